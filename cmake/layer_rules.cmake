@@ -14,6 +14,14 @@
 #    layer: only platform/db, its tests and the benchmarks include them. The
 #    public headers beside them name no engine type.
 # 4. A folder's library links only the libraries of its own rank or lower.
+# 5. Inside platform/db its parts stand in ranks of their own, so that no two
+#    include each other: the values every part shares (the root's db_error,
+#    db_error_texts, raw_cell and ado_types, and the public declarations an
+#    engine implements: database_copy.h SQLite's whole-file copies,
+#    server_databases.h a server's whole databases), the engine interface
+#    (engine/), the dialects over it (dialect/), the engines beside each other
+#    (sqlite/, postgres/: neither includes the other) and the layer's public
+#    classes (the rest of the root) on top.
 
 # A new folder of src/ gets its rank here.
 set(ranks
@@ -21,6 +29,10 @@ set(ranks
   services=10 session=11 schema=12 expressions=13 widgets=14
   startup=20 billprint=25 accountsets=40 basedata=50 householders=60
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
+
+# The parts of platform/db by rank; parts of one rank stand beside each other.
+set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 layer=4)
+set(db_values "^src/platform/db/(db_error|db_error_texts|raw_cell|ado_types|database_copy|server_databases)\\.(h|cpp)$")
 
 # The layer itself, its tests and the benchmarks may reach inside it.
 set(db_insiders "^((src|tests)/platform/db|bench)/")
@@ -55,6 +67,72 @@ function(rank_of folder out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# The part of platform/db a path under the repository belongs to, empty
+# outside the layer.
+function(db_part_of path out)
+  if(path MATCHES "^src/platform/db/([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "${db_values}")
+    set(${out} values PARENT_SCOPE)
+  elseif(path MATCHES "^src/platform/db/")
+    set(${out} layer PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(db_part_rank part out)
+  set(${out} "" PARENT_SCOPE)
+  foreach(entry ${db_part_ranks})
+    if(entry MATCHES "^${part}=([0-9]+)$")
+      set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# The source of the layer that from names: a source itself, or the source an
+# object file of the build was compiled from (the file of a unity batch the
+# header is listed after); empty when it names none (a batch's own first
+# lines, a generated file).
+function(db_source_of from out)
+  if(from MATCHES "^src/platform/db/[^ ]+$" AND NOT from MATCHES "/CMakeFiles/")
+    set(${out} "${from}" PARENT_SCOPE)
+  elseif(from MATCHES "\\((src/platform/db/[^)]+)\\)$")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(from MATCHES "^src/platform/db/CMakeFiles/[^/]+\\.dir/(.+)\\.o$")
+    set(source "src/platform/db/${CMAKE_MATCH_1}")
+    if(EXISTS "${SOURCE_DIR}/${source}")
+      set(${out} "${source}" PARENT_SCOPE)
+    else()
+      set(${out} "" PARENT_SCOPE)
+    endif()
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# What is wrong, if anything, with one part of platform/db including another.
+function(db_part_failure from path shown out)
+  set(${out} "" PARENT_SCOPE)
+  db_source_of("${from}" source)
+  if(source STREQUAL "" OR NOT path MATCHES "^src/platform/db/")
+    return()
+  endif()
+  db_part_of("${source}" own)
+  db_part_of("${path}" target)
+  db_part_rank("${own}" own_rank)
+  db_part_rank("${target}" target_rank)
+  if(own_rank STREQUAL "")
+    set(${out} "${from}: the part ${own}/ of platform/db has no rank in cmake/layer_rules.cmake" PARENT_SCOPE)
+  elseif(target_rank STREQUAL "")
+    return()  # named where the files of that part are checked
+  elseif(target_rank GREATER own_rank)
+    set(${out} "${from}: platform/db's ${own} includes ${shown} of its higher part ${target}" PARENT_SCOPE)
+  elseif(target_rank EQUAL own_rank AND NOT target STREQUAL own)
+    set(${out} "${from}: platform/db's ${own} includes ${shown} of ${target}, which stands beside it" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Adds to failures what is wrong, if anything, with the file from (a path
 # under the repository: a source, or an object file under the build's mirror
 # of the tree) including the header at path (under the repository, or a path
@@ -79,6 +157,11 @@ function(include_failure from path shown out)
   endif()
   if(path MATCHES "^src/platform/db/[^/]+/" AND NOT from MATCHES "${db_insiders}")
     set(${out} "${from}: includes ${shown}, internal to platform/db" PARENT_SCOPE)
+    return()
+  endif()
+  db_part_failure("${from}" "${path}" "${shown}" part_failure)
+  if(part_failure)
+    set(${out} "${part_failure}" PARENT_SCOPE)
     return()
   endif()
   if(NOT from MATCHES "^src/(.*)$")

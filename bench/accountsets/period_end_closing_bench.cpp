@@ -23,7 +23,7 @@
 #include "generator/stored_checksum.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
-#include "platform/db/dialect/text_collation.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 
 #include <QDir>

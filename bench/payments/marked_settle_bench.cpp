@@ -28,7 +28,7 @@
 #include "generator/set_setting.h"
 #include "generator/stored_checksum.h"
 #include "payments/frm_jf_man.h"
-#include "platform/db/dialect/text_collation.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"

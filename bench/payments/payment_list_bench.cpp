@@ -17,7 +17,7 @@
 #include "payments/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
-#include "platform/db/dialect/text_collation.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"

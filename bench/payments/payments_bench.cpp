@@ -18,7 +18,7 @@
 #include "generator/generated_set.h"
 #include "generator/stored_checksum.h"
 #include "payments/payment_race.h"
-#include "platform/db/dialect/text_collation.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/currency_rounding.h"
 #include "platform/text/local_time_zone.h"
 #include "services/amount_in_capitals.h"

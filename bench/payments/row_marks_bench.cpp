@@ -38,7 +38,7 @@
 #include "payments/bill_row.h"
 #include "payments/frm_jf_man.h"
 #include "payments/payment_save.h"
-#include "platform/db/dialect/text_collation.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"

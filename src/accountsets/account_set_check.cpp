@@ -1,6 +1,7 @@
 #include "accountsets/account_set_check.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
@@ -55,12 +56,24 @@ const QList<std::pair<QString, QStringList>>& templateColumns()
 
 // The settings row's period as stored: the recordset reads a declared whole
 // number through a conversion (202612.5 reads as 202612), which would hide a
-// value no write of the set can match, so the stored types are read natively.
+// value no write of the set can match, so the values are read as stored.
 struct StoredPeriod {
     bool started = false;
     text::Value period, periodsPerYear, year;
-    QString periodType, periodsPerYearType, yearType;
 };
+
+// The first settings row, the one the program reads.
+db::DbError readStoredPeriodOn(db::Connection& connection, StoredPeriod& stored)
+{
+    QList<text::Value> row;
+    if (const db::DbError error = db::readStoredRow(
+            connection, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet"_s, row);
+        error.isError())
+        return error;
+    row.resize(4); // no row: nothing stored
+    stored = {row.at(0).asBool(), row.at(1), row.at(2), row.at(3)};
+    return {};
+}
 
 db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 {
@@ -69,33 +82,7 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
     db::Connection native(options);
     if (const db::DbError error = native.openFile(path); error.isError())
         return error;
-    db::Recordset row;
-    if (const db::DbError error =
-            row.open(u"SELECT FInitFlag, FCurrPeriod, typeof(FCurrPeriod), FPeriodsPerYear, "
-                     "typeof(FPeriodsPerYear), FCurrYear, typeof(FCurrYear) FROM MMAisSet LIMIT 1"_s,
-                     native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-        error.isError())
-        return error;
-    stored = {row.value(0).asBool(), row.value(1),          row.value(3),         row.value(5),
-              row.value(2).toText(), row.value(4).toText(), row.value(6).toText()};
-    return {};
-}
-
-// On a server every column holds its declared type: what is read is what is stored.
-db::DbError readServerStoredPeriod(db::Connection& connection, StoredPeriod& stored)
-{
-    db::Recordset row;
-    if (const db::DbError error = row.open(u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet"_s,
-                                           connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-        error.isError())
-        return error;
-    const auto typeOf = [](const text::Value& value) {
-        using Kind = text::Value::Kind;
-        return value.kind() == Kind::Integer ? u"integer"_s : value.isNull() ? u"null"_s : u"other"_s;
-    };
-    stored = {row.value(0).asBool(), row.value(1),         row.value(2),        row.value(3),
-              typeOf(row.value(1)),  typeOf(row.value(2)), typeOf(row.value(3))};
-    return {};
+    return readStoredPeriodOn(native, stored);
 }
 
 // The current period as every window reads it: year × 100 + the period's
@@ -105,10 +92,11 @@ db::DbError readServerStoredPeriod(db::Connection& connection, StoredPeriod& sto
 // is started.
 bool currentPeriodValid(const StoredPeriod& stored)
 {
-    const QString whole = u"integer"_s;
+    using Kind = text::Value::Kind;
     if (stored.period.isNull())
         return !stored.started;
-    if (stored.periodType != whole || stored.periodsPerYearType != whole || stored.yearType != whole)
+    if (stored.period.kind() != Kind::Integer || stored.periodsPerYear.kind() != Kind::Integer
+        || stored.year.kind() != Kind::Integer)
         return false;
     const qlonglong code = stored.period.asInteger();
     const qlonglong perYear = stored.periodsPerYear.asInteger();
@@ -196,7 +184,7 @@ AccountSetCheck checkServerAccountSet(const QString& serverConnection, const QSt
     if (const db::DbError error = connection.openServer(serverConnection); error.isError())
         return {Outcome::OpenFailed, error.description};
     return checkContent(connection, named,
-                        [&](StoredPeriod& stored) { return readServerStoredPeriod(connection, stored); });
+                        [&](StoredPeriod& stored) { return readStoredPeriodOn(connection, stored); });
 }
 
 } // namespace wy::accountsets

@@ -13,6 +13,15 @@ function(write_tree tree)
   file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\n")
   file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n#include \"sqlite3.h\"\n")
   file(WRITE ${tree}/src/platform/db/connection.cpp "#include \"engine/core.h\"\n#include <sqlite3.h>\n")
+  # The layer's parts: values, the engine interface, a dialect over it, the
+  # two engines over that, the public classes on top.
+  file(WRITE ${tree}/src/platform/db/db_error.h "#pragma once\n")
+  file(WRITE ${tree}/src/platform/db/dialect/words.h
+    "#pragma once\n#include \"platform/db/engine/core.h\"\n#include \"platform/db/db_error.h\"\n")
+  file(WRITE ${tree}/src/platform/db/sqlite/file_words.h "#pragma once\n#include \"../dialect/words.h\"\n")
+  file(WRITE ${tree}/src/platform/db/postgres/server_words.h "#pragma once\n#include <platform/db/dialect/words.h>\n")
+  file(WRITE ${tree}/src/platform/db/recordset.cpp
+    "#include \"sqlite/file_words.h\"\n#include \"postgres/server_words.h\"\n#include \"connection.h\"\n")
   file(WRITE ${tree}/src/widgets/grid_view.h "#pragma once\n#include \"platform/ui/dialogs.h\"\n")
   file(WRITE ${tree}/src/widgets/CMakeLists.txt "wy_library(wy_widgets\n  SOURCES grid_view.cpp\n  DEPS wy_platform_ui)\n")
   file(WRITE ${tree}/src/householders/frm_house_holder.cpp "#include <widgets/grid_view.h>\n#include \"frm_house_holder.h\"\n")
@@ -69,6 +78,11 @@ set(cases
   "standard_error_stream|src/widgets/grid_view.h|auto& out = std::cerr << 1\n|grid_view.h: writes to standard error"
   "debug_output|src/platform/ui/dialogs.cpp|auto out = qDebug()\n|dialogs.cpp: writes to standard error"
   "public_header_engine|src/platform/db/connection.h|#include \"engine/core.h\"\n|a public header of platform/db includes engine/core.h"
+  "db_loop|src/platform/db/engine/core.h|#include \"../dialect/words.h\"\n|platform/db's engine includes ../dialect/words.h of its higher part dialect"
+  "db_engine_asks_engine|src/platform/db/dialect/words.cpp|#include \"platform/db/sqlite/file_words.h\"\n|platform/db's dialect includes platform/db/sqlite/file_words.h of its higher part sqlite"
+  "db_engines_beside|src/platform/db/sqlite/file_words.cpp|#include <platform/db/postgres/server_words.h>\n|platform/db's sqlite includes platform/db/postgres/server_words.h of postgres, which stands beside it"
+  "db_public_class_below|src/platform/db/postgres/server.cpp|#include \"../connection.h\"\n|platform/db's postgres includes ../connection.h of its higher part layer"
+  "db_unranked_part|src/platform/db/extra/more.cpp|#include \"platform/db/db_error.h\"\n|the part extra/ of platform/db has no rank"
 )
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")

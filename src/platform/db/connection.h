@@ -15,6 +15,7 @@ namespace wy::db {
 
 class ConnectionCore;
 class EngineConnection;
+enum class FileAccess;
 class PreparedStatement;
 class SqlDialect; // the translation step, internal to the layer
 
@@ -116,16 +117,18 @@ public:
 
 private:
     friend class Recordset;
-    friend class DatabaseCopyAccess; // the whole-file copies reach the handle
-    DbError openHandle(const QString& path, int flags, const QString& dataSource);
-    DbError useRollbackJournal(const QString& path);
+    friend class ConnectionAccess; // the layer's own code reaches the core
+    using ReaderOpening = DbError (*)(Connection& reader, const QString& dataSource);
+    DbError openSqlite(const QString& path, FileAccess access);
     // Lets work on other threads open readers of the database as this connection opens it.
-    void offerReaders(std::function<DbError(Connection&)> openReader);
+    void offerReaders(ReaderOpening openReader, const QString& dataSource);
     DbError adopt(std::unique_ptr<EngineConnection> engine);
 
     ConnectionOptions options_;
     std::shared_ptr<ConnectionCore> core_;
     QString dataSource_;
+    QString provider_; // of the connection string, none for a file
+    ReaderOpening openReader_ = nullptr;
     std::function<bool()> interruptCheck_;
     bool stoppableWaits_ = false; // a wait for a lock also ends when the interrupt check says so
 };

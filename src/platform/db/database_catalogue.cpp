@@ -1,6 +1,8 @@
 #include "platform/db/database_catalogue.h"
 
-#include "platform/db/engine/connection_access.h"
+#include "platform/db/connection_access.h"
+#include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/field_values.h"
 
 namespace wy::db {
 
@@ -9,7 +11,7 @@ namespace {
 // The open connection's engine, or null.
 EngineConnection* engineOf(const Connection& connection)
 {
-    const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     return core && core->isOpen() ? &core->engine() : nullptr;
 }
 
@@ -60,6 +62,26 @@ DbError markSetVersion(Connection& connection, int version)
 {
     EngineConnection* engine = engineOf(connection);
     return engine ? engine->markSetVersion(version) : ConnectionCore::closedError();
+}
+
+DbError readStoredRow(Connection& connection, const QString& sql, QList<text::Value>& values)
+{
+    values.clear();
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
+    if (!core || !core->isOpen())
+        return ConnectionCore::closedError();
+    TranslatedStatement translated;
+    if (DbError error = core->translate(sql, {}, translated); error.isError())
+        return error;
+    StatementHandle statement;
+    if (DbError error = core->prepare(translated.main, statement); error.isError())
+        return error;
+    const EngineStatement::Step step = statement->step();
+    if (step == EngineStatement::Step::Failed)
+        return statement->failure();
+    for (int i = 0; step == EngineStatement::Step::Row && i < statement->columnCount(); ++i)
+        values << valueOfCell(statement->cell(i));
+    return {};
 }
 
 } // namespace wy::db

@@ -5,6 +5,9 @@
 // where one is open, whatever its dialect.
 #include "platform/db/connection.h"
 
+#include "platform/text/value.h"
+
+#include <QList>
 #include <QStringList>
 
 namespace wy::db {
@@ -16,5 +19,10 @@ DbError readTableColumns(Connection& connection, const QString& table, QStringLi
 // The version of the account set's schema, 0 where none was marked.
 DbError readSetVersion(Connection& connection, int& version);
 DbError markSetVersion(Connection& connection, int version);
+// The first row a query gives, each value as the database holds it (a whole
+// number, a real, a text, bytes or Null) before any conversion by its column's
+// type: a value a write may have left of another kind shows as it is. Empty
+// when the query gives no row.
+DbError readStoredRow(Connection& connection, const QString& sql, QList<text::Value>& values);
 
 } // namespace wy::db

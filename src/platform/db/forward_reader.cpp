@@ -1,7 +1,8 @@
 #include "platform/db/forward_reader.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/engine/connection_access.h"
+#include "platform/db/connection_access.h"
+#include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/result_fields.h"
 
@@ -31,7 +32,7 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
     close();
     if (!connection.isOpen())
         return ConnectionCore::closedError();
-    const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     TranslatedStatement translated;
     // The reader only reads: a lock met in the schema is a read's.
     if (DbError error = core->translate(sql, {}, translated); error.isError())

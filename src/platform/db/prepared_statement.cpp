@@ -1,11 +1,16 @@
 #include "platform/db/prepared_statement.h"
 
+#include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
-#include "platform/db/engine/prepared_statement_impl.h"
 
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
+
+struct PreparedStatement::Impl {
+    std::shared_ptr<ConnectionCore> core;
+    StatementHandle statement;
+};
 
 namespace {
 
@@ -77,6 +82,11 @@ DbError PreparedStatement::execute(long long* rowsAffected)
 void PreparedStatement::finalize()
 {
     impl_.reset();
+}
+
+void PreparedStatement::adopt(std::shared_ptr<ConnectionCore> core, std::unique_ptr<EngineStatement> statement)
+{
+    impl_ = std::make_unique<Impl>(Impl{std::move(core), std::move(statement)});
 }
 
 } // namespace wy::db

@@ -10,6 +10,9 @@
 
 namespace wy::db {
 
+class ConnectionCore;
+class EngineStatement;
+
 class PreparedStatement {
 public:
     PreparedStatement();
@@ -36,6 +39,7 @@ public:
 private:
     friend class Connection;
     struct Impl;
+    void adopt(std::shared_ptr<ConnectionCore> core, std::unique_ptr<EngineStatement> statement);
     std::unique_ptr<Impl> impl_;
 };
 

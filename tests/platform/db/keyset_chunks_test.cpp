@@ -5,7 +5,7 @@
 #include "test_database.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/engine/connection_access.h"
+#include "platform/db/connection_access.h"
 #include "platform/db/engine/key_order.h"
 #include "platform/db/engine/keyset_read.h"
 #include "platform/db/recordset.h"
@@ -170,7 +170,7 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
         const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
         KeysetQuery query{{orderedKeys(order, 1), order}, 1, {}, {}, {}, nullptr};
         query.chunkTime = std::chrono::milliseconds(0); // 256 rows a chunk
-        ConnectionCore& core = *DatabaseCopyAccess::core(conn);
+        ConnectionCore& core = *ConnectionAccess::core(conn);
         if (c.keep) {
             auto before = std::make_shared<Keyset>();
             ASSERT_OK(readKeyset(core, query, *before));
@@ -220,7 +220,7 @@ TEST(KeysetChunks, OnAServerAReadHoldsUpNoWriter)
     ASSERT_OK(database.open(reader));
     ASSERT_OK(database.open(writer));
     writer.setBusyTimeout(1);
-    ConnectionCore& core = *DatabaseCopyAccess::core(reader);
+    ConnectionCore& core = *ConnectionAccess::core(reader);
     ASSERT_OK(core.engine().beginOneMomentRead());
     StatementHandle st;
     ASSERT_OK(core.prepare("SELECT id, a FROM t ORDER BY id", st));

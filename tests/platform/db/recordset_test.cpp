@@ -640,7 +640,7 @@ class ScriptedDialect : public SqlDialect {
 public:
     static inline int translations = 0;
 
-    DbError attach(EngineConnection&) override { return {}; }
+    DbError attach(EngineConnection& db) override { return passThrough_->attach(db); }
     bool translate(EngineConnection& db, const std::string& sql, const TranslateOptions& options,
                    TranslatedStatement& out, DbError& error) override
     {

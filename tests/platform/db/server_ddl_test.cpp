@@ -121,7 +121,7 @@ TEST(ServerColumnType, EveryAccessTypeWordHasItsServerColumn)
     };
     for (const DdlCase& c : cases) {
         SCOPED_TRACE(c.word);
-        const std::optional<std::string> server = dialect::serverTypeOfDdl("c", c.word, c.arguments);
+        const std::optional<std::string> server = postgres::serverTypeOfDdl("c", c.word, c.arguments);
         if (c.server)
             EXPECT_EQ(server.value_or("(none)"), c.server);
         else

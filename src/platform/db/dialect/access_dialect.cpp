@@ -1,19 +1,12 @@
 // The Access (Jet 4.0) dialect: every statement parsed and translated against
 // the connection's schema. The connection keeps the translations by text.
-#include "platform/db/connection.h"
+#include "platform/db/dialect/access_engine.h"
 #include "platform/db/dialect/dialect_error.h"
-#include "platform/db/dialect/function_catalog.h"
-#include "platform/db/dialect/money_aggregates.h"
-#include "platform/db/dialect/operator_functions.h"
 #include "platform/db/dialect/parser.h"
 #include "platform/db/dialect/schema_cache.h"
-#include "platform/db/dialect/text_collation.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/sqlite_engine.h"
-#include "platform/db/postgres/access_functions.h"
 #include <new>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,17 +20,11 @@ class AccessDialect final : public SqlDialect {
 public:
     DbError attach(EngineConnection& engine) override
     {
-        if (engine.kind() == EngineKind::Postgres)
-            return postgres::installAccessFunctions(engine);
-        sqlite3* db = sqliteHandleOf(engine);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-        // A double-quoted name that names nothing must fail, not turn into a text.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        registerAccessFunctions(db);
-        registerOperatorFunctions(db);
-        registerMoneyAggregates(db);
-        registerTextCollation(db);
-        return {};
+        try {
+            return accessEngineOf(engine).attachAccess();
+        } catch (const DialectError& e) {
+            return DbError::make(e.category, QString::fromStdString(e.message));
+        }
     }
 
     bool translate(EngineConnection& engine, const std::string& accessSql, const TranslateOptions& options,

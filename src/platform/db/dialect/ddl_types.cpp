@@ -1,6 +1,5 @@
 #include "platform/db/dialect/ddl_types.h"
 #include "platform/db/dialect/tokenizer.h"
-#include "platform/db/postgres/server_ddl.h"
 #include <array>
 
 namespace wy::db::dialect {
@@ -80,15 +79,6 @@ std::optional<std::string> declaredTypeOfDdl(std::string_view typeName, const st
         if (sameName(typeName, type.name))
             return std::string(type.declared);
     return std::nullopt;
-}
-
-std::optional<std::string> serverTypeOfDdl(std::string_view column, std::string_view typeName,
-                                           const std::vector<long long>& arguments)
-{
-    const std::optional<std::string> declared = declaredTypeOfDdl(typeName, arguments);
-    if (!declared)
-        return std::nullopt;
-    return postgres::serverColumnDefinition(column, *declared);
 }
 
 } // namespace wy::db::dialect

@@ -12,10 +12,4 @@ namespace wy::db::dialect {
 // "YESNO NOT NULL DEFAULT 0" …; nullopt for a name Jet does not know.
 std::optional<std::string> declaredTypeOfDdl(std::string_view typeName, const std::vector<long long>& arguments);
 
-// The same column on a server, what follows its name in ALTER TABLE … ADD:
-// "text(10)" → "varchar(10) COLLATE acc_nocase", "yesno" → "acc_yesno NOT NULL
-// DEFAULT 0" …; nullopt for a name Jet does not know.
-std::optional<std::string> serverTypeOfDdl(std::string_view column, std::string_view typeName,
-                                           const std::vector<long long>& arguments);
-
 } // namespace wy::db::dialect

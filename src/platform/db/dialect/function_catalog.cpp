@@ -3,7 +3,6 @@
 #include "platform/db/dialect/tokenizer.h"
 #include <array>
 #include <map>
-#include <sqlite3.h>
 #include <vector>
 
 namespace wy::db::dialect {
@@ -32,16 +31,6 @@ const std::vector<const AccessFunction*>& catalogue()
         return list;
     }();
     return all;
-}
-
-void callScalar(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    const auto* function = static_cast<const AccessFunction*>(sqlite3_user_data(context));
-    if (count < function->minArgs || count > function->maxArgs) {
-        sqlite3_result_error(context, raised::InvalidCall.data(), int(raised::InvalidCall.size()));
-        return;
-    }
-    guarded(context, [&] { setResult(context, function->body(Arguments(count, values))); });
 }
 
 } // namespace
@@ -91,17 +80,6 @@ const AccessFunction* findAccessFunction(std::string_view name)
         if (sameName(function->name, name))
             return function;
     return nullptr;
-}
-
-void registerAccessFunctions(sqlite3* db)
-{
-    for (const AccessFunction* function : catalogue()) {
-        if (function->form != FunctionForm::Scalar)
-            continue;
-        const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (function->deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, function->sqlName().c_str(), -1, flags, const_cast<AccessFunction*>(function),
-                                   callScalar, nullptr, nullptr, nullptr);
-    }
 }
 
 } // namespace wy::db::dialect

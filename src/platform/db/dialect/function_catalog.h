@@ -3,14 +3,14 @@
 // under an internal name "acc_<name>", so SQLite's own format, date, round,
 // instr and log are never reached; names outside the list fail as Jet fails
 // ("Undefined function").
-#include "platform/db/dialect/sql_arguments.h"
+#include "platform/text/value.h"
 #include <span>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-
 namespace wy::db::dialect {
+
+class Arguments; // an engine's arguments of a call (sqlite/sql_arguments.h)
 
 enum class FunctionForm {
     Scalar,    // acc_<name>(…)
@@ -44,9 +44,6 @@ struct AccessFunction {
 };
 
 const AccessFunction* findAccessFunction(std::string_view name);
-
-// Registers every scalar function of the list on the connection.
-void registerAccessFunctions(sqlite3* db);
 
 // The parts of the list, one per file of function bodies.
 std::span<const AccessFunction> textFunctions();

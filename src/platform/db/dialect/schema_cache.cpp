@@ -1,13 +1,11 @@
 #include "platform/db/dialect/schema_cache.h"
+#include "platform/db/dialect/access_engine.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/parser.h"
-#include "platform/db/dialect/server_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_catalogue.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/dialect/translator.h"
 #include "platform/db/dialect/view_notes.h"
-#include "platform/db/engine/sqlite_engine.h"
 #include <algorithm>
 #include <functional>
 
@@ -43,8 +41,7 @@ std::string SchemaObject::qualifiedName() const
 
 bool SchemaCache::refresh(EngineConnection& engine)
 {
-    const SchemaVersion now = engine.kind() == EngineKind::Sqlite ? readSqliteSchemaVersion(sqliteHandleOf(engine))
-                                                                  : SchemaVersion{engine.schemaVersion(), 0};
+    const SchemaVersion now = accessEngineOf(engine).accessSchemaVersion();
     if (now == version_)
         return false;
     SchemaCache fresh;
@@ -71,10 +68,7 @@ void SchemaCache::load(EngineConnection& engine)
 {
     objects_.clear();
     byName_.clear();
-    if (engine.kind() == EngineKind::Sqlite)
-        readSqliteObjects(sqliteHandleOf(engine), objects_);
-    else
-        readServerObjects(engine, objects_);
+    accessEngineOf(engine).readAccessObjects(objects_);
     for (std::size_t i = 0; i < objects_.size(); ++i)
         byName_[key(objects_[i].isTemp, objects_[i].name)] = i;
     for (SchemaObject& object : objects_)
@@ -98,9 +92,9 @@ void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) con
         return;
     }
     const ViewNotes notes = decodeViewNotes(view.sql);
-    const bool onSqlite = engine.kind() == EngineKind::Sqlite;
+    const bool told = engine.tellsColumnOrigins();
     std::vector<ColumnOrigin> origins;
-    if (onSqlite) {
+    if (told) {
         for (int i = 0; i < statement->columnCount(); ++i)
             origins.push_back(statement->origin(i));
     } else {
@@ -114,7 +108,7 @@ void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) con
         const ColumnOrigin& origin = origins[std::size_t(i)];
         const SchemaObject* base = origin.known() ? find(origin.table) : nullptr;
         const ColumnInfo* shown = base && !base->isView ? base->column(origin.column) : nullptr;
-        if (const std::string declared = statement->declaredType(i); onSqlite && !declared.empty()) {
+        if (const std::string declared = statement->declaredType(i); told && !declared.empty()) {
             column.declared = true;
             column.type = jetTypeOfDeclared(declared);
         } else if (shown) {

@@ -1,7 +1,7 @@
 #include "platform/db/dialect/schema_change.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/engine_calls.h"
-#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/dialect/sql_target.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/view_notes.h"
 
@@ -20,7 +20,7 @@ struct SavedView {
 constexpr std::string_view StoredPrefix = "CREATE VIEW ";
 
 // Every view of the connection, as the schema cache read them just now.
-std::vector<SavedView> savedViews(EngineKind kind, const SchemaCache& schema)
+std::vector<SavedView> savedViews(const SqlTarget& target, const SchemaCache& schema)
 {
     std::vector<SavedView> views;
     for (const SchemaObject& object : schema.objects()) {
@@ -30,12 +30,10 @@ std::vector<SavedView> savedViews(EngineKind kind, const SchemaCache& schema)
         // SQLite stores a TEMP view's text without the word TEMP.
         if (object.isTemp && sql.compare(0, StoredPrefix.size(), StoredPrefix) == 0)
             sql = "CREATE TEMP VIEW " + sql.substr(StoredPrefix.size());
-        // A server's view already set aside is only forgotten there.
-        const std::string drop = object.setAside
-            ? "DELETE FROM " + viewStashOf(object.isTemp) + " WHERE name = " + quoteText(object.name)
-            : "DROP VIEW " + object.qualifiedName();
+        const std::string drop =
+            target.setViewAside(object.qualifiedName(), object.name, object.isTemp, object.setAside);
         views.push_back(
-            {object.qualifiedName(), drop, viewCreation(kind, sql, object.name), object.name, object.isTemp});
+            {object.qualifiedName(), drop, target.viewCreation(sql, object.name), object.name, object.isTemp});
     }
     return views;
 }
@@ -72,26 +70,7 @@ std::vector<std::string> recreate(EngineConnection& engine, std::vector<SavedVie
 
 } // namespace
 
-std::string asOneServerStatement(const std::vector<std::string>& statements)
-{
-    std::string body;
-    for (const std::string& statement : statements) // a call's result is dropped in a block
-        body += (statement.rfind("SELECT ", 0) == 0 ? "PERFORM " + statement.substr(7) : statement) + "; ";
-    std::string tag = "$wy$";
-    for (int n = 1; body.find(tag) != std::string::npos; ++n)
-        tag = "$wy" + std::to_string(n) + "$";
-    return "DO " + tag + " BEGIN " + body + "END " + tag;
-}
-
-std::vector<std::string> viewCreation(EngineKind kind, const std::string& createSql, const std::string& name)
-{
-    if (kind == EngineKind::Sqlite)
-        return {createSql};
-    const std::string notes = encodeViewNotes(decodeViewNotes(createSql));
-    return {createSql, "SELECT acc_note_view(" + quoteText(name) + ", " + quoteText(notes) + ")"};
-}
-
-std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,
+std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SqlTarget& target, const SchemaCache& schema,
                                          const AlterTable& statement)
 {
     const SchemaObject* table = schema.find(statement.table);
@@ -101,15 +80,14 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
     if (!column)
         fail(ErrorCategory::Other, "Field '" + statement.column + "' doesn't exist in table '" + table->name + "'.");
 
-    const std::vector<SavedView> views = savedViews(engine.kind(), schema);
+    const std::vector<SavedView> views = savedViews(target, schema);
     std::vector<std::string> steps{"SAVEPOINT acc_drop_column"};
     // Those made last first: a server refuses to drop a view another still reads.
     for (auto view = views.rbegin(); view != views.rend(); ++view)
         steps.push_back(view->drop);
     steps.push_back("ALTER TABLE " + table->qualifiedName() + " DROP COLUMN " + quoteName(column->name));
 
-    // A savepoint outside a transaction begins one on SQLite only.
-    const bool ownTrial = engine.kind() != EngineKind::Sqlite && !engine.inTransaction();
+    const bool ownTrial = !target.savepointBeginsTransaction() && !engine.inTransaction();
     const std::string trialEnd = ownTrial ? "ROLLBACK" : "ROLLBACK TO acc_trial; RELEASE acc_trial";
     execute(engine, ownTrial ? "BEGIN" : "SAVEPOINT acc_trial");
     std::vector<std::string> created;
@@ -138,9 +116,7 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaC
 
     steps.insert(steps.end(), created.begin(), created.end());
     steps.push_back("RELEASE acc_drop_column");
-    if (engine.kind() == EngineKind::Sqlite)
-        return steps;
-    return {asOneServerStatement(std::vector<std::string>(steps.begin() + 1, steps.end() - 1))};
+    return target.asOneChange(std::move(steps));
 }
 
 } // namespace wy::db::dialect

@@ -18,18 +18,9 @@
 
 namespace wy::db::dialect {
 
-// The statements that make a view with its notes (view_notes.h), from its
-// CREATE text with the notes as a comment after AS. SQLite keeps that text as
-// it is; a server drops comments, so there the notes become the view's own
-// comment, with a digest of the SELECT the server holds (acc_note_view).
-std::vector<std::string> viewCreation(EngineKind kind, const std::string& createSql, const std::string& name);
+class SqlTarget;
 
-// Statements run as one on a server (an anonymous code block), where a
-// failure in their middle must leave nothing half done; a SELECT of a
-// function is run for its effect.
-std::string asOneServerStatement(const std::vector<std::string>& statements);
-
-std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SchemaCache& schema,
+std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SqlTarget& target, const SchemaCache& schema,
                                          const AlterTable& statement);
 
 } // namespace wy::db::dialect

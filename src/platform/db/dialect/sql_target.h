@@ -4,11 +4,13 @@
 // stored (truth values as numbers, dates as texts) and compares texts through
 // its collations; PostgreSQL wants boolean conditions, typed literals and
 // arguments for the polymorphic acc_ functions, and compares texts through
-// acc_fold (equality) and acc_text_key (order).
+// acc_fold (equality) and acc_text_key (order). Each engine's forms live in
+// its own folder (sqlite/sqlite_target.cpp, postgres/postgres_target.cpp).
 #include "platform/db/dialect/jet_type.h"
-#include "platform/db/engine/engine.h"
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wy::db::dialect {
 
@@ -66,8 +68,27 @@ public:
     // A SELECT counted as the table of "SELECT count(*) FROM …", kept apart
     // from the count.
     virtual std::string countedRows(const std::string& select) const = 0;
-};
 
-const SqlTarget& sqlTarget(EngineKind kind);
+    // What follows a new column's name in ALTER TABLE … ADD for Jet's type
+    // name ("money", "text(10)" …); nullopt for a name Jet does not know.
+    virtual std::optional<std::string> columnDefinition(std::string_view column, std::string_view typeName,
+                                                        const std::vector<long long>& arguments) const = 0;
+    // The statements that make a view with its notes (view_notes.h), from its
+    // CREATE text with the notes as a comment after AS.
+    virtual std::vector<std::string> viewCreation(const std::string& createSql, const std::string& name) const = 0;
+    // CREATE VIEW as one statement, from the view's creation.
+    virtual std::string createView(const std::vector<std::string>& creation) const = 0;
+    // DROP VIEW of the view of the name.
+    virtual std::string dropView(const std::string& qualifiedName, const std::string& name) const = 0;
+    // What sets a view aside while a column it reads is dropped; setAside
+    // tells a view the engine already keeps aside.
+    virtual std::string setViewAside(const std::string& qualifiedName, const std::string& name, bool temp,
+                                     bool setAside) const = 0;
+    // Whether a savepoint outside a transaction begins one.
+    virtual bool savepointBeginsTransaction() const = 0;
+    // The steps of a schema change, a savepoint first and its release last,
+    // as the engine runs them as one.
+    virtual std::vector<std::string> asOneChange(std::vector<std::string> steps) const = 0;
+};
 
 } // namespace wy::db::dialect

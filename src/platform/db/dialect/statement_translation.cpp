@@ -9,7 +9,6 @@
 // The view's own conditions and joins still choose the rows, and SQLite's
 // count of changed rows is right.
 #include "platform/db/dialect/assignment.h"
-#include "platform/db/dialect/ddl_types.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/join_order.h"
@@ -499,19 +498,11 @@ TranslatedStatement Translator::translateCreateView(const CreateView& s)
 
     const bool temp = s.name.size() >= ReportViewPrefix.size()
         && sameName(std::string_view(s.name).substr(0, ReportViewPrefix.size()), ReportViewPrefix);
-    const std::vector<std::string> creation =
-        viewCreation(engine_.kind(),
-                     std::string("CREATE ") + (temp ? "TEMP " : "") + "VIEW " + quoteName(s.name) + " AS "
-                         + encodeViewNotes(notes) + " " + body.sql,
-                     s.name);
     TranslatedStatement out;
-    if (engine_.kind() == EngineKind::Sqlite) {
-        out.main = creation.front();
-    } else {
-        std::vector<std::string> block = creation;
-        block.push_back("SELECT acc_restore_views()"); // the views that read one of this name come back
-        out.main = asOneServerStatement(block);
-    }
+    out.main = target_.createView(target_.viewCreation(std::string("CREATE ") + (temp ? "TEMP " : "") + "VIEW "
+                                                           + quoteName(s.name) + " AS " + encodeViewNotes(notes) + " "
+                                                           + body.sql,
+                                                       s.name));
     out.changesSchema = true;
     return out;
 }
@@ -522,10 +513,7 @@ TranslatedStatement Translator::translateDropView(const DropView& s)
     if (!view || !view->isView)
         failMissingObject(s.name);
     TranslatedStatement out;
-    // A server refuses to drop a view others read: they are set aside till it comes back.
-    out.main = engine_.kind() == EngineKind::Sqlite
-        ? "DROP VIEW " + view->qualifiedName()
-        : asOneServerStatement({"SELECT acc_drop_view(" + quoteText(view->name) + ")"});
+    out.main = target_.dropView(view->qualifiedName(), view->name);
     out.changesSchema = true;
     return out;
 }
@@ -535,8 +523,7 @@ TranslatedStatement Translator::translateAddColumn(const AlterTable& s)
     const SchemaObject* table = schema_.find(s.table);
     if (!table || table->isView)
         failMissingObject(s.table);
-    const auto declared = engine_.kind() == EngineKind::Sqlite ? declaredTypeOfDdl(s.typeName, s.typeArgs)
-                                                               : serverTypeOfDdl(s.column, s.typeName, s.typeArgs);
+    const auto declared = target_.columnDefinition(s.column, s.typeName, s.typeArgs);
     if (!declared)
         failSyntax("unknown field type '" + s.typeName + "'");
     TranslatedStatement out;
@@ -549,7 +536,7 @@ TranslatedStatement Translator::translateAddColumn(const AlterTable& s)
 TranslatedStatement Translator::translateDropColumn(const AlterTable& s)
 {
     TranslatedStatement out;
-    out.setup = dropColumnSteps(engine_, schema_, s);
+    out.setup = dropColumnSteps(engine_, target_, schema_, s);
     out.changesSchema = true;
     return out;
 }

@@ -1,7 +1,6 @@
 #include "platform/db/dialect/text_collation.h"
 #include "platform/text/gbk.h"
 #include <algorithm>
-#include <sqlite3.h>
 #include <vector>
 
 namespace wy::db::dialect {
@@ -59,12 +58,6 @@ int gbkKey(char32_t c)
     return key;
 }
 
-int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
-{
-    return compareJetText(std::string_view(static_cast<const char*>(a), std::size_t(lengthA)),
-                          std::string_view(static_cast<const char*>(b), std::size_t(lengthB)));
-}
-
 } // namespace
 
 int compareJetText(std::string_view a, std::string_view b)
@@ -97,11 +90,6 @@ int compareJetText(std::string_view a, std::string_view b)
     if (j < b.size())
         return -1;
     return 0;
-}
-
-void registerTextCollation(sqlite3* db)
-{
-    sqlite3_create_collation_v2(db, TextCollation.data(), SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
 } // namespace wy::db::dialect

@@ -5,15 +5,11 @@
 // and MIN/MAX on text use.
 #include <string_view>
 
-struct sqlite3;
-
 namespace wy::db::dialect {
 
 inline constexpr std::string_view TextCollation = "acc_text";
 
 // Negative, zero or positive as a sorts before, equal to or after b (UTF-8).
 int compareJetText(std::string_view a, std::string_view b);
-
-void registerTextCollation(sqlite3* db);
 
 } // namespace wy::db::dialect

@@ -3,6 +3,7 @@
 // PostgreSQL): names resolved against the schema cache, every expression typed
 // and emitted fully parenthesised, Jet's operators and functions mapped to
 // their acc_ forms; where the engines differ, the forms of sql_target.h.
+#include "platform/db/dialect/access_engine.h"
 #include "platform/db/dialect/jet_type.h"
 #include "platform/db/dialect/schema_cache.h"
 #include "platform/db/dialect/sql_target.h"
@@ -79,7 +80,7 @@ struct SelectTranslation {
 class Translator {
 public:
     Translator(const SchemaCache& schema, EngineConnection& engine)
-        : schema_(schema), engine_(engine), target_(sqlTarget(engine.kind()))
+        : schema_(schema), engine_(engine), target_(accessEngineOf(engine).sqlTarget())
     {
     }
 

@@ -1,5 +1,7 @@
 #include "platform/db/engine/engine.h"
-#include "platform/db/dialect/tokenizer.h"
+
+#include <algorithm>
+#include <cctype>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +16,12 @@ DbError asReadError(DbError error)
 
 bool isHiddenRowKey(std::string_view column)
 {
-    return dialect::sameName(column, "rowid") || dialect::sameName(column, ServerRowidColumn);
+    const auto named = [column](std::string_view name) {
+        return std::equal(column.begin(), column.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    };
+    return named("rowid") || named(ServerRowidColumn);
 }
 
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,

@@ -18,8 +18,6 @@
 
 namespace wy::db {
 
-enum class EngineKind { Sqlite, Postgres };
-
 // What a statement was doing when it met another workstation's lock: the
 // operator reads "cannot update" only for a write.
 enum class LockMet { Updating, Reading };
@@ -92,7 +90,6 @@ class EngineConnection {
 public:
     virtual ~EngineConnection() = default;
 
-    virtual EngineKind kind() const = 0;
     virtual bool isOpen() const = 0;
     // Statements still held elsewhere keep what they need; they fail when run.
     virtual DbError close() = 0;
@@ -137,6 +134,17 @@ public:
     // A number that changes whenever any connection changes the schema; -1
     // when it cannot be read.
     virtual int schemaVersion() = 0;
+
+    // Whether a read holds a lock writers wait for (a file's read lock), so
+    // that a long read of keys goes a chunk at a time.
+    virtual bool readsHoldOffWriters() const = 0;
+    // Whether a statement tells each column's table column and declared type.
+    virtual bool tellsColumnOrigins() const = 0;
+    // The collation that compares texts byte by byte.
+    virtual std::string_view binaryCollation() const = 0;
+    // Whether a lone word is a word of the engine's own SQL (VACUUM), never a
+    // table's name.
+    virtual bool isKeyword(std::string_view word) const = 0;
 
     // Asked every so often while a statement runs; true stops it.
     virtual void setInterruptCheck(std::function<bool()> check) = 0;

@@ -44,7 +44,7 @@ constexpr int ChunkedTries = 3;
 
 bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 {
-    return keys.order && core.engine().kind() == EngineKind::Sqlite
+    return keys.order && core.engine().readsHoldOffWriters()
         && std::all_of(keys.order->terms.begin(), keys.order->terms.end(),
                        [](const SortTerm& term) { return term.nulls.empty(); });
 }

@@ -24,7 +24,6 @@
 #include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/statement_handle.h"
 #include "platform/text/value.h"
 
 #include <QString>

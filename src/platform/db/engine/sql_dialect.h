@@ -89,4 +89,8 @@ public:
     virtual std::string exactTextCondition(const std::string& quotedColumn) const = 0;
 };
 
+// The dialects of dialect/, which connection.h offers the program.
+std::unique_ptr<SqlDialect> makeAccessDialect();
+std::unique_ptr<SqlDialect> makePassThroughDialect();
+
 } // namespace wy::db

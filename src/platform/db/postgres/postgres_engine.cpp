@@ -1,11 +1,18 @@
 #include "platform/db/postgres/postgres_engine.h"
 
+#include "platform/db/dialect/access_engine.h"
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/tokenizer.h"
+#include "platform/db/postgres/access_functions.h"
 #include "platform/db/postgres/cursor_rows.h"
 #include "platform/db/postgres/postgres_error.h"
 #include "platform/db/postgres/postgres_session.h"
+#include "platform/db/postgres/postgres_target.h"
 #include "platform/db/postgres/postgres_values.h"
+#include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/postgres/statement_text.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +33,15 @@ bool isTransactionWord(const std::string& word)
 {
     return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK" || word == "SAVEPOINT"
         || word == "RELEASE" || word == "START";
+}
+
+// A lone word the server runs as a statement, never a table's name.
+bool isStatementWord(std::string_view word)
+{
+    static constexpr std::string_view words[] = {"ABORT",  "ANALYSE", "ANALYZE",  "BEGIN", "CHECKPOINT",
+                                                 "COMMIT", "END",     "ROLLBACK", "VACUUM"};
+    return std::any_of(std::begin(words), std::end(words),
+                       [word](std::string_view statement) { return dialect::sameName(statement, word); });
 }
 
 bool succeeded(const PGresult* result)
@@ -339,11 +355,10 @@ private:
     mutable const PGresult* typesOf_ = nullptr;
 };
 
-class PostgresEngine final : public EngineConnection {
+class PostgresEngine final : public EngineConnection, public dialect::AccessEngine {
 public:
     explicit PostgresEngine(std::shared_ptr<PostgresSession> session) : session_(std::move(session)) {}
 
-    EngineKind kind() const override { return EngineKind::Postgres; }
     bool isOpen() const override { return session_->isOpen(); }
 
     DbError close() override
@@ -461,6 +476,19 @@ public:
     void setInterruptCheck(std::function<bool()> check) override { session_->setInterruptCheck(std::move(check)); }
     void interrupt() override { session_->interrupt(); }
     void setBusyTimeout(int milliseconds, bool) override { session_->setBusyTimeout(milliseconds); }
+    // A read is a snapshot, which takes no lock a writer waits for.
+    bool readsHoldOffWriters() const override { return false; }
+    bool tellsColumnOrigins() const override { return false; }
+    std::string_view binaryCollation() const override { return "\"C\""; }
+    bool isKeyword(std::string_view word) const override { return isStatementWord(word); }
+
+    DbError attachAccess() override { return postgres::installAccessFunctions(*this); }
+    dialect::SchemaVersion accessSchemaVersion() override { return {schemaVersion(), 0}; }
+    void readAccessObjects(std::vector<dialect::SchemaObject>& objects) override
+    {
+        dialect::readServerObjects(*this, objects);
+    }
+    const dialect::SqlTarget& sqlTarget() const override { return dialect::postgresTarget(); }
 
 private:
     DbError versionTableExists(bool& exists)

@@ -13,7 +13,8 @@
 // - A running statement is stopped by a cancel request, when interrupt() is
 //   called or the interrupt check says so.
 // The statement's text is read by the server's own rules (statement_text.h).
-// Internal to the layer.
+// It answers the Access dialect's questions (dialect/access_engine.h) in its
+// own words. Internal to the layer.
 #include "platform/db/engine/engine.h"
 
 #include <QString>

@@ -1,8 +1,9 @@
 #include "platform/db/postgres/server_ddl.h"
 
-#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/dialect/ddl_types.h"
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/tokenizer.h"
+#include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/postgres/server_check.h"
 
 #include <algorithm>
@@ -524,6 +525,15 @@ std::vector<std::string> serverTableStatements(const std::vector<std::string>& s
     for (const std::string& statement : sqliteScript)
         append(statements, converter.convert(statement));
     return statements;
+}
+
+std::optional<std::string> serverTypeOfDdl(std::string_view column, std::string_view typeName,
+                                           const std::vector<long long>& arguments)
+{
+    const std::optional<std::string> declared = dialect::declaredTypeOfDdl(typeName, arguments);
+    if (!declared)
+        return std::nullopt;
+    return serverColumnDefinition(column, *declared);
 }
 
 } // namespace wy::db::postgres

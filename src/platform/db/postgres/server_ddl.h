@@ -16,6 +16,7 @@
 // identity, as its last column and key. A key or UNIQUE over NOCASE columns is kept and gains a unique index
 // over them folded (acc_fold), which makes it case-blind; an index column
 // COLLATE acc_text becomes acc_text_key(column), a NOCASE one acc_fold(column).
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,5 +44,11 @@ std::string serverColumnDefinition(std::string_view column, std::string_view sql
 // statements of the template's form, in order, as the server's statements. An
 // index names a table created earlier in the same script.
 std::vector<std::string> serverTableStatements(const std::vector<std::string>& sqliteScript);
+
+// The same column as ALTER TABLE … ADD writes it on a server, from Jet's type
+// name: "text(10)" → "varchar(10) COLLATE acc_nocase", "yesno" → "acc_yesno
+// NOT NULL DEFAULT 0" …; nullopt for a name Jet does not know.
+std::optional<std::string> serverTypeOfDdl(std::string_view column, std::string_view typeName,
+                                           const std::vector<long long>& arguments);
 
 } // namespace wy::db::postgres

@@ -1,8 +1,8 @@
 #pragma once
 // Small wrappers over the SQLite C API for the dialect's own statements.
 // Failures throw DialectError with the mapped category.
-#include "platform/db/engine/sqlite_error.h"
-#include "platform/db/engine/statement_handle.h"
+#include "platform/db/sqlite/sqlite_error.h"
+#include "platform/db/sqlite/statement_handle.h"
 #include <sqlite3.h>
 #include <string>
 #include <string_view>

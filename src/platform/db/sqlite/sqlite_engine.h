@@ -1,7 +1,9 @@
 #pragma once
 // The SQLite engine: one open handle, its statements, and what SQLite keeps
 // per connection (the busy handler, the progress handler that asks the
-// interrupt check). Internal to the layer.
+// interrupt check, the text order acc_text), with its answers to the Access
+// dialect (sqlite_access.cpp). Internal to the layer.
+#include "platform/db/dialect/access_engine.h"
 #include "platform/db/engine/engine.h"
 
 #include <chrono>
@@ -11,9 +13,10 @@ struct sqlite3_stmt;
 
 namespace wy::db {
 
-class SqliteEngine final : public EngineConnection {
+class SqliteEngine final : public EngineConnection, public dialect::AccessEngine {
 public:
-    // Takes the open handle; closes it when closed or destroyed.
+    // Takes the open handle; closes it when closed or destroyed. Gives it the
+    // text order, which the account set's indexes are built with.
     explicit SqliteEngine(sqlite3* db);
     ~SqliteEngine() override;
     SqliteEngine(const SqliteEngine&) = delete;
@@ -21,7 +24,6 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-    EngineKind kind() const override { return EngineKind::Sqlite; }
     bool isOpen() const override { return db_ != nullptr; }
     DbError close() override;
     DbError prepare(const std::string& sql, StatementHandle& out) override;
@@ -44,6 +46,16 @@ public:
     void setInterruptCheck(std::function<bool()> check) override;
     void interrupt() override;
     void setBusyTimeout(int milliseconds, bool stoppable) override;
+    // A read holds the file's read lock, which a writer's commit waits for.
+    bool readsHoldOffWriters() const override { return true; }
+    bool tellsColumnOrigins() const override { return true; }
+    std::string_view binaryCollation() const override { return "BINARY"; }
+    bool isKeyword(std::string_view word) const override;
+
+    DbError attachAccess() override;
+    dialect::SchemaVersion accessSchemaVersion() override;
+    void readAccessObjects(std::vector<dialect::SchemaObject>& objects) override;
+    const dialect::SqlTarget& sqlTarget() const override;
 
 private:
     static int progress(void* engine);
@@ -56,9 +68,5 @@ private:
     int busyTimeoutMs_ = 0;
     std::chrono::steady_clock::time_point waitingSince_;
 };
-
-// The SQLite handle under an engine that is SQLite's (the dialects and the
-// whole-file copies work on it directly).
-sqlite3* sqliteHandleOf(EngineConnection& engine);
 
 } // namespace wy::db

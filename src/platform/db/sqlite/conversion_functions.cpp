@@ -2,8 +2,9 @@
 // Choose.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
-#include "platform/db/dialect/jet_conversions.h"
 #include "platform/db/dialect/jet_numbers.h"
+#include "platform/db/sqlite/jet_conversions.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include <array>

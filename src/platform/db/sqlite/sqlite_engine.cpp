@@ -1,7 +1,8 @@
-#include "platform/db/engine/sqlite_engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_access.h"
+#include "platform/db/sqlite/sqlite_error.h"
 
 #include <sqlite3.h>
 
@@ -133,6 +134,7 @@ private:
 
 SqliteEngine::SqliteEngine(sqlite3* db) : db_(db)
 {
+    dialect::registerTextCollation(db_);
 }
 
 SqliteEngine::~SqliteEngine()
@@ -326,10 +328,9 @@ int SqliteEngine::progress(void* engine)
     return static_cast<SqliteEngine*>(engine)->interruptCheck_() ? 1 : 0;
 }
 
-sqlite3* sqliteHandleOf(EngineConnection& engine)
+bool SqliteEngine::isKeyword(std::string_view word) const
 {
-    Q_ASSERT(engine.kind() == EngineKind::Sqlite);
-    return static_cast<SqliteEngine&>(engine).handle();
+    return sqlite3_keyword_check(word.data(), static_cast<int>(word.size())) != 0;
 }
 
 } // namespace wy::db

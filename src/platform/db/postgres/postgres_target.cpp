@@ -1,6 +1,8 @@
-#include "platform/db/dialect/sql_target.h"
+#include "platform/db/postgres/postgres_target.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/text_collation.h"
+#include "platform/db/dialect/view_notes.h"
+#include "platform/db/postgres/server_catalogue.h"
+#include "platform/db/postgres/server_ddl.h"
 #include <algorithm>
 #include <cctype>
 
@@ -8,57 +10,19 @@ namespace wy::db::dialect {
 
 namespace {
 
-// SQLite: the SQL the translator has always written.
-class SqliteTarget final : public SqlTarget {
-public:
-    std::string textLiteral(std::string_view text) const override { return quoteText(text); }
-    std::string realLiteral(const std::string& digits) const override { return digits; }
-    std::string dateLiteral(std::string_view canonical) const override { return quoteText(canonical); }
-
-    std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
-    std::string condition(const std::string& value, const JetType& type) const override
-    {
-        return type.isText() ? "acc_num(" + value + ")" : value;
-    }
-
-    // Equality keeps NOCASE, which gives the same answer and lets SQLite use
-    // the text columns' indexes; an ordering takes the order ORDER BY gives.
-    std::string comparedText(const std::string& operand, const JetType&, TextComparison how, bool first) const override
-    {
-        if (!first)
-            return operand;
-        return operand + (how == TextComparison::Ordering ? collation() : std::string(" COLLATE NOCASE"));
-    }
-    std::string comparedRows(const std::string& select) const override { return select; }
-    std::string sortValue(const std::string& value, const JetType&) const override { return value; }
-    std::string sortCollation(const JetType& type) const override { return type.isText() ? collation() : ""; }
-    std::string nullsPlacement(bool) const override { return {}; }
-    bool sortsByPosition() const override { return true; }
-    std::string groupTerm(const std::string& value, const JetType& type) const override
-    {
-        return value + sortCollation(type);
-    }
-    std::string textExtreme(std::string_view name, const std::string& text) const override
-    {
-        return std::string(name) + "(" + text + collation() + ")";
-    }
-
-    std::string argument(const std::string& value, bool) const override { return value; }
-    std::string numberArgument(const std::string& value, const JetType&) const override { return value; }
-    std::string textArgument(const std::string& value, const JetType&) const override { return value; }
-    std::string numberOperand(const std::string& value) const override { return value; }
-    std::string textOperand(const std::string& value, const JetType&) const override { return value; }
-    std::string converted(int code, const std::string& value, const JetType&) const override
-    {
-        return "acc_cv(" + std::to_string(code) + ", " + value + ")";
-    }
-    std::string asDate(const std::string& value) const override { return "acc_cv(7, " + value + ")"; }
-    // The LIMIT keeps SQLite from flattening the SELECT into the count.
-    std::string countedRows(const std::string& select) const override { return "(" + select + " LIMIT -1)"; }
-
-private:
-    static std::string collation() { return " COLLATE " + std::string(TextCollation); }
-};
+// Statements run as one on a server (an anonymous code block), where a
+// failure in their middle must leave nothing half done; a SELECT of a
+// function is run for its effect.
+std::string asOneServerStatement(const std::vector<std::string>& statements)
+{
+    std::string body;
+    for (const std::string& statement : statements) // a call's result is dropped in a block
+        body += (statement.rfind("SELECT ", 0) == 0 ? "PERFORM " + statement.substr(7) : statement) + "; ";
+    std::string tag = "$wy$";
+    for (int n = 1; body.find(tag) != std::string::npos; ++n)
+        tag = "$wy" + std::to_string(n) + "$";
+    return "DO " + tag + " BEGIN " + body + "END " + tag;
+}
 
 bool isParameter(const std::string& sql)
 {
@@ -152,6 +116,43 @@ public:
     std::string asDate(const std::string& value) const override { return "acc_to_date(" + argument(value, true) + ")"; }
     std::string countedRows(const std::string& select) const override { return "(" + select + ") AS wy_rows"; }
 
+    std::optional<std::string> columnDefinition(std::string_view column, std::string_view typeName,
+                                                const std::vector<long long>& arguments) const override
+    {
+        return postgres::serverTypeOfDdl(column, typeName, arguments);
+    }
+    // A server drops comments: the notes become the view's own comment, with
+    // a digest of the SELECT the server holds (acc_note_view).
+    std::vector<std::string> viewCreation(const std::string& createSql, const std::string& name) const override
+    {
+        const std::string notes = encodeViewNotes(decodeViewNotes(createSql));
+        return {createSql, "SELECT acc_note_view(" + quoteText(name) + ", " + quoteText(notes) + ")"};
+    }
+    std::string createView(const std::vector<std::string>& creation) const override
+    {
+        std::vector<std::string> block = creation;
+        block.push_back("SELECT acc_restore_views()"); // the views that read one of this name come back
+        return asOneServerStatement(block);
+    }
+    // A server refuses to drop a view others read: they are set aside till it comes back.
+    std::string dropView(const std::string&, const std::string& name) const override
+    {
+        return asOneServerStatement({"SELECT acc_drop_view(" + quoteText(name) + ")"});
+    }
+    // A view already set aside is only forgotten there.
+    std::string setViewAside(const std::string& qualifiedName, const std::string& name, bool temp,
+                             bool setAside) const override
+    {
+        return setAside ? "DELETE FROM " + viewStashOf(temp) + " WHERE name = " + quoteText(name)
+                        : "DROP VIEW " + qualifiedName;
+    }
+    bool savepointBeginsTransaction() const override { return false; }
+    // A failure in the middle of a block leaves nothing half done.
+    std::vector<std::string> asOneChange(std::vector<std::string> steps) const override
+    {
+        return {asOneServerStatement(std::vector<std::string>(steps.begin() + 1, steps.end() - 1))};
+    }
+
 private:
     static std::string columnType(const JetType& type)
     {
@@ -171,11 +172,10 @@ private:
 
 } // namespace
 
-const SqlTarget& sqlTarget(EngineKind kind)
+const SqlTarget& postgresTarget()
 {
-    static const SqliteTarget sqlite;
-    static const PostgresTarget postgres;
-    return kind == EngineKind::Postgres ? static_cast<const SqlTarget&>(postgres) : sqlite;
+    static const PostgresTarget target;
+    return target;
 }
 
 } // namespace wy::db::dialect

@@ -1,4 +1,4 @@
-#include "platform/db/dialect/server_catalogue.h"
+#include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
 #include <algorithm>

@@ -1,14 +1,9 @@
 // The dialect that hands SQL on as written. Only a bare table name is
 // rewritten: it reads the whole table, with the rowid as a hidden column when
 // the recordset may write.
-#include "platform/db/connection.h"
 #include "platform/db/engine/sql_dialect.h"
-#include "platform/db/engine/sqlite_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/text_collation.h"
-
-#include <sqlite3.h>
 
 #include <cctype>
 
@@ -33,7 +28,7 @@ bool isNameCharacter(unsigned char c)
 }
 
 // The table name when the text is one identifier, plain or in brackets.
-bool bareName(const std::string& text, std::string& name)
+bool bareName(const EngineConnection& engine, const std::string& text, std::string& name)
 {
     const std::string t = trimmed(text);
     if (t.size() >= 3 && t.front() == '[' && t.back() == ']') {
@@ -54,7 +49,7 @@ bool bareName(const std::string& text, std::string& name)
             return false;
     }
     // A lone keyword such as VACUUM is a statement, not a table.
-    if (sqlite3_keyword_check(t.data(), static_cast<int>(t.size())))
+    if (engine.isKeyword(t))
         return false;
     name = t;
     return true;
@@ -89,13 +84,9 @@ void readWithKeys(const std::string& name, const std::vector<std::string>& keys,
 
 class PassThroughDialect final : public SqlDialect {
 public:
-    // The text order is registered here too: indexes of an account set are
-    // built with it, and a write to their tables needs it.
     DbError attach(EngineConnection& engine) override
     {
-        engine_ = engine.kind();
-        if (engine.kind() == EngineKind::Sqlite)
-            dialect::registerTextCollation(sqliteHandleOf(engine));
+        binaryCollation_ = engine.binaryCollation();
         return {};
     }
 
@@ -104,7 +95,7 @@ public:
     {
         out = TranslatedStatement{};
         std::string name;
-        if (bareName(accessSql, name)) {
+        if (bareName(engine, accessSql, name)) {
             std::vector<std::string> keys;
             if (options.updatable)
                 engine.rowKey(name, keys); // none found: read, not written
@@ -124,11 +115,11 @@ public:
 
     std::string exactTextCondition(const std::string& quotedColumn) const override
     {
-        return quotedColumn + " = ? COLLATE " + (engine_ == EngineKind::Sqlite ? "BINARY" : "\"C\"");
+        return quotedColumn + " = ? COLLATE " + binaryCollation_;
     }
 
 private:
-    EngineKind engine_ = EngineKind::Sqlite;
+    std::string binaryCollation_;
 };
 
 } // namespace

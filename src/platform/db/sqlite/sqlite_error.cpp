@@ -1,4 +1,4 @@
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_error.h"
 #include "platform/db/db_error_texts.h"
 
 #include <QRegularExpression>

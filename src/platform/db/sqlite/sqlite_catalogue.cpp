@@ -1,7 +1,7 @@
-#include "platform/db/dialect/sqlite_catalogue.h"
+#include "platform/db/sqlite/sqlite_catalogue.h"
 #include "platform/db/dialect/sql_text.h"
-#include "platform/db/dialect/sqlite_calls.h"
 #include "platform/db/dialect/tokenizer.h"
+#include "platform/db/sqlite/sqlite_calls.h"
 #include <functional>
 
 namespace wy::db::dialect {

@@ -1,4 +1,4 @@
-#include "platform/db/dialect/sql_arguments.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/jet_numbers.h"

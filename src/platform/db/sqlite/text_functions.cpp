@@ -3,6 +3,7 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
 #include "platform/db/dialect/text_collation.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/blanks.h"
 #include "platform/text/format.h"
 #include "platform/text/gbk.h"

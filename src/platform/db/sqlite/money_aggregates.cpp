@@ -1,6 +1,6 @@
-#include "platform/db/dialect/money_aggregates.h"
+#include "platform/db/sqlite/money_aggregates.h"
 #include "platform/db/dialect/dialect_error.h"
-#include "platform/db/dialect/sql_arguments.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/currency.h"
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,8 @@
 // converted, other texts fail with "Type mismatch", Null passes through.
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/dialect/function_catalog.h"
-#include "platform/db/dialect/jet_conversions.h"
+#include "platform/db/sqlite/jet_conversions.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/numbers.h"
 #include <algorithm>
 #include <array>

@@ -1,8 +1,7 @@
 #include "platform/db/database_copy.h"
 
-#include "platform/db/connection.h"
-#include "platform/db/engine/connection_access.h"
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_open.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,10 +53,10 @@ private:
 // Copies every page of source into target in one step, so that the copy is
 // one snapshot of the source. A lock held elsewhere is waited for until the
 // deadline; writers of the source wait for the copy in their turn.
-DbError copyPages(Connection& source, Connection& target, int busyTimeoutMs)
+DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs)
 {
-    sqlite3* to = DatabaseCopyAccess::handle(target);
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", DatabaseCopyAccess::handle(source), "main");
+    sqlite3* to = target.handle();
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", source.handle(), "main");
     if (!backup)
         return errorFromSqlite(to, sqlite3_errcode(to));
     QElapsedTimer waited;
@@ -76,30 +75,22 @@ DbError copyPages(Connection& source, Connection& target, int busyTimeoutMs)
     return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-DbError openNative(Connection& connection, const QString& path, int busyTimeoutMs)
+// A file opened to be copied waits for others' locks up to the timeout.
+DbError openWaiting(const QString& path, FileAccess access, int busyTimeoutMs, std::unique_ptr<SqliteEngine>& out)
 {
-    connection.setBusyTimeout(busyTimeoutMs);
-    return connection.openFile(path);
+    return openSqliteFile(
+        path, access, [busyTimeoutMs](EngineConnection& engine) { engine.setBusyTimeout(busyTimeoutMs, false); }, out);
 }
 
-// A file that is only read is opened read-only: a write-protected backup can
-// be restored, and a file in WAL mode keeps its mode.
-ConnectionOptions readingOnly()
-{
-    ConnectionOptions options = nativeSqlite();
-    options.readOnly = true;
-    return options;
-}
-
-// SQLite's own check of every page of the file at path, on a connection
-// with the given options; damaged tells a damaged file from one not read.
-DbError integrityWith(const ConnectionOptions& options, const QString& path, const QString& named, bool& damaged)
+// SQLite's own check of every page of the file at path, opened as access
+// says; damaged tells a damaged file from one not read.
+DbError integrityWith(FileAccess access, const QString& path, const QString& named, bool& damaged)
 {
     damaged = false;
-    Connection connection(options);
-    if (DbError error = connection.openFile(path); error.isError())
+    std::unique_ptr<SqliteEngine> connection;
+    if (DbError error = openWaiting(path, access, 10000, connection); error.isError())
         return error;
-    sqlite3* db = DatabaseCopyAccess::handle(connection);
+    sqlite3* db = connection->handle();
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     QString verdict;
@@ -127,10 +118,10 @@ DbError integrityWith(const ConnectionOptions& options, const QString& path, con
 DbError integrityOf(const QString& path, const QString& named)
 {
     bool damaged = false;
-    const DbError readOnly = integrityWith(readingOnly(), path, named, damaged);
+    const DbError readOnly = integrityWith(FileAccess::ReadOnly, path, named, damaged);
     if (!readOnly.isError() || damaged)
         return readOnly;
-    return integrityWith(nativeSqlite(), path, named, damaged);
+    return integrityWith(FileAccess::ReadWrite, path, named, damaged);
 }
 
 // Builds a copy of source at a temporary path beside target, checks it and
@@ -138,22 +129,22 @@ DbError integrityOf(const QString& path, const QString& named)
 // for the new file's own, so it goes first.
 DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, bool checked)
 {
-    Connection source(readingOnly());
-    if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
+    std::unique_ptr<SqliteEngine> source;
+    if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
         return error;
     PartialFile partial(targetPath + PartialSuffix);
-    if (DbError error = Connection::createFile(partial.path()); error.isError())
+    if (DbError error = createSqliteFile(partial.path()); error.isError())
         return error;
     {
-        Connection target(nativeSqlite());
-        if (DbError error = openNative(target, partial.path(), busyTimeoutMs); error.isError())
+        std::unique_ptr<SqliteEngine> target;
+        if (DbError error = openWaiting(partial.path(), FileAccess::ReadWrite, busyTimeoutMs, target); error.isError())
             return error;
-        if (DbError error = copyPages(source, target, busyTimeoutMs); error.isError())
+        if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
             return error;
-        if (DbError error = target.close(); error.isError())
+        if (DbError error = target->close(); error.isError())
             return error;
     }
-    source.close();
+    source->close();
     // The copy holds the source's pages as they are: damage found in it is
     // the source's.
     if (checked) {
@@ -184,15 +175,15 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
 {
     if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath))
         return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
-    Connection source(readingOnly());
-    if (DbError error = openNative(source, sourcePath, busyTimeoutMs); error.isError())
+    std::unique_ptr<SqliteEngine> source;
+    if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
         return error;
-    Connection target(nativeSqlite());
-    if (DbError error = openNative(target, targetPath, busyTimeoutMs); error.isError())
+    std::unique_ptr<SqliteEngine> target;
+    if (DbError error = openWaiting(targetPath, FileAccess::ReadWrite, busyTimeoutMs, target); error.isError())
         return error;
-    if (DbError error = copyPages(source, target, busyTimeoutMs); error.isError())
+    if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
         return error;
-    return target.close();
+    return target->close();
 }
 
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs)
@@ -215,11 +206,11 @@ void removeAbandonedCopies(const QString& folder)
             continue;
         // The copying connection holds its lock until the copy is complete.
         {
-            Connection probe(nativeSqlite());
-            probe.setBusyTimeout(0);
-            if (probe.openFile(partial.filePath()).isError() || probe.execute(u"BEGIN EXCLUSIVE"_s).isError())
+            std::unique_ptr<SqliteEngine> probe;
+            if (openWaiting(partial.filePath(), FileAccess::ReadWrite, 0, probe).isError()
+                || probe->run("BEGIN EXCLUSIVE").isError())
                 continue;
-            probe.execute(u"ROLLBACK"_s);
+            probe->run("ROLLBACK");
         }
         QFile::remove(journalOf(partial.filePath()));
         QFile::remove(partial.filePath());

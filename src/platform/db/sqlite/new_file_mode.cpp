@@ -1,4 +1,4 @@
-#include "platform/db/engine/new_file_mode.h"
+#include "platform/db/sqlite/new_file_mode.h"
 
 #include <QFile>
 #include <QFileInfo>

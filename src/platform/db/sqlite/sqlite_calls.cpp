@@ -1,6 +1,6 @@
-#include "platform/db/dialect/sqlite_calls.h"
+#include "platform/db/sqlite/sqlite_calls.h"
 #include "platform/db/dialect/dialect_error.h"
-#include "platform/db/engine/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_error.h"
 
 namespace wy::db::dialect {
 

@@ -4,6 +4,7 @@
 #include "platform/db/dialect/function_catalog.h"
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/tokenizer.h"
+#include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include <algorithm>

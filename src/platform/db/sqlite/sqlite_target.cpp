@@ -1,0 +1,92 @@
+#include "platform/db/sqlite/sqlite_target.h"
+#include "platform/db/dialect/ddl_types.h"
+#include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/text_collation.h"
+
+namespace wy::db::dialect {
+
+namespace {
+
+// SQLite: the SQL the translator has always written.
+class SqliteTarget final : public SqlTarget {
+public:
+    std::string textLiteral(std::string_view text) const override { return quoteText(text); }
+    std::string realLiteral(const std::string& digits) const override { return digits; }
+    std::string dateLiteral(std::string_view canonical) const override { return quoteText(canonical); }
+
+    std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
+    std::string condition(const std::string& value, const JetType& type) const override
+    {
+        return type.isText() ? "acc_num(" + value + ")" : value;
+    }
+
+    // Equality keeps NOCASE, which gives the same answer and lets SQLite use
+    // the text columns' indexes; an ordering takes the order ORDER BY gives.
+    std::string comparedText(const std::string& operand, const JetType&, TextComparison how, bool first) const override
+    {
+        if (!first)
+            return operand;
+        return operand + (how == TextComparison::Ordering ? collation() : std::string(" COLLATE NOCASE"));
+    }
+    std::string comparedRows(const std::string& select) const override { return select; }
+    std::string sortValue(const std::string& value, const JetType&) const override { return value; }
+    std::string sortCollation(const JetType& type) const override { return type.isText() ? collation() : ""; }
+    std::string nullsPlacement(bool) const override { return {}; }
+    bool sortsByPosition() const override { return true; }
+    std::string groupTerm(const std::string& value, const JetType& type) const override
+    {
+        return value + sortCollation(type);
+    }
+    std::string textExtreme(std::string_view name, const std::string& text) const override
+    {
+        return std::string(name) + "(" + text + collation() + ")";
+    }
+
+    std::string argument(const std::string& value, bool) const override { return value; }
+    std::string numberArgument(const std::string& value, const JetType&) const override { return value; }
+    std::string textArgument(const std::string& value, const JetType&) const override { return value; }
+    std::string numberOperand(const std::string& value) const override { return value; }
+    std::string textOperand(const std::string& value, const JetType&) const override { return value; }
+    std::string converted(int code, const std::string& value, const JetType&) const override
+    {
+        return "acc_cv(" + std::to_string(code) + ", " + value + ")";
+    }
+    std::string asDate(const std::string& value) const override { return "acc_cv(7, " + value + ")"; }
+    // The LIMIT keeps SQLite from flattening the SELECT into the count.
+    std::string countedRows(const std::string& select) const override { return "(" + select + " LIMIT -1)"; }
+
+    std::optional<std::string> columnDefinition(std::string_view, std::string_view typeName,
+                                                const std::vector<long long>& arguments) const override
+    {
+        return declaredTypeOfDdl(typeName, arguments);
+    }
+    // The file keeps a view's CREATE text as it is, its notes with it.
+    std::vector<std::string> viewCreation(const std::string& createSql, const std::string&) const override
+    {
+        return {createSql};
+    }
+    std::string createView(const std::vector<std::string>& creation) const override { return creation.front(); }
+    std::string dropView(const std::string& qualifiedName, const std::string&) const override
+    {
+        return "DROP VIEW " + qualifiedName;
+    }
+    std::string setViewAside(const std::string& qualifiedName, const std::string& name, bool, bool) const override
+    {
+        return dropView(qualifiedName, name);
+    }
+    bool savepointBeginsTransaction() const override { return true; }
+    std::vector<std::string> asOneChange(std::vector<std::string> steps) const override { return steps; }
+
+private:
+    static std::string collation() { return " COLLATE " + std::string(TextCollation); }
+};
+
+} // namespace
+
+const SqlTarget& sqliteTarget()
+{
+    static const SqliteTarget target;
+    return target;
+}
+
+} // namespace wy::db::dialect
