@@ -18,7 +18,8 @@
 #    include each other: the values every part shares (the root's db_error,
 #    db_error_texts, raw_cell and ado_types, and the public declarations an
 #    engine implements: database_copy.h SQLite's whole-file copies,
-#    server_databases.h a server's whole databases), the engine interface
+#    server_databases.h a server's whole databases, server_reach.h whether a
+#    server is reached), the engine interface
 #    (engine/), the dialects over it (dialect/), the engines beside each other
 #    (sqlite/, postgres/: neither includes the other) and the layer's public
 #    classes (the rest of the root) on top.
@@ -32,7 +33,7 @@ set(ranks
 
 # The parts of platform/db by rank; parts of one rank stand beside each other.
 set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 layer=4)
-set(db_values "^src/platform/db/(db_error|db_error_texts|raw_cell|ado_types|database_copy|server_databases)\\.(h|cpp)$")
+set(db_values "^src/platform/db/(db_error|db_error_texts|raw_cell|ado_types|database_copy|server_databases|server_reach)\\.(h|cpp)$")
 
 # The layer itself, its tests and the benchmarks may reach inside it.
 set(db_insiders "^((src|tests)/platform/db|bench)/")
