@@ -101,9 +101,22 @@ std::string numericOperand(const Typed& t, const SqlTarget& target)
 {
     if (t.type.isNumeric())
         return t.sql;
+    if (t.type.kind == JetKind::Date)
+        return target.dateSerial(t.sql);
     if (t.type.kind == JetKind::Null || t.type.isUnknown())
         return target.numberOperand(t.sql);
     return "acc_num(" + target.argument(t.sql, true) + ")";
+}
+
+// "+", "-" or "*" in the engine's own arithmetic; whole numbers 64 bits wide.
+Typed arithmetic(const std::string& op, const Typed& a, const Typed& b, const SqlTarget& target)
+{
+    const JetType type = arithmeticType(op, a.type, b.type);
+    const auto operand = [&](const Typed& t) {
+        const std::string number = numericOperand(t, target);
+        return type.kind == JetKind::Long ? target.wholeOperand(number) : number;
+    };
+    return {"(" + operand(a) + " " + op + " " + operand(b) + ")", type};
 }
 
 // How the operands of a comparison are compared.
@@ -134,7 +147,10 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain, cons
 {
     switch (domain) {
     case Domain::Date:
-        if (t.type.kind == JetKind::Date || t.type.kind == JetKind::Null || t.type.isUnknown())
+        // A value of a type known only when it comes (Choose, Switch) is read
+        // as a date too; a statement's parameter is bound as one.
+        if (t.type.kind == JetKind::Date || t.type.kind == JetKind::Null
+            || (t.type.isUnknown() && ast.kind == ExprKind::Parameter))
             return t.sql;
         if (ast.kind == ExprKind::Text) {
             const auto canonical = canonicalDateBound(ast.text);
@@ -308,6 +324,9 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
     const bool dateA = a.type.kind == JetKind::Date, dateB = b.type.kind == JetKind::Date;
     if (op == "+" && (dateA || dateB) && (a.type.isNumeric() || b.type.isNumeric()))
         return {"acc_date_add(" + (dateA ? operands(a, b) : operands(b, a)), {JetKind::Date}};
+    if (op == "+" && dateA != dateB && (a.type.isText() || b.type.isText())) // a text must read as days
+        return {"acc_date_add(" + (dateA ? a : b).sql + ", " + numericOperand(dateA ? b : a, target_) + ")",
+                {JetKind::Date}};
     if (op == "-" && dateA && b.type.isNumeric())
         return {"acc_date_add(" + a.sql + ", (-" + b.sql + "))", {JetKind::Date}};
     if (op == "-" && dateA && dateB)
@@ -320,13 +339,12 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
         if (textA && textB && (a.type.isText() || b.type.isText()))
             return {"(" + a.sql + " || " + b.sql + ")", commonType(a.type, b.type)};
         if (numberA && numberB)
-            return {"(" + a.sql + " + " + b.sql + ")", arithmeticType(op, a.type, b.type)};
+            return arithmetic(op, a, b, target_);
         const bool mixed = (a.type.isText() && b.type.isNumeric()) || (a.type.isNumeric() && b.type.isText());
         return {"acc_add(" + operands(a, b), mixed ? JetType{JetKind::Double} : JetType{JetKind::Unknown}};
     }
     if (op == "-" || op == "*")
-        return {"(" + numericOperand(a, target_) + " " + op + " " + numericOperand(b, target_) + ")",
-                arithmeticType(op, a.type, b.type)};
+        return arithmetic(op, a, b, target_);
     if (op == "/")
         return {"acc_div(" + operands(a, b), {JetKind::Double}};
     if (op == "\\")

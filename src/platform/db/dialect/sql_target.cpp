@@ -12,12 +12,18 @@ namespace {
 class SqliteTarget final : public SqlTarget {
 public:
     std::string textLiteral(std::string_view text) const override { return quoteText(text); }
-    std::string realLiteral(const std::string& digits) const override { return digits; }
+    // Whole digits beyond a Long are a Double, which SQLite keeps only with a point.
+    std::string realLiteral(const std::string& digits) const override
+    {
+        return digits.find_first_of(".eE") == std::string::npos ? digits + ".0" : digits;
+    }
     std::string dateLiteral(std::string_view canonical) const override { return quoteText(canonical); }
 
     std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
     std::string condition(const std::string& value, const JetType& type) const override
     {
+        if (type.kind == JetKind::Date)
+            return "(" + dateSerial(value) + " <> 0)";
         return type.isText() ? "acc_num(" + value + ")" : value;
     }
 
@@ -44,9 +50,18 @@ public:
     }
 
     std::string argument(const std::string& value, bool) const override { return value; }
-    std::string numberArgument(const std::string& value, const JetType&) const override { return value; }
+    std::string numberArgument(const std::string& value, const JetType& type) const override
+    {
+        return type.kind == JetKind::Date ? dateSerial(value) : value;
+    }
     std::string textArgument(const std::string& value, const JetType&) const override { return value; }
     std::string numberOperand(const std::string& value) const override { return value; }
+    std::string wholeOperand(const std::string& value) const override { return value; }
+    // A date is stored as its text: its serial is its distance from day 0.
+    std::string dateSerial(const std::string& date) const override
+    {
+        return "acc_date_diff(" + date + ", '1899-12-30')";
+    }
     std::string textOperand(const std::string& value, const JetType&) const override { return value; }
     std::string converted(int code, const std::string& value, const JetType&) const override
     {
@@ -82,7 +97,7 @@ public:
     std::string condition(const std::string& value, const JetType& type) const override
     {
         if (type.kind == JetKind::Date)
-            return "(acc_serial_of_date(" + value + ") <> 0)";
+            return "(" + dateSerial(value) + " <> 0)";
         if (type.isText() || type.isUnknown())
             return "(acc_num(" + argument(value, true) + ") <> 0)";
         return "(" + value + " <> 0)";
@@ -127,10 +142,14 @@ public:
             return "NULL::float8";
         return isParameter(value) ? "CAST(" + value + " AS float8)" : value;
     }
+    std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
+    std::string dateSerial(const std::string& date) const override { return "acc_serial_of_date(" + date + ")"; }
     // The functions declare these double precision and text, which a value of
     // the other kind does not reach by itself.
     std::string numberArgument(const std::string& value, const JetType& type) const override
     {
+        if (type.kind == JetKind::Date)
+            return dateSerial(value);
         return type.isText() ? "acc_num(" + value + ")" : value;
     }
     std::string textArgument(const std::string& value, const JetType& type) const override

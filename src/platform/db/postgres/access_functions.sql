@@ -150,6 +150,9 @@ BEGIN
         RETURN '0';
     END IF;
     exponent := floor(log(abs(n)));
+    IF abs(n) < ('1e' || exponent)::numeric THEN -- log rounded up to the next power
+        exponent := exponent - 1;
+    END IF;
     IF exponent < 15 AND exponent > -5 THEN
         RETURN trim_scale(n)::text;
     END IF;
@@ -350,8 +353,12 @@ END $$;
 CREATE OR REPLACE FUNCTION acc_to_date(v anycompatible) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    d timestamp := acc_date_arg(v);
+    d timestamp;
 BEGIN
+    IF v IS NULL THEN
+        RETURN NULL;
+    END IF;
+    d := acc_date_arg(v);
     IF NOT acc_is_text(v) AND extract(year FROM d) NOT BETWEEN 100 AND 9999 THEN
         PERFORM acc_raise('overflow');
     END IF;
@@ -1183,8 +1190,8 @@ BEGIN
         RETURN 0;
     END IF;
     IF m[3] IS NOT NULL AND abs(m[3]::numeric) > 400 THEN
-        RETURN CASE WHEN m[3]::numeric < 0 THEN 0
-                    WHEN m[1] = '-' THEN '-Infinity' ELSE 'Infinity' END::double precision;
+        RETURN CASE WHEN m[3]::numeric < 0 THEN 0::double precision
+                    WHEN m[1] = '-' THEN '-Infinity'::double precision ELSE 'Infinity'::double precision END;
     END IF;
     n := (rtrim(m[2], '.') || 'e' || coalesce(m[3], '0'))::numeric;
     IF n > 1.7976931348623157e308 THEN
@@ -1770,7 +1777,7 @@ $$;
 CREATE OR REPLACE FUNCTION acc_like_pattern(pattern text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    p text[] := regexp_split_to_array(acc_case_fold(pattern), '');
+    p text[] := string_to_array(acc_case_fold(pattern), NULL); -- '' has no characters
     n int := coalesce(array_length(p, 1), 0);
     i int := 1;
     k int;
