@@ -244,6 +244,14 @@ Typed Translator::asValue(Typed t) const
     return t;
 }
 
+// A number the bitwise functions take: a truth value as -1 or 0, a date as its serial.
+std::string Translator::bitwiseOperand(const Typed& t) const
+{
+    if (t.type.kind == JetKind::Date)
+        return target_.dateSerial(t.sql);
+    return target_.argument(asValue(t).sql, true);
+}
+
 std::string Translator::asCondition(const Typed& t) const
 {
     if (t.predicate)
@@ -297,7 +305,7 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
         const Typed operand = expression(*e.args[0], scope);
         if (isLogical(operand))
             return {"(NOT " + asCondition(operand) + ")", {JetKind::Boolean}, true};
-        return {"acc_not(" + target_.argument(asValue(operand).sql, true) + ")", {JetKind::Long}};
+        return {"acc_not(" + bitwiseOperand(operand) + ")", {JetKind::Long}};
     }
     Typed operand = value(*e.args[0], scope);
     if (e.op == "+")
@@ -316,21 +324,27 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
     if (const LogicalOperator* logical = logicalOperator(op))
         return logicalChain(e, *logical, scope);
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
-    // The operands of the acc_ functions, which take values of any type.
-    const auto operands = [&](const Typed& x, const Typed& y) {
+    // The operands of the acc_ functions, which take values of any type; a
+    // date counts as its serial.
+    const auto operand = [&](const Typed& x) {
+        return x.type.kind == JetKind::Date ? target_.dateSerial(x.sql) : target_.argument(x.sql, true);
+    };
+    const auto operands = [&](const Typed& x, const Typed& y) { return operand(x) + ", " + operand(y) + ")"; };
+    const auto dateOperands = [&](const Typed& x, const Typed& y) {
         return target_.argument(x.sql, true) + ", " + target_.argument(y.sql, true) + ")";
     };
     // Dates move by days; two dates differ by days.
     const bool dateA = a.type.kind == JetKind::Date, dateB = b.type.kind == JetKind::Date;
     if (op == "+" && (dateA || dateB) && (a.type.isNumeric() || b.type.isNumeric()))
-        return {"acc_date_add(" + (dateA ? operands(a, b) : operands(b, a)), {JetKind::Date}};
-    if (op == "+" && dateA != dateB && (a.type.isText() || b.type.isText())) // a text must read as days
+        return {"acc_date_add(" + (dateA ? dateOperands(a, b) : dateOperands(b, a)), {JetKind::Date}};
+    // A text added to a date must read as days; two dates add their serials.
+    if (op == "+" && (dateA || dateB) && (a.type.isText() || b.type.isText() || (dateA && dateB)))
         return {"acc_date_add(" + (dateA ? a : b).sql + ", " + numericOperand(dateA ? b : a, target_) + ")",
                 {JetKind::Date}};
     if (op == "-" && dateA && b.type.isNumeric())
         return {"acc_date_add(" + a.sql + ", (-" + b.sql + "))", {JetKind::Date}};
     if (op == "-" && dateA && dateB)
-        return {"acc_date_diff(" + operands(a, b), {JetKind::Double}};
+        return {"acc_date_diff(" + dateOperands(a, b), {JetKind::Double}};
     if (op == "+") {
         const bool textA = a.type.isText() || a.type.kind == JetKind::Null;
         const bool textB = b.type.isText() || b.type.kind == JetKind::Null;
@@ -389,8 +403,7 @@ Typed Translator::logicalChain(const Expr& e, const LogicalOperator& logical, co
             continue;
         }
         joinTerms();
-        result = {std::string(logical.function) + "(" + target_.argument(asValue(result).sql, true) + ", "
-                      + target_.argument(asValue(next).sql, true) + ")",
+        result = {std::string(logical.function) + "(" + bitwiseOperand(result) + ", " + bitwiseOperand(next) + ")",
                   {JetKind::Long}};
     }
     joinTerms();

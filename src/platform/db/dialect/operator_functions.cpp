@@ -161,7 +161,8 @@ void bitwise(sqlite3_context* context, int, sqlite3_value** v)
                 sqlite3_result_null(context);
             return;
         }
-        sqlite3_result_int64(context, Op.apply(wholeOf(v[0]), wholeOf(v[1])));
+        const long long a = wholeOf(v[0]); // the left operand's error first
+        sqlite3_result_int64(context, Op.apply(a, wholeOf(v[1])));
     });
 }
 

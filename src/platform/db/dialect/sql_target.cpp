@@ -8,6 +8,12 @@ namespace wy::db::dialect {
 
 namespace {
 
+bool isParameter(const std::string& sql)
+{
+    return sql.size() > 1 && sql[0] == '?'
+        && std::all_of(sql.begin() + 1, sql.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 // SQLite: the SQL the translator has always written.
 class SqliteTarget final : public SqlTarget {
 public:
@@ -55,7 +61,11 @@ public:
         return type.kind == JetKind::Date ? dateSerial(value) : value;
     }
     std::string textArgument(const std::string& value, const JetType&) const override { return value; }
-    std::string numberOperand(const std::string& value) const override { return value; }
+    // A value of a type known only when it comes must read as a number.
+    std::string numberOperand(const std::string& value) const override
+    {
+        return value == "NULL" || isParameter(value) ? value : "acc_num(" + value + ")";
+    }
     std::string wholeOperand(const std::string& value) const override { return value; }
     // A date is stored as its text: its serial is its distance from day 0.
     std::string dateSerial(const std::string& date) const override
@@ -74,12 +84,6 @@ public:
 private:
     static std::string collation() { return " COLLATE " + std::string(TextCollation); }
 };
-
-bool isParameter(const std::string& sql)
-{
-    return sql.size() > 1 && sql[0] == '?'
-        && std::all_of(sql.begin() + 1, sql.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
 
 // PostgreSQL: the functions of access_functions.sql take their values as
 // anycompatible, which an untyped literal or parameter cannot resolve.
@@ -140,7 +144,7 @@ public:
     {
         if (value == "NULL")
             return "NULL::float8";
-        return isParameter(value) ? "CAST(" + value + " AS float8)" : value;
+        return isParameter(value) ? "CAST(" + value + " AS float8)" : "acc_num(" + value + ")";
     }
     std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
     std::string dateSerial(const std::string& date) const override { return "acc_serial_of_date(" + date + ")"; }
@@ -150,7 +154,8 @@ public:
     {
         if (type.kind == JetKind::Date)
             return dateSerial(value);
-        return type.isText() ? "acc_num(" + value + ")" : value;
+        return type.isText() || (type.isUnknown() && !isParameter(value)) ? "acc_num(" + argument(value, true) + ")"
+                                                                         : value;
     }
     std::string textArgument(const std::string& value, const JetType& type) const override
     {
