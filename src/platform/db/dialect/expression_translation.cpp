@@ -116,23 +116,28 @@ Typed arithmetic(const std::string& op, const Typed& a, const Typed& b, const Sq
         const std::string number = numericOperand(t, target);
         return type.kind == JetKind::Long ? target.wholeOperand(number) : number;
     };
-    return {"(" + operand(a) + " " + op + " " + operand(b) + ")", type};
+    const std::string sql = "(" + operand(a) + " " + op + " " + operand(b) + ")";
+    return {type.kind == JetKind::Double ? target.checkedDouble(sql) : sql, type};
 }
 
 // How the operands of a comparison are compared.
 enum class Domain { Native, Text, Number, Date };
 
-Domain domainOf(const std::vector<JetType>& types)
+// A value whose type is known only when it comes (Choose, Switch) compares
+// as the other operands do; a statement's parameter is bound as they are.
+Domain domainOf(const std::vector<JetType>& types, const std::vector<const Expr*>& operands)
 {
-    bool date = false, text = false, number = false;
-    for (const JetType& t : types) {
+    bool date = false, text = false, number = false, variant = false;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const JetType& t = types[i];
         date = date || t.kind == JetKind::Date;
         text = text || t.isText();
         number = number || t.isNumeric();
+        variant = variant || (t.isUnknown() && i < operands.size() && operands[i]->kind != ExprKind::Parameter);
     }
     if (date)
         return Domain::Date;
-    if (text && number)
+    if (number && (text || variant))
         return Domain::Number;
     if (text)
         return Domain::Text;
@@ -437,7 +442,7 @@ Typed Translator::concatenation(const Expr& e, const Scope& scope)
 Typed Translator::comparison(const Expr& e, const Scope& scope)
 {
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
-    const Domain domain = domainOf({a.type, b.type});
+    const Domain domain = domainOf({a.type, b.type}, {e.args[0].get(), e.args[1].get()});
     const TextComparison how = comparisonOf(e.op);
     return {"(" + comparedOperand(*e.args[0], a, domain, target_, how, true) + " " + e.op + " "
                 + comparedOperand(*e.args[1], b, domain, target_, how, false) + ")",
@@ -448,7 +453,7 @@ Typed Translator::comparison(const Expr& e, const Scope& scope)
 Typed Translator::between(const Expr& e, const Scope& scope)
 {
     const Typed x = value(*e.args[0], scope), low = value(*e.args[1], scope), high = value(*e.args[2], scope);
-    const Domain domain = domainOf({x.type, low.type, high.type});
+    const Domain domain = domainOf({x.type, low.type, high.type}, {e.args[0].get(), e.args[1].get(), e.args[2].get()});
     const TextComparison how = TextComparison::Ordering;
     return {"(" + comparedOperand(*e.args[0], x, domain, target_, how, true) + (e.negated ? " NOT" : "") + " BETWEEN "
                 + comparedOperand(*e.args[1], low, domain, target_, how, false) + " AND "
@@ -463,7 +468,7 @@ Typed Translator::inSelect(const Expr& e, const Scope& scope)
     const SelectTranslation sub = select(*e.select, &scope, {});
     if (sub.columns.size() != 1)
         failSyntax("a subquery after IN must return exactly one field");
-    const Domain domain = domainOf({x.type, sub.columns[0].type});
+    const Domain domain = domainOf({x.type, sub.columns[0].type}, {e.args[0].get()});
     const std::string rows = domain == Domain::Text ? target_.comparedRows(sub.sql) : sub.sql;
     return {"(" + comparedOperand(*e.args[0], x, domain, target_, TextComparison::Equality, true)
                 + (e.negated ? " NOT IN (" : " IN (") + rows + "))",
@@ -476,11 +481,13 @@ Typed Translator::inList(const Expr& e, const Scope& scope)
 {
     std::vector<Typed> operands;
     std::vector<JetType> types;
+    std::vector<const Expr*> asts;
     for (const ExprPtr& arg : e.args) {
         operands.push_back(value(*arg, scope));
         types.push_back(operands.back().type);
+        asts.push_back(arg.get());
     }
-    const Domain domain = domainOf(types);
+    const Domain domain = domainOf(types, asts);
     const TextComparison how = TextComparison::Equality;
     std::string sql = "(" + comparedOperand(*e.args[0], operands[0], domain, target_, how, true)
         + (e.negated ? " NOT IN (" : " IN (");

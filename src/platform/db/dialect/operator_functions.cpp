@@ -70,6 +70,25 @@ void add(sqlite3_context* context, int count, sqlite3_value** v)
     });
 }
 
+// A Double beyond its range is "Overflow", never an infinity.
+double checkedFinite(double x)
+{
+    if (!std::isfinite(x))
+        raise(raised::Overflow);
+    return x;
+}
+
+// The result of SQLite's own arithmetic on Doubles, checked.
+void finite(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (sqlite3_value_type(v[0]) == SQLITE_FLOAT)
+            sqlite3_result_double(context, checkedFinite(sqlite3_value_double(v[0])));
+        else
+            sqlite3_result_value(context, v[0]);
+    });
+}
+
 void divide(sqlite3_context* context, int count, sqlite3_value** v)
 {
     guarded(context, [&] {
@@ -80,7 +99,7 @@ void divide(sqlite3_context* context, int count, sqlite3_value** v)
         const double a = numberOfValue(v[0]), b = numberOfValue(v[1]);
         if (b == 0)
             raise(raised::DivisionByZero);
-        sqlite3_result_double(context, a / b);
+        sqlite3_result_double(context, checkedFinite(a / b));
     });
 }
 
@@ -339,6 +358,7 @@ struct OperatorFunction {
 
 constexpr OperatorFunction operators[] = {
     {"acc_num", 1, number},
+    {"acc_finite", 1, finite},
     {"acc_add", 2, add},
     {"acc_div", 2, divide},
     {"acc_idiv", 2, integerDivide<false>},

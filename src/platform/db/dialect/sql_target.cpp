@@ -67,6 +67,11 @@ public:
         return value == "NULL" || isParameter(value) ? value : "acc_num(" + value + ")";
     }
     std::string wholeOperand(const std::string& value) const override { return value; }
+    // SQLite gives an infinity.
+    std::string checkedDouble(const std::string& arithmetic) const override
+    {
+        return "acc_finite(" + arithmetic + ")";
+    }
     // A date is stored as its text: its serial is its distance from day 0.
     std::string dateSerial(const std::string& date) const override
     {
@@ -147,6 +152,7 @@ public:
         return isParameter(value) ? "CAST(" + value + " AS float8)" : "acc_num(" + value + ")";
     }
     std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
+    std::string checkedDouble(const std::string& arithmetic) const override { return arithmetic; }
     std::string dateSerial(const std::string& date) const override { return "acc_serial_of_date(" + date + ")"; }
     // The functions declare these double precision and text, which a value of
     // the other kind does not reach by itself.

@@ -60,6 +60,9 @@ public:
     // An operand of arithmetic on whole numbers, which Jet carries beyond a
     // Long's range instead of failing: 64 bits wide on either engine.
     virtual std::string wholeOperand(const std::string& value) const = 0;
+    // The engine's own arithmetic on Doubles, whose result beyond their range
+    // is "Overflow".
+    virtual std::string checkedDouble(const std::string& arithmetic) const = 0;
     // A date's serial number (days since 1899-12-30), where a number is wanted.
     virtual std::string dateSerial(const std::string& date) const = 0;
     // An operand of "&" (acc_cat), which joins texts.

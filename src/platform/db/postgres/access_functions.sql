@@ -1694,10 +1694,22 @@ BEGIN
 END $$;
 
 -- "\" and Mod: truncating division; the remainder keeps the dividend's sign.
+-- Not inlined: a Null operand gives Null before the other is converted,
+-- which the planner would otherwise convert first when it is a constant.
 CREATE OR REPLACE FUNCTION acc_idiv(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_whole_operand(a) / acc_divisor(b) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    dividend bigint := acc_whole_operand(a);
+BEGIN
+    RETURN dividend / acc_divisor(b);
+END $$;
 CREATE OR REPLACE FUNCTION acc_mod(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT mod(acc_whole_operand(a), acc_divisor(b)) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    dividend bigint := acc_whole_operand(a);
+BEGIN
+    RETURN mod(dividend, acc_divisor(b));
+END $$;
 
 CREATE OR REPLACE FUNCTION acc_pow(a anycompatible, b anyelement) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$

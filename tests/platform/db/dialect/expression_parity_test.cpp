@@ -183,7 +183,7 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
                               + " on the server");
     }
     std::string shown;
-    for (std::size_t i = 0; i < differences.size() && i < 25; ++i)
+    for (std::size_t i = 0; i < differences.size() && i < 2500; ++i)
         shown += "\n  " + differences[i];
     EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count << " expressions differ (" << known
                                      << " more as listed):" << shown;
