@@ -218,14 +218,31 @@ JetType resultTypeOf(ResultRule rule, JetType firstArgument)
 
 // Whether values that make one value of a result (Iif's branches, the
 // values of Switch and Choose) mix texts, numbers and dates, which the
-// server, having one type for them, then takes as texts.
+// server, having one type for them, then takes as texts. A value of a type
+// known only when it comes (a Switch or Choose of mixed values) is such a
+// text; a statement's parameter takes the others' type.
 bool mixesKinds(const std::vector<Typed>& values)
 {
     int kinds = 0;
     for (const Typed& v : values)
-        if (v.type.kind != JetKind::Null && !v.type.isUnknown())
+        if (v.type.isUnknown() && !v.sql.starts_with('?'))
+            kinds |= 1;
+        else if (v.type.kind != JetKind::Null && !v.type.isUnknown())
             kinds |= v.type.isText() ? 1 : v.type.kind == JetKind::Date ? 2 : 4;
     return kinds != 0 && (kinds & (kinds - 1)) != 0;
+}
+
+// The type of the value Switch or Choose gives of values of one kind: theirs,
+// the widest; unknown while one of them is.
+JetType chosenType(const std::vector<Typed>& values)
+{
+    JetType type{JetKind::Null};
+    for (const Typed& v : values) {
+        if (v.type.isUnknown())
+            return {JetKind::Unknown};
+        type = commonType(type, v.type);
+    }
+    return type.kind == JetKind::Null ? JetType{JetKind::Unknown} : type;
 }
 
 JetType integerLiteralType(const std::string& digits)
@@ -603,7 +620,8 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         }
         sql += (i ? ", " : "") + passed;
     }
-    return {sql + ")", resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
+    return {sql + ")", oneType && !asTexts ? chosenType(values)
+                                           : resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
 }
 
 // ---- names ----

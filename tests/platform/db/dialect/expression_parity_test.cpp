@@ -14,7 +14,9 @@
 #include <QString>
 
 #include <cstdlib>
-#include <functional>
+#include <algorithm>
+#include <map>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,12 +28,53 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// An Access expression drawn at random, a few levels deep.
+// An Access expression as a tree: its text is words[0] children[0] words[1]
+// … children[n-1] words[n]. `kind` is what its value is before the engines
+// see it: 'n' a number or truth value, 't' a text, 'd' a date, 'z' Null,
+// 'm' values of Iif, Switch or Choose that mix those, '?' not known.
+struct Node {
+    std::vector<std::string> words;
+    std::vector<Node> children;
+    char kind = '?';
+    bool mixes = false; // Iif, Switch or Choose whose values are of two kinds
+
+    // The text, with the node `replaced` written as `replacement`.
+    std::string text(const Node* replaced = nullptr, const std::string& replacement = {}) const
+    {
+        if (this == replaced)
+            return replacement;
+        std::string out = words[0];
+        for (std::size_t i = 0; i < children.size(); ++i)
+            out += children[i].text(replaced, replacement) + words[i + 1];
+        return out;
+    }
+
+    // This node and all below it, parents first.
+    void collect(std::vector<const Node*>& nodes) const
+    {
+        nodes.push_back(this);
+        for (const Node& child : children)
+            child.collect(nodes);
+    }
+};
+
+// The kind of the value Iif, Switch or Choose gives of the values given.
+char chosenKind(const std::vector<const Node*>& values, bool& mixes)
+{
+    std::string kinds;
+    for (const Node* v : values)
+        if (v->kind != 'z' && kinds.find(v->kind) == std::string::npos)
+            kinds += v->kind;
+    mixes = kinds.size() > 1 || kinds.find('m') != std::string::npos || kinds.find('?') != std::string::npos;
+    return mixes ? 'm' : kinds.empty() ? 'z' : kinds[0];
+}
+
+// Access expressions drawn at random, a few levels deep.
 class ExpressionDraw {
 public:
     explicit ExpressionDraw(unsigned seed) : draw_(seed) {}
 
-    std::string next() { return expression(int(draw_() % 3) + 1); }
+    Node next() { return expression(int(draw_() % 3) + 1); }
 
 private:
     template <std::size_t N>
@@ -40,54 +83,100 @@ private:
         return list[draw_() % N];
     }
 
-    std::string leaf()
+    static Node word(const std::string& text, char kind) { return {{text}, {}, kind}; }
+
+    Node leaf()
     {
         static const char* const leaves[] = {
             "Null", "0", "1", "-1", "2", "255", "32767", "65535", "2147483647", "922337203685477", "0.5", "1.5",
             "-2.5", "1E+15", "1E+20", "1E+300", "''", "'a'", "'1'", "' 2.5'", "'2024-03-05'", "'-3'", "'abc'",
             "#2024-03-05#", "#1899-12-30#", "#1900-01-01#", "#2024-03-05 12:30:00#", "True", "False", "n", "i",
             "t", "d"};
-        return pick(leaves);
+        const std::string text = pick(leaves);
+        const char kind = text == "Null"                   ? 'z'
+            : text[0] == '\'' || text == "t"               ? 't'
+            : text[0] == '#' || text == "d"                ? 'd'
+                                                           : 'n';
+        return word(text, kind);
     }
 
-    std::string expression(int depth)
+    // A call of name with the arguments drawn (or given) in order.
+    Node call(const std::string& name, int drawn, int depth, std::vector<Node> given = {})
+    {
+        Node node{{name + "("}, std::move(given), '?'};
+        for (int i = 0; i < drawn; ++i)
+            node.children.push_back(expression(depth - 1));
+        for (std::size_t i = 1; i < node.children.size(); ++i)
+            node.words.push_back(", ");
+        node.words.push_back(")");
+        return node;
+    }
+
+    Node expression(int depth)
     {
         if (depth == 0 || draw_() % 5 == 0)
             return leaf();
-        const auto sub = [&] { return expression(depth - 1); };
         switch (draw_() % 6) {
         case 0:
         case 1: {
             static const char* const operators[] = {"+", "-", "*", "/", "\\", "Mod", "^", "&", "And", "Or", "Xor",
                                                     "=", "<>", "<", ">", "<=", ">=", "Like"};
-            return "(" + sub() + " " + pick(operators) + " " + sub() + ")";
+            Node left = expression(depth - 1);
+            const std::string op = pick(operators);
+            Node right = expression(depth - 1);
+            const bool texts = op == "&" || (op == "+" && left.kind == 't' && right.kind == 't');
+            const bool dates = (op == "+" || op == "-") && (left.kind == 'd') != (right.kind == 'd');
+            return {{"(", " " + op + " ", ")"},
+                    {std::move(left), std::move(right)},
+                    texts ? 't' : dates ? 'd' : 'n'};
         }
         case 2: {
-            static const char* const unary[] = {"-", "Not "};
+            Node operand = expression(depth - 1);
             if (draw_() % 3 == 0)
-                return "(" + sub() + (draw_() % 2 ? " Is Null)" : " Is Not Null)");
-            return "(" + std::string(pick(unary)) + sub() + ")";
+                return {{"(", draw_() % 2 ? " Is Null)" : " Is Not Null)"}, {std::move(operand)}, 'n'};
+            return {{draw_() % 2 ? "(-" : "(Not ", ")"}, {std::move(operand)}, 'n'};
         }
         case 3: {
             static const char* const one[] = {"Len", "Val", "Str", "CStr", "CLng", "CInt", "CDbl", "CCur", "CDate",
                                               "CBool", "Int", "Fix", "Abs", "Sgn", "Round", "Year", "Month", "Day",
                                               "UCase", "Trim", "IsNull", "IsNumeric", "IsDate", "Hex"};
-            return std::string(pick(one)) + "(" + sub() + ")";
+            const std::string name = pick(one);
+            Node node = call(name, 1, depth);
+            node.kind = std::string_view("Str CStr UCase Trim Hex").find(name) != std::string_view::npos ? 't'
+                : name == "CDate"                                                                      ? 'd'
+                                                                                                       : 'n';
+            return node;
         }
         case 4: {
             static const char* const two[] = {"Mid", "Left", "Right", "InStr", "Round", "Format", "StrComp"};
             const std::string name = pick(two);
-            const std::string second = name == "Format" ? pick({"'0.00'", "'yyyy-mm-dd'", "'#,##0'"}) : sub();
-            return name + "(" + sub() + ", " + second + ")";
+            Node node = name == "Format" ? call(name, 1, depth) : call(name, 2, depth);
+            if (name == "Format") {
+                static const char* const patterns[] = {"'0.00'", "'yyyy-mm-dd'", "'#,##0'"};
+                node.children.push_back(word(pick(patterns), 't'));
+                node.words.insert(node.words.end() - 1, ", ");
+            }
+            node.kind = name == "InStr" || name == "Round" || name == "StrComp" ? 'n' : 't';
+            return node;
         }
         default: {
             static const char* const special[] = {"Iif", "Switch", "Choose", "DateDiff", "DateAdd", "Mid"};
             const std::string name = pick(special);
-            if (name == "Switch")
-                return "Switch(" + sub() + ", " + sub() + ", " + sub() + ", " + sub() + ")";
-            if (name == "DateDiff" || name == "DateAdd")
-                return name + "(" + pick({"'d'", "'q'", "'yyyy'", "'h'"}) + ", " + sub() + ", " + sub() + ")";
-            return name + "(" + sub() + ", " + sub() + ", " + sub() + ")";
+            if (name == "DateDiff" || name == "DateAdd") {
+                static const char* const intervals[] = {"'d'", "'q'", "'yyyy'", "'h'"};
+                std::vector<Node> interval{word(pick(intervals), 't')};
+                Node node = call(name, 2, depth, std::move(interval));
+                node.kind = name == "DateAdd" ? 'd' : 'n';
+                return node;
+            }
+            Node node = call(name, name == "Switch" ? 4 : 3, depth);
+            if (name == "Mid")
+                node.kind = 't';
+            else if (name == "Switch")
+                node.kind = chosenKind({&node.children[1], &node.children[3]}, node.mixes);
+            else
+                node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
+            return node;
         }
         }
     }
@@ -122,22 +211,89 @@ std::string outcomeText(Connection& connection, const std::string& expression, c
     return "?";
 }
 
-// A difference the engines keep, known by the expression and the outcomes.
-struct KnownDifference {
-    const char* reason;
-    std::function<bool(const std::string& expression, const std::string& onFile, const std::string& onServer)> covers;
-};
-
 bool isError(const std::string& outcome)
 {
     return outcome.starts_with("error");
 }
 
-const std::vector<KnownDifference>& knownDifferences()
+// The connections on both engines, and the row an expression reads.
+struct Engines {
+    Connection& file;
+    Connection& server;
+    const char* row;
+
+    std::string onFile(const std::string& expression) const { return outcomeText(file, expression, row); }
+    std::string onServer(const std::string& expression) const { return outcomeText(server, expression, row); }
+};
+
+// A difference the engines keep, known by the expression and its outcomes.
+struct KnownDifference {
+    const char* name;
+    const char* reason;
+    bool (*covers)(const Node& expression, const std::string& onFile, const std::string& onServer,
+                   const Engines& engines);
+};
+
+std::vector<const Node*> operandsOf(const Node& expression)
 {
-    static const std::vector<KnownDifference> rules{};
-    return rules;
+    std::vector<const Node*> nodes;
+    expression.collect(nodes);
+    nodes.erase(nodes.begin());
+    return nodes;
 }
+
+// An operand that gives the same on both engines, other than Null, and
+// without which (Null in its place) the engines agree: on the one engine it
+// failed first, on the other it was skipped or failed after another.
+bool skippedOrLaterOperand(const Node& expression, const std::string& onFile, const std::string& onServer,
+                           const Engines& engines)
+{
+    if (!isError(onFile) && !isError(onServer))
+        return false;
+    for (const Node* operand : operandsOf(expression)) {
+        const std::string alone = engines.onFile(operand->text());
+        if (alone == "Null" || alone != engines.onServer(operand->text()))
+            continue;
+        const std::string without = expression.text(operand, "Null");
+        const std::string fileWithout = engines.onFile(without);
+        if (fileWithout != engines.onServer(without))
+            continue;
+        if ((isError(onFile) && isError(onServer)) || fileWithout == (isError(onFile) ? onServer : onFile))
+            return true;
+    }
+    return false;
+}
+
+// Iif, Switch or Choose whose values mix kinds, which the file then gives
+// as the server does: as texts.
+bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::string& onServer,
+                        const Engines& engines)
+{
+    for (const Node* operand : operandsOf(expression)) {
+        if (!operand->mixes)
+            continue;
+        const std::string value = operand->text();
+        if (engines.onFile(expression.text(operand, "Iif(IsNull(" + value + "), Null, " + value + " & '')"))
+            == onServer)
+            return true;
+    }
+    return expression.mixes
+        && engines.onFile("Iif(IsNull(" + expression.text() + "), Null, " + expression.text() + " & '')") == onServer;
+}
+
+// As docs/architecture.md lists them beside the Access dialect's other
+// differences between the engines.
+const KnownDifference knownDifferences[] = {
+    {"evaluation order",
+     "an operand fails on one engine where the other skips it or fails first in another operand: the file's "
+     "functions read their arguments left to right and give Null at a Null operand, the server's planner works out "
+     "constant operands first and skips what a Null or a deciding operand (True Or …) makes moot",
+     skippedOrLaterOperand},
+    {"mixed values",
+     "Iif, Switch and Choose whose values mix texts, numbers and dates give one type on the server: every value "
+     "as a text",
+     mixedValuesAsTexts},
+};
 
 unsigned environmentNumber(const char* name, unsigned fallback)
 {
@@ -164,29 +320,40 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
                          .isError());
         ASSERT_FALSE(database->open(*connection).isError());
     }
+    if (const char* probe = std::getenv("PROBE")) { // TEMPORARY
+        for (const QString& e : QString::fromUtf8(probe).split(u";;"_s)) {
+            const Engines y{file, server, "y"}, z{file, server, "z"};
+            std::cout << e.toStdString() << " | y: " << y.onFile(e.toStdString()) << " / " << y.onServer(e.toStdString())
+                      << " | z: " << z.onFile(e.toStdString()) << " / " << z.onServer(e.toStdString()) << "\n";
+        }
+        return;
+    }
     ExpressionDraw draw(seed);
     std::vector<std::string> differences;
-    unsigned known = 0;
+    std::map<std::string, unsigned> known;
     for (unsigned k = 0; k < count; ++k) {
-        const std::string expression = draw.next();
-        const char* row = k % 4 == 3 ? "z" : "y";
-        const std::string onFile = outcomeText(file, expression, row), onServer = outcomeText(server, expression, row);
-        if (onFile == onServer)
+        const Node expression = draw.next();
+        const Engines engines{file, server, k % 4 == 3 ? "z" : "y"};
+        const std::string text = expression.text();
+        const std::string atFile = engines.onFile(text), atServer = engines.onServer(text);
+        if (atFile == atServer)
             continue;
-        const auto& rules = knownDifferences();
-        if (std::any_of(rules.begin(), rules.end(),
-                        [&](const KnownDifference& rule) { return rule.covers(expression, onFile, onServer); })) {
-            ++known;
+        const auto rule = std::find_if(std::begin(knownDifferences), std::end(knownDifferences),
+                                       [&](const KnownDifference& r) { return r.covers(expression, atFile, atServer, engines); });
+        if (rule != std::end(knownDifferences)) {
+            ++known[rule->name];
             continue;
         }
-        differences.push_back(expression + " FROM " + row + ": " + onFile + " on the file, " + onServer
+        differences.push_back(text + " FROM " + engines.row + ": " + atFile + " on the file, " + atServer
                               + " on the server");
     }
-    std::string shown;
+    std::string shown, listed;
     for (std::size_t i = 0; i < differences.size() && i < 2500; ++i)
         shown += "\n  " + differences[i];
-    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count << " expressions differ (" << known
-                                     << " more as listed):" << shown;
+    for (const auto& [name, times] : known)
+        listed += " " + name + ": " + std::to_string(times) + ";";
+    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count << " expressions differ (as listed:"
+                                     << listed << "):" << shown;
 }
 
 } // namespace
