@@ -200,10 +200,10 @@ std::string grouped(std::vector<std::string> parts, std::string_view open, std::
 JetType resultTypeOf(ResultRule rule, JetType firstArgument)
 {
     switch (rule) {
-    case ResultRule::SameAsArgument: // Currency stays Currency; texts are read as Double
+    case ResultRule::SameAsArgument: // Currency stays Currency; texts and Null are read as Double
         if (firstArgument.kind == JetKind::Boolean)
             return {JetKind::Long};
-        if (firstArgument.isNumeric() || firstArgument.isUnknown() || firstArgument.kind == JetKind::Null)
+        if (firstArgument.isNumeric() || firstArgument.isUnknown())
             return firstArgument;
         return {JetKind::Double};
     case ResultRule::Text: return {JetKind::Text, 255};
@@ -461,8 +461,13 @@ Typed Translator::comparison(const Expr& e, const Scope& scope)
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
     const Domain domain = domainOf({a.type, b.type}, {e.args[0].get(), e.args[1].get()});
     const TextComparison how = comparisonOf(e.op);
-    return {"(" + comparedOperand(*e.args[0], a, domain, target_, how, true) + " " + e.op + " "
-                + comparedOperand(*e.args[1], b, domain, target_, how, false) + ")",
+    // A text bound to a parameter compared with a number must read as one.
+    const auto operand = [&](const Expr& ast, const Typed& t, const Typed& other, bool first) {
+        if (domain == Domain::Native && ast.kind == ExprKind::Parameter && other.type.isNumeric())
+            return target_.boundNumber(t.sql);
+        return comparedOperand(ast, t, domain, target_, how, first);
+    };
+    return {"(" + operand(*e.args[0], a, b, true) + " " + e.op + " " + operand(*e.args[1], b, a, false) + ")",
             {JetKind::Boolean},
             true};
 }

@@ -67,6 +67,8 @@ public:
         return value == "NULL" || isParameter(value) ? value : "acc_num(" + value + ")";
     }
     std::string wholeOperand(const std::string& value) const override { return value; }
+    // SQLite would compare the text with the number as unequal.
+    std::string boundNumber(const std::string& parameter) const override { return "acc_num(" + parameter + ")"; }
     // SQLite gives an infinity.
     std::string checkedDouble(const std::string& arithmetic) const override
     {
@@ -153,6 +155,8 @@ public:
     }
     std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
     std::string checkedDouble(const std::string& arithmetic) const override { return arithmetic; }
+    // The server reads a bound text as the number's type, and refuses one that is none.
+    std::string boundNumber(const std::string& parameter) const override { return parameter; }
     std::string dateSerial(const std::string& date) const override { return "acc_serial_of_date(" + date + ")"; }
     // The functions declare these double precision and text, which a value of
     // the other kind does not reach by itself.

@@ -63,6 +63,9 @@ public:
     // The engine's own arithmetic on Doubles, whose result beyond their range
     // is "Overflow".
     virtual std::string checkedDouble(const std::string& arithmetic) const = 0;
+    // A statement's parameter compared with a number: a text bound to it
+    // must read as a number ("Data type mismatch" otherwise).
+    virtual std::string boundNumber(const std::string& parameter) const = 0;
     // A date's serial number (days since 1899-12-30), where a number is wanted.
     virtual std::string dateSerial(const std::string& date) const = 0;
     // An operand of "&" (acc_cat), which joins texts.

@@ -1733,34 +1733,44 @@ END $$;
 -- VB's logical operators on numbers work bit by bit. With one operand Null
 -- the result is known only where the other operand decides it alone: Null
 -- And 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1;
--- otherwise Null.
+-- otherwise Null. Not inlined, so that the planner does not convert a
+-- constant operand before the other operand is evaluated.
 CREATE OR REPLACE FUNCTION acc_and(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN a IS NULL AND b IS NULL THEN NULL
                 WHEN a IS NULL THEN CASE WHEN acc_whole_operand(b) = 0 THEN 0 END
                 WHEN b IS NULL THEN CASE WHEN acc_whole_operand(a) = 0 THEN 0 END
-                ELSE acc_whole_operand(a) & acc_whole_operand(b) END
-$$;
+                ELSE acc_whole_operand(a) & acc_whole_operand(b) END;
+END $$;
 CREATE OR REPLACE FUNCTION acc_or(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN a IS NULL AND b IS NULL THEN NULL
                 WHEN a IS NULL THEN CASE WHEN acc_whole_operand(b) = -1 THEN -1 END
                 WHEN b IS NULL THEN CASE WHEN acc_whole_operand(a) = -1 THEN -1 END
-                ELSE acc_whole_operand(a) | acc_whole_operand(b) END
-$$;
+                ELSE acc_whole_operand(a) | acc_whole_operand(b) END;
+END $$;
 CREATE OR REPLACE FUNCTION acc_xor(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_whole_operand(a) # acc_whole_operand(b) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN acc_whole_operand(a) # acc_whole_operand(b);
+END $$;
 CREATE OR REPLACE FUNCTION acc_eqv(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ~(acc_whole_operand(a) # acc_whole_operand(b)) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN ~(acc_whole_operand(a) # acc_whole_operand(b));
+END $$;
 CREATE OR REPLACE FUNCTION acc_imp(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN a IS NULL AND b IS NULL THEN NULL
                 WHEN a IS NULL THEN CASE WHEN acc_whole_operand(b) = -1 THEN -1 END
                 WHEN b IS NULL THEN CASE WHEN acc_whole_operand(a) = 0 THEN -1 END
-                ELSE ~acc_whole_operand(a) | acc_whole_operand(b) END
-$$;
+                ELSE ~acc_whole_operand(a) | acc_whole_operand(b) END;
+END $$;
 CREATE OR REPLACE FUNCTION acc_not(v anycompatible) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ~acc_whole_operand(v) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$ BEGIN RETURN ~acc_whole_operand(v); END $$;
 
 -- "&": Null counts as "" unless every operand is Null. The operands come as
 -- texts: a typed operand of another type through acc_text_of.

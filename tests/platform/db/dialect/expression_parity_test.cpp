@@ -6,6 +6,7 @@
 // (docs/architecture.md, the Access dialect's table) are rules below, each
 // with its reason. WY_EXPRESSION_SEED chooses the run (its seed is printed on
 // failure); WY_EXPRESSION_COUNT runs more expressions by hand.
+#include "dialect_db.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/test_database.h"
 #include "platform/text/dates.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <map>
-#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,8 +172,9 @@ private:
             Node node = call(name, name == "Switch" ? 4 : 3, depth);
             if (name == "Mid")
                 node.kind = 't';
-            else if (name == "Switch")
-                node.kind = chosenKind({&node.children[1], &node.children[3]}, node.mixes);
+            else if (name == "Switch") // its conditions and values in one list, of one type on the server
+                node.kind = chosenKind({&node.children[0], &node.children[1], &node.children[2], &node.children[3]},
+                                       node.mixes);
             else
                 node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
             return node;
@@ -195,7 +196,7 @@ std::string outcomeText(Connection& connection, const std::string& expression, c
     if (!error.isError() && !reader.next())
         error = reader.error().isError() ? reader.error() : DbError::make(ErrorCategory::Other, u"no row"_s);
     if (error.isError())
-        return "error " + std::to_string(int(error.category));
+        return "error: " + categoryText(error.category);
     const text::Value value = reader.value(0);
     switch (value.kind()) {
     case text::Value::Kind::Null:
@@ -295,6 +296,21 @@ const KnownDifference knownDifferences[] = {
      mixedValuesAsTexts},
 };
 
+// The rows y and z in the database, and the connection opened on it.
+void makeRows(TestDatabase& database, Connection& connection)
+{
+    ASSERT_TRUE(database.failure().isEmpty()) << database.failure().toStdString();
+    ASSERT_FALSE(database
+                     .createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME)"_s,
+                                    u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME)"_s})
+                     .isError());
+    ASSERT_FALSE(database
+                     .run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30')"_s,
+                           u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL)"_s})
+                     .isError());
+    ASSERT_FALSE(database.open(connection).isError());
+}
+
 unsigned environmentNumber(const char* name, unsigned fallback)
 {
     const char* text = std::getenv(name);
@@ -308,26 +324,8 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
     SCOPED_TRACE("WY_EXPRESSION_SEED=" + std::to_string(seed));
     TestDatabase onFile(TestEngine::Sqlite), onServer(TestEngine::Postgres);
     Connection file, server;
-    for (const auto& [database, connection] : {std::pair{&onFile, &file}, std::pair{&onServer, &server}}) {
-        ASSERT_TRUE(database->failure().isEmpty()) << database->failure().toStdString();
-        ASSERT_FALSE(database
-                         ->createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME)"_s,
-                                         u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME)"_s})
-                         .isError());
-        ASSERT_FALSE(database
-                         ->run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30')"_s,
-                                u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL)"_s})
-                         .isError());
-        ASSERT_FALSE(database->open(*connection).isError());
-    }
-    if (const char* probe = std::getenv("PROBE")) { // TEMPORARY
-        for (const QString& e : QString::fromUtf8(probe).split(u";;"_s)) {
-            const Engines y{file, server, "y"}, z{file, server, "z"};
-            std::cout << e.toStdString() << " | y: " << y.onFile(e.toStdString()) << " / " << y.onServer(e.toStdString())
-                      << " | z: " << z.onFile(e.toStdString()) << " / " << z.onServer(e.toStdString()) << "\n";
-        }
-        return;
-    }
+    ASSERT_NO_FATAL_FAILURE(makeRows(onFile, file));
+    ASSERT_NO_FATAL_FAILURE(makeRows(onServer, server));
     ExpressionDraw draw(seed);
     std::vector<std::string> differences;
     std::map<std::string, unsigned> known;
@@ -348,13 +346,48 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
                               + " on the server");
     }
     std::string shown, listed;
-    for (std::size_t i = 0; i < differences.size() && i < 2500; ++i)
+    for (std::size_t i = 0; i < differences.size() && i < 25; ++i)
         shown += "\n  " + differences[i];
     for (const auto& [name, times] : known)
         listed += " " + name + ": " + std::to_string(times) + ";";
     EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count << " expressions differ (as listed:"
                                      << listed << "):" << shown;
 }
+
+class BoundText : public ::testing::TestWithParam<TestEngine> {};
+
+// A text bound where a whole number is compared reads as a number, as Jet
+// reads it; one that is none is "Data type mismatch", never no row.
+TEST_P(BoundText, ComparedWithANumberMustReadAsOne)
+{
+    TestDatabase database(GetParam());
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(makeRows(database, connection));
+    const std::pair<text::Value, const char*> cases[] = {
+        {text::Value(0), "1 row"},
+        {text::Value(u"0"_s), "1 row"},
+        {text::Value(u"7"_s), "0 rows"},
+        {text::Value::null(), "0 rows"},
+        {text::Value(u"1 OR 1=1"_s), "error: type"},
+        {text::Value(u""_s), "error: type"},
+    };
+    for (const auto& [bound, expected] : cases)
+        for (const QString& sql : {u"SELECT i FROM y WHERE n = ?"_s, u"SELECT i FROM y WHERE ? = n"_s}) {
+            ForwardReader reader;
+            DbError error = reader.open(sql, connection, {bound});
+            int rows = 0;
+            while (!error.isError() && reader.next())
+                ++rows;
+            if (!error.isError())
+                error = reader.error();
+            const std::string outcome = error.isError() ? "error: " + categoryText(error.category)
+                                                        : std::to_string(rows) + (rows == 1 ? " row" : " rows");
+            EXPECT_EQ(outcome, expected) << sql.toStdString() << " with " << bound.toText().toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, BoundText, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 } // namespace
 } // namespace wy::db::test
