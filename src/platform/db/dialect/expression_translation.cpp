@@ -335,7 +335,7 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
     JetType type = operand.type;
     if (type.kind == JetKind::Boolean)
         type = {JetKind::Long};
-    else if (!type.isNumeric() && !type.isUnknown() && type.kind != JetKind::Null)
+    else if (!type.isNumeric() && !type.isUnknown()) // -Null is a Double's Null
         type = {JetKind::Double};
     return {"(-" + numericOperand(operand, target_) + ")", type};
 }
@@ -625,8 +625,9 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         }
         sql += (i ? ", " : "") + passed;
     }
-    return {sql + ")", oneType && !asTexts ? chosenType(values)
-                                           : resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
+    return {sql + ")",
+            oneType && !asTexts ? chosenType(values)
+                                : resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
 }
 
 // ---- names ----

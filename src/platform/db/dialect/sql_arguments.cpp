@@ -87,8 +87,7 @@ QDateTime Arguments::date(int i) const
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: raise(raised::InvalidNull);
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return toDate(v); // a serial beyond the years 100 … 9999 is "Overflow"
+    case SQLITE_FLOAT: return toDate(v); // a serial beyond the years 100 … 9999 is "Overflow"
     case SQLITE_TEXT: {
         const std::string_view text = rawText(v);
         if (const auto moment =

@@ -70,10 +70,7 @@ public:
     // SQLite would compare the text with the number as unequal.
     std::string boundNumber(const std::string& parameter) const override { return "acc_num(" + parameter + ")"; }
     // SQLite gives an infinity.
-    std::string checkedDouble(const std::string& arithmetic) const override
-    {
-        return "acc_finite(" + arithmetic + ")";
-    }
+    std::string checkedDouble(const std::string& arithmetic) const override { return "acc_finite(" + arithmetic + ")"; }
     // A date is stored as its text: its serial is its distance from day 0.
     std::string dateSerial(const std::string& date) const override
     {
@@ -165,7 +162,7 @@ public:
         if (type.kind == JetKind::Date)
             return dateSerial(value);
         return type.isText() || (type.isUnknown() && !isParameter(value)) ? "acc_num(" + argument(value, true) + ")"
-                                                                         : value;
+                                                                          : value;
     }
     std::string textArgument(const std::string& value, const JetType& type) const override
     {

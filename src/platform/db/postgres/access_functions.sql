@@ -327,7 +327,8 @@ BEGIN
     RETURN acc_whole_number(acc_number_of(v), -9.2e18, 9.2e18);
 END $$;
 
--- A date argument: a date, a date text or an OLE serial number.
+-- A date argument: a date, a date text or an OLE serial number within the
+-- years 100 … 9999 ("Overflow" outside).
 CREATE OR REPLACE FUNCTION acc_date_arg(v anycompatible) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
@@ -337,7 +338,11 @@ BEGIN
     WHEN 'date' THEN
         RETURN v::timestamp;
     WHEN 'whole', 'money', 'double' THEN
-        RETURN acc_date_of_serial(v::double precision);
+        d := acc_date_of_serial(v::double precision);
+        IF extract(year FROM d) NOT BETWEEN 100 AND 9999 THEN
+            PERFORM acc_raise('overflow');
+        END IF;
+        RETURN d;
     WHEN 'text' THEN
         d := acc_parse_date(v::text);
         IF d IS NOT NULL THEN
@@ -348,22 +353,10 @@ BEGIN
     PERFORM acc_raise('type');
 END $$;
 
--- A value converted to a date for a Date column or a comparison with a date:
--- numbers as serials within the years 100 … 9999 ("Overflow" outside).
+-- A value converted to a date for a Date column or a comparison with a date;
+-- Null stays Null.
 CREATE OR REPLACE FUNCTION acc_to_date(v anycompatible) RETURNS timestamp
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE
-    d timestamp;
-BEGIN
-    IF v IS NULL THEN
-        RETURN NULL;
-    END IF;
-    d := acc_date_arg(v);
-    IF NOT acc_is_text(v) AND extract(year FROM d) NOT BETWEEN 100 AND 9999 THEN
-        PERFORM acc_raise('overflow');
-    END IF;
-    RETURN d;
-END $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_date_arg(v) $$;
 
 -- Years outside 100 … 9999 are no dates for VB.
 CREATE OR REPLACE FUNCTION acc_checked_date(d timestamp) RETURNS timestamp

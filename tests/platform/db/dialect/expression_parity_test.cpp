@@ -14,8 +14,8 @@
 
 #include <QString>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -87,16 +87,44 @@ private:
 
     Node leaf()
     {
-        static const char* const leaves[] = {
-            "Null", "0", "1", "-1", "2", "255", "32767", "65535", "2147483647", "922337203685477", "0.5", "1.5",
-            "-2.5", "1E+15", "1E+20", "1E+300", "''", "'a'", "'1'", "' 2.5'", "'2024-03-05'", "'-3'", "'abc'",
-            "#2024-03-05#", "#1899-12-30#", "#1900-01-01#", "#2024-03-05 12:30:00#", "True", "False", "n", "i",
-            "t", "d"};
+        static const char* const leaves[] = {"Null",
+                                             "0",
+                                             "1",
+                                             "-1",
+                                             "2",
+                                             "255",
+                                             "32767",
+                                             "65535",
+                                             "2147483647",
+                                             "922337203685477",
+                                             "0.5",
+                                             "1.5",
+                                             "-2.5",
+                                             "1E+15",
+                                             "1E+20",
+                                             "1E+300",
+                                             "''",
+                                             "'a'",
+                                             "'1'",
+                                             "' 2.5'",
+                                             "'2024-03-05'",
+                                             "'-3'",
+                                             "'abc'",
+                                             "#2024-03-05#",
+                                             "#1899-12-30#",
+                                             "#1900-01-01#",
+                                             "#2024-03-05 12:30:00#",
+                                             "True",
+                                             "False",
+                                             "n",
+                                             "i",
+                                             "t",
+                                             "d"};
         const std::string text = pick(leaves);
-        const char kind = text == "Null"                   ? 'z'
-            : text[0] == '\'' || text == "t"               ? 't'
-            : text[0] == '#' || text == "d"                ? 'd'
-                                                           : 'n';
+        const char kind = text == "Null"     ? 'z'
+            : text[0] == '\'' || text == "t" ? 't'
+            : text[0] == '#' || text == "d"  ? 'd'
+                                             : 'n';
         return word(text, kind);
     }
 
@@ -119,16 +147,14 @@ private:
         switch (draw_() % 6) {
         case 0:
         case 1: {
-            static const char* const operators[] = {"+", "-", "*", "/", "\\", "Mod", "^", "&", "And", "Or", "Xor",
-                                                    "=", "<>", "<", ">", "<=", ">=", "Like"};
+            static const char* const operators[] = {"+",  "-",   "*", "/",  "\\", "Mod", "^",  "&",  "And",
+                                                    "Or", "Xor", "=", "<>", "<",  ">",   "<=", ">=", "Like"};
             Node left = expression(depth - 1);
             const std::string op = pick(operators);
             Node right = expression(depth - 1);
             const bool texts = op == "&" || (op == "+" && left.kind == 't' && right.kind == 't');
             const bool dates = (op == "+" || op == "-") && (left.kind == 'd') != (right.kind == 'd');
-            return {{"(", " " + op + " ", ")"},
-                    {std::move(left), std::move(right)},
-                    texts ? 't' : dates ? 'd' : 'n'};
+            return {{"(", " " + op + " ", ")"}, {std::move(left), std::move(right)}, texts ? 't' : dates ? 'd' : 'n'};
         }
         case 2: {
             Node operand = expression(depth - 1);
@@ -137,14 +163,15 @@ private:
             return {{draw_() % 2 ? "(-" : "(Not ", ")"}, {std::move(operand)}, 'n'};
         }
         case 3: {
-            static const char* const one[] = {"Len", "Val", "Str", "CStr", "CLng", "CInt", "CDbl", "CCur", "CDate",
-                                              "CBool", "Int", "Fix", "Abs", "Sgn", "Round", "Year", "Month", "Day",
+            static const char* const one[] = {"Len",   "Val",  "Str",    "CStr",      "CLng",   "CInt",
+                                              "CDbl",  "CCur", "CDate",  "CBool",     "Int",    "Fix",
+                                              "Abs",   "Sgn",  "Round",  "Year",      "Month",  "Day",
                                               "UCase", "Trim", "IsNull", "IsNumeric", "IsDate", "Hex"};
             const std::string name = pick(one);
             Node node = call(name, 1, depth);
             node.kind = std::string_view("Str CStr UCase Trim Hex").find(name) != std::string_view::npos ? 't'
-                : name == "CDate"                                                                      ? 'd'
-                                                                                                       : 'n';
+                : name == "CDate"                                                                        ? 'd'
+                                                                                                         : 'n';
             return node;
         }
         case 4: {
@@ -190,9 +217,8 @@ private:
 std::string outcomeText(Connection& connection, const std::string& expression, const char* row)
 {
     ForwardReader reader;
-    DbError error =
-        reader.open(u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row),
-                    connection);
+    DbError error = reader.open(
+        u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row), connection);
     if (!error.isError() && !reader.next())
         error = reader.error().isError() ? reader.error() : DbError::make(ErrorCategory::Other, u"no row"_s);
     if (error.isError())
@@ -267,8 +293,7 @@ bool skippedOrLaterOperand(const Node& expression, const std::string& onFile, co
 
 // Iif, Switch or Choose whose values mix kinds, which the file then gives
 // as the server does: as texts.
-bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::string& onServer,
-                        const Engines& engines)
+bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::string& onServer, const Engines& engines)
 {
     for (const Node* operand : operandsOf(expression)) {
         if (!operand->mixes)
@@ -336,8 +361,9 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
         const std::string atFile = engines.onFile(text), atServer = engines.onServer(text);
         if (atFile == atServer)
             continue;
-        const auto rule = std::find_if(std::begin(knownDifferences), std::end(knownDifferences),
-                                       [&](const KnownDifference& r) { return r.covers(expression, atFile, atServer, engines); });
+        const auto rule =
+            std::find_if(std::begin(knownDifferences), std::end(knownDifferences),
+                         [&](const KnownDifference& r) { return r.covers(expression, atFile, atServer, engines); });
         if (rule != std::end(knownDifferences)) {
             ++known[rule->name];
             continue;
@@ -350,8 +376,8 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
         shown += "\n  " + differences[i];
     for (const auto& [name, times] : known)
         listed += " " + name + ": " + std::to_string(times) + ";";
-    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count << " expressions differ (as listed:"
-                                     << listed << "):" << shown;
+    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count
+                                     << " expressions differ (as listed:" << listed << "):" << shown;
 }
 
 class BoundText : public ::testing::TestWithParam<TestEngine> {};
