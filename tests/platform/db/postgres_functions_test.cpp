@@ -423,6 +423,7 @@ const std::vector<FunctionCase>& functionCases()
         {"Val('1E-0520')", "acc_val('1E-0520'::text)", "0"},
         {"Null \\ 0", "acc_idiv(NULL::text, 0)", "NULL"},
         {"Null Mod 'abc'", "acc_mod(NULL::text, 'abc'::text)", "NULL"},
+        {"'a' Xor Null", "acc_xor('a'::text, NULL::text)", "NULL"},
         {"CStr('2024-3-5') = #2024-03-05#", "acc_cv(7, acc_cstr('2024-3-5'::text), NULL::timestamp) = '2024-03-05'",
          "-1"},
         {"CStr('x') = #2024-03-05#", "acc_cv(7, acc_cstr('x'::text), NULL::timestamp) = '2024-03-05'",

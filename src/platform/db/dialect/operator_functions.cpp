@@ -143,7 +143,8 @@ void power(sqlite3_context* context, int count, sqlite3_value** v)
 
 // VB's logical operators on numbers work bit by bit. With one operand Null
 // the result is known only where the other operand decides it alone: Null And
-// 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1; otherwise Null.
+// 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1; otherwise Null
+// (Xor and Eqv without reading the other operand).
 struct BitwiseOperator {
     long long (*apply)(long long a, long long b);
     std::optional<long long> (*withNull)(long long other, bool otherIsLeft);
@@ -155,10 +156,8 @@ constexpr BitwiseOperator BitwiseAnd{
 constexpr BitwiseOperator BitwiseOr{
     [](long long a, long long b) { return a | b; },
     [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
-constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; },
-                                     [](long long, bool) { return std::optional<long long>(); }};
-constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); },
-                                     [](long long, bool) { return std::optional<long long>(); }};
+constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; }, nullptr};
+constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); }, nullptr};
 constexpr BitwiseOperator BitwiseImp{[](long long a, long long b) { return ~a | b; },
                                      [](long long other, bool otherIsLeft) {
                                          return other == (otherIsLeft ? 0 : -1) ? std::optional(-1LL) : std::nullopt;
@@ -174,7 +173,7 @@ void bitwise(sqlite3_context* context, int, sqlite3_value** v)
             return;
         }
         if (nullA || nullB) {
-            if (const auto decided = Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB))
+            if (const auto decided = Op.withNull ? Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB) : std::nullopt)
                 sqlite3_result_int64(context, *decided);
             else
                 sqlite3_result_null(context);
