@@ -300,9 +300,10 @@ const std::vector<FunctionCase>& functionCases()
         {"CDate(2958465)", "acc_cdate(2958465::integer)", "'9999-12-31'"},
         {"CDate(2958466)", "acc_cdate(2958466::integer)", "error: Overflow"},
         {"CDate(-769944)", "acc_cdate((-769944)::integer)", "error: Overflow"},
-        // A serial beyond the years PostgreSQL holds (4713 BC on) is no date there.
-        {"Year(-2500000)", "acc_year((-2500000)::integer)", "-4946", "PostgreSQL holds no such date",
-         "error: Overflow"},
+        // A serial beyond the years 100 … 9999 is no date.
+        {"Year(-2500000)", "acc_year((-2500000)::integer)", "error: Overflow"},
+        {"Month(-1572828)", "acc_month((-1572828)::integer)", "error: Overflow"},
+        {"Year(1E+20)", "acc_year(1e20::float8)", "error: Overflow"},
         {"CDbl('1.5')", "acc_cdbl('1.5'::text)", "1.5"},
         {"CDbl(Null)", "acc_cdbl(NULL::text)", "error: Invalid use of Null"},
         {"CSng(0.1)", "acc_csng(0.1::float8)", "0.100000001490116"},
@@ -417,6 +418,12 @@ const std::vector<FunctionCase>& functionCases()
         {"'汉字' Like '汉_'", "acc_like('汉字'::text, '汉_'::text)", "-1"},
         {"'Ä' Like 'ä'", "acc_like('Ä'::text, 'ä'::text)", "-1"},
         {"Null Like 'a'", "acc_like(NULL::text, 'a'::text)", "NULL"},
+        {"'' Like ''", "acc_like(''::text, ''::text)", "-1"},
+        {"Str(65535 - 1E+20)", "acc_str(65535 - 1e20::float8)", "'-9.99999999999999E+19'"},
+        {"Val('1E-0520')", "acc_val('1E-0520'::text)", "0"},
+        {"Null \\ 0", "acc_idiv(NULL::text, 0)", "NULL"},
+        {"Null Mod 'abc'", "acc_mod(NULL::text, 'abc'::text)", "NULL"},
+        {"'a' Xor Null", "acc_xor('a'::text, NULL::text)", "NULL"},
         {"CStr('2024-3-5') = #2024-03-05#", "acc_cv(7, acc_cstr('2024-3-5'::text), NULL::timestamp) = '2024-03-05'",
          "-1"},
         {"CStr('x') = #2024-03-05#", "acc_cv(7, acc_cstr('x'::text), NULL::timestamp) = '2024-03-05'",
@@ -670,7 +677,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"3 e6cde9310fe4a726"_s)
+              u"4 2e81f22f57bc5e44"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

@@ -101,25 +101,43 @@ std::string numericOperand(const Typed& t, const SqlTarget& target)
 {
     if (t.type.isNumeric())
         return t.sql;
+    if (t.type.kind == JetKind::Date)
+        return target.dateSerial(t.sql);
     if (t.type.kind == JetKind::Null || t.type.isUnknown())
         return target.numberOperand(t.sql);
     return "acc_num(" + target.argument(t.sql, true) + ")";
 }
 
+// "+", "-" or "*" in the engine's own arithmetic; whole numbers 64 bits wide.
+Typed arithmetic(const std::string& op, const Typed& a, const Typed& b, const SqlTarget& target)
+{
+    const JetType type = arithmeticType(op, a.type, b.type);
+    const auto operand = [&](const Typed& t) {
+        const std::string number = numericOperand(t, target);
+        return type.kind == JetKind::Long ? target.wholeOperand(number) : number;
+    };
+    const std::string sql = "(" + operand(a) + " " + op + " " + operand(b) + ")";
+    return {type.kind == JetKind::Double ? target.checkedDouble(sql) : sql, type};
+}
+
 // How the operands of a comparison are compared.
 enum class Domain { Native, Text, Number, Date };
 
-Domain domainOf(const std::vector<JetType>& types)
+// A value whose type is known only when it comes (Choose, Switch) compares
+// as the other operands do; a statement's parameter is bound as they are.
+Domain domainOf(const std::vector<JetType>& types, const std::vector<const Expr*>& operands)
 {
-    bool date = false, text = false, number = false;
-    for (const JetType& t : types) {
+    bool date = false, text = false, number = false, variant = false;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const JetType& t = types[i];
         date = date || t.kind == JetKind::Date;
         text = text || t.isText();
         number = number || t.isNumeric();
+        variant = variant || (t.isUnknown() && i < operands.size() && operands[i]->kind != ExprKind::Parameter);
     }
     if (date)
         return Domain::Date;
-    if (text && number)
+    if (number && (text || variant))
         return Domain::Number;
     if (text)
         return Domain::Text;
@@ -134,7 +152,10 @@ std::string comparedOperand(const Expr& ast, const Typed& t, Domain domain, cons
 {
     switch (domain) {
     case Domain::Date:
-        if (t.type.kind == JetKind::Date || t.type.kind == JetKind::Null || t.type.isUnknown())
+        // A value of a type known only when it comes (Choose, Switch) is read
+        // as a date too; a statement's parameter is bound as one.
+        if (t.type.kind == JetKind::Date || t.type.kind == JetKind::Null
+            || (t.type.isUnknown() && ast.kind == ExprKind::Parameter))
             return t.sql;
         if (ast.kind == ExprKind::Text) {
             const auto canonical = canonicalDateBound(ast.text);
@@ -179,10 +200,10 @@ std::string grouped(std::vector<std::string> parts, std::string_view open, std::
 JetType resultTypeOf(ResultRule rule, JetType firstArgument)
 {
     switch (rule) {
-    case ResultRule::SameAsArgument: // Currency stays Currency; texts are read as Double
+    case ResultRule::SameAsArgument: // Currency stays Currency; texts and Null are read as Double
         if (firstArgument.kind == JetKind::Boolean)
             return {JetKind::Long};
-        if (firstArgument.isNumeric() || firstArgument.isUnknown() || firstArgument.kind == JetKind::Null)
+        if (firstArgument.isNumeric() || firstArgument.isUnknown())
             return firstArgument;
         return {JetKind::Double};
     case ResultRule::Text: return {JetKind::Text, 255};
@@ -197,14 +218,31 @@ JetType resultTypeOf(ResultRule rule, JetType firstArgument)
 
 // Whether values that make one value of a result (Iif's branches, the
 // values of Switch and Choose) mix texts, numbers and dates, which the
-// server, having one type for them, then takes as texts.
+// server, having one type for them, then takes as texts. A value of a type
+// known only when it comes (a Switch or Choose of mixed values) is such a
+// text; a statement's parameter takes the others' type.
 bool mixesKinds(const std::vector<Typed>& values)
 {
     int kinds = 0;
     for (const Typed& v : values)
-        if (v.type.kind != JetKind::Null && !v.type.isUnknown())
+        if (v.type.isUnknown() && !v.sql.starts_with('?'))
+            kinds |= 1;
+        else if (v.type.kind != JetKind::Null && !v.type.isUnknown())
             kinds |= v.type.isText() ? 1 : v.type.kind == JetKind::Date ? 2 : 4;
     return kinds != 0 && (kinds & (kinds - 1)) != 0;
+}
+
+// The type of the value Switch or Choose gives of values of one kind: theirs,
+// the widest; unknown while one of them is.
+JetType chosenType(const std::vector<Typed>& values)
+{
+    JetType type{JetKind::Null};
+    for (const Typed& v : values) {
+        if (v.type.isUnknown())
+            return {JetKind::Unknown};
+        type = commonType(type, v.type);
+    }
+    return type.kind == JetKind::Null ? JetType{JetKind::Unknown} : type;
 }
 
 JetType integerLiteralType(const std::string& digits)
@@ -226,6 +264,14 @@ Typed Translator::asValue(Typed t) const
         t.type = {JetKind::Boolean};
     }
     return t;
+}
+
+// A number the bitwise functions take: a truth value as -1 or 0, a date as its serial.
+std::string Translator::bitwiseOperand(const Typed& t) const
+{
+    if (t.type.kind == JetKind::Date)
+        return target_.dateSerial(t.sql);
+    return target_.argument(asValue(t).sql, true);
 }
 
 std::string Translator::asCondition(const Typed& t) const
@@ -281,7 +327,7 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
         const Typed operand = expression(*e.args[0], scope);
         if (isLogical(operand))
             return {"(NOT " + asCondition(operand) + ")", {JetKind::Boolean}, true};
-        return {"acc_not(" + target_.argument(asValue(operand).sql, true) + ")", {JetKind::Long}};
+        return {"acc_not(" + bitwiseOperand(operand) + ")", {JetKind::Long}};
     }
     Typed operand = value(*e.args[0], scope);
     if (e.op == "+")
@@ -289,7 +335,7 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
     JetType type = operand.type;
     if (type.kind == JetKind::Boolean)
         type = {JetKind::Long};
-    else if (!type.isNumeric() && !type.isUnknown() && type.kind != JetKind::Null)
+    else if (!type.isNumeric() && !type.isUnknown()) // -Null is a Double's Null
         type = {JetKind::Double};
     return {"(-" + numericOperand(operand, target_) + ")", type};
 }
@@ -300,18 +346,27 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
     if (const LogicalOperator* logical = logicalOperator(op))
         return logicalChain(e, *logical, scope);
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
-    // The operands of the acc_ functions, which take values of any type.
-    const auto operands = [&](const Typed& x, const Typed& y) {
+    // The operands of the acc_ functions, which take values of any type; a
+    // date counts as its serial.
+    const auto operand = [&](const Typed& x) {
+        return x.type.kind == JetKind::Date ? target_.dateSerial(x.sql) : target_.argument(x.sql, true);
+    };
+    const auto operands = [&](const Typed& x, const Typed& y) { return operand(x) + ", " + operand(y) + ")"; };
+    const auto dateOperands = [&](const Typed& x, const Typed& y) {
         return target_.argument(x.sql, true) + ", " + target_.argument(y.sql, true) + ")";
     };
     // Dates move by days; two dates differ by days.
     const bool dateA = a.type.kind == JetKind::Date, dateB = b.type.kind == JetKind::Date;
     if (op == "+" && (dateA || dateB) && (a.type.isNumeric() || b.type.isNumeric()))
-        return {"acc_date_add(" + (dateA ? operands(a, b) : operands(b, a)), {JetKind::Date}};
+        return {"acc_date_add(" + (dateA ? dateOperands(a, b) : dateOperands(b, a)), {JetKind::Date}};
+    // A text added to a date must read as days; two dates add their serials.
+    if (op == "+" && (dateA || dateB) && (a.type.isText() || b.type.isText() || (dateA && dateB)))
+        return {"acc_date_add(" + (dateA ? a : b).sql + ", " + numericOperand(dateA ? b : a, target_) + ")",
+                {JetKind::Date}};
     if (op == "-" && dateA && b.type.isNumeric())
         return {"acc_date_add(" + a.sql + ", (-" + b.sql + "))", {JetKind::Date}};
     if (op == "-" && dateA && dateB)
-        return {"acc_date_diff(" + operands(a, b), {JetKind::Double}};
+        return {"acc_date_diff(" + dateOperands(a, b), {JetKind::Double}};
     if (op == "+") {
         const bool textA = a.type.isText() || a.type.kind == JetKind::Null;
         const bool textB = b.type.isText() || b.type.kind == JetKind::Null;
@@ -320,13 +375,12 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
         if (textA && textB && (a.type.isText() || b.type.isText()))
             return {"(" + a.sql + " || " + b.sql + ")", commonType(a.type, b.type)};
         if (numberA && numberB)
-            return {"(" + a.sql + " + " + b.sql + ")", arithmeticType(op, a.type, b.type)};
+            return arithmetic(op, a, b, target_);
         const bool mixed = (a.type.isText() && b.type.isNumeric()) || (a.type.isNumeric() && b.type.isText());
         return {"acc_add(" + operands(a, b), mixed ? JetType{JetKind::Double} : JetType{JetKind::Unknown}};
     }
     if (op == "-" || op == "*")
-        return {"(" + numericOperand(a, target_) + " " + op + " " + numericOperand(b, target_) + ")",
-                arithmeticType(op, a.type, b.type)};
+        return arithmetic(op, a, b, target_);
     if (op == "/")
         return {"acc_div(" + operands(a, b), {JetKind::Double}};
     if (op == "\\")
@@ -371,8 +425,7 @@ Typed Translator::logicalChain(const Expr& e, const LogicalOperator& logical, co
             continue;
         }
         joinTerms();
-        result = {std::string(logical.function) + "(" + target_.argument(asValue(result).sql, true) + ", "
-                      + target_.argument(asValue(next).sql, true) + ")",
+        result = {std::string(logical.function) + "(" + bitwiseOperand(result) + ", " + bitwiseOperand(next) + ")",
                   {JetKind::Long}};
     }
     joinTerms();
@@ -406,10 +459,15 @@ Typed Translator::concatenation(const Expr& e, const Scope& scope)
 Typed Translator::comparison(const Expr& e, const Scope& scope)
 {
     const Typed a = value(*e.args[0], scope), b = value(*e.args[1], scope);
-    const Domain domain = domainOf({a.type, b.type});
+    const Domain domain = domainOf({a.type, b.type}, {e.args[0].get(), e.args[1].get()});
     const TextComparison how = comparisonOf(e.op);
-    return {"(" + comparedOperand(*e.args[0], a, domain, target_, how, true) + " " + e.op + " "
-                + comparedOperand(*e.args[1], b, domain, target_, how, false) + ")",
+    // A text bound to a parameter compared with a number must read as one.
+    const auto operand = [&](const Expr& ast, const Typed& t, const Typed& other, bool first) {
+        if (domain == Domain::Native && ast.kind == ExprKind::Parameter && other.type.isNumeric())
+            return target_.boundNumber(t.sql);
+        return comparedOperand(ast, t, domain, target_, how, first);
+    };
+    return {"(" + operand(*e.args[0], a, b, true) + " " + e.op + " " + operand(*e.args[1], b, a, false) + ")",
             {JetKind::Boolean},
             true};
 }
@@ -417,7 +475,7 @@ Typed Translator::comparison(const Expr& e, const Scope& scope)
 Typed Translator::between(const Expr& e, const Scope& scope)
 {
     const Typed x = value(*e.args[0], scope), low = value(*e.args[1], scope), high = value(*e.args[2], scope);
-    const Domain domain = domainOf({x.type, low.type, high.type});
+    const Domain domain = domainOf({x.type, low.type, high.type}, {e.args[0].get(), e.args[1].get(), e.args[2].get()});
     const TextComparison how = TextComparison::Ordering;
     return {"(" + comparedOperand(*e.args[0], x, domain, target_, how, true) + (e.negated ? " NOT" : "") + " BETWEEN "
                 + comparedOperand(*e.args[1], low, domain, target_, how, false) + " AND "
@@ -432,7 +490,7 @@ Typed Translator::inSelect(const Expr& e, const Scope& scope)
     const SelectTranslation sub = select(*e.select, &scope, {});
     if (sub.columns.size() != 1)
         failSyntax("a subquery after IN must return exactly one field");
-    const Domain domain = domainOf({x.type, sub.columns[0].type});
+    const Domain domain = domainOf({x.type, sub.columns[0].type}, {e.args[0].get()});
     const std::string rows = domain == Domain::Text ? target_.comparedRows(sub.sql) : sub.sql;
     return {"(" + comparedOperand(*e.args[0], x, domain, target_, TextComparison::Equality, true)
                 + (e.negated ? " NOT IN (" : " IN (") + rows + "))",
@@ -445,11 +503,13 @@ Typed Translator::inList(const Expr& e, const Scope& scope)
 {
     std::vector<Typed> operands;
     std::vector<JetType> types;
+    std::vector<const Expr*> asts;
     for (const ExprPtr& arg : e.args) {
         operands.push_back(value(*arg, scope));
         types.push_back(operands.back().type);
+        asts.push_back(arg.get());
     }
-    const Domain domain = domainOf(types);
+    const Domain domain = domainOf(types, asts);
     const TextComparison how = TextComparison::Equality;
     std::string sql = "(" + comparedOperand(*e.args[0], operands[0], domain, target_, how, true)
         + (e.negated ? " NOT IN (" : " IN (");
@@ -565,7 +625,9 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         }
         sql += (i ? ", " : "") + passed;
     }
-    return {sql + ")", resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
+    return {sql + ")",
+            oneType && !asTexts ? chosenType(values)
+                                : resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
 }
 
 // ---- names ----

@@ -59,6 +59,17 @@ public:
     virtual std::string textArgument(const std::string& value, const JetType& type) const = 0;
     // An operand of the engine's own arithmetic ("-", "*", a sign), a number.
     virtual std::string numberOperand(const std::string& value) const = 0;
+    // An operand of arithmetic on whole numbers, which Jet carries beyond a
+    // Long's range instead of failing: 64 bits wide on either engine.
+    virtual std::string wholeOperand(const std::string& value) const = 0;
+    // The engine's own arithmetic on Doubles, whose result beyond their range
+    // is "Overflow".
+    virtual std::string checkedDouble(const std::string& arithmetic) const = 0;
+    // A statement's parameter compared with a number: a text bound to it
+    // must read as a number ("Data type mismatch" otherwise).
+    virtual std::string boundNumber(const std::string& parameter) const = 0;
+    // A date's serial number (days since 1899-12-30), where a number is wanted.
+    virtual std::string dateSerial(const std::string& date) const = 0;
     // An operand of "&" (acc_cat), which joins texts.
     virtual std::string textOperand(const std::string& value, const JetType& type) const = 0;
     // acc_cv(code, value) writing into a column of the Jet type.

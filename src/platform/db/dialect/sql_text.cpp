@@ -1,5 +1,8 @@
 #include "platform/db/dialect/sql_text.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace wy::db::dialect {
 
 namespace {
@@ -35,6 +38,12 @@ std::string commaList(const std::vector<std::string>& items)
     for (const std::string& item : items)
         list += (list.empty() ? "" : ", ") + item;
     return list;
+}
+
+bool isParameter(const std::string& sql)
+{
+    return sql.size() > 1 && sql[0] == '?'
+        && std::all_of(sql.begin() + 1, sql.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 } // namespace wy::db::dialect

@@ -99,6 +99,7 @@ public:
 
     Typed asValue(Typed t) const;
     std::string asCondition(const Typed& t) const;
+    std::string bitwiseOperand(const Typed& t) const;
 
     // What names one row of the view and which of its joins keep its rows,
     // proven from its Access SELECT (view_rows.cpp); the schema cache asks

@@ -150,6 +150,9 @@ BEGIN
         RETURN '0';
     END IF;
     exponent := floor(log(abs(n)));
+    IF abs(n) < ('1e' || exponent)::numeric THEN -- log rounded up to the next power
+        exponent := exponent - 1;
+    END IF;
     IF exponent < 15 AND exponent > -5 THEN
         RETURN trim_scale(n)::text;
     END IF;
@@ -324,7 +327,8 @@ BEGIN
     RETURN acc_whole_number(acc_number_of(v), -9.2e18, 9.2e18);
 END $$;
 
--- A date argument: a date, a date text or an OLE serial number.
+-- A date argument: a date, a date text or an OLE serial number within the
+-- years 100 … 9999 ("Overflow" outside).
 CREATE OR REPLACE FUNCTION acc_date_arg(v anycompatible) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
@@ -334,7 +338,11 @@ BEGIN
     WHEN 'date' THEN
         RETURN v::timestamp;
     WHEN 'whole', 'money', 'double' THEN
-        RETURN acc_date_of_serial(v::double precision);
+        d := acc_date_of_serial(v::double precision);
+        IF extract(year FROM d) NOT BETWEEN 100 AND 9999 THEN
+            PERFORM acc_raise('overflow');
+        END IF;
+        RETURN d;
     WHEN 'text' THEN
         d := acc_parse_date(v::text);
         IF d IS NOT NULL THEN
@@ -345,18 +353,10 @@ BEGIN
     PERFORM acc_raise('type');
 END $$;
 
--- A value converted to a date for a Date column or a comparison with a date:
--- numbers as serials within the years 100 … 9999 ("Overflow" outside).
+-- A value converted to a date for a Date column or a comparison with a date;
+-- Null stays Null.
 CREATE OR REPLACE FUNCTION acc_to_date(v anycompatible) RETURNS timestamp
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE
-    d timestamp := acc_date_arg(v);
-BEGIN
-    IF NOT acc_is_text(v) AND extract(year FROM d) NOT BETWEEN 100 AND 9999 THEN
-        PERFORM acc_raise('overflow');
-    END IF;
-    RETURN d;
-END $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_date_arg(v) $$;
 
 -- Years outside 100 … 9999 are no dates for VB.
 CREATE OR REPLACE FUNCTION acc_checked_date(d timestamp) RETURNS timestamp
@@ -1183,8 +1183,8 @@ BEGIN
         RETURN 0;
     END IF;
     IF m[3] IS NOT NULL AND abs(m[3]::numeric) > 400 THEN
-        RETURN CASE WHEN m[3]::numeric < 0 THEN 0
-                    WHEN m[1] = '-' THEN '-Infinity' ELSE 'Infinity' END::double precision;
+        RETURN CASE WHEN m[3]::numeric < 0 THEN 0::double precision
+                    WHEN m[1] = '-' THEN '-Infinity'::double precision ELSE 'Infinity'::double precision END;
     END IF;
     n := (rtrim(m[2], '.') || 'e' || coalesce(m[3], '0'))::numeric;
     IF n > 1.7976931348623157e308 THEN
@@ -1687,10 +1687,22 @@ BEGIN
 END $$;
 
 -- "\" and Mod: truncating division; the remainder keeps the dividend's sign.
+-- Not inlined: a Null operand gives Null before the other is converted,
+-- which the planner would otherwise convert first when it is a constant.
 CREATE OR REPLACE FUNCTION acc_idiv(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_whole_operand(a) / acc_divisor(b) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    dividend bigint := acc_whole_operand(a);
+BEGIN
+    RETURN dividend / acc_divisor(b);
+END $$;
 CREATE OR REPLACE FUNCTION acc_mod(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT mod(acc_whole_operand(a), acc_divisor(b)) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    dividend bigint := acc_whole_operand(a);
+BEGIN
+    RETURN mod(dividend, acc_divisor(b));
+END $$;
 
 CREATE OR REPLACE FUNCTION acc_pow(a anycompatible, b anyelement) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
@@ -1714,34 +1726,44 @@ END $$;
 -- VB's logical operators on numbers work bit by bit. With one operand Null
 -- the result is known only where the other operand decides it alone: Null
 -- And 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1;
--- otherwise Null.
+-- otherwise Null. Not inlined, so that the planner does not convert a
+-- constant operand before the other operand is evaluated.
 CREATE OR REPLACE FUNCTION acc_and(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN a IS NULL AND b IS NULL THEN NULL
                 WHEN a IS NULL THEN CASE WHEN acc_whole_operand(b) = 0 THEN 0 END
                 WHEN b IS NULL THEN CASE WHEN acc_whole_operand(a) = 0 THEN 0 END
-                ELSE acc_whole_operand(a) & acc_whole_operand(b) END
-$$;
+                ELSE acc_whole_operand(a) & acc_whole_operand(b) END;
+END $$;
 CREATE OR REPLACE FUNCTION acc_or(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN a IS NULL AND b IS NULL THEN NULL
                 WHEN a IS NULL THEN CASE WHEN acc_whole_operand(b) = -1 THEN -1 END
                 WHEN b IS NULL THEN CASE WHEN acc_whole_operand(a) = -1 THEN -1 END
-                ELSE acc_whole_operand(a) | acc_whole_operand(b) END
-$$;
+                ELSE acc_whole_operand(a) | acc_whole_operand(b) END;
+END $$;
 CREATE OR REPLACE FUNCTION acc_xor(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT acc_whole_operand(a) # acc_whole_operand(b) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN acc_whole_operand(a) # acc_whole_operand(b);
+END $$;
 CREATE OR REPLACE FUNCTION acc_eqv(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ~(acc_whole_operand(a) # acc_whole_operand(b)) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN ~(acc_whole_operand(a) # acc_whole_operand(b));
+END $$;
 CREATE OR REPLACE FUNCTION acc_imp(a anycompatible, b anyelement) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN a IS NULL AND b IS NULL THEN NULL
                 WHEN a IS NULL THEN CASE WHEN acc_whole_operand(b) = -1 THEN -1 END
                 WHEN b IS NULL THEN CASE WHEN acc_whole_operand(a) = 0 THEN -1 END
-                ELSE ~acc_whole_operand(a) | acc_whole_operand(b) END
-$$;
+                ELSE ~acc_whole_operand(a) | acc_whole_operand(b) END;
+END $$;
 CREATE OR REPLACE FUNCTION acc_not(v anycompatible) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ~acc_whole_operand(v) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$ BEGIN RETURN ~acc_whole_operand(v); END $$;
 
 -- "&": Null counts as "" unless every operand is Null. The operands come as
 -- texts: a typed operand of another type through acc_text_of.
@@ -1770,7 +1792,7 @@ $$;
 CREATE OR REPLACE FUNCTION acc_like_pattern(pattern text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    p text[] := regexp_split_to_array(acc_case_fold(pattern), '');
+    p text[] := string_to_array(acc_case_fold(pattern), NULL); -- '' has no characters
     n int := coalesce(array_length(p, 1), 0);
     i int := 1;
     k int;

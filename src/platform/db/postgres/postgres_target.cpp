@@ -24,12 +24,6 @@ std::string asOneServerStatement(const std::vector<std::string>& statements)
     return "DO " + tag + " BEGIN " + body + "END " + tag;
 }
 
-bool isParameter(const std::string& sql)
-{
-    return sql.size() > 1 && sql[0] == '?'
-        && std::all_of(sql.begin() + 1, sql.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 // PostgreSQL: the functions of access_functions.sql take their values as
 // anycompatible, which an untyped literal or parameter cannot resolve.
 class PostgresTarget final : public SqlTarget {
@@ -46,7 +40,7 @@ public:
     std::string condition(const std::string& value, const JetType& type) const override
     {
         if (type.kind == JetKind::Date)
-            return "(acc_serial_of_date(" + value + ") <> 0)";
+            return "(" + dateSerial(value) + " <> 0)";
         if (type.isText() || type.isUnknown())
             return "(acc_num(" + argument(value, true) + ") <> 0)";
         return "(" + value + " <> 0)";
@@ -89,13 +83,21 @@ public:
     {
         if (value == "NULL")
             return "NULL::float8";
-        return isParameter(value) ? "CAST(" + value + " AS float8)" : value;
+        return isParameter(value) ? "CAST(" + value + " AS float8)" : "acc_num(" + value + ")";
     }
+    std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
+    std::string checkedDouble(const std::string& arithmetic) const override { return arithmetic; }
+    // The server reads a bound text as the number's type, and refuses one that is none.
+    std::string boundNumber(const std::string& parameter) const override { return parameter; }
+    std::string dateSerial(const std::string& date) const override { return "acc_serial_of_date(" + date + ")"; }
     // The functions declare these double precision and text, which a value of
     // the other kind does not reach by itself.
     std::string numberArgument(const std::string& value, const JetType& type) const override
     {
-        return type.isText() ? "acc_num(" + value + ")" : value;
+        if (type.kind == JetKind::Date)
+            return dateSerial(value);
+        return type.isText() || (type.isUnknown() && !isParameter(value)) ? "acc_num(" + argument(value, true) + ")"
+                                                                          : value;
     }
     std::string textArgument(const std::string& value, const JetType& type) const override
     {

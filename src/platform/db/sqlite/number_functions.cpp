@@ -16,14 +16,6 @@ namespace {
 
 using wy::text::Value;
 
-// A whole number is returned as an integer when it fits, as SQLite stores it.
-Value wholeNumber(double value)
-{
-    if (value >= -9.2e18 && value <= 9.2e18)
-        return std::int64_t(value);
-    return value;
-}
-
 // Val takes the text VB would make of a number first, so 0.1 + 0.2 gives 0.3.
 Value val(const Arguments& a)
 {
@@ -38,7 +30,7 @@ Value intPart(const Arguments& a)
         return Value::null();
     if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER)
         return std::int64_t(sqlite3_value_int64(a.raw(0)));
-    return wholeNumber(std::floor(a.number(0)));
+    return std::floor(a.number(0)); // a Double stays one, as VB's
 }
 
 Value fix(const Arguments& a)
@@ -47,7 +39,7 @@ Value fix(const Arguments& a)
         return Value::null();
     if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER)
         return std::int64_t(sqlite3_value_int64(a.raw(0)));
-    return wholeNumber(std::trunc(a.number(0)));
+    return std::trunc(a.number(0));
 }
 
 Value abs(const Arguments& a)

@@ -70,6 +70,25 @@ void add(sqlite3_context* context, int count, sqlite3_value** v)
     });
 }
 
+// A Double beyond its range is "Overflow", never an infinity.
+double checkedFinite(double x)
+{
+    if (!std::isfinite(x))
+        raise(raised::Overflow);
+    return x;
+}
+
+// The result of SQLite's own arithmetic on Doubles, checked.
+void finite(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        if (sqlite3_value_type(v[0]) == SQLITE_FLOAT)
+            sqlite3_result_double(context, checkedFinite(sqlite3_value_double(v[0])));
+        else
+            sqlite3_result_value(context, v[0]);
+    });
+}
+
 void divide(sqlite3_context* context, int count, sqlite3_value** v)
 {
     guarded(context, [&] {
@@ -80,7 +99,7 @@ void divide(sqlite3_context* context, int count, sqlite3_value** v)
         const double a = numberOfValue(v[0]), b = numberOfValue(v[1]);
         if (b == 0)
             raise(raised::DivisionByZero);
-        sqlite3_result_double(context, a / b);
+        sqlite3_result_double(context, checkedFinite(a / b));
     });
 }
 
@@ -124,7 +143,8 @@ void power(sqlite3_context* context, int count, sqlite3_value** v)
 
 // VB's logical operators on numbers work bit by bit. With one operand Null
 // the result is known only where the other operand decides it alone: Null And
-// 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1; otherwise Null.
+// 0 is 0, Null Or -1 is -1, 0 Imp Null and Null Imp -1 are -1; otherwise Null
+// (Xor and Eqv without reading the other operand).
 struct BitwiseOperator {
     long long (*apply)(long long a, long long b);
     std::optional<long long> (*withNull)(long long other, bool otherIsLeft);
@@ -136,10 +156,8 @@ constexpr BitwiseOperator BitwiseAnd{
 constexpr BitwiseOperator BitwiseOr{
     [](long long a, long long b) { return a | b; },
     [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
-constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; },
-                                     [](long long, bool) { return std::optional<long long>(); }};
-constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); },
-                                     [](long long, bool) { return std::optional<long long>(); }};
+constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; }, nullptr};
+constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); }, nullptr};
 constexpr BitwiseOperator BitwiseImp{[](long long a, long long b) { return ~a | b; },
                                      [](long long other, bool otherIsLeft) {
                                          return other == (otherIsLeft ? 0 : -1) ? std::optional(-1LL) : std::nullopt;
@@ -155,13 +173,14 @@ void bitwise(sqlite3_context* context, int, sqlite3_value** v)
             return;
         }
         if (nullA || nullB) {
-            if (const auto decided = Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB))
+            if (const auto decided = Op.withNull ? Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB) : std::nullopt)
                 sqlite3_result_int64(context, *decided);
             else
                 sqlite3_result_null(context);
             return;
         }
-        sqlite3_result_int64(context, Op.apply(wholeOf(v[0]), wholeOf(v[1])));
+        const long long a = wholeOf(v[0]); // the left operand's error first
+        sqlite3_result_int64(context, Op.apply(a, wholeOf(v[1])));
     });
 }
 
@@ -338,6 +357,7 @@ struct OperatorFunction {
 
 constexpr OperatorFunction operators[] = {
     {"acc_num", 1, number},
+    {"acc_finite", 1, finite},
     {"acc_add", 2, add},
     {"acc_div", 2, divide},
     {"acc_idiv", 2, integerDivide<false>},

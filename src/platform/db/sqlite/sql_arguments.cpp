@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/sql_arguments.h"
 #include "platform/db/dialect/dialect_error.h"
+#include "platform/db/dialect/jet_conversions.h"
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/jet_numbers.h"
 #include "platform/text/dates.h"
@@ -86,10 +87,7 @@ QDateTime Arguments::date(int i) const
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: raise(raised::InvalidNull);
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        if (const QDateTime moment = dateOfSerial(sqlite3_value_double(v)); moment.isValid())
-            return moment;
-        raise(raised::Overflow);
+    case SQLITE_FLOAT: return toDate(v); // a serial beyond the years 100 … 9999 is "Overflow"
     case SQLITE_TEXT: {
         const std::string_view text = rawText(v);
         if (const auto moment =

@@ -11,12 +11,18 @@ namespace {
 class SqliteTarget final : public SqlTarget {
 public:
     std::string textLiteral(std::string_view text) const override { return quoteText(text); }
-    std::string realLiteral(const std::string& digits) const override { return digits; }
+    // Whole digits beyond a Long are a Double, which SQLite keeps only with a point.
+    std::string realLiteral(const std::string& digits) const override
+    {
+        return digits.find_first_of(".eE") == std::string::npos ? digits + ".0" : digits;
+    }
     std::string dateLiteral(std::string_view canonical) const override { return quoteText(canonical); }
 
     std::string truthValue(const std::string& predicate) const override { return "(-" + predicate + ")"; }
     std::string condition(const std::string& value, const JetType& type) const override
     {
+        if (type.kind == JetKind::Date)
+            return "(" + dateSerial(value) + " <> 0)";
         return type.isText() ? "acc_num(" + value + ")" : value;
     }
 
@@ -43,9 +49,26 @@ public:
     }
 
     std::string argument(const std::string& value, bool) const override { return value; }
-    std::string numberArgument(const std::string& value, const JetType&) const override { return value; }
+    std::string numberArgument(const std::string& value, const JetType& type) const override
+    {
+        return type.kind == JetKind::Date ? dateSerial(value) : value;
+    }
     std::string textArgument(const std::string& value, const JetType&) const override { return value; }
-    std::string numberOperand(const std::string& value) const override { return value; }
+    // A value of a type known only when it comes must read as a number.
+    std::string numberOperand(const std::string& value) const override
+    {
+        return value == "NULL" || isParameter(value) ? value : "acc_num(" + value + ")";
+    }
+    std::string wholeOperand(const std::string& value) const override { return value; }
+    // SQLite would compare the text with the number as unequal.
+    std::string boundNumber(const std::string& parameter) const override { return "acc_num(" + parameter + ")"; }
+    // SQLite gives an infinity.
+    std::string checkedDouble(const std::string& arithmetic) const override { return "acc_finite(" + arithmetic + ")"; }
+    // A date is stored as its text: its serial is its distance from day 0.
+    std::string dateSerial(const std::string& date) const override
+    {
+        return "acc_date_diff(" + date + ", '1899-12-30')";
+    }
     std::string textOperand(const std::string& value, const JetType&) const override { return value; }
     std::string converted(int code, const std::string& value, const JetType&) const override
     {

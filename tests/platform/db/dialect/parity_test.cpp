@@ -1,6 +1,7 @@
 // Jet's results where SQLite's own behaviour differs in ways the acceptance
 // table did not reach: text order in ranges, exact money aggregates, the date
-// patterns of Format, long conditions, a closing ";".
+// patterns of Format, expressions where the engines' own arithmetic and
+// types differ from Jet's, long conditions, a closing ";".
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
 #include "step_check.h"
@@ -96,6 +97,39 @@ std::vector<StepRow> parityRows()
         {"FiveHundredOrTerms", {{longOrCondition(500), "'0002'"}, {longOrCondition(2000), "'0002'"}}},
         {"FiveHundredConcatenations", {{concatenation, concatenated}}},
         {"MixedLogicalChain", {{"SELECT 1=1 OR 1=2 OR 4, 1=1 AND 6 AND 1=1, 3 OR 4 OR 1=1", "-1, 6, -1"}}},
+
+        // Expressions as Jet works them out, the same on either engine.
+        {"WholeNumbersCarryBeyondALong",
+         {{"SELECT 2147483647 + 1, -2147483647 - 2, FPeriod * 100000 FROM IC交费 WHERE 用户编号='0003'",
+           "2147483648, -2147483649, 20240500000"},
+          {"SELECT Null + Null, Null - Null, Null * 2", "NULL, NULL, NULL"},
+          {"SELECT (255 * 2147483647) < ''", "error: type"}}},
+        {"EmptyTextLikeEmptyPattern", {{"SELECT '' Like '', 'a' Like '', '' Like '%'", "-1, 0, -1"}}},
+        {"DatesAsNumbers",
+         {{"SELECT Mid('abcd', #1900-01-01#), #1900-01-01# * 2, Iif(#1899-12-30#, 3, 0.5), Iif(#1900-01-01#, 3, 0.5)",
+           "'bcd', 4, 0.5, 3"},
+          {"SELECT 注销日期 + '1', 注销日期 + 注销日期 FROM MM用户 WHERE 用户编号='0003'",
+           "'2024-03-02', '2148-05-02'"},
+          {"SELECT 注销日期 + 'a' FROM MM用户 WHERE 用户编号='0003'", "error: type"},
+          {"SELECT #2024-03-05# < (Val(实收大写) + 0), Choose(0, 2, Null) < #2024-03-05#, "
+           "Choose(1, 50000, Null) < #2024-03-05# FROM IC交费 WHERE 用户编号='0003'",
+           "NULL, NULL, 0"}}},
+        {"DatesBeyondTheCalendarOverflow",
+         {{"SELECT DateDiff('q', 0, 2147483647)", "error: function: Overflow"},
+          {"SELECT Year(1E+15)", "error: function: Overflow"},
+          {"SELECT Year(1E+20)", "error: function: Overflow"},
+          {"SELECT CDate(1E+20)", "error: function: Overflow"},
+          {"SELECT #1899-12-30# <= 1E+20", "error: function: Overflow"}}},
+        {"DoublesBeyondFifteenDigits",
+         {{"SELECT 922337203685477 + 922337203685477, Str(65535 - 1E+20), Val('1E-0520'), Trim(Fix(-1E+15))",
+           "1.84467440737095E+15, '-9.99999999999999E+19', 0, '-1E+15'"},
+          {"SELECT 1E+300 * 1E+20", "error: function: Overflow"},
+          {"SELECT 1E+300 / 1E-300", "error: function: Overflow"}}},
+        // A Null operand of an operator gives Null before the other is read;
+        // the operands of a function are read before it works.
+        {"OperandsReadInOrder",
+         {{"SELECT Val(实收大写) \\ 0, Val(实收大写) Mod 'abc' FROM IC交费 WHERE 用户编号='0003'", "NULL, NULL"},
+          {"SELECT 'a' Xor Mid(用户编号, 0) FROM IC交费 WHERE 用户编号='0003'", "error: function"}}},
 
         // One closing ";".
         {"ClosingSemicolon",

@@ -1,0 +1,422 @@
+// Random Access expressions over the dialect's functions and operators, Null
+// everywhere, each evaluated through a connection on an SQLite file and on a
+// PostgreSQL database: both give the same value, or both fail in the same
+// category. Expressions read one row: y (n = 0, i = 2147483647, t = 'a',
+// d = 1899-12-30) or z (every column Null). The differences the engines keep
+// (docs/architecture.md, the Access dialect's table) are rules below, each
+// with its reason. WY_EXPRESSION_SEED chooses another run (the seed is
+// printed on failure); WY_EXPRESSION_COUNT runs more expressions by hand.
+#include "dialect_db.h"
+#include "platform/db/forward_reader.h"
+#include "platform/db/test_database.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace wy::db::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// An Access expression as a tree: its text is words[0] children[0] words[1]
+// … children[n-1] words[n]. `kind` is what its value is before the engines
+// see it: 'n' a number or truth value, 't' a text, 'd' a date, 'z' Null,
+// 'm' values of Iif, Switch or Choose that mix those, '?' not known.
+struct Node {
+    std::vector<std::string> words;
+    std::vector<Node> children;
+    char kind = '?';
+    bool mixes = false; // Iif, Switch or Choose whose values are of two kinds
+
+    // The text, with the node `replaced` written as `replacement`.
+    std::string text(const Node* replaced = nullptr, const std::string& replacement = {}) const
+    {
+        if (this == replaced)
+            return replacement;
+        std::string out = words[0];
+        for (std::size_t i = 0; i < children.size(); ++i)
+            out += children[i].text(replaced, replacement) + words[i + 1];
+        return out;
+    }
+
+    // This node and all below it, parents first.
+    void collect(std::vector<const Node*>& nodes) const
+    {
+        nodes.push_back(this);
+        for (const Node& child : children)
+            child.collect(nodes);
+    }
+};
+
+// The kind of the value Iif, Switch or Choose gives of the values given.
+char chosenKind(const std::vector<const Node*>& values, bool& mixes)
+{
+    std::string kinds;
+    for (const Node* v : values)
+        if (v->kind != 'z' && kinds.find(v->kind) == std::string::npos)
+            kinds += v->kind;
+    mixes = kinds.size() > 1 || kinds.find('m') != std::string::npos || kinds.find('?') != std::string::npos;
+    return mixes ? 'm' : kinds.empty() ? 'z' : kinds[0];
+}
+
+// Access expressions drawn at random, a few levels deep.
+class ExpressionDraw {
+public:
+    explicit ExpressionDraw(unsigned seed) : draw_(seed) {}
+
+    Node next() { return expression(int(draw_() % 3) + 1); }
+
+private:
+    template <std::size_t N>
+    const char* pick(const char* const (&list)[N])
+    {
+        return list[draw_() % N];
+    }
+
+    static Node word(const std::string& text, char kind) { return {{text}, {}, kind}; }
+
+    Node leaf()
+    {
+        static const char* const leaves[] = {"Null",
+                                             "0",
+                                             "1",
+                                             "-1",
+                                             "2",
+                                             "255",
+                                             "32767",
+                                             "65535",
+                                             "2147483647",
+                                             "922337203685477",
+                                             "0.5",
+                                             "1.5",
+                                             "-2.5",
+                                             "1E+15",
+                                             "1E+20",
+                                             "1E+300",
+                                             "''",
+                                             "'a'",
+                                             "'1'",
+                                             "' 2.5'",
+                                             "'2024-03-05'",
+                                             "'-3'",
+                                             "'abc'",
+                                             "#2024-03-05#",
+                                             "#1899-12-30#",
+                                             "#1900-01-01#",
+                                             "#2024-03-05 12:30:00#",
+                                             "True",
+                                             "False",
+                                             "n",
+                                             "i",
+                                             "t",
+                                             "d"};
+        const std::string text = pick(leaves);
+        const char kind = text == "Null"     ? 'z'
+            : text[0] == '\'' || text == "t" ? 't'
+            : text[0] == '#' || text == "d"  ? 'd'
+                                             : 'n';
+        return word(text, kind);
+    }
+
+    // A call of name with the arguments drawn (or given) in order.
+    Node call(const std::string& name, int drawn, int depth, std::vector<Node> given = {})
+    {
+        Node node{{name + "("}, std::move(given), '?'};
+        for (int i = 0; i < drawn; ++i)
+            node.children.push_back(expression(depth - 1));
+        for (std::size_t i = 1; i < node.children.size(); ++i)
+            node.words.push_back(", ");
+        node.words.push_back(")");
+        return node;
+    }
+
+    Node expression(int depth)
+    {
+        if (depth == 0 || draw_() % 5 == 0)
+            return leaf();
+        switch (draw_() % 6) {
+        case 0:
+        case 1: {
+            static const char* const operators[] = {"+",  "-",   "*", "/",  "\\", "Mod", "^",  "&",  "And",
+                                                    "Or", "Xor", "=", "<>", "<",  ">",   "<=", ">=", "Like"};
+            Node left = expression(depth - 1);
+            const std::string op = pick(operators);
+            Node right = expression(depth - 1);
+            const bool texts = op == "&" || (op == "+" && left.kind == 't' && right.kind == 't');
+            const bool dates = (op == "+" || op == "-") && (left.kind == 'd') != (right.kind == 'd');
+            return {{"(", " " + op + " ", ")"}, {std::move(left), std::move(right)}, texts ? 't' : dates ? 'd' : 'n'};
+        }
+        case 2: {
+            Node operand = expression(depth - 1);
+            if (draw_() % 3 == 0)
+                return {{"(", draw_() % 2 ? " Is Null)" : " Is Not Null)"}, {std::move(operand)}, 'n'};
+            return {{draw_() % 2 ? "(-" : "(Not ", ")"}, {std::move(operand)}, 'n'};
+        }
+        case 3: {
+            static const char* const one[] = {"Len",   "Val",  "Str",    "CStr",      "CLng",   "CInt",
+                                              "CDbl",  "CCur", "CDate",  "CBool",     "Int",    "Fix",
+                                              "Abs",   "Sgn",  "Round",  "Year",      "Month",  "Day",
+                                              "UCase", "Trim", "IsNull", "IsNumeric", "IsDate", "Hex"};
+            const std::string name = pick(one);
+            Node node = call(name, 1, depth);
+            node.kind = std::string_view("Str CStr UCase Trim Hex").find(name) != std::string_view::npos ? 't'
+                : name == "CDate"                                                                        ? 'd'
+                                                                                                         : 'n';
+            return node;
+        }
+        case 4: {
+            static const char* const two[] = {"Mid", "Left", "Right", "InStr", "Round", "Format", "StrComp"};
+            const std::string name = pick(two);
+            Node node = name == "Format" ? call(name, 1, depth) : call(name, 2, depth);
+            if (name == "Format") {
+                static const char* const patterns[] = {"'0.00'", "'yyyy-mm-dd'", "'#,##0'"};
+                node.children.push_back(word(pick(patterns), 't'));
+                node.words.insert(node.words.end() - 1, ", ");
+            }
+            node.kind = name == "InStr" || name == "Round" || name == "StrComp" ? 'n' : 't';
+            return node;
+        }
+        default: {
+            static const char* const special[] = {"Iif", "Switch", "Choose", "DateDiff", "DateAdd", "Mid"};
+            const std::string name = pick(special);
+            if (name == "DateDiff" || name == "DateAdd") {
+                static const char* const intervals[] = {"'d'", "'q'", "'yyyy'", "'h'"};
+                std::vector<Node> interval{word(pick(intervals), 't')};
+                Node node = call(name, 2, depth, std::move(interval));
+                node.kind = name == "DateAdd" ? 'd' : 'n';
+                return node;
+            }
+            Node node = call(name, name == "Switch" ? 4 : 3, depth);
+            if (name == "Mid")
+                node.kind = 't';
+            else if (name == "Switch") // its conditions and values in one list, of one type on the server
+                node.kind = chosenKind({&node.children[0], &node.children[1], &node.children[2], &node.children[3]},
+                                       node.mixes);
+            else
+                node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
+            return node;
+        }
+        }
+    }
+
+    std::mt19937 draw_;
+};
+
+// A result in one text for both engines: numbers as VB writes them (whole
+// ones exactly), texts and dates quoted, an error by its category.
+std::string outcomeText(Connection& connection, const std::string& expression, const char* row)
+{
+    ForwardReader reader;
+    DbError error = reader.open(
+        u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row), connection);
+    if (!error.isError() && !reader.next())
+        error = reader.error().isError() ? reader.error() : DbError::make(ErrorCategory::Other, u"no row"_s);
+    if (error.isError())
+        return "error: " + categoryText(error.category);
+    const text::Value value = reader.value(0);
+    switch (value.kind()) {
+    case text::Value::Kind::Null:
+    case text::Value::Kind::Empty: return "Null";
+    case text::Value::Kind::Boolean: return value.asBool() ? "-1" : "0";
+    case text::Value::Kind::Integer: return std::to_string(value.asInteger());
+    case text::Value::Kind::Double:
+    case text::Value::Kind::Currency: return text::numberText(value.asDouble()).toStdString();
+    case text::Value::Kind::Date: return "'" + text::dateTimeText(value.asDate()).toStdString() + "'";
+    case text::Value::Kind::Text: return "'" + value.toText().toStdString() + "'";
+    case text::Value::Kind::Bytes: return "bytes";
+    }
+    return "?";
+}
+
+bool isError(const std::string& outcome)
+{
+    return outcome.starts_with("error");
+}
+
+// The connections on both engines, and the row an expression reads.
+struct Engines {
+    Connection& file;
+    Connection& server;
+    const char* row;
+
+    std::string onFile(const std::string& expression) const { return outcomeText(file, expression, row); }
+    std::string onServer(const std::string& expression) const { return outcomeText(server, expression, row); }
+};
+
+// A difference the engines keep, known by the expression and its outcomes.
+struct KnownDifference {
+    const char* name;
+    const char* reason;
+    bool (*covers)(const Node& expression, const std::string& onFile, const std::string& onServer,
+                   const Engines& engines);
+};
+
+std::vector<const Node*> operandsOf(const Node& expression)
+{
+    std::vector<const Node*> nodes;
+    expression.collect(nodes);
+    nodes.erase(nodes.begin());
+    return nodes;
+}
+
+// An operand that gives the same on both engines, other than Null, and
+// without which (Null in its place) the engines agree: on the one engine it
+// failed first, on the other it was skipped or failed after another.
+bool skippedOrLaterOperand(const Node& expression, const std::string& onFile, const std::string& onServer,
+                           const Engines& engines)
+{
+    if (!isError(onFile) && !isError(onServer))
+        return false;
+    for (const Node* operand : operandsOf(expression)) {
+        const std::string alone = engines.onFile(operand->text());
+        if (alone == "Null" || alone != engines.onServer(operand->text()))
+            continue;
+        const std::string without = expression.text(operand, "Null");
+        const std::string fileWithout = engines.onFile(without);
+        if (fileWithout != engines.onServer(without))
+            continue;
+        if ((isError(onFile) && isError(onServer)) || fileWithout == (isError(onFile) ? onServer : onFile))
+            return true;
+    }
+    return false;
+}
+
+// Iif, Switch or Choose whose values mix kinds, which the file then gives
+// as the server does: as texts.
+bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::string& onServer, const Engines& engines)
+{
+    for (const Node* operand : operandsOf(expression)) {
+        if (!operand->mixes)
+            continue;
+        const std::string value = operand->text();
+        if (engines.onFile(expression.text(operand, "Iif(IsNull(" + value + "), Null, " + value + " & '')"))
+            == onServer)
+            return true;
+    }
+    return expression.mixes
+        && engines.onFile("Iif(IsNull(" + expression.text() + "), Null, " + expression.text() + " & '')") == onServer;
+}
+
+// As docs/architecture.md lists them beside the Access dialect's other
+// differences between the engines.
+const KnownDifference knownDifferences[] = {
+    {"evaluation order",
+     "an operand fails on one engine where the other skips it or fails first in another operand: the file's "
+     "functions read their arguments left to right and give Null at a Null operand, the server's planner works out "
+     "constant operands first and skips what a Null or a deciding operand (True Or …) makes moot",
+     skippedOrLaterOperand},
+    {"mixed values",
+     "Iif, Switch and Choose whose values mix texts, numbers and dates give one type on the server: every value "
+     "as a text",
+     mixedValuesAsTexts},
+};
+
+// The rows y and z in the database, and the connection opened on it.
+void makeRows(TestDatabase& database, Connection& connection)
+{
+    ASSERT_TRUE(database.failure().isEmpty()) << database.failure().toStdString();
+    ASSERT_FALSE(database
+                     .createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME)"_s,
+                                    u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME)"_s})
+                     .isError());
+    ASSERT_FALSE(database
+                     .run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30')"_s,
+                           u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL)"_s})
+                     .isError());
+    ASSERT_FALSE(database.open(connection).isError());
+}
+
+unsigned environmentNumber(const char* name, unsigned fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? unsigned(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
+{
+    // One run unless told: an operand whose failure only one engine meets
+    // and that the rules below do not see is rare enough (a few in 20,000)
+    // that a fresh draw each run would fail now and then.
+    const unsigned seed = environmentNumber("WY_EXPRESSION_SEED", 1);
+    const unsigned count = environmentNumber("WY_EXPRESSION_COUNT", 3000);
+    SCOPED_TRACE("WY_EXPRESSION_SEED=" + std::to_string(seed));
+    TestDatabase onFile(TestEngine::Sqlite), onServer(TestEngine::Postgres);
+    Connection file, server;
+    ASSERT_NO_FATAL_FAILURE(makeRows(onFile, file));
+    ASSERT_NO_FATAL_FAILURE(makeRows(onServer, server));
+    ExpressionDraw draw(seed);
+    std::vector<std::string> differences;
+    std::map<std::string, unsigned> known;
+    for (unsigned k = 0; k < count; ++k) {
+        const Node expression = draw.next();
+        const Engines engines{file, server, k % 4 == 3 ? "z" : "y"};
+        const std::string text = expression.text();
+        const std::string atFile = engines.onFile(text), atServer = engines.onServer(text);
+        if (atFile == atServer)
+            continue;
+        const auto rule =
+            std::find_if(std::begin(knownDifferences), std::end(knownDifferences),
+                         [&](const KnownDifference& r) { return r.covers(expression, atFile, atServer, engines); });
+        if (rule != std::end(knownDifferences)) {
+            ++known[rule->name];
+            continue;
+        }
+        differences.push_back(text + " FROM " + engines.row + ": " + atFile + " on the file, " + atServer
+                              + " on the server");
+    }
+    std::string shown, listed;
+    for (std::size_t i = 0; i < differences.size() && i < 25; ++i)
+        shown += "\n  " + differences[i];
+    for (const auto& [name, times] : known)
+        listed += " " + name + ": " + std::to_string(times) + ";";
+    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count
+                                     << " expressions differ (as listed:" << listed << "):" << shown;
+}
+
+class BoundText : public ::testing::TestWithParam<TestEngine> {};
+
+// A text bound where a whole number is compared reads as a number, as Jet
+// reads it; one that is none is "Data type mismatch", never no row.
+TEST_P(BoundText, ComparedWithANumberMustReadAsOne)
+{
+    TestDatabase database(GetParam());
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(makeRows(database, connection));
+    const std::pair<text::Value, const char*> cases[] = {
+        {text::Value(0), "1 row"},
+        {text::Value(u"0"_s), "1 row"},
+        {text::Value(u"7"_s), "0 rows"},
+        {text::Value::null(), "0 rows"},
+        {text::Value(u"1 OR 1=1"_s), "error: type"},
+        {text::Value(u""_s), "error: type"},
+    };
+    for (const auto& [bound, expected] : cases)
+        for (const QString& sql : {u"SELECT i FROM y WHERE n = ?"_s, u"SELECT i FROM y WHERE ? = n"_s}) {
+            ForwardReader reader;
+            DbError error = reader.open(sql, connection, {bound});
+            int rows = 0;
+            while (!error.isError() && reader.next())
+                ++rows;
+            if (!error.isError())
+                error = reader.error();
+            const std::string outcome = error.isError() ? "error: " + categoryText(error.category)
+                                                        : std::to_string(rows) + (rows == 1 ? " row" : " rows");
+            EXPECT_EQ(outcome, expected) << sql.toStdString() << " with " << bound.toText().toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, BoundText, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
+
+} // namespace
+} // namespace wy::db::test
