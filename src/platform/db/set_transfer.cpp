@@ -1,6 +1,6 @@
 #include "platform/db/set_transfer.h"
 
-#include "platform/db/engine/connection_access.h"
+#include "platform/db/connection_access.h"
 
 namespace wy::db {
 
