@@ -205,7 +205,7 @@ double unpaidMarksByHand(sqlite3* db, int period, const Places& placeOf)
     std::vector<long long> marked;
     std::string key;
     bool ok = true;
-    for (const char* unpaid : {"FFlag < 'Y'", "FFlag > 'Y'", "FFlag IS NULL"})
+    for (const char* unpaid : {"FFlag COLLATE acc_text < 'Y'", "FFlag COLLATE acc_text > 'Y'", "FFlag IS NULL"})
         ok = eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " AND " + unpaid,
                      [&](sqlite3_stmt* st) {
                          if (const auto at = placeOf.find(feeKeyOf(st, key)); at != placeOf.end())
