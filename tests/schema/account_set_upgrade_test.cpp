@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 const QString FeeOrderIndex = u"IC交费_期间用户编号顺序"_s;
 const QString DueOrderIndex = u"IC交费_用户编号顺序"_s; // every period's fee rows, for the payment list
-const QString StateIndex = u"IC交费_缴纳状态"_s;       // fee rows by payment state, for its markings
+const QString StateIndex = u"IC交费_缴纳状态"_s;        // fee rows by payment state, for its markings
 
 class AccountSetUpgrade : public testing::Test {
 protected:
@@ -114,9 +114,10 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
                      u"ORDER BY 用户编号 COLLATE acc_text"_s),
               u"SCAN IC交费 USING COVERING INDEX "_s + DueOrderIndex);
     // The unpaid rows of that list: a range of states, not every row of every period.
-    EXPECT_EQ(planOf(u"SELECT FPeriod, 用户编号 FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = 202405) "
-                     u"AND FFlag COLLATE acc_text < 'Y'"_s),
-              u"SEARCH IC交费 USING COVERING INDEX "_s + StateIndex + u" (FFlag<?)"_s);
+    EXPECT_EQ(
+        planOf(u"SELECT FPeriod, 用户编号 FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = 202405) "
+               u"AND FFlag COLLATE acc_text < 'Y'"_s),
+        u"SEARCH IC交费 USING COVERING INDEX "_s + StateIndex + u" (FFlag<?)"_s);
 }
 
 TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)

@@ -543,8 +543,7 @@ bool Recordset::requeryApart(const QStringList& findings, std::function<std::vec
             QMetaObject::invokeMethod(
                 this, [this] { takeReread(); }, Qt::QueuedConnection);
         },
-        *core_, snapshot_->keysetQuery(std::move(sqls), keys == ApartKeys::Again), std::move(carry),
-        std::move(done));
+        *core_, snapshot_->keysetQuery(std::move(sqls), keys == ApartKeys::Again), std::move(carry), std::move(done));
     return true;
 }
 
