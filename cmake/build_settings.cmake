@@ -26,6 +26,7 @@ add_compile_definitions(QT_FORCE_ASSERTS)
 option(WY_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
 set(WY_UNITY_BATCH_SIZE 24 CACHE STRING "Files of one folder per unity batch")
 set(CMAKE_UNITY_BUILD ${WY_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${WY_UNITY_BATCH_SIZE})
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
 set(WY_DEBUG_INFO split CACHE STRING "Debug information: split (full, in .dwo files), full, lines or none")

@@ -101,9 +101,10 @@ endfunction()
 
 # Unity batches never mix folders (names are unique per folder only, and a
 # target such as the database layer gathers several): each folder's files of a
-# target go in batches of WY_UNITY_BATCH_SIZE, in the order the target lists
-# them.
+# target go in batches of its UNITY_BUILD_BATCH_SIZE, in the order the target
+# lists them.
 function(wy_unity_batches_by_folder target sources)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
   set(folders "")
   foreach(source ${sources})
     if(NOT source MATCHES "\\.(cpp|cxx|cc|c)$")
@@ -117,8 +118,8 @@ function(wy_unity_batches_by_folder target sources)
       set(count_${index} 0)
     endif()
     set(batch 0) # a batch size of 0 puts a folder's files in one batch
-    if(WY_UNITY_BATCH_SIZE GREATER 0)
-      math(EXPR batch "${count_${index}} / ${WY_UNITY_BATCH_SIZE}")
+    if(size GREATER 0)
+      math(EXPR batch "${count_${index}} / ${size}")
     endif()
     math(EXPR count_${index} "${count_${index}} + 1")
     set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${index}_${batch}")
