@@ -44,12 +44,6 @@ bool isStatementWord(std::string_view word)
                        [word](std::string_view statement) { return dialect::sameName(statement, word); });
 }
 
-bool succeeded(const PGresult* result)
-{
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
-}
-
 // Another connection changed the shape of a table the statement reads.
 constexpr const char* PlanShapeChanged = "0A000";
 

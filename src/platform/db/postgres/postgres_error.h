@@ -12,6 +12,9 @@ DbError errorFromPostgres(const PGresult* result, const PGconn* connection, Lock
 // The SQLSTATE of a failed result; empty when there is none.
 std::string sqlStateOf(const PGresult* result);
 
+// Whether a statement went through (a missing result did not).
+bool succeeded(const PGresult* result);
+
 // The SQLSTATE of the server's refusal of a connection (connectServer); empty
 // when libpq failed on its own (no such host, nobody listening).
 QString refusalState(const PGconn* connection);

@@ -31,12 +31,6 @@ Result runStatement(PGconn* connection, const std::string& sql, const std::vecto
     return Result(PQexecParams(connection, sql.c_str(), int(bound.size()), nullptr, bound.data(), nullptr, nullptr, 0));
 }
 
-bool succeeded(const PGresult* result)
-{
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
 // A statement on the maintenance database; its rows in out when asked.
 DbError onServer(const QString& serverConnection, const std::string& sql, const std::vector<std::string>& values = {},
                  Result* out = nullptr)
