@@ -8,7 +8,7 @@ namespace {
 
 EngineConnection* openEngine(const Connection& connection)
 {
-    const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     return core && core->isOpen() ? &core->engine() : nullptr;
 }
 
@@ -28,7 +28,7 @@ OneMomentRead::~OneMomentRead()
 
 DbError executeNative(Connection& connection, const QString& sql)
 {
-    const std::shared_ptr<ConnectionCore>& core = DatabaseCopyAccess::core(connection);
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     if (!core || !core->isOpen())
         return ConnectionCore::closedError();
     StatementHandle statement;
