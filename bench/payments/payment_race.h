@@ -57,15 +57,15 @@ struct RaceReport {
     long long payments = 0; // committed saves that paid a row
     long long distinct = 0; // distinct bill numbers among them
     long long duplicates = 0;
-    long long gaps = 0;      // numbers missing between 1 and the highest
-    long long paidTwice = 0; // rows two cashiers both paid
-    long long lost = 0; // rows whose stored number or payment is not their payer's, and a counter off the highest
-    long long refused = 0;   // saves refused because the row had changed
-    long long busy = 0;      // saves and reads that met the lock past the busy timeout, made again
-    long long failed = 0;    // saves that failed otherwise
+    long long gaps = 0;       // numbers missing between 1 and the highest
+    long long paidTwice = 0;  // rows two cashiers both paid
+    long long lost = 0;       // rows whose stored number or payment is not their payer's, and a counter off the highest
+    long long refused = 0;    // saves refused because the row had changed
+    long long busy = 0;       // saves and reads that met the lock past the busy timeout, made again
+    long long failed = 0;     // saves that failed otherwise
     text::Currency paidTotal; // over the rows the cashiers paid, as stored
-    QByteArray firstFailure; // the message of the first of them
-    long peakKilobytes = 0;  // the largest of the cashiers' own peaks
+    QByteArray firstFailure;  // the message of the first of them
+    long peakKilobytes = 0;   // the largest of the cashiers' own peaks
     double medianMs = 0;
     double p99Ms = 0;
     bool sound() const { return duplicates == 0 && gaps == 0 && paidTwice == 0 && lost == 0 && failed == 0; }

@@ -12,14 +12,18 @@
 #include "support/first_value.h"
 #include "support/wait_until.h"
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 using namespace wy;
 
 namespace {
 
-class PaymentRaceTest : public test::PaymentSetTest, public ::testing::WithParamInterface<db::test::TestEngine> {
+class RaceSetTest : public test::PaymentSetTest {
 protected:
+    explicit RaceSetTest(db::test::TestEngine engine) : set(engine) {}
+
     // The rows in the file, then the set where the engine keeps it, the
     // test's connection open there.
     bench::RaceRows addRaceRows(int count)
@@ -40,7 +44,12 @@ protected:
         return rows;
     }
 
-    test::EngineAccountSet set{GetParam()};
+    test::EngineAccountSet set;
+};
+
+class PaymentRaceTest : public RaceSetTest, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    PaymentRaceTest() : RaceSetTest(GetParam()) {}
 };
 
 constexpr int BulkCashiers = 3;
@@ -113,5 +122,65 @@ TEST_P(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
 INSTANTIATE_TEST_SUITE_P(Engines, PaymentRaceTest,
                          ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
                          [](const auto& info) { return db::test::engineName(info.param); });
+
+class KilledPaymentTest : public RaceSetTest {
+protected:
+    KilledPaymentTest() : RaceSetTest(db::test::TestEngine::Postgres) {}
+};
+
+// A workstation killed inside its save, its bill number taken and its row
+// write waiting: the server rolls the save back whole, and the next save gets
+// the number the killed one had taken.
+TEST_F(KilledPaymentTest, AWorkstationKilledInsideItsSaveLeavesNothingDone)
+{
+    const bench::RaceRows rows = addRaceRows(1);
+    const payments::BillRow row = read(rows.codes.front(), Current);
+    const QString before = value(u"SELECT FBillLastNo FROM MM单据编号"_s);
+    // A session of the server's own holds the row, so that the other's save stops inside its transaction
+    // (the program's writes take the database's write lock, which this one leaves free).
+    db::Connection locker(db::nativeSqlite());
+    ASSERT_FALSE(locker.openServer(rows.server).isError());
+    ASSERT_FALSE(locker.execute(u"BEGIN"_s).isError());
+    const db::DbError held =
+        locker.execute(u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"="_s + QString::number(Current) + u" FOR UPDATE"_s);
+    ASSERT_FALSE(held.isError()) << held.description.toStdString();
+
+    const QString name = u"wy_killed_cashier"_s;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::Connection other;
+        other.setBusyTimeout(600000); // waits for the row until it is killed
+        if (other.openServer(rows.server + u" application_name="_s + name).isError())
+            _exit(1);
+        _exit(payments::savePayment(other, {{{row, true}}, u"2024-12-20"_s, u"收银"_s, settings}).committed() ? 0 : 1);
+    }
+    // The server tells when the other's save is inside its transaction, having written (the counter), and
+    // waits for the row.
+    db::Connection watcher(db::nativeSqlite());
+    ASSERT_FALSE(watcher.openServer(rows.server).isError());
+    const QString inside = u"SELECT Count(*) FROM pg_stat_activity WHERE application_name='"_s + name
+        + u"' AND backend_xid IS NOT NULL AND wait_event_type='Lock'"_s;
+    const bool waiting = test::waitUntil([&] { return test::firstValue(watcher, inside) == u"1"_s; });
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(locker.execute(u"ROLLBACK"_s).isError());
+    // The killed workstation's session ends once the server finds its connection gone.
+    const QString gone = u"SELECT Count(*) FROM pg_stat_activity WHERE application_name='"_s + name + u"'"_s;
+    ASSERT_TRUE(test::waitUntil([&] { return test::firstValue(watcher, gone) == u"0"_s; }));
+
+    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), before);
+    const payments::BillRow after = read(rows.codes.front(), Current);
+    EXPECT_FALSE(after.isPaid());
+    EXPECT_EQ(after.billNo, row.billNo);
+    EXPECT_EQ(after.paid, row.paid);
+    const payments::PaymentOutcome next =
+        payments::savePayment(connection, {{{after, true}}, u"2024-12-20"_s, u"收银"_s, settings});
+    ASSERT_TRUE(next.committed()) << next.error.toStdString();
+    EXPECT_EQ(next.billNumbers, std::vector<long long>{before.toLongLong() + 1});
+}
 
 } // namespace
