@@ -5,6 +5,7 @@
 // TCP as from other machines.
 #include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
+#include "platform/db/server_tables.h"
 #include "platform/db/test_database.h"
 #include "support/pg_test_database.h"
 
@@ -38,6 +39,18 @@ public:
     db::DbError open(db::Connection& connection) const
     {
         return server_.isEmpty() ? connection.openFile(file_) : connection.openServer(server_);
+    }
+    // Runs statements of the template's form (CREATE TABLE, INSERT … VALUES)
+    // in the engine's own form, as an operator's own tables are made there.
+    db::DbError runTemplateForm(const QStringList& sqliteStatements) const
+    {
+        db::Connection plain(db::nativeSqlite());
+        db::DbError error = open(plain);
+        const QStringList statements =
+            server_.isEmpty() ? sqliteStatements : db::serverTableStatements(sqliteStatements);
+        for (auto statement = statements.begin(); !error.isError() && statement != statements.end(); ++statement)
+            error = plain.execute(*statement);
+        return error;
     }
 
 private:
