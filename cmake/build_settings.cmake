@@ -1,7 +1,13 @@
 # How the project is compiled and linked. The measured costs behind the choices
 # (GCC 12, Debian 12):
 # - Parsing Qt's and the standard headers is most of a file's compile time, so
-#   files are compiled in unity batches: one parse serves a batch.
+#   files are compiled in unity batches of a folder's files: one parse serves a
+#   batch (wy_unity_batches_by_folder). Batches of 16 files instead of 8 took
+#   a fifth less compiler time for the database layer; batches are of 24.
+# - Qt's moc runs only for the targets that declare a Qt class
+#   (wy_automoc_where_needed), and it does not wait for the libraries a target
+#   links (no header here is generated), so every folder starts compiling at
+#   once instead of layer after layer.
 # - GCC's precompiled headers are 150-180 MB each; loading one costs more system
 #   time than it saves, so they are off unless asked for (WY_PCH).
 # - Full debug information is two thirds of every object file and most of what
@@ -18,9 +24,10 @@
 add_compile_definitions(QT_FORCE_ASSERTS)
 
 option(WY_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
-set(WY_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+set(WY_UNITY_BATCH_SIZE 24 CACHE STRING "Files of one folder per unity batch")
 set(CMAKE_UNITY_BUILD ${WY_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${WY_UNITY_BATCH_SIZE})
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
 set(WY_DEBUG_INFO split CACHE STRING "Debug information: split (full, in .dwo files), full, lines or none")
 set_property(CACHE WY_DEBUG_INFO PROPERTY STRINGS split full lines none)

@@ -4,24 +4,6 @@
 # cmake/check_includes.cmake) stops the build too. Called last in the top
 # CMakeLists.txt, once every target exists.
 
-# Every target that compiles or links something, in this folder and below.
-function(wy_built_targets folder out)
-  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-  set(built "")
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      list(APPEND built ${target})
-    endif()
-  endforeach()
-  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-  foreach(subfolder ${subfolders})
-    wy_built_targets(${subfolder} below)
-    list(APPEND built ${below})
-  endforeach()
-  set(${out} ${built} PARENT_SCOPE)
-endfunction()
-
 function(wy_check_layers_after_build)
   if(NOT CMAKE_GENERATOR STREQUAL "Ninja")
     message(WARNING "The layer rules are checked after the build only with Ninja, not ${CMAKE_GENERATOR}")

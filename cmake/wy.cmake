@@ -59,3 +59,95 @@ function(wy_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Every target that compiles or links something, in this folder and below.
+function(wy_built_targets folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  set(built "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND built ${target})
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder ${subfolders})
+    wy_built_targets(${subfolder} below)
+    list(APPEND built ${below})
+  endforeach()
+  set(${out} ${built} PARENT_SCOPE)
+endfunction()
+
+# Qt's meta-object compiler runs only for a target that declares a Qt class
+# (moc's markers in a source or in the header of the same name, the files
+# AUTOMOC reads). For the others it would add an autogen step and an empty file
+# to compile, and that step waits for every library the target links, which
+# holds back the compiling of every folder above the lower layers.
+function(wy_automoc_where_needed target sources)
+  foreach(source ${sources})
+    cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
+    foreach(file ${source} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} markers REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include +[\"<](moc_|[^\">]*\\.moc[\">])"
+             LIMIT_COUNT 1)
+        if(markers)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# Unity batches never mix folders (names are unique per folder only, and a
+# target such as the database layer gathers several): each folder's files of a
+# target go in batches of its UNITY_BUILD_BATCH_SIZE, in the order the target
+# lists them.
+function(wy_unity_batches_by_folder target sources)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  set(folders "")
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.(cpp|cxx|cc|c)$")
+      continue()
+    endif()
+    cmake_path(GET source PARENT_PATH source_folder)
+    list(FIND folders "${source_folder}" index)
+    if(index EQUAL -1)
+      list(LENGTH folders index)
+      list(APPEND folders "${source_folder}")
+      set(count_${index} 0)
+    endif()
+    set(batch 0) # a batch size of 0 puts a folder's files in one batch
+    if(size GREATER 0)
+      math(EXPR batch "${count_${index}} / ${size}")
+    endif()
+    math(EXPR count_${index} "${count_${index}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${index}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# Called last in the top CMakeLists.txt, once every target has its sources:
+# sets how each target's files are compiled, from the files themselves.
+function(wy_compile_by_sources)
+  wy_built_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(listed ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(sources "")
+    foreach(source ${listed})
+      if(NOT source MATCHES "^\\$<") # a source named only at build time is left alone
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+        list(APPEND sources ${source})
+      endif()
+    endforeach()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      wy_automoc_where_needed(${target} "${sources}")
+    endif()
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(unity)
+      wy_unity_batches_by_folder(${target} "${sources}")
+    endif()
+  endforeach()
+endfunction()

@@ -302,6 +302,12 @@ CREATE INDEX IC交费_期间用户编号顺序 ON IC交费 (FPeriod, 用户编�
 -- rows from this index alone instead of reading the whole table.
 CREATE INDEX IC交费_用户编号顺序 ON IC交费 (用户编号 COLLATE acc_text, FFlag, 缴纳期间, FPeriod);
 
+-- Fee rows by payment state in the text order, with what the payment list
+-- asks of each row: a marking of every unpaid listed row reads the keys of
+-- just those rows from here, a range of states each (a comparison of texts
+-- other than = is in the text order), not every row of every period.
+CREATE INDEX IC交费_缴纳状态 ON IC交费 (FFlag COLLATE acc_text, 缴纳期间, FPeriod, 用户编号);
+
 -- The last change stamp given to a fee row. Stamps only grow, across deletes
 -- too, so a row deleted and inserted again never takes back a stamp it had. A
 -- bulk command reads the counter with the keys of the rows it lists, and

@@ -21,10 +21,9 @@
 // cursor fetched in batches of the reader's size, each once the one before is
 // read (the reader has the server make the next batch meanwhile), and as one
 // query read in single-row mode, the server sending rows while they are
-// taken; the recordset's as one query whose result keeps every row; until the server's columns carry their Access types,
-// Yes/No columns there read as whole numbers on both sides. Then a forward pass
-// over ten times the rows of a narrow table gives its peak resident memory on
-// the server beside a file's (goal: at most 20 MiB more).
+// taken; the recordset's as one query whose result keeps every row; until the server's columns carry their Access
+// types, Yes/No columns there read as whole numbers on both sides. Then a forward pass over ten times the rows of a
+// narrow table gives its peak resident memory on the server beside a file's (goal: at most 20 MiB more).
 //
 //   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)
 #include "generator/bare_sqlite.h"
@@ -72,7 +71,8 @@ constexpr int LongColumns = 10;
 constexpr int DateColumns = 5;
 constexpr int DoubleColumns = 5;
 constexpr int YesNoColumns = 5;
-constexpr int Columns = KeyColumns + TextColumns + MoneyColumns + LongColumns + DateColumns + DoubleColumns + YesNoColumns;
+constexpr int Columns =
+    KeyColumns + TextColumns + MoneyColumns + LongColumns + DateColumns + DoubleColumns + YesNoColumns;
 
 enum class Kind { Text, Money, Long, Date, Double, YesNo };
 
@@ -562,11 +562,10 @@ QString createNarrowTable(const Database& where, int rows)
     }
     if (auto e = openOn(conn, where); e.isError())
         return e.description;
-    const QString fill =
-        where.onServer()
-            ? u"INSERT INTO 细表 SELECT n, lpad(n::text, 100, '0') FROM generate_series(1, %1) n"_s.arg(rows)
-            : u"WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < "_s + QString::number(rows)
-                + u") INSERT INTO 细表 SELECT n, printf('%0100d', n) FROM g"_s;
+    const QString fill = where.onServer()
+        ? u"INSERT INTO 细表 SELECT n, lpad(n::text, 100, '0') FROM generate_series(1, %1) n"_s.arg(rows)
+        : u"WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < "_s + QString::number(rows)
+            + u") INSERT INTO 细表 SELECT n, printf('%0100d', n) FROM g"_s;
     for (const QString& statement : {u"CREATE TABLE 细表 (n INTEGER PRIMARY KEY, t VARCHAR(100))"_s, fill}) {
         if (auto e = conn.execute(statement); e.isError())
             return e.description;

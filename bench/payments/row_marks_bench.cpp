@@ -16,16 +16,18 @@
 //
 // Then 选择全部未缴纳记录 with no marks standing: the time its command holds
 // the interface thread, and the time until its marks are known while events
-// are handled; the bare side reads the same keys by hand in one read (the
-// stamp fence, the listed keys in the list's order, the unpaid keys) and
-// finds each unpaid row's place. Its checksum is the rows marked and their
-// positions. Goal: known at most 1 s after the command, at most 1.5 times
-// the bare side (the median of the paired runs' ratios, with their spread).
+// are handled; the bare side, holding the listed keys in the list's order
+// before its clock starts as the window's list does, reads the unpaid listed
+// keys by hand, a range of the payment-state index each, and finds each
+// one's place. Its checksum is the rows marked and their positions. Goal:
+// known at most 1 s after the command, at most 1.5 times the bare side (the
+// median of the paired runs' ratios, with their spread).
 //
 // Last, another cashier in a process of its own saves a payment every
-// 200 ms, first on an idle file, then while the window marks every unpaid
-// row again and again: the slowest save of each and the saves refused. Goal:
-// the slowest while marking at most 200 ms longer than idle, none refused.
+// 200 ms through the cashier's save, first on an idle file, then while the
+// window, its list read, marks every unpaid row again and again: the slowest
+// save of each and the saves refused. Goal: the slowest while marking at
+// most 200 ms longer than idle, none refused.
 //
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/bare_sqlite.h"
@@ -158,44 +160,63 @@ Marked markInWindow(const QString& file)
     });
 }
 
-// The keys 选择全部未缴纳记录 needs, read by hand in one read: the stamp
-// fence, the listed keys in the list's order, the unpaid keys among them;
-// each unpaid row's place found by its key. The rows marked and their
-// positions make the checksum; 0 when a statement fails.
-double unpaidMarksByHand(sqlite3* db, int period)
+// The listed keys in the list's order, by key, each its place: what the
+// window's list holds before 选择全部未缴纳记录 is given.
+using Places = std::unordered_map<std::string, long long>;
+
+const std::string& feeKeyOf(sqlite3_stmt* st, std::string& key)
 {
-    const std::string listed =
-        " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
-    bool ok = bench::execBare(db, "BEGIN");
-    long long fence = -1;
-    std::unordered_map<std::string, long long> placeOf;
+    key = std::to_string(sqlite3_column_int64(st, 0)) + '|' + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    return key;
+}
+
+std::string listedRowsSql(int period)
+{
+    return " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
+}
+
+// Runs sql, handing each row to visit; false when it fails.
+template <typename Visit>
+bool eachRow(sqlite3* db, const std::string& sql, const Visit& visit)
+{
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
+        visit(st);
+    return sqlite3_finalize(st) == SQLITE_OK && ok && step == SQLITE_DONE;
+}
+
+Places listedPlaces(sqlite3* db, int period)
+{
+    Places placeOf;
+    std::string key;
+    eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
+            [&](sqlite3_stmt* st) { placeOf.emplace(feeKeyOf(st, key), (long long)placeOf.size()); });
+    return placeOf;
+}
+
+// The keys 选择全部未缴纳记录 needs, read by hand: the unpaid listed keys, a
+// range of the payment-state index each, and each one's place among the
+// listed. The rows marked and their positions make the checksum; 0 when a
+// statement fails.
+double unpaidMarksByHand(sqlite3* db, int period, const Places& placeOf)
+{
     std::vector<long long> marked;
     std::string key;
-    const auto keyOf = [&key](sqlite3_stmt* st) -> const std::string& {
-        key = std::to_string(sqlite3_column_int64(st, 0)) + '|'
-            + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        return key;
-    };
-    const auto each = [&](const std::string& sql, const auto& visit) {
-        sqlite3_stmt* st = nullptr;
-        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-        while (ok && sqlite3_step(st) == SQLITE_ROW)
-            visit(st);
-        ok = sqlite3_finalize(st) == SQLITE_OK && ok;
-    };
-    each("SELECT FLastStamp FROM IC交费变更", [&](sqlite3_stmt* st) { fence = sqlite3_column_int64(st, 0); });
-    each("SELECT FPeriod, 用户编号" + listed + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
-         [&](sqlite3_stmt* st) { placeOf.emplace(keyOf(st), (long long)placeOf.size()); });
-    each("SELECT FPeriod, 用户编号" + listed + " AND (FFlag <> 'Y' OR FFlag IS NULL)", [&](sqlite3_stmt* st) {
-        if (const auto at = placeOf.find(keyOf(st)); at != placeOf.end())
-            marked.push_back(at->second);
-    });
-    ok = bench::execBare(db, "COMMIT") && ok && fence >= 0;
+    bool ok = true;
+    for (const char* unpaid : {"FFlag COLLATE acc_text < 'Y'", "FFlag COLLATE acc_text > 'Y'", "FFlag IS NULL"})
+        ok = eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " AND " + unpaid,
+                     [&](sqlite3_stmt* st) {
+                         if (const auto at = placeOf.find(feeKeyOf(st, key)); at != placeOf.end())
+                             marked.push_back(at->second);
+                     })
+            && ok;
     std::sort(marked.begin(), marked.end());
     double checksum = double(marked.size());
     for (const long long position : marked)
         checksum += double(position + 1);
-    return ok ? checksum : 0;
+    return ok && !placeOf.empty() ? checksum : 0;
 }
 
 Marked markByHand(const std::string& file, int period)
@@ -211,8 +232,9 @@ Marked markByHand(const std::string& file, int period)
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         m.rows = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
+    const Places placeOf = listedPlaces(db, period);
     const bench::Stopwatch byCondition;
-    m.byConditionChecksum = unpaidMarksByHand(db, period);
+    m.byConditionChecksum = unpaidMarksByHand(db, period, placeOf);
     m.byConditionKnownSeconds = byCondition.wallSeconds();
     m.byConditionSeconds = m.byConditionKnownSeconds;
     sqlite3_close(db);
@@ -341,6 +363,7 @@ SaveWaits saveWhileMarking(const QString& set, int period)
                              payments::FrmJFMan window;
                              window.load();
                              window.show();
+                             static_cast<widgets::RecordsetTableModel*>(window.grid()->model())->settleCount();
                              db::Recordset& list = window.list();
                              QFile(begun).open(QIODevice::WriteOnly);
                              const bench::Stopwatch marking;

@@ -898,14 +898,18 @@ bool FrmJFMan::markCurrent(bool marked)
 
 // Marks every unpaid row ("SLT-ALL-NOJF"), every paid row ("SLT-ALL-JF")
 // besides those marked, or inverts the marks ("SLT-FX"). Marking by condition
-// reads the list again on a thread of its own, and in the same read the rows
-// that meet it: the rows another workstation added meanwhile join the list,
-// and each row found is marked as that read saw it. The marks come once read;
-// the operator works on meanwhile, and a later mark command drops them.
+// reads on a thread of its own the listed rows that meet it, marked at the
+// fence the list was shown from (a row changed since is refused by a command
+// over the marks); where the list's keys are still being read, it reads the
+// list again and in the same read the rows that meet it, marked as that read
+// saw them. The marks come once read; the operator works on meanwhile, and a
+// later mark command drops them.
 bool FrmJFMan::markAll(const QString& key)
 {
     cancelMarking();
-    if (!list_.isOpen() || list_.recordCount() <= 0) {
+    // A list whose keys are still being read is read again by the marking,
+    // rather than first read whole here.
+    if (!list_.isOpen() || (list_.recordCountPending() ? list_.bof() && list_.eof() : list_.recordCount() <= 0)) {
         showMarks();
         return false;
     }
@@ -918,7 +922,16 @@ bool FrmJFMan::markAll(const QString& key)
     const bool paid = key == u"SLT-ALL-JF"_s;
     services::ShowStatus(
         paid ? u"正在进行选择全部缴费记录，请等候....."_s : u"正在进行选择全部未缴费记录，请等候....."_s, this, 11);
-    const QString condition = paid ? u"缴纳否='Y'"_s : u"(缴纳否<>'Y' OR 缴纳否 Is Null)"_s;
+    // Unpaid rows: each condition a range of the index of the rows' payment
+    // state, so that only those rows are read, not every row of every
+    // period. Paid rows: in the list's order, which its index gives a chunk
+    // at a time.
+    QStringList findings;
+    if (paid)
+        findings << listQuery(scope_, order_, u"缴纳否='Y'"_s, {u"用户编号"_s});
+    else
+        for (const QString& unpaid : {u"缴纳否<'Y'"_s, u"缴纳否>'Y'"_s, u"缴纳否 Is Null"_s})
+            findings << listQuery(scope_, {}, unpaid, {u"用户编号"_s});
     // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
     auto seen = std::make_shared<PaymentMarks::SeenRows>();
@@ -932,11 +945,13 @@ bool FrmJFMan::markAll(const QString& key)
         }
         return rows;
     };
-    // In the list's order, which its index gives a chunk at a time.
-    if (list_.requeryApart({listQuery(scope_, order_, condition, {u"用户编号"_s})}, carry,
-                           [this, ceilings, seen](const db::Recordset::Reread& reread) {
-                               takeMarking(reread, *ceilings, std::move(*seen));
-                           })) {
+    // Among the rows listed where every key is in, else with the list read again.
+    if (list_.requeryApart(
+            findings, carry,
+            [this, ceilings, seen](const db::Recordset::Reread& reread) {
+                takeMarking(reread, *ceilings, std::move(*seen));
+            },
+            db::Recordset::ApartKeys::Kept)) {
         showMarks();
         return false; // the end steps follow the marks
     }
@@ -960,7 +975,10 @@ void FrmJFMan::takeMarking(const db::Recordset::Reread& reread, const std::vecto
     } else {
         marks_.restore(ceilings, reread.carried);
         marks_.restoreSeen(std::move(seen));
-        marks_.mark(reread.found.front(), reread.fence);
+        db::BookmarkSet found;
+        for (const db::BookmarkSet& rows : reread.found)
+            found |= rows;
+        marks_.mark(found, reread.fence);
     }
     showMarks();
     refreshStatus();

@@ -97,7 +97,7 @@ struct MarkedListRow {
     BillRow row; // when present
     db::Bookmark mark;
     std::optional<std::uint64_t> seen; // none: not known, the stamp alone tells
-    std::uint64_t shown = 0;           // when present
+    std::uint64_t shown = 0;           // when present and seen
 
     // Shows what the operator saw when marking it, whatever was written since.
     bool shownAsSeen() const { return present && seen && *seen == shown; }

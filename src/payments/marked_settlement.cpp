@@ -57,8 +57,10 @@ private:
                 row.row = reader_.of(*values);
                 row.period = row.row.period;
                 row.code = row.row.code;
-                row.shown = shown_.digestOf(*values);
                 row.seen = marks_.seen(shownRowKey(row.code, row.period));
+                // What the list shows speaks only for a row marked one by one.
+                if (row.seen)
+                    row.shown = shown_.digestOf(*values);
                 return;
             }
             // Gone from the list: the key as the list read it.

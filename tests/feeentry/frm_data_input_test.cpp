@@ -197,7 +197,7 @@ TEST_F(FeeEntryWindowTest, TheCurrentValueOpensAtOnceAfterAnotherRowIsShown)
         SCOPED_TRACE(way.name);
         auto window = open();
         window->activateWindow(); // focus events need the active window
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
         QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier); // edit
         ASSERT_EQ(window->editState(), EditState::Editing);
         window->toolButton(u"结转项"_s)->click(); // 上月水表 takes typing

@@ -27,6 +27,7 @@ using namespace Qt::StringLiterals;
 
 const QString FeeOrderIndex = u"IC交费_期间用户编号顺序"_s;
 const QString DueOrderIndex = u"IC交费_用户编号顺序"_s; // every period's fee rows, for the payment list
+const QString StateIndex = u"IC交费_缴纳状态"_s;        // fee rows by payment state, for its markings
 
 class AccountSetUpgrade : public testing::Test {
 protected:
@@ -50,7 +51,7 @@ protected:
         ASSERT_EQ(runStatements(native, statements), QString());
         ASSERT_EQ(runStatements(native,
                                 {u"DROP INDEX "_s + FeeOrderIndex, u"DROP INDEX "_s + DueOrderIndex,
-                                 u"PRAGMA user_version = 1"_s}),
+                                 u"DROP INDEX "_s + StateIndex, u"PRAGMA user_version = 1"_s}),
                   QString());
         ASSERT_GT(viewsWithoutTheirSelect(), 0);
     }
@@ -92,6 +93,7 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
     EXPECT_EQ(upgradeAccountSet(path).failure, QString());
     EXPECT_TRUE(hasIndex(FeeOrderIndex));
     EXPECT_TRUE(hasIndex(DueOrderIndex));
+    EXPECT_TRUE(hasIndex(StateIndex));
     EXPECT_TRUE(hasIndex(u"MM用户_用户编号顺序"_s)); // kept as it was
     EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
     EXPECT_EQ(viewsWithoutTheirSelect(), 0);
@@ -111,6 +113,11 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
     EXPECT_EQ(planOf(u"SELECT FPeriod, 用户编号 FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = 202405 "
                      u"ORDER BY 用户编号 COLLATE acc_text"_s),
               u"SCAN IC交费 USING COVERING INDEX "_s + DueOrderIndex);
+    // The unpaid rows of that list: a range of states, not every row of every period.
+    EXPECT_EQ(
+        planOf(u"SELECT FPeriod, 用户编号 FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = 202405) "
+               u"AND FFlag COLLATE acc_text < 'Y'"_s),
+        u"SEARCH IC交费 USING COVERING INDEX "_s + StateIndex + u" (FFlag<?)"_s);
 }
 
 TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)

@@ -4,11 +4,16 @@
 // fails the test; a fixture wraps the call in ASSERT_NO_FATAL_FAILURE to stop
 // there.
 #include "platform/db/connection.h"
+#include "platform/text/clock.h"
 #include "schema/account_set_template.h"
 #include "schema/demo_account_set.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::test {
@@ -40,10 +45,26 @@ inline void makeTemplateSet(const QString& path, db::Connection& connection, con
 }
 
 // Makes the demo account set at path, its fees calculated by finish when given.
+// Without finish the set is made once per process for each file name and day
+// (both are written into it) and copied: making it hashes the operators'
+// passwords, which is slow by design.
 inline void makeDemoSet(const QString& path, const schema::DemoFinish& finish = {})
 {
-    const QString created = schema::createDemoAccountSet(path, finish);
-    ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+    if (finish) {
+        const QString created = schema::createDemoAccountSet(path, finish);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        return;
+    }
+    static const QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    const QString day = made.filePath(text::Clock::today().toString(Qt::ISODate));
+    const QString pristine = QDir(day).filePath(QFileInfo(path).fileName());
+    if (!QFileInfo::exists(pristine)) {
+        ASSERT_TRUE(QDir().mkpath(day));
+        const QString created = schema::createDemoAccountSet(pristine);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+    }
+    ASSERT_TRUE(QFile::copy(pristine, path)) << path.toStdString();
 }
 
 } // namespace wy::test

@@ -517,7 +517,7 @@ public:
 };
 
 bool Recordset::requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
-                             std::function<void(const Reread&)> done)
+                             std::function<void(const Reread&)> done, ApartKeys keys)
 {
     rereading_.reset();
     if (!snapshot_ || !snapshot_->keyed() || !core_ || !core_->readersSeeAll())
@@ -543,7 +543,7 @@ bool Recordset::requeryApart(const QStringList& findings, std::function<std::vec
             QMetaObject::invokeMethod(
                 this, [this] { takeReread(); }, Qt::QueuedConnection);
         },
-        *core_, snapshot_->keysetQuery(std::move(sqls)), std::move(carry), std::move(done));
+        *core_, snapshot_->keysetQuery(std::move(sqls), keys == ApartKeys::Again), std::move(carry), std::move(done));
     return true;
 }
 

@@ -176,9 +176,12 @@ public:
     // since is newer than it. Where other workstations' commits keep tearing
     // the keys' reading on a file and every key was read before, the rows
     // stay (no rowsReset), the findings are read among them, and the fence
-    // is keysetFence(). False (done not called) when it cannot be read
+    // is keysetFence(). With ApartKeys::Kept and every key read, the keys
+    // are not read again: the rows stay and the findings are read among
+    // them, as when torn. False (done not called) when it cannot be read
     // apart: not a keyset cursor, or another connection would not see what
     // this one sees. A requery, a close or another reading apart cancels it.
+    enum class ApartKeys { Again, Kept };
     struct Reread {
         DbError error; // the rows stayed as they were
         std::vector<BookmarkSet> found;
@@ -186,7 +189,7 @@ public:
         long long fence = -1;
     };
     bool requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
-                      std::function<void(const Reread&)> done);
+                      std::function<void(const Reread&)> done, ApartKeys keys = ApartKeys::Again);
     bool requeryingApart() const { return rereading_ != nullptr; }
     // Drops a reading apart still running: done is not called, the rows stay.
     void cancelRequeryApart();

@@ -1,6 +1,7 @@
 #include "platform/db/set_transfer.h"
 
 #include "platform/db/connection_access.h"
+#include "platform/db/engine/connection_core.h"
 
 namespace wy::db {
 

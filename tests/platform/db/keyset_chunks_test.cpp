@@ -114,7 +114,7 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
 // Another workstation commits between the chunks: the keys are read again,
 // each row once as the file is then; where every reading is torn they are
 // read in one, or, when asked, the keys before stay and the findings are
-// read among them.
+// read among them; asked to, they stay without being read again.
 TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
 {
     constexpr int Rows = 2000;
@@ -125,6 +125,7 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
         bool keep;
         std::vector<long long> expected; // the ids in the list's order
         bool kept;
+        bool among = false; // the findings read among the keys before, written before
     };
     std::vector<long long> inOrder;
     for (long long id = 1; id <= Rows; ++id)
@@ -154,6 +155,13 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
          true,
          inOrder,
          true},
+        {"the findings among the keys before: a row added and a row moved meanwhile",
+         {"INSERT INTO t VALUES (5500, 0, 0)", "UPDATE t SET a = 5000 WHERE id = 1"},
+         nullptr,
+         true,
+         inOrder,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,19 +184,23 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
             ASSERT_OK(readKeyset(core, query, *before));
             query.before = before;
             query.keepBeforeWhenTorn = true;
+            query.findAmongBefore = c.among;
             query.findings = {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}};
         }
         int chunks = 0;
         query.betweenChunks = [&] {
-            if (++chunks == 1)
+            if (++chunks == 1 && !c.among)
                 for (const char* write : c.firstWrites)
                     EXPECT_OK(other.execute(QString::fromUtf8(write)));
             if (c.everyWrite)
                 EXPECT_OK(other.execute(QString::fromUtf8(c.everyWrite)));
         };
+        if (c.among)
+            for (const char* write : c.firstWrites)
+                ASSERT_OK(other.execute(QString::fromUtf8(write)));
         Keyset keys;
         ASSERT_OK(readKeyset(core, query, keys));
-        EXPECT_GT(chunks, 1);
+        EXPECT_EQ(chunks > 1, !c.among);
         EXPECT_EQ(keys.keptBefore, c.kept);
         const Keyset& list = c.kept ? *query.before : keys;
         std::vector<long long> ids;

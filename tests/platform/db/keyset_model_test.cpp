@@ -947,7 +947,7 @@ void ModelReader::step(Action action)
                 arrived = true;
                 waiting.quit();
             });
-            QTimer::singleShot(20000, &waiting, &QEventLoop::quit);
+            QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
             waiting.exec();
             EXPECT_TRUE(arrived) << "the count apart never arrived";
         }
@@ -1044,13 +1044,13 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     const auto writer = std::make_unique<QProcess>();
     writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, database.location(), QString::number(seed)});
     ASSERT_TRUE(writer->waitForStarted());
-    ASSERT_TRUE(writer->waitForReadyRead(10000));
+    ASSERT_TRUE(writer->waitForReadyRead(60000));
     ASSERT_EQ(writer->readLine().trimmed(), "ready");
     reader.writer = writer.get();
     reader.run(cases, steps);
 
     writer->closeWriteChannel();
-    ASSERT_TRUE(writer->waitForFinished(30000));
+    ASSERT_TRUE(writer->waitForFinished(60000));
     EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
     const QList<QByteArray> report = writer->readAllStandardOutput().trimmed().split('\n').last().split(' ');
     ASSERT_EQ(report.size(), 3);

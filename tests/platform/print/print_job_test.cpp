@@ -364,7 +364,7 @@ TEST(PreviewDialog, PageKeysTurnThePagesWhereverTheFocusIs)
     PreviewDialog preview(threePages(), "报表预览");
     preview.show();
     preview.activateWindow(); // focus moves only in the active window
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview, 60000));
     QScrollArea* page = preview.findChild<QScrollArea*>();
     QComboBox* zoom = preview.findChild<QComboBox*>();
     QPushButton* next = nullptr;

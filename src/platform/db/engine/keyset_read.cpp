@@ -161,29 +161,47 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
     out.keyCount = query.keyCount;
     bool torn = false;
-    if (DbError error = readKeys(core, query, out, torn); error.isError())
-        return error;
-    out.size = static_cast<Keyset::RowId>(out.keys.size());
-    out.index.settle();
-    out.keptBefore = torn && query.keepBeforeWhenTorn && query.before;
+    const bool among = query.findAmongBefore && query.before;
+    if (!among) {
+        if (DbError error = readKeys(core, query, out, torn); error.isError())
+            return error;
+        out.size = static_cast<Keyset::RowId>(out.keys.size());
+        out.index.settle();
+    }
+    out.keptBefore = among || (torn && query.keepBeforeWhenTorn && query.before);
     const Keyset& rowsFound = out.keptBefore ? *query.before : out;
     // Each finding is read after the keys, in chunks or in one statement: a
     // row found met its condition at the keys' fence or later.
     RowEncoder encoder;
     for (const KeysStatement& finding : query.findings) {
         std::vector<Keyset::RowId>& rows = out.found.emplace_back();
-        const Visit find = [&](const EngineStatement& st) {
-            encoder.clear();
-            encodeColumns(st, query.keyCount, encoder);
-            if (const auto row = rowsFound.rowOf(keyText(encoder)); row && *row < rowsFound.size)
+        const auto place = [&](const std::string& key) {
+            if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
         bool torn = false;
-        if (DbError error = readsInChunks(core, finding)
-                ? readInChunks(core, query, *finding.order, {}, false, torn, find)
-                : stepRows(core, finding.sql, query.parameters, find);
-            error.isError())
-            return error;
+        if (readsInChunks(core, finding)) {
+            const Visit find = [&](const EngineStatement& st) {
+                encoder.clear();
+                encodeColumns(st, query.keyCount, encoder);
+                place(keyText(encoder));
+            };
+            if (DbError error = readInChunks(core, query, *finding.order, {}, false, torn, find); error.isError())
+                return error;
+        } else {
+            // Read in one statement, its rows placed once the read is over, so
+            // that the read holds the file's lock no longer than its statement.
+            std::vector<std::string> keys;
+            const Visit keep = [&](const EngineStatement& st) {
+                encoder.clear();
+                encodeColumns(st, query.keyCount, encoder);
+                keys.push_back(keyText(encoder));
+            };
+            if (DbError error = stepRows(core, finding.sql, query.parameters, keep); error.isError())
+                return error;
+            for (const std::string& key : keys)
+                place(key);
+        }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }

@@ -53,6 +53,9 @@ struct KeysetQuery {
     // findings are read among them (Keyset::keptBefore), rather than the
     // keys read in one read that holds the file's lock while it lasts.
     bool keepBeforeWhenTorn = false;
+    // The keys before (all of the list's) stay the list's without being read
+    // again, and the findings are read among them.
+    bool findAmongBefore = false;
     // How long a chunk of a reading in chunks lasts at most, about (at least
     // 256 rows), and what runs between two chunks (a test writes there).
     std::chrono::milliseconds chunkTime{40};

@@ -1,8 +1,8 @@
 #include "platform/db/sqlite/sql_arguments.h"
 #include "platform/db/dialect/dialect_error.h"
-#include "platform/db/sqlite/jet_conversions.h"
 #include "platform/db/dialect/jet_dates.h"
 #include "platform/db/dialect/jet_numbers.h"
+#include "platform/db/sqlite/jet_conversions.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include <cmath>
