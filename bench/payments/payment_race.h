@@ -1,8 +1,8 @@
 #pragma once
 // Cashiers on several workstations taking payments on one account set at
 // once, each in a process of its own with a home folder of its own: a file,
-// or a database on a PostgreSQL server reached over TCP. Row i of the race belongs to cashier
-// i mod P; every cashier walks its own rows interleaved with its neighbour's,
+// or a database on a PostgreSQL server reached over TCP. Row i of the race
+// belongs to cashier i mod P; every cashier walks its own rows interleaved with its neighbour's,
 // reads each row as the cashier window does and pays it when it reads unpaid,
 // so that every row is raced by two cashiers. Each cashier logs the rows it
 // paid with their bill numbers and the time of each save; the report checks
@@ -112,7 +112,7 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
     // as the operator would after the lock message.
     for (db::DbError opened; (opened = openRaceSet(connection, rows)).isError();) {
         if (opened.category != db::ErrorCategory::Locked) {
-            log.write("failed opening the file: " + opened.description.toUtf8() + '\n');
+            log.write("failed opening the set: " + opened.description.toUtf8() + '\n');
             return 1;
         }
         log.write("busy\n");
