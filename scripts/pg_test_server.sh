@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command beside a throwaway PostgreSQL server of its own:
 #   scripts/pg_test_server.sh <command> [arguments...]
-# The server lives in a temporary folder, listens on a Unix socket there only, and is stopped and deleted on every
-# exit (success, failure, Ctrl+C). The command finds it through WY_TEST_PG, a libpq connection string to the
-# superuser's maintenance database; the script returns the command's exit status. The role wy_password logs in
-# with the password wy-test-password only.
+# The server lives in a temporary folder, listens on a Unix socket there and on a free TCP port of 127.0.0.1, and is
+# stopped and deleted on every exit (success, failure, Ctrl+C). The command finds it through WY_TEST_PG, a libpq
+# connection string to the superuser's maintenance database over the socket, and WY_TEST_PG_TCP, the host and port
+# that reach it over TCP instead (appended to a connection string, they take the socket's place); the script returns
+# the command's exit status. The role wy_password logs in with the password wy-test-password only.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -51,15 +52,13 @@ fail_with_log() {
 # The server's user may not enter the caller's folder.
 cd "$folder"
 
-port=5432 # only names the socket file: the socket folder is ours alone
 superuser=wy_test
 "${as_server[@]}" "$bindir/initdb" -D "$data" -U "$superuser" --auth=trust --encoding=UTF8 --locale=C.UTF-8 \
   --no-sync --no-instructions >"$setup_log" 2>&1 || fail_with_log "initdb failed" "$setup_log"
 
 # A test server: nothing survives a crash, so nothing is synced to disk.
 cat >>"$data/postgresql.conf" <<EOF
-listen_addresses = ''
-port = $port
+listen_addresses = '127.0.0.1'
 unix_socket_directories = '$folder'
 fsync = off
 synchronous_commit = off
@@ -69,16 +68,23 @@ EOF
 
 # One role logs in with a password, as an office's server asks (the first rule that matches wins).
 password_role=wy_password
-sed -i "1i local all $password_role scram-sha-256" "$data/pg_hba.conf"
+sed -i -e "1i local all $password_role scram-sha-256" -e "1i host all $password_role 127.0.0.1/32 scram-sha-256" \
+  "$data/pg_hba.conf"
 
+# Another server (another test run beside this one) may hold the port drawn: another is drawn then.
 started=yes
-"${as_server[@]}" "$bindir/pg_ctl" start -D "$data" -l "$log" -w -s >/dev/null 2>&1 ||
-  fail_with_log "the server did not start" "$log"
+for attempt in $(seq 1 20); do
+  port=$((20000 + RANDOM % 40000))
+  "${as_server[@]}" "$bindir/pg_ctl" start -D "$data" -l "$log" -o "-p $port" -w -s >/dev/null 2>&1 && break
+  grep -q "could not create any TCP/IP sockets" "$log" 2>/dev/null && [ "$attempt" -lt 20 ] ||
+    fail_with_log "the server did not start" "$log"
+done
 "$bindir/psql" -q -X "host=$folder port=$port user=$superuser dbname=postgres" \
   -c "CREATE ROLE $password_role LOGIN PASSWORD 'wy-test-password'" >"$setup_log" 2>&1 ||
   fail_with_log "the password role could not be made" "$setup_log"
 
 export WY_TEST_PG="host=$folder port=$port user=$superuser dbname=postgres"
+export WY_TEST_PG_TCP="host=127.0.0.1 port=$port"
 cd - >/dev/null
 status=0
 "$@" || status=$?

@@ -1,12 +1,14 @@
 #pragma once
-// Cashiers on several workstations taking payments on one account-set file at
-// once, each in a process of its own. Row i of the race belongs to cashier
-// i mod P; every cashier walks its own rows interleaved with its neighbour's,
+// Cashiers on several workstations taking payments on one account set at
+// once, each in a process of its own with a home folder of its own: a file,
+// or a database on a PostgreSQL server reached over TCP. Row i of the race
+// belongs to cashier i mod P; every cashier walks its own rows interleaved with its neighbour's,
 // reads each row as the cashier window does and pays it when it reads unpaid,
 // so that every row is raced by two cashiers. Each cashier logs the rows it
 // paid with their bill numbers and the time of each save; the report checks
-// the numbers (distinct, gap-free), the rows (none paid twice) and the file
-// (every row holds the number its payer was given; the counter holds the last).
+// the numbers (distinct, gap-free), the rows (none paid twice) and the set
+// (every row holds the number its payer was given and is paid what it was
+// due; the counter holds the last).
 // A save that waited past the busy timeout writes nothing; the cashier saves
 // the row again, as the operator would after the lock message; a read that
 // met the lock so is made again too. Each cashier
@@ -23,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -38,23 +41,31 @@ namespace wy::bench {
 using namespace Qt::StringLiterals;
 
 struct RaceRows {
-    QString file;
+    QString file; // the set's file; on a server, the folder of the cashiers' logs and homes
     int period = 0;
     std::vector<QString> codes; // one row of the period per code
+    QString server;             // the server database's connection string; empty for the file
 };
+
+// Opens the connection on the race's set.
+inline db::DbError openRaceSet(db::Connection& connection, const RaceRows& rows)
+{
+    return rows.server.isEmpty() ? connection.openFile(rows.file) : connection.openServer(rows.server);
+}
 
 struct RaceReport {
     long long payments = 0; // committed saves that paid a row
     long long distinct = 0; // distinct bill numbers among them
     long long duplicates = 0;
-    long long gaps = 0;      // numbers missing between 1 and the highest
-    long long paidTwice = 0; // rows two cashiers both paid
-    long long lost = 0;      // rows whose stored number is not their payer's, and a counter off the highest
-    long long refused = 0;   // saves refused because the row had changed
-    long long busy = 0;      // saves and reads that met the lock past the busy timeout, made again
-    long long failed = 0;    // saves that failed otherwise
-    QByteArray firstFailure; // the message of the first of them
-    long peakKilobytes = 0;  // the largest of the cashiers' own peaks
+    long long gaps = 0;       // numbers missing between 1 and the highest
+    long long paidTwice = 0;  // rows two cashiers both paid
+    long long lost = 0;       // rows whose stored number or payment is not their payer's, and a counter off the highest
+    long long refused = 0;    // saves refused because the row had changed
+    long long busy = 0;       // saves and reads that met the lock past the busy timeout, made again
+    long long failed = 0;     // saves that failed otherwise
+    text::Currency paidTotal; // over the rows the cashiers paid, as stored
+    QByteArray firstFailure;  // the message of the first of them
+    long peakKilobytes = 0;   // the largest of the cashiers' own peaks
     double medianMs = 0;
     double p99Ms = 0;
     bool sound() const { return duplicates == 0 && gaps == 0 && paidTwice == 0 && lost == 0 && failed == 0; }
@@ -99,9 +110,9 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
     db::Connection connection;
     // The file met locked past the busy timeout as it opens is opened again,
     // as the operator would after the lock message.
-    for (db::DbError opened; (opened = connection.openFile(rows.file)).isError();) {
+    for (db::DbError opened; (opened = openRaceSet(connection, rows)).isError();) {
         if (opened.category != db::ErrorCategory::Locked) {
-            log.write("failed opening the file: " + opened.description.toUtf8() + '\n');
+            log.write("failed opening the set: " + opened.description.toUtf8() + '\n');
             return 1;
         }
         log.write("busy\n");
@@ -165,9 +176,13 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     };
     std::vector<pid_t> children;
     auto logOf = [&](int k) { return rows.file + u".cashier"_s + QString::number(k); };
+    auto homeOf = [&](int k) { return logOf(k) + u".home"_s; };
     for (int k = 0; k < processes; ++k) {
+        if (!QDir().mkpath(homeOf(k)))
+            return stopped("making a cashier's home folder");
         const pid_t child = fork();
         if (child == 0) {
+            qputenv("HOME", QFile::encodeName(homeOf(k))); // a workstation of its own
             const long start = resetPeak();
             const int status = cashier(rows, processes, k, logOf(k));
             QFile log(logOf(k));
@@ -218,6 +233,7 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
             }
         }
         QFile::remove(logOf(k));
+        QDir(homeOf(k)).removeRecursively();
     }
     if (!ended.isEmpty() && report.failed++ == 0)
         report.firstFailure = ended;
@@ -230,10 +246,10 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     for (const auto& [row, paid] : numbersOfRow)
         report.paidTwice += paid.size() > 1 ? 1 : 0;
 
-    // The file as the cashiers left it.
+    // The set as the cashiers left it.
     db::Connection connection;
-    if (db::DbError error = connection.openFile(rows.file); error.isError())
-        return stopped("opening the file to check it", error);
+    if (db::DbError error = openRaceSet(connection, rows); error.isError())
+        return stopped("opening the set to check it", error);
     db::Recordset stored;
     if (db::DbError error = stored.open(u"SELECT FBillLastNo FROM MM单据编号"_s, connection); error.isError())
         return stopped("reading the bill counter", error);
@@ -242,7 +258,12 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
         db::Recordset bill;
         if (db::DbError error = bill.open(detail::readRowSql(rows, row), connection); error.isError() || bill.eof())
             return stopped("reading a paid row", error);
-        report.lost += bill.value(u"单据编号"_s).asInteger() == paid.back() ? 0 : 1;
+        // Paid what it was due, less what it carries on: the cashier's whole payment.
+        const payments::BillRow stored = payments::billRowOf(bill);
+        const bool whole = stored.isPaid() && stored.billNo == paid.back() && stored.paid + stored.closing == stored.due
+            && stored.due == stored.opening + stored.amount + stored.lateFee;
+        report.lost += whole ? 0 : 1;
+        report.paidTotal += stored.paid;
     }
     report.lost += (long long)(rows.codes.size() - numbersOfRow.size()); // rows nobody paid
     std::sort(times.begin(), times.end());

@@ -12,7 +12,11 @@
 // with fewer unpaid rows than asked for races all it has.
 // Each side runs more than once, the two taking turns to go first, on fresh
 // copies of one set of several periods; a failed save prints its message.
-//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2]
+// With --server, both sides race on copies of the set on the test server
+// (WY_TEST_PG, scripts/pg_test_server.sh), every cashier reaching it over TCP
+// (WY_TEST_PG_TCP), the hand side through libpq (server_race_sides.h).
+//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2] [--server]
+#include "accountsets/set_copy.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
@@ -21,16 +25,20 @@
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/currency_rounding.h"
 #include "platform/text/local_time_zone.h"
+#include "server_race_sides.h"
 #include "services/amount_in_capitals.h"
+#include "support/server_database.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -235,10 +243,31 @@ void print(const char* what, int run, const bench::RaceReport& r, std::uint64_t 
 
 } // namespace
 
+// A copy of the generated set on the test server, reached over TCP.
+struct ServerCopy {
+    test::ServerDatabase database;
+    QString server; // empty when the copy failed
+    ServerCopy(const QString& original) : database(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s)
+    {
+        const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+        const accountsets::SetCopyResult copied = database.failure().isEmpty() && !tcp.isEmpty()
+            ? accountsets::copyAccountSet(accountsets::SetPlace::file(original),
+                                          accountsets::SetPlace::server(database.connectionString()))
+            : accountsets::SetCopyResult{{u"无服务器"_s, u"no test server (WY_TEST_PG, WY_TEST_PG_TCP)"_s}, {}, {}};
+        if (copied.copied())
+            server = database.connectionString() + u' ' + tcp;
+        else
+            std::fprintf(stderr, "the set could not be copied to the server: %s %s\n",
+                         qPrintable(copied.failure.english), qPrintable(database.failure()));
+    }
+};
+
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
+    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
     const int processes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int payments = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2500;
     bench::LargeSetSpec spec;
@@ -261,8 +290,9 @@ int main(int argc, char** argv)
     const QString bareFile = set.filePath(u"bare.ZQ"_s);
 
     std::printf("%d cashiers, %zu unpaid rows on %d householders (period %d of %d), every row raced by two cashiers, "
-                "%d runs a side, alternated\n",
-                processes, codes.size(), spec.householders, spec.currentPeriod, spec.periods, runs);
+                "%d runs a side, alternated, %s\n",
+                processes, codes.size(), spec.householders, spec.currentPeriod, spec.periods, runs,
+                onServer ? "on the server over TCP" : "on files");
     std::printf("%-30s %3s %9s %9s %6s %6s %6s %6s %8s %6s %6s %8s %8s %8s %20s\n", "", "run", "payments", "distinct",
                 "dupl", "gaps", "twice", "lost", "refused", "busy", "failed", "med ms", "p99 ms", "peak kB",
                 "checksum");
@@ -273,21 +303,33 @@ int main(int argc, char** argv)
         QFile::remove(bareFile);
         if (!QFile::copy(set.original(), layerFile) || !QFile::copy(set.original(), bareFile))
             return 2;
+        std::optional<ServerCopy> layerServer, bareServer;
+        if (onServer) {
+            layerServer.emplace(set.original());
+            bareServer.emplace(set.original());
+            if (layerServer->server.isEmpty() || bareServer->server.isEmpty())
+                return 2;
+        }
         bench::RaceReport layer, bare;
-        const bench::RaceRows layerRows{layerFile, spec.currentPeriod, codes};
-        const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes};
+        const bench::RaceRows layerRows{layerFile, spec.currentPeriod, codes,
+                                        onServer ? layerServer->server : QString()};
+        const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes, onServer ? bareServer->server : QString()};
         // The side that goes first changes from run to run.
         // A cashier that could not go on is reported with the rest.
         for (int side = 0; side < 2; ++side) {
             const bool layerNow = (side == 0) == (run % 2 == 0);
-            sound = (layerNow ? bench::runRace(layerRows, processes, layer)
-                              : bench::runRaceWith(bareRows, processes, bare, bareCashier))
+            sound = (layerNow
+                         ? bench::runRace(layerRows, processes, layer)
+                         : bench::runRaceWith(bareRows, processes, bare, onServer ? bench::barePgCashier : bareCashier))
                 && sound;
         }
         bool layerRead = false, bareRead = false;
-        const std::uint64_t layerSum = checksum(layerFile.toStdString(), spec.currentPeriod, layerRead);
-        const std::uint64_t bareSum = checksum(bareFile.toStdString(), spec.currentPeriod, bareRead);
-        print("plain SQLite (C API)", run + 1, bare, bareSum);
+        const std::uint64_t layerSum = onServer
+            ? bench::serverChecksum(layerServer->server, spec.currentPeriod, layerRead)
+            : checksum(layerFile.toStdString(), spec.currentPeriod, layerRead);
+        const std::uint64_t bareSum = onServer ? bench::serverChecksum(bareServer->server, spec.currentPeriod, bareRead)
+                                               : checksum(bareFile.toStdString(), spec.currentPeriod, bareRead);
+        print(onServer ? "plain libpq" : "plain SQLite (C API)", run + 1, bare, bareSum);
         print("savePayment through the layer", run + 1, layer, layerSum);
         if (!layerRead || !bareRead || layerSum != bareSum) {
             std::printf("CHECKSUM MISMATCH\n");

@@ -1,13 +1,18 @@
 // Cashiers on several workstations (processes) paying on one account set at
 // once, every row raced by two of them: distinct gap-free bill numbers, no row
-// paid twice, and every stored number the one its payer was given. The payment
-// list's bulk pay racing the cashiers pays no row a cashier paid.
+// paid twice, and every stored number the one its payer was given with the
+// whole payment. The payment list's bulk pay racing the cashiers pays no row a
+// cashier paid. On a file and on a server reached over TCP.
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/payment_race.h"
 
+#include "support/engine_account_set.h"
+
 #include "support/first_value.h"
 #include "support/wait_until.h"
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +20,12 @@ using namespace wy;
 
 namespace {
 
-class PaymentRaceTest : public test::PaymentSetTest {
+class RaceSetTest : public test::PaymentSetTest {
 protected:
+    explicit RaceSetTest(db::test::TestEngine engine) : set(engine) {}
+
+    // The rows in the file, then the set where the engine keeps it, the
+    // test's connection open there.
     bench::RaceRows addRaceRows(int count)
     {
         bench::RaceRows rows{path, Current, {}};
@@ -29,8 +38,18 @@ protected:
         }
         EXPECT_FALSE(connection.commitTrans().isError());
         EXPECT_FALSE(connection.close().isError());
+        set.place(path);
+        rows.server = set.server();
+        EXPECT_FALSE(set.open(connection).isError());
         return rows;
     }
+
+    test::EngineAccountSet set;
+};
+
+class PaymentRaceTest : public RaceSetTest, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    PaymentRaceTest() : RaceSetTest(GetParam()) {}
 };
 
 constexpr int BulkCashiers = 3;
@@ -45,7 +64,7 @@ int cashierOrSettler(const bench::RaceRows& rows, int processes, int self, const
         return bench::detail::cashier(rows, BulkCashiers, self, logFile);
     QFile(logFile).open(QIODevice::WriteOnly); // the settler pays without bill numbers: nothing to log
     db::Connection connection;
-    if (connection.openFile(rows.file).isError())
+    if (bench::openRaceSet(connection, rows).isError())
         return 1;
     if (!wy::test::waitUntil(
             [&] { return test::firstValue(connection, u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s) != u"0"_s; }))
@@ -59,7 +78,7 @@ int cashierOrSettler(const bench::RaceRows& rows, int processes, int self, const
     return settled.error.isError() ? 1 : 0;
 }
 
-TEST_F(PaymentRaceTest, FourCashiersShareOneCounter)
+TEST_P(PaymentRaceTest, FourCashiersShareOneCounter)
 {
     constexpr int Processes = 4;
     constexpr int PerProcess = 25;
@@ -74,18 +93,18 @@ TEST_F(PaymentRaceTest, FourCashiersShareOneCounter)
     EXPECT_EQ(report.paidTwice, 0);
     EXPECT_EQ(report.lost, 0);
     EXPECT_EQ(report.failed, 0);
+    EXPECT_EQ(report.paidTotal, text::Currency::fromTicks(1015000LL * Processes * PerProcess)); // 101.50 each
 }
 
 // Every row ends paid once: by a cashier (its bill number, the cashier's name)
 // or by the list (no bill number, the list operator's name), never both.
-TEST_F(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
+TEST_P(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
 {
     constexpr int Rows = 240;
     const bench::RaceRows rows = addRaceRows(Rows);
 
     bench::RaceReport report;
     ASSERT_TRUE(bench::runRaceWith(rows, BulkCashiers + 1, report, &cashierOrSettler));
-    ASSERT_FALSE(connection.openFile(path).isError());
     const long long settledRows = value(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号=0 "
                                         "AND 收费操作人='结算'"_s)
                                       .toLongLong();
@@ -98,6 +117,70 @@ TEST_F(PaymentRaceTest, BulkPayRacingCashiersPaysNoRowTwice)
     EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y' AND 单据编号>0 AND 收费操作人='收银'"_s),
               QString::number(report.payments));
     EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE FFlag<>'Y' OR FFlag IS NULL"_s), u"0"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PaymentRaceTest,
+                         ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
+                         [](const auto& info) { return db::test::engineName(info.param); });
+
+class KilledPaymentTest : public RaceSetTest {
+protected:
+    KilledPaymentTest() : RaceSetTest(db::test::TestEngine::Postgres) {}
+};
+
+// A workstation killed inside its save, its bill number taken and its row
+// write waiting: the server rolls the save back whole, and the next save gets
+// the number the killed one had taken.
+TEST_F(KilledPaymentTest, AWorkstationKilledInsideItsSaveLeavesNothingDone)
+{
+    const bench::RaceRows rows = addRaceRows(1);
+    const payments::BillRow row = read(rows.codes.front(), Current);
+    const QString before = value(u"SELECT FBillLastNo FROM MM单据编号"_s);
+    // A session of the server's own holds the row, so that the other's save stops inside its transaction
+    // (the program's writes take the database's write lock, which this one leaves free).
+    db::Connection locker(db::nativeSqlite());
+    ASSERT_FALSE(locker.openServer(rows.server).isError());
+    ASSERT_FALSE(locker.execute(u"BEGIN"_s).isError());
+    const db::DbError held =
+        locker.execute(u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"="_s + QString::number(Current) + u" FOR UPDATE"_s);
+    ASSERT_FALSE(held.isError()) << held.description.toStdString();
+
+    const QString name = u"wy_killed_cashier"_s;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::Connection other;
+        other.setBusyTimeout(600000); // waits for the row until it is killed
+        if (other.openServer(rows.server + u" application_name="_s + name).isError())
+            _exit(1);
+        _exit(payments::savePayment(other, {{{row, true}}, u"2024-12-20"_s, u"收银"_s, settings}).committed() ? 0 : 1);
+    }
+    // The server tells when the other's save is inside its transaction, having written (the counter), and
+    // waits for the row.
+    db::Connection watcher(db::nativeSqlite());
+    ASSERT_FALSE(watcher.openServer(rows.server).isError());
+    const QString inside = u"SELECT Count(*) FROM pg_stat_activity WHERE application_name='"_s + name
+        + u"' AND backend_xid IS NOT NULL AND wait_event_type='Lock'"_s;
+    const bool waiting = test::waitUntil([&] { return test::firstValue(watcher, inside) == u"1"_s; });
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(locker.execute(u"ROLLBACK"_s).isError());
+    // The killed workstation's session ends once the server finds its connection gone.
+    const QString gone = u"SELECT Count(*) FROM pg_stat_activity WHERE application_name='"_s + name + u"'"_s;
+    ASSERT_TRUE(test::waitUntil([&] { return test::firstValue(watcher, gone) == u"0"_s; }));
+
+    EXPECT_EQ(value(u"SELECT FBillLastNo FROM MM单据编号"_s), before);
+    const payments::BillRow after = read(rows.codes.front(), Current);
+    EXPECT_FALSE(after.isPaid());
+    EXPECT_EQ(after.billNo, row.billNo);
+    EXPECT_EQ(after.paid, row.paid);
+    const payments::PaymentOutcome next =
+        payments::savePayment(connection, {{{after, true}}, u"2024-12-20"_s, u"收银"_s, settings});
+    ASSERT_TRUE(next.committed()) << next.error.toStdString();
+    EXPECT_EQ(next.billNumbers, std::vector<long long>{before.toLongLong() + 1});
 }
 
 } // namespace

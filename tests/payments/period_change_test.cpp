@@ -3,7 +3,7 @@
 // on the period (payments, the payment list's commands, deadlines, fee
 // entry and audit, the calculation, new, imported and deleted householders, a
 // new building's fee row) is then refused with the closing's words, and the
-// file stays exactly as the closing left it.
+// set stays exactly as the closing left it, on a file and on a server.
 #include "accountsets/fee_calculation.h"
 #include "accountsets/period_calendar.h"
 #include "accountsets/period_end_closing.h"
@@ -29,8 +29,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PeriodChangeTest : public test::TwoWorkstationsTest {
+class PeriodChangeTest : public test::TwoWorkstationsTest, public ::testing::WithParamInterface<db::test::TestEngine> {
 protected:
+    PeriodChangeTest() : TwoWorkstationsTest(GetParam()) {}
+
     // Every row of the tables the writes touch, as text.
     QString contents()
     {
@@ -72,12 +74,10 @@ protected:
     // A source table of the operator's own making, with one householder.
     void makeImportSource()
     {
-        db::Connection native(db::nativeSqlite());
-        ASSERT_FALSE(native.openFile(demoFile()).isError());
-        ASSERT_FALSE(
-            native.execute(u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), 类型 TEXT(2), fflag TEXT(1))"_s)
-                .isError());
-        ASSERT_FALSE(native.execute(u"INSERT INTO 来源 VALUES ('N9', '新户', '01', Null)"_s).isError());
+        const db::DbError made = set.runTemplateForm(
+            {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), 类型 TEXT(2), fflag TEXT(1))"_s,
+             u"INSERT INTO 来源 (用户编号, 姓名, 类型, fflag) VALUES ('N9', '新户', '01', Null)"_s});
+        ASSERT_FALSE(made.isError()) << made.description.toStdString();
     }
 
     static householders::ImportSpec importInto(int period, int shownPeriod)
@@ -95,7 +95,7 @@ protected:
     }
 };
 
-TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChangesNothing)
+TEST_P(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChangesNothing)
 {
     // The period calculated, and what this workstation's windows read before the closing.
     ASSERT_FALSE(
@@ -187,7 +187,7 @@ TEST_F(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
 // The import window read the period after the closing, but its period box
 // still names the closed one: the householder would land in the closed period
 // alone, with no row in the current one. It is refused, nothing written.
-TEST_F(PeriodChangeTest, AnImportIntoAPeriodClosedMeanwhileIsRefused)
+TEST_P(PeriodChangeTest, AnImportIntoAPeriodClosedMeanwhileIsRefused)
 {
     makeImportSource();
     closeElsewhere();
@@ -206,5 +206,9 @@ TEST_F(PeriodChangeTest, AnImportIntoAPeriodClosedMeanwhileIsRefused)
     EXPECT_EQ(imported.failure, QString());
     EXPECT_EQ(imported.imported, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PeriodChangeTest,
+                         ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
+                         [](const auto& info) { return db::test::engineName(info.param); });
 
 } // namespace

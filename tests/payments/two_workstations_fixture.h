@@ -1,11 +1,13 @@
 #pragma once
 // Two workstations on one copy of the demo account set: this one (here), whose
-// session shows the current period, and another one writing the same file.
+// session shows the current period, and another one writing the same set, a
+// file or a database on the server as the engine keeps it.
 #include "householders/householder_fields.h"
 #include "payments/payment_settings.h"
 #include "platform/db/connection.h"
 #include "session/ais_settings.h"
 #include "support/demo_session_fixture.h"
+#include "support/engine_account_set.h"
 
 namespace wy::test {
 
@@ -13,12 +15,15 @@ using namespace Qt::StringLiterals;
 
 class TwoWorkstationsTest : public DemoSessionTest {
 protected:
+    explicit TwoWorkstationsTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : set(engine) {}
+
     void SetUp() override
     {
         DemoSessionTest::SetUp();
         ASSERT_TRUE(session::LoadAisSet());
-        ASSERT_FALSE(here.openFile(demoFile()).isError());
-        ASSERT_FALSE(other.openFile(demoFile()).isError());
+        ASSERT_NO_FATAL_FAILURE(set.place(demoFile()));
+        ASSERT_FALSE(set.open(here).isError());
+        ASSERT_FALSE(set.open(other).isError());
         shown = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
         paymentSettings = payments::PaymentSettings::fromCache();
     }
@@ -35,6 +40,7 @@ protected:
         return fields;
     }
 
+    EngineAccountSet set;
     db::Connection here;
     db::Connection other;
     int shown = 0; // the current period this workstation was shown

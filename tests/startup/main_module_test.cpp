@@ -106,7 +106,9 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
     environment.set("PGPASSFILE", QFile::encodeName(QDir(programFolder.path()).filePath(u"none"_s)));
     wy::test::FakeSecretStore store;
     makePosConfig(database.name());
-    const QString host = wy::test::pgTestServer().section(u"host="_s, 1).section(u' ', 0, 0);
+    // The server as a workstation names it: host and port, over TCP.
+    const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+    const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + tcp.section(u"port="_s, 1);
     execute(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host) + u", FSQL_User='wy_password'"_s);
 
     dialogs.answerInput(wy::test::RolePassword);

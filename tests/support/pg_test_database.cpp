@@ -15,6 +15,16 @@ QString pgTestServer()
     return server;
 }
 
+QString overTcp(const QString& connectionString)
+{
+    const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+    if (tcp.isEmpty()) {
+        ADD_FAILURE() << "WY_TEST_PG_TCP is not set: run the tests under scripts/pg_test_server.sh";
+        return {};
+    }
+    return connectionString + u' ' + tcp; // libpq takes a keyword's last value
+}
+
 PgTestDatabase::PgTestDatabase()
 {
     const QString server = pgTestServer();

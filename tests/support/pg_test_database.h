@@ -13,6 +13,10 @@ namespace wy::test {
 // when the tests run without the server, fails the test and gives an empty text.
 QString pgTestServer();
 
+// The same database as the connection string names, reached over TCP at 127.0.0.1 (WY_TEST_PG_TCP), as a
+// workstation on another machine reaches it; fails the test and gives an empty text without it.
+QString overTcp(const QString& connectionString);
+
 // A fresh, uniquely named database on that server, dropped when the object ends, connections still on it
 // included. A step that fails fails the test and leaves connectionString() empty.
 class PgTestDatabase {

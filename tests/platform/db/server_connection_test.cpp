@@ -126,10 +126,12 @@ TEST(ServerConnectionString, NeverShowsThePassword)
 {
     wy::test::PgTestDatabase server;
     ASSERT_FALSE(server.connectionString().isEmpty());
-    QString host;
+    QString host; // the socket's folder and port, as a URI's parameters
     for (const QString& part : qEnvironmentVariable("WY_TEST_PG").split(u' '))
         if (part.startsWith(u"host="_s))
-            host = part.mid(5);
+            host = part.mid(5) + host;
+        else if (part.startsWith(u"port="_s))
+            host += u"&"_s + part;
     const QString user = u"user="_s + qEnvironmentVariable("WY_TEST_PG").section(u"user="_s, 1).section(u' ', 0, 0);
     const QString name = server.name();
     struct Case {

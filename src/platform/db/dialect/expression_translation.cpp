@@ -694,9 +694,10 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
             return Resolved{"(" + t.sql + ")", t.type, false, item.alias};
         }
     }
-    // The row id of a single table, which recordsets use to write rows back.
+    // The row id of a single table, which recordsets use to write rows back;
+    // named rowid on either engine, whatever the engine's own name for it.
     if (scope.sources.size() == 1 && !scope.sources[0].object->rowid.empty()
-        && sameName(e.text, scope.sources[0].object->rowid))
+        && (sameName(e.text, scope.sources[0].object->rowid) || sameName(e.text, "rowid")))
         return Resolved{quoteName(scope.sources[0].name) + "." + scope.sources[0].object->rowid,
                         {JetKind::Long},
                         false,
