@@ -2,7 +2,6 @@
 
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
-#include "platform/db/prepared_statement.h"
 #include "platform/db/server_databases.h"
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
@@ -12,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -117,23 +118,31 @@ private:
 
     static Said cancelled() { return {u"复制已取消"_s, u"the copy was cancelled"_s}; }
 
-    // The source's columns the target lacks (a fee item's) are added with their types.
-    Said matchColumns(const QString& table, const QStringList& columns, const db::ForwardReader& rows)
+    // The source's columns the target lacks (a fee item's) are added with
+    // their types; targetNames receives the source's columns as the target names them.
+    Said matchColumns(const QString& table, const QStringList& columns, const db::ForwardReader& rows,
+                      QStringList& targetNames)
     {
         QStringList made;
         if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
             return saidOf(error);
+        for (const QString& column : made)
+            if (!containsName(columns, column))
+                return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
         for (int i = 0; i < columns.size(); ++i) {
-            if (containsName(made, columns[i]))
+            const auto found = std::find_if(made.begin(), made.end(), [&](const QString& name) {
+                return name.compare(columns[i], Qt::CaseInsensitive) == 0;
+            });
+            if (found != made.end()) {
+                targetNames << *found;
                 continue;
+            }
             const QString add = u"ALTER TABLE "_s + db::bracketedName(table) + u" ADD COLUMN "_s
                 + db::bracketedName(columns[i]) + u' ' + accessTypeOf(rows.fieldType(i)) + u" NULL"_s;
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
+            targetNames << columns[i];
         }
-        for (const QString& column : made)
-            if (!containsName(columns, column))
-                return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
         return {};
     }
 
@@ -147,34 +156,32 @@ private:
         db::ForwardReader rows;
         if (const db::DbError error = rows.open(selectColumnsSql(table, columns), source_); error.isError())
             return saidOf(error);
-        if (Said failure = matchColumns(table, columns, rows); !failure.isEmpty())
+        QStringList targetNames;
+        if (Said failure = matchColumns(table, columns, rows, targetNames); !failure.isEmpty())
             return failure;
-        QStringList names;
-        for (const QString& column : columns)
-            names << db::bracketedName(column);
-        db::PreparedStatement insert;
-        if (const db::DbError error =
-                target_->prepare(u"INSERT INTO "_s + db::bracketedName(table) + u" ("_s + names.join(u", "_s)
-                                     + u") VALUES ("_s + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')',
-                                 insert);
-            error.isError())
-            return saidOf(error);
+        db::RowBatchWriter insert(*target_, table, targetNames);
+        // A failed batch names the rows it held: those not written before it.
+        const auto failedRows = [&](const db::DbError& error) {
+            return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
+                              u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
+                             saidOf(error));
+        };
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
             return cancelled();
         std::vector<text::Value> values(std::size_t(columns.size()));
         while (rows.next()) {
             for (int i = 0; i < columns.size(); ++i)
                 values[std::size_t(i)] = rows.value(i);
-            if (db::DbError error = insert.bindAll(values); error.isError())
-                return saidOf(error);
-            if (db::DbError error = insert.execute(); error.isError())
-                return withCause({u"第 %1 行"_s.arg(tally.rows + 1), u"row %1"_s.arg(tally.rows + 1)}, saidOf(error));
             tally.addRow(values);
+            if (db::DbError error = insert.add(values); error.isError())
+                return failedRows(error);
             if (tally.rows % ProgressEveryRows == 0 && !tell(SetCopyProgress::Stage::Copying, index, tally.rows))
                 return cancelled();
         }
         if (rows.error().isError())
             return saidOf(rows.error());
+        if (db::DbError error = insert.flush(); error.isError())
+            return failedRows(error);
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 

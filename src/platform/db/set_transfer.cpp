@@ -2,6 +2,11 @@
 
 #include "platform/db/connection_access.h"
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/sql_literal.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace wy::db {
 
@@ -12,6 +17,9 @@ EngineConnection* openEngine(const Connection& connection)
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     return core && core->isOpen() ? &core->engine() : nullptr;
 }
+
+// Rows a batch at most: past it a longer statement saves little more.
+constexpr int MostBatchRows = 1000;
 
 } // namespace
 
@@ -38,6 +46,72 @@ DbError executeNative(Connection& connection, const QString& sql)
     DbError error = core->runToEnd(*statement);
     core->schemaChanged();
     return error;
+}
+
+struct RowBatchWriter::Batch {
+    int rows = 0;
+    StatementHandle statement;
+};
+
+RowBatchWriter::RowBatchWriter(Connection& connection, const QString& table, const QStringList& columns)
+    : connection_(connection), columns_(int(columns.size()))
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names << bracketedName(column);
+    insertHead_ = (u"INSERT INTO "_s + bracketedName(table) + u" ("_s + names.join(u", "_s) + u") VALUES "_s).toStdString();
+    rowMarks_ = (u'(' + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')').toStdString();
+    const EngineConnection* engine = openEngine(connection_);
+    const int limit = engine ? engine->parameterLimit() : 0;
+    batchRows_ = std::clamp(columns_ > 0 ? limit / columns_ : 0, 1, MostBatchRows);
+    pending_.reserve(std::size_t(batchRows_ * columns_));
+}
+
+RowBatchWriter::~RowBatchWriter() = default;
+
+DbError RowBatchWriter::add(const std::vector<text::Value>& row)
+{
+    if (int(row.size()) != columns_)
+        return DbError::make(ErrorCategory::Parameter,
+                             u"The table has %1 columns; %2 values were given."_s.arg(columns_).arg(row.size()));
+    pending_.insert(pending_.end(), row.begin(), row.end());
+    return int(pending_.size()) == batchRows_ * columns_ ? write(full_, batchRows_) : DbError{};
+}
+
+DbError RowBatchWriter::flush()
+{
+    if (pending_.empty())
+        return {};
+    std::unique_ptr<Batch> rest;
+    return write(rest, int(pending_.size()) / std::max(columns_, 1));
+}
+
+DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, int rows)
+{
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
+    if (!core || !core->isOpen())
+        return ConnectionCore::closedError();
+    if (!batch || batch->rows != rows) {
+        batch = std::make_unique<Batch>();
+        batch->rows = rows;
+        std::string sql = insertHead_;
+        sql.reserve(sql.size() + std::size_t(rows) * (rowMarks_.size() + 2));
+        for (int i = 0; i < rows; ++i)
+            sql += (i ? ", " : "") + rowMarks_;
+        if (DbError error = core->prepare(sql, batch->statement); error.isError()) {
+            batch.reset();
+            return error;
+        }
+    }
+    if (DbError error = core->bindParameters(*batch->statement, pending_); error.isError())
+        return error;
+    DbError error = core->runToEnd(*batch->statement);
+    batch->statement->clearBindings();
+    if (error.isError())
+        return error;
+    written_ += rows;
+    pending_.clear();
+    return {};
 }
 
 } // namespace wy::db

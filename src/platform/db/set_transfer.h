@@ -5,8 +5,13 @@
 // same transaction as the rows written through the dialect, so that a copy
 // broken off leaves nothing behind.
 #include "platform/db/connection.h"
+#include "platform/text/value.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace wy::db {
 
@@ -30,5 +35,39 @@ private:
 // the engine writes it) on a connection of any dialect, in its open
 // transaction; the dialect sees the schema change at its next statement.
 DbError executeNative(Connection& connection, const QString& sql);
+
+// Writes many rows into one table in the connection's open transaction, many
+// rows a statement of the engine's own SQL (a multi-row INSERT, prepared once
+// for each size of batch), the values bound as the layer stores them
+// (PreparedStatement::bind): a statement a row, and on a server its
+// savepoint and round trip, would take most of a whole set's copy.
+class RowBatchWriter {
+public:
+    // The table and its columns as the engine names them.
+    RowBatchWriter(Connection& connection, const QString& table, const QStringList& columns);
+    ~RowBatchWriter();
+    RowBatchWriter(const RowBatchWriter&) = delete;
+    RowBatchWriter& operator=(const RowBatchWriter&) = delete;
+
+    // One value a column; the row is written with its batch, at the latest by flush().
+    DbError add(const std::vector<text::Value>& row);
+    // Writes the rows added and not written yet.
+    DbError flush();
+    // Rows written so far.
+    long long written() const { return written_; }
+
+private:
+    struct Batch;
+    DbError write(std::unique_ptr<Batch>& batch, int rows);
+
+    Connection& connection_;
+    std::string insertHead_; // INSERT INTO … (…) VALUES
+    std::string rowMarks_;   // (?, ?, …)
+    int columns_ = 0;
+    int batchRows_ = 0;
+    std::vector<text::Value> pending_;
+    std::unique_ptr<Batch> full_;
+    long long written_ = 0;
+};
 
 } // namespace wy::db

@@ -145,6 +145,8 @@ public:
     // Whether a lone word is a word of the engine's own SQL (VACUUM), never a
     // table's name.
     virtual bool isKeyword(std::string_view word) const = 0;
+    // The most parameters one statement may bind (many rows written by one).
+    virtual int parameterLimit() const = 0;
 
     // Asked every so often while a statement runs; true stops it.
     virtual void setInterruptCheck(std::function<bool()> check) = 0;

@@ -475,6 +475,9 @@ public:
     bool tellsColumnOrigins() const override { return false; }
     std::string_view binaryCollation() const override { return "\"C\""; }
     bool isKeyword(std::string_view word) const override { return isStatementWord(word); }
+    // Not the protocol's 65,535: libpq drops the connection at a statement's
+    // description longer than 30,000 bytes, 4 bytes a parameter.
+    int parameterLimit() const override { return 7000; }
 
     DbError attachAccess() override { return postgres::installAccessFunctions(*this); }
     dialect::SchemaVersion accessSchemaVersion() override { return {schemaVersion(), 0}; }

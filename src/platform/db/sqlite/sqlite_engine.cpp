@@ -328,6 +328,11 @@ int SqliteEngine::progress(void* engine)
     return static_cast<SqliteEngine*>(engine)->interruptCheck_() ? 1 : 0;
 }
 
+int SqliteEngine::parameterLimit() const
+{
+    return sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+}
+
 bool SqliteEngine::isKeyword(std::string_view word) const
 {
     return sqlite3_keyword_check(word.data(), static_cast<int>(word.size())) != 0;

@@ -51,6 +51,7 @@ public:
     bool tellsColumnOrigins() const override { return true; }
     std::string_view binaryCollation() const override { return "BINARY"; }
     bool isKeyword(std::string_view word) const override;
+    int parameterLimit() const override;
 
     DbError attachAccess() override;
     dialect::SchemaVersion accessSchemaVersion() override;
