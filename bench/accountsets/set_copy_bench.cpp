@@ -94,7 +94,8 @@ void run(PGconn* connection, const std::string& sql)
     PGresult* result = PQexec(connection, sql.c_str());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        bench::exitOnFailure(QString::fromUtf8(PQresultErrorMessage(result)), QString::fromStdString(sql.substr(0, 200)));
+        bench::exitOnFailure(QString::fromUtf8(PQresultErrorMessage(result)),
+                             QString::fromStdString(sql.substr(0, 200)));
     PQclear(result);
 }
 
@@ -124,8 +125,8 @@ Result copyInProgram(const QString& file, const QString& serverAdmin, const std:
     bench::exitOnFailure(target.failure(), u"the target database"_s);
     Result result;
     const bench::Stopwatch clock;
-    const accountsets::SetCopyResult copied =
-        accountsets::copyAccountSet(accountsets::SetPlace::file(file), accountsets::SetPlace::server(target.connectionString()));
+    const accountsets::SetCopyResult copied = accountsets::copyAccountSet(
+        accountsets::SetPlace::file(file), accountsets::SetPlace::server(target.connectionString()));
     result.seconds = clock.wallSeconds();
     bench::exitOnFailure(copied.failure.english, u"the copy"_s);
     for (const accountsets::TableTally& tally : copied.tallies)
@@ -176,8 +177,9 @@ Result copyByHand(const QString& file, const QString& model, const std::vector<T
     PGconn* connection = connect(model);
     run(connection, "CREATE SCHEMA " + schema);
     for (const Table& table : tables)
-        run(connection, "CREATE TABLE " + schema + "." + sqlName(table.name) + " (LIKE public." + sqlName(table.name)
-                            + " INCLUDING ALL)");
+        run(connection,
+            "CREATE TABLE " + schema + "." + sqlName(table.name) + " (LIKE public." + sqlName(table.name)
+                + " INCLUDING ALL)");
     Result result;
     const bench::Stopwatch clock;
     sqlite3* db = bench::openAsTheLayer(file.toStdString(), SQLITE_OPEN_READONLY);
@@ -268,7 +270,9 @@ int main(int argc, char** argv)
     std::vector<Result> program, hand;
     for (int pair = 0; pair < pairs; ++pair) {
         const auto programRun = [&] { program.push_back(copyInProgram(set->original(), server, tables)); };
-        const auto handRun = [&] { hand.push_back(copyByHand(set->original(), model.connectionString(), tables, pair)); };
+        const auto handRun = [&] {
+            hand.push_back(copyByHand(set->original(), model.connectionString(), tables, pair));
+        };
         if (pair % 2 == 0)
             programRun(), handRun();
         else
@@ -290,6 +294,7 @@ int main(int argc, char** argv)
                 tables.size(), p.rows, pairs);
     std::printf("  wuye --copy-set (copyAccountSet)  %8.3f s  %10.0f rows/s\n", p.seconds, double(p.rows) / p.seconds);
     std::printf("  the same rows by hand (libpq COPY) %7.3f s  %10.0f rows/s\n", h.seconds, double(h.rows) / h.seconds);
-    std::printf("ratio %.2fx (%.2f-%.2f), median of %d pairs\n", ratio.median, ratio.lowest, ratio.highest, ratio.pairs);
+    std::printf("ratio %.2fx (%.2f-%.2f), median of %d pairs\n", ratio.median, ratio.lowest, ratio.highest,
+                ratio.pairs);
     return same ? 0 : 1;
 }

@@ -80,7 +80,9 @@ QString closedPort()
 TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
 {
     const QString server = wy::test::pgTestServer();
-    const QString folder = server.section(u"host="_s, 1).section(u' ', 0, 0);
+    // The socket's folder and its port, as a workstation on the server's machine names it.
+    const QString folder =
+        server.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + server.section(u"port="_s, 1).section(u' ', 0, 0);
     wy::test::PgTestDatabase noRight;
     db::Connection owner(db::nativeSqlite());
     ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());

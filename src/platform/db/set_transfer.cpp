@@ -59,7 +59,8 @@ RowBatchWriter::RowBatchWriter(Connection& connection, const QString& table, con
     QStringList names;
     for (const QString& column : columns)
         names << bracketedName(column);
-    insertHead_ = (u"INSERT INTO "_s + bracketedName(table) + u" ("_s + names.join(u", "_s) + u") VALUES "_s).toStdString();
+    insertHead_ =
+        (u"INSERT INTO "_s + bracketedName(table) + u" ("_s + names.join(u", "_s) + u") VALUES "_s).toStdString();
     rowMarks_ = (u'(' + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')').toStdString();
     const EngineConnection* engine = openEngine(connection_);
     const int limit = engine ? engine->parameterLimit() : 0;

@@ -42,8 +42,7 @@ protected:
     static std::vector<Value> row(int n)
     {
         std::vector<Value> values{
-            Value(n),
-            n % 7 == 0 ? Value::null() : Value(text::Currency::fromTicks(n * 123457LL - 5000000)),
+            Value(n), n % 7 == 0 ? Value::null() : Value(text::Currency::fromTicks(n * 123457LL - 5000000)),
             Value(QDateTime(QDate(2024, 2, 29).addDays(n), QTime(n % 24, 0, 0))),
             n % 5 == 0 ? Value::null() : Value(u"户'%1\"号"_s.arg(n)),
             n % 3 == 0 ? Value::null() : Value(QByteArray("\0\xff\x01'", 4) + QByteArray::number(n))};
@@ -73,7 +72,8 @@ TEST_P(RowBatchWriterTest, EveryValueComesBackAsWritten)
     while (read.next()) {
         const std::vector<Value> expected = row(++n);
         for (int i = 0; i < columns.size(); ++i)
-            ASSERT_EQ(read.value(i), expected[std::size_t(i)]) << "row " << n << ", column " << columns[i].toStdString();
+            ASSERT_EQ(read.value(i), expected[std::size_t(i)])
+                << "row " << n << ", column " << columns[i].toStdString();
     }
     ASSERT_OK(read.error());
     EXPECT_EQ(n, Rows);
