@@ -72,15 +72,21 @@ protected:
     QString workingFolder;
 };
 
-TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)
+// The login box, once shown, is answered as the administrator with the empty password.
+void logInAsAdministratorWhenAsked()
 {
-    makeAccountSet();
     whenModalShown([](QWidget* modal) {
         auto* login = dynamic_cast<frmLogin*>(modal);
         ASSERT_TRUE(login);
         login->txtField(0)->setText(u"Admin"_s);
         login->cmd(0)->click();
     });
+}
+
+TEST_F(StartUp, AdministratorLogsInAndTheMainWindowOpens)
+{
+    makeAccountSet();
+    logInAsAdministratorWhenAsked();
     ASSERT_EQ(Main(), StartupEnd::MainWindowOpen);
     EXPECT_EQ(wy::session::current().op.name, u"ADMIN"_s);
     EXPECT_EQ(wy::session::current().op.kind, u"A"_s);
@@ -112,12 +118,7 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
     execute(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host) + u", FSQL_User='wy_password'"_s);
 
     dialogs.answerInput(wy::test::RolePassword);
-    whenModalShown([](QWidget* modal) {
-        auto* login = dynamic_cast<frmLogin*>(modal);
-        ASSERT_TRUE(login);
-        login->txtField(0)->setText(u"Admin"_s);
-        login->cmd(0)->click();
-    });
+    logInAsAdministratorWhenAsked();
     ASSERT_EQ(Main(), StartupEnd::MainWindowOpen);
     ASSERT_EQ(dialogs.inputs().size(), 1u);
     EXPECT_TRUE(dialogs.inputs()[0].password);
