@@ -1,9 +1,9 @@
 #include "server_account_set.h"
 
+#include "accountsets/server_account_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
-#include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
 
 #include "support/qstring_printer.h"
@@ -16,17 +16,10 @@ namespace wy::accountsets::test {
 
 void makeServerSet(const QString& server, const QStringList& statements)
 {
-    db::Connection access; // installs the dialect's functions, which the tables' columns use
+    const SetCopyResult made = createServerAccountSet(server, NewSetKind::Template);
+    ASSERT_TRUE(made.copied()) << made.failure.english.toStdString();
+    db::Connection access;
     ASSERT_FALSE(access.openServer(server).isError());
-    {
-        db::Connection native(db::nativeSqlite());
-        ASSERT_FALSE(native.openServer(server).isError());
-        ASSERT_EQ(schema::runStatements(native, schema::serverSchemaStatements(schema::SchemaScript::TemplateTables)),
-                  QString());
-        ASSERT_EQ(schema::markTemplateVersion(native), QString());
-    }
-    ASSERT_EQ(schema::makeViews(access), QString());
-    ASSERT_EQ(schema::runScript(access, schema::SchemaScript::TemplateRows), QString());
     ASSERT_EQ(schema::runStatements(access, statements), QString());
 }
 
