@@ -696,11 +696,20 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
     if (DbError error = readWholeForPass(); error.isError())
         return error;
     DbError error;
-    const long long found = snapshot_->firstWhere(
-        std::max(0, position()),
-        [&](int, const std::vector<RawCell>& cells) { return matchesTerms(cells, terms, columns); }, error);
-    if (error.isError())
-        return error;
+    long long found = -1;
+    for (long long from = std::max(0, position());; from = found + 1) {
+        found = snapshot_->firstWhere(
+            static_cast<int>(from),
+            [&](int, const std::vector<RawCell>& cells) { return matchesTerms(cells, terms, columns); }, error);
+        if (error.isError())
+            return error;
+        // A row not yet fetched was tested as the file gave it during the
+        // search; fetched now to be shown, another workstation may have
+        // changed it since, and the find must not stop at a row it shows
+        // not matching.
+        if (found < 0 || matchesTerms(cellsOf(snapshot_->rowAt(static_cast<int>(found))), terms, columns))
+            break;
+    }
     goTo(found >= 0 ? found : snapshot_->count());
     return {};
 }
