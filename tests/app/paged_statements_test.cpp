@@ -1,7 +1,7 @@
 // The statements the list windows and the demo reports open by page read the
 // rows a read in full reads, on the demo set with its one period of fee rows
 // and again once the set holds the rows of earlier periods too (as every set
-// does after its first closing).
+// does after its first closing), on a file and on a server.
 #include "basedata/list_definitions.h"
 #include "feeentry/fee_entry_variant.h"
 #include "feeentry/fee_list_query.h"
@@ -22,11 +22,11 @@ using namespace Qt::StringLiterals;
 namespace wy {
 namespace {
 
-class PagedStatements : public test::DemoSessionTest {
+class PagedStatements : public test::EngineDemoSessionTest {
 protected:
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EngineDemoSessionTest::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
@@ -90,19 +90,25 @@ protected:
     int period = 0;
 };
 
-TEST_F(PagedStatements, ListsAndReportsReadTheSameRowsByPageAsInFull)
+TEST_P(PagedStatements, ListsAndReportsReadTheSameRowsByPageAsInFull)
 {
     readEveryStatement();
     db::Connection plain{db::nativeSqlite()};
-    ASSERT_FALSE(plain.openFile(demoFile()).isError());
+    ASSERT_FALSE(openSet(plain).isError());
     for (const int earlier : {period - 1, period - 2}) {
-        for (const QString& step : {u"CREATE TEMP TABLE 上期 AS SELECT * FROM IC交费 WHERE FPeriod = %1"_s.arg(period),
-                                    u"UPDATE 上期 SET FPeriod = %1, 本期金额 = 本期金额 + 1"_s.arg(earlier),
-                                    u"INSERT INTO IC交费 SELECT * FROM 上期"_s, u"DROP TABLE 上期"_s})
-            ASSERT_FALSE(plain.execute(step).isError()) << step.toStdString();
+        // Quoted names, which both engines' own SQL keeps as written.
+        for (const QString& step :
+             {u"CREATE TEMP TABLE 上期 AS SELECT * FROM \"IC交费\" WHERE \"FPeriod\" = %1"_s.arg(period),
+              u"UPDATE 上期 SET \"FPeriod\" = %1, 本期金额 = 本期金额 + 1"_s.arg(earlier),
+              u"INSERT INTO \"IC交费\" SELECT * FROM 上期"_s, u"DROP TABLE 上期"_s}) {
+            const db::DbError error = plain.execute(step);
+            ASSERT_FALSE(error.isError()) << step.toStdString() << ": " << error.description.toStdString();
+        }
     }
     readEveryStatement();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PagedStatements, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy

@@ -36,6 +36,8 @@ public:
     }
     // The server database's connection string over TCP; empty for the file.
     const QString& server() const { return server_; }
+    // The server database's name; empty for the file.
+    QString databaseName() const { return database_ ? database_->name() : QString(); }
     db::DbError open(db::Connection& connection) const
     {
         return server_.isEmpty() ? connection.openFile(file_) : connection.openServer(server_);
