@@ -1,21 +1,27 @@
 // An account set on a server: its backup is a pg_dump archive that restores
 // to the set as it was, table by table; a restore refused (another
 // connection, an archive damaged, cut short or of another database) changes
-// nothing; the year-end copy is a new database that never replaces one.
+// nothing, and so does one killed midway once the next restore has run; the
+// year-end copy is a new database that never replaces one.
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
 #include "platform/db/connection.h"
 #include "platform/db/server_databases.h"
 #include "server_account_set.h"
+#include "support/first_value.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -126,16 +132,20 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
         made << foreign;
         ASSERT_FALSE(db::dumpServerDatabase(connectionTo(foreign), archive).isError());
     };
+    enum class Holder { None, Connection, Restore };
     const struct {
         const char* name;
         std::function<void()> prepare;
-        bool otherConnection;
+        Holder holder;
         QString reason;
     } cases[] = {
-        {"another connection on the set", [&] { writeArchive(whole); }, true,
+        {"another connection on the set", [&] { writeArchive(whole); }, Holder::Connection,
          u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s},
-        {"not an archive", [&] { writeArchive("a note of the office's own\n"); }, false, u"不是数据库备份文件"_s},
-        {"cut short", [&] { writeArchive(whole.left(whole.size() * 2 / 3)); }, false, u"已损坏"_s},
+        {"another restore of the set", [&] { writeArchive(whole); }, Holder::Restore,
+         u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
+        {"not an archive", [&] { writeArchive("a note of the office's own\n"); }, Holder::None,
+         u"不是数据库备份文件"_s},
+        {"cut short", [&] { writeArchive(whole.left(whole.size() * 2 / 3)); }, Holder::None, u"已损坏"_s},
         {"damaged",
          [&] {
              QByteArray bytes = whole;
@@ -143,16 +153,22 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
                  bytes[i] = char(~bytes[i]);
              writeArchive(bytes);
          },
-         false, u"已损坏"_s},
-        {"another database's archive", foreignDump, false, u"不是帐务数据库：缺少数据表"_s},
+         Holder::None, u"已损坏"_s},
+        {"another database's archive", foreignDump, Holder::None, u"不是帐务数据库：缺少数据表"_s},
     };
     const TableDigests before = tableDigests(server());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(c.prepare());
         db::Connection other;
-        if (c.otherConnection) {
+        db::ServerDatabaseClaim restoring;
+        bool claimed = false;
+        if (c.holder == Holder::Connection) {
             ASSERT_FALSE(other.openServer(server()).isError());
+        }
+        if (c.holder == Holder::Restore) {
+            ASSERT_FALSE(restoring.take(server(), set.name(), claimed).isError());
+            ASSERT_TRUE(claimed);
         }
         const ServerRestore restored = restoreServerSet(server(), archive, Moment);
         other.close();
@@ -163,6 +179,59 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
         EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
     }
     EXPECT_EQ(tableDigests(server()), before);
+}
+
+// A restore whose program is killed while pg_restore fills the new database
+// leaves that database behind and the set as it was; the next restore
+// removes it first, and its own work takes the names a first restore takes.
+// The archive grants a role a right, and the test drops that role in a
+// transaction it holds open: pg_restore's grant waits for the role, and the
+// server tells when it does, so the kill comes while it is at work.
+TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
+{
+    const QString reader = set.name() + u"_reader"_s;
+    db::Connection maintenance(db::nativeSqlite());
+    ASSERT_FALSE(maintenance.openServer(wy::test::pgTestServer()).isError());
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openServer(server()).isError());
+    ASSERT_FALSE(maintenance.execute(u"CREATE ROLE "_s + reader).isError());
+    ASSERT_FALSE(native.execute(u"GRANT SELECT ON \"MM区域\" TO "_s + reader).isError());
+    ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
+    ASSERT_FALSE(native.execute(u"REVOKE SELECT ON \"MM区域\" FROM "_s + reader).isError());
+    native.close();
+    ASSERT_FALSE(maintenance.execute(u"BEGIN"_s).isError());
+    ASSERT_FALSE(maintenance.execute(u"DROP ROLE "_s + reader).isError());
+    const QString work = named(u"_恢复中_20261214093005"_s);
+    const TableDigests before = tableDigests(server());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(restoreServerSet(server(), archive, Moment).error.isEmpty() ? 0 : 1);
+    db::Connection watcher(db::nativeSqlite());
+    ASSERT_FALSE(watcher.openServer(wy::test::pgTestServer()).isError());
+    const QString waiting = u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pg_restore' "
+                            "AND wait_event_type = 'Lock' AND datname = '"_s
+        + work + u"'"_s;
+    const bool atWork = wy::test::waitUntil([&] { return wy::test::firstValue(watcher, waiting) == u"1"_s; });
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(maintenance.execute(u"ROLLBACK"_s).isError());
+    ASSERT_TRUE(atWork);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(exists(work));
+    EXPECT_EQ(tableDigests(server()), before);
+
+    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域"_s));
+    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    made << restored.kept;
+    ASSERT_EQ(restored.error, QString());
+    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
+    EXPECT_EQ(tableDigests(server()), before);
+    QStringList left;
+    ASSERT_FALSE(db::serverDatabaseNames(server(), left).isError());
+    EXPECT_TRUE(left.filter(set.name() + u"_恢复中_"_s).isEmpty()) << left.join(u' ').toStdString();
 }
 
 // The closing of a year's last period on a server copies the set as it stood
