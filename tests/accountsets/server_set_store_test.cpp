@@ -1,8 +1,8 @@
-// An account set on a server: its backup is a pg_dump archive that restores
-// to the set as it was, table by table; a restore refused (another
-// connection, an archive damaged, cut short or of another database) changes
-// nothing, and so does one killed midway once the next restore has run; the
-// year-end copy is a new database that never replaces one.
+// An account set on a server: its backup is a pg_dump archive that
+// pg_restore lists; a restore refused while another restores the set, or of
+// an archive damaged inside, changes nothing, and so does one killed midway
+// once the next restore has run; the year-end copy is a new database that
+// never replaces one. (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
 #include "platform/db/connection.h"
@@ -81,36 +81,9 @@ protected:
     QStringList made; // databases a test made besides the set, dropped after it
 };
 
-TEST_F(ServerSetStoreTest, BackupRestoresTheSetAsItWasAndKeepsTheReplacedOne)
-{
-    const TableDigests backedUp = tableDigests(server());
-    ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
-    EXPECT_FALSE(db::checkServerArchive(archive).isError());
-    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
-
-    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域 WHERE 区号 = '02'"_s));
-    ASSERT_NO_FATAL_FAILURE(write(u"UPDATE MMAisSet SET FCurrPeriod = 202701, FCurrYear = 2027"_s));
-    const TableDigests changed = tableDigests(server());
-    ASSERT_NE(changed, backedUp);
-
-    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-    made << restored.kept;
-    ASSERT_EQ(restored.error, QString());
-    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
-    EXPECT_EQ(tableDigests(server()), backedUp);
-    EXPECT_EQ(tableDigests(connectionTo(restored.kept)), changed);
-    EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
-
-    // A second restore in the same second keeps the set it replaces too.
-    const ServerRestore again = restoreServerSet(server(), archive, Moment);
-    made << again.kept;
-    ASSERT_EQ(again.error, QString());
-    EXPECT_EQ(again.kept, named(u"_恢复前_20261214093005_2"_s));
-    EXPECT_EQ(tableDigests(connectionTo(restored.kept)), changed);
-}
-
-// Each case prepares the archive, and may hold a connection of its own on the set.
+// What only a server refuses (what both refuse: set_backup_test.cpp): a
+// restore while another restores the set, and an archive damaged inside,
+// which pg_restore finds where a file's bytes would read as other values.
 TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
 {
     ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
@@ -125,27 +98,14 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     };
-    // A database of the same server without the set's tables.
-    const auto foreignDump = [&] {
-        const QString foreign = named(u"_其他"_s);
-        ASSERT_FALSE(db::createServerDatabase(server(), foreign, set.name()).isError());
-        made << foreign;
-        ASSERT_FALSE(db::dumpServerDatabase(connectionTo(foreign), archive).isError());
-    };
-    enum class Holder { None, Connection, Restore };
     const struct {
         const char* name;
         std::function<void()> prepare;
-        Holder holder;
+        bool otherRestore;
         QString reason;
     } cases[] = {
-        {"another connection on the set", [&] { writeArchive(whole); }, Holder::Connection,
-         u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s},
-        {"another restore of the set", [&] { writeArchive(whole); }, Holder::Restore,
+        {"another restore of the set", [&] { writeArchive(whole); }, true,
          u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
-        {"not an archive", [&] { writeArchive("a note of the office's own\n"); }, Holder::None,
-         u"不是数据库备份文件"_s},
-        {"cut short", [&] { writeArchive(whole.left(whole.size() * 2 / 3)); }, Holder::None, u"已损坏"_s},
         {"damaged",
          [&] {
              QByteArray bytes = whole;
@@ -153,25 +113,19 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
                  bytes[i] = char(~bytes[i]);
              writeArchive(bytes);
          },
-         Holder::None, u"已损坏"_s},
-        {"another database's archive", foreignDump, Holder::None, u"不是帐务数据库：缺少数据表"_s},
+         false, u"已损坏"_s},
     };
     const TableDigests before = tableDigests(server());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(c.prepare());
-        db::Connection other;
         db::ServerDatabaseClaim restoring;
         bool claimed = false;
-        if (c.holder == Holder::Connection) {
-            ASSERT_FALSE(other.openServer(server()).isError());
-        }
-        if (c.holder == Holder::Restore) {
+        if (c.otherRestore) {
             ASSERT_FALSE(restoring.take(server(), set.name(), claimed).isError());
             ASSERT_TRUE(claimed);
         }
         const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-        other.close();
         EXPECT_TRUE(restored.error.contains(c.reason)) << restored.error.toStdString();
         EXPECT_EQ(restored.kept, QString());
         // No set was put aside, and no restore left behind.
@@ -196,7 +150,10 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     ASSERT_FALSE(native.openServer(server()).isError());
     ASSERT_FALSE(maintenance.execute(u"CREATE ROLE "_s + reader).isError());
     ASSERT_FALSE(native.execute(u"GRANT SELECT ON \"MM区域\" TO "_s + reader).isError());
-    ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
+    ServerSetStore store(server());
+    ASSERT_EQ(store.backup(archive), archive);
+    EXPECT_FALSE(db::checkServerArchive(archive).isError());
+    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
     ASSERT_FALSE(native.execute(u"REVOKE SELECT ON \"MM区域\" FROM "_s + reader).isError());
     native.close();
     ASSERT_FALSE(maintenance.execute(u"BEGIN"_s).isError());
