@@ -1,6 +1,7 @@
 #include "accountsets/account_set_copy.h"
 
 #include "db_tool_fixture.h"
+#include "file_bytes.h"
 #include "platform/db/database_copy.h"
 #include "platform/text/clock.h"
 
@@ -9,14 +10,10 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
+using testing::bytesOf;
+
 const QString Marker = u"SELECT n FROM counter"_s;
 const QString LedgerSum = u"SELECT sum(n) FROM ledger"_s;
-
-QByteArray bytesOf(const QString& file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 class AccountSetCopy : public testing::DbToolTest {
 protected:

@@ -5,6 +5,7 @@
 // never replaces one. (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
+#include "file_bytes.h"
 #include "platform/db/connection.h"
 #include "platform/db/server_databases.h"
 #include "server_account_set.h"
@@ -87,17 +88,9 @@ protected:
 TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
 {
     ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
-    QByteArray whole;
-    {
-        QFile file(archive);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        whole = file.readAll();
-    }
-    const auto writeArchive = [&](const QByteArray& bytes) {
-        QFile file(archive);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    };
+    const QByteArray whole = testing::bytesOf(archive);
+    ASSERT_FALSE(whole.isEmpty());
+    const auto writeArchive = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(archive, bytes)); };
     const struct {
         const char* name;
         std::function<void()> prepare;

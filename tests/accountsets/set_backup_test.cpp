@@ -7,6 +7,7 @@
 // killed midway in server_set_store_test.cpp.
 #include "accountsets/set_store.h"
 #include "db_tool_fixture.h"
+#include "file_bytes.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
@@ -146,17 +147,9 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
 {
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup), backup);
-    QByteArray whole;
-    {
-        QFile file(backup);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        whole = file.readAll();
-    }
-    const auto writeBackup = [&](const QByteArray& bytes) {
-        QFile file(backup);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    };
+    const QByteArray whole = testing::bytesOf(backup);
+    ASSERT_FALSE(whole.isEmpty());
+    const auto writeBackup = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(backup, bytes)); };
     // The backup of a database that is no account set, made by its own store.
     std::optional<wy::test::PgTestDatabase> foreignDatabase;
     const auto foreignBackup = [&] {
