@@ -1,5 +1,6 @@
 // The fee entry windows over the demo set, offscreen: the wiring of entry
-// by keyboard, auditing, filtering and the per-building twin.
+// by keyboard, auditing, filtering and the per-building twin; saving, the
+// audit and the twin also on a server.
 #include "feeentry/frm_data_input.h"
 
 #include "fee_entry_fixture.h"
@@ -34,6 +35,8 @@ using namespace Qt::StringLiterals;
 
 class FeeEntryWindowTest : public FeeEntryTest {
 protected:
+    using FeeEntryTest::FeeEntryTest;
+
     template <class Window = FrmDataInput>
     std::unique_ptr<Window> open(const QString& mode = {})
     {
@@ -56,7 +59,9 @@ protected:
     ui::ScopedDialogs scope{dialogs};
 };
 
-TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
+using FeeEntryWindowOnEngines = wy::test::OnEngines<FeeEntryWindowTest>;
+
+TEST_P(FeeEntryWindowOnEngines, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
 {
     auto window = open();
     ASSERT_EQ(window->resultSlot(), "");
@@ -225,7 +230,7 @@ TEST_F(FeeEntryWindowTest, TheCurrentValueOpensAtOnceAfterAnotherRowIsShown)
 // The list reads its rows by page and keeps no statement open while it
 // waits: another workstation writes at once, without waiting for a lock,
 // and 刷新 shows the change on the row that was current, pages down.
-TEST_F(FeeEntryWindowTest, AnotherWorkstationWritesWhileTheListWaitsAndRefreshShowsIt)
+TEST_P(FeeEntryWindowOnEngines, AnotherWorkstationWritesWhileTheListWaitsAndRefreshShowsIt)
 {
     auto window = open();
     const int rows = window->grid()->model()->rowCount();
@@ -315,7 +320,7 @@ TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRema
     EXPECT_EQ(rowValue(first, u"备注信息"_s), "停车费\r\n  = 25.5元");
 }
 
-TEST_F(FeeEntryWindowTest, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
+TEST_P(FeeEntryWindowOnEngines, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
 {
     session::current().op.rights = u"DATA-SEE=T"_s;
     auto viewer = open(u" 审核 "_s);
@@ -359,7 +364,7 @@ TEST_F(FeeEntryWindowTest, FiltersTakeApostrophesAsText)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-TEST_F(FeeEntryWindowTest, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings)
+TEST_P(FeeEntryWindowOnEngines, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings)
 {
     auto window = open<FrmDataInputFT>();
     ASSERT_EQ(window->resultSlot(), "");
@@ -424,6 +429,9 @@ TEST_F(FeeEntryWindowTest, PreviewShowsTheBillOfTheShownHouseholder)
     EXPECT_TRUE(windowInView) << "the preview opens over the window, which stays in view";
     EXPECT_FALSE(window->isMinimized());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FeeEntryWindowOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
 
 } // namespace
 } // namespace wy::feeentry::testing

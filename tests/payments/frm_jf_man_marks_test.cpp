@@ -5,7 +5,8 @@
 // the rows paid are the rows the grid showed marked, counted in the message
 // and in the status line. A write of another workstation that leaves what the
 // list shows as it was refuses nothing; a changed shown amount is refused,
-// named, and stays marked.
+// named, and stays marked. The waiting command and a changed amount run on
+// a file and on a server.
 #include "payments/frm_jf_man.h"
 
 #include "accountsets/fee_calculation.h"
@@ -91,14 +92,15 @@ QString countText(long long rows)
 
 class FrmJFManMarksTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
+    using PaymentWindowTest::PaymentWindowTest;
+
     // The current period calculated, two of its rows paid by another workstation; the list open, editing.
     FrmJFMan& openOnPaidRows()
     {
-        EXPECT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString());
-        EXPECT_FALSE(other.openFile(demoFile()).isError());
-        otherWrites(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE rowid IN "
-                    "(SELECT rowid FROM IC交费 WHERE FPeriod="_s
-                    + QString::number(period) + u" ORDER BY 用户编号 DESC LIMIT 2)"_s);
+        calculate();
+        EXPECT_FALSE(openSet(other).isError());
+        otherWrites(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE FPeriod=%1 AND 用户编号 IN "
+                    "(SELECT TOP 2 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号 DESC)"_s.arg(period));
         FrmJFMan& w = open();
         w.toolCommand(u"修改"_s);
         return w;
@@ -110,7 +112,7 @@ protected:
         QStringList rows;
         db::Recordset read;
         EXPECT_FALSE(
-            read.open(u"SELECT 用户编号 || '/' || FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
+            read.open(u"SELECT 用户编号 & '/' & FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
                       other, db::CursorType::ForwardOnly)
                 .isError());
         for (; !read.eof(); read.moveNext())
@@ -131,7 +133,7 @@ protected:
     }
     QString lastMessage() const { return dialogs.messages().empty() ? QString() : dialogs.messages().back().text; }
 
-    db::Connection other{db::nativeSqlite()}; // another workstation
+    db::Connection other; // another workstation
 };
 
 struct LaterCommand {
@@ -191,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
 // 缴纳选择记录 pressed while a marking is being read waits for it in the wait
 // window and pays what it marked; cancelled there, it drops the marking and
 // pays nothing.
-TEST_F(FrmJFManMarksTest, ACommandOverTheMarksWaitsForAMarkingBeingReadOrIsCancelled)
+using FrmJFManMarksOnEngines = test::OnEngines<FrmJFManMarksTest>;
+
+TEST_P(FrmJFManMarksOnEngines, ACommandOverTheMarksWaitsForAMarkingBeingReadOrIsCancelled)
 {
     const struct {
         const char* name;
@@ -235,20 +239,24 @@ struct WriteElsewhere {
     bool changeOne; // 期初结余 of the second marked row changed as well
 };
 
-class WritesElsewhere : public FrmJFManMarksTest, public testing::WithParamInterface<WriteElsewhere> {};
+class WritesElsewhere : public FrmJFManMarksTest,
+                        public testing::WithParamInterface<std::tuple<db::test::TestEngine, WriteElsewhere>> {
+protected:
+    WritesElsewhere() : FrmJFManMarksTest(std::get<0>(GetParam())) {}
+};
 
 TEST_P(WritesElsewhere, RefuseOnlyTheRowsWhoseShownValuesChanged)
 {
-    const WriteElsewhere& c = GetParam();
+    const WriteElsewhere& c = std::get<1>(GetParam());
     FrmJFMan& w = openOnPaidRows();
     c.mark(w);
     waitForMarking(w);
     const QStringList due = shownMarked(w, true);
     ASSERT_GE(due.size(), 3);
-    ASSERT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString());
+    calculate();
     const QString changed = due[1];
     if (c.changeOne)
-        otherWrites(u"UPDATE IC交费 SET 期初结余=期初结余+1 WHERE 用户编号 || '/' || FPeriod='"_s + changed + u'\'');
+        otherWrites(u"UPDATE IC交费 SET 期初结余=期初结余+1 WHERE 用户编号 & '/' & FPeriod='"_s + changed + u'\'');
 
     const QStringList paid = payMarked(w);
     if (!c.changeOne) {
@@ -284,13 +292,31 @@ const auto markByInverting = [](FrmJFMan& w) {
     w.menuCommand(u"SLT-FX"_s);
 };
 
+const WriteElsewhere AmountChangedUnpaidRows{"amountChangedUnpaidRows", markUnpaid, true};
+
+std::string writeElsewhereName(const testing::TestParamInfo<std::tuple<db::test::TestEngine, WriteElsewhere>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(FrmJFMan, WritesElsewhere,
-                         testing::Values(WriteElsewhere{"sameValuesOneByOne", markOneByOne, false},
-                                         WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false},
-                                         WriteElsewhere{"sameValuesInverted", markByInverting, false},
-                                         WriteElsewhere{"amountChangedOneByOne", markOneByOne, true},
-                                         WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true},
-                                         WriteElsewhere{"amountChangedInverted", markByInverting, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Combine(testing::Values(db::test::TestEngine::Sqlite),
+                                          testing::Values(WriteElsewhere{"sameValuesOneByOne", markOneByOne, false},
+                                                          WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false},
+                                                          WriteElsewhere{"sameValuesInverted", markByInverting, false},
+                                                          WriteElsewhere{"amountChangedOneByOne", markOneByOne, true},
+                                                          AmountChangedUnpaidRows,
+                                                          WriteElsewhere{"amountChangedInverted", markByInverting,
+                                                                         true})),
+                         writeElsewhereName);
+// On a server, the marking that reads the unpaid rows apart and another
+// workstation's calculation between the marking and the command.
+INSTANTIATE_TEST_SUITE_P(Server, WritesElsewhere,
+                         testing::Combine(testing::Values(db::test::TestEngine::Postgres),
+                                          testing::Values(AmountChangedUnpaidRows)),
+                         writeElsewhereName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, FrmJFManMarksOnEngines, ::testing::ValuesIn(test::BothEngines),
+                         test::engineCaseName);
 
 } // namespace

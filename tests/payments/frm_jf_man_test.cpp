@@ -3,11 +3,10 @@
 // saying which rows are listed, a name filter holding an apostrophe that stays
 // a pattern, paying and reopening the current row, selected rows and all
 // listed rows, and the selection keys, also over rows another workstation
-// added while the list was read from its end.
+// added while the list was read from its end. The bulk commands, the current
+// row and the marked rows changed meanwhile run on a file and on a server.
 #include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
-
-#include "accountsets/fee_calculation.h"
 
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"
@@ -51,10 +50,12 @@ void menu(FrmJFMan& w, const QString& key)
 
 class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
+    using PaymentWindowTest::PaymentWindowTest;
+
     QString paidCount() { return scalar(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s); }
-    // The demo set is made with its current period not calculated yet; its rows may be paid once it is.
-    void calculate() { ASSERT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString()); }
 };
+
+using FrmJFManOnEngines = test::OnEngines<FrmJFManTest>;
 
 // The main window's status text panel, noting each text as it is painted.
 class StatusTexts : public QLabel {
@@ -71,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAndDoesItsWork)
+TEST_P(FrmJFManOnEngines, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAndDoesItsWork)
 {
     calculate();
     QMainWindow owner;
@@ -171,7 +172,7 @@ TEST_F(FrmJFManTest, CaptionSaysWhichRowsAreListed)
         << qPrintable(w.windowTitle());
 }
 
-TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
+TEST_P(FrmJFManOnEngines, NameFilterWithAnApostropheStaysAPattern)
 {
     calculate();
     FrmJFMan& w = open();
@@ -242,7 +243,7 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
-TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
+TEST_P(FrmJFManOnEngines, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
 {
     calculate();
     FrmJFMan& w = open();
@@ -403,7 +404,7 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
 
 // Marked rows another workstation paid or changed after the list read them
 // are left and reported; the others are written, all in one transaction.
-TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
+TEST_P(FrmJFManOnEngines, MarkedRowsChangedMeanwhileAreLeftAndReported)
 {
     calculate();
     FrmJFMan& w = open();
@@ -461,7 +462,7 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
 {
     calculate();
     db::Connection other{db::nativeSqlite()}; // another workstation
-    ASSERT_FALSE(other.openFile(demoFile()).isError());
+    ASSERT_FALSE(openSet(other).isError());
     // Rows of the current period for codes Z0010 to Z9990, copied from one calculated row.
     const auto addRows = [&](const QString& codes) {
         db::Recordset columns;
@@ -537,5 +538,7 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
         paid << read.value(0).toText();
     EXPECT_EQ(paid, marked) << "every row shown marked paid once, no other";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FrmJFManOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

@@ -3,7 +3,8 @@
 // cashier's save, the list's settlement, fee entry, the calculation, the
 // closing's new rows, an import, an UPDATE through the fee view, and a write
 // after a fee item's column was added and dropped again. The payment list's
-// fence and a row's stamp read as the list reads them.
+// fence and a row's stamp read as the list reads them. On a file and on a
+// server.
 #include "accountsets/fee_calculation.h"
 #include "accountsets/period_calendar.h"
 #include "accountsets/period_end_closing.h"
@@ -35,9 +36,11 @@ const QString Zhao = u"010110101"_s; // a householder of the demo
 
 class RowStampsTest : public test::TwoWorkstationsTest {
 public:
+    using TwoWorkstationsTest::TwoWorkstationsTest;
     // What each write path works with.
     using TwoWorkstationsTest::here;
     using TwoWorkstationsTest::paymentSettings;
+    using TwoWorkstationsTest::set;
     using TwoWorkstationsTest::shown;
 
     BillRow billRow(const QString& code)
@@ -51,25 +54,15 @@ public:
 
     SettleRequest settleRequest() { return {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, paymentSettings}; }
 
-    QString calculate()
-    {
-        accountsets::FeeCalculationSettings settings;
-        if (QString failure = readFeeCalculationSettings(here, settings); !failure.isEmpty())
-            return failure;
-        return accountsets::FeeCalculation(here).run(settings);
-    }
-
-    // A table of the operator's own making in the set, as an import reads one.
-    QString makeSourceTable()
+    // The fee rows' triggers, as the engine keeps them.
+    QString feeRowTriggers()
     {
         db::Connection native(db::nativeSqlite());
-        if (const db::DbError opened = native.openFile(demoFile()); opened.isError())
-            return opened.description;
-        for (const QString& sql : {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
-                                   u"INSERT INTO 来源 VALUES ('N1', '新户', NULL)"_s})
-            if (const db::DbError error = native.execute(sql); error.isError())
-                return error.description;
-        return {};
+        EXPECT_FALSE(set.open(native).isError());
+        return test::firstValue(native, set.server().isEmpty()
+                                            ? u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s
+                                            : u"SELECT count(*) FROM pg_trigger "
+                                              "WHERE tgrelid = '\"IC交费\"'::regclass AND NOT tgisinternal"_s);
     }
 };
 
@@ -79,16 +72,21 @@ struct WritePath {
     bool calculatedFirst = false;                 // a payment or a closing needs the period calculated
 };
 
-class EveryWritePath : public RowStampsTest, public testing::WithParamInterface<WritePath> {};
+class EveryWritePath : public RowStampsTest,
+                       public testing::WithParamInterface<std::tuple<db::test::TestEngine, WritePath>> {
+protected:
+    EveryWritePath() : RowStampsTest(std::get<0>(GetParam())) {}
+};
 
 TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
 {
-    if (GetParam().calculatedFirst)
-        ASSERT_EQ(calculate(), QString());
+    const WritePath& path = std::get<1>(GetParam());
+    if (path.calculatedFirst)
+        ASSERT_EQ(accountsets::calculateFees(here), QString());
     const QMap<QString, test::StampedRow> before = test::everyFeeRow(other);
     long long fence = 0;
     ASSERT_FALSE(readStampFence(here, fence).isError());
-    const QString failure = GetParam().write(*this);
+    const QString failure = path.write(*this);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QMap<QString, test::StampedRow> after = test::everyFeeRow(other);
@@ -103,14 +101,12 @@ TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
         EXPECT_GT(it->stamp, fence) << it.key().toStdString();
     }
     EXPECT_GT(written, 0) << "the path wrote no row";
-    db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(native.openFile(demoFile()).isError());
-    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s), u"2"_s);
+    EXPECT_EQ(feeRowTriggers(), u"2"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EveryWritePath,
-    testing::Values(
+    testing::Combine(testing::ValuesIn(test::BothEngines), testing::Values(
         WritePath{"cashierSave",
                   [](RowStampsTest& t) {
                       return savePayment(t.here,
@@ -137,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       edits.inputs = {{u"02"_s, u"1260"_s}};
                       return feeentry::FeeRowWriter(t.here, items, settings, u"抄表员"_s).save(Zhao, t.shown, edits);
                   }},
-        WritePath{"calculation", [](RowStampsTest& t) { return t.calculate(); }},
+        WritePath{"calculation", [](RowStampsTest& t) { return accountsets::calculateFees(t.here); }},
         WritePath{"closing",
                   [](RowStampsTest& t) {
                       accountsets::ClosingRequest request;
@@ -152,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         WritePath{"import",
                   [](RowStampsTest& t) {
-                      if (QString failure = t.makeSourceTable(); !failure.isEmpty())
-                          return failure;
+                      if (const db::DbError made = t.set.runTemplateForm(
+                              {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
+                               u"INSERT INTO 来源 (用户编号, 姓名, fflag) VALUES ('N1', '新户', NULL)"_s});
+                          made.isError())
+                          return made.description;
                       householders::ImportSpec spec;
                       spec.table = u"来源"_s;
                       spec.period = spec.shownPeriod = t.shown;
@@ -199,12 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                               return committed.description;
                       }
                       return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                  }})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
+    });
 
 // The fence and a row's stamp as the list reads them; a row deleted and
 // inserted again under its key comes back with a stamp above the fence.
-TEST_F(RowStampsTest, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
+using RowStampsOnEngines = test::OnEngines<RowStampsTest>;
+
+TEST_P(RowStampsOnEngines, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
 {
     long long fence = 0;
     ASSERT_FALSE(readStampFence(here, fence).isError());
@@ -231,5 +234,7 @@ TEST_F(RowStampsTest, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
     EXPECT_TRUE(again.paid);
     EXPECT_EQ(again.paidPeriod, shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, RowStampsOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
