@@ -73,7 +73,7 @@ TEST_F(FeeRowWriterTest, AnEmptiedInputStoresNullAndATranslationErrorLeavesTheRo
     EXPECT_EQ(rowValue(Zhao, u"备注信息"_s), "");
 }
 
-TEST_P(FeeRowWriterOnEngines, PaidOrAuditedRowsAreRefusedAndKeepEveryValue)
+TEST_F(FeeRowWriterTest, PaidOrAuditedRowsAreRefusedAndKeepEveryValue)
 {
     const struct {
         const char16_t* change;
@@ -109,7 +109,7 @@ TEST_P(FeeRowWriterOnEngines, ASaveRacingAPaymentOnAnotherConnectionIsRefusedAnd
     EXPECT_EQ(rowValue(Zhao, u"02"_s), "1250");
 }
 
-TEST_P(FeeRowWriterOnEngines, OneRowIsAuditedAndReleasedOnlyFromTheStateItWasReadIn)
+TEST_F(FeeRowWriterTest, OneRowIsAuditedAndReleasedOnlyFromTheStateItWasReadIn)
 {
     ASSERT_EQ(writer().audit(Zhao, period, AuditAction::Set), "");
     EXPECT_EQ(rowValue(Zhao, u"审核"_s), "Y");

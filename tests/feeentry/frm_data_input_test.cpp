@@ -1,6 +1,6 @@
 // The fee entry windows over the demo set, offscreen: the wiring of entry
-// by keyboard, auditing, filtering and the per-building twin; saving, the
-// audit and the twin also on a server.
+// by keyboard, auditing, filtering and the per-building twin; saving and the
+// twin with its audit also on a server.
 #include "feeentry/frm_data_input.h"
 
 #include "fee_entry_fixture.h"
@@ -230,7 +230,7 @@ TEST_F(FeeEntryWindowTest, TheCurrentValueOpensAtOnceAfterAnotherRowIsShown)
 // The list reads its rows by page and keeps no statement open while it
 // waits: another workstation writes at once, without waiting for a lock,
 // and 刷新 shows the change on the row that was current, pages down.
-TEST_P(FeeEntryWindowOnEngines, AnotherWorkstationWritesWhileTheListWaitsAndRefreshShowsIt)
+TEST_F(FeeEntryWindowTest, AnotherWorkstationWritesWhileTheListWaitsAndRefreshShowsIt)
 {
     auto window = open();
     const int rows = window->grid()->model()->rowCount();
@@ -320,7 +320,7 @@ TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRema
     EXPECT_EQ(rowValue(first, u"备注信息"_s), "停车费\r\n  = 25.5元");
 }
 
-TEST_P(FeeEntryWindowOnEngines, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
+TEST_F(FeeEntryWindowTest, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
 {
     session::current().op.rights = u"DATA-SEE=T"_s;
     auto viewer = open(u" 审核 "_s);

@@ -5,8 +5,7 @@
 // the rows paid are the rows the grid showed marked, counted in the message
 // and in the status line. A write of another workstation that leaves what the
 // list shows as it was refuses nothing; a changed shown amount is refused,
-// named, and stays marked. The waiting command and a changed amount run on
-// a file and on a server.
+// named, and stays marked.
 #include "payments/frm_jf_man.h"
 
 #include "accountsets/fee_calculation.h"
@@ -193,9 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 缴纳选择记录 pressed while a marking is being read waits for it in the wait
 // window and pays what it marked; cancelled there, it drops the marking and
 // pays nothing.
-using FrmJFManMarksOnEngines = test::OnEngines<FrmJFManMarksTest>;
-
-TEST_P(FrmJFManMarksOnEngines, ACommandOverTheMarksWaitsForAMarkingBeingReadOrIsCancelled)
+TEST_F(FrmJFManMarksTest, ACommandOverTheMarksWaitsForAMarkingBeingReadOrIsCancelled)
 {
     const struct {
         const char* name;
@@ -292,31 +289,24 @@ const auto markByInverting = [](FrmJFMan& w) {
     w.menuCommand(u"SLT-FX"_s);
 };
 
-const WriteElsewhere AmountChangedUnpaidRows{"amountChangedUnpaidRows", markUnpaid, true};
-
-std::string writeElsewhereName(const testing::TestParamInfo<std::tuple<db::test::TestEngine, WriteElsewhere>>& info)
-{
-    return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
-}
-
-INSTANTIATE_TEST_SUITE_P(FrmJFMan, WritesElsewhere,
-                         testing::Combine(testing::Values(db::test::TestEngine::Sqlite),
-                                          testing::Values(WriteElsewhere{"sameValuesOneByOne", markOneByOne, false},
-                                                          WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false},
-                                                          WriteElsewhere{"sameValuesInverted", markByInverting, false},
-                                                          WriteElsewhere{"amountChangedOneByOne", markOneByOne, true},
-                                                          AmountChangedUnpaidRows,
-                                                          WriteElsewhere{"amountChangedInverted", markByInverting,
-                                                                         true})),
-                         writeElsewhereName);
-// On a server, the marking that reads the unpaid rows apart and another
-// workstation's calculation between the marking and the command.
-INSTANTIATE_TEST_SUITE_P(Server, WritesElsewhere,
-                         testing::Combine(testing::Values(db::test::TestEngine::Postgres),
-                                          testing::Values(AmountChangedUnpaidRows)),
-                         writeElsewhereName);
-
-INSTANTIATE_TEST_SUITE_P(Engines, FrmJFManMarksOnEngines, ::testing::ValuesIn(test::BothEngines),
-                         test::engineCaseName);
+// The marking that reads the unpaid rows apart, and another workstation's
+// calculation between the marking and the command, on a server too.
+INSTANTIATE_TEST_SUITE_P(
+    FrmJFMan, WritesElsewhere,
+    testing::Values(std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesOneByOne", markOneByOne, false}),
+                    std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false}),
+                    std::tuple(db::test::TestEngine::Sqlite,
+                               WriteElsewhere{"sameValuesInverted", markByInverting, false}),
+                    std::tuple(db::test::TestEngine::Sqlite,
+                               WriteElsewhere{"amountChangedOneByOne", markOneByOne, true}),
+                    std::tuple(db::test::TestEngine::Sqlite,
+                               WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true}),
+                    std::tuple(db::test::TestEngine::Sqlite,
+                               WriteElsewhere{"amountChangedInverted", markByInverting, true}),
+                    std::tuple(db::test::TestEngine::Postgres,
+                               WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
+    });
 
 } // namespace

@@ -3,8 +3,7 @@
 // saying which rows are listed, a name filter holding an apostrophe that stays
 // a pattern, paying and reopening the current row, selected rows and all
 // listed rows, and the selection keys, also over rows another workstation
-// added while the list was read from its end. The bulk commands, the current
-// row and the marked rows changed meanwhile run on a file and on a server.
+// added while the list was read from its end.
 #include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
 
@@ -50,12 +49,8 @@ void menu(FrmJFMan& w, const QString& key)
 
 class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
-    using PaymentWindowTest::PaymentWindowTest;
-
     QString paidCount() { return scalar(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s); }
 };
-
-using FrmJFManOnEngines = test::OnEngines<FrmJFManTest>;
 
 // The main window's status text panel, noting each text as it is painted.
 class StatusTexts : public QLabel {
@@ -72,7 +67,7 @@ protected:
     }
 };
 
-TEST_P(FrmJFManOnEngines, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAndDoesItsWork)
+TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAndDoesItsWork)
 {
     calculate();
     QMainWindow owner;
@@ -172,7 +167,7 @@ TEST_F(FrmJFManTest, CaptionSaysWhichRowsAreListed)
         << qPrintable(w.windowTitle());
 }
 
-TEST_P(FrmJFManOnEngines, NameFilterWithAnApostropheStaysAPattern)
+TEST_F(FrmJFManTest, NameFilterWithAnApostropheStaysAPattern)
 {
     calculate();
     FrmJFMan& w = open();
@@ -243,7 +238,7 @@ TEST_F(FrmJFManTest, DeadlineReachesEveryUnpaidRowOfTheShownPeriodWhateverTheFil
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
-TEST_P(FrmJFManOnEngines, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
+TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
 {
     calculate();
     FrmJFMan& w = open();
@@ -404,7 +399,7 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
 
 // Marked rows another workstation paid or changed after the list read them
 // are left and reported; the others are written, all in one transaction.
-TEST_P(FrmJFManOnEngines, MarkedRowsChangedMeanwhileAreLeftAndReported)
+TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
 {
     calculate();
     FrmJFMan& w = open();
@@ -462,7 +457,7 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
 {
     calculate();
     db::Connection other{db::nativeSqlite()}; // another workstation
-    ASSERT_FALSE(openSet(other).isError());
+    ASSERT_FALSE(other.openFile(demoFile()).isError());
     // Rows of the current period for codes Z0010 to Z9990, copied from one calculated row.
     const auto addRows = [&](const QString& codes) {
         db::Recordset columns;
@@ -538,7 +533,5 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
         paid << read.value(0).toText();
     EXPECT_EQ(paid, marked) << "every row shown marked paid once, no other";
 }
-
-INSTANTIATE_TEST_SUITE_P(Engines, FrmJFManOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

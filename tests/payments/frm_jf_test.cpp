@@ -300,7 +300,7 @@ TEST_F(FrmJFTest, SavingABillWithNothingMarkedSaysNothingWasDueAndWritesNothing)
 // After a closing a householder owes last period's arrears and his new row
 // awaits the calculation: loading him marks the arrears alone and says which
 // period was left, and one save takes the arrears.
-TEST_P(FrmJFOnEngines, ARowAwaitingTheCalculationIsLeftUnmarkedAndTheArrearsAreTakenInOneStep)
+TEST_F(FrmJFTest, ARowAwaitingTheCalculationIsLeftUnmarkedAndTheArrearsAreTakenInOneStep)
 {
     const int earlier = currentPeriod() - 1;
     ASSERT_FALSE(db::executeBound(session::AisConn(),

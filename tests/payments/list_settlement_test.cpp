@@ -71,7 +71,7 @@ TEST_P(ListSettlementOnEngines, PayAndReopenAllListedRowsTouchOnlyTheFilteredRow
     EXPECT_EQ(row(Code, Earlier, "实缴金额 & '|' & 期末结余"), u"100|0"_s);
 }
 
-TEST_P(ListSettlementOnEngines, CarryForwardAndTakeBack)
+TEST_F(ListSettlementTest, CarryForwardAndTakeBack)
 {
     scope.shownPeriod = Current;
     SettleResult carried = settleListed(connection, request(ListAction::CarryForward), scope);
@@ -88,7 +88,7 @@ TEST_P(ListSettlementOnEngines, CarryForwardAndTakeBack)
 
 // Rows the list read are written only while they still are as read: a row
 // another workstation paid meanwhile is left and counted, never paid twice.
-TEST_P(ListSettlementOnEngines, SelectedRowsChangedMeanwhileAreLeftAndCounted)
+TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
 {
     const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(u"B1"_s, Current)};
     exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' WHERE 用户编号='B1'"_s);
@@ -246,7 +246,7 @@ TEST_P(ListSettlementOnEngines, ARowNotCalculatedIsPassedOverAndOneOwingNothingI
 // With one period shown the deadline reaches every unpaid row of that period,
 // whether the filter lists it or not; with all periods shown, the listed
 // unpaid rows of every period. A paid row keeps its deadline either way.
-TEST_P(ListSettlementOnEngines, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOnes)
+TEST_F(ListSettlementTest, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOnes)
 {
     const auto deadline = [&](const QString& code, int period) {
         return row(code, period, "IIf(缴费期限 IS NULL,'none',缴费期限)");

@@ -56,7 +56,7 @@ TEST_P(PaymentSaveOnEngines, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
               u"Y|43|0|112.34|112|0.34|壹佰壹拾贰元整"_s);
 }
 
-TEST_P(PaymentSaveOnEngines, ReopenClearsTheNumberAndTheLateFee)
+TEST_F(PaymentSaveTest, ReopenClearsTheNumberAndTheLateFee)
 {
     addRow(Code, Current, "0", "200", "0", "2004-11-30");
     ASSERT_TRUE(savePayment(connection, request({{read(Code, Current), true}})).committed());

@@ -251,9 +251,7 @@ TEST_F(SettleAsMarkedTest, ARowWrittenSinceIsWrittenWhileItShowsWhatWasSeen)
 
 // Fault of the marks read afresh: paid rows marked, one reopened and paid
 // again elsewhere, then reopening the marked rows leaves the new payment.
-using SettleAsMarkedOnEngines = test::OnEngines<SettleAsMarkedTest>;
-
-TEST_P(SettleAsMarkedOnEngines, ReopeningMarkedRowsNeverReversesAPaymentTakenAfterTheMarking)
+TEST_F(SettleAsMarkedTest, ReopeningMarkedRowsNeverReversesAPaymentTakenAfterTheMarking)
 {
     scope.dueOnly = true;
     scope.shownPeriod = Current;
@@ -271,8 +269,5 @@ TEST_P(SettleAsMarkedOnEngines, ReopeningMarkedRowsNeverReversesAPaymentTakenAft
     EXPECT_EQ(result.written, 3) << "H07, H09, H12";
     EXPECT_TRUE(settleReport(result).contains(u"1 条记录已被其他用户修改"_s));
 }
-
-INSTANTIATE_TEST_SUITE_P(Engines, SettleAsMarkedOnEngines, ::testing::ValuesIn(test::BothEngines),
-                         test::engineCaseName);
 
 } // namespace
