@@ -98,8 +98,9 @@ protected:
     {
         calculate();
         EXPECT_FALSE(openSet(other).isError());
-        otherWrites(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE FPeriod=%1 AND 用户编号 IN "
-                    "(SELECT TOP 2 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号 DESC)"_s.arg(period));
+        otherWrites(
+            u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE FPeriod=%1 AND 用户编号 IN "
+            "(SELECT TOP 2 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号 DESC)"_s.arg(period));
         FrmJFMan& w = open();
         w.toolCommand(u"修改"_s);
         return w;
@@ -236,15 +237,11 @@ struct WriteElsewhere {
     bool changeOne; // 期初结余 of the second marked row changed as well
 };
 
-class WritesElsewhere : public FrmJFManMarksTest,
-                        public testing::WithParamInterface<std::tuple<db::test::TestEngine, WriteElsewhere>> {
-protected:
-    WritesElsewhere() : FrmJFManMarksTest(std::get<0>(GetParam())) {}
-};
+using WritesElsewhere = test::OnEnginesWith<FrmJFManMarksTest, WriteElsewhere>;
 
 TEST_P(WritesElsewhere, RefuseOnlyTheRowsWhoseShownValuesChanged)
 {
-    const WriteElsewhere& c = std::get<1>(GetParam());
+    const WriteElsewhere& c = testCase();
     FrmJFMan& w = openOnPaidRows();
     c.mark(w);
     waitForMarking(w);
@@ -293,20 +290,14 @@ const auto markByInverting = [](FrmJFMan& w) {
 // calculation between the marking and the command, on a server too.
 INSTANTIATE_TEST_SUITE_P(
     FrmJFMan, WritesElsewhere,
-    testing::Values(std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesOneByOne", markOneByOne, false}),
-                    std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false}),
-                    std::tuple(db::test::TestEngine::Sqlite,
-                               WriteElsewhere{"sameValuesInverted", markByInverting, false}),
-                    std::tuple(db::test::TestEngine::Sqlite,
-                               WriteElsewhere{"amountChangedOneByOne", markOneByOne, true}),
-                    std::tuple(db::test::TestEngine::Sqlite,
-                               WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true}),
-                    std::tuple(db::test::TestEngine::Sqlite,
-                               WriteElsewhere{"amountChangedInverted", markByInverting, true}),
-                    std::tuple(db::test::TestEngine::Postgres,
-                               WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true})),
-    [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
-    });
+    testing::Values(
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesOneByOne", markOneByOne, false}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesInverted", markByInverting, false}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedOneByOne", markOneByOne, true}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedInverted", markByInverting, true}),
+        std::tuple(db::test::TestEngine::Postgres, WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true})),
+    test::engineAndCaseName<WriteElsewhere>);
 
 } // namespace

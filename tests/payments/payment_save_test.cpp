@@ -198,8 +198,7 @@ TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
     EXPECT_EQ(value(u"SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号"_s), u"1/0"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PaymentSaveOnEngines, ::testing::ValuesIn(test::BothEngines),
-                         test::engineCaseName);
+INSTANTIATE_TEST_SUITE_P(Engines, PaymentSaveOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 TEST(SavedPaymentNote, NamesTheHouseholderAndTheBillNumbers)
 {

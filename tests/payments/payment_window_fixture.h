@@ -1,7 +1,8 @@
 #pragma once
 // The payment windows offscreen on a copy of the demo account set, a file or
-// a database on the server as the engine keeps it: its settings loaded, the shared connection held, the clock fixed, every box
-// answered through the dialogs seam.
+// a database on the server as the engine keeps it: its settings loaded, the
+// shared connection held, the clock fixed, every box answered through the
+// dialogs seam.
 #include "accountsets/fee_calculation.h"
 #include "platform/db/recordset.h"
 #include "platform/text/clock.h"

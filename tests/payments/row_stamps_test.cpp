@@ -59,10 +59,11 @@ public:
     {
         db::Connection native(db::nativeSqlite());
         EXPECT_FALSE(set.open(native).isError());
-        return test::firstValue(native, set.server().isEmpty()
-                                            ? u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s
-                                            : u"SELECT count(*) FROM pg_trigger "
-                                              "WHERE tgrelid = '\"IC交费\"'::regclass AND NOT tgisinternal"_s);
+        return test::firstValue(native,
+                                set.server().isEmpty()
+                                    ? u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s
+                                    : u"SELECT count(*) FROM pg_trigger "
+                                      "WHERE tgrelid = '\"IC交费\"'::regclass AND NOT tgisinternal"_s);
     }
 };
 
@@ -72,15 +73,11 @@ struct WritePath {
     bool calculatedFirst = false;                 // a payment or a closing needs the period calculated
 };
 
-class EveryWritePath : public RowStampsTest,
-                       public testing::WithParamInterface<std::tuple<db::test::TestEngine, WritePath>> {
-protected:
-    EveryWritePath() : RowStampsTest(std::get<0>(GetParam())) {}
-};
+using EveryWritePath = test::OnEnginesWith<RowStampsTest, WritePath>;
 
 TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
 {
-    const WritePath& path = std::get<1>(GetParam());
+    const WritePath& path = testCase();
     if (path.calculatedFirst)
         ASSERT_EQ(accountsets::calculateFees(here), QString());
     const QMap<QString, test::StampedRow> before = test::everyFeeRow(other);
@@ -106,102 +103,104 @@ TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EveryWritePath,
-    testing::Combine(testing::ValuesIn(test::BothEngines), testing::Values(
-        WritePath{"cashierSave",
-                  [](RowStampsTest& t) {
-                      return savePayment(t.here,
-                                         {{{t.billRow(Zhao), true}}, u"2024-12-20"_s, u"收银"_s, t.paymentSettings})
-                          .error;
-                  },
-                  true},
-        WritePath{"listSettlement",
-                  [](RowStampsTest& t) {
-                      ListScope scope;
-                      scope.currPeriod = t.shown;
-                      return settleListed(t.here, t.settleRequest(), scope).error.description;
-                  },
-                  true},
-        WritePath{"feeEntry",
-                  [](RowStampsTest& t) {
-                      feeentry::FeeItemLists items;
-                      if (QString failure = readFeeItemLists(t.here, feeentry::householderVariant(), items);
-                          !failure.isEmpty())
-                          return failure;
-                      const feeentry::FeeEntrySettings settings =
-                          feeentry::feeEntrySettings([](const QString& name) { return session::GetAisSet(name); });
-                      feeentry::RowEdits edits;
-                      edits.inputs = {{u"02"_s, u"1260"_s}};
-                      return feeentry::FeeRowWriter(t.here, items, settings, u"抄表员"_s).save(Zhao, t.shown, edits);
-                  }},
-        WritePath{"calculation", [](RowStampsTest& t) { return accountsets::calculateFees(t.here); }},
-        WritePath{"closing",
-                  [](RowStampsTest& t) {
-                      accountsets::ClosingRequest request;
-                      request.current = accountsets::PeriodCode::fromCode(t.shown);
-                      request.periodsPerYear = int(session::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
-                      const accountsets::PeriodCode next =
-                          accountsets::nextPeriod(request.current, request.periodsPerYear);
-                      request.firstDate = accountsets::periodFirstDay(next, request.periodsPerYear);
-                      request.lastDate = accountsets::periodLastDay(next, request.periodsPerYear);
-                      return accountsets::PeriodEndClosing(t.here).close(request).error;
-                  },
-                  true},
-        WritePath{"import",
-                  [](RowStampsTest& t) {
-                      if (const db::DbError made = t.set.runTemplateForm(
-                              {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
-                               u"INSERT INTO 来源 (用户编号, 姓名, fflag) VALUES ('N1', '新户', NULL)"_s});
-                          made.isError())
-                          return made.description;
-                      householders::ImportSpec spec;
-                      spec.table = u"来源"_s;
-                      spec.period = spec.shownPeriod = t.shown;
-                      spec.expressions[householders::ImportNumber] = u"[用户编号]"_s;
-                      spec.expressions[householders::ImportName] = u"[姓名]"_s;
-                      spec.expressions[householders::ImportType] = u"'01'"_s;
-                      spec.expressions[householders::ImportArea] = u"'01'"_s;
-                      spec.expressions[householders::ImportBuilding] = u"'01'"_s;
-                      spec.maker = u"管理员"_s;
-                      return householders::runImport(t.here, spec).failure;
-                  }},
-        WritePath{"updateThroughTheFeeView",
-                  [](RowStampsTest& t) {
-                      return t.here
-                          .execute(
-                              u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown).arg(
-                                  Zhao))
-                          .description;
-                  }},
-        // The layer adds and drops a fee item's column in place: the table
-        // keeps its triggers.
-        WritePath{"afterAFeeItemWasAddedAndDropped",
-                  [](RowStampsTest& t) {
-                      basedata::FeeItemValues item;
-                      item.code = u"Z9"_s;
-                      item.name = u"临时"_s;
-                      item.dataType = u"货币"_s;
-                      for (const bool adding : {true, false}) {
-                          if (const db::DbError begun = t.here.beginTrans(); begun.isError())
-                              return begun.description;
-                          const db::DbError row = t.here.execute(
-                              adding
-                                  ? u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')"_s
-                                  : u"Delete from MM收费项目 Where 取费代码='Z9'"_s);
-                          const basedata::SchemaStepResult step = adding
-                              ? basedata::FeeItemSchemaChange(t.here).add(item)
-                              : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
-                          if (row.isError() || !step.done()) {
-                              t.here.rollbackTrans();
-                              return row.description + step.text;
-                          }
-                          if (const db::DbError committed = t.here.commitTrans(); committed.isError())
-                              return committed.description;
-                      }
-                      return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
-                  }})),
-    [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
-    });
+    testing::Combine(
+        testing::ValuesIn(test::BothEngines),
+        testing::Values(
+            WritePath{"cashierSave",
+                      [](RowStampsTest& t) {
+                          return savePayment(t.here,
+                                             {{{t.billRow(Zhao), true}}, u"2024-12-20"_s, u"收银"_s, t.paymentSettings})
+                              .error;
+                      },
+                      true},
+            WritePath{"listSettlement",
+                      [](RowStampsTest& t) {
+                          ListScope scope;
+                          scope.currPeriod = t.shown;
+                          return settleListed(t.here, t.settleRequest(), scope).error.description;
+                      },
+                      true},
+            WritePath{
+                "feeEntry",
+                [](RowStampsTest& t) {
+                    feeentry::FeeItemLists items;
+                    if (QString failure = readFeeItemLists(t.here, feeentry::householderVariant(), items);
+                        !failure.isEmpty())
+                        return failure;
+                    const feeentry::FeeEntrySettings settings =
+                        feeentry::feeEntrySettings([](const QString& name) { return session::GetAisSet(name); });
+                    feeentry::RowEdits edits;
+                    edits.inputs = {{u"02"_s, u"1260"_s}};
+                    return feeentry::FeeRowWriter(t.here, items, settings, u"抄表员"_s).save(Zhao, t.shown, edits);
+                }},
+            WritePath{"calculation", [](RowStampsTest& t) { return accountsets::calculateFees(t.here); }},
+            WritePath{"closing",
+                      [](RowStampsTest& t) {
+                          accountsets::ClosingRequest request;
+                          request.current = accountsets::PeriodCode::fromCode(t.shown);
+                          request.periodsPerYear = int(session::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
+                          const accountsets::PeriodCode next =
+                              accountsets::nextPeriod(request.current, request.periodsPerYear);
+                          request.firstDate = accountsets::periodFirstDay(next, request.periodsPerYear);
+                          request.lastDate = accountsets::periodLastDay(next, request.periodsPerYear);
+                          return accountsets::PeriodEndClosing(t.here).close(request).error;
+                      },
+                      true},
+            WritePath{"import",
+                      [](RowStampsTest& t) {
+                          if (const db::DbError made = t.set.runTemplateForm(
+                                  {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
+                                   u"INSERT INTO 来源 (用户编号, 姓名, fflag) VALUES ('N1', '新户', NULL)"_s});
+                              made.isError())
+                              return made.description;
+                          householders::ImportSpec spec;
+                          spec.table = u"来源"_s;
+                          spec.period = spec.shownPeriod = t.shown;
+                          spec.expressions[householders::ImportNumber] = u"[用户编号]"_s;
+                          spec.expressions[householders::ImportName] = u"[姓名]"_s;
+                          spec.expressions[householders::ImportType] = u"'01'"_s;
+                          spec.expressions[householders::ImportArea] = u"'01'"_s;
+                          spec.expressions[householders::ImportBuilding] = u"'01'"_s;
+                          spec.maker = u"管理员"_s;
+                          return householders::runImport(t.here, spec).failure;
+                      }},
+            WritePath{"updateThroughTheFeeView",
+                      [](RowStampsTest& t) {
+                          return t.here
+                              .execute(
+                                  u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown)
+                                      .arg(Zhao))
+                              .description;
+                      }},
+            // The layer adds and drops a fee item's column in place: the table
+            // keeps its triggers.
+            WritePath{
+                "afterAFeeItemWasAddedAndDropped",
+                [](RowStampsTest& t) {
+                    basedata::FeeItemValues item;
+                    item.code = u"Z9"_s;
+                    item.name = u"临时"_s;
+                    item.dataType = u"货币"_s;
+                    for (const bool adding : {true, false}) {
+                        if (const db::DbError begun = t.here.beginTrans(); begun.isError())
+                            return begun.description;
+                        const db::DbError row = t.here.execute(
+                            adding
+                                ? u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')"_s
+                                : u"Delete from MM收费项目 Where 取费代码='Z9'"_s);
+                        const basedata::SchemaStepResult step = adding
+                            ? basedata::FeeItemSchemaChange(t.here).add(item)
+                            : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
+                        if (row.isError() || !step.done()) {
+                            t.here.rollbackTrans();
+                            return row.description + step.text;
+                        }
+                        if (const db::DbError committed = t.here.commitTrans(); committed.isError())
+                            return committed.description;
+                    }
+                    return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
+                }})),
+    test::engineAndCaseName<WritePath>);
 
 // The fence and a row's stamp as the list reads them; a row deleted and
 // inserted again under its key comes back with a stamp above the fence.

@@ -124,15 +124,11 @@ struct MarkedCase {
     SettleResult counts; // asked, written, uncalculated and the reasons
 };
 
-class SettleAsMarkedCases : public SettleAsMarkedTest,
-                            public testing::WithParamInterface<std::tuple<db::test::TestEngine, MarkedCase>> {
-protected:
-    SettleAsMarkedCases() : SettleAsMarkedTest(std::get<0>(GetParam())) {}
-};
+using SettleAsMarkedCases = test::OnEnginesWith<SettleAsMarkedTest, MarkedCase>;
 
 TEST_P(SettleAsMarkedCases, WritesExactlyTheRowsUnchangedSinceAndCountsEveryOther)
 {
-    const MarkedCase& c = std::get<1>(GetParam());
+    const MarkedCase& c = testCase();
     ASSERT_NO_FATAL_FAILURE(markTheList());
     ASSERT_EQ(marked.size(), 12u);
     ASSERT_NO_FATAL_FAILURE(othersWrite());
@@ -189,22 +185,20 @@ SettleResult counts(long long written, long long changedOtherwise, long long unc
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, SettleAsMarkedCases,
-    testing::Combine(
-        testing::ValuesIn(test::BothEngines),
-        testing::Values(
-            // H01 unchanged and unpaid; H02 and H09 paid since; H03 (amount), H06
-            // (deleted and added again), H07 and H12 (reopened) changed; H04 moved
-            // out of the filter, H05 deleted; H08 and H11 paid when marked; H10 not
-            // calculated.
-            MarkedCase{"pay", ListAction::Pay, {u"H01/202412"_s}, counts(1, 4, 1, 2, 2, 0, 2, 0, 0)},
-            // H08 unchanged and paid; H09 reopened and paid again with a new bill
-            // and H02 paid since: changed, never reversed; H03, H06, H07 and H12
-            // changed and unpaid now; H01 and H10 unpaid when marked; H11 paid in
-            // its own period.
-            MarkedCase{"reopen", ListAction::Reopen, {u"H08/202412"_s}, counts(1, 2, 0, 2, 0, 4, 0, 2, 1)})),
-    [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
-    });
+    testing::Combine(testing::ValuesIn(test::BothEngines),
+                     testing::Values(
+                         // H01 unchanged and unpaid; H02 and H09 paid since; H03 (amount), H06
+                         // (deleted and added again), H07 and H12 (reopened) changed; H04 moved
+                         // out of the filter, H05 deleted; H08 and H11 paid when marked; H10 not
+                         // calculated.
+                         MarkedCase{"pay", ListAction::Pay, {u"H01/202412"_s}, counts(1, 4, 1, 2, 2, 0, 2, 0, 0)},
+                         // H08 unchanged and paid; H09 reopened and paid again with a new bill
+                         // and H02 paid since: changed, never reversed; H03, H06, H07 and H12
+                         // changed and unpaid now; H01 and H10 unpaid when marked; H11 paid in
+                         // its own period.
+                         MarkedCase{
+                             "reopen", ListAction::Reopen, {u"H08/202412"_s}, counts(1, 2, 0, 2, 0, 4, 0, 2, 1)})),
+    test::engineAndCaseName<MarkedCase>);
 
 TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
 {

@@ -60,6 +60,7 @@ protected:
     EngineAccountSet set;
 };
 
-using EngineDemoSessionTest = OnEngines<DemoSessionOnEngineTest>;
+// Run on each engine: instantiated with ::testing::ValuesIn(BothEngines).
+class EngineDemoSessionTest : public OnEngines<DemoSessionOnEngineTest> {};
 
 } // namespace wy::test

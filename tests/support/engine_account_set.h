@@ -16,6 +16,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace wy::test {
 
@@ -58,14 +60,14 @@ public:
     {
         using namespace Qt::StringLiterals;
         const QString of = column.isEmpty() ? QString() : u" OF \""_s + column + u'"';
-        return runNative(server_.isEmpty()
-                             ? QStringList{u"CREATE TRIGGER refuse BEFORE UPDATE"_s + of + u" ON \""_s + table
-                                           + u"\" WHEN "_s + condition + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s}
-                             : QStringList{u"CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql "
-                                           "AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"_s,
-                                           u"CREATE TRIGGER refuse BEFORE UPDATE"_s + of + u" ON \""_s + table
-                                               + u"\" FOR EACH ROW WHEN ("_s + condition
-                                               + u") EXECUTE FUNCTION refuse()"_s});
+        return runNative(
+            server_.isEmpty()
+                ? QStringList{u"CREATE TRIGGER refuse BEFORE UPDATE"_s + of + u" ON \""_s + table + u"\" WHEN "_s
+                              + condition + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s}
+                : QStringList{u"CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql "
+                              "AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"_s,
+                              u"CREATE TRIGGER refuse BEFORE UPDATE"_s + of + u" ON \""_s + table
+                                  + u"\" FOR EACH ROW WHEN ("_s + condition + u") EXECUTE FUNCTION refuse()"_s});
     }
 
 private:
@@ -82,7 +84,8 @@ private:
             ADD_FAILURE() << file.toStdString() << ": " << read.errorString().toStdString();
             return {};
         }
-        std::unique_ptr<ServerDatabase>& copy = copies[QCryptographicHash::hash(read.readAll(), QCryptographicHash::Sha256)];
+        std::unique_ptr<ServerDatabase>& copy =
+            copies[QCryptographicHash::hash(read.readAll(), QCryptographicHash::Sha256)];
         if (!copy) {
             auto made = std::make_unique<ServerDatabase>(pgTestServer(), u"wy_set"_s);
             if (!made->failure().isEmpty()) {
@@ -122,6 +125,22 @@ class OnEngines : public Fixture, public ::testing::WithParamInterface<db::test:
 protected:
     OnEngines() : Fixture(::testing::WithParamInterface<db::test::TestEngine>::GetParam()) {}
 };
+
+// The same over the cases of a table too: a case is a tuple of the engine
+// and a Case (a struct with a name), named by engineAndCaseName<Case>.
+template <class Fixture, class Case>
+class OnEnginesWith : public Fixture, public ::testing::WithParamInterface<std::tuple<db::test::TestEngine, Case>> {
+protected:
+    using Param = ::testing::WithParamInterface<std::tuple<db::test::TestEngine, Case>>;
+    OnEnginesWith() : Fixture(std::get<0>(Param::GetParam())) {}
+    static const Case& testCase() { return std::get<1>(Param::GetParam()); }
+};
+
+template <class Case>
+std::string engineAndCaseName(const ::testing::TestParamInfo<std::tuple<db::test::TestEngine, Case>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
+}
 
 inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
 

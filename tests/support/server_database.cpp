@@ -92,7 +92,8 @@ ServerDatabase::ServerDatabase(const QString& server, const QString& prefix, con
     const QString connectionString = withDatabase(server_, name, failure_);
     // Copying the template's files beats logging its every page when nothing is synced to disk. like is
     // a name of uniqueDatabaseName's.
-    const QByteArray tail = "STRATEGY = FILE_COPY" + (like.isEmpty() ? QByteArray() : " TEMPLATE = \"" + like.toUtf8() + '"');
+    const QByteArray tail =
+        "STRATEGY = FILE_COPY" + (like.isEmpty() ? QByteArray() : " TEMPLATE = \"" + like.toUtf8() + '"');
     if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, tail.constData(), failure_))
         return;
     name_ = name;
