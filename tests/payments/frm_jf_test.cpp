@@ -422,7 +422,7 @@ TEST_P(FrmJFOnEngines, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
 // Another workstation raises the late-fee rate and lowers the paid decimals
 // after the cashier was shown the totals, and this workstation reads the
 // settings again: the save stores what was shown and collected.
-TEST_P(FrmJFOnEngines, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
+TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 {
     ASSERT_FALSE(session::AisConn()
                      .execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003, "

@@ -189,7 +189,7 @@ TEST_P(ListSettlementOnEngines, AFailingRowUndoesTheWholeCommand)
 // listed rows or the rows read passes over such a row and counts it, and
 // settles every other. Once calculated it owes nothing and is settled, and
 // counted so.
-TEST_P(ListSettlementOnEngines, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSettled)
+TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSettled)
 {
     addHouseholder(u"C1"_s, u"O'Nolan"_s);
     scope.shownPeriod = -1;

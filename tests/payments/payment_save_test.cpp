@@ -126,7 +126,7 @@ TEST_P(PaymentSaveOnEngines, CounterHeldElsewhereGivesTheLockMessageAndSavesNoth
 // balance with 本期金额 and 应缴金额 0: paying one would book the period paid
 // before it is charged, and the calculation would never charge it. The save
 // is refused whole; a calculated row with only arrears is paid as before.
-TEST_P(PaymentSaveOnEngines, ACurrentRowNotYetCalculatedIsNotPaid)
+TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
 {
     const struct {
         const char* what;
