@@ -37,17 +37,18 @@ protected:
     QTemporaryDir dir;
 };
 
-// The same, with the demo set where the test's engine keeps it: the file, or
+// The same, with the demo set where the engine given keeps it: the file, or
 // a copy of it in a database of the test's own on the test server, which the
-// session opens over TCP as a workstation on another machine does. The
-// suite is instantiated with ::testing::ValuesIn(BothEngines).
-class EngineDemoSessionTest : public DemoSessionTest, public ::testing::WithParamInterface<db::test::TestEngine> {
+// session opens over TCP as a workstation on another machine does.
+class DemoSessionOnEngineTest : public DemoSessionTest {
 protected:
+    explicit DemoSessionOnEngineTest(db::test::TestEngine engine) : set(engine) {}
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DemoSessionTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(set.place(demoFile()));
-        if (GetParam() == db::test::TestEngine::Postgres) {
+        if (!set.server().isEmpty()) {
             session::current().server = overTcp(pgTestServer());
             session::current().aisFile = set.databaseName();
         }
@@ -56,15 +57,10 @@ protected:
     // Opens a connection of the test's own on the set, wherever it is.
     db::DbError openSet(db::Connection& connection) const { return set.open(connection); }
 
-    EngineAccountSet set{GetParam()};
+    EngineAccountSet set;
 };
 
-inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
-
-// Names a suite's cases by engine: …/Sqlite, …/Postgres.
-inline std::string engineCaseName(const ::testing::TestParamInfo<db::test::TestEngine>& info)
-{
-    return db::test::engineName(info.param);
-}
+// Run on each engine: instantiated with ::testing::ValuesIn(BothEngines).
+class EngineDemoSessionTest : public OnEngines<DemoSessionOnEngineTest> {};
 
 } // namespace wy::test
