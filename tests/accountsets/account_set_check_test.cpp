@@ -1,6 +1,8 @@
 #include "accountsets/account_set_check.h"
 
 #include "db_tool_fixture.h"
+#include "support/demo_session_fixture.h"
+#include "support/engine_account_set.h"
 #include "support/fee_row_stamps.h"
 
 using namespace Qt::StringLiterals;
@@ -41,36 +43,61 @@ TEST_F(AccountSetCheckTest, TellsAMissingFileFromOneThatIsNoAccountSet)
     EXPECT_FALSE(QFile::exists(path(u"missing.ZQ"_s))) << "the check created the file";
 }
 
-// A set damaged where the program needs it is no account set, with the reason.
-TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
+// A set damaged where the program needs it is no account set, with the
+// reason, wherever it is: each damage in the engine's own SQL, done to a
+// set on the engine (a file, or a copy on the server, whose columns keep
+// their types: a period there cannot be text).
+class DamagedSet : public AccountSetCheckTest, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    AccountSetCheck checkDamaged(const QString& name, const QStringList& damage)
+    {
+        wy::test::makeTemplateSet(path(name));
+        wy::test::EngineAccountSet set(GetParam());
+        set.place(path(name));
+        if (HasFatalFailure())
+            return {Outcome::OpenFailed, u"not made"_s};
+        db::Connection connection(db::nativeSqlite());
+        EXPECT_FALSE(set.open(connection).isError());
+        for (const QString& sql : damage)
+            EXPECT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+        connection.close();
+        return set.server().isEmpty() ? checkAccountSetFile(path(name))
+                                      : checkServerAccountSet(set.server(), u"数据库“"_s + set.databaseName() + u"”"_s);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DamagedSet, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+
+TEST_P(DamagedSet, IsRefusedWithTheReason)
 {
+    const bool server = GetParam() == db::test::TestEngine::Postgres;
     const struct {
         const char* name;
-        QStringList damage;
+        QStringList damage;       // on the file
+        QStringList serverDamage; // on the server; none where the server cannot hold the damage
         QString reasonPart;
     } cases[] = {
-        {"noview.ZQ", {u"DROP VIEW 交费"_s}, u"视图“交费”无法使用"_s},
+        {"noview.ZQ", {u"DROP VIEW 交费"_s}, {u"DROP VIEW \"交费\" CASCADE"_s}, u"视图“交费”无法使用"_s},
         {"retyped.ZQ",
          {u"DROP TABLE IC交费"_s, u"CREATE TABLE IC交费 (x INTEGER)"_s},
+         {u"DROP TABLE \"IC交费\" CASCADE"_s, u"CREATE TABLE \"IC交费\" (x integer)"_s},
          u"数据表“IC交费”缺少列“FPeriod”"_s},
-        {"nosettings.ZQ", {u"DELETE FROM MMAisSet"_s}, u"MMAisSet）中没有记录"_s},
-        {"textperiod.ZQ", {u"UPDATE MMAisSet SET FCurrPeriod='abc'"_s}, u"当前会计期间“abc”无效"_s},
+        {"nosettings.ZQ", {u"DELETE FROM MMAisSet"_s}, {u"DELETE FROM \"MMAisSet\""_s}, u"MMAisSet）中没有记录"_s},
+        {"textperiod.ZQ", {u"UPDATE MMAisSet SET FCurrPeriod='abc'"_s}, {}, u"当前会计期间“abc”无效"_s},
         {"period13.ZQ",
          {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=202613, FPeriodsPerYear=12"_s},
+         {u"UPDATE \"MMAisSet\" SET \"FInitFlag\"=-1, \"FCurrPeriod\"=202613, \"FPeriodsPerYear\"=12"_s},
          u"当前会计期间“202613”无效"_s},
-        {"startedwithout.ZQ", {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null"_s}, u"当前会计期间“”无效"_s},
+        {"startedwithout.ZQ",
+         {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null"_s},
+         {u"UPDATE \"MMAisSet\" SET \"FInitFlag\"=-1, \"FCurrPeriod\"=Null"_s},
+         u"当前会计期间“”无效"_s},
     };
     for (const auto& c : cases) {
-        const QString name = QString::fromUtf8(c.name);
+        if (server && c.serverDamage.isEmpty())
+            continue;
         SCOPED_TRACE(c.name);
-        makeAccountSet(name);
-        {
-            db::Connection connection(db::nativeSqlite());
-            ASSERT_FALSE(connection.openFile(path(name)).isError());
-            for (const QString& sql : c.damage)
-                ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
-        }
-        const AccountSetCheck check = checkAccountSetFile(path(name));
+        const AccountSetCheck check = checkDamaged(QString::fromUtf8(c.name), server ? c.serverDamage : c.damage);
         EXPECT_EQ(check.outcome, Outcome::NotAccountSet);
         EXPECT_TRUE(check.reason.contains(c.reasonPart)) << check.reason.toStdString();
     }

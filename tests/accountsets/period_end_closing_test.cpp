@@ -4,6 +4,7 @@
 #include "accountsets/period_end_closing.h"
 #include "closing_account_set.h"
 #include "platform/db/connection.h"
+#include "support/demo_session_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +40,8 @@ protected:
         request = requestFor(path);
     }
 
-    ClosingResult closeSet(const ClosingRequest& r)
-    {
-        db::Connection connection;
-        EXPECT_FALSE(connection.openFile(path).isError());
-        return PeriodEndClosing(connection).close(r);
-    }
+    ClosingResult closeSet(const ClosingRequest& r) { return closeOn(engine(), path, r); }
+    virtual db::test::TestEngine engine() const { return db::test::TestEngine::Sqlite; }
 
     QString value(const QString& sql) { return nativeValue(path, sql); }
 
@@ -53,7 +50,15 @@ protected:
     ClosingRequest request;
 };
 
-TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
+// The same where the test's engine keeps the set.
+class EngineClosing : public Closing, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    db::test::TestEngine engine() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineClosing, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+
+TEST_P(EngineClosing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
 {
     const int current = request.current.code();
     const CarriedRows expected = expectedCarry(path, current);
@@ -79,7 +84,7 @@ TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
     EXPECT_TRUE(result.yearEndCopy.isEmpty() || request.current.number == 12);
 }
 
-TEST_F(Closing, DeadlineFollowsTheNewPeriodsMonth)
+TEST_P(EngineClosing, DeadlineFollowsTheNewPeriodsMonth)
 {
     ASSERT_EQ(nativeExecute(path, u"UPDATE MMAisSet SET FJFEndDay = 31"_s), QString());
     const ClosingResult result = closeSet(request);
@@ -89,7 +94,7 @@ TEST_F(Closing, DeadlineFollowsTheNewPeriodsMonth)
               first.daysInMonth() == 31 ? first.toString(u"yyyy-MM-31") : u"Null"_s);
 }
 
-TEST_F(Closing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
+TEST_P(EngineClosing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
 {
     // Building 23 of area 1 is in use; building 3 of area 12 is not, though
     // their keys joined read alike. A householder without area or building
@@ -108,7 +113,7 @@ TEST_F(Closing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
     EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号 = '77'"_s), u"N"_s);
 }
 
-TEST_F(Closing, EmptyBillCounterGetsItsRow)
+TEST_P(EngineClosing, EmptyBillCounterGetsItsRow)
 {
     ASSERT_EQ(nativeExecute(path, u"DELETE FROM MM单据编号"_s), QString());
     ASSERT_EQ(closeSet(request).error, QString());
@@ -205,7 +210,7 @@ TEST(YearEndCopyName, KeepsTheSetsNameAndTakesTheNextFreeNumber)
     }
 }
 
-TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
+TEST_P(EngineClosing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
 {
     ClosingRequest stale = request;
     stale.current = {request.current.year - 1, request.current.number};
@@ -219,7 +224,7 @@ TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
 // balance without the period's charge, and no calculation reaches a closed
 // period: the closing is refused with nothing written. A row charged at 0, a
 // row with an amount (saved in fee entry) or a paid row does not stop it.
-TEST_F(Closing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
+TEST_P(EngineClosing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
 {
     const int current = request.current.code();
     const struct {
@@ -258,7 +263,7 @@ TEST_F(Closing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
 
 // An expression that does not translate, or leaves text unread, is refused,
 // never cut short.
-TEST_F(Closing, BadCarryForwardExpressionRollsEverythingBack)
+TEST_P(EngineClosing, BadCarryForwardExpressionRollsEverythingBack)
 {
     for (const char* expression : {"([02]+", "[02] [03]", "[02]/*x*/"}) {
         SCOPED_TRACE(expression);
