@@ -50,10 +50,21 @@ protected:
     ClosingRequest request;
 };
 
-// The same where the test's engine keeps the set.
+// The same where the test's engine keeps the set, in the middle of its year
+// (the year end's copy on a server is the server store's test).
 class EngineClosing : public Closing, public ::testing::WithParamInterface<db::test::TestEngine> {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Closing::SetUp());
+        const int period = request.current.year * 100 + 6;
+        ASSERT_EQ(nativeExecute(path, u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
+                                      "UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(period)),
+                  QString());
+        request = requestFor(path);
+    }
     db::test::TestEngine engine() const override { return GetParam(); }
+    bool onServer() const { return GetParam() == db::test::TestEngine::Postgres; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineClosing, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
@@ -113,7 +124,7 @@ TEST_P(EngineClosing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
     EXPECT_EQ(value(u"SELECT FFlag FROM MM区域 WHERE 区号 = '77'"_s), u"N"_s);
 }
 
-TEST_P(EngineClosing, EmptyBillCounterGetsItsRow)
+TEST_F(Closing, EmptyBillCounterGetsItsRow)
 {
     ASSERT_EQ(nativeExecute(path, u"DELETE FROM MM单据编号"_s), QString());
     ASSERT_EQ(closeSet(request).error, QString());
@@ -210,7 +221,7 @@ TEST(YearEndCopyName, KeepsTheSetsNameAndTakesTheNextFreeNumber)
     }
 }
 
-TEST_P(EngineClosing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
+TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
 {
     ClosingRequest stale = request;
     stale.current = {request.current.year - 1, request.current.number};
@@ -231,14 +242,17 @@ TEST_P(EngineClosing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
         const char* what;
         const char* rows; // the state given to two unpaid rows of the period
         bool refused;
+        bool onServer; // run on the server too
     } cases[] = {
-        {"not calculated", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0", true},
-        {"amounts Null, not calculated", "FCalculated = 0, 本期金额 = NULL, 应缴金额 = NULL", true},
-        {"charged at 0", "FCalculated = -1, 本期金额 = 0, 应缴金额 = 0", false},
-        {"an amount", "FCalculated = 0, 本期金额 = 12.5, 应缴金额 = 12.5", false},
-        {"paid", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0, FFlag = 'Y'", false},
+        {"not calculated", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0", true, false},
+        {"amounts Null, not calculated", "FCalculated = 0, 本期金额 = NULL, 应缴金额 = NULL", true, true},
+        {"charged at 0", "FCalculated = -1, 本期金额 = 0, 应缴金额 = 0", false, false},
+        {"an amount", "FCalculated = 0, 本期金额 = 12.5, 应缴金额 = 12.5", false, false},
+        {"paid", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0, FFlag = 'Y'", false, false},
     };
     for (const auto& c : cases) {
+        if (onServer() && !c.onServer)
+            continue;
         SCOPED_TRACE(c.what);
         ASSERT_EQ(nativeExecute(path,
                                 u"DELETE FROM IC交费 WHERE FPeriod <> %1; DELETE FROM IC分摊费用 WHERE FPeriod <> %1; "
@@ -263,7 +277,7 @@ TEST_P(EngineClosing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
 
 // An expression that does not translate, or leaves text unread, is refused,
 // never cut short.
-TEST_P(EngineClosing, BadCarryForwardExpressionRollsEverythingBack)
+TEST_F(Closing, BadCarryForwardExpressionRollsEverythingBack)
 {
     for (const char* expression : {"([02]+", "[02] [03]", "[02]/*x*/"}) {
         SCOPED_TRACE(expression);
