@@ -238,7 +238,17 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
     }
 }
 
-TEST_P(SmallSet, RefusesBeforeTheSetIsStarted)
+// The small set on its file, for what only reads the settings.
+class SmallFileSet : public FeeCalculationTest {
+protected:
+    void SetUp() override
+    {
+        FeeCalculationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(makeSmallSet());
+    }
+};
+
+TEST_F(SmallFileSet, RefusesBeforeTheSetIsStarted)
 {
     const QString before = feeRows();
     for (const char* settings : {"FInitFlag=0", "FInitFlag=-1, FCurrPeriod=Null"}) {
