@@ -89,9 +89,9 @@ TEST_P(DamagedSet, IsRefusedWithTheReason)
             for (const QString& sql : server ? c.serverDamage : c.damage)
                 ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
         }
-        const AccountSetCheck check =
-            server ? checkServerAccountSet(set.server(), u"数据库“"_s + set.databaseName() + u"”"_s)
-                   : checkAccountSetFile(path(u"damaged.ZQ"_s));
+        const AccountSetCheck check = server
+            ? checkServerAccountSet(set.server(), u"数据库“"_s + set.databaseName() + u"”"_s)
+            : checkAccountSetFile(path(u"damaged.ZQ"_s));
         EXPECT_EQ(check.outcome, Outcome::NotAccountSet);
         EXPECT_TRUE(check.reason.contains(c.reasonPart)) << check.reason.toStdString();
     }

@@ -58,8 +58,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Closing::SetUp());
         const int period = request.current.year * 100 + 6;
-        ASSERT_EQ(nativeExecute(path, u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
-                                      "UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(period)),
+        ASSERT_EQ(nativeExecute(path,
+                                u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
+                                "UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(period)),
                   QString());
         request = requestFor(path);
     }

@@ -50,8 +50,8 @@ MoneyTables moneyOf(db::Connection& connection)
                 const text::Value value = rows.value(i);
                 const QString name = rows.field(i).name();
                 if (rows.field(i).type() == db::AdoType::Currency)
-                    money += name + u'='
-                        + (value.isNull() ? u"Null"_s : QString::number(value.asCurrency().ticks())) + u' ';
+                    money +=
+                        name + u'=' + (value.isNull() ? u"Null"_s : QString::number(value.asCurrency().ticks())) + u' ';
                 else
                     others += name + u'=' + (value.isNull() ? u"Null"_s : value.toText()) + u' ';
             }
@@ -72,29 +72,29 @@ void makeOffice(const QString& path)
     ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path, connection));
     const QString item = u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,输入值否,"
                          "数据类型,结转) Values "_s;
-    ASSERT_NO_FATAL_FAILURE(wy::test::executeEach(
-        connection,
-        {
-            u"Insert into MM区域 (区号,名称) Values ('01','一区')"_s,
-            u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
-            u"Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3) "
-            "Values ('01','住宅',3.2,0.56,1.15)"_s,
-            u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) "
-            "Values ('0001','赵红力','01','01','01',80.5)"_s,
-            u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) "
-            "Values ('0002','马凯玉','01','01','01',96.4)"_s,
-            u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) "
-            "Values ('0003','潘桂敏','01','01','01',128.6)"_s,
-            item + u"('01','上月水表',True,'',1,False,False,True,'数量','[02]')"_s,
-            item + u"('02','本月水表',True,'',2,False,False,True,'数量','')"_s,
-            item + u"('03','水费',True,'([02]-[01])*[单价1]',3,True,True,False,'货币','')"_s,
-            item + u"('04','用电度数',True,'',4,False,False,True,'数量','')"_s,
-            item + u"('05','电费',True,'[04]*[单价2]',5,True,True,False,'货币','')"_s,
-            item + u"('06','物业费',True,'[建筑面积]*[单价3]/3',6,True,True,False,'货币','')"_s,
-            item + u"('07','垃圾费',True,'IIF([04]>180,10.5,7)',7,True,True,False,'货币','')"_s,
-            u"UPDATE MMAisSet SET FDecimalJE=2, FDecimalSJ=1, FDecimalQty=2, FJFEndDay=20, "
-            "FLateFeeRule='启用', FLateFeeRate=0.003"_s,
-        }));
+    ASSERT_NO_FATAL_FAILURE(
+        wy::test::executeEach(connection,
+                              {
+                                  u"Insert into MM区域 (区号,名称) Values ('01','一区')"_s,
+                                  u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
+                                  u"Insert into MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3) "
+                                  "Values ('01','住宅',3.2,0.56,1.15)"_s,
+                                  u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) "
+                                  "Values ('0001','赵红力','01','01','01',80.5)"_s,
+                                  u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) "
+                                  "Values ('0002','马凯玉','01','01','01',96.4)"_s,
+                                  u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) "
+                                  "Values ('0003','潘桂敏','01','01','01',128.6)"_s,
+                                  item + u"('01','上月水表',True,'',1,False,False,True,'数量','[02]')"_s,
+                                  item + u"('02','本月水表',True,'',2,False,False,True,'数量','')"_s,
+                                  item + u"('03','水费',True,'([02]-[01])*[单价1]',3,True,True,False,'货币','')"_s,
+                                  item + u"('04','用电度数',True,'',4,False,False,True,'数量','')"_s,
+                                  item + u"('05','电费',True,'[04]*[单价2]',5,True,True,False,'货币','')"_s,
+                                  item + u"('06','物业费',True,'[建筑面积]*[单价3]/3',6,True,True,False,'货币','')"_s,
+                                  item + u"('07','垃圾费',True,'IIF([04]>180,10.5,7)',7,True,True,False,'货币','')"_s,
+                                  u"UPDATE MMAisSet SET FDecimalJE=2, FDecimalSJ=1, FDecimalQty=2, FJFEndDay=20, "
+                                  "FLateFeeRule='启用', FLateFeeRate=0.003"_s,
+                              }));
     ASSERT_EQ(schema::addPendingFeeItemSchemas(connection), QString());
 }
 
@@ -117,9 +117,9 @@ public:
         ASSERT_EQ(feeentry::readFeeItemLists(connection_, feeentry::householderVariant(), items), QString());
         db::Recordset settings;
         ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet"_s, connection_).isError());
-        feeentry::FeeRowWriter writer(connection_, items,
-                                      feeentry::feeEntrySettings([&](const QString& name) { return settings.value(name); }),
-                                      u"王丽"_s);
+        feeentry::FeeRowWriter writer(
+            connection_, items, feeentry::feeEntrySettings([&](const QString& name) { return settings.value(name); }),
+            u"王丽"_s);
         for (const auto& [code, inputs] : readings)
             ASSERT_EQ(writer.save(code, period, {inputs, {}, {}}), QString()) << code.toStdString();
     }
@@ -138,10 +138,10 @@ public:
         payments::PaymentRequest request;
         for (int period : periods) {
             db::Recordset row;
-            ASSERT_FALSE(row.open(u"SELECT * FROM 交费 WHERE 用户编号='"_s + code + u"' AND 期间="_s
-                                      + QString::number(period),
-                                  connection_)
-                             .isError());
+            ASSERT_FALSE(
+                row.open(u"SELECT * FROM 交费 WHERE 用户编号='"_s + code + u"' AND 期间="_s + QString::number(period),
+                         connection_)
+                    .isError());
             ASSERT_FALSE(row.eof());
             request.marked.push_back({payments::billRowOf(row), true});
         }
@@ -159,7 +159,8 @@ public:
     {
         const PeriodCode next = nextPeriod(current, PeriodsPerYear);
         return PeriodEndClosing(connection_)
-            .close({current, PeriodsPerYear, periodFirstDay(next, PeriodsPerYear), periodLastDay(next, PeriodsPerYear)});
+            .close(
+                {current, PeriodsPerYear, periodFirstDay(next, PeriodsPerYear), periodLastDay(next, PeriodsPerYear)});
     }
 
     // The year: two periods, each entered, calculated, partly paid (some
@@ -167,10 +168,11 @@ public:
     void run(QString& yearEndCopy)
     {
         ASSERT_NO_FATAL_FAILURE(enable());
-        ASSERT_NO_FATAL_FAILURE(enterReadings(202601,
-                                              {{u"0001"_s, {{u"01"_s, u"1230"_s}, {u"02"_s, u"1250.5"_s}, {u"04"_s, u"203"_s}}},
-                                               {u"0002"_s, {{u"01"_s, u"1190"_s}, {u"02"_s, u"1203"_s}, {u"04"_s, u"190.5"_s}}},
-                                               {u"0003"_s, {{u"01"_s, u"217"_s}, {u"02"_s, u"235"_s}, {u"04"_s, u"175"_s}}}}));
+        ASSERT_NO_FATAL_FAILURE(
+            enterReadings(202601,
+                          {{u"0001"_s, {{u"01"_s, u"1230"_s}, {u"02"_s, u"1250.5"_s}, {u"04"_s, u"203"_s}}},
+                           {u"0002"_s, {{u"01"_s, u"1190"_s}, {u"02"_s, u"1203"_s}, {u"04"_s, u"190.5"_s}}},
+                           {u"0003"_s, {{u"01"_s, u"217"_s}, {u"02"_s, u"235"_s}, {u"04"_s, u"175"_s}}}}));
         ASSERT_NO_FATAL_FAILURE(calculate());
         ASSERT_NO_FATAL_FAILURE(pay(u"0001"_s, {202601}, u"2026-01-18"_s, 202601));
         ASSERT_NO_FATAL_FAILURE(pay(u"0002"_s, {202601}, u"2026-01-25"_s, 202601));
@@ -229,9 +231,13 @@ TEST(PeriodOnBothEngines, AYearOnAServerSetEqualsTheSameYearOnAFileToTheTenThous
             EXPECT_FALSE(db::dropServerDatabase(server.server(), yearEndCopy).isError());
         }
     }
-    // Money there is: every period's charges, late fees and payments, the
-    // balances carried.
-    ASSERT_EQ(figures[0].at(u"IC交费"_s).count(u'\n'), 8);
+    // Money there is: three periods of rows, a late fee of a period paid
+    // late in it (195.73 × 0.3 % × 5 days) and of one paid in the next
+    // (211.9 × 0.3 % × 38 days), cash rounding carried as the next opening.
+    const QString& feeRows = figures[0].at(u"IC交费"_s);
+    ASSERT_EQ(feeRows.count(u'\n'), 8);
+    for (const char16_t* amount : {u"滞纳金=29400 ", u"滞纳金=241600 ", u"期初结余=400 "})
+        EXPECT_TRUE(feeRows.contains(QString::fromUtf16(amount))) << QString::fromUtf16(amount).toStdString();
     for (const auto& [table, rows] : figures[0]) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(figures[1].at(table), rows);

@@ -330,9 +330,9 @@ TEST_P(EngineUpgrade, ASetOfTheVersionBeforeGainsTheIndexItLacks)
     db::Connection native(db::nativeSqlite());
     ASSERT_FALSE(set.open(native).isError());
     const QString dropIndex = server ? u"DROP INDEX \""_s + StateIndex + u'"' : u"DROP INDEX "_s + StateIndex;
-    const QString indexes = server ? u"SELECT count(*) FROM pg_indexes WHERE indexname = '"_s + StateIndex + u'\''
-                                   : u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"_s
-                                         + StateIndex + u'\'';
+    const QString indexes = server
+        ? u"SELECT count(*) FROM pg_indexes WHERE indexname = '"_s + StateIndex + u'\''
+        : u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"_s + StateIndex + u'\'';
     const auto version = [&] {
         int read = 0;
         EXPECT_FALSE(db::readSetVersion(native, read).isError());
