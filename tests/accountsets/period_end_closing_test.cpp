@@ -96,7 +96,7 @@ TEST_P(EngineClosing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
     EXPECT_TRUE(result.yearEndCopy.isEmpty() || request.current.number == 12);
 }
 
-TEST_P(EngineClosing, DeadlineFollowsTheNewPeriodsMonth)
+TEST_F(Closing, DeadlineFollowsTheNewPeriodsMonth)
 {
     ASSERT_EQ(nativeExecute(path, u"UPDATE MMAisSet SET FJFEndDay = 31"_s), QString());
     const ClosingResult result = closeSet(request);
