@@ -442,6 +442,8 @@ const std::vector<FunctionCase>& functionCases()
         {"CCur(Format('2.345', '0.00'))", "acc_rounded_format('2.345'::text, '0.00', 0)", "2.35"},
         {"CCur(Format('abc', '0.00'))", "acc_rounded_format('abc'::text, '0.00', 0)",
          "error: Data type mismatch in criteria expression."},
+        {"CCur(Format('', '0.00'))", "acc_rounded_format(''::text, '0.00', 0)",
+         "error: Data type mismatch in criteria expression."},
         {"#2024-03-15# + 1.5", "acc_date_add('2024-03-15'::timestamp, 1.5::float8)", "'2024-03-16 12:00:00'"},
         {"#2024-03-15# - 15", "acc_date_add('2024-03-15'::timestamp, -15)", "'2024-02-29'"},
         {"#9999-12-31# + 1", "acc_date_add('9999-12-31'::timestamp, 1)", "error: Overflow"},
