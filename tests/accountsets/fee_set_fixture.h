@@ -6,6 +6,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/fee_item_schema.h"
+#include "support/demo_session_fixture.h"
+#include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
 
@@ -114,6 +116,16 @@ protected:
         }
         ASSERT_TRUE(QFile::copy(demo, path));
         open();
+    }
+
+    // Puts the set made at path where the engine keeps it, the connection
+    // opened there instead.
+    void place(wy::test::EngineAccountSet& set)
+    {
+        connection.close();
+        ASSERT_NO_FATAL_FAILURE(set.place(path));
+        const db::DbError opened = set.open(connection);
+        ASSERT_FALSE(opened.isError()) << opened.description.toStdString();
     }
 
     QTemporaryDir folder;
