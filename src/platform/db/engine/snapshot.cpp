@@ -270,7 +270,6 @@ KeysetQuery Snapshot::keysetQuery(std::vector<KeysStatement> findings, bool keys
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
-    query.keepBeforeWhenTorn = !pages_->pending;
     query.findAmongBefore = !keysAgain && !pages_->pending;
     return query;
 }
