@@ -69,27 +69,11 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
     // Null comes first: after it ascending every value, descending nothing.
     for (std::size_t c = columns.size(); c-- > 0;) {
         const Column& column = columns[c];
-        if (column.descending) {
-            if (!isNull(column)) {
-                range(c, column.name + " < " + value(column));
-                range(c, column.name + " IS NULL");
-            }
-        } else if (isNull(column)) {
-            range(c, column.name + " IS NOT NULL");
-        } else {
-            // Ascending columns with values, one after the other, are one
-            // range: a row value, whose Null cells compare as before the row's.
-            std::size_t first = c;
-            while (first > 0 && !columns[first - 1].descending && !isNull(columns[first - 1]))
-                --first;
-            std::string names;
-            std::string values;
-            for (std::size_t r = first; r <= c; ++r) {
-                names += (r > first ? ", " : "") + columns[r].name;
-                values += (r > first ? ", " : "") + value(columns[r]);
-            }
-            range(first, first == c ? names + " > " + values : "(" + names + ") > (" + values + ")");
-            c = first;
+        if (!column.descending) {
+            range(c, column.name + (isNull(column) ? " IS NOT NULL" : " > " + value(column)));
+        } else if (!isNull(column)) {
+            range(c, column.name + " < " + value(column));
+            range(c, column.name + " IS NULL");
         }
     }
     return ranges;

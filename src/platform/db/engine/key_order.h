@@ -36,9 +36,8 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -
 // The keys and then the sort values ("wy_sortN") in the list's order, of the
 // rows after a row (none: from the first), as statements to read one after
 // the other: each a range of the order that an index on its columns seeks
-// (the row's columns before one equal, that one after it; the ascending ones
-// next to each other one row value), the rows of each before those of the
-// next. The row's cells as these SELECTs give them are bound to the
+// (the row's columns before one equal, that one after it; a row value would
+// not seek by a rowid), the rows of each before those of the next. The row's cells as these SELECTs give them are bound to the
 // parameters numbered from firstParameter on, where nullAt tells which of
 // them are Null (those take no parameter; a range need not take every
 // other). As SQLite orders: Null before every value, the terms' NULLS

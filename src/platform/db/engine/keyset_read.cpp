@@ -19,6 +19,18 @@ std::string Keyset::keyOf(RowId row) const
     return keyText(encoder);
 }
 
+bool Keyset::hasKey(RowId row, std::string_view key) const
+{
+    // The row's cells are stored as encoded: equal bytes are equal cells. A
+    // row's bytes differ from a key of other cells before either ends, so the
+    // comparison stops inside the row.
+    const std::uint8_t* cells = keys.data(row);
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (cells[i] != static_cast<std::uint8_t>(key[i]))
+            return false;
+    return true;
+}
+
 namespace {
 
 using Visit = std::function<void(const EngineStatement&)>;
@@ -130,7 +142,7 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     const Visit keep = [&](const EngineStatement& st) {
         encoder.clear();
         encodeColumns(st, query.keyCount, encoder);
-        const std::string key = keyText(encoder);
+        const std::string_view key = keyBytes(encoder);
         if (torn && out.rowOf(key))
             return;
         const Keyset::RowId row = out.keys.append(encoder);
@@ -176,7 +188,7 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     RowEncoder encoder;
     for (const KeysStatement& finding : query.findings) {
         std::vector<Keyset::RowId>& rows = out.found.emplace_back();
-        const auto place = [&](const std::string& key) {
+        const auto place = [&](std::string_view key) {
             if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
@@ -184,7 +196,7 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
             const Visit find = [&](const EngineStatement& st) {
                 encoder.clear();
                 encodeColumns(st, query.keyCount, encoder);
-                place(keyText(encoder));
+                place(keyBytes(encoder));
             };
             if (DbError error = readInChunks(core, query, *finding.order, {}, find); error.isError())
                 return error;

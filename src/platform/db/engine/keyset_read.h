@@ -82,9 +82,10 @@ struct Keyset {
     }
 
     std::string keyOf(RowId row) const;
-    std::optional<RowId> rowOf(const std::string& key) const
+    bool hasKey(RowId row, std::string_view key) const;
+    std::optional<RowId> rowOf(std::string_view key) const
     {
-        return index.find(key, [this](RowId row) { return keyOf(row); });
+        return index.find(key, [this, key](RowId row) { return hasKey(row, key); });
     }
 };
 
