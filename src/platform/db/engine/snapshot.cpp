@@ -207,6 +207,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
                     fence,
                     {},
                     nullptr};
+    pages->whole.chunkTime = core->keyChunkTime();
     KeysetQuery first = pages->whole;
     if (byPlace)
         first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
