@@ -931,9 +931,9 @@ bool FrmJFMan::markAll(const QString& key)
     if (paid)
         findings << listQuery(scope_, order_, u"缴纳否='Y'"_s, {u"用户编号"_s});
     else
-        for (const auto& [unpaid, byIndex] : {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s},
-                                              std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
-                                              std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
+        for (const auto& [unpaid, byIndex] :
+             {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
+              std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
             findings << listQuery(scope_, byIndex, unpaid, {u"用户编号"_s});
     // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried

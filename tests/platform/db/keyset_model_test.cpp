@@ -528,7 +528,7 @@ private:
     int acknowledged_ = 0;  // the last version the writer said it wrote
     int writesAwaited_ = 0; // writes waited for, each after an open or requery
     int passes_ = 0;
-    int restarts_ = 0; // lists whose keys, once in, began otherwise than their first read
+    int restarts_ = 0;  // lists whose keys, once in, began otherwise than their first read
     int tornReads_ = 0; // lists whose keys were of no one version, read in chunks torn by the writer
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on

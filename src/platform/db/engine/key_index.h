@@ -2,7 +2,8 @@
 // The row of each key of a list, by the key's hash, so that a row a statement
 // gives is found among the list's rows by its key. Keys come in reads of many
 // at a time; each read's keys join the sorted ones at its end, so that the
-// index costs eight bytes a key and half a byte for where each hash starts. Internal to the layer.
+// index costs eight bytes a key, and half a byte for where each run of hashes
+// starts. Internal to the layer.
 #include "platform/db/engine/row_store.h"
 
 #include <algorithm>

@@ -154,13 +154,16 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
             : stepRows(core, query.fence, {}, [&](const EngineStatement& st) { out.fence = st.cell(0).integer; });
     };
     if (readsInChunks(core, query.keys))
-        return readInChunks(core, query, *query.keys.order, [&](bool first, bool tornSoFar) {
-            // A chunk after a commit finds the rows met before by their keys.
-            torn = tornSoFar;
-            if (torn)
-                out.index.settle();
-            return first ? readFence() : DbError();
-        }, keep);
+        return readInChunks(
+            core, query, *query.keys.order,
+            [&](bool first, bool tornSoFar) {
+                // A chunk after a commit finds the rows met before by their keys.
+                torn = tornSoFar;
+                if (torn)
+                    out.index.settle();
+                return first ? readFence() : DbError();
+            },
+            keep);
     if (DbError error = core.engine().beginOneMomentRead(); error.isError())
         return error;
     DbError error = readFence();
