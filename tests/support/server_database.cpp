@@ -86,12 +86,19 @@ bool runOnServer(const QString& server, const char* command, const QString& data
 
 } // namespace
 
-ServerDatabase::ServerDatabase(const QString& server, const QString& prefix) : server_(server)
+ServerDatabase::ServerDatabase(const QString& server, const QString& prefix, const QString& copyOf)
+    : server_(server)
 {
     const QString name = uniqueDatabaseName(prefix);
     const QString connectionString = withDatabase(server_, name, failure_);
     // Copying the template's files beats logging its every page when nothing is synced to disk.
-    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, "STRATEGY = FILE_COPY", failure_))
+    QByteArray options = "STRATEGY = FILE_COPY";
+    if (!copyOf.isEmpty() && !connectionString.isEmpty()) {
+        // The name quoted as an identifier: a test's prefix makes it, never outside input.
+        QString quoted = copyOf;
+        options = "TEMPLATE \"" + quoted.replace(u"\""_s, u"\"\""_s).toUtf8() + "\" " + options;
+    }
+    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, options.constData(), failure_))
         return;
     name_ = name;
     connectionString_ = connectionString;

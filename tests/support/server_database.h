@@ -9,9 +9,10 @@ namespace wy::test {
 class ServerDatabase {
 public:
     // server: a libpq connection string to the maintenance database; prefix
-    // begins the new database's name. A failed step leaves
-    // connectionString() empty and says why in failure().
-    ServerDatabase(const QString& server, const QString& prefix);
+    // begins the new database's name; copyOf, when given, names a database
+    // (nobody connected to it) the new one starts as a copy of. A failed step
+    // leaves connectionString() empty and says why in failure().
+    ServerDatabase(const QString& server, const QString& prefix, const QString& copyOf = {});
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;
