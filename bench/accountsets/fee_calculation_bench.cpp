@@ -191,18 +191,8 @@ Result calculateBareOnServer(const QString& server, const bench::LargeSetModel& 
     const std::vector<std::string> updates = handUpdates(model, true);
     const bench::PgConnection pg = bench::pgConnect(server);
     const bench::Stopwatch clock;
-    bool ok = true;
-    for (const std::string& update : updates) {
-        if (!ok)
-            break;
-        if (&update == &updates.front())
-            ok = bench::pgOk(bench::pgRun(pg.get(), "BEGIN"));
-        const bench::PgResult done = bench::pgRun(pg.get(), update.c_str());
-        if (!bench::pgOk(done))
-            std::fprintf(stderr, "%s\n%s", update.c_str(), PQerrorMessage(pg.get()));
-        ok = ok && bench::pgOk(done);
-    }
-    ok = ok && bench::pgOk(bench::pgRun(pg.get(), "COMMIT"));
+    const bool ok = bench::pgOk(bench::pgRun(pg.get(), "BEGIN")) && bench::pgRunAll(pg.get(), updates)
+        && bench::pgOk(bench::pgRun(pg.get(), "COMMIT"));
     Result result;
     result.seconds = clock.wallSeconds();
     result.cpuSeconds = clock.processorSeconds();

@@ -271,13 +271,8 @@ Result closeBareOnServer(const Closing& f, const test::ServerDatabase& set)
     ok = ok
         && (!periods.yearEnd()
             || !db::copyServerDatabase(server, serverYearEndCopy(set, periods.current.code())).isError());
-    for (const std::string& write : closingWrites(f, periods, deadlineLiteral(periods, paymentDay))) {
-        const bench::PgResult done = ok ? bench::pgRun(pg.get(), write.c_str()) : bench::PgResult(nullptr, &PQclear);
-        if (ok && !bench::pgOk(done))
-            std::fprintf(stderr, "%s\n%s", write.c_str(), PQerrorMessage(pg.get()));
-        ok = ok && bench::pgOk(done);
-    }
-    ok = ok && bench::pgOk(bench::pgRun(pg.get(), "COMMIT"));
+    ok = ok && bench::pgRunAll(pg.get(), closingWrites(f, periods, deadlineLiteral(periods, paymentDay)))
+        && bench::pgOk(bench::pgRun(pg.get(), "COMMIT"));
     Result result;
     result.seconds = clock.wallSeconds();
     result.cpuSeconds = clock.processorSeconds();

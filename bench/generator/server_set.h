@@ -15,6 +15,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,18 @@ inline bool pgOk(const PgResult& result)
 {
     const ExecStatusType status = PQresultStatus(result.get());
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Runs the statements in turn until one fails, which is told; false then.
+inline bool pgRunAll(PGconn* pg, const std::vector<std::string>& statements)
+{
+    for (const std::string& sql : statements) {
+        if (!pgOk(pgRun(pg, sql.c_str()))) {
+            std::fprintf(stderr, "%s\n%s", sql.c_str(), PQerrorMessage(pg));
+            return false;
+        }
+    }
+    return true;
 }
 
 // Adds every value of the result but the fee rows' change stamp (see

@@ -56,6 +56,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -319,6 +320,19 @@ bool refusesAll(const BareRow& row, int current, bool pay)
     return pay && row.period == current && row.amount == 0 && row.due == 0;
 }
 
+// Writes each listed row the command writes, in the list's order: false at
+// the first write that fails, and at a row that refuses the whole command.
+bool writeListed(const std::vector<BareRow>& rows, int current, bool pay, const std::function<bool(const BareRow&)>& write)
+{
+    for (const BareRow& row : rows) {
+        if (passedOver(row, current, pay))
+            continue;
+        if (refusesAll(row, current, pay) || !write(row))
+            return false;
+    }
+    return true;
+}
+
 // A reopened row's amounts, in ten-thousandths, as the program works them out.
 struct Reopened {
     long long due, paid, closing;
@@ -346,12 +360,7 @@ bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimals
     const std::string sql = settleSql(pay, false);
     sqlite3_stmt* st = nullptr;
     ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-    for (const BareRow& row : rows) {
-        if (!ok)
-            break;
-        if (passedOver(row, current, pay))
-            continue;
-        ok = !refusesAll(row, current, pay);
+    ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
         if (pay) {
             sqlite3_bind_int(st, 1, current);
             sqlite3_bind_text(st, 2, PayDate, -1, SQLITE_STATIC);
@@ -365,10 +374,11 @@ bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimals
             sqlite3_bind_double(st, 4, double(amounts.closing) / 10000);
             bindAsRead(st, 5, row);
         }
-        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        const bool stepped = sqlite3_step(st) == SQLITE_DONE;
         written += sqlite3_changes(db);
         sqlite3_reset(st);
-    }
+        return stepped;
+    });
     sqlite3_finalize(st);
     ok = ok && bench::execBare(db, "COMMIT");
     if (!ok)
@@ -451,12 +461,7 @@ bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decim
     bool ok = bench::pgOk(guard) && PQntuples(guard.get()) == 1
         && bench::pgOk(bench::PgResult(PQprepare(pg, statement, settleSql(pay, true).c_str(), 0, nullptr), &PQclear));
     const auto money = [](long long ticks) { return text::Currency::fromTicks(ticks).toString().toStdString(); };
-    for (const BareRow& row : rows) {
-        if (!ok)
-            break;
-        if (passedOver(row, current, pay))
-            continue;
-        ok = !refusesAll(row, current, pay);
+    ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
         std::vector<std::string> values;
         if (pay) {
             values = {std::to_string(current), PayDate, Cashier};
@@ -473,9 +478,9 @@ bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decim
             params.push_back(value.c_str());
         const bench::PgResult done(
             PQexecPrepared(pg, statement, int(params.size()), params.data(), nullptr, nullptr, 0), &PQclear);
-        ok = ok && bench::pgOk(done);
-        written += ok ? std::atoll(PQcmdTuples(done.get())) : 0;
-    }
+        written += bench::pgOk(done) ? std::atoll(PQcmdTuples(done.get())) : 0;
+        return bench::pgOk(done);
+    });
     if (!ok)
         std::fprintf(stderr, "settling by hand: %s", PQerrorMessage(pg));
     ok = ok && bench::pgOk(bench::pgRun(pg, "COMMIT"));
