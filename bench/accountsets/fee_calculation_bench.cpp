@@ -12,12 +12,18 @@
 // and the median of the pairs' ratios counts. The checksum covers every value of every row of the
 // period, each by its storage class and exact bits, column by column, so that
 // a disagreement names its columns.
-//   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5]
+// With --server both sides work on the test server (scripts/pg_test_server.sh),
+// each run on a fresh copy of the set there reached over TCP: the layer
+// against the same updates by hand through libpq, the checksum over every
+// value as the server gives it.
+//   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
+#include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
+#include "generator/server_set.h"
 #include "generator/stored_checksum.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
@@ -29,7 +35,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -94,63 +102,109 @@ std::string money(const std::string& value)
     return "round(" + value + ",4)";
 }
 
-// The same updates as the calculation, written for SQLite by hand: the
-// householder joined where a statement needs it, one transaction.
+// The same updates as the calculation, written by hand for either engine (the
+// names quoted, so that the server keeps their case): the householder joined
+// where a statement needs it; one transaction, which the caller begins.
+std::vector<std::string> handUpdates(const bench::LargeSetModel& model, bool server)
+{
+    const std::string period = std::to_string(model.spec().currentPeriod);
+    const std::string unpaid = " AND f.\"FPeriod\"=" + period + " AND (f.\"FFlag\"<>'Y' OR f.\"FFlag\" IS NULL)";
+    const std::string rows = " WHERE 1=1" + unpaid;
+    const std::string householder = " FROM \"MM用户\" u WHERE u.\"用户编号\"=f.\"用户编号\"" + unpaid;
+    const std::string fees = "UPDATE \"IC交费\" AS f SET ";
+    std::string prices;
+    for (int k = 1; k <= 9; ++k)
+        prices +=
+            (k > 1 ? "," : "") + std::string("\"单价") + std::to_string(k) + "\"=h.\"原单价" + std::to_string(k) + '"';
+    std::vector<std::string> updates = {
+        fees + prices
+        + " FROM \"MM用户\" u LEFT JOIN \"MMHouseType\" h ON h.\"FHouseTypeNo\"=u.\"FHouseTypeNo\""
+          " WHERE u.\"用户编号\"=f.\"用户编号\""
+        + unpaid};
+    std::string charge = "0";
+    for (const bench::FeeItemDef& item : model.items()) {
+        if (item.payable)
+            charge += "+coalesce(" + bench::bareColumn(item) + ",0)";
+        if (item.calculated)
+            updates.push_back(fees + bench::bareColumn(item) + "=" + bench::bareItemValue(item, model.items(), server)
+                              + (item.kind == bench::ItemKind::AreaCharge ? householder : rows));
+    }
+    updates.push_back(fees + "\"本期金额\"=" + money(charge)
+                      + ", \"滞纳金\"=0, \"缴费期限\"=(SELECT \"FLateJFDate\" FROM \"MMAisSet\")" + rows);
+    updates.push_back(fees + "\"应缴金额\"=round(\"期初结余\"+\"本期金额\"+\"滞纳金\",2)" + rows);
+    updates.push_back(fees + "\"实缴金额\"=round(\"应缴金额\"," + std::to_string(bench::LargeSetModel::CashDecimals)
+                      + "), \"实收大写\"=''" + rows);
+    updates.push_back(fees + "\"期末结余\"=" + money("\"应缴金额\"-\"实缴金额\"") + ", \"FCalculated\"=-1" + rows);
+    return updates;
+}
+
+// The hand-written updates in plain SQLite through the C API.
 Result calculateBare(const std::string& path, const bench::LargeSetModel& model)
 {
     sqlite3* db = bench::openAsTheLayer(path, SQLITE_OPEN_READWRITE);
     if (!db)
         return {};
-    const int period = model.spec().currentPeriod;
-    const std::string unpaid = " AND f.FPeriod=" + std::to_string(period) + " AND (f.FFlag<>'Y' OR f.FFlag IS NULL)";
-    const std::string rows = " WHERE 1=1" + unpaid;
-    const std::string householder = " FROM MM用户 u WHERE u.用户编号=f.用户编号" + unpaid;
+    const std::vector<std::string> updates = handUpdates(model, false);
     const bench::Stopwatch clock;
     bool ok = bench::execBare(db, "BEGIN IMMEDIATE");
-    std::string prices;
-    for (int k = 1; k <= 9; ++k)
-        prices += (k > 1 ? "," : "") + std::string("单价") + std::to_string(k) + "=h.原单价" + std::to_string(k);
-    ok = ok
-        && bench::execBare(db,
-                           "UPDATE IC交费 AS f SET " + prices
-                               + " FROM MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo=u.FHouseTypeNo"
-                                 " WHERE u.用户编号=f.用户编号"
-                               + unpaid);
-    std::string charge = "0";
-    for (const bench::FeeItemDef& item : model.items()) {
-        if (item.payable)
-            charge += "+coalesce(" + bench::bareColumn(item) + ",0)";
-        if (!item.calculated || !ok)
-            continue;
-        const std::string value = bench::bareItemValue(item, model.items());
-        const bool needsHouseholder = item.kind == bench::ItemKind::AreaCharge;
-        ok = bench::execBare(db,
-                             "UPDATE IC交费 AS f SET " + bench::bareColumn(item) + "=" + value
-                                 + (needsHouseholder ? householder : rows));
-    }
-    ok = ok
-        && bench::execBare(db,
-                           "UPDATE IC交费 AS f SET 本期金额=" + money(charge)
-                               + ", 滞纳金=0, 缴费期限=(SELECT FLateJFDate FROM MMAisSet)" + rows)
-        && bench::execBare(db, "UPDATE IC交费 AS f SET 应缴金额=round(期初结余+本期金额+滞纳金,2)" + rows)
-        && bench::execBare(db,
-                           "UPDATE IC交费 AS f SET 实缴金额=round(应缴金额,"
-                               + std::to_string(bench::LargeSetModel::CashDecimals) + "), 实收大写=''" + rows)
-        && bench::execBare(db,
-                           "UPDATE IC交费 AS f SET 期末结余=" + money("应缴金额-实缴金额") + ", FCalculated=-1" + rows)
-        && bench::execBare(db, "COMMIT");
+    for (const std::string& update : updates)
+        ok = ok && bench::execBare(db, update);
+    ok = ok && bench::execBare(db, "COMMIT");
     Result result;
     result.seconds = clock.wallSeconds();
     result.cpuSeconds = clock.processorSeconds();
-    result.ok = ok && checksum(db, period, result);
+    result.ok = ok && checksum(db, model.spec().currentPeriod, result);
     sqlite3_close(db);
     return result;
 }
 
-Result calculateLayer(const QString& path, const bench::LargeSetModel& model)
+// Every value of every row of the period on the server, a checksum per column.
+bool serverChecksum(const QString& server, int period, Result& result)
+{
+    const bench::PgConnection pg = bench::pgConnect(server);
+    const bench::PgResult rows = bench::pgRun(
+        pg.get(),
+        ("SELECT * FROM \"IC交费\" WHERE \"FPeriod\"=" + std::to_string(period) + " ORDER BY \"用户编号\"").c_str());
+    if (!bench::pgOk(rows) || PQnfields(rows.get()) > MaxColumns)
+        return false;
+    result.columns = PQnfields(rows.get());
+    result.rows = PQntuples(rows.get());
+    for (int c = 0; c < result.columns; ++c) {
+        if (std::string_view(PQfname(rows.get(), c)) == "FStamp")
+            continue; // see bench::isChangeStamp
+        bench::StoredChecksum column;
+        for (int r = 0; r < result.rows; ++r) {
+            if (PQgetisnull(rows.get(), r, c))
+                column.null();
+            else
+                column.text({PQgetvalue(rows.get(), r, c), std::size_t(PQgetlength(rows.get(), r, c))});
+            column.endRow();
+        }
+        result.checksums[c] = column.value();
+    }
+    return true;
+}
+
+// The same updates by hand through libpq on the server.
+Result calculateBareOnServer(const QString& server, const bench::LargeSetModel& model)
+{
+    const std::vector<std::string> updates = handUpdates(model, true);
+    const bench::PgConnection pg = bench::pgConnect(server);
+    const bench::Stopwatch clock;
+    const bool ok = bench::pgOk(bench::pgRun(pg.get(), "BEGIN")) && bench::pgRunAll(pg.get(), updates)
+        && bench::pgOk(bench::pgRun(pg.get(), "COMMIT"));
+    Result result;
+    result.seconds = clock.wallSeconds();
+    result.cpuSeconds = clock.processorSeconds();
+    result.ok = ok && serverChecksum(server, model.spec().currentPeriod, result);
+    return result;
+}
+
+// The calculation through the layer on the set at place: a file, or on a server a libpq connection string.
+Result calculateLayer(const QString& place, bool server, const bench::LargeSetModel& model)
 {
     db::Connection connection;
-    if (const db::DbError opened = connection.openFile(path); opened.isError())
+    if (const db::DbError opened = server ? connection.openServer(place) : connection.openFile(place); opened.isError())
         return {};
     const bench::Stopwatch clock;
     accountsets::FeeCalculationSettings settings;
@@ -165,7 +219,9 @@ Result calculateLayer(const QString& path, const bench::LargeSetModel& model)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return result;
     }
-    if (sqlite3* db = bench::openAsTheLayer(path.toStdString(), SQLITE_OPEN_READONLY)) {
+    if (server)
+        result.ok = serverChecksum(place, model.spec().currentPeriod, result);
+    else if (sqlite3* db = bench::openAsTheLayer(place.toStdString(), SQLITE_OPEN_READONLY)) {
         result.ok = checksum(db, model.spec().currentPeriod, result);
         sqlite3_close(db);
     }
@@ -192,34 +248,43 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
+    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
     int next = 1;
-    const auto set = bench::setFromArguments(argc, argv, &next, {},
-                                             "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5]");
+    const auto set = bench::setFromArguments(
+        argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
     if (!set)
         return 2;
+    const std::unique_ptr<bench::ServerSet> serverSet =
+        onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
     const QString& copy = set->copy();
     // A figure from fewer pairs than this moves with the machine's load.
     constexpr int FewestPairs = 5;
-    const int runs = std::max(FewestPairs, argc > next ? std::atoi(argv[next]) : FewestPairs);
+    const int asked = argc > next ? std::atoi(argv[next]) : FewestPairs;
+    const int runs = onServer ? bench::pairsOnServer(asked) : std::max(FewestPairs, asked);
     std::vector<Result> bares, layers;
     // The sides take turns to go first.
     for (int k = 0; k < runs; ++k) {
         for (int side = 0; side < 2; ++side) {
-            if (!set->fresh())
+            if (!onServer && !set->fresh())
                 return 2;
+            const std::unique_ptr<test::ServerDatabase> database = onServer ? serverSet->fresh() : nullptr;
+            const QString place = onServer ? bench::overTcp(database->connectionString()) : copy;
             if ((side == 0) == (k % 2 == 0))
-                bares.push_back(bench::inChild([&] { return calculateBare(copy.toStdString(), model); }));
+                bares.push_back(bench::inChild([&] {
+                    return onServer ? calculateBareOnServer(place, model) : calculateBare(copy.toStdString(), model);
+                }));
             else
-                layers.push_back(bench::inChild([&] { return calculateLayer(copy, model); }));
+                layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));
         }
     }
     const Result bare = bench::median(bares);
     const Result layer = bench::median(layers);
-    std::printf("fee calculation of period %d: %d householders x %d fee items, %d periods, %lld rows, file %.1f MB\n",
+    std::printf("fee calculation of period %d: %d householders x %d fee items, %d periods, %lld rows, file %.1f MB%s\n",
                 spec.currentPeriod, spec.householders, int(model.items().size()), spec.periods, bare.rows,
-                QFileInfo(set->original()).size() / 1048576.0);
+                QFileInfo(set->original()).size() / 1048576.0, onServer ? ", on the server over TCP" : "");
     const auto range = [](const std::vector<Result>& runs) {
         const auto [fastest, slowest] = std::minmax_element(
             runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
@@ -229,13 +294,14 @@ int main(int argc, char** argv)
     const auto [layerFastest, layerSlowest] = range(layers);
     std::printf("%-36s %8s %15s %8s %10s %20s\n", "", "seconds", "range", "cpu s", "peak MB", "checksum");
     for (const auto& [name, r, fastest, slowest] :
-         {std::tuple{"plain SQLite on IC交费 (C API)", bare, bareFastest, bareSlowest},
+         {std::tuple{onServer ? "the same SQL by hand (libpq)" : "plain SQLite on IC交费 (C API)", bare, bareFastest,
+                     bareSlowest},
           {"FeeCalculation through the layer", layer, layerFastest, layerSlowest}})
         std::printf("%-36s %8.3f %7.3f-%-7.3f %8.3f %10.1f %20llu\n", name, r.seconds, fastest, slowest, r.cpuSeconds,
                     r.peakKilobytes / 1024.0, static_cast<unsigned long long>(combined(r)));
     const bench::PairRatios wall = bench::pairRatios(layers, bares);
     const bench::PairRatios cpu = bench::pairRatios(layers, bares, &Result::cpuSeconds);
-    std::printf("time: %.3fx the plain SQLite baseline, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
+    std::printf("time: %.3fx the hand-written baseline, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
                 "cpu %.3fx, spread %.3f-%.3f; goal <= 1.1x)\n",
                 wall.median, wall.pairs, wall.lowest, wall.highest, cpu.median, cpu.lowest, cpu.highest);
     bool same = bare.ok && layer.ok;

@@ -16,7 +16,9 @@ inline std::string bareColumn(const FeeItemDef& item)
 
 // A calculated item's value over IC交费 (alias f) and the householder (alias
 // u), rounded to the amount decimals; empty for an item that is not calculated.
-inline std::string bareItemValue(const FeeItemDef& item, const std::vector<FeeItemDef>& items)
+// On a server a value is rounded as a decimal, as the program's Format reads
+// a double there.
+inline std::string bareItemValue(const FeeItemDef& item, const std::vector<FeeItemDef>& items, bool server = false)
 {
     const std::string price = "f.单价" + std::to_string(item.priceSlot);
     std::string value;
@@ -27,10 +29,12 @@ inline std::string bareItemValue(const FeeItemDef& item, const std::vector<FeeIt
     case ItemKind::AreaCharge: value = "u.建筑面积*" + price; break;
     case ItemKind::FixedCharge: value = price; break;
     case ItemKind::CountCharge: value = "f." + bareColumn(items[item.source]) + "*" + price; break;
-    case ItemKind::FlagCharge: value = "iif(f." + bareColumn(items[item.source]) + "=1," + price + ",0)"; break;
+    case ItemKind::FlagCharge:
+        value = "CASE WHEN f." + bareColumn(items[item.source]) + "=1 THEN " + price + " ELSE 0 END";
+        break;
     default: return {};
     }
-    return "round(" + value + ",2)";
+    return server ? "round((" + value + ")::numeric,2)" : "round(" + value + ",2)";
 }
 
 } // namespace wy::bench

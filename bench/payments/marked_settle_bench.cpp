@@ -18,12 +18,19 @@
 // late fee, amount in words, operator, amounts due, paid and closing, by row)
 // must agree after paying and after reopening.
 //
-//   QT_QPA_PLATFORM=offscreen bench_marked_settle (SET.ZQ | --householders N) [runs]
+// With --server both sides work on the test server (scripts/pg_test_server.sh),
+// each run on a fresh copy of the set there reached over TCP, the window's
+// session opening it as a workstation's configuration names it; the hand side
+// reads the list in one snapshot and writes through libpq; the checksums over
+// every value as the server gives it; at least five pairs.
+//   QT_QPA_PLATFORM=offscreen bench_marked_settle (SET.ZQ | --householders N) [runs] [--server]
 #include "generator/bare_sqlite.h"
+#include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
+#include "generator/server_set.h"
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "generator/stored_checksum.h"
@@ -33,6 +40,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/server_location.h"
 #include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -48,7 +56,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +98,15 @@ std::uint64_t writtenChecksum(sqlite3* db)
     return sum.value();
 }
 
+// The fee rows on the server, every value as the server gives it, in the order of their keys.
+std::uint64_t serverChecksumOf(const QString& connection)
+{
+    bool ok = false;
+    const std::uint64_t sum =
+        bench::pgChecksum(connection, {"SELECT * FROM \"IC交费\" ORDER BY \"FPeriod\", \"用户编号\""}, ok);
+    return ok ? sum : 0;
+}
+
 std::uint64_t checksumOf(const std::string& file)
 {
     sqlite3* db = nullptr;
@@ -101,10 +120,10 @@ std::uint64_t checksumOf(const std::string& file)
 // The payment list window on the set, as the cashier has it: editing, every row marked.
 class ListWindow {
 public:
-    explicit ListWindow(const QString& file) : app_(argc_, argv_), noDialogs_(dialogs_)
+    explicit ListWindow(const bench::SetPlace& place) : app_(argc_, argv_), noDialogs_(dialogs_)
     {
-        if (!bench::openSessionOn(file, QString::fromUtf8(Cashier)))
-            bench::exitOnFailure(u"cannot open the set"_s, file);
+        if (!bench::openSessionOn(place, QString::fromUtf8(Cashier)))
+            bench::exitOnFailure(u"cannot open the set"_s, place.onServer() ? place.database : place.file);
         bench::paintAsTheMainWindowHas();
         window_.load();
         window_.show();
@@ -156,20 +175,24 @@ private:
     payments::FrmJFMan window_;
 };
 
-Settled settleInWindow(const QString& file)
+Settled settleInWindow(const bench::SetPlace& place)
 {
+    const auto written = [&] {
+        return place.onServer() ? serverChecksumOf(session::serverDatabase(place.login, place.database))
+                                : checksumOf(place.file.toStdString());
+    };
     Settled s;
-    ListWindow window(file);
+    ListWindow window(place);
     s.marked = window.markEveryRow();
     long start = bench::resetPeak();
     s.paySeconds = window.command("JF-SLT");
     s.payPeakKilobytes = bench::peakKilobytes() - start;
-    s.paidChecksum = checksumOf(file.toStdString());
+    s.paidChecksum = written();
     window.markEveryRow();
     start = bench::resetPeak();
     s.reopenSeconds = window.command("JF-NOSLT");
     s.reopenPeakKilobytes = bench::peakKilobytes() - start;
-    s.checksum = checksumOf(file.toStdString());
+    s.checksum = written();
     s.ok = s.marked > 0;
     s.clerkSeconds = window.markUnpaidAndPay();
     return s;
@@ -235,9 +258,46 @@ bool readListAgain(sqlite3* db, int current)
     return ok;
 }
 
-const char* const AsRead = " WHERE FPeriod=? AND 用户编号=? AND ifnull(缴纳期间,-1)=? AND ifnull(单据编号,0)=?"
-                           " AND abs(ifnull(期初结余,0)-?)<0.00005 AND abs(ifnull(本期金额,0)-?)<0.00005"
-                           " AND abs(ifnull(期末结余,0)-?)<0.00005 AND FStamp<=?";
+// The UPDATE that pays (or reopens) one listed row as it was read, its values
+// bound: on a server numbered ($n) and its names quoted.
+std::string settleSql(bool pay, bool server)
+{
+    const auto name = [&](const char* column) {
+        return server ? '"' + std::string(column) + '"' : std::string(column);
+    };
+    const std::vector<const char*> written = pay
+        ? std::vector<const char*>{"缴纳期间", "缴费日期", "收费操作人"}
+        : std::vector<const char*>{"收费操作人", "应缴金额", "实缴金额", "期末结余"};
+    const std::vector<const char*> asRead = {"FPeriod",  "用户编号", "缴纳期间", "单据编号",
+                                             "期初结余", "本期金额", "期末结余", "FStamp"};
+    std::string sql = "UPDATE " + name("IC交费") + " SET " + name("FFlag")
+        + (pay ? "='Y', " : "='', " + name("缴纳期间") + "=-1, " + name("缴费日期") + "=NULL, ") + name("滞纳金")
+        + "=0, " + name("实收大写") + "=''";
+    int bound = 0;
+    const auto value = [&] { return server ? "$" + std::to_string(++bound) : std::string("?"); };
+    for (const char* column : written)
+        sql += ", " + name(column) + "=" + value();
+    for (const char* column : asRead) {
+        const std::string_view c = column;
+        sql += c == "FPeriod" ? " WHERE " : " AND ";
+        if (c == "缴纳期间")
+            sql += "coalesce(" + name(column) + ",-1)=";
+        else if (c == "单据编号")
+            sql += "coalesce(" + name(column) + ",0)=";
+        else if (c == "FStamp")
+            sql += name(column) + "<=";
+        else if (c != "FPeriod" && c != "用户编号")
+            sql += "abs(coalesce(" + name(column) + ",0)-";
+        else
+            sql += name(column) + "=";
+        sql += value();
+        if (c == "期初结余" || c == "本期金额" || c == "期末结余")
+            sql += ")<0.00005";
+    }
+    return sql
+        + (pay ? " AND (" + name("FFlag") + "<>'Y' OR " + name("FFlag") + " IS NULL)"
+               : " AND " + name("FFlag") + "='Y'");
+}
 
 void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
 {
@@ -249,6 +309,45 @@ void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
     sqlite3_bind_double(st, first + 5, double(row.amount) / 10000);
     sqlite3_bind_double(st, first + 6, double(row.closing) / 10000);
     sqlite3_bind_int64(st, first + 7, row.stamp);
+}
+
+// A listed row the command does not write: paid already when paying, not
+// paid in the current period when reopening.
+bool passedOver(const BareRow& row, int current, bool pay)
+{
+    return pay ? row.paid : !row.paid || row.paidPeriod != current;
+}
+
+// A row of the current period not calculated yet: the payment is refused whole.
+bool refusesAll(const BareRow& row, int current, bool pay)
+{
+    return pay && row.period == current && row.amount == 0 && row.due == 0;
+}
+
+// Writes each listed row the command writes, in the list's order: false at
+// the first write that fails, and at a row that refuses the whole command.
+bool writeListed(const std::vector<BareRow>& rows, int current, bool pay,
+                 const std::function<bool(const BareRow&)>& write)
+{
+    for (const BareRow& row : rows) {
+        if (passedOver(row, current, pay))
+            continue;
+        if (refusesAll(row, current, pay) || !write(row))
+            return false;
+    }
+    return true;
+}
+
+// A reopened row's amounts, in ten-thousandths, as the program works them out.
+struct Reopened {
+    long long due, paid, closing;
+};
+
+Reopened reopened(const BareRow& row, int current, int decimalsJE, int decimalsSJ)
+{
+    const long long due = roundedTicks(row.opening + row.amount, decimalsJE);
+    const long long paid = row.period == current ? roundedTicks(due, decimalsSJ) : due - row.closing;
+    return {due, paid, row.period == current ? due - paid : row.closing};
 }
 
 // Pays (or reopens) the listed rows by hand; the rows changed.
@@ -263,42 +362,28 @@ bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimals
     sqlite3_bind_int(guard, 1, current);
     bool ok = sqlite3_step(guard) == SQLITE_ROW;
     sqlite3_finalize(guard);
-    const std::string sql = pay
-        ? std::string("UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?")
-            + AsRead + " AND (FFlag<>'Y' OR FFlag IS NULL)"
-        : std::string("UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 滞纳金=0, 实收大写='', "
-                      "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?")
-            + AsRead + " AND FFlag='Y'";
+    const std::string sql = settleSql(pay, false);
     sqlite3_stmt* st = nullptr;
     ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-    for (const BareRow& row : rows) {
-        if (!ok)
-            break;
-        if (pay) {
-            if (row.paid)
-                continue;
-            if (row.period == current && row.amount == 0 && row.due == 0)
-                ok = false; // a period not calculated yet: refused whole
-            sqlite3_bind_int(st, 1, current);
-            sqlite3_bind_text(st, 2, PayDate, -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 3, Cashier, -1, SQLITE_STATIC);
-            bindAsRead(st, 4, row);
-        } else {
-            if (!row.paid || row.paidPeriod != current)
-                continue;
-            const long long due = roundedTicks(row.opening + row.amount, decimalsJE);
-            const long long paid = row.period == current ? roundedTicks(due, decimalsSJ) : due - row.closing;
-            const long long closing = row.period == current ? due - paid : row.closing;
-            sqlite3_bind_text(st, 1, Cashier, -1, SQLITE_STATIC);
-            sqlite3_bind_double(st, 2, double(due) / 10000);
-            sqlite3_bind_double(st, 3, double(paid) / 10000);
-            sqlite3_bind_double(st, 4, double(closing) / 10000);
-            bindAsRead(st, 5, row);
-        }
-        ok = ok && sqlite3_step(st) == SQLITE_DONE;
-        written += sqlite3_changes(db);
-        sqlite3_reset(st);
-    }
+    ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
+             if (pay) {
+                 sqlite3_bind_int(st, 1, current);
+                 sqlite3_bind_text(st, 2, PayDate, -1, SQLITE_STATIC);
+                 sqlite3_bind_text(st, 3, Cashier, -1, SQLITE_STATIC);
+                 bindAsRead(st, 4, row);
+             } else {
+                 const Reopened amounts = reopened(row, current, decimalsJE, decimalsSJ);
+                 sqlite3_bind_text(st, 1, Cashier, -1, SQLITE_STATIC);
+                 sqlite3_bind_double(st, 2, double(amounts.due) / 10000);
+                 sqlite3_bind_double(st, 3, double(amounts.paid) / 10000);
+                 sqlite3_bind_double(st, 4, double(amounts.closing) / 10000);
+                 bindAsRead(st, 5, row);
+             }
+             const bool stepped = sqlite3_step(st) == SQLITE_DONE;
+             written += sqlite3_changes(db);
+             sqlite3_reset(st);
+             return stepped;
+         });
     sqlite3_finalize(st);
     ok = ok && bench::execBare(db, "COMMIT");
     if (!ok)
@@ -334,17 +419,126 @@ Settled settleByHand(const std::string& file)
     return s;
 }
 
+// The same by hand through libpq on the server: the listed rows and the
+// fence read in one snapshot, the rows written one prepared UPDATE each.
+bool readListedOnServer(PGconn* pg, int current, std::vector<BareRow>& rows, long long& fence)
+{
+    rows.clear();
+    bool ok = bench::pgOk(bench::pgRun(pg, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    const bench::PgResult stamp = bench::pgRun(pg, "SELECT \"FLastStamp\" FROM \"IC交费变更\"");
+    ok = ok && bench::pgOk(stamp) && PQntuples(stamp.get()) == 1;
+    fence = ok ? std::atoll(PQgetvalue(stamp.get(), 0, 0)) : 0;
+    const std::string sql =
+        "SELECT \"FPeriod\", \"用户编号\", coalesce(\"FFlag\" = 'Y', false), coalesce(\"缴纳期间\", -1), "
+        "coalesce(\"单据编号\", 0), coalesce(\"期初结余\", 0), coalesce(\"本期金额\", 0), coalesce(\"应缴金额\", 0), "
+        "coalesce(\"期末结余\", 0) FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = "
+        + std::to_string(current) + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\"";
+    const bench::PgResult listed = bench::pgRun(pg, sql.c_str());
+    ok = ok && bench::pgOk(listed);
+    const auto whole = [&](int r, int c) { return std::atoll(PQgetvalue(listed.get(), r, c)); };
+    const auto ticks = [&](int r, int c) {
+        return text::Currency::parse(QString::fromLatin1(PQgetvalue(listed.get(), r, c)))->ticks();
+    };
+    for (int r = 0; ok && r < PQntuples(listed.get()); ++r)
+        rows.push_back({whole(r, 0), whole(r, 3), whole(r, 4), ticks(r, 5), ticks(r, 6), ticks(r, 7), ticks(r, 8),
+                        fence, PQgetvalue(listed.get(), r, 1),
+                        std::string_view(PQgetvalue(listed.get(), r, 2)) == "t"});
+    return bench::pgOk(bench::pgRun(pg, "COMMIT")) && ok;
+}
+
+bool readListAgainOnServer(PGconn* pg, int current)
+{
+    const std::string where =
+        " FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = " + std::to_string(current);
+    return bench::pgOk(bench::pgRun(pg, ("SELECT count(*)" + where).c_str()))
+        && bench::pgOk(bench::pgRun(
+            pg, ("SELECT *" + where + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\" LIMIT 64").c_str()));
+}
+
+bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+{
+    std::vector<BareRow> rows;
+    long long fence = 0;
+    if (!readListedOnServer(pg, current, rows, fence) || !bench::pgOk(bench::pgRun(pg, "BEGIN")))
+        return false;
+    const bench::PgResult guard = bench::pgRun(
+        pg, "SELECT \"FCurrPeriod\" FROM \"MMAisSet\" WHERE \"FCurrPeriod\" = $1", {std::to_string(current)});
+    const char* const statement = pay ? "pay" : "reopen";
+    bool ok = bench::pgOk(guard) && PQntuples(guard.get()) == 1
+        && bench::pgOk(bench::PgResult(PQprepare(pg, statement, settleSql(pay, true).c_str(), 0, nullptr), &PQclear));
+    const auto money = [](long long ticks) { return text::Currency::fromTicks(ticks).toString().toStdString(); };
+    ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
+             std::vector<std::string> values;
+             if (pay) {
+                 values = {std::to_string(current), PayDate, Cashier};
+             } else {
+                 const Reopened amounts = reopened(row, current, decimalsJE, decimalsSJ);
+                 values = {Cashier, money(amounts.due), money(amounts.paid), money(amounts.closing)};
+             }
+             for (const std::string& value :
+                  {std::to_string(row.period), row.code, std::to_string(row.paidPeriod), std::to_string(row.billNo),
+                   money(row.opening), money(row.amount), money(row.closing), std::to_string(row.stamp)})
+                 values.push_back(value);
+             std::vector<const char*> params;
+             for (const std::string& value : values)
+                 params.push_back(value.c_str());
+             const bench::PgResult done(
+                 PQexecPrepared(pg, statement, int(params.size()), params.data(), nullptr, nullptr, 0), &PQclear);
+             written += bench::pgOk(done) ? std::atoll(PQcmdTuples(done.get())) : 0;
+             return bench::pgOk(done);
+         });
+    if (!ok)
+        std::fprintf(stderr, "settling by hand: %s", PQerrorMessage(pg));
+    ok = ok && bench::pgOk(bench::pgRun(pg, "COMMIT"));
+    if (!ok)
+        bench::pgRun(pg, "ROLLBACK");
+    return ok && readListAgainOnServer(pg, current);
+}
+
+Settled settleByHandOnServer(const QString& connection)
+{
+    Settled s;
+    const bench::PgConnection pg = bench::pgConnect(connection);
+    const bench::PgResult settings =
+        bench::pgRun(pg.get(), "SELECT \"FCurrPeriod\", \"FDecimalJE\", \"FDecimalSJ\" FROM \"MMAisSet\"");
+    if (!bench::pgOk(settings) || PQntuples(settings.get()) != 1)
+        return s;
+    const int current = std::atoi(PQgetvalue(settings.get(), 0, 0));
+    const int decimalsJE = std::atoi(PQgetvalue(settings.get(), 0, 1));
+    const int decimalsSJ = std::atoi(PQgetvalue(settings.get(), 0, 2));
+    long start = bench::resetPeak();
+    long long paid = 0, reopenedRows = 0;
+    const bench::Stopwatch payClock;
+    s.ok = settleOnServer(pg.get(), current, true, decimalsJE, decimalsSJ, paid);
+    s.paySeconds = payClock.wallSeconds();
+    s.payPeakKilobytes = bench::peakKilobytes() - start;
+    s.paidChecksum = serverChecksumOf(connection);
+    start = bench::resetPeak();
+    const bench::Stopwatch reopenClock;
+    s.ok = s.ok && settleOnServer(pg.get(), current, false, decimalsJE, decimalsSJ, reopenedRows);
+    s.reopenSeconds = reopenClock.wallSeconds();
+    s.reopenPeakKilobytes = bench::peakKilobytes() - start;
+    s.checksum = serverChecksumOf(connection);
+    s.marked = reopenedRows;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
+    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
     int next = 1;
-    const std::unique_ptr<bench::GeneratedSet> set =
-        bench::setFromArguments(argc, argv, &next, {}, "bench_marked_settle (SET.ZQ | --householders N) [runs]");
+    const std::unique_ptr<bench::GeneratedSet> set = bench::setFromArguments(
+        argc, argv, &next, {}, "bench_marked_settle (SET.ZQ | --householders N) [runs] [--server]");
     if (!set)
         return 2;
-    const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 5);
+    const int asked = argc > next ? std::atoi(argv[next]) : 5;
+    const int runs = onServer ? bench::pairsOnServer(asked) : std::max(1, asked);
+    const std::unique_ptr<bench::ServerSet> server =
+        onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
     const QString& copy = set->copy();
     const auto fresh = [&] {
         if (!set->fresh())
@@ -353,12 +547,24 @@ int main(int argc, char** argv)
     std::vector<Settled> windows, bares;
     for (int run = 0; run < runs; ++run) {
         const auto windowRun = [&] {
-            fresh();
-            windows.push_back(bench::inChild([&] { return settleInWindow(copy); }));
+            if (!server) {
+                fresh();
+                windows.push_back(bench::inChild([&] { return settleInWindow(bench::SetPlace{copy, {}, {}}); }));
+                return;
+            }
+            const std::unique_ptr<test::ServerDatabase> database = server->fresh();
+            const bench::SetPlace place{{}, server->login(), database->name()};
+            windows.push_back(bench::inChild([&] { return settleInWindow(place); }));
         };
         const auto bareRun = [&] {
-            fresh();
-            bares.push_back(bench::inChild([&] { return settleByHand(copy.toStdString()); }));
+            if (!server) {
+                fresh();
+                bares.push_back(bench::inChild([&] { return settleByHand(copy.toStdString()); }));
+                return;
+            }
+            const std::unique_ptr<test::ServerDatabase> database = server->fresh();
+            bares.push_back(
+                bench::inChild([&] { return settleByHandOnServer(bench::overTcp(database->connectionString())); }));
         };
         if (run % 2 == 0)
             windowRun(), bareRun();
@@ -377,11 +583,11 @@ int main(int argc, char** argv)
         std::printf("%-44s %9.3f %9.1f %20" PRIx64 "\n", what, seconds, peak / 1024.0, sum);
     };
     line("缴纳选择记录 in the payment list", window.paySeconds, window.payPeakKilobytes, window.paidChecksum);
-    line("the same UPDATEs by hand (C API)", bare.paySeconds, bare.payPeakKilobytes, bare.paidChecksum);
+    const char* const byHand = server ? "the same UPDATEs by hand (libpq)" : "the same UPDATEs by hand (C API)";
+    line(byHand, bare.paySeconds, bare.payPeakKilobytes, bare.paidChecksum);
     line("取消缴纳选择记录 in the payment list", windowReopen.reopenSeconds, windowReopen.reopenPeakKilobytes,
          windowReopen.checksum);
-    line("the same UPDATEs by hand (C API)", bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes,
-         bareReopen.checksum);
+    line(byHand, bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes, bareReopen.checksum);
     std::printf("%-44s %9.3f\n", "选择全部未缴纳记录, then 缴纳选择记录", clerk.clerkSeconds);
     const bench::PairRatios pay = bench::pairRatios(windows, bares, &Settled::paySeconds);
     const bench::PairRatios reopen = bench::pairRatios(windows, bares, &Settled::reopenSeconds);

@@ -16,10 +16,10 @@
 // (WY_TEST_PG, scripts/pg_test_server.sh), every cashier reaching it over TCP
 // (WY_TEST_PG_TCP), the hand side through libpq (server_race_sides.h).
 //   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2] [--server]
-#include "accountsets/set_copy.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
+#include "generator/server_set.h"
 #include "generator/stored_checksum.h"
 #include "payments/payment_race.h"
 #include "platform/db/sqlite/sqlite_access.h"
@@ -27,7 +27,6 @@
 #include "platform/text/local_time_zone.h"
 #include "server_race_sides.h"
 #include "services/amount_in_capitals.h"
-#include "support/server_database.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,7 +37,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -243,25 +241,6 @@ void print(const char* what, int run, const bench::RaceReport& r, std::uint64_t 
 
 } // namespace
 
-// A copy of the generated set on the test server, reached over TCP.
-struct ServerCopy {
-    test::ServerDatabase database;
-    QString server; // empty when the copy failed
-    ServerCopy(const QString& original) : database(qEnvironmentVariable("WY_TEST_PG"), u"wy_bench"_s)
-    {
-        const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
-        const accountsets::SetCopyResult copied = database.failure().isEmpty() && !tcp.isEmpty()
-            ? accountsets::copyAccountSet(accountsets::SetPlace::file(original),
-                                          accountsets::SetPlace::server(database.connectionString()))
-            : accountsets::SetCopyResult{{u"无服务器"_s, u"no test server (WY_TEST_PG, WY_TEST_PG_TCP)"_s}, {}, {}};
-        if (copied.copied())
-            server = database.connectionString() + u' ' + tcp;
-        else
-            std::fprintf(stderr, "the set could not be copied to the server: %s %s\n",
-                         qPrintable(copied.failure.english), qPrintable(database.failure()));
-    }
-};
-
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
@@ -286,6 +265,8 @@ int main(int argc, char** argv)
     // A set with fewer unpaid rows than asked for races all it has.
     if (codes.empty())
         return 2;
+    const std::unique_ptr<bench::ServerSet> server =
+        onServer ? std::make_unique<bench::ServerSet>(set.original()) : nullptr;
     const QString layerFile = set.filePath(u"layer.ZQ"_s);
     const QString bareFile = set.filePath(u"bare.ZQ"_s);
 
@@ -303,17 +284,14 @@ int main(int argc, char** argv)
         QFile::remove(bareFile);
         if (!QFile::copy(set.original(), layerFile) || !QFile::copy(set.original(), bareFile))
             return 2;
-        std::optional<ServerCopy> layerServer, bareServer;
-        if (onServer) {
-            layerServer.emplace(set.original());
-            bareServer.emplace(set.original());
-            if (layerServer->server.isEmpty() || bareServer->server.isEmpty())
-                return 2;
-        }
+        // On the server a copy of the set each, reached over TCP.
+        const std::unique_ptr<test::ServerDatabase> layerDatabase = server ? server->fresh() : nullptr;
+        const std::unique_ptr<test::ServerDatabase> bareDatabase = server ? server->fresh() : nullptr;
+        const QString layerServer = server ? bench::overTcp(layerDatabase->connectionString()) : QString();
+        const QString bareServer = server ? bench::overTcp(bareDatabase->connectionString()) : QString();
         bench::RaceReport layer, bare;
-        const bench::RaceRows layerRows{layerFile, spec.currentPeriod, codes,
-                                        onServer ? layerServer->server : QString()};
-        const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes, onServer ? bareServer->server : QString()};
+        const bench::RaceRows layerRows{layerFile, spec.currentPeriod, codes, layerServer};
+        const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes, bareServer};
         // The side that goes first changes from run to run.
         // A cashier that could not go on is reported with the rest.
         for (int side = 0; side < 2; ++side) {
@@ -324,10 +302,9 @@ int main(int argc, char** argv)
                 && sound;
         }
         bool layerRead = false, bareRead = false;
-        const std::uint64_t layerSum = onServer
-            ? bench::serverChecksum(layerServer->server, spec.currentPeriod, layerRead)
-            : checksum(layerFile.toStdString(), spec.currentPeriod, layerRead);
-        const std::uint64_t bareSum = onServer ? bench::serverChecksum(bareServer->server, spec.currentPeriod, bareRead)
+        const std::uint64_t layerSum = onServer ? bench::serverChecksum(layerServer, spec.currentPeriod, layerRead)
+                                                : checksum(layerFile.toStdString(), spec.currentPeriod, layerRead);
+        const std::uint64_t bareSum = onServer ? bench::serverChecksum(bareServer, spec.currentPeriod, bareRead)
                                                : checksum(bareFile.toStdString(), spec.currentPeriod, bareRead);
         print(onServer ? "plain libpq" : "plain SQLite (C API)", run + 1, bare, bareSum);
         print("savePayment through the layer", run + 1, layer, layerSum);

@@ -3,6 +3,7 @@
 // by its key, then one transaction taking the next number from the counter row
 // and paying the row while it is still unpaid; and a checksum of what a race
 // left there, read through libpq as well.
+#include "generator/server_set.h"
 #include "generator/stored_checksum.h"
 #include "payments/payment_race.h"
 #include "platform/text/currency_rounding.h"
@@ -15,29 +16,8 @@
 
 namespace wy::bench {
 
-namespace detail {
-
-using PgResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-inline PgResult pgRun(PGconn* pg, const char* sql, const std::vector<std::string>& values = {})
-{
-    std::vector<const char*> params;
-    for (const std::string& v : values)
-        params.push_back(v.c_str());
-    return {PQexecParams(pg, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0), &PQclear};
-}
-
-inline bool pgOk(const PgResult& result)
-{
-    const ExecStatusType status = PQresultStatus(result.get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-} // namespace detail
-
 inline int barePgCashier(const RaceRows& rows, int processes, int self, const QString& logFile)
 {
-    using namespace detail;
     QFile log(logFile);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
         return 1;
@@ -105,7 +85,6 @@ inline int barePgCashier(const RaceRows& rows, int processes, int self, const QS
 // gives; the bill numbers in their own order; and the bill counter.
 inline std::uint64_t serverChecksum(const QString& server, int period, bool& ok)
 {
-    using namespace detail;
     const std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(server.toUtf8().constData()), &PQfinish);
     ok = PQstatus(connection.get()) == CONNECTION_OK;
     const std::string p = std::to_string(period);

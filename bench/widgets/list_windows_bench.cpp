@@ -25,7 +25,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs]
 //   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs]
-// The first form measures a set made earlier with wy_make_large_set.
+// The first form measures a set made earlier with wy_make_large_set. With
+// --server the payment list opens on a copy of the set on the test server
+// (scripts/pg_test_server.sh) over TCP, the bare side reading the file; the
+// window there must show what the bare side reads, and leave no connection
+// inside a transaction.
 #include "basedata/dlg_set.h"
 #include "feeentry/frm_data_input.h"
 #include "generator/bare_sqlite.h"
@@ -35,6 +39,7 @@
 #include "generator/large_set_writer.h"
 #include "generator/list_screens.h"
 #include "generator/painted_before.h"
+#include "generator/server_set.h"
 #include "generator/session_on_set.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
@@ -64,6 +69,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -223,10 +229,10 @@ std::vector<ListWindow> listWindows(int period)
 // stops the child with its text instead of waiting for an operator forever.
 class WindowProcess {
 public:
-    explicit WindowProcess(const QString& file) : app_(argc_, argv_), noDialogs_(dialogs_)
+    explicit WindowProcess(const bench::SetPlace& place) : app_(argc_, argv_), noDialogs_(dialogs_)
     {
-        if (!bench::openSessionOn(file, u"bench"_s))
-            bench::exitOnFailure(u"cannot open the set"_s, file);
+        if (!bench::openSessionOn(place, u"bench"_s))
+            bench::exitOnFailure(u"cannot open the set"_s, place.onServer() ? place.database : place.file);
     }
 
 private:
@@ -259,6 +265,19 @@ bool fileFreeForWriting(const QString& file)
     return free;
 }
 
+// On a server: whether no connection to the set is left inside a
+// transaction, which would keep others' rows from being cleaned up and
+// hold whatever it locked.
+bool serverFreeForWriting(const bench::SetPlace& place)
+{
+    const bench::PgConnection pg = bench::pgConnect(place.login);
+    const bench::PgResult open = bench::pgRun(pg.get(),
+                                              "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 "
+                                              "AND state LIKE 'idle in transaction%'",
+                                              {place.database.toStdString()});
+    return bench::pgOk(open) && std::string_view(PQgetvalue(open.get(), 0, 0)) == "0";
+}
+
 // What the window does while it waits for the next key (a read ahead, say),
 // timed: the operator waits for it too when it runs long.
 double idleWork()
@@ -279,9 +298,9 @@ void summarisePages(const std::vector<std::pair<double, double>>& pages, Result&
     std::tie(result.slowestPageDownSeconds, result.slowestPageDownCpuSeconds) = sorted.back();
 }
 
-Result measureWindow(const QString& file, const ListWindow& list, int screenRows)
+Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int screenRows)
 {
-    WindowProcess process(file);
+    WindowProcess process(place);
     bench::paintAsTheMainWindowHas();
     Result result;
     bench::StoredChecksum count, first, paged, last;
@@ -339,7 +358,7 @@ Result measureWindow(const QString& file, const ListWindow& list, int screenRows
         bench::pressAndPaint(grid, Qt::Key_End, Qt::ControlModifier, painted);
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
-    result.fileFree = fileFreeForWriting(file);
+    result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
     result.ok = painted && result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
@@ -404,6 +423,8 @@ int currentPeriodOf(const QString& file)
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
+    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
     QTemporaryDir dir;
     QString file;
     int next = 1;
@@ -421,9 +442,14 @@ int main(int argc, char** argv)
             bench::exitOnFailure(u"cannot copy the set"_s, QString::fromLocal8Bit(argv[1]));
         next = 2;
     } else {
-        std::fputs("usage: bench_list_windows (SET.ZQ | --householders N) [runs]\n", stderr);
+        std::fputs("usage: bench_list_windows (SET.ZQ | --householders N) [runs] [--server]\n", stderr);
         return 2;
     }
+    // On a server the payment list alone, its windows on a copy of the set
+    // there, its bare side still on the file, whose screens the window's must show.
+    const std::unique_ptr<bench::ServerSet> server = onServer ? std::make_unique<bench::ServerSet>(file) : nullptr;
+    const std::unique_ptr<test::ServerDatabase> database = server ? server->fresh() : nullptr;
+    const bench::SetPlace place{file, server ? server->login() : QString(), database ? database->name() : QString()};
     const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 5);
     const int period = currentPeriodOf(file);
 
@@ -435,6 +461,8 @@ int main(int argc, char** argv)
                 "Ctrl+End (cpu)", "peak MB", "checksum", "file free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
+        if (onServer && std::string_view(list.name) != "payment list")
+            continue;
         // The rows of a screen and the fields of the columns shown: seen once
         // in a child; the bare side reads as many rows of as many columns.
         struct Screen {
@@ -442,7 +470,7 @@ int main(int argc, char** argv)
             char fields[4096] = {}; // the shown columns' fields, each ended by a 0
         };
         const Screen screen = bench::inChild([&] {
-            WindowProcess process(file);
+            WindowProcess process(bench::SetPlace{file, {}, {}});
             std::unique_ptr<QWidget> window = list.open();
             window->show();
             window->grab();
@@ -473,7 +501,7 @@ int main(int argc, char** argv)
         std::vector<Result> windows, bares;
         for (int run = 0; run < runs; ++run) {
             const auto windowRun = [&] {
-                windows.push_back(bench::inChild([&] { return measureWindow(file, list, screenRows); }));
+                windows.push_back(bench::inChild([&] { return measureWindow(place, list, screenRows); }));
             };
             const auto bareRun = [&] {
                 bares.push_back(bench::inChild([&] { return measureBare(file, list, columns, screenRows); }));
@@ -491,7 +519,8 @@ int main(int argc, char** argv)
         };
         const Result layer = bench::median(windows, &Result::openSeconds);
         const Result bare = bench::median(bares, &Result::openSeconds);
-        for (const auto& [side, r, all] : {std::tuple{"window", layer, &windows}, {"bare", bare, &bares}}) {
+        for (const auto& [side, r, all] : {std::tuple{onServer ? "server" : "window", layer, &windows},
+                                           {onServer ? "file" : "bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
             std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %9.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.2f %8.1f (%6.1f) "
                         "%8.1f %20llu %s   (open %.1f-%.1f ms)\n",

@@ -80,7 +80,8 @@ protected:
         db::Connection connection;
         QString server;
         const db::DbError error = onServer() ? db::serverConnectionTo(set.server(), copy, server) : db::DbError{};
-        EXPECT_FALSE(error.isError() || (onServer() ? connection.openServer(server) : connection.openFile(copy)).isError())
+        EXPECT_FALSE(error.isError()
+                     || (onServer() ? connection.openServer(server) : connection.openFile(copy)).isError())
             << copy.toStdString();
         return stateOn(connection);
     }
@@ -97,7 +98,8 @@ protected:
     {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
-        for (const QString& sql : {u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, u"UPDATE MMAisSet SET FCurrPeriod = 202701"_s})
+        for (const QString& sql :
+             {u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, u"UPDATE MMAisSet SET FCurrPeriod = 202701"_s})
             ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
     }
     // A file is replaced only once the operator says so; a server's set goes aside unasked. A refusal

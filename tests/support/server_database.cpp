@@ -90,11 +90,14 @@ ServerDatabase::ServerDatabase(const QString& server, const QString& prefix, con
 {
     const QString name = uniqueDatabaseName(prefix);
     const QString connectionString = withDatabase(server_, name, failure_);
-    // Copying the template's files beats logging its every page when nothing is synced to disk. like is
-    // a name of uniqueDatabaseName's.
-    const QByteArray tail =
-        "STRATEGY = FILE_COPY" + (like.isEmpty() ? QByteArray() : " TEMPLATE = \"" + like.toUtf8() + '"');
-    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, tail.constData(), failure_))
+    // Copying the template's files beats logging its every page when nothing is synced to disk.
+    QByteArray options = "STRATEGY = FILE_COPY";
+    if (!like.isEmpty()) {
+        // The name quoted as an identifier: a test's prefix makes it, never outside input.
+        QString quoted = like;
+        options += " TEMPLATE = \"" + quoted.replace(u"\""_s, u"\"\""_s).toUtf8() + '"';
+    }
+    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, options.constData(), failure_))
         return;
     name_ = name;
     connectionString_ = connectionString;

@@ -429,6 +429,8 @@ const std::vector<FunctionCase>& functionCases()
         {"CStr('x') = #2024-03-05#", "acc_cv(7, acc_cstr('x'::text), NULL::timestamp) = '2024-03-05'",
          "error: Data type mismatch in criteria expression."},
         {"CCur(0.12345)", "acc_cv(6, 0.12345::float8, NULL::numeric)", "0.1234"},
+        {"CCur(1E+300)", "acc_cv(6, 1e300::float8, NULL::numeric)", "error: Overflow"},
+        {"CCur(922337203685478)", "acc_cv(6, 922337203685478::numeric, NULL::numeric)", "error: Overflow"},
         {"CBool('yes')", "acc_cv(11, 'yes'::text, NULL::integer)", "-1"},
         {"CLng(70000.5)", "acc_cv(3, 70000.5::numeric, NULL::integer)", "70000"},
         {"CInt(70000)", "acc_cv(2, 70000::integer, NULL::smallint)", "error: Overflow"},
@@ -683,7 +685,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"5 431d75aad41aad88"_s)
+              u"6 a00f0995b995f1bc"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

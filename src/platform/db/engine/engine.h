@@ -138,6 +138,10 @@ public:
     // Whether a read holds a lock writers wait for (a file's read lock), so
     // that a long read of keys goes a chunk at a time.
     virtual bool readsHoldOffWriters() const = 0;
+    // Whether rows read by their keys are asked for many to a statement (on a
+    // server each statement is a round trip) rather than one a statement (in
+    // a file each is a lookup in its own index, the cheapest way).
+    virtual bool readsKeysInBatches() const = 0;
     // Whether a statement tells each column's table column and declared type.
     virtual bool tellsColumnOrigins() const = 0;
     // The collation that compares texts byte by byte.

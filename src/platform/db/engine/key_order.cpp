@@ -101,4 +101,15 @@ std::string keysEqualParameters(int keyCount, std::size_t firstParameter, bool m
     return condition;
 }
 
+std::string keysAmongParameters(int keyCount, std::size_t firstParameter, bool mayBeNull, int count)
+{
+    if (count == 1)
+        return keysEqualParameters(keyCount, firstParameter, mayBeNull);
+    std::string condition;
+    for (int row = 0; row < count; ++row)
+        condition += (row ? " OR (" : "(")
+            + keysEqualParameters(keyCount, firstParameter + std::size_t(row) * std::size_t(keyCount), mayBeNull) + ')';
+    return condition;
+}
+
 } // namespace wy::db

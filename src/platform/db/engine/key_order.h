@@ -56,4 +56,8 @@ std::string keysOf(const std::string& select, int keyCount);
 // firstParameter on; Null equal to Null where a key may be Null.
 std::string keysEqualParameters(int keyCount, std::size_t firstParameter, bool mayBeNull);
 
+// The condition that the hidden keys equal those of any of count rows, each
+// row's keys the next parameters.
+std::string keysAmongParameters(int keyCount, std::size_t firstParameter, bool mayBeNull, int count);
+
 } // namespace wy::db

@@ -2,12 +2,14 @@
 
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
+#include "platform/db/engine/key_index.h"
 #include "platform/db/engine/key_order.h"
 
 #include <algorithm>
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +47,10 @@ struct Snapshot::Pages {
     bool pending = false;
     long long shownFence = -1;          // the fence of the read the rows were first shown from
     Keyset added;                       // the keys of rows added here, numbered from the keyset's size on
-    std::string keyCondition;           // the keys equal to the parameters after the statement's own
-    std::string rowByKeySql;            // the statement narrowed to one row by its keys
-    StatementHandle rowByKey;           // prepared at the first fetch, reset after every row
+    int batch = 1;                      // the rows a statement reads by their keys
+    std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
+    std::string rowByKeySql;            // the statement narrowed to a batch of rows by their keys
+    StatementHandle rowByKey;           // prepared at the first fetch, reset after every batch
     std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
     const void* apartFor = nullptr;
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
@@ -187,8 +190,10 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->parameters = parameters;
     // SQLite flattens the statement into these: the keys alone are read, and a
     // row is found through its table's key. The keys' parameters are numbered
-    // after the statement's own.
-    pages->keyCondition = keysEqualParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull);
+    // after the statement's own. A page's rows are read a batch at a time
+    // where the engine asks.
+    pages->batch = core->engine().readsKeysInBatches() ? PageRows : 1;
+    pages->keyCondition = keysAmongParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull, pages->batch);
     pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.main) + " WHERE " + pages->keyCondition;
     // The keys are read in the list's order, the first screens' at open and
     // the rest apart; where the statement does not say how, or the dialect's
@@ -255,6 +260,7 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     pages->parameters = from.parameters;
     pages->keyCount = from.keyCount;
     pages->whole = from.whole;
+    pages->batch = from.batch;
     pages->keyCondition = from.keyCondition;
     pages->rowByKeySql = from.rowByKeySql;
     pages->nullRow = from.nullRow;
@@ -462,54 +468,63 @@ void Snapshot::fetchPage(int position) const
         return;
     if (!p.rowByKey
         && (p.core->prepare(p.rowByKeySql, p.rowByKey).isError()
-            || p.core->bindParameters(*p.rowByKey, p.parameters, p.keyCount).isError())) {
+            || p.core->bindParameters(*p.rowByKey, p.parameters, p.keyCount * p.batch).isError())) {
         p.rowByKey.reset();
         return;
     }
-    EngineStatement& st = *p.rowByKey;
     // Pages start at whole multiples of PageRows, so that a screen moved on
     // by a page (its current row first, then the rows above it) needs one
     // fetch, not one for the current row and another for the rows before it.
     position = std::max(0, position) / PageRows * PageRows;
     const int end = std::min(knownCount(), position + PageRows);
-    FetchedPage page;
-    std::vector<std::size_t> offsets;
+    std::vector<RowId> wanted;
     for (int at = position; at < end; ++at) {
         const RowId row = order_.at(at);
-        const std::uint8_t* key = p.keyData(row);
-        if (!unread(row) || !key)
-            continue;
-        RowStore::decode(key, p.keyCount, p.cells);
-        for (int k = 0; k < p.keyCount; ++k)
-            st.bind(static_cast<int>(p.parameters.size()) + k + 1, p.cells[k]);
-        p.encoder.clear();
-        const EngineStatement::Step step = st.step();
-        if (step == EngineStatement::Step::Row) {
-            encodeColumns(st, cellCount_, p.encoder);
-        } else if (step == EngineStatement::Step::Done) {
-            // Deleted by another workstation, or no longer among the
-            // statement's rows: shown as deleted, still named by its keys.
-            for (int i = 0; i < cellCount_; ++i) {
-                const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), i);
-                const auto shown = std::find_if(keyShownIn_.begin(), keyShownIn_.end(),
-                                                [i](const auto& field) { return field.first == i; });
-                if (keyCell != keyCells_.end())
-                    p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
-                else if (shown != keyShownIn_.end())
-                    p.encoder.add(p.cells[shown->second]);
-                else
-                    p.encoder.addNull();
-            }
-        } else {
-            st.reset(); // busy or failed: fetched again when next asked for
-            break;
-        }
-        st.reset();
+        if (unread(row) && p.keyData(row))
+            wanted.push_back(row);
+    }
+    FetchedPage page;
+    std::vector<std::size_t> offsets;
+    std::vector<bool> came(wanted.size(), false);
+    const auto keep = [&](std::size_t i) {
+        came[i] = true;
         offsets.push_back(page.bytes.size());
-        page.rows.push_back(row);
+        page.rows.push_back(wanted[i]);
         const auto bytes = p.encoder.bytes();
         page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
-    }
+    };
+    // A failed step (busy) leaves the rest unread: fetched again when next asked for.
+    (void)stepByKeys(
+        *p.rowByKey, wanted,
+        [&](std::size_t i, const EngineStatement& st) {
+            if (came[i])
+                return;
+            p.encoder.clear();
+            encodeColumns(st, cellCount_, p.encoder);
+            keep(i);
+        },
+        [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (came[i])
+                    continue;
+                // Deleted by another workstation, or no longer among the
+                // statement's rows: shown as deleted, still named by its keys.
+                RowStore::decode(p.keyData(wanted[i]), p.keyCount, p.cells);
+                p.encoder.clear();
+                for (int c = 0; c < cellCount_; ++c) {
+                    const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), c);
+                    const auto shown = std::find_if(keyShownIn_.begin(), keyShownIn_.end(),
+                                                    [c](const auto& field) { return field.first == c; });
+                    if (keyCell != keyCells_.end())
+                        p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
+                    else if (shown != keyShownIn_.end())
+                        p.encoder.add(p.cells[shown->second]);
+                    else
+                        p.encoder.addNull();
+                }
+                keep(i);
+            }
+        });
     if (page.rows.empty())
         return;
     // The page's bytes are complete: the rows point into them from now on.
@@ -517,6 +532,57 @@ void Snapshot::fetchPage(int position) const
         rows_.adopt(page.rows[i], page.bytes.data() + offsets[i]);
     p.fetched.push_back(std::move(page));
     letGoOfOldPages();
+}
+
+DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows,
+                             const std::function<void(std::size_t, const EngineStatement&)>& found,
+                             const std::function<void(std::size_t, std::size_t)>& batchDone) const
+{
+    const Pages& p = *pages_;
+    const int first = static_cast<int>(p.parameters.size()) + 1;
+    const auto batch = static_cast<std::size_t>(p.batch);
+    std::vector<RawCell> keyCells;
+    RowEncoder key;
+    // The rows of a batch by their keys, to place the rows the statement gives in its own order.
+    std::unordered_map<std::string, std::size_t> asked;
+    for (std::size_t from = 0; from < rows.size(); from += batch) {
+        const std::size_t to = std::min(rows.size(), from + batch);
+        asked.clear();
+        for (std::size_t slot = 0; slot < batch; ++slot) {
+            // A short batch asks for its last row again.
+            const std::size_t i = std::min(from + slot, to - 1);
+            RowStore::decode(p.keyData(rows[i]), p.keyCount, keyCells);
+            for (int k = 0; k < p.keyCount; ++k)
+                st.bind(first + static_cast<int>(slot) * p.keyCount + k, keyCells[k]);
+            if (batch > 1) {
+                key.clear();
+                for (const RawCell& cell : keyCells)
+                    key.add(cell);
+                asked.emplace(keyText(key), i);
+            }
+        }
+        EngineStatement::Step step;
+        while ((step = st.step()) == EngineStatement::Step::Row) {
+            if (batch == 1) {
+                found(from, st);
+                continue;
+            }
+            const int keysAt = st.columnCount() - p.keyCount;
+            key.clear();
+            for (int k = 0; k < p.keyCount; ++k)
+                key.add(st.cell(keysAt + k));
+            if (const auto named = asked.find(keyText(key)); named != asked.end())
+                found(named->second, st);
+        }
+        if (step != EngineStatement::Step::Done) {
+            const DbError error = asReadError(st.failure());
+            st.reset();
+            return error;
+        }
+        st.reset();
+        batchDone(from, to);
+    }
+    return {};
 }
 
 void Snapshot::letGoOfOldPages() const
@@ -702,33 +768,49 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
         error.isError())
         return error;
     EngineStatement& st = *byKey;
-    if (DbError error = p.core->bindParameters(st, p.parameters, p.keyCount); error.isError())
+    if (DbError error = p.core->bindParameters(st, p.parameters, p.keyCount * p.batch); error.isError())
         return error;
     const int visible = st.columnCount() - p.keyCount;
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
-    std::vector<RawCell> keyCells;
+    std::vector<RowId> wanted;
+    for (const RowId row : rows)
+        if (p.keyData(row) && contains(row))
+            wanted.push_back(row);
     std::vector<RawCell> cells;
-    for (const RowId row : rows) {
-        const std::uint8_t* key = p.keyData(row);
-        if (!key || !contains(row))
-            continue;
-        RowStore::decode(key, p.keyCount, keyCells);
-        for (int k = 0; k < p.keyCount; ++k)
-            st.bind(static_cast<int>(p.parameters.size()) + k + 1, keyCells[k]);
-        const EngineStatement::Step step = st.step();
-        if (step == EngineStatement::Step::Row) {
-            cellsOfStatement(st, columnOf, visible, p.keyCount, cells);
-            visit(row, &cells);
-        } else if (step == EngineStatement::Step::Done) {
-            visit(row, nullptr);
-        } else {
-            const DbError error = asReadError(st.failure());
-            st.reset();
-            return error;
-        }
-        st.reset();
-    }
-    return {};
+    // A batch's rows come in the statement's order: each is kept until the
+    // batch is in, and visited in the order asked for. One at a time, at once.
+    std::vector<std::vector<std::uint8_t>> given(static_cast<std::size_t>(p.batch));
+    std::vector<bool> came(static_cast<std::size_t>(p.batch), false);
+    RowEncoder encoder;
+    return stepByKeys(
+        st, wanted,
+        [&](std::size_t i, const EngineStatement& row) {
+            const std::size_t slot = i % given.size();
+            if (came[slot])
+                return;
+            came[slot] = true;
+            cellsOfStatement(row, columnOf, visible, p.keyCount, cells);
+            if (p.batch == 1) {
+                visit(wanted[i], &cells);
+                return;
+            }
+            encoder.clear();
+            for (const RawCell& cell : cells)
+                encoder.add(cell);
+            given[slot].assign(encoder.bytes().begin(), encoder.bytes().end());
+        },
+        [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t slot = i - from;
+                if (!came[slot])
+                    visit(wanted[i], nullptr);
+                else if (p.batch > 1) {
+                    RowStore::decode(given[slot].data(), static_cast<int>(columnOf.size()) + p.keyCount, cells);
+                    visit(wanted[i], &cells);
+                }
+                came[slot] = false;
+            }
+        });
 }
 
 Snapshot::RowId Snapshot::append(const RowEncoder& row)

@@ -178,6 +178,13 @@ private:
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
+    // Steps st, prepared on the rows of a batch of keys (Pages::keyCondition),
+    // over the rows' keys a batch at a time: found(i, st) for each row the
+    // statement gives (rows[i]; every row must have its keys), then
+    // batchDone(from, to) once a batch's are in. A failed step stops it.
+    DbError stepByKeys(EngineStatement& st, const std::vector<RowId>& rows,
+                       const std::function<void(std::size_t, const EngineStatement&)>& found,
+                       const std::function<void(std::size_t, std::size_t)>& batchDone) const;
     // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
     void letGoOfOldPages() const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;

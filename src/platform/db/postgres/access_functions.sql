@@ -113,8 +113,10 @@ BEGIN
 END $$;
 
 -- Half-even rounding of an exact decimal, as VB's Round and Jet's Currency.
+-- Not declared STRICT (a Null still gives Null), so that the planner inlines
+-- it and works out the powers of ten of constant decimals once.
 CREATE OR REPLACE FUNCTION acc_round_half_even(n numeric, decimals int) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN abs(n - trunc(n, decimals)) * 2 = ('1e' || -decimals)::numeric
                      AND mod(trunc(n, decimals) * ('1e' || decimals)::numeric, 2) = 0
                 THEN trunc(n, decimals) ELSE round(n, decimals) END
@@ -123,7 +125,7 @@ $$;
 -- A double's fifteen-significant-digit form, the digits the program rounds,
 -- prints and stores.
 CREATE OR REPLACE FUNCTION acc_digits(x double precision) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN x = 'Infinity' OR x = '-Infinity' OR x = 'NaN' THEN NULL ELSE x::numeric END
 $$;
 
@@ -1866,7 +1868,15 @@ BEGIN
     CASE code
     WHEN 202 THEN RETURN acc_text_of(v);
     WHEN 7 THEN RETURN acc_to_date(v);
-    WHEN 6 THEN RETURN acc_to_currency(v);
+    WHEN 6 THEN
+        -- A number in the money range needs no look at its kind: the fee
+        -- calculation writes every amount of every row so.
+        IF pg_typeof(v) = 'double precision'::regtype AND abs(v::double precision) <= 922337203685477 THEN
+            RETURN acc_round_half_even(v::double precision::numeric, 4);
+        ELSIF pg_typeof(v) = 'numeric'::regtype AND abs(v::numeric) <= 922337203685477.5807 THEN
+            RETURN acc_round_half_even(v::numeric, 4);
+        END IF;
+        RETURN acc_to_currency(v);
     WHEN 5, 131 THEN RETURN acc_number_of(v);
     WHEN 4 THEN RETURN acc_to_single(acc_number_of(v));
     WHEN 3 THEN RETURN acc_whole_number(acc_number_of(v), -2147483648, 2147483647);

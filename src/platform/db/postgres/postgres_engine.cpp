@@ -472,6 +472,7 @@ public:
     void setBusyTimeout(int milliseconds, bool) override { session_->setBusyTimeout(milliseconds); }
     // A read is a snapshot, which takes no lock a writer waits for.
     bool readsHoldOffWriters() const override { return false; }
+    bool readsKeysInBatches() const override { return true; }
     bool tellsColumnOrigins() const override { return false; }
     std::string_view binaryCollation() const override { return "\"C\""; }
     bool isKeyword(std::string_view word) const override { return isStatementWord(word); }

@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -364,15 +365,16 @@ ColumnOrigin PostgresSession::originOf(unsigned table, int column)
     const auto key = std::make_pair(table, column);
     if (const auto found = origins_.find(key); found != origins_.end())
         return found->second;
-    const std::string sql = "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                            "WHERE a.attrelid = "
-        + std::to_string(table) + " AND a.attnum = " + std::to_string(column);
+    // Every column of the table in one round trip: a statement's columns
+    // are asked for one after another.
+    const std::string sql = "SELECT a.attnum, c.relname, a.attname FROM pg_attribute a JOIN pg_class c "
+                            "ON c.oid = a.attrelid WHERE a.attrelid = "
+        + std::to_string(table) + " AND a.attnum > 0";
     const PgResult result = query(sql);
-    ColumnOrigin origin;
-    if (!failed(result.get()) && PQntuples(result.get()) == 1)
-        origin = {PQgetvalue(result.get(), 0, 0), PQgetvalue(result.get(), 0, 1)};
-    origins_.emplace(key, origin);
-    return origin;
+    for (int row = 0; !failed(result.get()) && row < PQntuples(result.get()); ++row)
+        origins_.emplace(std::make_pair(table, std::atoi(PQgetvalue(result.get(), row, 0))),
+                         ColumnOrigin{PQgetvalue(result.get(), row, 1), PQgetvalue(result.get(), row, 2)});
+    return origins_.emplace(key, ColumnOrigin{}).first->second;
 }
 
 } // namespace wy::db

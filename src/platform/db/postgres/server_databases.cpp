@@ -224,8 +224,8 @@ DbError ServerDatabaseClaim::take(const QString& serverConnection, const QString
     if (DbError error = holder->open(serverConnection, MaintenanceDatabase); error.isError())
         return error;
     // A session's advisory lock, in a key space of the claims' own.
-    Result result = runStatement(holder->get(), "SELECT pg_try_advisory_lock(2026121401, hashtext($1))",
-                                 {database.toStdString()});
+    Result result =
+        runStatement(holder->get(), "SELECT pg_try_advisory_lock(2026121401, hashtext($1))", {database.toStdString()});
     if (!succeeded(result.get()))
         return errorFromPostgres(result.get(), holder->get());
     taken = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";

@@ -48,6 +48,7 @@ public:
     void setBusyTimeout(int milliseconds, bool stoppable) override;
     // A read holds the file's read lock, which a writer's commit waits for.
     bool readsHoldOffWriters() const override { return true; }
+    bool readsKeysInBatches() const override { return false; }
     bool tellsColumnOrigins() const override { return true; }
     std::string_view binaryCollation() const override { return "BINARY"; }
     bool isKeyword(std::string_view word) const override;

@@ -1,0 +1,137 @@
+#pragma once
+// A generated set on the test server of scripts/pg_test_server.sh (WY_TEST_PG):
+// copied there once from its file as `wuye --copy-set` does, then every run
+// on a database of its own that the server makes from that copy (CREATE
+// DATABASE … TEMPLATE, so no run sees another's writes), reached over TCP at
+// 127.0.0.1 as from another machine (WY_TEST_PG_TCP). Beside it, what the
+// hand-written sides of the server benchmarks do through libpq: run a
+// statement, and checksum every value a statement gives.
+#include "accountsets/set_copy.h"
+#include "generator/exit_on_error.h"
+#include "generator/stored_checksum.h"
+#include "support/server_database.h"
+
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wy::bench {
+
+using namespace Qt::StringLiterals;
+
+using PgConnection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using PgResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// The connection string reaching its database over TCP instead of the socket.
+inline QString overTcp(const QString& connection)
+{
+    const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+    exitOnFailure(tcp.isEmpty() ? u"not set"_s : QString(), u"WY_TEST_PG_TCP (scripts/pg_test_server.sh)"_s);
+    return connection + u' ' + tcp; // libpq takes a keyword's last value
+}
+
+inline PgConnection pgConnect(const QString& connection)
+{
+    PgConnection pg(PQconnectdb(connection.toUtf8().constData()), &PQfinish);
+    if (PQstatus(pg.get()) != CONNECTION_OK)
+        exitOnFailure(QString::fromUtf8(PQerrorMessage(pg.get())), u"connecting to the server"_s);
+    return pg;
+}
+
+// The statement's result, its values bound as texts.
+inline PgResult pgRun(PGconn* pg, const char* sql, const std::vector<std::string>& values = {})
+{
+    std::vector<const char*> params;
+    for (const std::string& v : values)
+        params.push_back(v.c_str());
+    return {PQexecParams(pg, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0), &PQclear};
+}
+
+inline bool pgOk(const PgResult& result)
+{
+    const ExecStatusType status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Runs the statements in turn until one fails, which is told; false then.
+inline bool pgRunAll(PGconn* pg, const std::vector<std::string>& statements)
+{
+    for (const std::string& sql : statements) {
+        if (!pgOk(pgRun(pg, sql.c_str()))) {
+            std::fprintf(stderr, "%s\n%s", sql.c_str(), PQerrorMessage(pg));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds every value of the result but the fee rows' change stamp (see
+// isChangeStamp), each by its text, row by row.
+inline void addRows(StoredChecksum& sum, const PGresult* rows)
+{
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        for (int c = 0; c < PQnfields(rows); ++c) {
+            if (std::string_view(PQfname(rows, c)) == "FStamp")
+                continue;
+            if (PQgetisnull(rows, r, c))
+                sum.null();
+            else
+                sum.text({PQgetvalue(rows, r, c), std::size_t(PQgetlength(rows, r, c))});
+        }
+        sum.endRow();
+    }
+}
+
+// Every value the statements give, in their order; ok false when one failed.
+inline std::uint64_t pgChecksum(const QString& connection, const std::vector<std::string>& statements, bool& ok)
+{
+    const PgConnection pg = pgConnect(connection);
+    StoredChecksum sum;
+    ok = true;
+    for (const std::string& sql : statements) {
+        const PgResult rows = pgRun(pg.get(), sql.c_str());
+        ok = ok && pgOk(rows);
+        if (!pgOk(rows))
+            std::fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(pg.get()));
+        addRows(sum, rows.get());
+    }
+    return sum.value();
+}
+
+class ServerSet {
+public:
+    // The set of the file, copied to the test server; a failure stops the benchmark.
+    explicit ServerSet(const QString& file)
+        : server_(qEnvironmentVariable("WY_TEST_PG")),
+          copied_(std::make_unique<test::ServerDatabase>(server_, u"wy_bench_set"_s))
+    {
+        exitOnFailure(server_.isEmpty() ? u"not set"_s : QString(), u"WY_TEST_PG (scripts/pg_test_server.sh)"_s);
+        exitOnFailure(copied_->failure(), u"the set's database"_s);
+        const accountsets::SetCopyResult copy = accountsets::copyAccountSet(
+            accountsets::SetPlace::file(file), accountsets::SetPlace::server(copied_->connectionString()));
+        exitOnFailure(copy.failure.english, u"copying the set to the server"_s);
+    }
+
+    // A database of one run's own holding the set as copied, dropped with the object.
+    std::unique_ptr<test::ServerDatabase> fresh() const
+    {
+        auto database = std::make_unique<test::ServerDatabase>(server_, u"wy_bench_run"_s, copied_->name());
+        exitOnFailure(database->failure(), u"a fresh copy of the set on the server"_s);
+        return database;
+    }
+
+    // The server's maintenance database over TCP: what a session's server login names.
+    QString login() const { return overTcp(server_); }
+
+private:
+    QString server_;
+    std::unique_ptr<test::ServerDatabase> copied_;
+};
+
+} // namespace wy::bench
