@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/fee_item_schema.h"
+#include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
 
@@ -116,8 +117,20 @@ protected:
         open();
     }
 
+    // Takes the set made here where the engine keeps it (the file, or a copy
+    // on the test server) and opens the connection there.
+    void placeOn(db::test::TestEngine engine)
+    {
+        connection.close();
+        placed = std::make_unique<wy::test::EngineAccountSet>(engine);
+        ASSERT_NO_FATAL_FAILURE(placed->place(path));
+        const db::DbError opened = placed->open(connection);
+        ASSERT_FALSE(opened.isError()) << opened.description.toStdString();
+    }
+
     QTemporaryDir folder;
     QString path;
+    std::unique_ptr<wy::test::EngineAccountSet> placed;
     db::Connection connection;
 };
 

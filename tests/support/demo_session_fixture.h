@@ -37,34 +37,41 @@ protected:
     QTemporaryDir dir;
 };
 
-// The same, with the demo set where the test's engine keeps it: the file, or
-// a copy of it in a database of the test's own on the test server, which the
-// session opens over TCP as a workstation on another machine does. The
-// suite is instantiated with ::testing::ValuesIn(BothEngines).
-class EngineDemoSessionTest : public DemoSessionTest, public ::testing::WithParamInterface<db::test::TestEngine> {
+// Points the session at a set placed where its engine keeps it: the file
+// the session names already, or its database on the test server, which the
+// session opens over TCP as a workstation on another machine does.
+inline void pointSessionAt(const EngineAccountSet& set)
+{
+    if (set.databaseName().isEmpty())
+        return;
+    session::current().server = overTcp(pgTestServer());
+    session::current().aisFile = set.databaseName();
+}
+
+// The same, with the demo set where the engine keeps it: the file, or a copy
+// of it in a database of the test's own on the test server.
+class EngineDemoSession : public DemoSessionTest {
 protected:
+    explicit EngineDemoSession(db::test::TestEngine engine) : set(engine) {}
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DemoSessionTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(set.place(demoFile()));
-        if (GetParam() == db::test::TestEngine::Postgres) {
-            session::current().server = overTcp(pgTestServer());
-            session::current().aisFile = set.databaseName();
-        }
+        pointSessionAt(set);
     }
 
     // Opens a connection of the test's own on the set, wherever it is.
     db::DbError openSet(db::Connection& connection) const { return set.open(connection); }
 
-    EngineAccountSet set{GetParam()};
+    EngineAccountSet set;
 };
 
-inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
-
-// Names a suite's cases by engine: …/Sqlite, …/Postgres.
-inline std::string engineCaseName(const ::testing::TestParamInfo<db::test::TestEngine>& info)
-{
-    return db::test::engineName(info.param);
-}
+// A suite of cases on either engine, instantiated with
+// ::testing::ValuesIn(BothEngines).
+class EngineDemoSessionTest : public EngineDemoSession, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    EngineDemoSessionTest() : EngineDemoSession(GetParam()) {}
+};
 
 } // namespace wy::test

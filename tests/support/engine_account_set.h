@@ -62,4 +62,12 @@ private:
     std::unique_ptr<PgTestDatabase> database_;
 };
 
+inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
+
+// Names a suite's cases by engine: …/Sqlite, …/Postgres.
+inline std::string engineCaseName(const ::testing::TestParamInfo<db::test::TestEngine>& info)
+{
+    return db::test::engineName(info.param);
+}
+
 } // namespace wy::test
