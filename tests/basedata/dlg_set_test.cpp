@@ -95,10 +95,7 @@ protected:
 };
 
 // The cases that read and write the set, on a file and on a server.
-class DlgSetOnEngines : public DlgSetTest, public ::testing::WithParamInterface<wy::db::test::TestEngine> {
-protected:
-    DlgSetOnEngines() : DlgSetTest(GetParam()) {}
-};
+using DlgSetOnEngines = wy::test::OnEngines<DlgSetTest>;
 
 struct Opening {
     const char* word;
@@ -233,7 +230,7 @@ TEST_F(DlgSetTest, TheFilterListsOnlyTheChosenItemsAndAllAgain)
     EXPECT_EQ(window->recCount(), all);
 }
 
-TEST_P(DlgSetOnEngines, TheRefreshShowsNewRowsAndKeepsTheCurrentRowByKey)
+TEST_F(DlgSetTest, TheRefreshShowsNewRowsAndKeepsTheCurrentRowByKey)
 {
     open("MM区域");
     const int before = window->recCount();

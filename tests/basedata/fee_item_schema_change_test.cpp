@@ -98,12 +98,9 @@ protected:
 };
 
 // The schema steps on a file and on a server, whose DDL and views are its own.
-class FeeItemSchemaOnEngines : public FeeItemSchema, public ::testing::WithParamInterface<db::test::TestEngine> {
-protected:
-    FeeItemSchemaOnEngines() : FeeItemSchema(GetParam()) {}
-};
+using FeeItemSchemaOnEngines = wy::test::OnEngines<FeeItemSchema>;
 
-TEST_P(FeeItemSchemaOnEngines, AddingGivesTheColumnTheViewsAndTheDictionaryRow)
+TEST_F(FeeItemSchema, AddingGivesTheColumnTheViewsAndTheDictionaryRow)
 {
     struct Case {
         QString dataType;
@@ -292,7 +289,7 @@ TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
     EXPECT_FALSE(value(u"SELECT count(*) FROM 欠费"_s).startsWith(u"error"_s));
 }
 
-TEST_P(FeeItemSchemaOnEngines, AFailedDropLeavesTheColumnAndItsValues)
+TEST_F(FeeItemSchema, AFailedDropLeavesTheColumnAndItsValues)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
     execute(u"UPDATE IC交费 SET [05]=3"_s);

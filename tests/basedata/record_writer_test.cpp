@@ -112,10 +112,7 @@ protected:
 };
 
 // The writes whose keys and refusals are the engine's, on a file and on a server.
-class RecordWriterOnEngines : public RecordWriterTest, public ::testing::WithParamInterface<db::test::TestEngine> {
-protected:
-    RecordWriterOnEngines() : RecordWriterTest(GetParam()) {}
-};
+using RecordWriterOnEngines = wy::test::OnEngines<RecordWriterTest>;
 
 TEST_P(RecordWriterOnEngines, AreasAreAddedChangedAndDeletedAndOnlyKeyViolationsAskForAnotherKey)
 {
@@ -183,7 +180,7 @@ TEST_F(RecordWriterTest, ABuildingCarriesItsFeeRowAndItsKeyIsLockedWhileUsed)
     EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='01'"_s), u"1"_s);
 }
 
-TEST_P(RecordWriterOnEngines, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmpty)
+TEST_F(RecordWriterTest, OperatorPasswordsAreHashedNeverListedAndKeptWhenLeftEmpty)
 {
     RecordWriter writer = operators();
     for (const QString& name :

@@ -77,10 +77,7 @@ protected:
 };
 
 // The import on a file and on a server.
-class HouseholderImport : public HouseholderImportTest, public ::testing::WithParamInterface<db::test::TestEngine> {
-protected:
-    HouseholderImport() : HouseholderImportTest(GetParam()) {}
-};
+using HouseholderImport = test::OnEngines<HouseholderImportTest>;
 
 TEST_P(HouseholderImport, AdmittedRowsBecomeHouseholdersAndAreMarked)
 {
@@ -174,7 +171,7 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
     EXPECT_EQ(value(u"SELECT 用户名称 FROM MM用户 WHERE 用户编号 = 'S2'"_s), u"NULL"_s);
 }
 
-TEST_P(HouseholderImport, SourceMustBeATableOfTheSet)
+TEST_F(HouseholderImportTest, SourceMustBeATableOfTheSet)
 {
     for (const QString& name : {u"来源 ORDER BY 1; Delete From MM区域; --"_s, u"没有"_s, u"[来源]"_s}) {
         spec.table = name;

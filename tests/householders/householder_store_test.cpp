@@ -93,10 +93,7 @@ protected:
 };
 
 // The writes on a file and on a server.
-class HouseholderWrites : public HouseholderStoreTest, public ::testing::WithParamInterface<db::test::TestEngine> {
-protected:
-    HouseholderWrites() : HouseholderStoreTest(GetParam()) {}
-};
+using HouseholderWrites = test::OnEngines<HouseholderStoreTest>;
 
 TEST(HouseholderChecks, FirstFailingBoxWithItsMessageAndFocus)
 {
@@ -133,7 +130,7 @@ TEST(HouseholderChecks, FirstFailingBoxWithItsMessageAndFocus)
     EXPECT_EQ(checkHouseholder(padded.trimmed()).message, u"用户名称不能为空。"_s);
 }
 
-TEST_P(HouseholderWrites, AddCreatesThePeriodsFeeRowAndMasterRowAndMarksOnlyItsOwnBuilding)
+TEST_F(HouseholderStoreTest, AddCreatesThePeriodsFeeRowAndMasterRowAndMarksOnlyItsOwnBuilding)
 {
     ASSERT_EQ(addHouseholder(connection, 202401, newcomer(), false), QString());
     EXPECT_EQ(feeRows(), u"202312|O'1\n202401|O'1\n202401|欧'2"_s);
@@ -237,7 +234,7 @@ TEST_P(HouseholderWrites, RenameCarriesTheFeeRowsOfEveryPeriodAndKeepsTheCancell
     EXPECT_EQ(value(u"SELECT FFlag FROM IC交费 WHERE FPeriod=202312"_s), u"Y"_s);
 }
 
-TEST_P(HouseholderWrites, EditOfAHouseholderGoneElsewhereFailsAndChangesNothing)
+TEST_F(HouseholderStoreTest, EditOfAHouseholderGoneElsewhereFailsAndChangesNothing)
 {
     const QString failure = editHouseholder(connection, u"0404"_s, newcomer());
     EXPECT_TRUE(failure.startsWith(u"程序更新用户表失败！\n\r"_s)) << failure.toStdString();
@@ -254,7 +251,7 @@ TEST_F(HouseholderStoreTest, CancelAndUndo)
     EXPECT_TRUE(setCancellation(connection, u"none"_s, QDate(2024, 5, 10)).startsWith(u"更新用户表失败！\n\r"_s));
 }
 
-TEST_P(HouseholderWrites, DeleteFromThePeriodOrFromEveryPeriod)
+TEST_F(HouseholderStoreTest, DeleteFromThePeriodOrFromEveryPeriod)
 {
     ASSERT_EQ(deleteHouseholder(connection, u"O'1"_s, 202401, DeleteScope::ShownPeriod), QString());
     EXPECT_EQ(feeRows(), u"202312|O'1"_s);

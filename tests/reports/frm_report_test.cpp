@@ -72,11 +72,13 @@ public:
     void showEvent(QShowEvent*) override { QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection); }
 };
 
-class ReportWindow : public test::DemoSessionTest {
+class ReportWindow : public test::EngineDemoSession {
 protected:
+    explicit ReportWindow(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : EngineDemoSession(engine) {}
+
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EngineDemoSession::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         session::CloseAisConn(false);
@@ -125,9 +127,13 @@ protected:
     std::vector<QPointer<FrmReport>> windows;
 };
 
+// The report and list print windows on a file and on a server, where the
+// totals pass reads on a connection of its own.
+using ReportWindowOnEngines = test::OnEngines<ReportWindow>;
+
 // The totals row of a report read by page, empty until the window has painted
 // its first page and then made by a pass over every row.
-TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
+TEST_P(ReportWindowOnEngines, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 {
     FrmReport* window = open(u" browser "_s, u" 400 "_s, u"交费"_s);
     ASSERT_NE(window, nullptr);
@@ -470,7 +476,7 @@ TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
     }
 }
 
-TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
+TEST_P(ReportWindowOnEngines, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
 {
     registerReportWindows();
     const std::tuple<int, const char*, const char*> lists[] = {{301, "MM区域", "区域列表"},
@@ -504,6 +510,8 @@ TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
     ui::unregisterWindow(u"FrmReportClone"_s);
     ui::unregisterWindow(u"FrmReport"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::reports

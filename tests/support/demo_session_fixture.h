@@ -69,9 +69,6 @@ protected:
 
 // A suite of cases on either engine, instantiated with
 // ::testing::ValuesIn(BothEngines).
-class EngineDemoSessionTest : public EngineDemoSession, public ::testing::WithParamInterface<db::test::TestEngine> {
-protected:
-    EngineDemoSessionTest() : EngineDemoSession(GetParam()) {}
-};
+using EngineDemoSessionTest = OnEngines<EngineDemoSession>;
 
 } // namespace wy::test

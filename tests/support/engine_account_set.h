@@ -64,6 +64,15 @@ private:
 
 inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
 
+// The cases of a fixture that run on either engine, a suite of their own
+// whose fixture is made with the case's engine; instantiated with
+// ::testing::ValuesIn(BothEngines).
+template <typename Fixture>
+class OnEngines : public Fixture, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    OnEngines() : Fixture(GetParam()) {}
+};
+
 // Names a suite's cases by engine: …/Sqlite, …/Postgres.
 inline std::string engineCaseName(const ::testing::TestParamInfo<db::test::TestEngine>& info)
 {
