@@ -9,6 +9,7 @@
 #include "platform/print/preview_dialog.h"
 #include "platform/text/currency.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
 #include "reports/reports_windows.h"
@@ -271,14 +272,18 @@ struct OpenedPreview {
 std::optional<OpenedPreview> previewOf(const std::function<void()>& command)
 {
     std::optional<OpenedPreview> seen;
-    // A command that opens no preview leaves the timer unfired: it goes with this call.
-    const QObject call;
-    QTimer::singleShot(0, &call, [&seen] {
+    // Looked for until the command returns: the preview shows once the
+    // command's own events are over (the totals made first, a server's
+    // reads); a command that opens none leaves nothing behind.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&seen, &poll] {
         if (auto* preview = qobject_cast<print::PreviewDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
             seen = OpenedPreview{preview->windowTitle(), preview->pageCount()};
             preview->close();
         }
     });
+    poll.start(5);
     command();
     return seen;
 }
@@ -488,14 +493,19 @@ TEST_P(ReportWindowOnEngines, EveryListPrintsAndPreviewsThroughTheModalListPrint
         int rows = -1;
         bool owned = true;
         std::optional<OpenedPreview> preview;
-        QTimer::singleShot(0, [&] {
-            if (auto* window = qobject_cast<FrmReport*>(QApplication::activeModalWidget())) {
-                shownTitle = window->windowTitle();
-                rows = window->state().dataRows();
-                owned = window->parentWidget() != nullptr;
-                preview = previewOf([window] { window->runCommand(u"预览"_s); });
-                window->close();
+        // The window shows once its rows are read, which on a server takes events of their own.
+        whenModalShown([&](QWidget* modal) {
+            auto* window = qobject_cast<FrmReport*>(modal);
+            if (!window) {
+                ADD_FAILURE() << "another window: " << qPrintable(modal->windowTitle());
+                modal->close();
+                return;
             }
+            shownTitle = window->windowTitle();
+            rows = window->state().dataRows();
+            owned = window->parentWidget() != nullptr;
+            preview = previewOf([window] { window->runCommand(u"预览"_s); });
+            window->close();
         });
         startup::openListPrint(id, QString::fromUtf8(table), u"打印"_s);
         EXPECT_EQ(shownTitle, QString::fromUtf8(title));
