@@ -440,8 +440,16 @@ int main(int argc, char** argv)
                         m.seconds, m.moveSeconds, m.peakKilobytes / 1024.0, m.checksum, m.byConditionSeconds,
                         m.byConditionKnownSeconds);
         std::vector<double> ratios;
-        for (std::size_t run = 0; run < windows.size() && run < bares.size(); ++run)
+        for (std::size_t run = 0; run < windows.size() && run < bares.size(); ++run) {
             ratios.push_back(windows[run].byConditionKnownSeconds / std::max(bares[run].byConditionKnownSeconds, 1e-9));
+            std::printf("%-20s unpaid marks known, run %zu: window %.3f s, bare %.3f s, ratio %.2f\n", qPrintable(name),
+                        run + 1, windows[run].byConditionKnownSeconds, bares[run].byConditionKnownSeconds,
+                        ratios.back());
+        }
+        const Marked knownWindow = bench::median(windows, &Marked::byConditionKnownSeconds);
+        const Marked knownBare = bench::median(bares, &Marked::byConditionKnownSeconds);
+        std::printf("%-20s unpaid marks known, median: window %.3f s, bare %.3f s\n", qPrintable(name),
+                    knownWindow.byConditionKnownSeconds, knownBare.byConditionKnownSeconds);
         std::printf("%-20s unpaid marks known, window / bare: median %.2f of %zu paired runs (%.2f to %.2f); "
                     "marks checksum %.0f\n",
                     qPrintable(name), bench::medianOf(ratios), ratios.size(),

@@ -331,15 +331,20 @@ void FeeCalculation::setState(const char16_t* state)
         *transState_ = QString::fromUtf16(state);
 }
 
+QString calculateFees(db::Connection& connection)
+{
+    FeeCalculationSettings settings;
+    if (QString failure = readFeeCalculationSettings(connection, settings); !failure.isEmpty())
+        return failure;
+    return FeeCalculation(connection, nullptr).run(settings);
+}
+
 QString calculateFeesOnFile(const QString& path)
 {
     db::Connection connection;
     if (const db::DbError opened = connection.openFile(path); opened.isError())
         return opened.description;
-    FeeCalculationSettings settings;
-    if (QString failure = readFeeCalculationSettings(connection, settings); !failure.isEmpty())
-        return failure;
-    return FeeCalculation(connection, nullptr).run(settings);
+    return calculateFees(connection);
 }
 
 } // namespace wy::accountsets

@@ -81,8 +81,11 @@ private:
     QString* transState_;
 };
 
-// Runs the calculation on the account-set file at path with its own
-// settings row (the demo set when it is made). Empty on success.
+// Runs the calculation on the open account set with its own settings row.
+// Empty on success.
+QString calculateFees(db::Connection& connection);
+
+// The same on the account-set file at path (the demo set when it is made).
 QString calculateFeesOnFile(const QString& path);
 
 } // namespace wy::accountsets

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,7 @@ namespace wy::accountsets {
 namespace {
 
 const QString SetInUse = u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s;
+const QString WorkSuffix = u"_恢复中_"_s;
 
 // The set's name with suffix and the moment, "_2", "_3" … after it where a
 // database of that name exists.
@@ -52,17 +54,26 @@ QString restoreInto(const QString& server, const QString& set, const QString& re
     return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
 }
 
-// The set renamed to kept and restoring to the set; both as they were on failure.
-QString swapIn(const QString& server, const QString& set, const QString& restoring, const QString& kept)
+// Whether name is a database a restore of set worked in: the set's name,
+// the work's suffix, a moment and perhaps "_2" …, fitted as freeDatabaseName
+// makes it.
+bool isRestoreWork(const QString& set, const QString& name)
 {
-    if (const db::DbError error = db::renameServerDatabase(server, set, kept); error.isError())
-        return SetInUse + services::CrLf + error.description;
-    if (const db::DbError error = db::renameServerDatabase(server, restoring, set); error.isError()) {
-        if (db::renameServerDatabase(server, kept, set).isError())
-            return error.description + services::CrLf + u"原帐套数据库现名为“"_s + kept + u"”。"_s;
-        return error.description;
-    }
-    return {};
+    static const QRegularExpression suffix(QRegularExpression::escape(WorkSuffix) + u"\\d{14}(_\\d+)?$"_s);
+    const QRegularExpressionMatch match = suffix.match(name);
+    return match.hasMatch() && db::fittedServerDatabaseName(set, match.captured(0)) == name;
+}
+
+// What restores of set that were stopped midway (the program killed) left;
+// only under the claim on the set, which no restore under way lets go of.
+db::DbError dropStoppedRestores(const QString& server, const QString& set)
+{
+    QStringList names;
+    db::DbError error = db::serverDatabaseNames(server, names);
+    for (const QString& name : std::as_const(names))
+        if (!error.isError() && isRestoreWork(set, name))
+            error = db::dropServerDatabase(server, name);
+    return error;
 }
 
 } // namespace
@@ -76,10 +87,18 @@ ServerRestore restoreServerSet(const QString& server, const QString& archivePath
     QString set;
     if (QString refusal = refusedWhileInUse(server, set); !refusal.isEmpty())
         return {refusal, {}};
+    db::ServerDatabaseClaim claim;
+    bool claimed = false;
+    if (const db::DbError error = claim.take(server, set, claimed); error.isError())
+        return {error.description, {}};
+    if (!claimed)
+        return {u"另一工作站正在恢复帐套数据库，请稍后再试。"_s, {}};
+    if (const db::DbError error = dropStoppedRestores(server, set); error.isError())
+        return {error.description, {}};
     const QString stamp = moment.toString(u"yyyyMMddHHmmss"_s);
     QString restoring;
     QString kept;
-    if (const db::DbError error = freeDatabaseName(server, set, u"_恢复中_"_s + stamp, restoring); error.isError())
+    if (const db::DbError error = freeDatabaseName(server, set, WorkSuffix + stamp, restoring); error.isError())
         return {error.description, {}};
     QString failure = restoreInto(server, set, restoring, archivePath);
     // Someone may have connected while the archive was read.
@@ -89,8 +108,10 @@ ServerRestore restoreServerSet(const QString& server, const QString& archivePath
         if (const db::DbError error = freeDatabaseName(server, set, u"_恢复前_"_s + stamp, kept); error.isError())
             failure = error.description;
     }
-    if (failure.isEmpty())
-        failure = swapIn(server, set, restoring, kept);
+    if (failure.isEmpty()) {
+        if (const db::DbError error = db::replaceServerDatabase(server, set, restoring, kept); error.isError())
+            failure = SetInUse + services::CrLf + error.description;
+    }
     if (!failure.isEmpty()) {
         db::dropServerDatabase(server, restoring);
         return {failure, {}};

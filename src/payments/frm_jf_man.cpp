@@ -923,15 +923,18 @@ bool FrmJFMan::markAll(const QString& key)
     services::ShowStatus(
         paid ? u"正在进行选择全部缴费记录，请等候....."_s : u"正在进行选择全部未缴费记录，请等候....."_s, this, 11);
     // Unpaid rows: each condition a range of the index of the rows' payment
-    // state, so that only those rows are read, not every row of every
-    // period. Paid rows: in the list's order, which its index gives a chunk
-    // at a time.
+    // state, read in that index's order (state, 缴纳期间, then the keys 期间
+    // and 用户编号) a chunk at a time, so that only those rows are read, not
+    // every row of every period, and no read holds the file long. Paid rows:
+    // in the list's order, which its index gives a chunk at a time.
     QStringList findings;
     if (paid)
         findings << listQuery(scope_, order_, u"缴纳否='Y'"_s, {u"用户编号"_s});
     else
-        for (const QString& unpaid : {u"缴纳否<'Y'"_s, u"缴纳否>'Y'"_s, u"缴纳否 Is Null"_s})
-            findings << listQuery(scope_, {}, unpaid, {u"用户编号"_s});
+        for (const auto& [unpaid, byIndex] :
+             {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
+              std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
+            findings << listQuery(scope_, byIndex, unpaid, {u"用户编号"_s});
     // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
     auto seen = std::make_shared<PaymentMarks::SeenRows>();

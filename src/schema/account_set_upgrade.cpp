@@ -1,5 +1,6 @@
 #include "schema/account_set_upgrade.h"
 
+#include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
@@ -19,13 +20,15 @@ int schemaVersion(db::Connection& connection)
     return db::readSetVersion(connection, read).isError() ? -1 : read;
 }
 
-// The template's CREATE INDEX statements, each made to leave an index the set has alone.
-QStringList missingIndexStatements()
+// The template's CREATE INDEX statements in the form of the engine that
+// holds the set, each made to leave an index the set has alone.
+QStringList missingIndexStatements(const QString& path)
 {
     static const QRegularExpression createIndex(u"^\\s*CREATE\\s+INDEX\\s+"_s,
                                                 QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
-    for (QString statement : schemaStatements(SchemaScript::TemplateTables)) {
+    for (QString statement :
+         tableScript(SchemaScript::TemplateTables, db::ConnectionString::namesServer(path)).tables) {
         if (const QRegularExpressionMatch match = createIndex.match(statement); match.hasMatch())
             statements << statement.replace(match.capturedStart(), match.capturedLength(),
                                             u"CREATE INDEX IF NOT EXISTS "_s);
@@ -215,7 +218,7 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
         // Another workstation may have done it since the version was read.
         if (schemaVersion(connection) >= kTemplateSchemaVersion)
             return QString();
-        if (QString failure = runStatements(connection, missingIndexStatements()); !failure.isEmpty())
+        if (QString failure = runStatements(connection, missingIndexStatements(path)); !failure.isEmpty())
             return failure;
         if (version >= kStampsFeeRowsVersion && version < kStampsOnlyChangesVersion)
             if (QString failure = remakeUpdateStampTrigger(connection); !failure.isEmpty())

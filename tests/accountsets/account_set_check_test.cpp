@@ -1,6 +1,8 @@
 #include "accountsets/account_set_check.h"
 
 #include "db_tool_fixture.h"
+#include "support/demo_session_fixture.h"
+#include "support/engine_account_set.h"
 #include "support/fee_row_stamps.h"
 
 using namespace Qt::StringLiterals;
@@ -41,36 +43,55 @@ TEST_F(AccountSetCheckTest, TellsAMissingFileFromOneThatIsNoAccountSet)
     EXPECT_FALSE(QFile::exists(path(u"missing.ZQ"_s))) << "the check created the file";
 }
 
-// A set damaged where the program needs it is no account set, with the reason.
-TEST_F(AccountSetCheckTest, ADamagedSetIsRefusedWithTheReason)
+// A set damaged where the program needs it is no account set, with the
+// reason, wherever it is. The damages are done one after the other to one
+// set on the engine (the file, or a copy on the server), each in the
+// engine's own SQL and found before those done before it.
+class DamagedSet : public AccountSetCheckTest, public ::testing::WithParamInterface<db::test::TestEngine> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DamagedSet, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+
+TEST_P(DamagedSet, IsRefusedWithTheReason)
 {
     const struct {
         const char* name;
-        QStringList damage;
+        QStringList damage;       // on the file
+        QStringList serverDamage; // on the server; none where its columns' types cannot hold the damage
         QString reasonPart;
     } cases[] = {
-        {"noview.ZQ", {u"DROP VIEW 交费"_s}, u"视图“交费”无法使用"_s},
-        {"retyped.ZQ",
-         {u"DROP TABLE IC交费"_s, u"CREATE TABLE IC交费 (x INTEGER)"_s},
-         u"数据表“IC交费”缺少列“FPeriod”"_s},
-        {"nosettings.ZQ", {u"DELETE FROM MMAisSet"_s}, u"MMAisSet）中没有记录"_s},
-        {"textperiod.ZQ", {u"UPDATE MMAisSet SET FCurrPeriod='abc'"_s}, u"当前会计期间“abc”无效"_s},
-        {"period13.ZQ",
+        {"text period", {u"UPDATE MMAisSet SET FCurrPeriod='abc'"_s}, {}, u"当前会计期间“abc”无效"_s},
+        {"period 13",
          {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=202613, FPeriodsPerYear=12"_s},
+         {u"UPDATE \"MMAisSet\" SET \"FInitFlag\"=-1, \"FCurrPeriod\"=202613, \"FPeriodsPerYear\"=12"_s},
          u"当前会计期间“202613”无效"_s},
-        {"startedwithout.ZQ", {u"UPDATE MMAisSet SET FInitFlag=-1, FCurrPeriod=Null"_s}, u"当前会计期间“”无效"_s},
+        {"started without a period",
+         {u"UPDATE MMAisSet SET FCurrPeriod=Null"_s},
+         {u"UPDATE \"MMAisSet\" SET \"FCurrPeriod\"=Null"_s},
+         u"当前会计期间“”无效"_s},
+        {"no settings", {u"DELETE FROM MMAisSet"_s}, {u"DELETE FROM \"MMAisSet\""_s}, u"MMAisSet）中没有记录"_s},
+        {"no view", {u"DROP VIEW 交费"_s}, {u"DROP VIEW \"交费\" CASCADE"_s}, u"视图“交费”无法使用"_s},
+        {"retyped",
+         {u"DROP TABLE IC交费"_s, u"CREATE TABLE IC交费 (x INTEGER)"_s},
+         {u"DROP TABLE \"IC交费\" CASCADE"_s, u"CREATE TABLE \"IC交费\" (x integer)"_s},
+         u"数据表“IC交费”缺少列“FPeriod”"_s},
     };
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"damaged.ZQ"_s)));
+    wy::test::EngineAccountSet set(GetParam());
+    ASSERT_NO_FATAL_FAILURE(set.place(path(u"damaged.ZQ"_s)));
+    const bool server = !set.server().isEmpty();
     for (const auto& c : cases) {
-        const QString name = QString::fromUtf8(c.name);
+        if (server && c.serverDamage.isEmpty())
+            continue;
         SCOPED_TRACE(c.name);
-        makeAccountSet(name);
         {
             db::Connection connection(db::nativeSqlite());
-            ASSERT_FALSE(connection.openFile(path(name)).isError());
-            for (const QString& sql : c.damage)
+            ASSERT_FALSE(set.open(connection).isError());
+            for (const QString& sql : server ? c.serverDamage : c.damage)
                 ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
         }
-        const AccountSetCheck check = checkAccountSetFile(path(name));
+        const AccountSetCheck check = server
+            ? checkServerAccountSet(set.server(), u"数据库“"_s + set.databaseName() + u"”"_s)
+            : checkAccountSetFile(path(u"damaged.ZQ"_s));
         EXPECT_EQ(check.outcome, Outcome::NotAccountSet);
         EXPECT_TRUE(check.reason.contains(c.reasonPart)) << check.reason.toStdString();
     }

@@ -1,6 +1,7 @@
 #include "accountsets/account_set_copy.h"
 
 #include "db_tool_fixture.h"
+#include "file_bytes.h"
 #include "platform/db/database_copy.h"
 #include "platform/text/clock.h"
 
@@ -9,14 +10,10 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
+using testing::bytesOf;
+
 const QString Marker = u"SELECT n FROM counter"_s;
 const QString LedgerSum = u"SELECT sum(n) FROM ledger"_s;
-
-QByteArray bytesOf(const QString& file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 class AccountSetCopy : public testing::DbToolTest {
 protected:
@@ -102,62 +99,28 @@ TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnaps
     EXPECT_EQ(valueIn(u"restored.ZQ"_s, LedgerSum), u"1000"_s);
 }
 
-TEST_F(AccountSetCopy, RestoreKeepsTheReplacedFileBesideIt)
+// A file is replaced only once the operator says so; a write-protected
+// backup restores as well. (What a restore keeps and refuses, on a file as on
+// a server: set_backup_test.cpp.)
+TEST_F(AccountSetCopy, RestoreAsksBeforeReplacingTheFileAndReadsAWriteProtectedBackup)
 {
     makeAccountSet(u"other.ZQ"_s, 2);
     const QString backup = path(u"two.bk"_s);
     ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
+    ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner));
 
-    dialogs.answerMessage(ui::vbYes); // replace wy.ZQ
+    dialogs.answerMessage(ui::vbNo);
+    EXPECT_EQ(RestoreAccessDb(live(), backup), u"CANCEL"_s);
+    expectMessage(0, u"文件“"_s + live() + u"”已经存在，是否覆盖？"_s, u"提示"_s);
+    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"1"_s);
+
+    dialogs.answerMessage(ui::vbYes);
     QString kept;
     ASSERT_EQ(RestoreAccessDb(live(), backup, &kept), backup);
-    expectMessage(0, u"文件“"_s + live() + u"”已经存在，是否覆盖？"_s, u"提示"_s);
     EXPECT_EQ(kept, path(u"wy_恢复前_20261212193005.bk"_s));
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
     EXPECT_EQ(valueIn(u"wy_恢复前_20261212193005.bk"_s, Marker), u"1"_s);
     EXPECT_FALSE(QFile::exists(live() + u"-journal"_s));
-
-    dialogs.answerMessage(ui::vbNo);
-    EXPECT_EQ(RestoreAccessDb(live(), kept), u"CANCEL"_s);
-    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
-}
-
-// Two restores within one second keep both replaced files; a write-protected
-// backup restores as well.
-TEST_F(AccountSetCopy, RestoresInOneSecondKeepEveryReplacedFile)
-{
-    for (int marker : {2, 3})
-        makeAccountSet(u"set%1.ZQ"_s.arg(marker), marker);
-    QStringList kept;
-    for (int marker : {2, 3}) {
-        const QString backup = path(u"b%1.bk"_s.arg(marker));
-        ASSERT_EQ(BackupAccessDb(path(u"set%1.ZQ"_s.arg(marker)), backup), backup);
-        ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner));
-        dialogs.answerMessage(ui::vbYes);
-        QString copy;
-        ASSERT_EQ(RestoreAccessDb(live(), backup, &copy), backup);
-        kept << QFileInfo(copy).fileName();
-        EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), QString::number(marker));
-    }
-    EXPECT_EQ(kept, (QStringList{u"wy_恢复前_20261212193005.bk"_s, u"wy_恢复前_20261212193005_2.bk"_s}));
-    EXPECT_EQ(valueIn(kept[0], Marker), u"1"_s);
-    EXPECT_EQ(valueIn(kept[1], Marker), u"2"_s);
-}
-
-TEST_F(AccountSetCopy, RestoreFromAFileThatIsNoSoundAccountSetChangesNothing)
-{
-    ASSERT_FALSE(db::Connection::createFile(path(u"empty.bk"_s)).isError());
-    const QByteArray before = bytesOf(live());
-    for (const QString& name : {u"missing.bk"_s, u"empty.bk"_s}) {
-        SCOPED_TRACE(name.toStdString());
-        dialogs.answerMessage(ui::vbYes);
-        dialogs.answerMessage(ui::vbOK);
-        EXPECT_EQ(RestoreAccessDb(live(), path(name)), u"ERROR"_s);
-        EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"恢复数据库失败！\r\n"_s));
-        EXPECT_EQ(dialogs.messages().back().title, u"恢复数据库"_s);
-        EXPECT_EQ(bytesOf(live()), before);
-    }
-    EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
 }
 
 // A backup whose current period no write of the set could match (every

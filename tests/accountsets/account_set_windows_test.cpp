@@ -11,6 +11,7 @@
 #include "accountsets/period_end_closing.h"
 #include "closing_account_set.h"
 #include "mainwindow/command_dispatcher.h"
+#include "platform/db/server_databases.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
@@ -18,6 +19,7 @@
 #include "session/session.h"
 #include "startup/frm_wait.h"
 #include "startup/pos_config_fixture.h"
+#include "support/engine_account_set.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -241,6 +243,43 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_s)->value.asInteger(), next.code())
             << "the settings are read again";
     }
+}
+
+// The same window on a set on a server, the program's open account set over
+// TCP: the year-end closing copies the set into a new database named after
+// it and the year, which its message names.
+TEST_F(AccountSetWindows, OnAServerTheYearEndClosingCopiesTheSetIntoADatabaseOfItsOwn)
+{
+    const int year = value(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt() / 100;
+    ASSERT_EQ(nativeExecute(path,
+                            u"UPDATE IC交费 SET FPeriod = %1; UPDATE IC分摊费用 SET FPeriod = %1;"
+                            "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2"_s.arg(year * 100 + 12)
+                                .arg(year)),
+              QString());
+    wy::test::EngineAccountSet set(db::test::TestEngine::Postgres);
+    ASSERT_NO_FATAL_FAILURE(set.place(path));
+    session::current().server = wy::test::overTcp(wy::test::pgTestServer());
+    session::current().aisFile = set.databaseName();
+    reload();
+    const QString copy = db::fittedServerDatabaseName(set.databaseName(), u"_%1"_s.arg(year));
+
+    session::argArray(u"EndPeriodPara")[1] = QString();
+    dlgEndPeriod dialog;
+    dialog.load();
+    ASSERT_EQ(dialog.resultSlot(), QString());
+    dialog.show();
+    EXPECT_TRUE(dialog.frame1(1)->isVisible());
+    dialogs.answerMessage(ui::vbOK);
+    dialog.okButton()->click();
+    bool made = false;
+    EXPECT_FALSE(db::serverDatabaseExists(set.server(), copy, made).isError());
+    if (made) {
+        EXPECT_FALSE(db::dropServerDatabase(set.server(), copy).isError());
+    }
+    EXPECT_EQ(dialog.resultSlot(), u"OK"_s);
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(lastMessage().text.endsWith(u"：%1"_s.arg(copy))) << qPrintable(lastMessage().text);
+    EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_s)->value.asInteger(), (year + 1) * 100 + 1);
 }
 
 // Queues an Esc for the target once the wait window is painted for the work.

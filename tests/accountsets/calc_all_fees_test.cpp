@@ -66,7 +66,28 @@ TEST_F(CalcAllFeesCommand, NoChangesNothing)
     EXPECT_EQ(feeRows(), before);
 }
 
-TEST_F(CalcAllFeesCommand, YesCalculatesAndSaysSo)
+// The command on the set where the test's engine keeps it, as the program's
+// open account set: the file, or a copy on the server reached over TCP.
+class CalcAllFeesOnEngine : public CalcAllFeesCommand, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CalcAllFeesCommand::SetUp());
+        ASSERT_NO_FATAL_FAILURE(place(set));
+        if (!set.server().isEmpty()) {
+            wy::session::current().server = wy::test::overTcp(wy::test::pgTestServer());
+            wy::session::current().aisFile = set.databaseName();
+        }
+        ASSERT_TRUE(session::LoadAisSet());
+    }
+
+    wy::test::EngineAccountSet set{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, CalcAllFeesOnEngine, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
+
+TEST_P(CalcAllFeesOnEngine, YesCalculatesAndSaysSo)
 {
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);

@@ -1,8 +1,13 @@
 #include "closing_account_set.h"
 
+#include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/server_databases.h"
+#include "support/engine_account_set.h"
 #include "support/template_account_set.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +68,26 @@ CarriedRows readRows(const QString& path, const QString& sql)
 }
 
 } // namespace
+
+ClosingResult closeOn(db::test::TestEngine engine, const QString& path, const ClosingRequest& request)
+{
+    wy::test::EngineAccountSet set(engine);
+    set.place(path);
+    db::Connection connection;
+    if (::testing::Test::HasFatalFailure() || set.open(connection).isError())
+        return {u"the set could not be placed"_s};
+    const ClosingResult result = PeriodEndClosing(connection).close(request);
+    connection.close();
+    if (set.server().isEmpty())
+        return result;
+    if (!result.yearEndCopy.isEmpty()) {
+        EXPECT_FALSE(db::dropServerDatabase(set.server(), result.yearEndCopy).isError());
+    }
+    EXPECT_TRUE(QFile::remove(path));
+    const SetCopyResult back = copyAccountSet(SetPlace::server(set.server()), SetPlace::file(path));
+    EXPECT_TRUE(back.copied()) << back.failure.english.toStdString();
+    return result;
+}
 
 QString nativeValue(const QString& path, const QString& sql)
 {

@@ -2,6 +2,7 @@
 // Demo account sets for the closing tests, and their state read straight from
 // the file with SQLite's own SQL, apart from the code under test.
 #include "accountsets/period_end_closing.h"
+#include "platform/db/test_database.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +16,12 @@ namespace wy::accountsets::test {
 // fee rows of the current period, every row calculated. A step that fails
 // fails the test; wrap the call in ASSERT_NO_FATAL_FAILURE to stop there.
 void makeClosingSet(const QString& path, int householders = 0);
+
+// Closes the file's set where the engine keeps it: the file itself, or a copy
+// of it on the server, closed there and copied back over the file, so that
+// the set is read as a file either way. A year-end copy made on the server
+// is dropped.
+ClosingResult closeOn(db::test::TestEngine engine, const QString& path, const ClosingRequest& request);
 
 // Runs SQLite's own SQL on the file; the first column of the first row as text.
 QString nativeValue(const QString& path, const QString& sql);

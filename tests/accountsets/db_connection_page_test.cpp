@@ -6,6 +6,7 @@
 #include "db_tool_fixture.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
+#include "support/chinese_messages.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
@@ -22,6 +23,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -77,18 +80,10 @@ QString closedPort()
     return QString::number(ntohs(address.sin_port));
 }
 
-TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
+// What "测试连接" says on the test server at address (host:port), in
+// each case of a login and its refusal.
+void expectServerTestMessages(const QString& address, const QString& noRight, bool chinese)
 {
-    const QString server = wy::test::pgTestServer();
-    // The socket's folder and its port, as a workstation on the server's machine names it.
-    const QString folder =
-        server.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + server.section(u"port="_s, 1).section(u' ', 0, 0);
-    wy::test::PgTestDatabase noRight;
-    db::Connection owner(db::nativeSqlite());
-    ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
-    ASSERT_FALSE(owner.execute(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s).isError());
-    owner.close();
-
     // The password wanted before it is given: one that got in opens the same string again in this run.
     struct Case {
         const char* name;
@@ -96,28 +91,28 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
         QString password;
         QString message;
     } cases[] = {
-        {"reached", {folder, u"postgres"_s, u"wy_test"_s}, {}, u"连接成功：PostgreSQL "_s},
+        {"reached", {address, u"postgres"_s, u"wy_test"_s}, {}, u"连接成功：PostgreSQL "_s},
         {"password wanted",
-         {folder, u"postgres"_s, wy::test::PasswordRole},
+         {address, u"postgres"_s, wy::test::PasswordRole},
          {},
          u"数据库服务器要求用户“wy_password”输入密码。"_s},
         {"password right",
-         {folder, u"postgres"_s, wy::test::PasswordRole},
+         {address, u"postgres"_s, wy::test::PasswordRole},
          wy::test::RolePassword,
          u"连接成功：PostgreSQL "_s},
         {"password wrong",
-         {folder, u"postgres"_s, wy::test::PasswordRole},
+         {address, u"postgres"_s, wy::test::PasswordRole},
          u"wrong"_s,
          u"用户名或密码错误：数据库服务器拒绝了用户“wy_password”的登录。"_s},
-        {"no such database", {folder, u"wy_none"_s, u"wy_test"_s}, {}, u"数据库服务器上没有数据库“wy_none”。"_s},
+        {"no such database", {address, u"wy_none"_s, u"wy_test"_s}, {}, u"数据库服务器上没有数据库“wy_none”。"_s},
         {"no such role",
-         {folder, u"postgres"_s, u"wy_nobody"_s},
+         {address, u"postgres"_s, u"wy_nobody"_s},
          {},
          u"数据库服务器拒绝了用户“wy_nobody”从本机登录（没有该用户，或服务器的访问规则不允许）。"_s},
         {"no right",
-         {folder, noRight.name(), wy::test::PasswordRole},
+         {address, noRight, wy::test::PasswordRole},
          wy::test::RolePassword,
-         u"用户“wy_password”没有连接数据库“%1”的权限。"_s.arg(noRight.name())},
+         u"用户“wy_password”没有连接数据库“%1”的权限。"_s.arg(noRight)},
         {"refused port",
          {u"127.0.0.1:"_s + closedPort(), u"wy"_s, u"wy"_s},
          {},
@@ -128,7 +123,7 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
          u"找不到数据库服务器“wy-no-such-host.invalid”：主机名无法解析。"_s},
     };
     for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (chinese ? ", Chinese" : ""));
         if (c.message.contains(u"%1"_s))
             c.message = c.message.arg(session::parseServerAddress(c.location.server).port);
         const QString said = serverTestMessage(c.location, c.password);
@@ -138,6 +133,29 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
         } else {
             EXPECT_EQ(said, u"测试连接失败！\r\n\r\n错误原因："_s + c.message);
         }
+    }
+}
+
+TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
+{
+    const QString server = wy::test::pgTestServer();
+    const QString port = server.section(u"port="_s, 1).section(u' ', 0, 0);
+    wy::test::PgTestDatabase noRight;
+    db::Connection owner(db::nativeSqlite());
+    ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
+    ASSERT_FALSE(owner.execute(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s).isError());
+    owner.close();
+
+    // The same words whatever language libpq and the system speak to the program: in the process's
+    // locale the server named by its socket's folder and port, as a workstation on its machine names it,
+    // in Chinese by TCP, so that no password kept from the first pass opens a login of the second.
+    for (const bool chinese : {false, true}) {
+        const QString address =
+            chinese ? u"127.0.0.1:"_s + port : server.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + port;
+        std::optional<wy::test::ChineseMessages> messages;
+        if (chinese)
+            messages.emplace();
+        ASSERT_NO_FATAL_FAILURE(expectServerTestMessages(address, noRight.name(), chinese));
     }
 }
 

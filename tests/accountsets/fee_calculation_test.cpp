@@ -29,24 +29,28 @@ protected:
     QString transState;
 };
 
-class SmallSet : public FeeCalculationTest {
+// The small set where the test's engine keeps it: the file, or a copy on the server.
+class SmallSet : public FeeCalculationTest, public ::testing::WithParamInterface<db::test::TestEngine> {
 protected:
     void SetUp() override
     {
         FeeCalculationTest::SetUp();
-        makeSmallSet();
+        ASSERT_NO_FATAL_FAILURE(makeSmallSet());
+        ASSERT_NO_FATAL_FAILURE(place(set));
     }
     QString unpaid(const QString& column)
     {
         return value(u"SELECT "_s + column + u" FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s);
     }
+
+    wy::test::EngineAccountSet set{GetParam()};
 };
 
 // 0001 of 202401: unit prices of its type, 01 = 123.46, 02 = 2 × 01 (an item
 // using an earlier one), 03 = half its building's 50, 04 not in use; the
 // charge 148.46 with −25 opening gives 123.46 due, 123.5 to pay in cash of one
 // decimal and −0.04 carried.
-TEST_F(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
+TEST_P(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
 {
     const QString paidBefore = rowsText(u"SELECT * FROM IC交费 WHERE 用户编号='0002' OR FPeriod=202312"_s);
     ASSERT_EQ(run(), QString());
@@ -71,7 +75,7 @@ TEST_F(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
     EXPECT_EQ(rowsText(u"SELECT * FROM IC交费 WHERE 用户编号='0002' OR FPeriod=202312"_s), paidBefore);
 }
 
-TEST_F(SmallSet, DeadlineAndEmptyValueExpression)
+TEST_P(SmallSet, DeadlineAndEmptyValueExpression)
 {
     execute(u"UPDATE MMAisSet SET FLateJFDate='2024-01-20'"_s);
     execute(u"UPDATE MM收费项目 SET 取值='' WHERE 取费代码='01'"_s);
@@ -85,7 +89,7 @@ TEST_F(SmallSet, DeadlineAndEmptyValueExpression)
 
 // A failing item names itself, and the whole run is undone: unit prices and
 // the items calculated before it included.
-TEST_F(SmallSet, FailingItemUndoesEverything)
+TEST_P(SmallSet, FailingItemUndoesEverything)
 {
     struct Case {
         const char* expression;
@@ -153,7 +157,7 @@ QStringList plainStatements(db::Connection& connection)
 // The calculation stores what those plain statements store, over awkward
 // halves and items that read the fee row alone, the householder, the
 // building's apportioned values, earlier items, or give Null.
-TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
+TEST_P(SmallSet, StoresWhatThePlainStatementsStore)
 {
     const QString item =
         u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) Values "_s;
@@ -179,17 +183,14 @@ TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
                     u"Insert Into IC交费 (FPeriod,用户编号,期初结余) Values (202401,'"_s + code + u"',-"_s
                         + QString::fromUtf8(area) + u")"_s});
     }
-    const QString plainPath = QDir(folder.path()).filePath(u"plain.ZQ"_s);
-    ASSERT_TRUE(QFile::copy(path, plainPath));
-
-    ASSERT_EQ(run(), QString());
-    const QString calculated = feeRows();
-    connection.close();
-    ASSERT_FALSE(connection.openFile(plainPath).isError());
+    // The plain statements first, undone, then the calculation from the same rows.
     ASSERT_FALSE(connection.beginTrans().isError());
     executeAll(plainStatements(connection));
-    ASSERT_FALSE(connection.commitTrans().isError());
-    EXPECT_EQ(feeRows(), calculated);
+    const QString plain = feeRows();
+    ASSERT_FALSE(connection.rollbackTrans().isError());
+
+    ASSERT_EQ(run(), QString());
+    EXPECT_EQ(feeRows(), plain);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND [05] IS NULL"_s),
               u"1"_s); // only the paid row
 }
@@ -197,7 +198,7 @@ TEST_F(SmallSet, StoresWhatThePlainStatementsStore)
 // One householder's values stop the calculation for all: the message names
 // him beside the step, found among several unpaid rows; a statement that
 // fails whatever the row names nobody. Everything is undone all the same.
-TEST_F(SmallSet, AFailureOnOneRowNamesItsHouseholder)
+TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
 {
     executeAll({
         u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo,建筑面积) Values ('0003','张三','01','01','01',70)"_s,
@@ -237,7 +238,17 @@ TEST_F(SmallSet, AFailureOnOneRowNamesItsHouseholder)
     }
 }
 
-TEST_F(SmallSet, RefusesBeforeTheSetIsStarted)
+// The small set on its file, for what only reads the settings.
+class SmallFileSet : public FeeCalculationTest {
+protected:
+    void SetUp() override
+    {
+        FeeCalculationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(makeSmallSet());
+    }
+};
+
+TEST_F(SmallFileSet, RefusesBeforeTheSetIsStarted)
 {
     const QString before = feeRows();
     for (const char* settings : {"FInitFlag=0", "FInitFlag=-1, FCurrPeriod=Null"}) {
@@ -247,6 +258,8 @@ TEST_F(SmallSet, RefusesBeforeTheSetIsStarted)
         EXPECT_EQ(feeRows(), before);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SmallSet, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
 
 class DemoSet : public FeeCalculationTest {
 protected:

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/fee_item_schema.h"
+#include "support/demo_session_fixture.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
@@ -117,20 +118,18 @@ protected:
         open();
     }
 
-    // Takes the set made here where the engine keeps it (the file, or a copy
-    // on the test server) and opens the connection there.
-    void placeOn(db::test::TestEngine engine)
+    // Puts the set made at path where the engine keeps it, the connection
+    // opened there instead.
+    void place(wy::test::EngineAccountSet& set)
     {
         connection.close();
-        placed = std::make_unique<wy::test::EngineAccountSet>(engine);
-        ASSERT_NO_FATAL_FAILURE(placed->place(path));
-        const db::DbError opened = placed->open(connection);
+        ASSERT_NO_FATAL_FAILURE(set.place(path));
+        const db::DbError opened = set.open(connection);
         ASSERT_FALSE(opened.isError()) << opened.description.toStdString();
     }
 
     QTemporaryDir folder;
     QString path;
-    std::unique_ptr<wy::test::EngineAccountSet> placed;
     db::Connection connection;
 };
 

@@ -4,6 +4,7 @@
 #include "accountsets/period_end_closing.h"
 #include "closing_account_set.h"
 #include "platform/db/connection.h"
+#include "support/demo_session_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +40,8 @@ protected:
         request = requestFor(path);
     }
 
-    ClosingResult closeSet(const ClosingRequest& r)
-    {
-        db::Connection connection;
-        EXPECT_FALSE(connection.openFile(path).isError());
-        return PeriodEndClosing(connection).close(r);
-    }
+    ClosingResult closeSet(const ClosingRequest& r) { return closeOn(engine(), path, r); }
+    virtual db::test::TestEngine engine() const { return db::test::TestEngine::Sqlite; }
 
     QString value(const QString& sql) { return nativeValue(path, sql); }
 
@@ -53,7 +50,27 @@ protected:
     ClosingRequest request;
 };
 
-TEST_F(Closing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
+// The same where the test's engine keeps the set, in the middle of its year
+// (the year end's copy on a server is the server store's test).
+class EngineClosing : public Closing, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Closing::SetUp());
+        const int period = request.current.year * 100 + 6;
+        ASSERT_EQ(nativeExecute(path,
+                                u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
+                                "UPDATE MMAisSet SET FCurrPeriod = %1"_s.arg(period)),
+                  QString());
+        request = requestFor(path);
+    }
+    db::test::TestEngine engine() const override { return GetParam(); }
+    bool onServer() const { return GetParam() == db::test::TestEngine::Postgres; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineClosing, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+
+TEST_P(EngineClosing, CarriesEveryBalanceAndCarriedItemOfActiveHouseholders)
 {
     const int current = request.current.code();
     const CarriedRows expected = expectedCarry(path, current);
@@ -89,7 +106,7 @@ TEST_F(Closing, DeadlineFollowsTheNewPeriodsMonth)
               first.daysInMonth() == 31 ? first.toString(u"yyyy-MM-31") : u"Null"_s);
 }
 
-TEST_F(Closing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
+TEST_P(EngineClosing, ReleasesAreasAndBuildingsByBothKeysDespiteNulls)
 {
     // Building 23 of area 1 is in use; building 3 of area 12 is not, though
     // their keys joined read alike. A householder without area or building
@@ -219,21 +236,24 @@ TEST_F(Closing, PeriodClosedMeanwhileElsewhereIsRefusedAndLeavesNothing)
 // balance without the period's charge, and no calculation reaches a closed
 // period: the closing is refused with nothing written. A row charged at 0, a
 // row with an amount (saved in fee entry) or a paid row does not stop it.
-TEST_F(Closing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
+TEST_P(EngineClosing, APeriodWithUnpaidRowsNotCalculatedIsNotClosed)
 {
     const int current = request.current.code();
     const struct {
         const char* what;
         const char* rows; // the state given to two unpaid rows of the period
         bool refused;
+        bool onServer; // run on the server too
     } cases[] = {
-        {"not calculated", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0", true},
-        {"amounts Null, not calculated", "FCalculated = 0, 本期金额 = NULL, 应缴金额 = NULL", true},
-        {"charged at 0", "FCalculated = -1, 本期金额 = 0, 应缴金额 = 0", false},
-        {"an amount", "FCalculated = 0, 本期金额 = 12.5, 应缴金额 = 12.5", false},
-        {"paid", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0, FFlag = 'Y'", false},
+        {"not calculated", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0", true, false},
+        {"amounts Null, not calculated", "FCalculated = 0, 本期金额 = NULL, 应缴金额 = NULL", true, true},
+        {"charged at 0", "FCalculated = -1, 本期金额 = 0, 应缴金额 = 0", false, false},
+        {"an amount", "FCalculated = 0, 本期金额 = 12.5, 应缴金额 = 12.5", false, false},
+        {"paid", "FCalculated = 0, 本期金额 = 0, 应缴金额 = 0, FFlag = 'Y'", false, false},
     };
     for (const auto& c : cases) {
+        if (onServer() && !c.onServer)
+            continue;
         SCOPED_TRACE(c.what);
         ASSERT_EQ(nativeExecute(path,
                                 u"DELETE FROM IC交费 WHERE FPeriod <> %1; DELETE FROM IC分摊费用 WHERE FPeriod <> %1; "

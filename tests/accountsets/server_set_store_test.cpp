@@ -1,21 +1,28 @@
-// An account set on a server: its backup is a pg_dump archive that restores
-// to the set as it was, table by table; a restore refused (another
-// connection, an archive damaged, cut short or of another database) changes
-// nothing; the year-end copy is a new database that never replaces one.
+// An account set on a server: its backup is a pg_dump archive that
+// pg_restore lists; a restore refused while another restores the set, or of
+// an archive damaged inside, changes nothing, and so does one killed midway
+// once the next restore has run; the year-end copy is a new database that
+// never replaces one. (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
+#include "file_bytes.h"
 #include "platform/db/connection.h"
 #include "platform/db/server_databases.h"
 #include "server_account_set.h"
+#include "support/first_value.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,67 +82,23 @@ protected:
     QStringList made; // databases a test made besides the set, dropped after it
 };
 
-TEST_F(ServerSetStoreTest, BackupRestoresTheSetAsItWasAndKeepsTheReplacedOne)
-{
-    const TableDigests backedUp = tableDigests(server());
-    ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
-    EXPECT_FALSE(db::checkServerArchive(archive).isError());
-    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
-
-    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域 WHERE 区号 = '02'"_s));
-    ASSERT_NO_FATAL_FAILURE(write(u"UPDATE MMAisSet SET FCurrPeriod = 202701, FCurrYear = 2027"_s));
-    const TableDigests changed = tableDigests(server());
-    ASSERT_NE(changed, backedUp);
-
-    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-    made << restored.kept;
-    ASSERT_EQ(restored.error, QString());
-    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
-    EXPECT_EQ(tableDigests(server()), backedUp);
-    EXPECT_EQ(tableDigests(connectionTo(restored.kept)), changed);
-    EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
-
-    // A second restore in the same second keeps the set it replaces too.
-    const ServerRestore again = restoreServerSet(server(), archive, Moment);
-    made << again.kept;
-    ASSERT_EQ(again.error, QString());
-    EXPECT_EQ(again.kept, named(u"_恢复前_20261214093005_2"_s));
-    EXPECT_EQ(tableDigests(connectionTo(restored.kept)), changed);
-}
-
-// Each case prepares the archive, and may hold a connection of its own on the set.
+// What only a server refuses (what both refuse: set_backup_test.cpp): a
+// restore while another restores the set, and an archive damaged inside,
+// which pg_restore finds where a file's bytes would read as other values.
 TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
 {
     ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
-    QByteArray whole;
-    {
-        QFile file(archive);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        whole = file.readAll();
-    }
-    const auto writeArchive = [&](const QByteArray& bytes) {
-        QFile file(archive);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    };
-    // A database of the same server without the set's tables.
-    const auto foreignDump = [&] {
-        const QString foreign = named(u"_其他"_s);
-        ASSERT_FALSE(db::createServerDatabase(server(), foreign, set.name()).isError());
-        made << foreign;
-        ASSERT_FALSE(db::dumpServerDatabase(connectionTo(foreign), archive).isError());
-    };
+    const QByteArray whole = testing::bytesOf(archive);
+    ASSERT_FALSE(whole.isEmpty());
+    const auto writeArchive = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(archive, bytes)); };
     const struct {
         const char* name;
         std::function<void()> prepare;
-        bool otherConnection;
+        bool otherRestore;
         QString reason;
     } cases[] = {
-        {"another connection on the set", [&] { writeArchive(whole); }, true,
-         u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s},
-        {"not an archive", [&] { writeArchive("a note of the office's own\n"); }, false, u"不是数据库备份文件"_s},
-        {"cut short", [&] { writeArchive(whole.left(whole.size() * 2 / 3)); }, false, u"已损坏"_s},
+        {"another restore of the set", [&] { writeArchive(whole); }, true,
+         u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
         {"damaged",
          [&] {
              QByteArray bytes = whole;
@@ -144,18 +107,18 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
              writeArchive(bytes);
          },
          false, u"已损坏"_s},
-        {"another database's archive", foreignDump, false, u"不是帐务数据库：缺少数据表"_s},
     };
     const TableDigests before = tableDigests(server());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(c.prepare());
-        db::Connection other;
-        if (c.otherConnection) {
-            ASSERT_FALSE(other.openServer(server()).isError());
+        db::ServerDatabaseClaim restoring;
+        bool claimed = false;
+        if (c.otherRestore) {
+            ASSERT_FALSE(restoring.take(server(), set.name(), claimed).isError());
+            ASSERT_TRUE(claimed);
         }
         const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-        other.close();
         EXPECT_TRUE(restored.error.contains(c.reason)) << restored.error.toStdString();
         EXPECT_EQ(restored.kept, QString());
         // No set was put aside, and no restore left behind.
@@ -163,6 +126,62 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
         EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
     }
     EXPECT_EQ(tableDigests(server()), before);
+}
+
+// A restore whose program is killed while pg_restore fills the new database
+// leaves that database behind and the set as it was; the next restore
+// removes it first, and its own work takes the names a first restore takes.
+// The archive grants a role a right, and the test drops that role in a
+// transaction it holds open: pg_restore's grant waits for the role, and the
+// server tells when it does, so the kill comes while it is at work.
+TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
+{
+    const QString reader = set.name() + u"_reader"_s;
+    db::Connection maintenance(db::nativeSqlite());
+    ASSERT_FALSE(maintenance.openServer(wy::test::pgTestServer()).isError());
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openServer(server()).isError());
+    ASSERT_FALSE(maintenance.execute(u"CREATE ROLE "_s + reader).isError());
+    ASSERT_FALSE(native.execute(u"GRANT SELECT ON \"MM区域\" TO "_s + reader).isError());
+    ServerSetStore store(server());
+    ASSERT_EQ(store.backup(archive), archive);
+    EXPECT_FALSE(db::checkServerArchive(archive).isError());
+    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
+    ASSERT_FALSE(native.execute(u"REVOKE SELECT ON \"MM区域\" FROM "_s + reader).isError());
+    native.close();
+    ASSERT_FALSE(maintenance.execute(u"BEGIN"_s).isError());
+    ASSERT_FALSE(maintenance.execute(u"DROP ROLE "_s + reader).isError());
+    const QString work = named(u"_恢复中_20261214093005"_s);
+    const TableDigests before = tableDigests(server());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(restoreServerSet(server(), archive, Moment).error.isEmpty() ? 0 : 1);
+    db::Connection watcher(db::nativeSqlite());
+    ASSERT_FALSE(watcher.openServer(wy::test::pgTestServer()).isError());
+    const QString waiting = u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pg_restore' "
+                            "AND wait_event_type = 'Lock' AND datname = '"_s
+        + work + u"'"_s;
+    const bool atWork = wy::test::waitUntil([&] { return wy::test::firstValue(watcher, waiting) == u"1"_s; });
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(maintenance.execute(u"ROLLBACK"_s).isError());
+    ASSERT_TRUE(atWork);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(exists(work));
+    EXPECT_EQ(tableDigests(server()), before);
+
+    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域"_s));
+    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    made << restored.kept;
+    ASSERT_EQ(restored.error, QString());
+    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
+    EXPECT_EQ(tableDigests(server()), before);
+    QStringList left;
+    ASSERT_FALSE(db::serverDatabaseNames(server(), left).isError());
+    EXPECT_TRUE(left.filter(set.name() + u"_恢复中_"_s).isEmpty()) << left.join(u' ').toStdString();
 }
 
 // The closing of a year's last period on a server copies the set as it stood

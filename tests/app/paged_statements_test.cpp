@@ -26,7 +26,7 @@ class PagedStatements : public test::EngineDemoSessionTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(test::EngineDemoSessionTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(EngineDemoSessionTest::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());

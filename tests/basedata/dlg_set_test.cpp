@@ -30,9 +30,9 @@ using namespace wy::basedata;
 
 namespace {
 
-class DlgSetTest : public wy::test::EngineDemoSession {
+class DlgSetTest : public wy::test::DemoSessionOnEngineTest {
 protected:
-    explicit DlgSetTest(wy::db::test::TestEngine engine = wy::db::test::TestEngine::Sqlite) : EngineDemoSession(engine)
+    explicit DlgSetTest(wy::db::test::TestEngine engine = wy::db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine)
     {
     }
     void TearDown() override

@@ -14,13 +14,13 @@ using namespace Qt::StringLiterals;
 // only when both succeed.
 class FeeItemSchema : public accountsets::testing::FeeSetTest {
 protected:
-    explicit FeeItemSchema(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine) {}
+    explicit FeeItemSchema(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine), set(engine) {}
 
     void SetUp() override
     {
         FeeSetTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(makeSmallSet());
-        ASSERT_NO_FATAL_FAILURE(placeOn(engine));
+        ASSERT_NO_FATAL_FAILURE(place(set));
     }
 
     // payable: in use, payable and calculated, as the calculation sums it into 本期金额.
@@ -95,6 +95,7 @@ protected:
     }
 
     const db::test::TestEngine engine;
+    wy::test::EngineAccountSet set;
 };
 
 // The schema steps on a file and on a server, whose DDL and views are its own.
@@ -273,7 +274,7 @@ TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
     execute(u"UPDATE IC交费 SET [05]=3"_s);
     // Made in the engine's own SQL, as the office's own tools make them.
     db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(placed->open(native).isError());
+    ASSERT_FALSE(set.open(native).isError());
     ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT \"用户编号\", \"05\" FROM \"交费\""_s).isError());
     ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"01\" FROM \"交费\""_s).isError());
     native.close();

@@ -66,13 +66,13 @@ TEST(RecordStatements, KeyConditionsBindTheCellsAndReadStyleLinesAsNumbers)
 // The list commands' writes on the small account set.
 class RecordWriterTest : public accountsets::testing::FeeSetTest {
 protected:
-    explicit RecordWriterTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine) {}
+    explicit RecordWriterTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine), set(engine) {}
 
     void SetUp() override
     {
         FeeSetTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(makeSmallSet());
-        ASSERT_NO_FATAL_FAILURE(placeOn(engine));
+        ASSERT_NO_FATAL_FAILURE(place(set));
     }
 
     static std::vector<ListColumn> columns(const QStringList& names, const QStringList& types = {})
@@ -109,6 +109,7 @@ protected:
     }
 
     const db::test::TestEngine engine;
+    wy::test::EngineAccountSet set;
 };
 
 // The writes whose keys and refusals are the engine's, on a file and on a server.

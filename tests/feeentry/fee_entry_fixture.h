@@ -1,7 +1,8 @@
 #pragma once
 // A copy of the demo account set (one current period of about 300
-// householders, fee items 01 to 08), its settings loaded, and the first
-// value of a query read through a connection of its own.
+// householders, fee items 01 to 08), a file or a database on the server as
+// the engine keeps it, its settings loaded, and the first value of a query
+// read through a connection of its own.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "session/ais_settings.h"
@@ -13,14 +14,18 @@ namespace wy::feeentry::testing {
 
 using namespace Qt::StringLiterals;
 
-class FeeEntryTest : public wy::test::DemoSessionTest {
+class FeeEntryTest : public wy::test::DemoSessionOnEngineTest {
 protected:
+    explicit FeeEntryTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine)
+    {
+    }
+
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         session::current().op.name = "王'丽";
         ASSERT_TRUE(session::LoadAisSet());
-        ASSERT_FALSE(conn.openFile(demoFile()).isError());
+        ASSERT_FALSE(openSet(conn).isError());
         period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
 

@@ -13,6 +13,8 @@ const QString Zhao = u"010110101"_s; // 普通住宅: 3.2 per ton of water, 0.56
 
 class FeeRowWriterTest : public FeeEntryTest {
 protected:
+    using FeeEntryTest::FeeEntryTest;
+
     void SetUp() override
     {
         FeeEntryTest::SetUp();
@@ -25,7 +27,10 @@ protected:
     FeeEntrySettings settings;
 };
 
-TEST_F(FeeRowWriterTest, ASavedRowGetsItsValuesAndItsAmountsWorkedOutAgain)
+// The writes on a file and on a server.
+using FeeRowWriterOnEngines = wy::test::OnEngines<FeeRowWriterTest>;
+
+TEST_P(FeeRowWriterOnEngines, ASavedRowGetsItsValuesAndItsAmountsWorkedOutAgain)
 {
     execute(u"UPDATE MMAisSet SET FLateJFDate='2024-06-20'"_s);
     settings.lateDate = u"2024-06-20"_s;
@@ -85,10 +90,10 @@ TEST_F(FeeRowWriterTest, PaidOrAuditedRowsAreRefusedAndKeepEveryValue)
     }
 }
 
-TEST_F(FeeRowWriterTest, ASaveRacingAPaymentOnAnotherConnectionIsRefusedAndThePaymentStays)
+TEST_P(FeeRowWriterOnEngines, ASaveRacingAPaymentOnAnotherConnectionIsRefusedAndThePaymentStays)
 {
     db::Connection cashier;
-    ASSERT_FALSE(cashier.openFile(demoFile()).isError());
+    ASSERT_FALSE(openSet(cashier).isError());
     // The window read the row unpaid; the cashier pays it before the save.
     ASSERT_FALSE(cashier
                      .execute(u"UPDATE IC交费 SET FFlag='Y', 实缴金额=300, 实收大写='叁佰元整', 滞纳金=1.5 "_s
@@ -118,7 +123,7 @@ TEST_F(FeeRowWriterTest, OneRowIsAuditedAndReleasedOnlyFromTheStateItWasReadIn)
     EXPECT_EQ(rowValue(Zhao, u"审核"_s), "Y");
 }
 
-TEST_F(FeeRowWriterTest, AuditingAllRowsTakesTheFilterAndLeavesPaidRowsAlone)
+TEST_P(FeeRowWriterOnEngines, AuditingAllRowsTakesTheFilterAndLeavesPaidRowsAlone)
 {
     execute(u"UPDATE MM用户 SET 用户名称='O''Neil 王' WHERE 用户编号='010110102'"_s);
     execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='010110103'"_s);
@@ -144,21 +149,18 @@ TEST_F(FeeRowWriterTest, AuditingAllRowsTakesTheFilterAndLeavesPaidRowsAlone)
     EXPECT_EQ(rows, scalar(u"SELECT COUNT(*) FROM 交费 WHERE 区域号='01' AND 楼座号='01' AND 缴纳否<>'Y'"_s).toInt());
 }
 
-TEST_F(FeeRowWriterTest, AFailingAuditOfAllRowsRollsBackAndSaysWhy)
+TEST_P(FeeRowWriterOnEngines, AFailingAuditOfAllRowsRollsBackAndSaysWhy)
 {
-    db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(native.openFile(demoFile()).isError());
-    ASSERT_FALSE(
-        native
-            .execute(u"CREATE TRIGGER stop BEFORE UPDATE OF FAuditing ON IC交费 WHEN NEW.用户编号='010110201' "_s
-                     u"BEGIN SELECT RAISE(ABORT, 'locked'); END"_s)
-            .isError());
+    ASSERT_FALSE(set.refuseUpdates(u"IC交费"_s, u"FAuditing"_s, u"NEW.\"用户编号\" = '010110201'"_s).isError());
     long long rows = 0;
     const QString failure = writer().auditAll(householderVariant(), period, {}, AuditAction::Set, rows);
     EXPECT_TRUE(failure.startsWith(u"审核费用数据失败！\n\r"_s)) << qPrintable(failure);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IC交费 WHERE FAuditing='Y'"_s), "0");
     EXPECT_FALSE(conn.inTransaction());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FeeRowWriterOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
 
 TEST(FeeEntrySettings, LateDateIsWrittenInTheStoredFormAndInputsAsStored)
 {

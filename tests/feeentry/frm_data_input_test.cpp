@@ -1,5 +1,6 @@
 // The fee entry windows over the demo set, offscreen: the wiring of entry
-// by keyboard, auditing, filtering and the per-building twin.
+// by keyboard, auditing, filtering and the per-building twin; saving and the
+// twin with its audit also on a server.
 #include "feeentry/frm_data_input.h"
 
 #include "fee_entry_fixture.h"
@@ -34,6 +35,8 @@ using namespace Qt::StringLiterals;
 
 class FeeEntryWindowTest : public FeeEntryTest {
 protected:
+    using FeeEntryTest::FeeEntryTest;
+
     template <class Window = FrmDataInput>
     std::unique_ptr<Window> open(const QString& mode = {})
     {
@@ -56,7 +59,9 @@ protected:
     ui::ScopedDialogs scope{dialogs};
 };
 
-TEST_F(FeeEntryWindowTest, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
+using FeeEntryWindowOnEngines = wy::test::OnEngines<FeeEntryWindowTest>;
+
+TEST_P(FeeEntryWindowOnEngines, ValuesAreEnteredAndSavedFromTheKeyboardAlone)
 {
     auto window = open();
     ASSERT_EQ(window->resultSlot(), "");
@@ -359,7 +364,7 @@ TEST_F(FeeEntryWindowTest, FiltersTakeApostrophesAsText)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-TEST_F(FeeEntryWindowTest, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings)
+TEST_P(FeeEntryWindowOnEngines, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuildings)
 {
     auto window = open<FrmDataInputFT>();
     ASSERT_EQ(window->resultSlot(), "");
@@ -424,6 +429,9 @@ TEST_F(FeeEntryWindowTest, PreviewShowsTheBillOfTheShownHouseholder)
     EXPECT_TRUE(windowInView) << "the preview opens over the window, which stays in view";
     EXPECT_FALSE(window->isMinimized());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FeeEntryWindowOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
 
 } // namespace
 } // namespace wy::feeentry::testing

@@ -30,13 +30,20 @@ for tag in ${kept_tags[@]+"${kept_tags[@]}"}; do
 done
 
 echo "== build paths"
-for folder in "$source_folder" "$build_folder"; do
-  if grep -aqF "$folder" "$work/usr/bin/wuye"; then
-    echo "usr/bin/wuye holds the path $folder:"
-    strings "$work/usr/bin/wuye" | grep -F "$folder" | head -5
-    failed=1
-  fi
-done
+# A sanitizer build is never shipped, and its instrumentation records the
+# absolute file names where no prefix map reaches (clang 14: the source
+# locations and lambda type names of its reports).
+if [ -n "${WY_SANITIZED_BUILD:-}" ]; then
+  echo "not checked: a sanitizer build"
+else
+  for folder in "$source_folder" "$build_folder"; do
+    if grep -aqF "$folder" "$work/usr/bin/wuye"; then
+      echo "usr/bin/wuye holds the path $folder:"
+      strings "$work/usr/bin/wuye" | grep -F "$folder" | head -5
+      failed=1
+    fi
+  done
+fi
 
 echo "== desktop-file-validate"
 desktop-file-validate "$work/usr/share/applications/wuye.desktop" || failed=1

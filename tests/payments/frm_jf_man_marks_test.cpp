@@ -91,14 +91,16 @@ QString countText(long long rows)
 
 class FrmJFManMarksTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
+    using PaymentWindowTest::PaymentWindowTest;
+
     // The current period calculated, two of its rows paid by another workstation; the list open, editing.
     FrmJFMan& openOnPaidRows()
     {
-        EXPECT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString());
-        EXPECT_FALSE(other.openFile(demoFile()).isError());
-        otherWrites(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE rowid IN "
-                    "(SELECT rowid FROM IC交费 WHERE FPeriod="_s
-                    + QString::number(period) + u" ORDER BY 用户编号 DESC LIMIT 2)"_s);
+        calculate();
+        EXPECT_FALSE(openSet(other).isError());
+        otherWrites(
+            u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE FPeriod=%1 AND 用户编号 IN "
+            "(SELECT TOP 2 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号 DESC)"_s.arg(period));
         FrmJFMan& w = open();
         w.toolCommand(u"修改"_s);
         return w;
@@ -110,7 +112,7 @@ protected:
         QStringList rows;
         db::Recordset read;
         EXPECT_FALSE(
-            read.open(u"SELECT 用户编号 || '/' || FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
+            read.open(u"SELECT 用户编号 & '/' & FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
                       other, db::CursorType::ForwardOnly)
                 .isError());
         for (; !read.eof(); read.moveNext())
@@ -131,7 +133,7 @@ protected:
     }
     QString lastMessage() const { return dialogs.messages().empty() ? QString() : dialogs.messages().back().text; }
 
-    db::Connection other{db::nativeSqlite()}; // another workstation
+    db::Connection other; // another workstation
 };
 
 struct LaterCommand {
@@ -235,20 +237,20 @@ struct WriteElsewhere {
     bool changeOne; // 期初结余 of the second marked row changed as well
 };
 
-class WritesElsewhere : public FrmJFManMarksTest, public testing::WithParamInterface<WriteElsewhere> {};
+using WritesElsewhere = test::OnEnginesWith<FrmJFManMarksTest, WriteElsewhere>;
 
 TEST_P(WritesElsewhere, RefuseOnlyTheRowsWhoseShownValuesChanged)
 {
-    const WriteElsewhere& c = GetParam();
+    const WriteElsewhere& c = testCase();
     FrmJFMan& w = openOnPaidRows();
     c.mark(w);
     waitForMarking(w);
     const QStringList due = shownMarked(w, true);
     ASSERT_GE(due.size(), 3);
-    ASSERT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString());
+    calculate();
     const QString changed = due[1];
     if (c.changeOne)
-        otherWrites(u"UPDATE IC交费 SET 期初结余=期初结余+1 WHERE 用户编号 || '/' || FPeriod='"_s + changed + u'\'');
+        otherWrites(u"UPDATE IC交费 SET 期初结余=期初结余+1 WHERE 用户编号 & '/' & FPeriod='"_s + changed + u'\'');
 
     const QStringList paid = payMarked(w);
     if (!c.changeOne) {
@@ -284,13 +286,18 @@ const auto markByInverting = [](FrmJFMan& w) {
     w.menuCommand(u"SLT-FX"_s);
 };
 
-INSTANTIATE_TEST_SUITE_P(FrmJFMan, WritesElsewhere,
-                         testing::Values(WriteElsewhere{"sameValuesOneByOne", markOneByOne, false},
-                                         WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false},
-                                         WriteElsewhere{"sameValuesInverted", markByInverting, false},
-                                         WriteElsewhere{"amountChangedOneByOne", markOneByOne, true},
-                                         WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true},
-                                         WriteElsewhere{"amountChangedInverted", markByInverting, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The marking that reads the unpaid rows apart, and another workstation's
+// calculation between the marking and the command, on a server too.
+INSTANTIATE_TEST_SUITE_P(
+    FrmJFMan, WritesElsewhere,
+    testing::Values(
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesOneByOne", markOneByOne, false}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesUnpaidRows", markUnpaid, false}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"sameValuesInverted", markByInverting, false}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedOneByOne", markOneByOne, true}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true}),
+        std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedInverted", markByInverting, true}),
+        std::tuple(db::test::TestEngine::Postgres, WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true})),
+    test::engineAndCaseName<WriteElsewhere>);
 
 } // namespace

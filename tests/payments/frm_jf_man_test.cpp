@@ -7,8 +7,6 @@
 #include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
 
-#include "accountsets/fee_calculation.h"
-
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/text/clock.h"
@@ -52,8 +50,6 @@ void menu(FrmJFMan& w, const QString& key)
 class FrmJFManTest : public test::PaymentWindowTest<FrmJFMan> {
 protected:
     QString paidCount() { return scalar(u"SELECT Count(*) FROM IC交费 WHERE FFlag='Y'"_s); }
-    // The demo set is made with its current period not calculated yet; its rows may be paid once it is.
-    void calculate() { ASSERT_EQ(accountsets::calculateFeesOnFile(demoFile()), QString()); }
 };
 
 // The main window's status text panel, noting each text as it is painted.

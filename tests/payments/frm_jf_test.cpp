@@ -1,6 +1,8 @@
 // The cashier's window offscreen on a copy of the demo account set: a payment
 // taken with the keyboard alone and its bill printed to PDF, the view-only and
 // refused operators, the name search through the picker, and the deadline.
+// The cases that take payments, late fees and bill numbers run on a file and
+// on a server.
 #include "payments/frm_jf.h"
 
 #include "payment_window_fixture.h"
@@ -46,6 +48,8 @@ const QString Householder = u"010110101"_s;
 
 class FrmJFTest : public test::PaymentWindowTest<FrmJF> {
 protected:
+    using PaymentWindowTest::PaymentWindowTest;
+
     void SetUp() override
     {
         PaymentWindowTest::SetUp();
@@ -64,6 +68,8 @@ protected:
     }
 };
 
+using FrmJFOnEngines = test::OnEngines<FrmJFTest>;
+
 QString pdfText(const QString& file)
 {
     QProcess process;
@@ -72,7 +78,7 @@ QString pdfText(const QString& file)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST_F(FrmJFTest, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
+TEST_P(FrmJFOnEngines, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
 {
     ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   u"UPDATE IC交费 SET 期初结余=12.5, 本期金额=329.5, 应缴金额=342 "
@@ -381,7 +387,7 @@ TEST_F(FrmJFTest, NamePatternGoesToThePickerAsAPatternNotSql)
     EXPECT_GT(w.bill().count(), 0);
 }
 
-TEST_F(FrmJFTest, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
+TEST_P(FrmJFOnEngines, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
 {
     ASSERT_FALSE(
         session::AisConn().execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"_s).isError());
@@ -435,7 +441,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
     EXPECT_EQ(received, u"211.75"_s);
 
     db::Connection other;
-    ASSERT_FALSE(other.openFile(demoFile()).isError());
+    ASSERT_FALSE(openSet(other).isError());
     ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0"_s).isError());
     ASSERT_TRUE(session::LoadAisSet());
 
@@ -448,7 +454,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 
 // The window shows the refusal of a save after a closing elsewhere and offers
 // to reopen the set; the bill stays as it was when the cashier declines.
-TEST_F(FrmJFTest, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
+TEST_P(FrmJFOnEngines, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
 {
     ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号=? AND FPeriod=?"_s,
@@ -458,7 +464,7 @@ TEST_F(FrmJFTest, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
     type(w.txtField(0), Householder);
     ASSERT_GT(w.bill().count(), 0);
     db::Connection other;
-    ASSERT_FALSE(other.openFile(demoFile()).isError());
+    ASSERT_FALSE(openSet(other).isError());
     ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1"_s).isError());
 
     dialogs.answerMessage(ui::vbOK);
@@ -472,5 +478,7 @@ TEST_F(FrmJFTest, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
     EXPECT_EQ(w.gridModel(0)->text(1, 0), u"※"_s) << "the marks stay for another try";
     EXPECT_EQ(scalar(u"SELECT FBillLastNo FROM MM单据编号"_s), u"0"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FrmJFOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

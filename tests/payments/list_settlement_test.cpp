@@ -1,8 +1,8 @@
-// The payment list's settlement on an account-set file: pay, reopen, carry
-// forward and take back, over all listed rows or the rows read, each with a
-// name filter holding an apostrophe; stale rows and rows not calculated left
-// and counted, rows owing nothing settled and counted; and the rows the
-// deadline reaches.
+// The payment list's settlement: pay, reopen, carry forward and take back,
+// over all listed rows or the rows read, each with a name filter holding an
+// apostrophe; stale rows and rows not calculated left and counted, rows owing
+// nothing settled and counted; and the rows the deadline reaches. On a file,
+// and the main paths on a server.
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/marked_settlement.h"
@@ -24,6 +24,8 @@ namespace {
 
 class ListSettlementTest : public test::PaymentSetTest {
 protected:
+    using PaymentSetTest::PaymentSetTest;
+
     void SetUp() override
     {
         PaymentSetTest::SetUp();
@@ -46,7 +48,9 @@ protected:
     ListScope scope;
 };
 
-TEST_F(ListSettlementTest, PayAndReopenAllListedRowsTouchOnlyTheFilteredRows)
+using ListSettlementOnEngines = test::OnEngines<ListSettlementTest>;
+
+TEST_P(ListSettlementOnEngines, PayAndReopenAllListedRowsTouchOnlyTheFilteredRows)
 {
     SettleResult paid = settleListed(connection, request(ListAction::Pay), scope);
     ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
@@ -104,7 +108,7 @@ TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
 // The rows marked in the list, read by key: a marked row another workstation
 // deleted meanwhile is counted as gone from the list, not passed over unseen;
 // the rows left unmarked stay as they are.
-TEST_F(ListSettlementTest, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
+TEST_P(ListSettlementOnEngines, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCounted)
 {
     ListScope all;
     all.currPeriod = Current;
@@ -169,15 +173,9 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
     EXPECT_EQ(row(Code, Earlier, "FFlag & '|' & 缴纳期间 & '|' & 收费操作人"), u"|-1|O'Hara"_s);
 }
 
-TEST_F(ListSettlementTest, AFailingRowUndoesTheWholeCommand)
+TEST_P(ListSettlementOnEngines, AFailingRowUndoesTheWholeCommand)
 {
-    db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(native.openFile(path).isError());
-    ASSERT_FALSE(native
-                     .execute(u"CREATE TRIGGER refuse BEFORE UPDATE ON IC交费 WHEN NEW.用户编号='B1' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
-                     .isError());
-    native.close();
+    ASSERT_FALSE(set.refuseUpdates(u"IC交费"_s, {}, u"NEW.\"用户编号\" = 'B1'"_s).isError());
     const std::vector<BillRow> selected{read(Code, Earlier), read(u"B1"_s, Current)};
     const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
     EXPECT_TRUE(paid.error.isError());
@@ -287,6 +285,9 @@ TEST_F(ListSettlementTest, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOn
     EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Clear, {}}, u"第202412期的全部未缴费记录"_s, 0),
               u"缴费期限已取消：第202412期的全部未缴费记录，共 0 条。"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListSettlementOnEngines, ::testing::ValuesIn(test::BothEngines),
+                         test::engineCaseName);
 
 TEST(ListScope, CaptionSaysWhichRowsAreListed)
 {

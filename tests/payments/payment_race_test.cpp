@@ -7,8 +7,6 @@
 #include "payments/list_settlement.h"
 #include "payments/payment_race.h"
 
-#include "support/engine_account_set.h"
-
 #include "support/first_value.h"
 #include "support/wait_until.h"
 
@@ -22,10 +20,9 @@ namespace {
 
 class RaceSetTest : public test::PaymentSetTest {
 protected:
-    explicit RaceSetTest(db::test::TestEngine engine) : set(engine) {}
+    using PaymentSetTest::PaymentSetTest;
 
-    // The rows in the file, then the set where the engine keeps it, the
-    // test's connection open there.
+    // The rows, added where the engine keeps the set.
     bench::RaceRows addRaceRows(int count)
     {
         bench::RaceRows rows{path, Current, {}};
@@ -37,20 +34,12 @@ protected:
             rows.codes.push_back(code);
         }
         EXPECT_FALSE(connection.commitTrans().isError());
-        EXPECT_FALSE(connection.close().isError());
-        set.place(path);
         rows.server = set.server();
-        EXPECT_FALSE(set.open(connection).isError());
         return rows;
     }
-
-    test::EngineAccountSet set;
 };
 
-class PaymentRaceTest : public RaceSetTest, public ::testing::WithParamInterface<db::test::TestEngine> {
-protected:
-    PaymentRaceTest() : RaceSetTest(GetParam()) {}
-};
+using PaymentRaceTest = test::OnEngines<RaceSetTest>;
 
 constexpr int BulkCashiers = 3;
 const QString SettlerName = u"结算"_s;

@@ -1,6 +1,7 @@
-// The cashier's save on an account-set file: bill numbers taken inside the
-// save's transaction, the columns written for paid and reopened rows, stale
-// rows refused with nothing saved, and a counter held by another workstation.
+// The cashier's save: bill numbers taken inside the save's transaction, the
+// columns written for paid and reopened rows, stale rows refused with nothing
+// saved, and a counter held by another workstation; on a file, and the main
+// paths on a server.
 #include "payment_set_fixture.h"
 #include "payments/payment_save.h"
 #include "payments/row_state.h"
@@ -17,6 +18,8 @@ namespace {
 
 class PaymentSaveTest : public test::PaymentSetTest {
 protected:
+    using PaymentSetTest::PaymentSetTest;
+
     PaymentRequest request(std::vector<MarkedRow> marked)
     {
         return {std::move(marked), u"2004-12-03"_s, u"王丽"_s, settings};
@@ -34,7 +37,9 @@ protected:
     }
 };
 
-TEST_F(PaymentSaveTest, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
+using PaymentSaveOnEngines = test::OnEngines<PaymentSaveTest>;
+
+TEST_P(PaymentSaveOnEngines, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
 {
     exec(u"UPDATE MM单据编号 SET FBillLastNo=41"_s);
     addRow(Code, Earlier, "0", "200", "0", "2004-11-30");
@@ -73,7 +78,7 @@ TEST_F(PaymentSaveTest, NothingMarkedCommitsAnEmptySave)
 // A row read before another workstation paid or changed it is refused with
 // the one row-changed message; the whole save is undone and its numbers
 // given back, so no row is paid twice and no number is lost.
-TEST_F(PaymentSaveTest, StaleRowsFailTheWholeSave)
+TEST_P(PaymentSaveOnEngines, StaleRowsFailTheWholeSave)
 {
     struct Case {
         const char* what;
@@ -101,11 +106,11 @@ TEST_F(PaymentSaveTest, StaleRowsFailTheWholeSave)
     }
 }
 
-TEST_F(PaymentSaveTest, CounterHeldElsewhereGivesTheLockMessageAndSavesNothing)
+TEST_P(PaymentSaveOnEngines, CounterHeldElsewhereGivesTheLockMessageAndSavesNothing)
 {
     addRow(Code, Current, "0", "200");
     db::Connection other;
-    ASSERT_FALSE(other.openFile(path).isError());
+    ASSERT_FALSE(set.open(other).isError());
     ASSERT_FALSE(other.beginTrans().isError());
     ASSERT_FALSE(other.execute(u"UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1"_s).isError());
     connection.setBusyTimeout(200);
@@ -192,6 +197,8 @@ TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
     EXPECT_EQ(ensureBillCounter(connection), QString());
     EXPECT_EQ(value(u"SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号"_s), u"1/0"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PaymentSaveOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 TEST(SavedPaymentNote, NamesTheHouseholderAndTheBillNumbers)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // A small account set for the payment statements: the template with one
 // householder whose number and name hold an apostrophe, and fee rows of an
-// earlier and the current period, unpaid or paid as each test needs.
+// earlier and the current period, unpaid or paid as each test needs; a file,
+// or a database on the server as the engine keeps it.
 #include "payments/bill_row.h"
 #include "payments/payment_settings.h"
 #include "platform/db/bound_statement.h"
@@ -9,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "services/text_helpers.h"
+#include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
 
@@ -26,6 +28,8 @@ protected:
     static constexpr int Earlier = 202411;
     static inline const QString Code = u"O'1"_s;
 
+    explicit PaymentSetTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : set(engine) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
@@ -37,6 +41,11 @@ protected:
                              u"Insert into MMHouseType (FHouseTypeNo,FHouseType) Values ('01','住宅')"_s,
                              u"UPDATE MMAisSet SET FCurrPeriod="_s + QString::number(Current)}));
         addHouseholder(Code, u"O'Neil"_s);
+        ASSERT_NO_FATAL_FAILURE(set.place(path));
+        if (!set.server().isEmpty()) { // the test works on the server's copy from here on
+            ASSERT_FALSE(connection.close().isError());
+            ASSERT_FALSE(set.open(connection).isError());
+        }
         settings.currPeriod = Current;
         settings.decimalsSJ = 0;
         settings.lateFee = {true, 0.003, 2};
@@ -89,6 +98,7 @@ protected:
     QString path;
     db::Connection connection;
     payments::PaymentSettings settings;
+    EngineAccountSet set;
 };
 
 } // namespace wy::test

@@ -1,7 +1,9 @@
 #pragma once
-// The payment windows offscreen on a copy of the demo account set: its
-// settings loaded, the shared connection held, the clock fixed, every box
-// answered through the dialogs seam.
+// The payment windows offscreen on a copy of the demo account set, a file or
+// a database on the server as the engine keeps it: its settings loaded, the
+// shared connection held, the clock fixed, every box answered through the
+// dialogs seam.
+#include "accountsets/fee_calculation.h"
 #include "platform/db/recordset.h"
 #include "platform/text/clock.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -19,11 +21,16 @@ namespace wy::test {
 using namespace Qt::StringLiterals;
 
 template <class Window>
-class PaymentWindowTest : public DemoSessionTest {
+class PaymentWindowTest : public DemoSessionOnEngineTest {
 protected:
+    explicit PaymentWindowTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite)
+        : DemoSessionOnEngineTest(engine)
+    {
+    }
+
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         text::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
         session::current().op.name = u"王丽"_s;
         ASSERT_EQ(session::OpenAisConn(false), QString());
@@ -44,6 +51,14 @@ protected:
         window->load();
         wy::showAndPaint(*window);
         return *window;
+    }
+    // The demo set is made with its current period not calculated yet; its
+    // rows may be paid once another workstation has calculated it.
+    void calculate()
+    {
+        db::Connection elsewhere;
+        ASSERT_FALSE(openSet(elsewhere).isError());
+        ASSERT_EQ(accountsets::calculateFees(elsewhere), QString());
     }
     QString scalar(const QString& sql)
     {

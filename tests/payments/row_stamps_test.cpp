@@ -3,7 +3,8 @@
 // cashier's save, the list's settlement, fee entry, the calculation, the
 // closing's new rows, an import, an UPDATE through the fee view, and a write
 // after a fee item's column was added and dropped again. The payment list's
-// fence and a row's stamp read as the list reads them.
+// fence and a row's stamp read as the list reads them. On a file and on a
+// server.
 #include "accountsets/fee_calculation.h"
 #include "accountsets/period_calendar.h"
 #include "accountsets/period_end_closing.h"
@@ -35,9 +36,11 @@ const QString Zhao = u"010110101"_s; // a householder of the demo
 
 class RowStampsTest : public test::TwoWorkstationsTest {
 public:
+    using TwoWorkstationsTest::TwoWorkstationsTest;
     // What each write path works with.
     using TwoWorkstationsTest::here;
     using TwoWorkstationsTest::paymentSettings;
+    using TwoWorkstationsTest::set;
     using TwoWorkstationsTest::shown;
 
     BillRow billRow(const QString& code)
@@ -51,25 +54,16 @@ public:
 
     SettleRequest settleRequest() { return {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, paymentSettings}; }
 
-    QString calculate()
-    {
-        accountsets::FeeCalculationSettings settings;
-        if (QString failure = readFeeCalculationSettings(here, settings); !failure.isEmpty())
-            return failure;
-        return accountsets::FeeCalculation(here).run(settings);
-    }
-
-    // A table of the operator's own making in the set, as an import reads one.
-    QString makeSourceTable()
+    // The fee rows' triggers, as the engine keeps them.
+    QString feeRowTriggers()
     {
         db::Connection native(db::nativeSqlite());
-        if (const db::DbError opened = native.openFile(demoFile()); opened.isError())
-            return opened.description;
-        for (const QString& sql : {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
-                                   u"INSERT INTO 来源 VALUES ('N1', '新户', NULL)"_s})
-            if (const db::DbError error = native.execute(sql); error.isError())
-                return error.description;
-        return {};
+        EXPECT_FALSE(set.open(native).isError());
+        return test::firstValue(native,
+                                set.server().isEmpty()
+                                    ? u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s
+                                    : u"SELECT count(*) FROM pg_trigger "
+                                      "WHERE tgrelid = '\"IC交费\"'::regclass AND NOT tgisinternal"_s);
     }
 };
 
@@ -79,16 +73,17 @@ struct WritePath {
     bool calculatedFirst = false;                 // a payment or a closing needs the period calculated
 };
 
-class EveryWritePath : public RowStampsTest, public testing::WithParamInterface<WritePath> {};
+using EveryWritePath = test::OnEnginesWith<RowStampsTest, WritePath>;
 
 TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
 {
-    if (GetParam().calculatedFirst)
-        ASSERT_EQ(calculate(), QString());
+    const WritePath& path = testCase();
+    if (path.calculatedFirst)
+        ASSERT_EQ(accountsets::calculateFees(here), QString());
     const QMap<QString, test::StampedRow> before = test::everyFeeRow(other);
     long long fence = 0;
     ASSERT_FALSE(readStampFence(here, fence).isError());
-    const QString failure = GetParam().write(*this);
+    const QString failure = path.write(*this);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QMap<QString, test::StampedRow> after = test::everyFeeRow(other);
@@ -103,108 +98,115 @@ TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
         EXPECT_GT(it->stamp, fence) << it.key().toStdString();
     }
     EXPECT_GT(written, 0) << "the path wrote no row";
-    db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(native.openFile(demoFile()).isError());
-    EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s), u"2"_s);
+    EXPECT_EQ(feeRowTriggers(), u"2"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EveryWritePath,
-    testing::Values(
-        WritePath{"cashierSave",
-                  [](RowStampsTest& t) {
-                      return savePayment(t.here,
-                                         {{{t.billRow(Zhao), true}}, u"2024-12-20"_s, u"收银"_s, t.paymentSettings})
-                          .error;
-                  },
-                  true},
-        WritePath{"listSettlement",
-                  [](RowStampsTest& t) {
-                      ListScope scope;
-                      scope.currPeriod = t.shown;
-                      return settleListed(t.here, t.settleRequest(), scope).error.description;
-                  },
-                  true},
-        WritePath{"feeEntry",
-                  [](RowStampsTest& t) {
-                      feeentry::FeeItemLists items;
-                      if (QString failure = readFeeItemLists(t.here, feeentry::householderVariant(), items);
-                          !failure.isEmpty())
-                          return failure;
-                      const feeentry::FeeEntrySettings settings =
-                          feeentry::feeEntrySettings([](const QString& name) { return session::GetAisSet(name); });
-                      feeentry::RowEdits edits;
-                      edits.inputs = {{u"02"_s, u"1260"_s}};
-                      return feeentry::FeeRowWriter(t.here, items, settings, u"抄表员"_s).save(Zhao, t.shown, edits);
-                  }},
-        WritePath{"calculation", [](RowStampsTest& t) { return t.calculate(); }},
-        WritePath{"closing",
-                  [](RowStampsTest& t) {
-                      accountsets::ClosingRequest request;
-                      request.current = accountsets::PeriodCode::fromCode(t.shown);
-                      request.periodsPerYear = int(session::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
-                      const accountsets::PeriodCode next =
-                          accountsets::nextPeriod(request.current, request.periodsPerYear);
-                      request.firstDate = accountsets::periodFirstDay(next, request.periodsPerYear);
-                      request.lastDate = accountsets::periodLastDay(next, request.periodsPerYear);
-                      return accountsets::PeriodEndClosing(t.here).close(request).error;
-                  },
-                  true},
-        WritePath{"import",
-                  [](RowStampsTest& t) {
-                      if (QString failure = t.makeSourceTable(); !failure.isEmpty())
-                          return failure;
-                      householders::ImportSpec spec;
-                      spec.table = u"来源"_s;
-                      spec.period = spec.shownPeriod = t.shown;
-                      spec.expressions[householders::ImportNumber] = u"[用户编号]"_s;
-                      spec.expressions[householders::ImportName] = u"[姓名]"_s;
-                      spec.expressions[householders::ImportType] = u"'01'"_s;
-                      spec.expressions[householders::ImportArea] = u"'01'"_s;
-                      spec.expressions[householders::ImportBuilding] = u"'01'"_s;
-                      spec.maker = u"管理员"_s;
-                      return householders::runImport(t.here, spec).failure;
-                  }},
-        WritePath{"updateThroughTheFeeView",
-                  [](RowStampsTest& t) {
-                      return t.here
-                          .execute(
-                              u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown).arg(
-                                  Zhao))
-                          .description;
-                  }},
-        // The layer adds and drops a fee item's column in place: the table
-        // keeps its triggers.
-        WritePath{"afterAFeeItemWasAddedAndDropped",
-                  [](RowStampsTest& t) {
-                      basedata::FeeItemValues item;
-                      item.code = u"Z9"_s;
-                      item.name = u"临时"_s;
-                      item.dataType = u"货币"_s;
-                      for (const bool adding : {true, false}) {
-                          if (const db::DbError begun = t.here.beginTrans(); begun.isError())
-                              return begun.description;
-                          const db::DbError row = t.here.execute(
-                              adding
-                                  ? u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')"_s
-                                  : u"Delete from MM收费项目 Where 取费代码='Z9'"_s);
-                          const basedata::SchemaStepResult step = adding
-                              ? basedata::FeeItemSchemaChange(t.here).add(item)
-                              : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
-                          if (row.isError() || !step.done()) {
-                              t.here.rollbackTrans();
-                              return row.description + step.text;
-                          }
-                          if (const db::DbError committed = t.here.commitTrans(); committed.isError())
-                              return committed.description;
-                      }
-                      return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::ValuesIn(test::BothEngines),
+        testing::Values(
+            WritePath{"cashierSave",
+                      [](RowStampsTest& t) {
+                          return savePayment(t.here,
+                                             {{{t.billRow(Zhao), true}}, u"2024-12-20"_s, u"收银"_s, t.paymentSettings})
+                              .error;
+                      },
+                      true},
+            WritePath{"listSettlement",
+                      [](RowStampsTest& t) {
+                          ListScope scope;
+                          scope.currPeriod = t.shown;
+                          return settleListed(t.here, t.settleRequest(), scope).error.description;
+                      },
+                      true},
+            WritePath{
+                "feeEntry",
+                [](RowStampsTest& t) {
+                    feeentry::FeeItemLists items;
+                    if (QString failure = readFeeItemLists(t.here, feeentry::householderVariant(), items);
+                        !failure.isEmpty())
+                        return failure;
+                    const feeentry::FeeEntrySettings settings =
+                        feeentry::feeEntrySettings([](const QString& name) { return session::GetAisSet(name); });
+                    feeentry::RowEdits edits;
+                    edits.inputs = {{u"02"_s, u"1260"_s}};
+                    return feeentry::FeeRowWriter(t.here, items, settings, u"抄表员"_s).save(Zhao, t.shown, edits);
+                }},
+            WritePath{"calculation", [](RowStampsTest& t) { return accountsets::calculateFees(t.here); }},
+            WritePath{"closing",
+                      [](RowStampsTest& t) {
+                          accountsets::ClosingRequest request;
+                          request.current = accountsets::PeriodCode::fromCode(t.shown);
+                          request.periodsPerYear = int(session::GetAisSet(u"FPeriodsPerYear"_s).asInteger());
+                          const accountsets::PeriodCode next =
+                              accountsets::nextPeriod(request.current, request.periodsPerYear);
+                          request.firstDate = accountsets::periodFirstDay(next, request.periodsPerYear);
+                          request.lastDate = accountsets::periodLastDay(next, request.periodsPerYear);
+                          return accountsets::PeriodEndClosing(t.here).close(request).error;
+                      },
+                      true},
+            WritePath{"import",
+                      [](RowStampsTest& t) {
+                          if (const db::DbError made = t.set.runTemplateForm(
+                                  {u"CREATE TABLE 来源 (用户编号 TEXT(16), 姓名 TEXT(20), fflag TEXT(1))"_s,
+                                   u"INSERT INTO 来源 (用户编号, 姓名, fflag) VALUES ('N1', '新户', NULL)"_s});
+                              made.isError())
+                              return made.description;
+                          householders::ImportSpec spec;
+                          spec.table = u"来源"_s;
+                          spec.period = spec.shownPeriod = t.shown;
+                          spec.expressions[householders::ImportNumber] = u"[用户编号]"_s;
+                          spec.expressions[householders::ImportName] = u"[姓名]"_s;
+                          spec.expressions[householders::ImportType] = u"'01'"_s;
+                          spec.expressions[householders::ImportArea] = u"'01'"_s;
+                          spec.expressions[householders::ImportBuilding] = u"'01'"_s;
+                          spec.maker = u"管理员"_s;
+                          return householders::runImport(t.here, spec).failure;
+                      }},
+            WritePath{"updateThroughTheFeeView",
+                      [](RowStampsTest& t) {
+                          return t.here
+                              .execute(
+                                  u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown)
+                                      .arg(Zhao))
+                              .description;
+                      }},
+            // The layer adds and drops a fee item's column in place: the table
+            // keeps its triggers.
+            WritePath{
+                "afterAFeeItemWasAddedAndDropped",
+                [](RowStampsTest& t) {
+                    basedata::FeeItemValues item;
+                    item.code = u"Z9"_s;
+                    item.name = u"临时"_s;
+                    item.dataType = u"货币"_s;
+                    for (const bool adding : {true, false}) {
+                        if (const db::DbError begun = t.here.beginTrans(); begun.isError())
+                            return begun.description;
+                        const db::DbError row = t.here.execute(
+                            adding
+                                ? u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')"_s
+                                : u"Delete from MM收费项目 Where 取费代码='Z9'"_s);
+                        const basedata::SchemaStepResult step = adding
+                            ? basedata::FeeItemSchemaChange(t.here).add(item)
+                            : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
+                        if (row.isError() || !step.done()) {
+                            t.here.rollbackTrans();
+                            return row.description + step.text;
+                        }
+                        if (const db::DbError committed = t.here.commitTrans(); committed.isError())
+                            return committed.description;
+                    }
+                    return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
+                }})),
+    test::engineAndCaseName<WritePath>);
 
 // The fence and a row's stamp as the list reads them; a row deleted and
 // inserted again under its key comes back with a stamp above the fence.
-TEST_F(RowStampsTest, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
+using RowStampsOnEngines = test::OnEngines<RowStampsTest>;
+
+TEST_P(RowStampsOnEngines, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
 {
     long long fence = 0;
     ASSERT_FALSE(readStampFence(here, fence).isError());
@@ -231,5 +233,7 @@ TEST_F(RowStampsTest, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
     EXPECT_TRUE(again.paid);
     EXPECT_EQ(again.paidPeriod, shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, RowStampsOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

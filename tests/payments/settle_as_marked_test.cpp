@@ -1,7 +1,7 @@
 // Marked rows settled as they stood at the marking, while another workstation
 // writes between the marking and the command: exactly the marked rows
 // unchanged since are written, once; no other row of IC交费 changes; every
-// marked row is counted by what became of it.
+// marked row is counted by what became of it. On a file and on a server.
 #include "payment_set_fixture.h"
 #include "payments/list_scope.h"
 #include "payments/list_settlement.h"
@@ -29,6 +29,8 @@ struct Key {
 
 class SettleAsMarkedTest : public test::PaymentSetTest {
 protected:
+    using PaymentSetTest::PaymentSetTest;
+
     void SetUp() override
     {
         PaymentSetTest::SetUp();
@@ -46,7 +48,7 @@ protected:
         // Paid when marked: H07, H08, H09, H12 in the current period, H11 in its own.
         exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额, 单据编号=Val(Mid(用户编号,2)) "
              "WHERE 用户编号 IN ('H07','H08','H09','H11','H12')"_s);
-        ASSERT_FALSE(other.openFile(path).isError());
+        ASSERT_FALSE(set.open(other).isError());
         // All periods, paid rows too, building 01 of area A1.
         scope.shownPeriod = -1;
         scope.dueOnly = false;
@@ -122,11 +124,11 @@ struct MarkedCase {
     SettleResult counts; // asked, written, uncalculated and the reasons
 };
 
-class SettleAsMarkedCases : public SettleAsMarkedTest, public testing::WithParamInterface<MarkedCase> {};
+using SettleAsMarkedCases = test::OnEnginesWith<SettleAsMarkedTest, MarkedCase>;
 
 TEST_P(SettleAsMarkedCases, WritesExactlyTheRowsUnchangedSinceAndCountsEveryOther)
 {
-    const MarkedCase& c = GetParam();
+    const MarkedCase& c = testCase();
     ASSERT_NO_FATAL_FAILURE(markTheList());
     ASSERT_EQ(marked.size(), 12u);
     ASSERT_NO_FATAL_FAILURE(othersWrite());
@@ -181,20 +183,22 @@ SettleResult counts(long long written, long long changedOtherwise, long long unc
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, SettleAsMarkedCases,
-                         testing::Values(
-                             // H01 unchanged and unpaid; H02 and H09 paid since; H03 (amount), H06
-                             // (deleted and added again), H07 and H12 (reopened) changed; H04 moved
-                             // out of the filter, H05 deleted; H08 and H11 paid when marked; H10 not
-                             // calculated.
-                             MarkedCase{"pay", ListAction::Pay, {u"H01/202412"_s}, counts(1, 4, 1, 2, 2, 0, 2, 0, 0)},
-                             // H08 unchanged and paid; H09 reopened and paid again with a new bill
-                             // and H02 paid since: changed, never reversed; H03, H06, H07 and H12
-                             // changed and unpaid now; H01 and H10 unpaid when marked; H11 paid in
-                             // its own period.
-                             MarkedCase{
-                                 "reopen", ListAction::Reopen, {u"H08/202412"_s}, counts(1, 2, 0, 2, 0, 4, 0, 2, 1)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Actions, SettleAsMarkedCases,
+    testing::Combine(testing::ValuesIn(test::BothEngines),
+                     testing::Values(
+                         // H01 unchanged and unpaid; H02 and H09 paid since; H03 (amount), H06
+                         // (deleted and added again), H07 and H12 (reopened) changed; H04 moved
+                         // out of the filter, H05 deleted; H08 and H11 paid when marked; H10 not
+                         // calculated.
+                         MarkedCase{"pay", ListAction::Pay, {u"H01/202412"_s}, counts(1, 4, 1, 2, 2, 0, 2, 0, 0)},
+                         // H08 unchanged and paid; H09 reopened and paid again with a new bill
+                         // and H02 paid since: changed, never reversed; H03, H06, H07 and H12
+                         // changed and unpaid now; H01 and H10 unpaid when marked; H11 paid in
+                         // its own period.
+                         MarkedCase{
+                             "reopen", ListAction::Reopen, {u"H08/202412"_s}, counts(1, 2, 0, 2, 0, 4, 0, 2, 1)})),
+    test::engineAndCaseName<MarkedCase>);
 
 TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
 {

@@ -3,7 +3,8 @@
 // such a row owes nothing. The cashier takes it; the payment list's commands
 // over every row settle the other 299 with it and count it. A householder
 // another workstation adds after the calculation has a row that waits for the
-// calculation: the commands pass over it and say so, and settle the rest.
+// calculation: the commands pass over it and say so, and settle the rest. On
+// a file and on a server.
 #include "accountsets/fee_calculation.h"
 #include "householders/householder_store.h"
 #include "payments/list_settlement.h"
@@ -20,8 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ZeroChargeTest : public test::TwoWorkstationsTest {
+class ZeroChargeSet : public test::TwoWorkstationsTest {
 protected:
+    using TwoWorkstationsTest::TwoWorkstationsTest;
+
     void SetUp() override
     {
         TwoWorkstationsTest::SetUp();
@@ -44,13 +47,8 @@ protected:
         return value(u"SELECT Count(*) FROM IC交费 WHERE FPeriod="_s + QString::number(shown) + u" AND "_s + condition);
     }
 
-    // The calculation run by another workstation on the same file.
-    void calculateElsewhere()
-    {
-        accountsets::FeeCalculationSettings calc;
-        ASSERT_EQ(accountsets::readFeeCalculationSettings(other, calc), QString());
-        ASSERT_EQ(accountsets::FeeCalculation(other).run(calc), QString());
-    }
+    // The calculation run by another workstation on the same set.
+    void calculateElsewhere() { ASSERT_EQ(accountsets::calculateFees(other), QString()); }
 
     std::vector<BillRow> rows(const QString& condition)
     {
@@ -70,7 +68,9 @@ protected:
     QString free;
 };
 
-TEST_F(ZeroChargeTest, TheCashierTakesARowThatOwesNothing)
+using ZeroChargeTest = test::OnEngines<ZeroChargeSet>;
+
+TEST_P(ZeroChargeTest, TheCashierTakesARowThatOwesNothing)
 {
     ASSERT_EQ(periodRows(u"本期金额=0 AND 应缴金额=0 AND 用户编号='"_s + free + u'\''), u"1"_s);
     const std::vector<BillRow> owed = rows(u"用户编号='"_s + free + u'\'');
@@ -82,7 +82,7 @@ TEST_F(ZeroChargeTest, TheCashierTakesARowThatOwesNothing)
     EXPECT_EQ(periodRows(u"FFlag='Y'"_s), u"1"_s);
 }
 
-TEST_F(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
+TEST_P(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
 {
     const QString all = periodRows(u"1=1"_s);
     ASSERT_EQ(all, u"300"_s);
@@ -134,5 +134,7 @@ TEST_F(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
         savePayment(here, {{{rows(u"用户编号='N1'"_s).front(), true}}, u"2026-12-20"_s, u"王丽"_s, paymentSettings})
             .committed());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ZeroChargeTest, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

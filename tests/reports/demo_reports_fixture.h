@@ -14,13 +14,13 @@ namespace wy::reports::testing {
 
 using namespace Qt::StringLiterals;
 
-class DemoReportsTest : public test::EngineDemoSession {
+class DemoReportsTest : public test::DemoSessionOnEngineTest {
 protected:
-    explicit DemoReportsTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : EngineDemoSession(engine) {}
+    explicit DemoReportsTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine) {}
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(EngineDemoSession::SetUp());
+        ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         state.period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());

@@ -73,13 +73,13 @@ public:
     void showEvent(QShowEvent*) override { QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection); }
 };
 
-class ReportWindow : public test::EngineDemoSession {
+class ReportWindow : public test::DemoSessionOnEngineTest {
 protected:
-    explicit ReportWindow(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : EngineDemoSession(engine) {}
+    explicit ReportWindow(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine) {}
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(EngineDemoSession::SetUp());
+        ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         session::CloseAisConn(false);

@@ -7,6 +7,9 @@
 #include "schema/account_set_upgrade.h"
 #include "schema/statement_runner.h"
 
+#include "platform/db/database_catalogue.h"
+#include "support/demo_session_fixture.h"
+#include "support/engine_account_set.h"
 #include "support/fee_row_stamps.h"
 #include "support/first_value.h"
 #include "support/wait_until.h"
@@ -305,6 +308,48 @@ TEST_F(AccountSetUpgrade, ASetReplacedByABackupWithoutTheMarkIsToldFromOneWithIt
     EXPECT_TRUE(upgradeAccountSet(path).usable);
     EXPECT_FALSE(lacksAddedColumns(path));
     EXPECT_FALSE(lacksAddedColumns(folder.filePath(u"MISSING.ZQ"_s)));
+}
+
+// A set of the version before the current one, wherever it is (the file, or
+// a copy on the server, named as a workstation names it), gains the index of
+// the template it lacks, in the engine's own form, and the current version;
+// at the current version it is only read.
+class EngineUpgrade : public testing::TestWithParam<db::test::TestEngine> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineUpgrade, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+
+TEST_P(EngineUpgrade, ASetOfTheVersionBeforeGainsTheIndexItLacks)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"SET.ZQ"_s);
+    ASSERT_EQ(createAccountSetTemplate(path), QString());
+    wy::test::EngineAccountSet set(GetParam());
+    ASSERT_NO_FATAL_FAILURE(set.place(path));
+    const bool server = !set.server().isEmpty();
+    const QString where = server ? set.server() : path;
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(set.open(native).isError());
+    const QString dropIndex = server ? u"DROP INDEX \""_s + StateIndex + u'"' : u"DROP INDEX "_s + StateIndex;
+    const QString indexes = server
+        ? u"SELECT count(*) FROM pg_indexes WHERE indexname = '"_s + StateIndex + u'\''
+        : u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"_s + StateIndex + u'\'';
+    const auto version = [&] {
+        int read = 0;
+        EXPECT_FALSE(db::readSetVersion(native, read).isError());
+        return read;
+    };
+
+    ASSERT_EQ(runStatement(native, dropIndex), QString());
+    ASSERT_FALSE(db::markSetVersion(native, kTemplateSchemaVersion - 1).isError());
+    const UpgradeResult upgraded = upgradeAccountSet(where);
+    EXPECT_EQ(upgraded.failure, QString());
+    EXPECT_TRUE(upgraded.usable);
+    EXPECT_EQ(test::firstValue(native, indexes), u"1"_s);
+    EXPECT_EQ(version(), kTemplateSchemaVersion);
+
+    ASSERT_EQ(runStatement(native, dropIndex), QString());
+    EXPECT_EQ(upgradeAccountSet(where).failure, QString());
+    EXPECT_EQ(test::firstValue(native, indexes), u"0"_s);
 }
 
 TEST(AccountSetUpgradeOfOtherFiles, AFileWithoutTheTemplatesTablesIsLeftAlone)

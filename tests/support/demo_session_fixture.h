@@ -42,17 +42,17 @@ protected:
 // session opens over TCP as a workstation on another machine does.
 inline void pointSessionAt(const EngineAccountSet& set)
 {
-    if (set.databaseName().isEmpty())
+    if (set.server().isEmpty())
         return;
     session::current().server = overTcp(pgTestServer());
     session::current().aisFile = set.databaseName();
 }
 
-// The same, with the demo set where the engine keeps it: the file, or a copy
-// of it in a database of the test's own on the test server.
-class EngineDemoSession : public DemoSessionTest {
+// The same, with the demo set where the engine given keeps it: the file, or
+// a copy of it in a database of the test's own on the test server.
+class DemoSessionOnEngineTest : public DemoSessionTest {
 protected:
-    explicit EngineDemoSession(db::test::TestEngine engine) : set(engine) {}
+    explicit DemoSessionOnEngineTest(db::test::TestEngine engine) : set(engine) {}
 
     void SetUp() override
     {
@@ -67,8 +67,7 @@ protected:
     EngineAccountSet set;
 };
 
-// A suite of cases on either engine, instantiated with
-// ::testing::ValuesIn(BothEngines).
-using EngineDemoSessionTest = OnEngines<EngineDemoSession>;
+// Run on each engine: instantiated with ::testing::ValuesIn(BothEngines).
+class EngineDemoSessionTest : public OnEngines<DemoSessionOnEngineTest> {};
 
 } // namespace wy::test

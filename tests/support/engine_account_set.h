@@ -9,10 +9,15 @@
 #include "platform/db/test_database.h"
 #include "support/pg_test_database.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace wy::test {
 
@@ -26,11 +31,10 @@ public:
         file_ = file;
         if (engine_ == db::test::TestEngine::Sqlite)
             return;
-        database_ = std::make_unique<PgTestDatabase>();
+        const QString copied = serverCopyOf(file);
+        ASSERT_FALSE(copied.isEmpty());
+        database_ = std::make_unique<PgTestDatabase>(copied);
         ASSERT_FALSE(database_->connectionString().isEmpty());
-        const accountsets::SetCopyResult copied = accountsets::copyAccountSet(
-            accountsets::SetPlace::file(file), accountsets::SetPlace::server(database_->connectionString()));
-        ASSERT_TRUE(copied.copied()) << copied.failure.english.toStdString();
         server_ = overTcp(database_->connectionString());
         ASSERT_FALSE(server_.isEmpty());
     }
@@ -46,32 +50,99 @@ public:
     // in the engine's own form, as an operator's own tables are made there.
     db::DbError runTemplateForm(const QStringList& sqliteStatements) const
     {
+        return runNative(server_.isEmpty() ? sqliteStatements : db::serverTableStatements(sqliteStatements));
+    }
+
+    // Makes the engine refuse every update (of column, when given) of a row
+    // of table whose new values meet condition (quoted names, NEW. the row),
+    // as a rule of the database's own would.
+    db::DbError refuseUpdates(const QString& table, const QString& column, const QString& condition) const
+    {
+        using namespace Qt::StringLiterals;
+        const QString of = column.isEmpty() ? QString() : u" OF \""_s + column + u'"';
+        return runNative(
+            server_.isEmpty()
+                ? QStringList{u"CREATE TRIGGER refuse BEFORE UPDATE"_s + of + u" ON \""_s + table + u"\" WHEN "_s
+                              + condition + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s}
+                : QStringList{u"CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql "
+                              "AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"_s,
+                              u"CREATE TRIGGER refuse BEFORE UPDATE"_s + of + u" ON \""_s + table
+                                  + u"\" FOR EACH ROW WHEN ("_s + condition + u") EXECUTE FUNCTION refuse()"_s});
+    }
+
+private:
+    // The name of a database holding the set of a file like this one (the
+    // same bytes), copied there as the program copies a set the first time
+    // in the process; the server copies that database for each test, many
+    // times faster. Empty, the test failed, when it cannot be made.
+    static QString serverCopyOf(const QString& file)
+    {
+        using namespace Qt::StringLiterals;
+        static std::map<QByteArray, std::unique_ptr<ServerDatabase>> copies;
+        QFile read(file);
+        if (!read.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << file.toStdString() << ": " << read.errorString().toStdString();
+            return {};
+        }
+        std::unique_ptr<ServerDatabase>& copy =
+            copies[QCryptographicHash::hash(read.readAll(), QCryptographicHash::Sha256)];
+        if (!copy) {
+            auto made = std::make_unique<ServerDatabase>(pgTestServer(), u"wy_set"_s);
+            if (!made->failure().isEmpty()) {
+                ADD_FAILURE() << made->failure().toStdString();
+                return {};
+            }
+            const accountsets::SetCopyResult copied = accountsets::copyAccountSet(
+                accountsets::SetPlace::file(file), accountsets::SetPlace::server(made->connectionString()));
+            if (!copied.copied()) {
+                ADD_FAILURE() << copied.failure.english.toStdString();
+                return {};
+            }
+            copy = std::move(made);
+        }
+        return copy->name();
+    }
+
+    db::DbError runNative(const QStringList& statements) const
+    {
         db::Connection plain(db::nativeSqlite());
         db::DbError error = open(plain);
-        const QStringList statements =
-            server_.isEmpty() ? sqliteStatements : db::serverTableStatements(sqliteStatements);
         for (auto statement = statements.begin(); !error.isError() && statement != statements.end(); ++statement)
             error = plain.execute(*statement);
         return error;
     }
 
-private:
     db::test::TestEngine engine_;
     QString file_;
     QString server_;
     std::unique_ptr<PgTestDatabase> database_;
 };
 
-inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
-
-// The cases of a fixture that run on either engine, a suite of their own
-// whose fixture is made with the case's engine; instantiated with
-// ::testing::ValuesIn(BothEngines).
-template <typename Fixture>
+// A fixture whose constructor takes the engine, run on each engine of the
+// suite's instantiation (::testing::ValuesIn(BothEngines)).
+template <class Fixture>
 class OnEngines : public Fixture, public ::testing::WithParamInterface<db::test::TestEngine> {
 protected:
-    OnEngines() : Fixture(GetParam()) {}
+    OnEngines() : Fixture(::testing::WithParamInterface<db::test::TestEngine>::GetParam()) {}
 };
+
+// The same over the cases of a table too: a case is a tuple of the engine
+// and a Case (a struct with a name), named by engineAndCaseName<Case>.
+template <class Fixture, class Case>
+class OnEnginesWith : public Fixture, public ::testing::WithParamInterface<std::tuple<db::test::TestEngine, Case>> {
+protected:
+    using Param = ::testing::WithParamInterface<std::tuple<db::test::TestEngine, Case>>;
+    OnEnginesWith() : Fixture(std::get<0>(Param::GetParam())) {}
+    static const Case& testCase() { return std::get<1>(Param::GetParam()); }
+};
+
+template <class Case>
+std::string engineAndCaseName(const ::testing::TestParamInfo<std::tuple<db::test::TestEngine, Case>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + '_' + db::test::engineName(std::get<0>(info.param));
+}
+
+inline const db::test::TestEngine BothEngines[] = {db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres};
 
 // Names a suite's cases by engine: …/Sqlite, …/Postgres.
 inline std::string engineCaseName(const ::testing::TestParamInfo<db::test::TestEngine>& info)

@@ -25,12 +25,12 @@ QString overTcp(const QString& connectionString)
     return connectionString + u' ' + tcp; // libpq takes a keyword's last value
 }
 
-PgTestDatabase::PgTestDatabase()
+PgTestDatabase::PgTestDatabase(const QString& like)
 {
     const QString server = pgTestServer();
     if (server.isEmpty())
         return;
-    database_ = std::make_unique<ServerDatabase>(server, u"wy_test"_s);
+    database_ = std::make_unique<ServerDatabase>(server, u"wy_test"_s, like);
     if (!database_->failure().isEmpty())
         ADD_FAILURE() << database_->failure().toStdString();
 }

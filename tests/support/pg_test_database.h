@@ -18,10 +18,11 @@ QString pgTestServer();
 QString overTcp(const QString& connectionString);
 
 // A fresh, uniquely named database on that server, dropped when the object ends, connections still on it
-// included. A step that fails fails the test and leaves connectionString() empty.
+// included: empty, or a copy of the database named like. A step that fails fails the test and leaves
+// connectionString() empty.
 class PgTestDatabase {
 public:
-    PgTestDatabase();
+    explicit PgTestDatabase(const QString& like = {});
     ~PgTestDatabase();
     PgTestDatabase(const PgTestDatabase&) = delete;
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;

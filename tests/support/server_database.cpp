@@ -86,12 +86,15 @@ bool runOnServer(const QString& server, const char* command, const QString& data
 
 } // namespace
 
-ServerDatabase::ServerDatabase(const QString& server, const QString& prefix) : server_(server)
+ServerDatabase::ServerDatabase(const QString& server, const QString& prefix, const QString& like) : server_(server)
 {
     const QString name = uniqueDatabaseName(prefix);
     const QString connectionString = withDatabase(server_, name, failure_);
-    // Copying the template's files beats logging its every page when nothing is synced to disk.
-    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, "STRATEGY = FILE_COPY", failure_))
+    // Copying the template's files beats logging its every page when nothing is synced to disk. like is
+    // a name of uniqueDatabaseName's.
+    const QByteArray tail =
+        "STRATEGY = FILE_COPY" + (like.isEmpty() ? QByteArray() : " TEMPLATE = \"" + like.toUtf8() + '"');
+    if (connectionString.isEmpty() || !runOnServer(server_, "CREATE DATABASE", name, tail.constData(), failure_))
         return;
     name_ = name;
     connectionString_ = connectionString;

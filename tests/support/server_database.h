@@ -9,9 +9,10 @@ namespace wy::test {
 class ServerDatabase {
 public:
     // server: a libpq connection string to the maintenance database; prefix
-    // begins the new database's name. A failed step leaves
-    // connectionString() empty and says why in failure().
-    ServerDatabase(const QString& server, const QString& prefix);
+    // begins the new database's name; a copy of the database named like
+    // (one no one is connected to) when given, else an empty one. A failed
+    // step leaves connectionString() empty and says why in failure().
+    ServerDatabase(const QString& server, const QString& prefix, const QString& like = {});
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;

@@ -7,7 +7,8 @@ namespace wy::db {
 
 BookmarkSet BookmarkSet::of(std::vector<Bookmark> bookmarks)
 {
-    std::sort(bookmarks.begin(), bookmarks.end());
+    if (!std::is_sorted(bookmarks.begin(), bookmarks.end())) // a reading's rows come in order
+        std::sort(bookmarks.begin(), bookmarks.end());
     BookmarkSet set;
     for (Bookmark bookmark : bookmarks)
         if (bookmark.isValid())
@@ -33,6 +34,10 @@ void BookmarkSet::insertSpan(Span span)
     // Runs are mostly added in the order of the rows: the last one grows.
     if (runs_.empty() || span.first > runs_.back().second + 1) {
         runs_.push_back(span);
+        return;
+    }
+    if (span.first >= runs_.back().first) {
+        runs_.back().second = std::max(runs_.back().second, span.second);
         return;
     }
     // The runs that touch or overlap the span merge with it.

@@ -86,6 +86,7 @@ DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
     core_ = std::make_shared<ConnectionCore>(std::move(engine), std::move(dialect));
     core_->setInterruptCheck(interruptCheck_);
     core_->setBusyTimeout(options_.busyTimeoutMs, stoppableWaits_);
+    core_->setKeyChunkTime(options_.keyChunkTime);
     return {};
 }
 

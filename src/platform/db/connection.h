@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ struct ConnectionOptions {
     // Opens the file only to read it: nothing is written, its journal mode
     // included, and every write fails.
     bool readOnly = false;
+    // How long a read of a list's keys from a file holds the file's read
+    // lock at most, about: the keys come a chunk at a time (at least 256 rows).
+    std::chrono::milliseconds keyChunkTime{40};
 };
 
 // For the schema builders and tools that run SQLite's own statements (DDL of

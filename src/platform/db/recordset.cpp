@@ -528,10 +528,10 @@ bool Recordset::requeryApart(const QStringList& findings, std::function<std::vec
         if (core_->translate(finding, TranslateOptions{writesAllowed(lockType_), true}, through).isError()
             || !snapshot_->namesRowsAs(through))
             return false;
-        // The rows found are sorted by their place: a finding in the list's
-        // order is read in chunks in that order, which an index gives; one
-        // without an ORDER BY of its own is read in one, without the ORDER BY
-        // by the keys it would otherwise take, which sorts every row read.
+        // The rows found are sorted by their place: a finding with an ORDER
+        // BY (the list's, or an index's order) is read in chunks in that
+        // order; one without is read in one, without the ORDER BY by the keys
+        // it would otherwise take, which sorts every row read.
         if (through.keyOrder && !through.keyOrder->terms.empty())
             sqls.push_back({orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder});
         else

@@ -166,19 +166,17 @@ public:
     // reads them at once, and after them the rows among them that each of
     // findings gives (a SELECT over the same rows naming them by the same
     // keys, such as the recordset's statement with a further condition; with
-    // the recordset's ORDER BY it is read in chunks from a file), each as it
-    // is then; the rows stay as they are meanwhile. Once read the recordset
+    // an ORDER BY of its own, best the order of an index that holds it, it
+    // is read in chunks from a file, else in one statement), each as it is
+    // then; the rows stay as they are meanwhile. Once read the recordset
     // takes the new rows (rowsReset), stands on its row's new place (the
     // first row when it is gone), and done gets the rows each finding gave
     // and the rows carry gives (bookmarks of the rows before, asked when the
     // rows arrive, so that marks made meanwhile go too) as the same rows' new
     // bookmarks, with the fence of the keys' read: a row found that changed
-    // since is newer than it. Where other workstations' commits keep tearing
-    // the keys' reading on a file and every key was read before, the rows
-    // stay (no rowsReset), the findings are read among them, and the fence
-    // is keysetFence(). With ApartKeys::Kept and every key read, the keys
-    // are not read again: the rows stay and the findings are read among
-    // them, as when torn. False (done not called) when it cannot be read
+    // since is newer than it. With ApartKeys::Kept and every key read, the
+    // keys are not read again: the rows stay (no rowsReset), the findings are
+    // read among them, and the fence is keysetFence(). False (done not called) when it cannot be read
     // apart: not a keyset cursor, or another connection would not see what
     // this one sees. A requery, a close or another reading apart cancels it.
     enum class ApartKeys { Again, Kept };

@@ -11,8 +11,13 @@
 #include "platform/db/db_error.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace wy::db {
+
+class ServerConnection;
 
 // The database the string names, as the server calls it.
 DbError serverDatabaseName(const QString& serverConnection, QString& name);
@@ -35,6 +40,9 @@ QString fittedServerDatabaseName(const QString& stem, const QString& suffix);
 
 DbError serverDatabaseExists(const QString& serverConnection, const QString& database, bool& exists);
 
+// The names of every database of the server.
+DbError serverDatabaseNames(const QString& serverConnection, QStringList& names);
+
 // The connections to the database the string names other than the one
 // asking, which is on that database itself: a connection of the program
 // closed just before is no longer counted once its close is through.
@@ -44,8 +52,28 @@ DbError serverDatabaseSessions(const QString& serverConnection, QString& databas
 // An empty database of the encoding and locale of the database like.
 DbError createServerDatabase(const QString& serverConnection, const QString& database, const QString& like);
 
-// Refused by the server while anyone is connected to from.
-DbError renameServerDatabase(const QString& serverConnection, const QString& from, const QString& to);
+// database renamed to kept and replacement to database, in one transaction:
+// both or neither, whenever the program stops. Refused by the server while
+// anyone is connected to either.
+DbError replaceServerDatabase(const QString& serverConnection, const QString& database, const QString& replacement,
+                              const QString& kept);
+
+// A claim on the work of replacing one database of the server, which one
+// holder at a time has: held by a connection of its own to the maintenance
+// database, so that it ends with the holder, a program killed midway too.
+class ServerDatabaseClaim {
+public:
+    ServerDatabaseClaim();
+    ~ServerDatabaseClaim();
+    ServerDatabaseClaim(const ServerDatabaseClaim&) = delete;
+    ServerDatabaseClaim& operator=(const ServerDatabaseClaim&) = delete;
+
+    // taken is false while another holds the claim on database.
+    DbError take(const QString& serverConnection, const QString& database, bool& taken);
+
+private:
+    std::unique_ptr<ServerConnection> holder_;
+};
 
 // Drops the database, ending the connections to it.
 DbError dropServerDatabase(const QString& serverConnection, const QString& database);

@@ -439,13 +439,24 @@ TEST_P(EngineParity, TheConnectionStringOpensTheSameDatabaseAgain)
     EXPECT_EQ(rowsOf(again, u"SELECT id FROM t"_s), "7");
 }
 
-long residentKilobytes()
+#ifdef WY_SANITIZE
+// The sanitizers' allocator has it; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The memory the process holds. Under AddressSanitizer, the blocks in use:
+// resident memory there also counts the freed blocks it holds back.
+long heldKilobytes()
 {
+#ifdef WY_SANITIZE
+    return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> pages = statm.readAll().split(' ');
     return pages.size() > 1 ? pages[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+#endif
 }
 
 // A forward pass holds the row it stands on, not the result: over 200,000
@@ -460,11 +471,11 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
     for (const bool inTransaction : {false, true}) {
         if (inTransaction)
             ASSERT_OK(conn.beginTrans());
-        const long before = residentKilobytes();
+        const long before = heldKilobytes();
         ForwardReader reader;
         ASSERT_OK(reader.open(u"SELECT n, t FROM wide"_s, conn));
         ASSERT_TRUE(reader.next());
-        EXPECT_LT(residentKilobytes() - before, 10 * 1024) << (inTransaction ? "in a transaction" : "");
+        EXPECT_LT(heldKilobytes() - before, 10 * 1024) << (inTransaction ? "in a transaction" : "");
         EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM wide"_s), "200000") << "the connection is free meanwhile";
         long long rows = 1;
         long long sum = reader.integer(0);
@@ -473,7 +484,7 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
             ++rows;
             sum += reader.integer(0);
             if (rows % 10000 == 0)
-                most = std::max(most, residentKilobytes() - before);
+                most = std::max(most, heldKilobytes() - before);
         }
         ASSERT_OK(reader.error());
         EXPECT_LT(most, 10 * 1024) << (inTransaction ? "in a transaction" : "");

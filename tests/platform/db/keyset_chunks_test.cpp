@@ -1,6 +1,7 @@
 // A list's keys read from a file a chunk at a time, each chunk a short read
-// of its own: the chunks go on after the last row read, and are one read
-// only where no other workstation committed between them.
+// of its own seeking the rows after the last row read: the chunks are one
+// read where no other workstation committed between them, and else leave
+// each row once where a chunk found it.
 #include "db_test_support.h"
 #include "test_database.h"
 
@@ -11,6 +12,9 @@
 #include "platform/db/recordset.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +44,30 @@ std::string text(const std::vector<Value>& row)
     for (const Value& v : row)
         out += (v.isNull() ? std::string("<Null>") : v.toText().toStdString()) + ' ';
     return out;
+}
+
+// The highest parameter number a statement names.
+std::size_t parametersNamed(const std::string& sql)
+{
+    std::size_t most = 0;
+    for (std::size_t at = sql.find('?'); at != std::string::npos; at = sql.find('?', at + 1))
+        most = std::max<std::size_t>(most, std::strtoul(sql.c_str() + at + 1, nullptr, 10));
+    return most;
+}
+
+// The first row the statements after a row give, read one after the other
+// as a chunk reads them; empty after the last row.
+std::vector<Value> rowAfter(Connection& conn, const KeyOrder& order, int keyCount, const std::vector<Value>& last)
+{
+    std::vector<bool> nullAt;
+    for (const Value& v : last)
+        nullAt.push_back(v.isNull());
+    for (const std::string& range : orderedKeysAfter(order, keyCount, 1, &nullAt)) {
+        const std::vector<Value> values(last.begin(), last.begin() + std::ptrdiff_t(parametersNamed(range)));
+        if (const auto next = rowsOf(conn, range, values, 1); !next.empty())
+            return next.front();
+    }
+    return {};
 }
 
 // The rows after any row, in the list's order, are the rows the whole read
@@ -87,23 +115,14 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const KeyOrder order{c.select, c.terms};
-        const auto whole = rowsOf(conn, orderedKeysAfter(order, c.keyCount, 1, nullptr), {}, 1000);
+        const auto whole = rowsOf(conn, orderedKeysAfter(order, c.keyCount, 1, nullptr).front(), {}, 1000);
         ASSERT_GT(whole.size(), 50u);
         std::vector<std::vector<Value>> chunked{whole.front()};
         while (chunked.size() <= whole.size()) {
-            const std::vector<Value>& last = chunked.back();
-            std::vector<bool> nullAt;
-            std::vector<Value> values;
-            for (const Value& v : last) {
-                nullAt.push_back(v.isNull());
-                values.push_back(v);
-            }
-            while (!values.empty() && values.back().isNull()) // a Null cell takes no parameter
-                values.pop_back();
-            const auto next = rowsOf(conn, orderedKeysAfter(order, c.keyCount, 1, &nullAt), values, 1);
+            auto next = rowAfter(conn, order, c.keyCount, chunked.back());
             if (next.empty())
                 break;
-            chunked.push_back(next.front());
+            chunked.push_back(std::move(next));
         }
         ASSERT_EQ(chunked.size(), whole.size());
         for (std::size_t i = 0; i < whole.size(); ++i)
@@ -111,56 +130,69 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
     }
 }
 
-// Another workstation commits between the chunks: the keys are read again,
-// each row once as the file is then; where every reading is torn they are
-// read in one, or, when asked, the keys before stay and the findings are
-// read among them; asked to, they stay without being read again.
-TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
+// A chunk that goes on inside a run of rows the order ties seeks its rows
+// by the index (the tie's value equal, the key after the last), rather than
+// reading the run again from its first row: each chunk costs its own rows.
+TEST(KeysetChunks, AChunkGoesOnInsideATieByTheIndex)
 {
-    constexpr int Rows = 2000;
+    test::TestDatabase database(test::TestEngine::Sqlite);
+    ASSERT_EQ(database.failure(), u""_s);
+    Connection conn(nativeSqlite());
+    ASSERT_OK(database.open(conn));
+    ASSERT_OK(conn.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER)"_s));
+    ASSERT_OK(conn.execute(u"CREATE INDEX t_a ON t (a)"_s));
+    const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
+    const std::vector<bool> nullAt{false, false};
+    const std::vector<std::string> ranges = orderedKeysAfter(order, 1, 1, &nullAt);
+    ASSERT_EQ(ranges.size(), 2u);
+    const auto plan = [&](const std::string& sql) {
+        std::string details;
+        for (const auto& row : rowsOf(conn, "EXPLAIN QUERY PLAN " + sql, {Value(500), Value(7)}, 100))
+            details += row.back().toText().toStdString() + "; ";
+        return details;
+    };
+    EXPECT_EQ(plan(ranges[0]), "SEARCH t USING COVERING INDEX t_a (a=? AND rowid>?); ");
+    EXPECT_EQ(plan(ranges[1]), "SEARCH t USING COVERING INDEX t_a (a>?); ");
+}
+
+// Another workstation commits between the chunks, each chunk a read of 256
+// rows: the reading goes on after the last row read, never in one long read.
+// A row nobody wrote meanwhile is in its place once; a row read and then
+// moved on past the chunks read stays where it was first met; a row moved
+// back past them, or added there, is not in the list; one deleted before its
+// chunk is not either. Asked to, the keys before stay without being read
+// again, the findings read among them.
+TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
+{
+    constexpr long long Rows = 2000;
     struct Case {
         const char* name;
         std::vector<const char*> firstWrites; // between the first two chunks
         const char* everyWrite;               // between any two chunks
-        bool keep;
-        std::vector<long long> expected; // the ids in the list's order
-        bool kept;
-        bool among = false; // the findings read among the keys before, written before
+        std::vector<long long> expected;      // the ids in the list's order
+        bool among = false;                   // the findings read among the keys before, written before
     };
     std::vector<long long> inOrder;
     for (long long id = 1; id <= Rows; ++id)
         inOrder.push_back(id);
-    std::vector<long long> moved;
-    for (long long id = 2; id <= Rows; ++id)
-        if (id != 1000)
-            moved.push_back(id);
-    moved.push_back(1);
+    std::vector<long long> torn;
+    for (long long id = 1; id <= Rows; ++id)
+        if (id != 1000 && id != 1500 && id != 1600)
+            torn.push_back(id);
+    torn.insert(torn.end(), {1600, 6000});
     const Case cases[] = {
-        {"no commit", {}, nullptr, false, inOrder, false},
-        {"a row moved last and one deleted after the first chunk",
-         {"UPDATE t SET a = 5000 WHERE id = 1", "DELETE FROM t WHERE id = 1000"},
+        {"no commit", {}, nullptr, inOrder},
+        {"rows moved, deleted and added after the first chunk",
+         {"UPDATE t SET a = 5000 WHERE id = 1", "DELETE FROM t WHERE id = 1000", "UPDATE t SET a = 0 WHERE id = 1500",
+          "UPDATE t SET a = 5500 WHERE id = 1600", "INSERT INTO t VALUES (6000, 6000, 0)",
+          "INSERT INTO t VALUES (6001, -1, 0)"},
          nullptr,
-         false,
-         moved,
-         false},
-        {"a commit between every two chunks: read in one",
-         {},
-         "UPDATE t SET b = b + 1 WHERE id = 7",
-         false,
-         inOrder,
-         false},
-        {"a commit between every two chunks: the keys before kept",
-         {},
-         "UPDATE t SET b = b + 1 WHERE id = 7",
-         true,
-         inOrder,
-         true},
+         torn},
+        {"a commit between every two chunks", {}, "UPDATE t SET b = b + 1 WHERE id = 7", inOrder},
         {"the findings among the keys before: a row added and a row moved meanwhile",
          {"INSERT INTO t VALUES (5500, 0, 0)", "UPDATE t SET a = 5000 WHERE id = 1"},
          nullptr,
-         true,
          inOrder,
-         true,
          true},
     };
     for (const Case& c : cases) {
@@ -175,17 +207,19 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
         ASSERT_OK(conn.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
                                "INSERT INTO t SELECT i, i, 0 FROM c"_s));
         ASSERT_OK(database.open(other));
+        other.setBusyTimeout(1); // a reading that held the file between chunks would refuse the writes
         const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
         KeysetQuery query{{orderedKeys(order, 1), order}, 1, {}, {}, {}, nullptr};
         query.chunkTime = std::chrono::milliseconds(0); // 256 rows a chunk
         ConnectionCore& core = *ConnectionAccess::core(conn);
-        if (c.keep) {
+        if (c.among) {
             auto before = std::make_shared<Keyset>();
             ASSERT_OK(readKeyset(core, query, *before));
             query.before = before;
-            query.keepBeforeWhenTorn = true;
-            query.findAmongBefore = c.among;
+            query.findAmongBefore = true;
             query.findings = {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}};
+            for (const char* write : c.firstWrites)
+                ASSERT_OK(other.execute(QString::fromUtf8(write)));
         }
         int chunks = 0;
         query.betweenChunks = [&] {
@@ -195,14 +229,11 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
             if (c.everyWrite)
                 EXPECT_OK(other.execute(QString::fromUtf8(c.everyWrite)));
         };
-        if (c.among)
-            for (const char* write : c.firstWrites)
-                ASSERT_OK(other.execute(QString::fromUtf8(write)));
         Keyset keys;
         ASSERT_OK(readKeyset(core, query, keys));
         EXPECT_EQ(chunks > 1, !c.among);
-        EXPECT_EQ(keys.keptBefore, c.kept);
-        const Keyset& list = c.kept ? *query.before : keys;
+        EXPECT_EQ(keys.keptBefore, c.among);
+        const Keyset& list = c.among ? *query.before : keys;
         std::vector<long long> ids;
         std::vector<RawCell> cells;
         for (Keyset::RowId row = 0; row < list.size; ++row) {
@@ -210,7 +241,7 @@ TEST(KeysetChunks, ACommitBetweenChunksHasTheKeysReadAgainOrKept)
             ids.push_back(cells[0].integer);
         }
         EXPECT_EQ(ids, c.expected);
-        if (c.kept) {
+        if (c.among) {
             ASSERT_EQ(keys.found.size(), 1u);
             EXPECT_EQ(keys.found[0], (std::vector<Keyset::RowId>{499, 999, 1499, 1999}));
         }

@@ -7,13 +7,16 @@
 //
 // What a list read by page shows, as checked here (where the words leave a
 // choice, the one a clerk at the window expects):
-// - Its rows are the keys of one consistent read of its statement, in its
-//   order; rows the ORDER BY ties stand in the order of their key (its
-//   columns in turn, each compared as its values compare), the way the last
-//   ORDER BY term goes; Null sorts before every value. The read is of one
-//   version from the one just before the open (or requery) began to the one
-//   when the keys were taken in, and from then until the next requery no row
-//   joins, leaves or moves.
+// - Its rows are the keys of one read of its statement, in its order; rows
+//   the ORDER BY ties stand in the order of their key (its columns in turn,
+//   each compared as its values compare), the way the last ORDER BY term
+//   goes; Null sorts before every value. The read is of one version from the
+//   one just before the open (or requery) began to the one when the keys
+//   were taken in; or, read in chunks (here 256 rows each) that the writer's
+//   commits tore, each row where a chunk met it, once: every row the writer
+//   left alone meanwhile in its place, every other at a place it held at
+//   some version meanwhile, no row of none. From then until the next requery
+//   no row joins, leaves or moves.
 // - While its rows are not counted yet, the rows known are the first of the
 //   order at one version between the open's start and its end; when all the
 //   keys come and their first rows differ, the list starts again as after a
@@ -258,20 +261,45 @@ public:
         for (const auto& [key, history] : history_)
             if (const ListRow* row = at(history, version))
                 rows.emplace_back(row, &key);
-        const bool keysDescending = list_.descending.back();
-        std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
-            for (std::size_t i = 0; i < list_.descending.size(); ++i)
-                if (const int c = compare(x.first->sort[i], y.first->sort[i]); c != 0)
-                    return list_.descending[i] ? c > 0 : c < 0;
-            for (std::size_t i = 0; i < x.first->key.size(); ++i)
-                if (const int c = compare(x.first->key[i], y.first->key[i]); c != 0)
-                    return keysDescending ? c > 0 : c < 0;
-            return false;
-        });
+        std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) { return before(*x.first, *y.first); });
         std::vector<QString>& keys = orders_[version];
         for (const auto& row : rows)
             keys.push_back(*row.second);
         return keys;
+    }
+
+    // Whether x comes before y in the list's order.
+    bool before(const ListRow& x, const ListRow& y) const
+    {
+        for (std::size_t i = 0; i < list_.descending.size(); ++i)
+            if (const int c = compare(x.sort[i], y.sort[i]); c != 0)
+                return list_.descending[i] ? c > 0 : c < 0;
+        const bool keysDescending = list_.descending.back();
+        for (std::size_t i = 0; i < x.key.size(); ++i)
+            if (const int c = compare(x.key[i], y.key[i]); c != 0)
+                return keysDescending ? c > 0 : c < 0;
+        return false;
+    }
+
+    // The statement's row of the key at the version; nullptr for none.
+    const ListRow* rowAt(const QString& key, int version)
+    {
+        reach(version);
+        const auto it = history_.find(key);
+        return it == history_.end() ? nullptr : at(it->second, version);
+    }
+
+    // The versions from first to last at which the key's row may differ from
+    // the one before: first, and each write of it after.
+    std::vector<int> versionsOf(const QString& key, int first, int last)
+    {
+        reach(last);
+        std::vector<int> versions{first};
+        if (const auto it = history_.find(key); it != history_.end())
+            for (const auto& entry : it->second)
+                if (entry.first > first && entry.first <= last)
+                    versions.push_back(entry.first);
+        return versions;
     }
 
     // The line the list shows for the key at the version: the row's, or,
@@ -423,8 +451,10 @@ public:
     int writesAwaited() const { return writesAwaited_; }
     int passes() const { return passes_; }
     int restarts() const { return restarts_; }
+    int tornReads() const { return tornReads_; }
 
-    Connection conn;
+    // Its keys read from a file in chunks of 256 rows, which the writer's commits tear.
+    Connection conn{smallChunks()};
     Connection versions{nativeSqlite()};
     QProcess* writer = nullptr;
 
@@ -456,6 +486,13 @@ private:
     void step(Action action);
     void openList(bool requery);
     void pinKeys(int now);
+    std::string tornReadFault(const std::vector<QString>& keys, int now);
+    static ConnectionOptions smallChunks()
+    {
+        ConnectionOptions options;
+        options.keyChunkTime = std::chrono::milliseconds(0);
+        return options;
+    }
     void checkFirstRead();
     void checkAfterStep(int now);
     void checkLine(long long position, const Line& line, int now);
@@ -491,7 +528,8 @@ private:
     int acknowledged_ = 0;  // the last version the writer said it wrote
     int writesAwaited_ = 0; // writes waited for, each after an open or requery
     int passes_ = 0;
-    int restarts_ = 0; // lists whose keys, once in, began otherwise than their first read
+    int restarts_ = 0;  // lists whose keys, once in, began otherwise than their first read
+    int tornReads_ = 0; // lists whose keys were of no one version, read in chunks torn by the writer
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on
 };
@@ -629,6 +667,12 @@ void ModelReader::pinKeys(int now)
             keys_ = std::move(keys);
             return;
         }
+    if (tornReadFault(keys, now).empty()) {
+        ++tornReads_;
+        keys_ = std::move(keys);
+        return;
+    }
+    ADD_FAILURE() << "nor are they a reading torn by the writer's commits: " << tornReadFault(keys, now);
     // Tell how it differs from the nearest version: the rows it lacks, the
     // rows it has that the version has not, rows twice, the first out of turn.
     std::map<QString, int> times;
@@ -670,6 +714,43 @@ void ModelReader::pinKeys(int now)
                   << "], twice [" << twice.join(u' ').toStdString() << "]; from position " << differs << " it has ["
                   << keysText(keys, differs, 6) << "], the version [" << keysText(at, differs, 6) << "]";
     keys_ = std::move(keys); // go on against what it showed, to find more
+}
+
+// What keeps the keys from being a reading in chunks that the writer's
+// commits tore, from the open's start to now; empty for nothing.
+std::string ModelReader::tornReadFault(const std::vector<QString>& keys, int now)
+{
+    std::set<QString> listed;
+    for (const QString& key : keys)
+        if (!listed.insert(key).second)
+            return "row " + key.toStdString() + " twice";
+    // Left alone: there at the open's start, not written since.
+    const auto untouched = [&](const QString& key) {
+        return timeline_.rowAt(key, from_) && timeline_.versionsOf(key, from_, now).size() == 1;
+    };
+    for (const QString& key : timeline_.order(from_))
+        if (untouched(key) && !listed.contains(key))
+            return "lacks row " + key.toStdString() + ", which nobody wrote";
+    // Each row between the rows left alone around it, at a version it held meanwhile.
+    std::vector<const ListRow*> alone(keys.size() + 1, nullptr); // the next such row from each position on
+    for (std::size_t i = keys.size(); i-- > 0;)
+        alone[i] = untouched(keys[i]) ? timeline_.rowAt(keys[i], from_) : alone[i + 1];
+    const ListRow* previous = nullptr;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const ListRow* next = alone[i + 1];
+        bool placed = false;
+        for (const int v : timeline_.versionsOf(keys[i], from_, now)) {
+            const ListRow* row = timeline_.rowAt(keys[i], v);
+            placed = placed
+                || (row && (!previous || timeline_.before(*previous, *row))
+                    && (!next || timeline_.before(*row, *next)));
+        }
+        if (!placed)
+            return "row " + keys[i].toStdString() + " at position " + std::to_string(i)
+                + " is at no place it held from version " + std::to_string(from_) + " to " + std::to_string(now);
+        previous = alone[i] != alone[i + 1] ? alone[i] : previous;
+    }
+    return {};
 }
 
 void ModelReader::checkLine(long long position, const Line& line, int now)
@@ -1064,6 +1145,7 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     RecordProperty("writes", writes);
     RecordProperty("longest write (ms)", report[2].toInt());
     RecordProperty("restarts", reader.restarts());
+    RecordProperty("torn reads", reader.tornReads());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel,

@@ -27,7 +27,7 @@ QString newestServerBin()
 
 } // namespace
 
-OwnServer::OwnServer() : bin_(newestServerBin())
+OwnServer::OwnServer(const QString& language) : bin_(newestServerBin()), language_(language)
 {
     const QString data = folder_.filePath(u"data"_s);
     if (bin_.isEmpty() || !folder_.isValid()) {
@@ -123,6 +123,11 @@ bool OwnServer::control(const QStringList& arguments, QString* output) const
         program = u"setpriv"_s;
     }
     QProcess process;
+    if (!language_.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LANGUAGE"_s, language_);
+        process.setProcessEnvironment(environment);
+    }
     process.setWorkingDirectory(folder_.path()); // the server's user may not enter the caller's folder
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, command);

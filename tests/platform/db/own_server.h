@@ -12,7 +12,8 @@ class OwnServer {
 public:
     // The superuser logs in without a password; the role clerk with the
     // password it is given, and may not create anything in the database.
-    OwnServer();
+    // language: the server's messages' (LANGUAGE, "zh_CN"); empty for its own.
+    explicit OwnServer(const QString& language = {});
     ~OwnServer();
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;
@@ -36,6 +37,7 @@ private:
 
     QTemporaryDir folder_;
     QString bin_;
+    QString language_;
     QString failure_;
     bool started_ = false;
 };

@@ -438,6 +438,12 @@ const std::vector<FunctionCase>& functionCases()
         {"Val(Format('2.345', '0.00'))", "acc_rounded_format('2.345'::text, '0.00', 1)", "2.35"},
         {"Val(Format(7, '0.00'))", "acc_rounded_format(7::integer, '0.00', 1)", "7"},
         {"Val(Format(Null, '0'))", "acc_rounded_format(NULL::float8, '0', 1)", "NULL"},
+        // Stored in a number column at once, a text takes the column's conversion.
+        {"CCur(Format('2.345', '0.00'))", "acc_rounded_format('2.345'::text, '0.00', 0)", "2.35"},
+        {"CCur(Format('abc', '0.00'))", "acc_rounded_format('abc'::text, '0.00', 0)",
+         "error: Data type mismatch in criteria expression."},
+        {"CCur(Format('', '0.00'))", "acc_rounded_format(''::text, '0.00', 0)",
+         "error: Data type mismatch in criteria expression."},
         {"#2024-03-15# + 1.5", "acc_date_add('2024-03-15'::timestamp, 1.5::float8)", "'2024-03-16 12:00:00'"},
         {"#2024-03-15# - 15", "acc_date_add('2024-03-15'::timestamp, -15)", "'2024-02-29'"},
         {"#9999-12-31# + 1", "acc_date_add('9999-12-31'::timestamp, 1)", "error: Overflow"},
@@ -677,7 +683,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"4 2e81f22f57bc5e44"_s)
+              u"5 431d75aad41aad88"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

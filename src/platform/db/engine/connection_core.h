@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ public:
     // thread; the interface thread's checks handle events, which must not
     // happen inside the engine's wait).
     void setBusyTimeout(int milliseconds, bool stoppable = false);
+    // How long a chunk of a list's keys read from a file lasts, about.
+    void setKeyChunkTime(std::chrono::milliseconds time) { keyChunkTime_ = time; }
+    std::chrono::milliseconds keyChunkTime() const { return keyChunkTime_; }
 
     // Opens another connection to the same database, read only, as this one was
     // opened (its dialect's functions and collations, its busy timeout), for
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<EngineConnection> engine_;
     std::unique_ptr<SqlDialect> dialect_;
     ReaderOpener readerOpener_;
+    std::chrono::milliseconds keyChunkTime_{40};
     int cachedSchemaVersion_ = -1;
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
 };

@@ -26,8 +26,8 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit)
         + (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
 }
 
-std::string orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                             const std::vector<bool>* nullAt)
+std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
+                                          const std::vector<bool>* nullAt)
 {
     // In the order's turn; each the column "selected" of the SELECT, keys first.
     struct Column {
@@ -49,28 +49,34 @@ std::string orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t fi
     for (std::size_t t = 0; t < order.terms.size(); ++t)
         select += ", \"" + hiddenSortName(t) + '"';
     select += " FROM " + derivedRows(order.sql);
-    if (nullAt) {
-        // After the row: equal in the first columns and after it in the next.
-        // Null comes first: nothing comes after it descending.
-        std::string after;
-        std::string equalSoFar;
-        for (const Column& column : columns) {
-            const bool isNull = (*nullAt)[column.selected];
-            const std::string value = "?" + std::to_string(firstParameter + column.selected) + column.collation;
-            const std::string later = isNull ? (column.descending ? std::string("0") : column.name + " IS NOT NULL")
-                : column.descending          ? "(" + column.name + " < " + value + " OR " + column.name + " IS NULL)"
-                                             : column.name + " > " + value;
-            after += (after.empty() ? "(" : " OR (") + equalSoFar + later + ")";
-            equalSoFar += (isNull ? column.name + " IS NULL" : column.name + " = " + value) + " AND ";
+    const std::string orderBy = keyOrderBy(order, keyCount);
+    if (!nullAt)
+        return {select + orderBy};
+    const auto isNull = [nullAt](const Column& column) { return (*nullAt)[column.selected]; };
+    // The collation goes with the value, so that the column stays one an index names.
+    const auto value = [firstParameter](const Column& column) {
+        return "?" + std::to_string(firstParameter + column.selected) + column.collation;
+    };
+    std::vector<std::string> ranges;
+    // The rows equal to the row in the first columns, and after it in the next one.
+    const auto range = [&](std::size_t equal, const std::string& after) {
+        std::string where;
+        for (std::size_t c = 0; c < equal; ++c)
+            where += columns[c].name + (isNull(columns[c]) ? " IS NULL" : " = " + value(columns[c])) + " AND ";
+        ranges.push_back(select + " WHERE " + where + after + orderBy);
+    };
+    // From the last column back, so that the rows come in the order's turn.
+    // Null comes first: after it ascending every value, descending nothing.
+    for (std::size_t c = columns.size(); c-- > 0;) {
+        const Column& column = columns[c];
+        if (!column.descending) {
+            range(c, column.name + (isNull(column) ? " IS NOT NULL" : " > " + value(column)));
+        } else if (!isNull(column)) {
+            range(c, column.name + " < " + value(column));
+            range(c, column.name + " IS NULL");
         }
-        // The first term bounds the rows, so that an index on it is sought, not walked.
-        const Column& first = columns.front();
-        const std::string bound = (*nullAt)[first.selected] || first.descending
-            ? std::string()
-            : first.name + " >= ?" + std::to_string(firstParameter + first.selected) + first.collation + " AND ";
-        select += " WHERE " + bound + "(" + after + ")";
     }
-    return select + keyOrderBy(order, keyCount);
+    return ranges;
 }
 
 std::string derivedRows(const std::string& select)

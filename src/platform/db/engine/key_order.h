@@ -34,12 +34,16 @@ std::string keyOrderBy(const KeyOrder& order, int keyCount);
 std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -1);
 
 // The keys and then the sort values ("wy_sortN") in the list's order, of the
-// rows after a row (none: from the first): its cells as this SELECT gives
-// them bound to the parameters numbered from firstParameter on, where nullAt
-// tells which of them are Null (those take no parameter). As SQLite orders:
-// Null before every value, the terms' NULLS placement unused.
-std::string orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                             const std::vector<bool>* nullAt);
+// rows after a row (none: from the first), as statements to read one after
+// the other: each a range of the order that an index on its columns seeks
+// (the row's columns before one equal, that one after it; a row value would
+// not seek by a rowid), the rows of each before those of the next. The row's
+// cells as these SELECTs give them are bound to the parameters numbered from
+// firstParameter on, where nullAt tells which of them are Null (those take no
+// parameter; a range need not take every other). As SQLite orders: Null
+// before every value, the terms' NULLS placement unused.
+std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
+                                          const std::vector<bool>* nullAt);
 
 // A SELECT as the table of a statement around it; both engines take the
 // name (PostgreSQL asks for one).

@@ -19,6 +19,18 @@ std::string Keyset::keyOf(RowId row) const
     return keyText(encoder);
 }
 
+bool Keyset::hasKey(RowId row, std::string_view key) const
+{
+    // The row's cells are stored as encoded: equal bytes are equal cells. A
+    // row's bytes differ from a key of other cells before either ends, so the
+    // comparison stops inside the row.
+    const std::uint8_t* cells = keys.data(row);
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (cells[i] != static_cast<std::uint8_t>(key[i]))
+            return false;
+    return true;
+}
+
 namespace {
 
 using Visit = std::function<void(const EngineStatement&)>;
@@ -38,10 +50,6 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
     return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
-// Reads of the keys in chunks that another connection's commits tore, after
-// which they are read in one.
-constexpr int ChunkedTries = 3;
-
 bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 {
     return keys.order && core.engine().readsHoldOffWriters()
@@ -49,17 +57,21 @@ bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
                        [](const SortTerm& term) { return term.nulls.empty(); });
 }
 
+// Called inside each chunk's read before its rows: whether it is the first
+// chunk, and whether another connection committed between two chunks so far.
+using AtChunk = std::function<DbError(bool first, bool torn)>;
+
 // Reads the keys in the order a chunk at a time, each chunk a read of its own
-// going on after the last row of the chunk before; first, when given, is read
-// in the first chunk's read. torn tells that another connection committed
-// between two chunks, where a reading that must be one read stops.
-DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOrder& order,
-                     const std::function<DbError()>& first, bool stopWhenTorn, bool& torn, const Visit& visit)
+// going on after the last row of the chunk before, whatever others commit
+// between them: each chunk's statements seek the rows after that row by the
+// order (orderedKeysAfter), so a chunk costs its own rows, not those before.
+DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOrder& order, const AtChunk& atChunk,
+                     const Visit& visit)
 {
     const int keyCount = query.keyCount;
     const std::vector<text::Value>& parameters = query.parameters;
-    torn = false;
     const int columns = keyCount + static_cast<int>(order.terms.size());
+    bool torn = false;
     long long version = -1;
     RowEncoder last;
     std::vector<RawCell> lastCells;
@@ -72,45 +84,45 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
             stepRows(core, "PRAGMA data_version", {}, [&](const EngineStatement& st) { now = st.cell(0).integer; });
         torn = torn || (version >= 0 && now != version);
         version = now;
-        if (!error.isError() && nullAt.empty() && first)
-            error = first();
-        if (!error.isError() && !(torn && stopWhenTorn)) {
+        if (!error.isError() && atChunk)
+            error = atChunk(nullAt.empty(), torn);
+        const auto until = std::chrono::steady_clock::now() + query.chunkTime;
+        long long rows = 0;
+        bool full = false; // the chunk's time ran out before its last range did
+        for (const std::string& range :
+             orderedKeysAfter(order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt)) {
+            if (error.isError() || full)
+                break;
             StatementHandle st;
-            error = core.prepare(
-                orderedKeysAfter(order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt), st);
-            // The last row's values follow the statement's own, those of its Null cells unused.
-            int trailing = 0;
-            for (int c = 0; c < static_cast<int>(nullAt.size()); ++c)
-                trailing = nullAt[c] ? trailing : c + 1;
+            error = core.prepare(range, st);
+            // The last row's values follow the statement's own, those of its Null cells and those the range does
+            // not name unused.
+            const int given = static_cast<int>(parameters.size());
+            const int named = error.isError() ? given : st->parameterCount();
             if (!error.isError())
-                error = core.bindParameters(*st, parameters, trailing);
-            for (int c = 0; c < static_cast<int>(nullAt.size()) && !error.isError(); ++c)
+                error = core.bindParameters(*st, parameters, std::max(0, named - given));
+            for (int c = 0; c < static_cast<int>(nullAt.size()) && given + 1 + c <= named && !error.isError(); ++c)
                 if (!nullAt[c])
-                    error = st->bind(static_cast<int>(parameters.size()) + 1 + c, lastCells[c]);
-            if (!error.isError()) {
-                const auto until = std::chrono::steady_clock::now() + query.chunkTime;
-                EngineStatement::Step step;
-                long long rows = 0;
-                while ((step = st->step()) == EngineStatement::Step::Row) {
-                    visit(*st);
-                    if (++rows % 256 == 0 && std::chrono::steady_clock::now() >= until)
-                        break;
-                }
-                if (step == EngineStatement::Step::Row) { // the next chunk goes on after this row
+                    error = st->bind(given + 1 + c, lastCells[c]);
+            EngineStatement::Step step = EngineStatement::Step::Done;
+            while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row) {
+                visit(*st);
+                if (++rows % 256 == 0 && std::chrono::steady_clock::now() >= until) {
+                    full = true; // the next chunk goes on after this row
                     last.clear();
                     encodeColumns(*st, columns, last);
-                } else {
-                    ended = true;
-                    if (step != EngineStatement::Step::Done)
-                        error = asReadError(st->failure());
+                    break;
                 }
             }
+            if (!error.isError() && step == EngineStatement::Step::Failed)
+                error = asReadError(st->failure());
         }
-        // The statement ends before the read does, so that the lock goes with it.
+        ended = !full;
+        // The statements end before the read does, so that the lock goes with them.
         core.engine().endOneMomentRead();
         if (error.isError())
             return error;
-        if (ended || (torn && stopWhenTorn))
+        if (ended)
             return {};
         RowStore::decode(last.bytes().data(), columns, lastCells);
         nullAt.assign(static_cast<std::size_t>(columns), false);
@@ -119,33 +131,39 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
     }
 }
 
-// The list's keys and the fence, in one read: in chunks while no commit
-// tears them, else in one statement; torn where it kept to chunks.
-DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out, bool& torn)
+// The list's keys and the fence, in one read: in chunks where the order
+// allows, else in one statement. Where another workstation committed between
+// two chunks, a row met again (it moved on past the chunks read) stays where
+// it was first met.
+DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
+    bool torn = false;
     RowEncoder encoder;
     const Visit keep = [&](const EngineStatement& st) {
         encoder.clear();
         encodeColumns(st, query.keyCount, encoder);
+        const std::string_view key = keyBytes(encoder);
+        if (torn && out.rowOf(key))
+            return;
         const Keyset::RowId row = out.keys.append(encoder);
-        out.index.add(keyText(encoder), row);
+        out.index.add(key, row);
     };
-    const std::function<DbError()> readFence = [&] {
+    const auto readFence = [&] {
         return query.fence.empty()
             ? DbError()
             : stepRows(core, query.fence, {}, [&](const EngineStatement& st) { out.fence = st.cell(0).integer; });
     };
-    torn = false;
-    for (int tries = 0; tries < ChunkedTries && readsInChunks(core, query.keys); ++tries) {
-        if (DbError error = readInChunks(core, query, *query.keys.order, readFence, true, torn, keep);
-            error.isError() || !torn)
-            return error;
-        out.keys = RowStore();
-        out.index = KeyIndex();
-        out.fence = -1;
-    }
-    if (torn && query.keepBeforeWhenTorn && query.before)
-        return {};
+    if (readsInChunks(core, query.keys))
+        return readInChunks(
+            core, query, *query.keys.order,
+            [&](bool first, bool tornSoFar) {
+                // A chunk after a commit finds the rows met before by their keys.
+                torn = tornSoFar;
+                if (torn)
+                    out.index.settle();
+                return first ? readFence() : DbError();
+            },
+            keep);
     if (DbError error = core.engine().beginOneMomentRead(); error.isError())
         return error;
     DbError error = readFence();
@@ -160,33 +178,30 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out, bo
 DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
     out.keyCount = query.keyCount;
-    bool torn = false;
-    const bool among = query.findAmongBefore && query.before;
-    if (!among) {
-        if (DbError error = readKeys(core, query, out, torn); error.isError())
+    out.keptBefore = query.findAmongBefore && query.before;
+    if (!out.keptBefore) {
+        if (DbError error = readKeys(core, query, out); error.isError())
             return error;
         out.size = static_cast<Keyset::RowId>(out.keys.size());
         out.index.settle();
     }
-    out.keptBefore = among || (torn && query.keepBeforeWhenTorn && query.before);
     const Keyset& rowsFound = out.keptBefore ? *query.before : out;
     // Each finding is read after the keys, in chunks or in one statement: a
     // row found met its condition at the keys' fence or later.
     RowEncoder encoder;
     for (const KeysStatement& finding : query.findings) {
         std::vector<Keyset::RowId>& rows = out.found.emplace_back();
-        const auto place = [&](const std::string& key) {
+        const auto place = [&](std::string_view key) {
             if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
-        bool torn = false;
         if (readsInChunks(core, finding)) {
             const Visit find = [&](const EngineStatement& st) {
                 encoder.clear();
                 encodeColumns(st, query.keyCount, encoder);
-                place(keyText(encoder));
+                place(keyBytes(encoder));
             };
-            if (DbError error = readInChunks(core, query, *finding.order, {}, false, torn, find); error.isError())
+            if (DbError error = readInChunks(core, query, *finding.order, {}, find); error.isError())
                 return error;
         } else {
             // Read in one statement, its rows placed once the read is over, so

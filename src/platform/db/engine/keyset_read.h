@@ -10,11 +10,14 @@
 // (KeysetApart) while the operator works with the list's first rows.
 //
 // On a file a read holds the file's read lock, and another workstation's
-// commit waits for it: statements that give the keys in the list's order are
-// read a chunk at a time, each chunk its own short read going on after the
-// last row read, and the keys' chunks are one read only while no other
-// connection committed between them (PRAGMA data_version): else they are
-// read again, at last in one read. Internal to the layer.
+// commit waits for it: statements that give the keys in an order are read a
+// chunk at a time, each chunk its own short read seeking the rows after the
+// last row read by that order, never one long read. Where no other
+// connection committed between the chunks (PRAGMA data_version) they are one
+// read; where one did, each row is where a chunk found it, once: a row no
+// other workstation wrote meanwhile is in its place, one written meanwhile
+// where it was first met, or not at all where it moved back past the chunks
+// read or was added there. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/key_index.h"
@@ -48,13 +51,8 @@ struct KeysetQuery {
     // The list's keys before, when it is read again: each of its rows is
     // found among the new ones (Keyset::rowOfBefore).
     std::shared_ptr<const struct Keyset> before;
-    // Where other workstations' commits tear every reading of the keys in
-    // chunks, the keys before (all of the list's) stay the list's and the
-    // findings are read among them (Keyset::keptBefore), rather than the
-    // keys read in one read that holds the file's lock while it lasts.
-    bool keepBeforeWhenTorn = false;
     // The keys before (all of the list's) stay the list's without being read
-    // again, and the findings are read among them.
+    // again, and the findings are read among them (Keyset::keptBefore).
     bool findAmongBefore = false;
     // How long a chunk of a reading in chunks lasts at most, about (at least
     // 256 rows), and what runs between two chunks (a test writes there).
@@ -84,9 +82,10 @@ struct Keyset {
     }
 
     std::string keyOf(RowId row) const;
-    std::optional<RowId> rowOf(const std::string& key) const
+    bool hasKey(RowId row, std::string_view key) const;
+    std::optional<RowId> rowOf(std::string_view key) const
     {
-        return index.find(key, [this](RowId row) { return keyOf(row); });
+        return index.find(key, [this, key](RowId row) { return hasKey(row, key); });
     }
 };
 

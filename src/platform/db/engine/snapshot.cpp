@@ -207,6 +207,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
                     fence,
                     {},
                     nullptr};
+    pages->whole.chunkTime = core->keyChunkTime();
     KeysetQuery first = pages->whole;
     if (byPlace)
         first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
@@ -270,7 +271,6 @@ KeysetQuery Snapshot::keysetQuery(std::vector<KeysStatement> findings, bool keys
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
-    query.keepBeforeWhenTorn = !pages_->pending;
     query.findAmongBefore = !keysAgain && !pages_->pending;
     return query;
 }

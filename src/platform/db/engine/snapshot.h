@@ -92,10 +92,9 @@ public:
     // A keyed snapshot's rows from a keyset read whole (a requery read apart).
     static std::shared_ptr<Snapshot> ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset);
     // How a keyed snapshot reads its whole keyset again (for a requery read
-    // apart), with the findings given; where every key is read, a reading
-    // torn by others' commits keeps them (KeysetQuery::keepBeforeWhenTorn),
-    // and without keysAgain the keys are not read again, the findings read
-    // among them (KeysetQuery::findAmongBefore).
+    // apart), with the findings given; where every key is read and without
+    // keysAgain, the keys are not read again, the findings read among them
+    // (KeysetQuery::findAmongBefore).
     KeysetQuery keysetQuery(std::vector<KeysStatement> findings, bool keysAgain) const;
     // The key cells of a row (none for a row added here whose key the file
     // gave), and the row of a key.

@@ -1878,7 +1878,9 @@ END $$;
 
 -- Format(value, pattern) for a pattern of decimals ("0", "0.", "0.00") whose
 -- text is read back as a number at once: a number rounded as Format rounds
--- it (half away from zero), any other value through Format and Val.
+-- it (half away from zero), any other value through Format and then Val
+-- (then_val 1) or, stored in a number column, as a number column takes a
+-- text ("Type mismatch" for one that reads as no number).
 CREATE OR REPLACE FUNCTION acc_rounded_format(v anycompatible, pattern text, then_val integer) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
@@ -1893,6 +1895,9 @@ BEGIN
     WHEN 'double' THEN RETURN round(coalesce(acc_digits(v::double precision), 0), decimals)::double precision;
     ELSE
     END CASE;
+    IF then_val = 0 THEN
+        RETURN acc_number_of(acc_format(v, pattern));
+    END IF;
     RETURN acc_val_of(acc_format(v, pattern));
 END $$;
 

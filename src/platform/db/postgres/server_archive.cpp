@@ -40,10 +40,14 @@ QString serverTool(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-// The password reaches the child alone, in its environment.
+// The password reaches the child alone, in its environment; so does the
+// connections' timeout where the workstation gives none (a connection string
+// or a service file give theirs before the environment).
 void prepareTool(QProcess& process, const ServerLogin& login)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(u"PGCONNECT_TIMEOUT"_s))
+        environment.insert(u"PGCONNECT_TIMEOUT"_s, QString::number(DefaultConnectTimeout));
     if (const std::string password = loginValue(login, "password"); !password.empty())
         environment.insert(u"PGPASSWORD"_s, QString::fromStdString(password));
     process.setProcessEnvironment(environment);

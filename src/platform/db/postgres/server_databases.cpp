@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -46,17 +47,14 @@ DbError onServer(const QString& serverConnection, const std::string& sql, const 
     return {};
 }
 
-// A statement naming databases, each quoted by the server's rules.
-DbError aboutDatabases(const QString& serverConnection, const std::string& before, const QString& first,
-                       const std::string& between = {}, const QString& second = {}, const std::string& after = {})
+// A statement naming a database, quoted by the server's rules.
+DbError aboutDatabase(const QString& serverConnection, const std::string& before, const QString& database,
+                      const std::string& after)
 {
     ServerConnection server;
     if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
         return error;
-    std::string sql = before + server.quotedName(first);
-    if (!second.isEmpty())
-        sql += between + server.quotedName(second);
-    Result result = runStatement(server.get(), sql + after);
+    Result result = runStatement(server.get(), before + server.quotedName(database) + after);
     return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
 }
 
@@ -149,6 +147,17 @@ DbError serverDatabaseExists(const QString& serverConnection, const QString& dat
     return error;
 }
 
+DbError serverDatabaseNames(const QString& serverConnection, QStringList& names)
+{
+    names.clear();
+    Result rows;
+    if (DbError error = onServer(serverConnection, "SELECT datname FROM pg_database", {}, &rows); error.isError())
+        return error;
+    for (int row = 0; row < PQntuples(rows.get()); ++row)
+        names << QString::fromUtf8(PQgetvalue(rows.get(), row, 0));
+    return {};
+}
+
 DbError serverDatabaseSessions(const QString& serverConnection, QString& database, int& sessions)
 {
     ServerConnection server;
@@ -191,14 +200,43 @@ DbError createServerDatabase(const QString& serverConnection, const QString& dat
     return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
 }
 
-DbError renameServerDatabase(const QString& serverConnection, const QString& from, const QString& to)
+DbError replaceServerDatabase(const QString& serverConnection, const QString& database, const QString& replacement,
+                              const QString& kept)
 {
-    return aboutDatabases(serverConnection, "ALTER DATABASE ", from, " RENAME TO ", to);
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    const std::string sql = "BEGIN; ALTER DATABASE " + server.quotedName(database) + " RENAME TO "
+        + server.quotedName(kept) + "; ALTER DATABASE " + server.quotedName(replacement) + " RENAME TO "
+        + server.quotedName(database) + "; COMMIT";
+    // A failure inside leaves the transaction to end with the connection.
+    Result result(PQexec(server.get(), sql.c_str()));
+    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
+}
+
+ServerDatabaseClaim::ServerDatabaseClaim() = default;
+ServerDatabaseClaim::~ServerDatabaseClaim() = default;
+
+DbError ServerDatabaseClaim::take(const QString& serverConnection, const QString& database, bool& taken)
+{
+    taken = false;
+    auto holder = std::make_unique<ServerConnection>();
+    if (DbError error = holder->open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    // A session's advisory lock, in a key space of the claims' own.
+    Result result = runStatement(holder->get(), "SELECT pg_try_advisory_lock(2026121401, hashtext($1))",
+                                 {database.toStdString()});
+    if (!succeeded(result.get()))
+        return errorFromPostgres(result.get(), holder->get());
+    taken = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";
+    if (taken)
+        holder_ = std::move(holder);
+    return {};
 }
 
 DbError dropServerDatabase(const QString& serverConnection, const QString& database)
 {
-    return aboutDatabases(serverConnection, "DROP DATABASE IF EXISTS ", database, {}, {}, " WITH (FORCE)");
+    return aboutDatabase(serverConnection, "DROP DATABASE IF EXISTS ", database, " WITH (FORCE)");
 }
 
 } // namespace wy::db

@@ -136,6 +136,15 @@ void keepServerPassword(const ServerLogin& login)
         PasswordKeeper::instance().remember(login.shown, login.values.back());
 }
 
+int connectTimeoutOf(PGconn* starting)
+{
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfo(starting), &PQconninfoFree);
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option)
+        if (std::string_view(option->keyword) == "connect_timeout" && option->val && *option->val)
+            return std::atoi(option->val);
+    return DefaultConnectTimeout;
+}
+
 PGconn* connectServer(const ServerLogin& login)
 {
     const LoginArrays arrays(login);
@@ -144,10 +153,8 @@ PGconn* connectServer(const ServerLogin& login)
         return nullptr;
     // The server's refusal then names its SQLSTATE, in whatever language it speaks.
     PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
-    int timeoutMs = -1; // libpq's own default: wait as long as the network does
-    for (std::size_t i = 0; i < login.keywords.size(); ++i)
-        if (login.keywords[i] == "connect_timeout" && std::atoi(login.values[i].c_str()) > 0)
-            timeoutMs = std::max(std::atoi(login.values[i].c_str()), 2) * 1000; // libpq's least
+    const int timeout = connectTimeoutOf(connection);
+    const int timeoutMs = timeout > 0 ? std::max(timeout, 2) * 1000 : -1;
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     while (PQstatus(connection) != CONNECTION_BAD && status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
         pollfd socket{PQsocket(connection), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};

@@ -33,10 +33,21 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login);
 // the database again. A password the server refused is never kept.
 void keepServerPassword(const ServerLogin& login);
 
+// How long a connection waits for its server at a time where the
+// workstation does not say: a server lost on the network is told as such,
+// not waited for without end.
+constexpr int DefaultConnectTimeout = 10;
+
+// The wait in seconds of a connection being made: the connect_timeout the
+// workstation gives (its connection string, service file or
+// PGCONNECT_TIMEOUT; 0 or less waits without end, libpq's least is 2), else
+// DefaultConnectTimeout.
+int connectTimeoutOf(PGconn* starting);
+
 // Connects with the login (libpq's own password sources too: ~/.pgpass, the
 // service file, peer or GSS login). A refusal leaves it CONNECTION_BAD with
 // the server's SQLSTATE in its message (errorFromConnect reads it); null when
-// the wait ran past connect_timeout, or libpq had no memory.
+// the wait ran past its connect timeout, or libpq had no memory.
 PGconn* connectServer(const ServerLogin& login);
 
 // The same login on another database of its server.

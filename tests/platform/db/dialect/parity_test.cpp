@@ -1,7 +1,8 @@
 // Jet's results where SQLite's own behaviour differs in ways the acceptance
 // table did not reach: text order in ranges, exact money aggregates, the date
 // patterns of Format, expressions where the engines' own arithmetic and
-// types differ from Jet's, long conditions, a closing ";".
+// types differ from Jet's, long conditions, a closing ";", the rowid of a
+// table without a key, which a server names otherwise.
 #include "dialect_db.h"
 #include "platform/db/fixture_f.h"
 #include "step_check.h"
@@ -138,6 +139,15 @@ std::vector<StepRow> parityRows()
           {"UPDATE MM区域 SET 名称='三区' WHERE 区号='02' ;", "changes: 1"},
           {"SELECT 1;;", "error: syntax: Characters found after end of SQL statement"},
           {"SELECT 1; SELECT 2", "error: syntax: Characters found after end of SQL statement"}}},
+
+        // rowid names the row of a table without a key on either engine
+        // (a server's own name for it is wy_rowid), in a condition, a
+        // subquery and an aggregate, so a write names the row it read.
+        {"RowidNamesTheRowOfATableWithoutAKey",
+         {{"SELECT rowid > 0 FROM MMAisSet", "-1"},
+          {"SELECT COUNT(*) FROM MMAisSet WHERE rowid IN (SELECT MAX(rowid) FROM MMAisSet)", "1"},
+          {"UPDATE MMAisSet SET FCurrYear = 2030 WHERE rowid IN (SELECT MIN(rowid) FROM MMAisSet)", "changes: 1"},
+          {"SELECT FCurrYear FROM MMAisSet", "2030"}}},
     };
 }
 
