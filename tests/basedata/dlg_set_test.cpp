@@ -30,8 +30,11 @@ using namespace wy::basedata;
 
 namespace {
 
-class DlgSetTest : public wy::test::DemoSessionTest {
+class DlgSetTest : public wy::test::DemoSessionOnEngineTest {
 protected:
+    explicit DlgSetTest(wy::db::test::TestEngine engine = wy::db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine)
+    {
+    }
     void TearDown() override
     {
         window.reset();
@@ -43,7 +46,7 @@ protected:
     void execute(const QString& sql)
     {
         wy::db::Connection conn;
-        ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+        ASSERT_FALSE(openSet(conn).isError());
         const wy::db::DbError error = conn.execute(sql);
         ASSERT_FALSE(error.isError()) << qPrintable(error.description);
     }
@@ -90,6 +93,9 @@ protected:
     wy::ui::ScopedDialogs scope{dialogs};
     std::unique_ptr<dlgSet> window;
 };
+
+// The cases that read and write the set, on a file and on a server.
+using DlgSetOnEngines = wy::test::OnEngines<DlgSetTest>;
 
 struct Opening {
     const char* word;
@@ -325,7 +331,7 @@ private:
     int openings_ = 0;
 };
 
-TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
+TEST_P(DlgSetOnEngines, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
 {
     ScriptedEditors editors;
     QString proposed;
@@ -351,7 +357,7 @@ TEST_F(DlgSetTest, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
     EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), 2), "O'热水费");
 
     wy::db::Connection conn;
-    ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+    ASSERT_FALSE(openSet(conn).isError());
     wy::db::Recordset rs;
     ASSERT_FALSE(rs.open("SELECT count([09]) FROM 交费", conn).isError()) << "the view lists the new column";
     wy::db::Recordset item;
@@ -375,7 +381,7 @@ TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
     button("修改...")->click();
     EXPECT_EQ(editors.openings(), 1) << "an edit ends with its save";
     wy::db::Connection conn;
-    ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+    ASSERT_FALSE(openSet(conn).isError());
     wy::db::Recordset rs;
     ASSERT_FALSE(
         rs.open("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'", conn).isError());
@@ -408,7 +414,7 @@ TEST_F(DlgSetTest, AnAreaKeyTheListHoldsIsRefusedAndTheNextOneProposed)
     EXPECT_NE(proposed, existing);
 }
 
-TEST_F(DlgSetTest, DeletingAUsedFeeItemIsRefusedWithItsUsersAndAnUnusedAreaGoesAfterYes)
+TEST_P(DlgSetOnEngines, DeletingAUsedFeeItemIsRefusedWithItsUsersAndAnUnusedAreaGoesAfterYes)
 {
     open("MM收费项目");
     int row = -1;
@@ -491,7 +497,7 @@ TEST_F(DlgSetTest, ATypedPasswordSurvivesACheckError)
     ASSERT_FALSE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.messages().front().text, "指定日期无效！");
     wy::db::Connection conn;
-    ASSERT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
+    ASSERT_FALSE(openSet(conn).isError());
     wy::db::Recordset rs;
     ASSERT_FALSE(rs.open("SELECT 登录密码 FROM MMEmployee WHERE FNo='0095'", conn).isError());
     ASSERT_FALSE(rs.eof());
@@ -505,5 +511,7 @@ TEST_F(DlgSetTest, ClosingGivesTheConnectionBack)
     window.reset();
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DlgSetOnEngines, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
 
 } // namespace

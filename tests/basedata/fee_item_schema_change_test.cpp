@@ -1,20 +1,26 @@
+#include "accountsets/fee_calculation.h"
 #include "accountsets/fee_set_fixture.h"
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
+#include "support/engine_account_set.h"
 
 namespace wy::basedata::testing {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-// The fee item commands' transactions on the small account set: the row
-// statement, then the schema step, committed only when both succeed.
+// The fee item commands' transactions on the small account set, a file or a
+// database on the server: the row statement, then the schema step, committed
+// only when both succeed.
 class FeeItemSchema : public accountsets::testing::FeeSetTest {
 protected:
+    explicit FeeItemSchema(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine), set(engine) {}
+
     void SetUp() override
     {
         FeeSetTest::SetUp();
-        makeSmallSet();
+        ASSERT_NO_FATAL_FAILURE(makeSmallSet());
+        ASSERT_NO_FATAL_FAILURE(place(set));
     }
 
     // payable: in use, payable and calculated, as the calculation sums it into 本期金额.
@@ -87,7 +93,13 @@ protected:
             + rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s) + u"\n"_s
             + viewColumns(u"交费"_s).join(u',') + u"\n"_s + viewColumns(u"交费_分摊费用"_s).join(u',');
     }
+
+    const db::test::TestEngine engine;
+    wy::test::EngineAccountSet set;
 };
+
+// The schema steps on a file and on a server, whose DDL and views are its own.
+using FeeItemSchemaOnEngines = wy::test::OnEngines<FeeItemSchema>;
 
 TEST_F(FeeItemSchema, AddingGivesTheColumnTheViewsAndTheDictionaryRow)
 {
@@ -121,7 +133,7 @@ TEST_F(FeeItemSchema, ExpressionsMayNameTheItemItselfAndApportionedItemsOnTheirV
     EXPECT_TRUE(result.done()) << result.text.toStdString();
 }
 
-TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
+TEST_P(FeeItemSchemaOnEngines, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
 {
     const QString before = snapshot();
     struct Case {
@@ -135,10 +147,6 @@ TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
         {{u"05"_s, u"水费"_s, u"ABS[([02])"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n函数名"_s},
         {{u"05"_s, u"水费"_s, u"R\x01OUND([02],2)"_s, u"5"_s, {}, u"货币"_s, {}}, u"取值表达式错误：\r\n函数名"_s},
         {{u"05"_s, u"水费"_s, {}, u"5"_s, u"[F1]"_s, u"货币"_s, {}}, u"结转表达式书写错误！\n\r"_s},
-        // Passes a plain SELECT, but not the calculation's own statement,
-        // which nests the value two levels deeper.
-        {{u"05"_s, u"水费"_s, u"3<1=3<3=3<3=3<3=3<3=3<3=3=3<3<3<3=3=3<3=3<3<3=3=3<3=3"_s, u"5"_s, {}, u"货币"_s, {}},
-         u"取值表达式书写错误！\n\rSQL 语句嵌套的层数太多"_s},
         // Beyond the range of the money column the calculation writes.
         {{u"05"_s, u"水费"_s, u"3333333333333333333"_s, u"5"_s, {}, u"数值"_s, {}},
          u"取值表达式书写错误！\n\r数值溢出"_s},
@@ -150,6 +158,30 @@ TEST_F(FeeItemSchema, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)
         EXPECT_TRUE(result.text.startsWith(c.start)) << result.text.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// A value of truth values of truth values, 23 deep: a file passes it in a
+// plain SELECT but not in the calculation's own statement, which nests it two
+// levels deeper and passes the engine's depth; a server, which has no such
+// limit, takes it at once and the calculation runs it.
+TEST_P(FeeItemSchemaOnEngines, ADeepExpressionIsSavedOnlyWhereTheCalculationRunsIt)
+{
+    const QString before = snapshot();
+    const FeeItemValues deep{
+        u"05"_s, u"水费"_s, u"3<1=3<3=3<3=3<3=3<3=3<3=3=3<3<3<3=3=3<3=3<3<3=3=3<3=3"_s, u"5"_s, {}, u"货币"_s, {}};
+    const SchemaStepResult result = addItem(deep, true);
+    if (engine == db::test::TestEngine::Sqlite) {
+        EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
+        EXPECT_TRUE(result.text.startsWith(u"取值表达式书写错误！\n\rSQL 语句嵌套的层数太多"_s))
+            << result.text.toStdString();
+        EXPECT_EQ(snapshot(), before);
+        return;
+    }
+    ASSERT_TRUE(result.done()) << result.text.toStdString();
+    accountsets::FeeCalculationSettings settings;
+    ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
+    ASSERT_EQ(accountsets::FeeCalculation(connection).run(settings), QString());
+    EXPECT_EQ(value(u"SELECT [05] FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"0"_s);
 }
 
 // Items that each fit the money columns can sum past what 本期金额 and
@@ -211,7 +243,7 @@ TEST_F(FeeItemSchema, RenamingFollowsInTheDictionaryAndTheDefinitionsOverTheFeeV
               u"1|自来'水费\n2|O'水费"_s);
 }
 
-TEST_F(FeeItemSchema, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
+TEST_P(FeeItemSchemaOnEngines, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
     execute(u"UPDATE IC交费 SET [05]=3"_s);
@@ -236,14 +268,15 @@ TEST_F(FeeItemSchema, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
 // An office's own view over the column is never dropped unannounced: the
 // drop is refused naming it. Its views over the fee view that do not use the
 // column stay as they were.
-TEST_F(FeeItemSchema, AStoredViewOverTheColumnKeepsItAndIsNamed)
+TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
     execute(u"UPDATE IC交费 SET [05]=3"_s);
+    // Made in the engine's own SQL, as the office's own tools make them.
     db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(native.openFile(connection.dataSource()).isError());
-    ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT 用户编号, [05] FROM 交费"_s).isError());
-    ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT 用户编号, [01] FROM 交费"_s).isError());
+    ASSERT_FALSE(set.open(native).isError());
+    ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT \"用户编号\", \"05\" FROM \"交费\""_s).isError());
+    ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"01\" FROM \"交费\""_s).isError());
     native.close();
 
     const SchemaStepResult refused = dropItem(u"05"_s, u"水费"_s);
@@ -283,6 +316,8 @@ TEST_F(FeeItemSchema, UsersOfAnItemAreNamed)
               (QStringList{u"打印样式第3行"_s, u"打印样式主体第5行"_s, u"辅助收费合计项目"_s}));
     EXPECT_TRUE(feeItemInUseMessage(u"停用费"_s, feeItemUsers(connection, u"04"_s)).contains(u"辅助收费合计项目"_s));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FeeItemSchemaOnEngines, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
 
 } // namespace
 } // namespace wy::basedata::testing

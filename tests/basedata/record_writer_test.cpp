@@ -63,12 +63,16 @@ TEST(RecordStatements, KeyConditionsBindTheCellsAndReadStyleLinesAsNumbers)
     }
 }
 
+// The list commands' writes on the small account set.
 class RecordWriterTest : public accountsets::testing::FeeSetTest {
 protected:
+    explicit RecordWriterTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine), set(engine) {}
+
     void SetUp() override
     {
         FeeSetTest::SetUp();
-        makeSmallSet();
+        ASSERT_NO_FATAL_FAILURE(makeSmallSet());
+        ASSERT_NO_FATAL_FAILURE(place(set));
     }
 
     static std::vector<ListColumn> columns(const QStringList& names, const QStringList& types = {})
@@ -103,9 +107,15 @@ protected:
                         {{}, {}, {}, u"L"_s, {}, u"N"_s, u"L"_s, u"L"_s, {}, {}, u"L"_s}),
                 202401};
     }
+
+    const db::test::TestEngine engine;
+    wy::test::EngineAccountSet set;
 };
 
-TEST_F(RecordWriterTest, AreasAreAddedChangedAndDeletedAndOnlyKeyViolationsAskForAnotherKey)
+// The writes whose keys and refusals are the engine's, on a file and on a server.
+using RecordWriterOnEngines = wy::test::OnEngines<RecordWriterTest>;
+
+TEST_P(RecordWriterOnEngines, AreasAreAddedChangedAndDeletedAndOnlyKeyViolationsAskForAnotherKey)
 {
     RecordWriter writer = areas();
     QStringList row{u"N"_s, u"0005"_s, u"O'Neil区"_s};
@@ -252,6 +262,9 @@ TEST_F(RecordWriterTest, AFeeItemAddedIsCalculatedAndDeletingItKeepsEveryOtherVa
     QStringList reserved{u"Y"_s, u"01"_s, u"基本费"_s};
     EXPECT_EQ(writer.remove(reserved).message, u"选择的［常规收费项目］项是系统保留项目，不能删除！"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordWriterOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
 
 } // namespace
 } // namespace wy::basedata::testing

@@ -6,6 +6,7 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/demo_session_fixture.h"
 #include "support/template_account_set.h"
 
 #include <QFile>
@@ -33,6 +34,8 @@ void BillAccountSet::SetUp()
     ASSERT_TRUE(QFile::copy(demoFolder().filePath("DEMO.ZQ"), dir.filePath("DEMO.ZQ")));
     wy::session::current().dataPath = dir.path();
     wy::session::current().aisFile = "DEMO.ZQ";
+    ASSERT_NO_FATAL_FAILURE(set.place(dir.filePath("DEMO.ZQ")));
+    test::pointSessionAt(set);
     wy::session::current().op.rights = "ALL=T";
     scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
     ASSERT_EQ(session::OpenAisConn(false), QString());

@@ -1,8 +1,9 @@
 #pragma once
 // The demo account set, its fees calculated, as the open account set of a
-// test: made once per run, copied for every test, with one paid bill and the
-// settings loaded.
+// test: made once per run, copied for every test (to the test server, given
+// that engine), with one paid bill and the settings loaded.
 #include "platform/ui/scripted_dialogs.h"
+#include "support/engine_account_set.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@ inline const QString PaidHouseholder = u"010110101"_s;
 
 class BillAccountSet : public ::testing::Test {
 protected:
+    explicit BillAccountSet(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : set(engine) {}
+
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -30,6 +33,7 @@ protected:
     QString condition() const; // the paid householder's fee row
 
     QTemporaryDir dir;
+    test::EngineAccountSet set;
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<ui::ScopedDialogs> scoped;
 };

@@ -17,6 +17,8 @@ using testing::findText;
 
 class CustomBill : public testing::BillAccountSet {
 protected:
+    using BillAccountSet::BillAccountSet;
+
     // Draws the paid householder's bills; the failure message, empty on success.
     QString draw(const QString& settings = {}, bool storesCapitals = true)
     {
@@ -28,9 +30,12 @@ protected:
     print::PrintSurface surface{11906, 16838, metrics};
 };
 
+// The bills drawn from a file and from a server.
+using CustomBillOnEngines = test::OnEngines<CustomBill>;
+
 constexpr int CustomLeft = 57; // the default left margin of 1 mm; the top margin is 0
 
-TEST_F(CustomBill, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
+TEST_P(CustomBillOnEngines, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
 {
     ASSERT_EQ(draw(), QString());
     const print::PageModel model = surface.endDoc();
@@ -156,6 +161,8 @@ TEST_F(CustomBill, APrinterThatCannotBeSetUpFailsTheBill)
     ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
     EXPECT_EQ(row.value(0).toText(), QString()) << "no amount in capitals is written";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomBillOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::billprint

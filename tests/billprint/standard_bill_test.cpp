@@ -22,6 +22,8 @@ using testing::findText;
 
 class StandardBill : public testing::BillAccountSet {
 protected:
+    using BillAccountSet::BillAccountSet;
+
     print::LayoutResult layOut(const QString& mode, const QString& settings = {}, int pageWidth = 11906)
     {
         return layOutStandardBills(connection(), {mode, condition(), settings, "阳光物业管理有限公司收费收据"},
@@ -30,6 +32,9 @@ protected:
 
     print::testing::FixedMetrics metrics;
 };
+
+// The bills laid out from a file and from a server.
+using StandardBillOnEngines = test::OnEngines<StandardBill>;
 
 // Default margins: left 1 mm, top 15 mm; the first bill's band starts there.
 constexpr int Left = 57;
@@ -48,7 +53,7 @@ TEST_F(StandardBill, TheLayoutAsDesignedFindsControlsWithoutRegardToCase)
     EXPECT_EQ(detail.control("txtBillNo")->kindWord(), "RptTextBox");
 }
 
-TEST_F(StandardBill, PlacesTheHouseholderTheFeeItemsAndTheBalances)
+TEST_P(StandardBillOnEngines, PlacesTheHouseholderTheFeeItemsAndTheBalances)
 {
     const print::LayoutResult result = layOut("打印");
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
@@ -194,6 +199,8 @@ TEST_F(StandardBill, BothBillsOfTheDemoHouseholderPrintToPdf)
                                  "合计人民币(大写)", "叁佰肆拾贰元整", "￥342.00", "请保留"})
         EXPECT_TRUE(custom.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(custom);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, StandardBillOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::billprint

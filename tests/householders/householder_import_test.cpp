@@ -1,10 +1,12 @@
-// Importing householders from a table of the account set: the rows made and
-// marked, a failing expression rolling the whole import back with its row and
-// column named, and source names that are not tables of the file.
+// Importing householders from a table of the account set, a file or a
+// database on the server: the rows made and marked, a failing expression
+// rolling the whole import back with its row and column named, and source
+// names that are not tables of the set.
 #include "householders/householder_import.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
 
@@ -20,18 +22,19 @@ namespace {
 
 class HouseholderImportTest : public ::testing::Test {
 protected:
+    explicit HouseholderImportTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : set(engine) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
         const QString path = QDir(folder.path()).filePath(u"import.ZQ"_s);
-        {
-            db::Connection native(db::nativeSqlite()); // the source is a table of the operator's own making
-            ASSERT_NO_FATAL_FAILURE(test::makeTemplateSet(
-                path, native,
-                {u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 类型 TEXT(2), 面积 DOUBLE, "
-                 "fflag TEXT(1))"_s}));
-        }
-        ASSERT_FALSE(connection.openFile(path).isError());
+        ASSERT_NO_FATAL_FAILURE(test::makeTemplateSet(path));
+        ASSERT_NO_FATAL_FAILURE(set.place(path));
+        // The source is a table of the operator's own making.
+        const db::DbError made = set.runTemplateForm({u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), "
+                                                      "类型 TEXT(2), 面积 DOUBLE, fflag TEXT(1))"_s});
+        ASSERT_FALSE(made.isError()) << made.description.toStdString();
+        ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql : {
                  u"Insert into MM区域 (区号,名称) Values ('A001','甲区')"_s,
                  u"UPDATE MMAisSet SET FCurrPeriod=202401"_s,
@@ -68,11 +71,15 @@ protected:
     }
 
     QTemporaryDir folder;
+    test::EngineAccountSet set;
     db::Connection connection;
     ImportSpec spec;
 };
 
-TEST_F(HouseholderImportTest, AdmittedRowsBecomeHouseholdersAndAreMarked)
+// The import on a file and on a server.
+using HouseholderImport = test::OnEngines<HouseholderImportTest>;
+
+TEST_P(HouseholderImport, AdmittedRowsBecomeHouseholdersAndAreMarked)
 {
     const ImportResult result = runImport(connection, spec);
     ASSERT_EQ(result.failure, QString());
@@ -86,7 +93,7 @@ TEST_F(HouseholderImportTest, AdmittedRowsBecomeHouseholdersAndAreMarked)
     EXPECT_EQ(value(u"SELECT FFlag FROM MM区域"_s), u"Y"_s);
 }
 
-TEST_F(HouseholderImportTest, AFailingExpressionRollsEverythingBackAndNamesRowAndColumn)
+TEST_P(HouseholderImport, AFailingExpressionRollsEverythingBackAndNamesRowAndColumn)
 {
     struct Case {
         ImportColumn column;
@@ -164,7 +171,7 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
     EXPECT_EQ(value(u"SELECT 用户名称 FROM MM用户 WHERE 用户编号 = 'S2'"_s), u"NULL"_s);
 }
 
-TEST_F(HouseholderImportTest, SourceMustBeATableOfTheFile)
+TEST_F(HouseholderImportTest, SourceMustBeATableOfTheSet)
 {
     for (const QString& name : {u"来源 ORDER BY 1; Delete From MM区域; --"_s, u"没有"_s, u"[来源]"_s}) {
         spec.table = name;
@@ -174,5 +181,7 @@ TEST_F(HouseholderImportTest, SourceMustBeATableOfTheFile)
     EXPECT_EQ(value(u"SELECT Count(*) FROM MM区域"_s), u"1"_s);
     EXPECT_TRUE(accountSetTables(connection).contains(u"MM用户"_s));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, HouseholderImport, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

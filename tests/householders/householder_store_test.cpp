@@ -8,6 +8,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 class HouseholderStoreTest : public ::testing::Test {
 protected:
+    explicit HouseholderStoreTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : set(engine) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
@@ -42,6 +45,9 @@ protected:
                                       u"Insert Into IC交费 (FPeriod,用户编号,FFlag) Values (202312,'O''1','Y')"_s,
                                       u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'O''1')"_s,
                                   }));
+        connection.close();
+        ASSERT_NO_FATAL_FAILURE(set.place(path));
+        ASSERT_FALSE(set.open(connection).isError());
     }
 
     QString value(const QString& sql) { return test::firstValue(connection, sql); }
@@ -82,8 +88,12 @@ protected:
     }
 
     QTemporaryDir folder;
+    test::EngineAccountSet set;
     db::Connection connection;
 };
+
+// The writes on a file and on a server.
+using HouseholderWrites = test::OnEngines<HouseholderStoreTest>;
 
 TEST(HouseholderChecks, FirstFailingBoxWithItsMessageAndFocus)
 {
@@ -154,7 +164,7 @@ TEST_F(HouseholderStoreTest, AddOfATakenNumberRollsEverythingBack)
 
 // The register names the failing insert in its words, the entry dialog and
 // the import in theirs; either way nothing stays written.
-TEST_F(HouseholderStoreTest, AFailedInsertNamesItsStepInTheWordsOfItsWindow)
+TEST_P(HouseholderWrites, AFailedInsertNamesItsStepInTheWordsOfItsWindow)
 {
     const struct {
         InsertWords words;
@@ -215,7 +225,7 @@ TEST_F(HouseholderStoreTest, ANumberIsFreeStoredOrOfThePeriodOrItsReadFailureNam
     EXPECT_TRUE(failure.startsWith(u"读取用户表信息失败！\n\r"_s)) << failure.toStdString();
 }
 
-TEST_F(HouseholderStoreTest, RenameCarriesTheFeeRowsOfEveryPeriodAndKeepsTheCancellation)
+TEST_P(HouseholderWrites, RenameCarriesTheFeeRowsOfEveryPeriodAndKeepsTheCancellation)
 {
     HouseholderFields f = newcomer();
     ASSERT_EQ(editHouseholder(connection, u"O'1"_s, f), QString());
@@ -254,7 +264,7 @@ TEST_F(HouseholderStoreTest, DeleteFromThePeriodOrFromEveryPeriod)
     EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
 }
 
-TEST_F(HouseholderStoreTest, FailedDeletionRollsBackAndSaysWhy)
+TEST_P(HouseholderWrites, FailedDeletionRollsBackAndSaysWhy)
 {
     // The fee rows go first; the master row's delete then finds nothing.
     ASSERT_FALSE(connection.execute(u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'ghost')"_s).isError());
@@ -262,5 +272,7 @@ TEST_F(HouseholderStoreTest, FailedDeletionRollsBackAndSaysWhy)
     EXPECT_TRUE(failure.startsWith(u"删除用户失败！\n\r"_s)) << failure.toStdString();
     EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE 用户编号='ghost'"_s), u"1"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, HouseholderWrites, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

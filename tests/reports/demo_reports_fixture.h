@@ -1,6 +1,7 @@
 #pragma once
-// The demo set open with its settings loaded, and a report state on its
-// current period that builds the demo's reports.
+// The demo set open with its settings loaded, a file or (given the engine) a
+// database on the test server, and a report state on its current period that
+// builds the demo's reports.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "reports/report_build.h"
@@ -13,11 +14,13 @@ namespace wy::reports::testing {
 
 using namespace Qt::StringLiterals;
 
-class DemoReportsTest : public test::DemoSessionTest {
+class DemoReportsTest : public test::DemoSessionOnEngineTest {
 protected:
+    explicit DemoReportsTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine) {}
+
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         state.period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());

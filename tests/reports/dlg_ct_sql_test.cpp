@@ -36,6 +36,8 @@ namespace {
 
 class Designer : public testing::DemoReportsTest {
 protected:
+    explicit Designer(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoReportsTest(engine) {}
+
     void TearDown() override
     {
         dialog.reset();
@@ -93,6 +95,9 @@ protected:
     ui::ScopedDialogs scope{dialogs};
     std::unique_ptr<dlgCtSQL> dialog;
 };
+
+// The designer storing definitions on a file and on a server.
+using DesignerOnEngines = test::OnEngines<Designer>;
 
 TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorkingId)
 {
@@ -400,7 +405,7 @@ TEST(ConditionValuePanelPickers, SayWhetherTheyTakeADateOrATime)
     }
 }
 
-TEST_F(Designer, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompleteDefinition)
+TEST_P(DesignerOnEngines, SavingUnderTheReportsIdKeepsItsPrintSettingsAndRefusesAnIncompleteDefinition)
 {
     dlgCtSQL* designer = open(400);
     ASSERT_NE(designer, nullptr);
@@ -600,6 +605,8 @@ TEST_F(Designer, AStoredTitleShowsInTheMenusOnceStored)
     main.reset();
     startup::setProgramFolder(QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DesignerOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::reports

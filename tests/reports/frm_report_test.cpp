@@ -9,6 +9,7 @@
 #include "platform/print/preview_dialog.h"
 #include "platform/text/currency.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
 #include "reports/reports_windows.h"
@@ -72,11 +73,13 @@ public:
     void showEvent(QShowEvent*) override { QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection); }
 };
 
-class ReportWindow : public test::DemoSessionTest {
+class ReportWindow : public test::DemoSessionOnEngineTest {
 protected:
+    explicit ReportWindow(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine) {}
+
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         ASSERT_EQ(session::OpenAisConn(false), "");
         ASSERT_TRUE(session::LoadAisSet());
         session::CloseAisConn(false);
@@ -125,9 +128,13 @@ protected:
     std::vector<QPointer<FrmReport>> windows;
 };
 
+// The report and list print windows on a file and on a server, where the
+// totals pass reads on a connection of its own.
+using ReportWindowOnEngines = test::OnEngines<ReportWindow>;
+
 // The totals row of a report read by page, empty until the window has painted
 // its first page and then made by a pass over every row.
-TEST_F(ReportWindow, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
+TEST_P(ReportWindowOnEngines, ShowsTheRowsWithASeparatorAndATotalsRowThatRefreshKeeps)
 {
     FrmReport* window = open(u" browser "_s, u" 400 "_s, u"交费"_s);
     ASSERT_NE(window, nullptr);
@@ -265,14 +272,18 @@ struct OpenedPreview {
 std::optional<OpenedPreview> previewOf(const std::function<void()>& command)
 {
     std::optional<OpenedPreview> seen;
-    // A command that opens no preview leaves the timer unfired: it goes with this call.
-    const QObject call;
-    QTimer::singleShot(0, &call, [&seen] {
+    // Looked for until the command returns: the preview shows once the
+    // command's own events are over (the totals made first, a server's
+    // reads); a command that opens none leaves nothing behind.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&seen, &poll] {
         if (auto* preview = qobject_cast<print::PreviewDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
             seen = OpenedPreview{preview->windowTitle(), preview->pageCount()};
             preview->close();
         }
     });
+    poll.start(5);
     command();
     return seen;
 }
@@ -470,7 +481,7 @@ TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
     }
 }
 
-TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
+TEST_P(ReportWindowOnEngines, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
 {
     registerReportWindows();
     const std::tuple<int, const char*, const char*> lists[] = {{301, "MM区域", "区域列表"},
@@ -482,14 +493,19 @@ TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
         int rows = -1;
         bool owned = true;
         std::optional<OpenedPreview> preview;
-        QTimer::singleShot(0, [&] {
-            if (auto* window = qobject_cast<FrmReport*>(QApplication::activeModalWidget())) {
-                shownTitle = window->windowTitle();
-                rows = window->state().dataRows();
-                owned = window->parentWidget() != nullptr;
-                preview = previewOf([window] { window->runCommand(u"预览"_s); });
-                window->close();
+        // The window shows once its rows are read, which on a server takes events of their own.
+        whenModalShown([&](QWidget* modal) {
+            auto* window = qobject_cast<FrmReport*>(modal);
+            if (!window) {
+                ADD_FAILURE() << "another window: " << qPrintable(modal->windowTitle());
+                modal->close();
+                return;
             }
+            shownTitle = window->windowTitle();
+            rows = window->state().dataRows();
+            owned = window->parentWidget() != nullptr;
+            preview = previewOf([window] { window->runCommand(u"预览"_s); });
+            window->close();
         });
         startup::openListPrint(id, QString::fromUtf8(table), u"打印"_s);
         EXPECT_EQ(shownTitle, QString::fromUtf8(title));
@@ -504,6 +520,8 @@ TEST_F(ReportWindow, EveryListPrintsAndPreviewsThroughTheModalListPrintWindow)
     ui::unregisterWindow(u"FrmReportClone"_s);
     ui::unregisterWindow(u"FrmReport"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::reports

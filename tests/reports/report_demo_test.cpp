@@ -16,6 +16,8 @@ namespace {
 
 class DemoReports : public testing::DemoReportsTest {
 protected:
+    explicit DemoReports(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoReportsTest(engine) {}
+
     QString column(db::Recordset& rows, int index)
     {
         QStringList values;
@@ -24,6 +26,9 @@ protected:
         return values.join(u',');
     }
 };
+
+// The reports' rows and totals on a file and on a server.
+using DemoReportsOnEngines = test::OnEngines<DemoReports>;
 
 TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
 {
@@ -46,7 +51,7 @@ TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
 // Each report does what its title says, row for row as hand-written SQL gives
 // it, with some householders paid in full: 欠费用户明细表 lists only the unpaid
 // rows, the summaries one line per area or building with its sums.
-TEST_F(DemoReports, TheReportsShowWhatTheirTitlesSay)
+TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
 {
     db::Connection& connection = session::AisConn();
     const QString period = QString::number(state.period);
@@ -176,7 +181,7 @@ TEST_F(DemoReports, WorkingCopiesStayInThisProgram)
 
 // Condition values travel bound, whatever they hold: the report's rows, read
 // by page, its totals and a requery see exactly the rows the values name.
-TEST_F(DemoReports, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
+TEST_P(DemoReportsOnEngines, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
 {
     db::Connection& connection = session::AisConn();
     const QString householder = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
@@ -233,7 +238,7 @@ TEST_F(DemoReports, ConditionValuesSelectExactlyTheirRowsWhateverTheyHold)
 // A report read by page totals its money in a pass of its own over the plain
 // amounts: the total is still the sum of the amounts as the rows show them,
 // rounded half away from zero to the money decimals, whatever is stored.
-TEST_F(DemoReports, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
+TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
 {
     db::Connection& connection = session::AisConn();
     const char* const stored[] = {"0.125", "-0.125", "0.005",        "1.00495",         "-2.675", "0.0049999",
@@ -337,6 +342,8 @@ TEST_F(DemoReports, PrintSettingsAndDeletionGoThroughTheStore)
     ASSERT_FALSE(session::deleteReportDefinition(connection, 400).isError());
     EXPECT_EQ(test::firstValue(connection, "SELECT COUNT(*) FROM OUTINI WHERE ID = 400"), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoReportsOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::reports

@@ -275,6 +275,8 @@ TEST(ReportIds, AreWholeNumbersOfThirtyTwoBits)
 
 class DemoDesigns : public testing::DemoReportsTest {
 protected:
+    explicit DemoDesigns(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoReportsTest(engine) {}
+
     // The rows of an ID in the order of their roles: the table keeps no order of its own.
     static QStringList stored(int id)
     {
@@ -284,7 +286,10 @@ protected:
     }
 };
 
-TEST_F(DemoDesigns, OpenAndStoreBackUnchanged)
+// The stored designs of the demo set, a file or a database on the server.
+using DemoDesignsOnEngines = test::OnEngines<DemoDesigns>;
+
+TEST_P(DemoDesignsOnEngines, OpenAndStoreBackUnchanged)
 {
     for (int id :
          {110, 120, 121, 301, 302, 303, 304, 316, 323, 400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417}) {
@@ -329,6 +334,8 @@ TEST_F(DemoDesigns, AStoredDesignRunsAsItWasBuiltAndAgainAfterReopening)
     EXPECT_EQ(first.rows->recordCount(), second.rows->recordCount());
     EXPECT_EQ(first.totals.texts, second.totals.texts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoDesignsOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace
 } // namespace wy::reports

@@ -37,9 +37,19 @@ protected:
     QTemporaryDir dir;
 };
 
-// The same, with the demo set where the engine given keeps it: the file, or
-// a copy of it in a database of the test's own on the test server, which the
+// Points the session at a set placed where its engine keeps it: the file
+// the session names already, or its database on the test server, which the
 // session opens over TCP as a workstation on another machine does.
+inline void pointSessionAt(const EngineAccountSet& set)
+{
+    if (set.server().isEmpty())
+        return;
+    session::current().server = overTcp(pgTestServer());
+    session::current().aisFile = set.databaseName();
+}
+
+// The same, with the demo set where the engine given keeps it: the file, or
+// a copy of it in a database of the test's own on the test server.
 class DemoSessionOnEngineTest : public DemoSessionTest {
 protected:
     explicit DemoSessionOnEngineTest(db::test::TestEngine engine) : set(engine) {}
@@ -48,10 +58,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(DemoSessionTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(set.place(demoFile()));
-        if (!set.server().isEmpty()) {
-            session::current().server = overTcp(pgTestServer());
-            session::current().aisFile = set.databaseName();
-        }
+        pointSessionAt(set);
     }
 
     // Opens a connection of the test's own on the set, wherever it is.

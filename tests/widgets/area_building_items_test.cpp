@@ -1,8 +1,10 @@
-// The area and building items on an account-set file: the item for all
-// first, an empty name keeps its bar, apostrophes in codes.
+// The area and building items on an account set, a file or a database on the
+// server: the item for all first, an empty name keeps its bar, apostrophes in
+// codes, the codes in the order of their texts.
 #include "widgets/area_building_items.h"
 
 #include "platform/db/connection.h"
+#include "support/engine_account_set.h"
 #include "support/template_account_set.h"
 
 #include <QDir>
@@ -24,10 +26,13 @@ QStringList texts(const std::vector<CodeItem>& items)
     return result;
 }
 
-TEST(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
+using AreaBuildingItems = ::testing::TestWithParam<db::test::TestEngine>;
+
+TEST_P(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(u"items.ZQ"_s);
+    test::EngineAccountSet set(GetParam());
     db::Connection connection;
     ASSERT_NO_FATAL_FAILURE(
         test::makeTemplateSet(path, connection,
@@ -39,6 +44,9 @@ TEST(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
                                   u"Insert into MM楼座 (楼号,名称,区号) Values ('02','','01')"_s,
                                   u"Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')"_s,
                               }));
+    connection.close();
+    ASSERT_NO_FATAL_FAILURE(set.place(path));
+    ASSERT_FALSE(set.open(connection).isError());
 
     std::vector<CodeItem> items;
     ASSERT_FALSE(readAreaItems(connection, items).isError());
@@ -54,5 +62,7 @@ TEST(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
     ASSERT_FALSE(readBuildingItems(connection, QString(), items).isError());
     EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AreaBuildingItems, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

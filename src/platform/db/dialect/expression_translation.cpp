@@ -695,13 +695,23 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
         }
     }
     // The row id of a single table, which recordsets use to write rows back;
-    // named rowid on either engine, whatever the engine's own name for it.
-    if (scope.sources.size() == 1 && !scope.sources[0].object->rowid.empty()
-        && (sameName(e.text, scope.sources[0].object->rowid) || sameName(e.text, "rowid")))
-        return Resolved{quoteName(scope.sources[0].name) + "." + scope.sources[0].object->rowid,
-                        {JetKind::Long},
-                        false,
-                        scope.sources[0].object->rowid};
+    // named rowid on either engine, whatever the engine's own name for it. A
+    // server table with a primary key has none of its own: a key of one
+    // column names its rows.
+    if (scope.sources.size() != 1)
+        return std::nullopt;
+    const Source& single = scope.sources[0];
+    const std::string& rowid = single.object->rowid;
+    if (!rowid.empty() && (sameName(e.text, rowid) || sameName(e.text, "rowid")))
+        return Resolved{quoteName(single.name) + "." + rowid, {JetKind::Long}, false, rowid};
+    if (rowid.empty() && !single.object->isView && sameName(e.text, "rowid")) {
+        const auto keyColumns = std::count_if(single.object->columns.begin(), single.object->columns.end(),
+                                              [](const ColumnInfo& c) { return c.primaryKey > 0; });
+        const auto key = std::find_if(single.object->columns.begin(), single.object->columns.end(),
+                                      [](const ColumnInfo& c) { return c.primaryKey > 0; });
+        if (keyColumns == 1)
+            return Resolved{quoteName(single.name) + "." + quoteName(key->name), key->type, key->declared, key->name};
+    }
     return std::nullopt;
 }
 

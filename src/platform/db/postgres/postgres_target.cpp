@@ -32,9 +32,11 @@ public:
     std::string realLiteral(const std::string& digits) const override { return digits + "::float8"; }
     std::string dateLiteral(std::string_view canonical) const override { return "TIMESTAMP " + quoteText(canonical); }
 
+    // The predicate once: a truth value of truth values would otherwise
+    // double at every level.
     std::string truthValue(const std::string& predicate) const override
     {
-        return "(CASE WHEN " + predicate + " THEN -1 WHEN NOT " + predicate + " THEN 0 END)";
+        return "(-CAST(" + predicate + " AS integer))";
     }
     // A value of no known type may be a text, which acc_num reads.
     std::string condition(const std::string& value, const JetType& type) const override
