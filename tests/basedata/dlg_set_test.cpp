@@ -32,7 +32,8 @@ namespace {
 
 class DlgSetTest : public wy::test::DemoSessionOnEngineTest {
 protected:
-    explicit DlgSetTest(wy::db::test::TestEngine engine = wy::db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine)
+    explicit DlgSetTest(wy::db::test::TestEngine engine = wy::db::test::TestEngine::Sqlite)
+        : DemoSessionOnEngineTest(engine)
     {
     }
     void TearDown() override
@@ -512,6 +513,7 @@ TEST_F(DlgSetTest, ClosingGivesTheConnectionBack)
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DlgSetOnEngines, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+INSTANTIATE_TEST_SUITE_P(Engines, DlgSetOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
 
 } // namespace

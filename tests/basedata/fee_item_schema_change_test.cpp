@@ -317,7 +317,8 @@ TEST_F(FeeItemSchema, UsersOfAnItemAreNamed)
     EXPECT_TRUE(feeItemInUseMessage(u"停用费"_s, feeItemUsers(connection, u"04"_s)).contains(u"辅助收费合计项目"_s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FeeItemSchemaOnEngines, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
+INSTANTIATE_TEST_SUITE_P(Engines, FeeItemSchemaOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
+                         wy::test::engineCaseName);
 
 } // namespace
 } // namespace wy::basedata::testing

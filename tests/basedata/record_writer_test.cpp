@@ -66,7 +66,9 @@ TEST(RecordStatements, KeyConditionsBindTheCellsAndReadStyleLinesAsNumbers)
 // The list commands' writes on the small account set.
 class RecordWriterTest : public accountsets::testing::FeeSetTest {
 protected:
-    explicit RecordWriterTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine), set(engine) {}
+    explicit RecordWriterTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : engine(engine), set(engine)
+    {
+    }
 
     void SetUp() override
     {

@@ -31,8 +31,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::makeTemplateSet(path));
         ASSERT_NO_FATAL_FAILURE(set.place(path));
         // The source is a table of the operator's own making.
-        const db::DbError made = set.runTemplateForm({u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), "
-                                                      "类型 TEXT(2), 面积 DOUBLE, fflag TEXT(1))"_s});
+        const db::DbError made =
+            set.runTemplateForm({u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), "
+                                 "类型 TEXT(2), 面积 DOUBLE, fflag TEXT(1))"_s});
         ASSERT_FALSE(made.isError()) << made.description.toStdString();
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql : {

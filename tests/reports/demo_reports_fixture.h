@@ -16,7 +16,10 @@ using namespace Qt::StringLiterals;
 
 class DemoReportsTest : public test::DemoSessionOnEngineTest {
 protected:
-    explicit DemoReportsTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine) {}
+    explicit DemoReportsTest(db::test::TestEngine engine = db::test::TestEngine::Sqlite)
+        : DemoSessionOnEngineTest(engine)
+    {
+    }
 
     void SetUp() override
     {

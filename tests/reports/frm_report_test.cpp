@@ -75,7 +75,9 @@ public:
 
 class ReportWindow : public test::DemoSessionOnEngineTest {
 protected:
-    explicit ReportWindow(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine) {}
+    explicit ReportWindow(db::test::TestEngine engine = db::test::TestEngine::Sqlite) : DemoSessionOnEngineTest(engine)
+    {
+    }
 
     void SetUp() override
     {
