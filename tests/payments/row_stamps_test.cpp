@@ -78,8 +78,9 @@ using EveryWritePath = test::OnEnginesWith<RowStampsTest, WritePath>;
 TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
 {
     const WritePath& path = testCase();
-    if (path.calculatedFirst)
+    if (path.calculatedFirst) {
         ASSERT_EQ(accountsets::calculateFees(here), QString());
+    }
     const QMap<QString, test::StampedRow> before = test::everyFeeRow(other);
     long long fence = 0;
     ASSERT_FALSE(readStampFence(here, fence).isError());
