@@ -653,10 +653,12 @@ std::optional<Translator::Resolved> Translator::columnIn(const Expr& e, const Sc
         const ColumnInfo& info = *source.object->column(e.text);
         if (source.base) {
             const auto shown = source.object->writes->baseColumn(*source.object->columnIndex(e.text));
-            return Resolved{quoteName(source.base->name) + "." + quoteName(source.base->columns[*shown].name),
-                            info.type, info.declared, info.name};
+            const ColumnInfo& column = source.base->columns[*shown];
+            return Resolved{quoteName(source.base->name) + "." + quoteName(column.name), info.type, info.declared,
+                            info.name, column.notNull};
         }
-        return Resolved{quoteName(source.name) + "." + quoteName(info.name), info.type, info.declared, info.name};
+        return Resolved{quoteName(source.name) + "." + quoteName(info.name), info.type, info.declared, info.name,
+                        !source.object->isView && info.notNull};
     };
     if (!e.qualifier.empty()) {
         for (const Source& source : scope.sources) {

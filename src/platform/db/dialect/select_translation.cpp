@@ -86,16 +86,25 @@ std::vector<OrderValue> Translator::orderValues(const std::vector<OrderTerm>& te
                      SortTerm{term.descending, target_.sortCollation(type), target_.nullsPlacement(term.descending)}});
         } else {
             const Typed t = value(*term.expr, scope);
-            values.push_back(orderValue(t.sql, t.type, term.descending));
+            values.push_back(orderValue(t.sql, t.type, term.descending, !neverNull(*term.expr, scope)));
         }
     }
     return values;
 }
 
-OrderValue Translator::orderValue(const std::string& value, const JetType& type, bool descending) const
+OrderValue Translator::orderValue(const std::string& value, const JetType& type, bool descending,
+                                  bool mayBeNull) const
 {
     return {target_.sortValue(value, type),
-            SortTerm{descending, target_.sortCollation(type), target_.nullsPlacement(descending)}};
+            SortTerm{descending, target_.sortCollation(type), mayBeNull ? target_.nullsPlacement(descending) : ""}};
+}
+
+bool Translator::neverNull(const Expr& e, const Scope& scope)
+{
+    if (e.kind != ExprKind::Column || scope.sources.size() != 1)
+        return false;
+    const std::optional<Resolved> resolved = columnIn(e, scope);
+    return resolved && resolved->notNull;
 }
 
 std::string Translator::orderBy(const std::vector<OrderValue>& values, const std::vector<std::string>& after)

@@ -124,6 +124,7 @@ private:
         JetType type;
         bool declared = false;
         std::string name;
+        bool notNull = false; // a table column declared NOT NULL, which an outer join may still show as Null
     };
 
     TranslatedStatement translateSelect(const Select& s, const TranslateOptions& options);
@@ -155,8 +156,12 @@ private:
     std::vector<OrderValue> orderValues(const std::vector<OrderTerm>& terms, const Scope& scope,
                                         const std::vector<ResultColumn>& columns,
                                         const std::vector<std::string>* columnSql = nullptr);
-    // What ORDER BY sorts a value of the type by, and how.
-    OrderValue orderValue(const std::string& value, const JetType& type, bool descending) const;
+    // What ORDER BY sorts a value of the type by, and how; where the value
+    // is never Null its place for Null is left out, so that an index on the
+    // value serves the order.
+    OrderValue orderValue(const std::string& value, const JetType& type, bool descending, bool mayBeNull = true) const;
+    // A column of the statement's one source declared NOT NULL: no outer join can show it as Null.
+    bool neverNull(const Expr& e, const Scope& scope);
     // " ORDER BY …" (empty for no terms), then the terms after.
     static std::string orderBy(const std::vector<OrderValue>& values, const std::vector<std::string>& after = {});
     // The hidden items, then the values as hiddenSortName(t): a KeyOrder's select list.
