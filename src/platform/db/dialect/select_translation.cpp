@@ -232,7 +232,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         for (const OrderValue& v : order)
             result.sortTerms.push_back(v.term);
     } else {
-        sql = "SELECT " + commaList(items) + sql + orderBy(order, options.orderAfter);
+        sql = "SELECT " + commaList(items) + sql + (options.unordered ? "" : orderBy(order, options.orderAfter));
     }
     if (s.top)
         sql += " LIMIT " + std::to_string(*s.top);

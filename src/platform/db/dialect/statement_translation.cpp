@@ -90,6 +90,13 @@ bool readsOnlyBaseColumns(const Expr& e, const SchemaObject& view)
                        [&](const ExprPtr& arg) { return readsOnlyBaseColumns(*arg, view); });
 }
 
+// Whether the value reads a parameter (a subquery may).
+bool readsParameter(const Expr& e)
+{
+    return e.kind == ExprKind::Parameter || e.select
+        || std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return readsParameter(*arg); });
+}
+
 // A column whose assignment conversion reads any value as a number.
 bool storesNumber(JetType type)
 {
@@ -271,8 +278,16 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
     out.keyColumns = rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
     // Key columns hidden beyond the target's come from other tables of a join.
     out.keysMayBeNull = keysMayBeNull || !out.updateTarget || out.keyColumns > out.updateTarget->hiddenColumns;
-    if (byKey)
+    if (byKey) {
         out.keyOrder = std::move(keys);
+        // Left out, a term's parameter would leave a gap in the parameters' numbers.
+        if (std::none_of(s.orderBy.begin(), s.orderBy.end(),
+                         [](const OrderTerm& term) { return readsParameter(*term.expr); })) {
+            SelectOptions unordered = selectOptions;
+            unordered.unordered = true;
+            out.rowsByKey = select(s, nullptr, unordered).sql;
+        }
+    }
     out.count = std::move(count);
     return out;
 }

@@ -63,6 +63,8 @@ struct SelectOptions {
     // Selects the hidden items and, named hiddenSortName(t), the value each
     // ORDER BY term sorts by, without the ORDER BY (KeyOrder::sql).
     bool keyOrder = false;
+    // Without the ORDER BY (TranslatedStatement::rowsByKey).
+    bool unordered = false;
 };
 
 // One ORDER BY term: the value it sorts by and how.

@@ -194,7 +194,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     // where the engine asks.
     pages->batch = core->engine().readsKeysInBatches() ? PageRows : 1;
     pages->keyCondition = keysAmongParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull, pages->batch);
-    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.main) + " WHERE " + pages->keyCondition;
+    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.rowsReadByKey()) + " WHERE " + pages->keyCondition;
     // The keys are read in the list's order, the first screens' at open and
     // the rest apart; where the statement does not say how, or the dialect's
     // statement for it does not take the statement's parameters, they are
@@ -763,7 +763,7 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     const bool narrow = narrowed && namesRowsAs(*narrowed);
     StatementHandle byKey;
     if (DbError error = p.core->prepare(
-            narrow ? "SELECT * FROM " + derivedRows(narrowed->main) + " WHERE " + p.keyCondition : p.rowByKeySql,
+            narrow ? "SELECT * FROM " + derivedRows(narrowed->rowsReadByKey()) + " WHERE " + p.keyCondition : p.rowByKeySql,
             byKey);
         error.isError())
         return error;

@@ -54,6 +54,10 @@ struct TranslatedStatement {
     // same parameters as main, whose ORDER BY ends with the keys as this one
     // does (key_order.h); nullopt: the keys are read in one go.
     std::optional<KeyOrder> keyOrder;
+    // For a SELECT read by page: main without its ORDER BY, for reading rows
+    // by their keys, which places them itself (a server then neither sorts
+    // them nor plans the sort); empty where main serves.
+    std::string rowsByKey;
     // For a SELECT read by page: a statement that counts its rows without
     // sorting them, with the same parameters, where one exists; empty: the
     // rows are counted through keys or main.
@@ -63,6 +67,7 @@ struct TranslatedStatement {
     bool changesSchema = false;
 
     // The trailing result columns that are not fields.
+    const std::string& rowsReadByKey() const { return rowsByKey.empty() ? main : rowsByKey; }
     int hiddenColumns() const { return std::max(keyColumns, updateTarget ? updateTarget->hiddenColumns : 0); }
 };
 
