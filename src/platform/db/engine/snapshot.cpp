@@ -509,19 +509,7 @@ void Snapshot::fetchPage(int position) const
                     continue;
                 // Deleted by another workstation, or no longer among the
                 // statement's rows: shown as deleted, still named by its keys.
-                RowStore::decode(p.keyData(wanted[i]), p.keyCount, p.cells);
-                p.encoder.clear();
-                for (int c = 0; c < cellCount_; ++c) {
-                    const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), c);
-                    const auto shown = std::find_if(keyShownIn_.begin(), keyShownIn_.end(),
-                                                    [c](const auto& field) { return field.first == c; });
-                    if (keyCell != keyCells_.end())
-                        p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
-                    else if (shown != keyShownIn_.end())
-                        p.encoder.add(p.cells[shown->second]);
-                    else
-                        p.encoder.addNull();
-                }
+                encodeShownAsDeleted(wanted[i]);
                 keep(i);
             }
         });
@@ -532,6 +520,24 @@ void Snapshot::fetchPage(int position) const
         rows_.adopt(page.rows[i], page.bytes.data() + offsets[i]);
     p.fetched.push_back(std::move(page));
     letGoOfOldPages();
+}
+
+void Snapshot::encodeShownAsDeleted(RowId row) const
+{
+    Pages& p = *pages_;
+    RowStore::decode(p.keyData(row), p.keyCount, p.cells);
+    p.encoder.clear();
+    for (int c = 0; c < cellCount_; ++c) {
+        const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), c);
+        const auto shown = std::find_if(keyShownIn_.begin(), keyShownIn_.end(),
+                                        [c](const auto& field) { return field.first == c; });
+        if (keyCell != keyCells_.end())
+            p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
+        else if (shown != keyShownIn_.end())
+            p.encoder.add(p.cells[shown->second]);
+        else
+            p.encoder.addNull();
+    }
 }
 
 DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows,

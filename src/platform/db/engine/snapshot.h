@@ -178,6 +178,8 @@ private:
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
+    // Encodes into the pages' encoder a row shown as deleted: Null but for its keys.
+    void encodeShownAsDeleted(RowId row) const;
     // Steps st, prepared on the rows of a batch of keys (Pages::keyCondition),
     // over the rows' keys a batch at a time: found(i, st) for each row the
     // statement gives (rows[i]; every row must have its keys), then
