@@ -92,8 +92,7 @@ std::vector<OrderValue> Translator::orderValues(const std::vector<OrderTerm>& te
     return values;
 }
 
-OrderValue Translator::orderValue(const std::string& value, const JetType& type, bool descending,
-                                  bool mayBeNull) const
+OrderValue Translator::orderValue(const std::string& value, const JetType& type, bool descending, bool mayBeNull) const
 {
     return {target_.sortValue(value, type),
             SortTerm{descending, target_.sortCollation(type), mayBeNull ? target_.nullsPlacement(descending) : ""}};

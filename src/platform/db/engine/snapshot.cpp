@@ -529,8 +529,8 @@ void Snapshot::encodeShownAsDeleted(RowId row) const
     p.encoder.clear();
     for (int c = 0; c < cellCount_; ++c) {
         const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), c);
-        const auto shown = std::find_if(keyShownIn_.begin(), keyShownIn_.end(),
-                                        [c](const auto& field) { return field.first == c; });
+        const auto shown =
+            std::find_if(keyShownIn_.begin(), keyShownIn_.end(), [c](const auto& field) { return field.first == c; });
         if (keyCell != keyCells_.end())
             p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
         else if (shown != keyShownIn_.end())
@@ -768,9 +768,10 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     const Pages& p = *pages_;
     const bool narrow = narrowed && namesRowsAs(*narrowed);
     StatementHandle byKey;
-    if (DbError error = p.core->prepare(
-            narrow ? "SELECT * FROM " + derivedRows(narrowed->rowsReadByKey()) + " WHERE " + p.keyCondition : p.rowByKeySql,
-            byKey);
+    if (DbError error = p.core->prepare(narrow ? "SELECT * FROM " + derivedRows(narrowed->rowsReadByKey()) + " WHERE "
+                                                + p.keyCondition
+                                               : p.rowByKeySql,
+                                        byKey);
         error.isError())
         return error;
     EngineStatement& st = *byKey;

@@ -57,12 +57,12 @@ TEST(RowByKeyOnServer, FirstKeysReadTheOrderFromAnIndex)
                                        TranslateOptions{false, true}, translated, error))
         << error.description.toStdString();
     ASSERT_TRUE(translated.keyOrder.has_value());
-    const Outcome plan =
-        db.runNative("EXPLAIN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 257));
+    const Outcome plan = db.runNative("EXPLAIN " + orderedKeys(*translated.keyOrder, translated.keyColumns, 257));
     ASSERT_FALSE(plan.error.isError()) << plan.error.description.toStdString();
     EXPECT_EQ(replaced(plan.rows, "Incremental Sort", "").find("Sort  ("), std::string::npos) << plan.rows;
     // A column that may hold Null still sorts it first, as Jet does.
-    EXPECT_EQ("'0003'; '0001'; '0002'", db.run("SELECT 用户编号 FROM IC交费 WHERE FPeriod = 202405 ORDER BY FFlag").rows);
+    EXPECT_EQ("'0003'; '0001'; '0002'",
+              db.run("SELECT 用户编号 FROM IC交费 WHERE FPeriod = 202405 ORDER BY FFlag").rows);
 }
 
 } // namespace
