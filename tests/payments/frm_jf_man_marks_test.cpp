@@ -22,9 +22,10 @@
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -324,7 +325,18 @@ protected:
 
     // The writes another workstation commits between the first two chunks of the next reading.
     void tearNextReading(QStringList writes) { tearing_ = std::move(writes); }
-    int tears() const { return tears_; }
+    // Waits, handling no event (so that no other reading starts, a grid's
+    // count apart say), until a reading has committed the writes.
+    bool awaitTear()
+    {
+        std::unique_lock lock(tornMutex_);
+        return torn_.wait_for(lock, std::chrono::minutes(1), [this] { return tears_ > 0; });
+    }
+    int tears()
+    {
+        const std::lock_guard lock(tornMutex_);
+        return tears_;
+    }
 
     QString where(const QString& row) const
     {
@@ -337,27 +349,37 @@ private:
     void commitTearingWrites()
     {
         const QStringList writes = std::exchange(tearing_, {});
+        if (writes.isEmpty())
+            return;
         for (const QString& sql : writes)
             EXPECT_FALSE(other.execute(sql).isError()) << sql.toStdString();
-        tears_ += !writes.isEmpty();
+        const std::lock_guard lock(tornMutex_);
+        ++tears_;
+        torn_.notify_all();
     }
 
     QStringList tearing_; // set before a reading starts, taken by it
-    std::atomic<int> tears_ = 0;
+    std::mutex tornMutex_;
+    std::condition_variable torn_;
+    int tears_ = 0;
 };
 
 // Between the chunks of 选择全部未缴纳记录's reading another cashier writes a
 // row it has read (the list's first) and one it has not (the list's last):
-// each row is marked as the reading met it, the grid shows those marks, and
-// 缴纳选择记录 pays exactly them, save those written since the list was shown,
-// which it names and leaves marked.
+// the rows found among the list's keys, or, given while the list's keys are
+// still being read, the keys read again, then the rows found. Each row is
+// marked as the reading met it, the grid shows those marks, and 缴纳选择记录
+// pays exactly them, save those written since the list was shown (or read
+// again), which it names and leaves marked.
 struct TornMarking {
     const char* name;
-    const char* write;   // on the row read and on the row not read yet; empty: a row added among the rows read
-    bool unreadMarked;   // the row not read yet is marked
-    const char* counted; // the message's lines for the rows left
+    bool keysAgain;
+    const char* write; // on the row read and on the row not read yet; empty: a row added among the rows read
+    bool readMarked;
+    bool unreadMarked;
+    const char* counted; // the message's line for the rows marked and written
     const char* why;     // and what it says of each
-    bool leftListed;     // the rows left are in the list read again
+    bool leftListed;     // they are in the list read again after the command
 };
 
 class TornMarkings : public FrmJFManTornReadings, public testing::WithParamInterface<TornMarking> {};
@@ -379,18 +401,27 @@ TEST_P(TornMarkings, MarkTheRowsAsTheReadingMetThemAndPayExactlyTheRowsShownMark
                          "VALUES (%1, '0000', '', 10, 10, 10, -1)"_s.arg(period)});
     else
         tearNextReading({write + where(read), write + where(unread)});
+    if (c.keysAgain) {
+        w.menuCommand(u"SORT_NO"_s); // opened again, its first screens' keys read
+        ASSERT_TRUE(w.list().recordCountPending());
+    }
 
     w.menuCommand(u"SLT-ALL-NOJF"_s);
+    ASSERT_TRUE(awaitTear()) << "the marking's reading was torn";
     waitForMarking(w);
-    ASSERT_EQ(tears(), 1) << "the reading was torn";
+    ASSERT_EQ(tears(), 1);
     QStringList marked;
-    for (long long p = 0; p < listed; ++p)
-        if (const QString row = keyAt(w, p); write.isEmpty() || row != unread || c.unreadMarked)
+    QStringList left;
+    for (long long p = 0; p < w.list().recordCount(); ++p) {
+        const QString row = keyAt(w, p);
+        if (row == read ? c.readMarked : row == unread ? c.unreadMarked : true)
             marked << row;
+        if (!write.isEmpty() && (row == read || row == unread) && marked.contains(row))
+            left << row;
+    }
     EXPECT_EQ(shownMarked(w), marked);
     EXPECT_EQ(w.markedCount()->text(), countText(marked.size()));
 
-    const QStringList left = write.isEmpty() ? QStringList() : c.unreadMarked ? QStringList{read, unread} : QStringList{read};
     QStringList paid = marked;
     for (const QString& row : left)
         paid.removeOne(row);
@@ -408,16 +439,28 @@ TEST_P(TornMarkings, MarkTheRowsAsTheReadingMetThemAndPayExactlyTheRowsShownMark
     EXPECT_EQ(w.markedCount()->text(), countText(stillMarked.size()));
 }
 
+const char* const Pay = "UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额";
+const char* const PaidMeanwhile = "%1 条记录在选择后已被其他用户修改，现已缴纳，未处理。";
+const char* const ChangeAmount = "UPDATE IC交费 SET 期初结余=期初结余+1";
+const char* const ChangedMeanwhile = "%1 条记录已被其他用户修改，未处理。";
+const char* const Delete = "DELETE FROM IC交费";
+const char* const Gone = "%1 条记录已不在列表中（已被其他用户删除或移出），未处理。";
+
+// Among the list's keys the marking marks the rows as the list was shown:
+// those written since are left. Read again with the keys, the rows are found
+// after the keys, as they are then: a row paid or deleted is not marked.
 INSTANTIATE_TEST_SUITE_P(
     FrmJFMan, TornMarkings,
     testing::Values(
-        TornMarking{"anotherCashierPays", "UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额", false,
-                    "%1 条记录在选择后已被其他用户修改，现已缴纳，未处理。", "已被其他用户缴纳", true},
-        TornMarking{"amountChanged", "UPDATE IC交费 SET 期初结余=期初结余+1", true, "%1 条记录已被其他用户修改，未处理。",
-                    "已被其他用户修改", true},
-        TornMarking{"rowDeleted", "DELETE FROM IC交费", false, "%1 条记录已不在列表中（已被其他用户删除或移出），未处理。",
-                    "已不在列表中", false},
-        TornMarking{"rowAdded", "", false, "", "", false}),
+        TornMarking{"anotherCashierPays", false, Pay, true, false, PaidMeanwhile, "已被其他用户缴纳", true},
+        TornMarking{"amountChanged", false, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改", true},
+        TornMarking{"rowDeleted", false, Delete, true, false, Gone, "已不在列表中", false},
+        TornMarking{"rowAdded", false, "", true, true, "", "", false},
+        TornMarking{"keysAgainAnotherCashierPays", true, Pay, false, false, "", "", false},
+        TornMarking{"keysAgainAmountChanged", true, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改",
+                    true},
+        TornMarking{"keysAgainRowDeleted", true, Delete, false, false, "", "", false},
+        TornMarking{"keysAgainRowAdded", true, "", true, true, "", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The list sorted by name, its keys read after the first screens' (by the
