@@ -19,8 +19,14 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -54,11 +60,14 @@ private:
     bool cancel_;
 };
 
+// The row's key as "用户编号/期间", a row another workstation deleted too.
 QString keyAt(FrmJFMan& w, long long position)
 {
-    const db::Recordset& list = w.list();
-    return list.valueAt(position, list.fieldIndex(u"用户编号"_s)).toText() + u'/'
-        + list.valueAt(position, list.fieldIndex(u"期间"_s)).toText();
+    QString code;
+    QString period;
+    for (const auto& [column, value] : w.list().keyOf(w.list().bookmarkAt(position)))
+        (column == u"用户编号"_s ? code : period) = value.toText();
+    return code + u'/' + period;
 }
 
 // The rows the grid shows marked, or those of them unpaid, by "用户编号/期间".
@@ -299,5 +308,217 @@ INSTANTIATE_TEST_SUITE_P(
         std::tuple(db::test::TestEngine::Sqlite, WriteElsewhere{"amountChangedInverted", markByInverting, true}),
         std::tuple(db::test::TestEngine::Postgres, WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true})),
     test::engineAndCaseName<WriteElsewhere>);
+
+// Another workstation commits while the list's keys, or the rows a marking
+// finds, are read from the file a chunk at a time (256 rows each here): its
+// writes land between the first two chunks, after the first rows are read
+// and before the last are.
+class FrmJFManTornReadings : public FrmJFManMarksTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrmJFManMarksTest::SetUp());
+        calculate();
+        ASSERT_FALSE(openSet(other).isError());
+        session::AisConn().setKeyChunksForTests(std::chrono::milliseconds(0), [this] { commitTearingWrites(); });
+    }
+
+    // The writes another workstation commits between the first two chunks of the next reading.
+    void tearNextReading(QStringList writes) { tearing_ = std::move(writes); }
+    // Waits, handling no event (so that no other reading starts, a grid's
+    // count apart say), until a reading has committed the writes.
+    bool awaitTear()
+    {
+        std::unique_lock lock(tornMutex_);
+        return torn_.wait_for(lock, std::chrono::minutes(1), [this] { return tears_ > 0; });
+    }
+    int tears()
+    {
+        const std::lock_guard lock(tornMutex_);
+        return tears_;
+    }
+
+    QString where(const QString& row) const
+    {
+        const QStringList key = row.split(u'/');
+        return u" WHERE FPeriod=%1 AND 用户编号='%2'"_s.arg(key[1], key[0]);
+    }
+
+private:
+    // On the reading's thread, between two chunks.
+    void commitTearingWrites()
+    {
+        const QStringList writes = std::exchange(tearing_, {});
+        if (writes.isEmpty())
+            return;
+        for (const QString& sql : writes)
+            EXPECT_FALSE(other.execute(sql).isError()) << sql.toStdString();
+        const std::lock_guard lock(tornMutex_);
+        ++tears_;
+        torn_.notify_all();
+    }
+
+    QStringList tearing_; // set before a reading starts, taken by it
+    std::mutex tornMutex_;
+    std::condition_variable torn_;
+    int tears_ = 0;
+};
+
+// Between the chunks of 选择全部未缴纳记录's reading another cashier writes a
+// row it has read (the list's first) and one it has not (the list's last):
+// the rows found among the list's keys, or, given while the list's keys are
+// still being read, the keys read again, then the rows found. Each row is
+// marked as the reading met it, the grid shows those marks, and 缴纳选择记录
+// pays exactly them, save those written since the list was shown (or read
+// again), which it names and leaves marked.
+struct TornMarking {
+    const char* name;
+    bool keysAgain;
+    const char* write; // on the row read and on the row not read yet; empty: a row added among the rows read
+    bool readMarked;
+    bool unreadMarked;
+    const char* counted; // the message's line for the rows marked and written
+    const char* why;     // and what it says of each
+    bool leftListed;     // they are in the list read again after the command
+};
+
+class TornMarkings : public FrmJFManTornReadings, public testing::WithParamInterface<TornMarking> {};
+
+TEST_P(TornMarkings, MarkTheRowsAsTheReadingMetThemAndPayExactlyTheRowsShownMarked)
+{
+    const TornMarking& c = GetParam();
+    FrmJFMan& w = open();
+    w.toolCommand(u"修改"_s);
+    const long long listed = w.list().recordCount();
+    ASSERT_GT(listed, 256) << "two chunks";
+    ASSERT_EQ(paidRows(), QStringList()) << "every row unpaid";
+    const QString read = keyAt(w, 0);
+    const QString unread = keyAt(w, listed - 1);
+    const QString write = QString::fromUtf8(c.write);
+    if (write.isEmpty())
+        tearNextReading({u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0000', '新户', '01', '01')"_s,
+                         u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额, 应缴金额, 期末结余, FCalculated) "
+                         "VALUES (%1, '0000', '', 10, 10, 10, -1)"_s.arg(period)});
+    else
+        tearNextReading({write + where(read), write + where(unread)});
+    if (c.keysAgain) {
+        w.menuCommand(u"SORT_NO"_s); // opened again, its first screens' keys read
+        ASSERT_TRUE(w.list().recordCountPending());
+    }
+
+    w.menuCommand(u"SLT-ALL-NOJF"_s);
+    ASSERT_TRUE(awaitTear()) << "the marking's reading was torn";
+    waitForMarking(w);
+    ASSERT_EQ(tears(), 1);
+    QStringList marked;
+    QStringList left;
+    for (long long p = 0; p < w.list().recordCount(); ++p) {
+        const QString row = keyAt(w, p);
+        if (row == read ? c.readMarked : row == unread ? c.unreadMarked : true)
+            marked << row;
+        if (!write.isEmpty() && (row == read || row == unread) && marked.contains(row))
+            left << row;
+    }
+    EXPECT_EQ(shownMarked(w), marked);
+    EXPECT_EQ(w.markedCount()->text(), countText(marked.size()));
+
+    QStringList paid = marked;
+    for (const QString& row : left)
+        paid.removeOne(row);
+    EXPECT_EQ(payMarked(w), paid) << "paid: the rows shown marked, less those left";
+    EXPECT_TRUE(lastMessage().startsWith(u"共处理 %1 条记录。"_s.arg(paid.size()))) << lastMessage().toStdString();
+    QString said; // the message's end: the rows left, counted and named
+    if (!left.isEmpty())
+        said = u"\r\n"_s + QString::fromUtf8(c.counted).arg(left.size()) + u"\r\n未处理的记录仍保持选择，其中："_s;
+    for (const QString& row : left)
+        said += u"\r\n    "_s + row + u"  "_s + QString::fromUtf8(c.why);
+    EXPECT_TRUE(left.isEmpty() ? !lastMessage().contains(u"未处理"_s) : lastMessage().endsWith(said))
+        << lastMessage().toStdString();
+    const QStringList stillMarked = c.leftListed ? left : QStringList();
+    EXPECT_EQ(shownMarked(w), stillMarked) << "the rows left stay marked";
+    EXPECT_EQ(w.markedCount()->text(), countText(stillMarked.size()));
+}
+
+const char* const Pay = "UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额";
+const char* const PaidMeanwhile = "%1 条记录在选择后已被其他用户修改，现已缴纳，未处理。";
+const char* const ChangeAmount = "UPDATE IC交费 SET 期初结余=期初结余+1";
+const char* const ChangedMeanwhile = "%1 条记录已被其他用户修改，未处理。";
+const char* const Delete = "DELETE FROM IC交费";
+const char* const Gone = "%1 条记录已不在列表中（已被其他用户删除或移出），未处理。";
+
+// Among the list's keys the marking marks the rows as the list was shown:
+// those written since are left. Read again with the keys, the rows are found
+// after the keys, as they are then: a row paid or deleted is not marked.
+INSTANTIATE_TEST_SUITE_P(
+    FrmJFMan, TornMarkings,
+    testing::Values(
+        TornMarking{"anotherCashierPays", false, Pay, true, false, PaidMeanwhile, "已被其他用户缴纳", true},
+        TornMarking{"amountChanged", false, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改", true},
+        TornMarking{"rowDeleted", false, Delete, true, false, Gone, "已不在列表中", false},
+        TornMarking{"rowAdded", false, "", true, true, "", "", false},
+        TornMarking{"keysAgainAnotherCashierPays", true, Pay, false, false, "", "", false},
+        TornMarking{"keysAgainAmountChanged", true, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改",
+                    true},
+        TornMarking{"keysAgainRowDeleted", true, Delete, false, false, "", "", false},
+        TornMarking{"keysAgainRowAdded", true, "", true, true, "", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The list sorted by name, its keys read after the first screens' (by the
+// grid apart, or at once by the pass): between the chunks another
+// workstation moves a row read to the end and a row not read yet to the
+// front, deletes a row read and one not read, and adds a row among those
+// read. A pass from the first row to the end shows each row where the
+// reading met it, once: the rows moved back, added or deleted before they
+// were met are missing, the row deleted after shows as deleted, until 刷新.
+class TornListPasses : public FrmJFManTornReadings, public testing::WithParamInterface<bool> {};
+
+TEST_P(TornListPasses, ShowEachRowOnceWhereTheReadingMetIt)
+{
+    FrmJFMan& w = open();
+    w.menuCommand(u"SORT_NAME"_s);
+    std::vector<QString> before;
+    for (long long p = 0; p < w.list().recordCount(); ++p)
+        before.push_back(keyAt(w, p));
+    const long long listed = (long long)before.size();
+    ASSERT_GT(listed, 256 + 10) << "two chunks";
+    const QString movedOn = before[10];
+    const QString deleted = before[20];
+    const QString movedBack = before[listed - 10];
+    const QString deletedUnread = before[listed - 5];
+    const auto rename = [&](const QString& row, const QString& name) {
+        return u"UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'"_s.arg(name, row.section(u'/', 0, 0));
+    };
+    tearNextReading({rename(movedOn, u"齄齄"_s), rename(movedBack, u"0"_s), u"DELETE FROM IC交费"_s + where(deleted),
+                     u"DELETE FROM IC交费"_s + where(deletedUnread),
+                     u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0000', '1', '01', '01')"_s,
+                     u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (%1, '0000')"_s.arg(period)});
+    w.menuCommand(u"SORT_NAME"_s);
+    ASSERT_TRUE(w.list().recordCountPending()) << "the first screens' keys only";
+    const bool apart = GetParam();
+    if (apart)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.list().recordCountPending(); }, 60000));
+
+    std::vector<QString> expected = before;
+    std::erase(expected, movedBack);
+    std::erase(expected, deletedUnread);
+    std::vector<QString> passed;
+    ASSERT_FALSE(w.list().moveFirst().isError());
+    for (; !w.list().eof() && (long long)passed.size() <= listed; w.list().moveNext())
+        passed.push_back(keyAt(w, w.list().currentPosition()));
+    ASSERT_EQ(tears(), 1) << "the reading was torn";
+    EXPECT_EQ(passed, expected);
+    EXPECT_EQ(w.list().recordCount(), (long long)expected.size());
+    const long long at = std::find(passed.begin(), passed.end(), deleted) - passed.begin();
+    EXPECT_TRUE(w.list().valueAt(at, w.list().fieldIndex(u"用户名称"_s)).isNull()) << "shown as deleted";
+
+    w.toolCommand(u"刷新"_s);
+    ASSERT_EQ(w.list().recordCount(), listed - 1);
+    EXPECT_EQ(keyAt(w, 0), movedBack) << "read again, the rows stand where they now sort";
+    EXPECT_EQ(keyAt(w, 1), u"0000/"_s + QString::number(period));
+    EXPECT_EQ(keyAt(w, listed - 2), movedOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmJFMan, TornListPasses, testing::Bool(),
+                         [](const auto& info) { return info.param ? "keysReadApart" : "keysReadByThePass"; });
 
 } // namespace

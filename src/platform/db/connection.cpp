@@ -220,6 +220,14 @@ void Connection::interrupt()
         core_->engine().interrupt();
 }
 
+void Connection::setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::function<void()> betweenChunks)
+{
+    if (!core_)
+        return;
+    core_->setKeyChunkTime(chunkTime);
+    core_->setBetweenKeyChunks(std::move(betweenChunks));
+}
+
 void Connection::setOnePassPageCache(bool)
 {
     // Every connection keeps SQLite's default page cache (no larger one was

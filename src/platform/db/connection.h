@@ -119,6 +119,12 @@ public:
     // Stops the statement running on this open connection; safe from any thread.
     void interrupt();
 
+    // A test seam, until the connection closes: the lists opened on it from
+    // now on read their keys from a file in chunks of about chunkTime (at
+    // least 256 rows), and run betweenChunks between two chunks, on the
+    // reading's thread, where a test commits as another workstation would.
+    void setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::function<void()> betweenChunks);
+
 private:
     friend class Recordset;
     friend class ConnectionAccess; // the layer's own code reaches the core

@@ -97,6 +97,7 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
     if (snapshot_)
         snapshot_->detachCursor(this);
     snapshot_ = std::move(snapshot);
+    ++snapshotsHeld_;
     cellsOf_ = nullptr;
     if (snapshot_)
         snapshot_->attachCursor(
@@ -126,9 +127,15 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                     replace(placeBeforeAdd_, rowBeforeAdd_);
                     cellsOf_ = nullptr;
                 }
+                // Told once the events before it are handled: by then the
+                // list may hold another read (requeried, a marking's read
+                // taken in), which told its own, and a reset of this one
+                // would drop what was done with that one (marks).
                 QMetaObject::invokeMethod(
                     this,
-                    [this, reread = reread != nullptr] {
+                    [this, reread = reread != nullptr, held = snapshotsHeld_] {
+                        if (held != snapshotsHeld_)
+                            return;
                         if (reread) {
                             emit rowsReset();
                             emit currentRowChanged();

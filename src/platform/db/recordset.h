@@ -264,6 +264,7 @@ private:
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
+    std::uint64_t snapshotsHeld_ = 0; // tells a snapshot taken from those before it
     std::shared_ptr<const TranslatedStatement> statement_;
     std::vector<text::Value> parameters_;
     QString fenceSource_;

@@ -494,7 +494,7 @@ private:
         return options;
     }
     void checkFirstRead();
-    void checkAfterStep(int now);
+    void checkAfterStep();
     void checkLine(long long position, const Line& line, int now);
     void checkMove(long long expected, bool allowedToRestart);
     void find();
@@ -591,7 +591,7 @@ void ModelReader::run(int cases, int steps)
             SCOPED_TRACE("step " + std::to_string(i) + " (" + actionName(int(action)) + ")"
                          + (paused_ ? ", writer paused" : ""));
             step(action);
-            checkAfterStep(version());
+            checkAfterStep();
         }
     }
     if (paused_)
@@ -772,8 +772,13 @@ void ModelReader::checkLine(long long position, const Line& line, int now)
                       << lineText(timeline_.shown(key, now)).toStdString() << "])";
 }
 
-void ModelReader::checkAfterStep(int now)
+// The version that bounds what a step shows is read after its lines are: a
+// row fetched after a version was read may show a write made since.
+void ModelReader::checkAfterStep()
 {
+    const bool onRow = !rs_.bof() && !rs_.eof();
+    const Line line = onRow ? currentLine(rs_) : Line();
+    const int now = version();
     if (!rs_.recordCountPending() && !keys_)
         pinKeys(now);
     else if (rs_.recordCountPending() && rs_.knownRecordCount() != (long long)first_.size())
@@ -781,8 +786,8 @@ void ModelReader::checkAfterStep(int now)
     if (keys_) {
         EXPECT_EQ(rs_.recordCount(), (long long)keys_->size()) << "the count is the keys'";
     }
-    if (!rs_.bof() && !rs_.eof())
-        checkLine(rs_.currentPosition(), currentLine(rs_), now);
+    if (onRow)
+        checkLine(rs_.currentPosition(), line, now);
 }
 
 void ModelReader::checkMove(long long expected, bool allowedToRestart)
@@ -827,7 +832,7 @@ void ModelReader::find()
         ASSERT_OK(rs_.find(QString::fromUtf8(criterion.field.name) + u' ' + QString::fromLatin1(ops[int(criterion.op)])
                            + u' ' + value));
     }
-    checkAfterStep(version());
+    checkAfterStep();
     const long long stop = rs_.eof() ? rowsNow() : rs_.currentPosition();
     if (restarted_)
         return;
@@ -869,7 +874,7 @@ void ModelReader::where()
 void ModelReader::marks()
 {
     const long long count = rs_.recordCount();
-    checkAfterStep(version()); // the keys came now: a list that starts again drops its bookmarks
+    checkAfterStep(); // the keys came now: a list that starts again drops its bookmarks
     if (count == 0 || restarted_)
         return;
     for (const auto& [mark, position] : marks_) {
@@ -942,7 +947,7 @@ void ModelReader::pass()
 {
     ASSERT_OK(rs_.moveFirst());
     EXPECT_FALSE(rs_.recordCountPending()) << "a pass takes the whole read";
-    checkAfterStep(version());
+    checkAfterStep();
     std::vector<QString> seen;
     while (!rs_.eof() && (long long)seen.size() <= rowsNow() + 10) {
         const Line line = currentLine(rs_);
@@ -980,7 +985,7 @@ void ModelReader::step(Action action)
     case Action::Last:
         ASSERT_OK(rs_.moveLast());
         EXPECT_FALSE(rs_.recordCountPending()) << "the last row needs every key";
-        checkAfterStep(version());
+        checkAfterStep();
         checkMove(rowsNow() - 1, false);
         break;
     case Action::Next:
@@ -996,7 +1001,7 @@ void ModelReader::step(Action action)
             : action == Action::PageDown            ? Page
                                                     : -Page;
         ASSERT_OK(by == 1 ? rs_.moveNext() : by == -1 ? rs_.movePrevious() : rs_.move(by));
-        checkAfterStep(version());
+        checkAfterStep();
         checkMove(at + by, true);
         break;
     }
@@ -1005,7 +1010,7 @@ void ModelReader::step(Action action)
         const long long to = random_.below(int(rows + rows / 8 + 1)); // now and then past the rows known
         ASSERT_OK(rs_.moveFirst());
         ASSERT_OK(rs_.move(to));
-        checkAfterStep(version());
+        checkAfterStep();
         checkMove(to, true);
         break;
     }
@@ -1015,8 +1020,10 @@ void ModelReader::step(Action action)
             break;
         const long long p = random_.below(int(rowsNow()));
         const long long lines = action == Action::Line ? 1 : Page;
-        for (long long q = p; q < p + lines && q < rowsNow(); ++q)
-            checkLine(q, lineOf(rs_, q), version());
+        for (long long q = p; q < p + lines && q < rowsNow(); ++q) {
+            const Line line = lineOf(rs_, q);
+            checkLine(q, line, version());
+        }
         break;
     }
     case Action::Count: rs_.recordCount(); break;
@@ -1042,11 +1049,14 @@ void ModelReader::step(Action action)
     case Action::Marks: marks(); break;
     case Action::Rescan: {
         const long long count = rs_.recordCount();
-        checkAfterStep(version());
+        checkAfterStep();
         EXPECT_EQ(count, rowsNow());
+        std::vector<Line> lines;
+        for (long long p = 0; p < count; ++p)
+            lines.push_back(lineOf(rs_, p));
         const int now = version();
         for (long long p = 0; p < count && !::testing::Test::HasFailure(); ++p)
-            checkLine(p, lineOf(rs_, p), now);
+            checkLine(p, lines[std::size_t(p)], now);
         break;
     }
     case Action::Pass: pass(); break;

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -430,6 +431,29 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
                                        "(SELECT * FROM 户 WHERE 编号 = '%1')"_s.arg(QString::fromUtf8(restore))));
         }
     }
+}
+
+// The rest of a list's keys that came with other first rows than those shown
+// read the list again as a requery does, told once the events before are
+// handled. Read again meanwhile (a requery, a marking's read taken in), the
+// list tells only that read: a late reset of the read it replaced would drop
+// what was done with the new one (a marking's marks), a late count would say
+// the keys of a list still reading them are in.
+TEST_F(KeysetRecordset, NothingIsToldOfAReadTheListHasSinceReplaced)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
+    ASSERT_TRUE(rs.recordCountPending());
+    ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')"_s)); // before the rows shown
+    ASSERT_EQ(rs.recordCount(), KeysetRows + 1);
+    ASSERT_OK(rs.requery());
+    ASSERT_TRUE(rs.recordCountPending());
+    QStringList told;
+    QObject::connect(&rs, &Recordset::rowsReset, [&] { told << u"reset"_s; });
+    QObject::connect(&rs, &Recordset::recordCountArrived, [&] { told << u"counted"_s; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, QStringList());
+    EXPECT_TRUE(rs.recordCountPending());
 }
 
 } // namespace

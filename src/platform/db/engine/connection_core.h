@@ -61,6 +61,9 @@ public:
     // How long a chunk of a list's keys read from a file lasts, about.
     void setKeyChunkTime(std::chrono::milliseconds time) { keyChunkTime_ = time; }
     std::chrono::milliseconds keyChunkTime() const { return keyChunkTime_; }
+    // Run between two chunks of such a read, on the reading's thread (tests).
+    void setBetweenKeyChunks(std::function<void()> run) { betweenKeyChunks_ = std::move(run); }
+    const std::function<void()>& betweenKeyChunks() const { return betweenKeyChunks_; }
 
     // Opens another connection to the same database, read only, as this one was
     // opened (its dialect's functions and collations, its busy timeout), for
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<SqlDialect> dialect_;
     ReaderOpener readerOpener_;
     std::chrono::milliseconds keyChunkTime_{40};
+    std::function<void()> betweenKeyChunks_;
     int cachedSchemaVersion_ = -1;
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
 };

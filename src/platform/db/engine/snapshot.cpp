@@ -213,6 +213,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
                     {},
                     nullptr};
     pages->whole.chunkTime = core->keyChunkTime();
+    pages->whole.betweenChunks = core->betweenKeyChunks();
     KeysetQuery first = pages->whole;
     if (byPlace)
         first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
