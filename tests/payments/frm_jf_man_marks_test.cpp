@@ -451,16 +451,16 @@ const char* const Gone = "%1 条记录已不在列表中（已被其他用户删
 // after the keys, as they are then: a row paid or deleted is not marked.
 INSTANTIATE_TEST_SUITE_P(
     FrmJFMan, TornMarkings,
-    testing::Values(
-        TornMarking{"anotherCashierPays", false, Pay, true, false, PaidMeanwhile, "已被其他用户缴纳", true},
-        TornMarking{"amountChanged", false, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改", true},
-        TornMarking{"rowDeleted", false, Delete, true, false, Gone, "已不在列表中", false},
-        TornMarking{"rowAdded", false, "", true, true, "", "", false},
-        TornMarking{"keysAgainAnotherCashierPays", true, Pay, false, false, "", "", false},
-        TornMarking{"keysAgainAmountChanged", true, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改",
-                    true},
-        TornMarking{"keysAgainRowDeleted", true, Delete, false, false, "", "", false},
-        TornMarking{"keysAgainRowAdded", true, "", true, true, "", "", false}),
+    testing::Values(TornMarking{"anotherCashierPays", false, Pay, true, false, PaidMeanwhile, "已被其他用户缴纳", true},
+                    TornMarking{"amountChanged", false, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改",
+                                true},
+                    TornMarking{"rowDeleted", false, Delete, true, false, Gone, "已不在列表中", false},
+                    TornMarking{"rowAdded", false, "", true, true, "", "", false},
+                    TornMarking{"keysAgainAnotherCashierPays", true, Pay, false, false, "", "", false},
+                    TornMarking{"keysAgainAmountChanged", true, ChangeAmount, true, true, ChangedMeanwhile,
+                                "已被其他用户修改", true},
+                    TornMarking{"keysAgainRowDeleted", true, Delete, false, false, "", "", false},
+                    TornMarking{"keysAgainRowAdded", true, "", true, true, "", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The list sorted by name, its keys read after the first screens' (by the
