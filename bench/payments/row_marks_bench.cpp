@@ -15,8 +15,10 @@
 // 反向选择 at most 1 s at 300,000 householders.
 //
 // Then 选择全部未缴纳记录 with no marks standing: the time its command holds
-// the interface thread, and the time until its marks are known while events
-// are handled; the bare side, holding the listed keys in the list's order
+// the interface thread, the time until its marks are known while events are
+// handled, and the longest the interface thread was held meanwhile (the
+// command, taking the marks in, the repaint: the gaps of a timer due every
+// millisecond); the bare side, holding the listed keys in the list's order
 // before its clock starts as the window's list does, reads the unpaid listed
 // keys by hand, a range of the payment-state index each, and finds each
 // one's place. Its checksum is the rows marked and their positions. Goal:
@@ -32,6 +34,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
+#include "generator/event_loop_frames.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/painted_before.h"
@@ -83,6 +86,7 @@ struct Marked {
     double moveSeconds = 0;             // moving to and unmarking the twenty rows
     double byConditionSeconds = 0;      // 选择全部未缴纳记录 on the interface thread
     double byConditionKnownSeconds = 0; // until its marks are known, the events handled meanwhile
+    double byConditionStallSeconds = 0; // the longest the interface thread was held meanwhile, the command's own time too
     double byConditionChecksum = 0;     // the rows it marked and their positions
     long peakKilobytes = 0;
     double checksum = 0;
@@ -143,13 +147,14 @@ Marked markInWindow(const QString& file)
                     m.checksum += double(position + 1);
             m.ok = all == m.rows;
             window.menuCommand(u"CANCEL-ALL"_s);
+            bench::EventLoopStalls stalls;
             const bench::Stopwatch byCondition;
             window.menuCommand(u"SLT-ALL-NOJF"_s);
             m.byConditionSeconds = byCondition.wallSeconds();
-            while (list.requeryingApart())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            stalls.runUntil([&] { return !list.requeryingApart(); });
             QCoreApplication::processEvents();
             m.byConditionKnownSeconds = byCondition.wallSeconds();
+            m.byConditionStallSeconds = stalls.longestSeconds();
             m.byConditionChecksum = double(window.markedRows());
             for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
                 for (long long position = run.begin; position < run.end; ++position)
@@ -442,12 +447,17 @@ int main(int argc, char** argv)
         std::vector<double> ratios;
         for (std::size_t run = 0; run < windows.size() && run < bares.size(); ++run) {
             ratios.push_back(windows[run].byConditionKnownSeconds / std::max(bares[run].byConditionKnownSeconds, 1e-9));
-            std::printf("%-20s unpaid marks known, run %zu: window %.3f s, bare %.3f s, ratio %.2f\n", qPrintable(name),
-                        run + 1, windows[run].byConditionKnownSeconds, bares[run].byConditionKnownSeconds,
+            std::printf("%-20s unpaid marks known, run %zu: window %.3f s (interface thread held at most %.1f ms), "
+                        "bare %.3f s, ratio %.2f\n",
+                        qPrintable(name), run + 1, windows[run].byConditionKnownSeconds,
+                        windows[run].byConditionStallSeconds * 1000, bares[run].byConditionKnownSeconds,
                         ratios.back());
         }
         const Marked knownWindow = bench::median(windows, &Marked::byConditionKnownSeconds);
         const Marked knownBare = bench::median(bares, &Marked::byConditionKnownSeconds);
+        const Marked stalled = bench::median(windows, &Marked::byConditionStallSeconds);
+        std::printf("%-20s unpaid marks, the interface thread's longest stall: median %.1f ms of %zu runs\n",
+                    qPrintable(name), stalled.byConditionStallSeconds * 1000, windows.size());
         std::printf("%-20s unpaid marks known, median: window %.3f s, bare %.3f s\n", qPrintable(name),
                     knownWindow.byConditionKnownSeconds, knownBare.byConditionKnownSeconds);
         std::printf("%-20s unpaid marks known, window / bare: median %.2f of %zu paired runs (%.2f to %.2f); "

@@ -7,7 +7,7 @@
 // list: a removed row's bookmark names no row again, so a run that spans one
 // simply has a row fewer, and a row that becomes known later has a bookmark
 // no set made before holds.
-#include "platform/db/recordset.h"
+#include "platform/db/bookmark.h"
 
 #include <cstdint>
 #include <utility>
@@ -43,7 +43,10 @@ public:
     friend bool operator==(const BookmarkSet&, const BookmarkSet&) = default;
 
 private:
+    friend class Recordset;
     using Span = std::pair<std::int64_t, std::int64_t>; // first and last, both held
+    // Runs already ascending and apart (the rows a reading found), taken over as they are.
+    explicit BookmarkSet(std::vector<Span> runs) : runs_(std::move(runs)) {}
     void insertSpan(Span span);
     std::vector<Span> runs_; // ascending, neither touching nor overlapping
 };

@@ -242,8 +242,7 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
         }
         EXPECT_EQ(ids, c.expected);
         if (c.among) {
-            ASSERT_EQ(keys.found.size(), 1u);
-            EXPECT_EQ(keys.found[0], (std::vector<Keyset::RowId>{499, 999, 1499, 1999}));
+            EXPECT_EQ(keys.found, (RowOrder::Runs{{499, 499}, {999, 999}, {1499, 1499}, {1999, 1999}}));
         }
     }
 }
