@@ -33,6 +33,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/bare_sqlite.h"
+#include "generator/bare_unpaid_marks.h"
 #include "generator/child_measure.h"
 #include "generator/event_loop_frames.h"
 #include "generator/exit_on_error.h"
@@ -64,7 +65,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -165,63 +165,16 @@ Marked markInWindow(const QString& file)
     });
 }
 
-// The listed keys in the list's order, by key, each its place: what the
-// window's list holds before 选择全部未缴纳记录 is given.
-using Places = std::unordered_map<std::string, long long>;
-
-const std::string& feeKeyOf(sqlite3_stmt* st, std::string& key)
-{
-    key = std::to_string(sqlite3_column_int64(st, 0)) + '|' + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    return key;
-}
-
-std::string listedRowsSql(int period)
-{
-    return " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
-}
-
-// Runs sql, handing each row to visit; false when it fails.
-template <typename Visit>
-bool eachRow(sqlite3* db, const std::string& sql, const Visit& visit)
-{
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-    int step = SQLITE_DONE;
-    while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
-        visit(st);
-    return sqlite3_finalize(st) == SQLITE_OK && ok && step == SQLITE_DONE;
-}
-
-Places listedPlaces(sqlite3* db, int period)
-{
-    Places placeOf;
-    std::string key;
-    eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
-            [&](sqlite3_stmt* st) { placeOf.emplace(feeKeyOf(st, key), (long long)placeOf.size()); });
-    return placeOf;
-}
-
-// The keys 选择全部未缴纳记录 needs, read by hand: the unpaid listed keys, a
-// range of the payment-state index each, and each one's place among the
-// listed. The rows marked and their positions make the checksum; 0 when a
-// statement fails.
-double unpaidMarksByHand(sqlite3* db, int period, const Places& placeOf)
+// The keys 选择全部未缴纳记录 needs, read by hand: the rows marked and their
+// positions make the checksum; 0 when a statement fails.
+double unpaidMarksByHand(sqlite3* db, int period, const bench::ListedKeys& listed)
 {
     std::vector<long long> marked;
-    std::string key;
-    bool ok = true;
-    for (const char* unpaid : {"FFlag COLLATE acc_text < 'Y'", "FFlag COLLATE acc_text > 'Y'", "FFlag IS NULL"})
-        ok = eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " AND " + unpaid,
-                     [&](sqlite3_stmt* st) {
-                         if (const auto at = placeOf.find(feeKeyOf(st, key)); at != placeOf.end())
-                             marked.push_back(at->second);
-                     })
-            && ok;
-    std::sort(marked.begin(), marked.end());
+    const bool ok = bench::unpaidPlacesByHand(db, period, listed, marked);
     double checksum = double(marked.size());
     for (const long long position : marked)
         checksum += double(position + 1);
-    return ok && !placeOf.empty() ? checksum : 0;
+    return ok && !listed.keys.empty() ? checksum : 0;
 }
 
 Marked markByHand(const std::string& file, int period)
@@ -237,9 +190,9 @@ Marked markByHand(const std::string& file, int period)
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         m.rows = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    const Places placeOf = listedPlaces(db, period);
+    const bench::ListedKeys listed = bench::listedKeys(db, period);
     const bench::Stopwatch byCondition;
-    m.byConditionChecksum = unpaidMarksByHand(db, period, placeOf);
+    m.byConditionChecksum = unpaidMarksByHand(db, period, listed);
     m.byConditionKnownSeconds = byCondition.wallSeconds();
     m.byConditionSeconds = m.byConditionKnownSeconds;
     sqlite3_close(db);
