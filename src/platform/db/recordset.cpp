@@ -425,7 +425,7 @@ std::vector<Recordset::PositionRun> Recordset::positionsOf(const BookmarkSet& bo
     std::vector<PositionRun> positions;
     if (!snapshot_)
         return positions;
-    for (const auto& [begin, end] : snapshot_->positionsOf(bookmarks.runs_))
+    for (const auto& [begin, end] : snapshot_->positionsOf(bookmarks.spans()))
         positions.push_back({begin, end});
     return positions;
 }
@@ -444,7 +444,7 @@ BookmarkSet Recordset::bookmarksBetween(long long first, long long last) const
 
 long long Recordset::rowsIn(const BookmarkSet& bookmarks) const
 {
-    return snapshot_ ? snapshot_->countIn(bookmarks.runs_) : 0;
+    return snapshot_ ? snapshot_->countIn(bookmarks.spans()) : 0;
 }
 
 DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
