@@ -35,4 +35,16 @@ inline bool execBare(sqlite3* db, const std::string& sql)
     return false;
 }
 
+// Runs sql, handing each row to visit; false when it fails.
+template <typename Visit>
+bool eachBareRow(sqlite3* db, const std::string& sql, const Visit& visit)
+{
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
+        visit(st);
+    return sqlite3_finalize(st) == SQLITE_OK && ok && step == SQLITE_DONE;
+}
+
 } // namespace wy::bench

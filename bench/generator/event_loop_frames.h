@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 #include <utility>
 
@@ -64,5 +68,41 @@ inline std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key,
     painted = painted && frames.count() > 0;
     return times;
 }
+
+// The event loop's longest stall while it runs: a timer due every
+// millisecond fires only when the loop comes round to it, so the longest gap
+// between two of its firings is the longest the interface thread kept the
+// operator's keys and clicks waiting.
+class EventLoopStalls {
+public:
+    EventLoopStalls()
+    {
+        beat_.setTimerType(Qt::PreciseTimer);
+        beat_.setInterval(1);
+        QObject::connect(&beat_, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+            last_ = now;
+        });
+        beat_.start();
+    }
+    EventLoopStalls(const EventLoopStalls&) = delete;
+    EventLoopStalls& operator=(const EventLoopStalls&) = delete;
+
+    // Runs the event loop until done() holds (a minute at most).
+    template <typename Done>
+    void runUntil(const Done& done)
+    {
+        for (QDeadlineTimer limit(60000); !done() && !limit.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    double longestSeconds() const { return longest_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    QTimer beat_;
+    Clock::time_point last_ = Clock::now();
+    double longest_ = 0;
+};
 
 } // namespace wy::bench

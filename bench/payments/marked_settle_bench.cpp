@@ -11,12 +11,17 @@
 // the list read again, the file opened as the layer opens it. Each side runs
 // in a child of its own on a fresh copy, the sides taking turns; the ratio is
 // the median of the pairs' ratios, with their spread; peak memory is each
-// child's own. The window side also times the clerk's whole path once the
-// rows are reopened: 选择全部未缴纳记录 by the menu, its marks read apart,
-// then 缴纳选择记录. A checksum over
+// child's own. Then the clerk's whole path once the rows are reopened and the
+// list counted: 选择全部未缴纳记录 by the menu, its marks read apart, then
+// 缴纳选择记录; by hand, holding the listed keys in the list's order and the
+// fence read with them as the window's list holds them, the unpaid listed
+// keys read a range of the payment-state index each and placed among them,
+// then in one transaction each of those rows read by key as it is now and
+// paid in the list's order, stating what was read and its stamp no higher
+// than the fence, and the list read again. A checksum over
 // every value the commands write (flag, paying period, date, bill number,
 // late fee, amount in words, operator, amounts due, paid and closing, by row)
-// must agree after paying and after reopening.
+// must agree after paying, after reopening and after the clerk's path.
 //
 // With --server both sides work on the test server (scripts/pg_test_server.sh),
 // each run on a fresh copy of the set there reached over TCP, the window's
@@ -25,6 +30,7 @@
 // every value as the server gives it; at least five pairs.
 //   QT_QPA_PLATFORM=offscreen bench_marked_settle (SET.ZQ | --householders N) [runs] [--server]
 #include "generator/bare_sqlite.h"
+#include "generator/bare_unpaid_marks.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
@@ -73,12 +79,13 @@ const char* const Cashier = "收银";
 struct Settled {
     double paySeconds = 0;
     double reopenSeconds = 0;
-    double clerkSeconds = 0;   // the window: marking by the menu, then paying
+    double clerkSeconds = 0; // marking the unpaid rows, then paying them
     long payPeakKilobytes = 0; // above the start of the command
     long reopenPeakKilobytes = 0;
     long peakKilobytes = 0; // the child's whole run
     std::uint64_t paidChecksum = 0;
     std::uint64_t checksum = 0; // after reopening
+    std::uint64_t clerkChecksum = 0;
     long long marked = 0;
     bool ok = false;
 };
@@ -154,9 +161,11 @@ public:
         window_.grab();
         return clock.wallSeconds();
     }
-    // 选择全部未缴纳记录, its marks come from a read apart, then 缴纳选择记录.
+    // 选择全部未缴纳记录, its marks come from a read apart, then 缴纳选择记录;
+    // the list counted first, as the clerk sees it before marking.
     double markUnpaidAndPay()
     {
+        static_cast<widgets::RecordsetTableModel*>(window_.grid()->model())->settleCount();
         const bench::Stopwatch clock;
         window_.menuCommand(u"SLT-ALL-NOJF"_s);
         while (window_.list().requeryingApart())
@@ -195,6 +204,7 @@ Settled settleInWindow(const bench::SetPlace& place)
     s.checksum = written();
     s.ok = s.marked > 0;
     s.clerkSeconds = window.markUnpaidAndPay();
+    s.clerkChecksum = written();
     return s;
 }
 
@@ -217,6 +227,17 @@ struct BareRow {
     bool paid;
 };
 
+// A fee row's columns a command reads (its key, state and amounts), and the row made of them.
+const char* const BareRowColumns = "FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
+                                   " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)";
+
+BareRow bareRowOf(sqlite3_stmt* st, long long fence)
+{
+    return {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 3), sqlite3_column_int64(st, 4),
+            ticksOf(st, 5), ticksOf(st, 6), ticksOf(st, 7), ticksOf(st, 8), fence,
+            reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0};
+}
+
 // The listed rows as a hand-written list holds them, with the stamp fence read in the same read.
 bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows, long long& fence)
 {
@@ -228,15 +249,12 @@ bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows, long long&
         && sqlite3_step(st) == SQLITE_ROW;
     fence = ok ? sqlite3_column_int64(st, 0) : 0;
     sqlite3_finalize(st);
-    const std::string sql = "SELECT FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
-                            " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)"
-                            " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = "
-        + std::to_string(current) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod";
+    const std::string sql = std::string("SELECT ") + BareRowColumns
+        + " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(current)
+        + " ORDER BY 用户编号 COLLATE acc_text, FPeriod";
     ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
     while (ok && sqlite3_step(st) == SQLITE_ROW)
-        rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 3), sqlite3_column_int64(st, 4),
-                        ticksOf(st, 5), ticksOf(st, 6), ticksOf(st, 7), ticksOf(st, 8), fence,
-                        reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0});
+        rows.push_back(bareRowOf(st, fence));
     ok = sqlite3_finalize(st) == SQLITE_OK && ok;
     return bench::execBare(db, "COMMIT") && ok;
 }
@@ -350,18 +368,21 @@ Reopened reopened(const BareRow& row, int current, int decimalsJE, int decimalsS
     return {due, paid, row.period == current ? due - paid : row.closing};
 }
 
-// Pays (or reopens) the listed rows by hand; the rows changed.
-bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+// In one transaction, the period checked first: the rows read() gives,
+// each paid (or reopened) by hand in their order; the rows changed. The list
+// is read again after.
+bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsSJ,
+               const std::function<bool(std::vector<BareRow>&)>& read, long long& written)
 {
     std::vector<BareRow> rows;
-    long long fence = 0;
-    if (!readListed(db, current, rows, fence) || !bench::execBare(db, "BEGIN IMMEDIATE"))
+    if (!bench::execBare(db, "BEGIN IMMEDIATE"))
         return false;
     sqlite3_stmt* guard = nullptr;
     sqlite3_prepare_v2(db, "SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?", -1, &guard, nullptr);
     sqlite3_bind_int(guard, 1, current);
     bool ok = sqlite3_step(guard) == SQLITE_ROW;
     sqlite3_finalize(guard);
+    ok = ok && read(rows);
     const std::string sql = settleSql(pay, false);
     sqlite3_stmt* st = nullptr;
     ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
@@ -391,6 +412,49 @@ bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimals
     return ok && readListAgain(db, current);
 }
 
+// Pays (or reopens) the listed rows by hand; the rows changed.
+bool settleBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+{
+    std::vector<BareRow> listed;
+    long long fence = 0;
+    return readListed(db, current, listed, fence)
+        && writeBare(
+               db, current, pay, decimalsJE, decimalsSJ,
+               [&](std::vector<BareRow>& rows) {
+                   rows = std::move(listed);
+                   return true;
+               },
+               written);
+}
+
+// The clerk's path by hand, the listed keys held: the unpaid listed rows
+// found as 选择全部未缴纳记录 finds them, then paid, each read by key as it is
+// now and written while its stamp is no higher than the fence the list was
+// read at; the rows paid.
+bool markUnpaidAndPayBare(sqlite3* db, int current, const bench::ListedKeys& listed, long long& paid)
+{
+    std::vector<long long> places;
+    if (!bench::unpaidPlacesByHand(db, current, listed, places))
+        return false;
+    const auto readMarked = [&](std::vector<BareRow>& rows) {
+        sqlite3_stmt* byKey = nullptr;
+        const std::string sql =
+            std::string("SELECT ") + BareRowColumns + " FROM IC交费 WHERE FPeriod = ? AND 用户编号 = ?";
+        bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &byKey, nullptr) == SQLITE_OK;
+        rows.reserve(places.size());
+        for (std::size_t i = 0; ok && i < places.size(); ++i) {
+            const auto& [period, code] = listed.keys[std::size_t(places[i])];
+            sqlite3_bind_int64(byKey, 1, period);
+            sqlite3_bind_text(byKey, 2, code.c_str(), int(code.size()), SQLITE_STATIC);
+            if (sqlite3_step(byKey) == SQLITE_ROW)
+                rows.push_back(bareRowOf(byKey, listed.fence));
+            ok = sqlite3_reset(byKey) == SQLITE_OK;
+        }
+        return sqlite3_finalize(byKey) == SQLITE_OK && ok;
+    };
+    return writeBare(db, current, true, 0, 0, readMarked, paid);
+}
+
 Settled settleByHand(const std::string& file)
 {
     Settled s;
@@ -415,6 +479,12 @@ Settled settleByHand(const std::string& file)
     s.reopenPeakKilobytes = bench::peakKilobytes() - start;
     s.checksum = writtenChecksum(db);
     s.marked = reopened;
+    const bench::ListedKeys listed = bench::listedKeys(db, current);
+    long long clerkPaid = 0;
+    const bench::Stopwatch clerkClock;
+    s.ok = s.ok && markUnpaidAndPayBare(db, current, listed, clerkPaid) && clerkPaid > 0;
+    s.clerkSeconds = clerkClock.wallSeconds();
+    s.clerkChecksum = writtenChecksum(db);
     sqlite3_close(db);
     return s;
 }
@@ -588,7 +658,18 @@ int main(int argc, char** argv)
     line("取消缴纳选择记录 in the payment list", windowReopen.reopenSeconds, windowReopen.reopenPeakKilobytes,
          windowReopen.checksum);
     line(byHand, bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes, bareReopen.checksum);
-    std::printf("%-44s %9.3f\n", "选择全部未缴纳记录, then 缴纳选择记录", clerk.clerkSeconds);
+    const char* const clerkPath = "选择全部未缴纳记录, then 缴纳选择记录";
+    if (server) {
+        std::printf("%-44s %9.3f\n", clerkPath, clerk.clerkSeconds);
+    } else {
+        const Settled bareClerk = bench::median(bares, &Settled::clerkSeconds);
+        std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", clerkPath, clerk.clerkSeconds, "", clerk.clerkChecksum);
+        std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", "the same keys read and rows paid by hand (C API)",
+                    bareClerk.clerkSeconds, "", bareClerk.clerkChecksum);
+        const bench::PairRatios path = bench::pairRatios(windows, bares, &Settled::clerkSeconds);
+        std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n",
+                    path.median, path.pairs, path.lowest, path.highest);
+    }
     const bench::PairRatios pay = bench::pairRatios(windows, bares, &Settled::paySeconds);
     const bench::PairRatios reopen = bench::pairRatios(windows, bares, &Settled::reopenSeconds);
     std::printf("goal: each command <= 2 s and <= 1.5x by hand (median of %d pairs' ratios, lowest-highest): "
@@ -597,7 +678,8 @@ int main(int argc, char** argv)
     bool same = true;
     for (const std::vector<Settled>* side : {&windows, &bares})
         for (const Settled& s : *side)
-            same = same && s.ok && s.paidChecksum == bare.paidChecksum && s.checksum == bare.checksum;
+            same = same && s.ok && s.paidChecksum == bare.paidChecksum && s.checksum == bare.checksum
+                && (server || s.clerkChecksum == bare.clerkChecksum);
     if (!same)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return same ? 0 : 1;

@@ -15,8 +15,10 @@
 // 反向选择 at most 1 s at 300,000 householders.
 //
 // Then 选择全部未缴纳记录 with no marks standing: the time its command holds
-// the interface thread, and the time until its marks are known while events
-// are handled; the bare side, holding the listed keys in the list's order
+// the interface thread, the time until its marks are known while events are
+// handled, and the longest the interface thread was held meanwhile (the
+// command, taking the marks in, the repaint: the gaps of a timer due every
+// millisecond); the bare side, holding the listed keys in the list's order
 // before its clock starts as the window's list does, reads the unpaid listed
 // keys by hand, a range of the payment-state index each, and finds each
 // one's place. Its checksum is the rows marked and their positions. Goal:
@@ -31,7 +33,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/bare_sqlite.h"
+#include "generator/bare_unpaid_marks.h"
 #include "generator/child_measure.h"
+#include "generator/event_loop_frames.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
 #include "generator/painted_before.h"
@@ -61,7 +65,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +86,7 @@ struct Marked {
     double moveSeconds = 0;             // moving to and unmarking the twenty rows
     double byConditionSeconds = 0;      // 选择全部未缴纳记录 on the interface thread
     double byConditionKnownSeconds = 0; // until its marks are known, the events handled meanwhile
+    double byConditionStallSeconds = 0; // the longest the interface thread was held meanwhile, the command's own time too
     double byConditionChecksum = 0;     // the rows it marked and their positions
     long peakKilobytes = 0;
     double checksum = 0;
@@ -143,13 +147,14 @@ Marked markInWindow(const QString& file)
                     m.checksum += double(position + 1);
             m.ok = all == m.rows;
             window.menuCommand(u"CANCEL-ALL"_s);
+            bench::EventLoopStalls stalls;
             const bench::Stopwatch byCondition;
             window.menuCommand(u"SLT-ALL-NOJF"_s);
             m.byConditionSeconds = byCondition.wallSeconds();
-            while (list.requeryingApart())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            stalls.runUntil([&] { return !list.requeryingApart(); });
             QCoreApplication::processEvents();
             m.byConditionKnownSeconds = byCondition.wallSeconds();
+            m.byConditionStallSeconds = stalls.longestSeconds();
             m.byConditionChecksum = double(window.markedRows());
             for (const db::Recordset::PositionRun& run : list.positionsOf(window.marks()))
                 for (long long position = run.begin; position < run.end; ++position)
@@ -160,63 +165,16 @@ Marked markInWindow(const QString& file)
     });
 }
 
-// The listed keys in the list's order, by key, each its place: what the
-// window's list holds before 选择全部未缴纳记录 is given.
-using Places = std::unordered_map<std::string, long long>;
-
-const std::string& feeKeyOf(sqlite3_stmt* st, std::string& key)
-{
-    key = std::to_string(sqlite3_column_int64(st, 0)) + '|' + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    return key;
-}
-
-std::string listedRowsSql(int period)
-{
-    return " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
-}
-
-// Runs sql, handing each row to visit; false when it fails.
-template <typename Visit>
-bool eachRow(sqlite3* db, const std::string& sql, const Visit& visit)
-{
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-    int step = SQLITE_DONE;
-    while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
-        visit(st);
-    return sqlite3_finalize(st) == SQLITE_OK && ok && step == SQLITE_DONE;
-}
-
-Places listedPlaces(sqlite3* db, int period)
-{
-    Places placeOf;
-    std::string key;
-    eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
-            [&](sqlite3_stmt* st) { placeOf.emplace(feeKeyOf(st, key), (long long)placeOf.size()); });
-    return placeOf;
-}
-
-// The keys 选择全部未缴纳记录 needs, read by hand: the unpaid listed keys, a
-// range of the payment-state index each, and each one's place among the
-// listed. The rows marked and their positions make the checksum; 0 when a
-// statement fails.
-double unpaidMarksByHand(sqlite3* db, int period, const Places& placeOf)
+// The keys 选择全部未缴纳记录 needs, read by hand: the rows marked and their
+// positions make the checksum; 0 when a statement fails.
+double unpaidMarksByHand(sqlite3* db, int period, const bench::ListedKeys& listed)
 {
     std::vector<long long> marked;
-    std::string key;
-    bool ok = true;
-    for (const char* unpaid : {"FFlag COLLATE acc_text < 'Y'", "FFlag COLLATE acc_text > 'Y'", "FFlag IS NULL"})
-        ok = eachRow(db, "SELECT FPeriod, 用户编号" + listedRowsSql(period) + " AND " + unpaid,
-                     [&](sqlite3_stmt* st) {
-                         if (const auto at = placeOf.find(feeKeyOf(st, key)); at != placeOf.end())
-                             marked.push_back(at->second);
-                     })
-            && ok;
-    std::sort(marked.begin(), marked.end());
+    const bool ok = bench::unpaidPlacesByHand(db, period, listed, marked);
     double checksum = double(marked.size());
     for (const long long position : marked)
         checksum += double(position + 1);
-    return ok && !placeOf.empty() ? checksum : 0;
+    return ok && !listed.keys.empty() ? checksum : 0;
 }
 
 Marked markByHand(const std::string& file, int period)
@@ -232,9 +190,9 @@ Marked markByHand(const std::string& file, int period)
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         m.rows = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    const Places placeOf = listedPlaces(db, period);
+    const bench::ListedKeys listed = bench::listedKeys(db, period);
     const bench::Stopwatch byCondition;
-    m.byConditionChecksum = unpaidMarksByHand(db, period, placeOf);
+    m.byConditionChecksum = unpaidMarksByHand(db, period, listed);
     m.byConditionKnownSeconds = byCondition.wallSeconds();
     m.byConditionSeconds = m.byConditionKnownSeconds;
     sqlite3_close(db);
@@ -442,12 +400,17 @@ int main(int argc, char** argv)
         std::vector<double> ratios;
         for (std::size_t run = 0; run < windows.size() && run < bares.size(); ++run) {
             ratios.push_back(windows[run].byConditionKnownSeconds / std::max(bares[run].byConditionKnownSeconds, 1e-9));
-            std::printf("%-20s unpaid marks known, run %zu: window %.3f s, bare %.3f s, ratio %.2f\n", qPrintable(name),
-                        run + 1, windows[run].byConditionKnownSeconds, bares[run].byConditionKnownSeconds,
+            std::printf("%-20s unpaid marks known, run %zu: window %.3f s (interface thread held at most %.1f ms), "
+                        "bare %.3f s, ratio %.2f\n",
+                        qPrintable(name), run + 1, windows[run].byConditionKnownSeconds,
+                        windows[run].byConditionStallSeconds * 1000, bares[run].byConditionKnownSeconds,
                         ratios.back());
         }
         const Marked knownWindow = bench::median(windows, &Marked::byConditionKnownSeconds);
         const Marked knownBare = bench::median(bares, &Marked::byConditionKnownSeconds);
+        const Marked stalled = bench::median(windows, &Marked::byConditionStallSeconds);
+        std::printf("%-20s unpaid marks, the interface thread's longest stall: median %.1f ms of %zu runs\n",
+                    qPrintable(name), stalled.byConditionStallSeconds * 1000, windows.size());
         std::printf("%-20s unpaid marks known, median: window %.3f s, bare %.3f s\n", qPrintable(name),
                     knownWindow.byConditionKnownSeconds, knownBare.byConditionKnownSeconds);
         std::printf("%-20s unpaid marks known, window / bare: median %.2f of %zu paired runs (%.2f to %.2f); "

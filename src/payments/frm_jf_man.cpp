@@ -359,7 +359,9 @@ void FrmJFMan::showMarks()
         const QScopedValueRollback choosing(choosing_, true);
         selection_->select(marks_.all());
     }
-    markedCount_->setText(u"已选择 "_s + QString::number(list_.isOpen() ? markedRows() : 0) + u" 条记录"_s
+    // The rows the grid shows marked, counted by their runs.
+    markedCount_->setText(u"已选择 "_s + QString::number(list_.isOpen() ? list_.rowsIn(selection_->marks()) : 0)
+                          + u" 条记录"_s
                           + (list_.requeryingApart() ? u"（正在按条件选择记录……）"_s : QString()));
 }
 
@@ -951,8 +953,8 @@ bool FrmJFMan::markAll(const QString& key)
     // Among the rows listed where every key is in, else with the list read again.
     if (list_.requeryApart(
             findings, carry,
-            [this, ceilings, seen](const db::Recordset::Reread& reread) {
-                takeMarking(reread, *ceilings, std::move(*seen));
+            [this, ceilings, seen](db::Recordset::Reread reread) {
+                takeMarking(std::move(reread), *ceilings, std::move(*seen));
             },
             db::Recordset::ApartKeys::Kept)) {
         showMarks();
@@ -969,19 +971,18 @@ bool FrmJFMan::markAll(const QString& key)
     return true;
 }
 
-void FrmJFMan::takeMarking(const db::Recordset::Reread& reread, const std::vector<long long>& ceilings,
+void FrmJFMan::takeMarking(db::Recordset::Reread reread, const std::vector<long long>& ceilings,
                            PaymentMarks::SeenRows seen)
 {
     if (reread.error.isError()) {
         ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, ListTitle);
     } else {
+        // The rows found come as a set made on the reading thread: taking
+        // them costs their runs, not their rows.
         marks_.restore(ceilings, reread.carried);
         marks_.restoreSeen(std::move(seen));
-        db::BookmarkSet found;
-        for (const db::BookmarkSet& rows : reread.found)
-            found |= rows;
-        marks_.mark(found, reread.fence);
+        marks_.mark(std::move(reread.found), reread.fence);
     }
     showMarks();
     refreshStatus();
@@ -1003,9 +1004,9 @@ void FrmJFMan::refreshKeeping(const std::vector<LeftRow>& left)
     const bool apart = !kept.empty()
         && list_.requeryApart(
             {}, [kept] { return std::vector<db::BookmarkSet>{kept}; },
-            [this](const db::Recordset::Reread& reread) {
+            [this](db::Recordset::Reread reread) {
                 if (!reread.error.isError() && !reread.carried.empty())
-                    marks_.mark(reread.carried.front(), reread.fence);
+                    marks_.mark(std::move(reread.carried.front()), reread.fence);
                 showMarks();
                 if (rereadWait_)
                     rereadWait_->quit();

@@ -6,6 +6,8 @@ namespace wy::payments {
 
 db::BookmarkSet PaymentMarks::all() const
 {
+    if (groups_.size() == 1)
+        return groups_.front().rows;
     db::BookmarkSet rows;
     for (const Group& group : groups_)
         rows |= group.rows;
@@ -23,7 +25,7 @@ std::optional<std::uint64_t> PaymentMarks::seen(std::uint64_t key) const
     return found == seen_.end() ? std::nullopt : std::optional(found->second);
 }
 
-void PaymentMarks::mark(const db::BookmarkSet& rows, long long ceiling)
+void PaymentMarks::mark(db::BookmarkSet rows, long long ceiling)
 {
     if (rows.empty())
         return;
@@ -33,7 +35,7 @@ void PaymentMarks::mark(const db::BookmarkSet& rows, long long ceiling)
     if (same != groups_.end())
         same->rows |= rows;
     else
-        groups_.push_back({ceiling, rows});
+        groups_.push_back({ceiling, std::move(rows)});
 }
 
 void PaymentMarks::unmark(const db::BookmarkSet& rows)

@@ -31,7 +31,7 @@ public:
     bool contains(db::Bookmark row) const;
 
     // Marks the rows at the fence; a row marked before takes the new one.
-    void mark(const db::BookmarkSet& rows, long long ceiling);
+    void mark(db::BookmarkSet rows, long long ceiling);
     void unmark(const db::BookmarkSet& rows);
     void clear()
     {

@@ -126,12 +126,12 @@ void RowSelection::viewSelectionChanged()
     }
 }
 
-bool RowSelection::select(const db::BookmarkSet& marks)
+bool RowSelection::select(db::BookmarkSet marks)
 {
     if (!(marks == marks_)) {
         if (guard_ && !guard_(marks))
             return false;
-        marks_ = marks;
+        marks_ = std::move(marks);
         emit changed();
     }
     showMarks();

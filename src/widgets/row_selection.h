@@ -33,7 +33,7 @@ public:
     long long count() const;
 
     // Marks exactly these rows (the guard is asked); false when refused.
-    bool select(const db::BookmarkSet& marks);
+    bool select(db::BookmarkSet marks);
     bool clear() { return select({}); }
 
 signals:

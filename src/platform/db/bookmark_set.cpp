@@ -16,11 +16,27 @@ BookmarkSet BookmarkSet::of(std::vector<Bookmark> bookmarks)
     return set;
 }
 
+const std::vector<BookmarkSet::Span>& BookmarkSet::spans() const
+{
+    static const std::vector<Span> none;
+    return runs_ ? *runs_ : none;
+}
+
+std::vector<BookmarkSet::Span>& BookmarkSet::edit()
+{
+    if (!runs_)
+        runs_ = std::make_shared<std::vector<Span>>();
+    else if (runs_.use_count() > 1)
+        runs_ = std::make_shared<std::vector<Span>>(*runs_);
+    return *runs_;
+}
+
 bool BookmarkSet::contains(Bookmark bookmark) const
 {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), bookmark.row_,
+    const std::vector<Span>& held = spans();
+    const auto after = std::upper_bound(held.begin(), held.end(), bookmark.row_,
                                         [](std::int64_t row, const Span& run) { return row < run.first; });
-    return bookmark.isValid() && after != runs_.begin() && bookmark.row_ <= std::prev(after)->second;
+    return bookmark.isValid() && after != held.begin() && bookmark.row_ <= std::prev(after)->second;
 }
 
 void BookmarkSet::insert(Bookmark first, Bookmark last)
@@ -31,27 +47,28 @@ void BookmarkSet::insert(Bookmark first, Bookmark last)
 
 void BookmarkSet::insertSpan(Span span)
 {
+    std::vector<Span>& own = edit();
     // Runs are mostly added in the order of the rows: the last one grows.
-    if (runs_.empty() || span.first > runs_.back().second + 1) {
-        runs_.push_back(span);
+    if (own.empty() || span.first > own.back().second + 1) {
+        own.push_back(span);
         return;
     }
-    if (span.first >= runs_.back().first) {
-        runs_.back().second = std::max(runs_.back().second, span.second);
+    if (span.first >= own.back().first) {
+        own.back().second = std::max(own.back().second, span.second);
         return;
     }
     // The runs that touch or overlap the span merge with it.
-    auto from = std::lower_bound(runs_.begin(), runs_.end(), span.first,
+    auto from = std::lower_bound(own.begin(), own.end(), span.first,
                                  [](const Span& run, std::int64_t row) { return run.second + 1 < row; });
-    auto to = std::upper_bound(from, runs_.end(), span.second,
+    auto to = std::upper_bound(from, own.end(), span.second,
                                [](std::int64_t row, const Span& run) { return row + 1 < run.first; });
     if (from == to) {
-        runs_.insert(from, span);
+        own.insert(from, span);
         return;
     }
     from->first = std::min(from->first, span.first);
     from->second = std::max(std::prev(to)->second, span.second);
-    runs_.erase(std::next(from), to);
+    own.erase(std::next(from), to);
 }
 
 void BookmarkSet::erase(Bookmark first, Bookmark last)
@@ -60,10 +77,11 @@ void BookmarkSet::erase(Bookmark first, Bookmark last)
         return;
     const std::int64_t low = first.row_;
     const std::int64_t high = last.row_;
-    auto from = std::lower_bound(runs_.begin(), runs_.end(), low,
+    std::vector<Span>& own = edit();
+    auto from = std::lower_bound(own.begin(), own.end(), low,
                                  [](const Span& run, std::int64_t row) { return run.second < row; });
     auto to =
-        std::upper_bound(from, runs_.end(), high, [](std::int64_t row, const Span& run) { return row < run.first; });
+        std::upper_bound(from, own.end(), high, [](std::int64_t row, const Span& run) { return row < run.first; });
     if (from == to)
         return;
     // What stands out of the erased rows at either end stays.
@@ -72,51 +90,60 @@ void BookmarkSet::erase(Bookmark first, Bookmark last)
         kept.push_back({from->first, low - 1});
     if (std::prev(to)->second > high)
         kept.push_back({high + 1, std::prev(to)->second});
-    const auto at = runs_.erase(from, to);
-    runs_.insert(at, kept.begin(), kept.end());
+    const auto at = own.erase(from, to);
+    own.insert(at, kept.begin(), kept.end());
 }
 
 BookmarkSet& BookmarkSet::operator|=(const BookmarkSet& other)
 {
-    std::vector<Span> merged;
-    merged.reserve(runs_.size() + other.runs_.size());
-    std::merge(runs_.begin(), runs_.end(), other.runs_.begin(), other.runs_.end(), std::back_inserter(merged));
-    runs_.clear();
-    for (const Span& span : merged) {
-        if (!runs_.empty() && span.first <= runs_.back().second + 1)
-            runs_.back().second = std::max(runs_.back().second, span.second);
-        else
-            runs_.push_back(span);
+    if (other.empty() || runs_ == other.runs_)
+        return *this;
+    if (empty()) {
+        runs_ = other.runs_;
+        return *this;
     }
+    const std::vector<Span>& mine = spans();
+    std::vector<Span> merged;
+    merged.reserve(mine.size() + other.spans().size());
+    std::merge(mine.begin(), mine.end(), other.spans().begin(), other.spans().end(), std::back_inserter(merged));
+    auto joined = std::make_shared<std::vector<Span>>();
+    for (const Span& span : merged) {
+        if (!joined->empty() && span.first <= joined->back().second + 1)
+            joined->back().second = std::max(joined->back().second, span.second);
+        else
+            joined->push_back(span);
+    }
+    runs_ = std::move(joined);
     return *this;
 }
 
 BookmarkSet BookmarkSet::complementWithin(const BookmarkSet& within) const
 {
-    BookmarkSet gaps;
-    auto run = runs_.begin();
-    for (const Span& span : within.runs_) {
+    std::vector<Span> gaps;
+    const std::vector<Span>& held = spans();
+    auto run = held.begin();
+    for (const Span& span : within.spans()) {
         std::int64_t next = span.first;
         // The runs before the span's end take their rows out of it.
-        run = std::lower_bound(run, runs_.end(), next, [](const Span& r, std::int64_t row) { return r.second < row; });
-        for (; run != runs_.end() && run->first <= span.second; ++run) {
+        run = std::lower_bound(run, held.end(), next, [](const Span& r, std::int64_t row) { return r.second < row; });
+        for (; run != held.end() && run->first <= span.second; ++run) {
             if (run->first > next)
-                gaps.runs_.push_back({next, run->first - 1});
+                gaps.push_back({next, run->first - 1});
             next = std::max(next, run->second + 1);
             if (run->second > span.second)
                 break; // it may reach into the next span
         }
         if (next <= span.second)
-            gaps.runs_.push_back({next, span.second});
+            gaps.push_back({next, span.second});
     }
-    return gaps;
+    return gaps.empty() ? BookmarkSet() : BookmarkSet(std::move(gaps));
 }
 
 std::vector<BookmarkSet::Run> BookmarkSet::runs() const
 {
     std::vector<Run> runs;
-    runs.reserve(runs_.size());
-    for (const Span& span : runs_)
+    runs.reserve(spans().size());
+    for (const Span& span : spans())
         runs.push_back({Bookmark(span.first), Bookmark(span.second)});
     return runs;
 }
@@ -125,14 +152,14 @@ std::vector<BookmarkSet> BookmarkSet::chunks(std::int64_t size) const
 {
     std::vector<BookmarkSet> cut;
     std::int64_t inLast = size;
-    for (auto [first, last] : runs_) {
+    for (auto [first, last] : spans()) {
         while (first <= last) {
             if (inLast == size) {
                 cut.emplace_back();
                 inLast = 0;
             }
             const std::int64_t end = std::min(last, first + (size - inLast) - 1);
-            cut.back().runs_.emplace_back(first, end);
+            cut.back().edit().emplace_back(first, end);
             inLast += end - first + 1;
             first = end + 1;
         }

@@ -432,10 +432,7 @@ std::vector<Recordset::PositionRun> Recordset::positionsOf(const BookmarkSet& bo
     std::vector<PositionRun> positions;
     if (!snapshot_)
         return positions;
-    RowOrder::Runs rows;
-    for (const BookmarkSet::Run& run : bookmarks.runs())
-        rows.emplace_back(run.first.row_, run.last.row_);
-    for (const auto& [begin, end] : snapshot_->positionsOf(rows))
+    for (const auto& [begin, end] : snapshot_->positionsOf(bookmarks.spans()))
         positions.push_back({begin, end});
     return positions;
 }
@@ -454,10 +451,7 @@ BookmarkSet Recordset::bookmarksBetween(long long first, long long last) const
 
 long long Recordset::rowsIn(const BookmarkSet& bookmarks) const
 {
-    long long rows = 0;
-    for (const PositionRun& run : positionsOf(bookmarks))
-        rows += run.end - run.begin;
-    return rows;
+    return snapshot_ ? snapshot_->countIn(bookmarks.spans()) : 0;
 }
 
 DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
@@ -512,19 +506,19 @@ long long Recordset::keysetFence() const
 class Recordset::Rereading {
 public:
     Rereading(KeysetApart::Arrived arrived, const ConnectionCore& core, KeysetQuery query,
-              std::function<std::vector<BookmarkSet>()> carry, std::function<void(const Reread&)> done)
+              std::function<std::vector<BookmarkSet>()> carry, std::function<void(Reread)> done)
         : carry(std::move(carry)), done(std::move(done)),
           apart(core.readerOpener(), std::move(query), std::move(arrived))
     {
     }
 
     std::function<std::vector<BookmarkSet>()> carry;
-    std::function<void(const Reread&)> done;
+    std::function<void(Reread)> done;
     KeysetApart apart;
 };
 
 bool Recordset::requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
-                             std::function<void(const Reread&)> done, ApartKeys keys)
+                             std::function<void(Reread)> done, ApartKeys keys)
 {
     rereading_.reset();
     if (!snapshot_ || !snapshot_->keyed() || !core_ || !core_->readersSeeAll())
@@ -568,26 +562,17 @@ void Recordset::takeReread()
     std::unique_ptr<Keyset> keyset = rereading->apart.take();
     if (!keyset) {
         told.error = rereading->apart.error();
-        rereading->done(told);
+        rereading->done(std::move(told));
         return;
     }
-    const auto foundRows = [&told](const Keyset& keys) {
-        for (const std::vector<Keyset::RowId>& rows : keys.found) {
-            std::vector<Bookmark> found;
-            found.reserve(rows.size());
-            for (const Keyset::RowId row : rows)
-                found.push_back(Bookmark(row));
-            told.found.push_back(BookmarkSet::of(std::move(found)));
-        }
-    };
     if (keyset->keptBefore) {
         // Others' commits kept the keys from being read: the list stays as it
         // is, the rows found among its rows, of the state it was shown from on.
         if (rereading->carry)
             told.carried = rereading->carry();
-        foundRows(*keyset);
+        told.found = BookmarkSet(std::move(keyset->found));
         told.fence = snapshot_->fence();
-        rereading->done(told);
+        rereading->done(std::move(told));
         return;
     }
     // The rows marked before, as the same rows' new bookmarks.
@@ -603,7 +588,7 @@ void Recordset::takeReread()
                     now.push_back(Bookmark(at));
         told.carried.push_back(BookmarkSet::of(std::move(now)));
     }
-    foundRows(*keyset);
+    told.found = BookmarkSet(std::move(keyset->found));
     told.fence = keyset->fence;
     std::optional<Keyset::RowId> here;
     if (place_ == Place::On && editMode_ != EditMode::Add)
@@ -618,7 +603,7 @@ void Recordset::takeReread()
         goTo(snapshot_->positionOf(*here));
     else
         goTo(snapshot_->knownCount() > 0 ? 0 : -1);
-    rereading->done(told);
+    rereading->done(std::move(told));
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const

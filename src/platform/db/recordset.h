@@ -16,6 +16,7 @@
 // requery, addNew, cancelled addNew and delete; the row signals tell views
 // which rows changed. No operation throws.
 #include "platform/db/ado_types.h"
+#include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
@@ -37,31 +38,12 @@
 namespace wy::db {
 
 class ConnectionCore;
-class BookmarkSet;
 class Snapshot;
 struct TranslatedStatement;
 
 enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
 enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
 enum class EditMode { None = 0, InProgress = 1, Add = 2 };
-
-// Names one row for the life of a recordset and its clones. Bookmarks are
-// numbered as the rows became known, which is their order in the list except
-// for rows another workstation added among those not read yet: sets of rows
-// by position are made and read through the recordset (bookmarksBetween,
-// positionsOf), never by comparing bookmarks.
-class Bookmark {
-public:
-    Bookmark() = default;
-    bool isValid() const { return row_ >= 0; }
-    friend auto operator<=>(const Bookmark&, const Bookmark&) = default;
-
-private:
-    friend class Recordset;
-    friend class BookmarkSet;
-    explicit Bookmark(std::int64_t row) : row_(row) {}
-    std::int64_t row_ = -1;
-};
 
 class Recordset : public QObject {
     Q_OBJECT
@@ -170,8 +152,9 @@ public:
     // is read in chunks from a file, else in one statement), each as it is
     // then; the rows stay as they are meanwhile. Once read the recordset
     // takes the new rows (rowsReset), stands on its row's new place (the
-    // first row when it is gone), and done gets the rows each finding gave
-    // and the rows carry gives (bookmarks of the rows before, asked when the
+    // first row when it is gone), and done gets the rows the findings gave
+    // (made into a set on the reading thread, taken over as it is) and the
+    // rows carry gives (bookmarks of the rows before, asked when the
     // rows arrive, so that marks made meanwhile go too) as the same rows' new
     // bookmarks, with the fence of the keys' read: a row found that changed
     // since is newer than it. With ApartKeys::Kept and every key read, the
@@ -182,12 +165,12 @@ public:
     enum class ApartKeys { Again, Kept };
     struct Reread {
         DbError error; // the rows stayed as they were
-        std::vector<BookmarkSet> found;
+        BookmarkSet found;
         std::vector<BookmarkSet> carried;
         long long fence = -1;
     };
     bool requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
-                      std::function<void(const Reread&)> done, ApartKeys keys = ApartKeys::Again);
+                      std::function<void(Reread)> done, ApartKeys keys = ApartKeys::Again);
     bool requeryingApart() const { return rereading_ != nullptr; }
     // Drops a reading apart still running: done is not called, the rows stay.
     void cancelRequeryApart();

@@ -5,6 +5,7 @@
 #include "db_test_support.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 
 #include <QTemporaryDir>
 

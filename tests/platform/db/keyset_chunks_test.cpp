@@ -217,7 +217,9 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
             ASSERT_OK(readKeyset(core, query, *before));
             query.before = before;
             query.findAmongBefore = true;
-            query.findings = {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}};
+            // Rows of two findings, apart, next to each other and both: one set of runs.
+            query.findings = {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt},
+                              {"SELECT id AS wy_key0 FROM t WHERE id BETWEEN 998 AND 1001", std::nullopt}};
             for (const char* write : c.firstWrites)
                 ASSERT_OK(other.execute(QString::fromUtf8(write)));
         }
@@ -242,8 +244,7 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
         }
         EXPECT_EQ(ids, c.expected);
         if (c.among) {
-            ASSERT_EQ(keys.found.size(), 1u);
-            EXPECT_EQ(keys.found[0], (std::vector<Keyset::RowId>{499, 999, 1499, 1999}));
+            EXPECT_EQ(keys.found, (RowOrder::Runs{{499, 499}, {997, 1000}, {1499, 1499}, {1999, 1999}}));
         }
     }
 }

@@ -189,8 +189,8 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     // Each finding is read after the keys, in chunks or in one statement: a
     // row found met its condition at the keys' fence or later.
     RowEncoder encoder;
+    std::vector<Keyset::RowId> rows;
     for (const KeysStatement& finding : query.findings) {
-        std::vector<Keyset::RowId>& rows = out.found.emplace_back();
         const auto place = [&](std::string_view key) {
             if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
@@ -217,8 +217,13 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
             for (const std::string& key : keys)
                 place(key);
         }
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    std::sort(rows.begin(), rows.end());
+    for (const Keyset::RowId row : rows) {
+        if (!out.found.empty() && row <= out.found.back().second + 1)
+            out.found.back().second = row;
+        else
+            out.found.emplace_back(row, row);
     }
     if (const Keyset* before = out.keptBefore ? nullptr : query.before.get()) {
         out.sameAsBefore = before->size == out.size;

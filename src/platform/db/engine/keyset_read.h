@@ -22,6 +22,7 @@
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/key_index.h"
 #include "platform/db/engine/key_order.h"
+#include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/text/value.h"
 
@@ -67,7 +68,9 @@ struct Keyset {
     KeyIndex index;
     RowId size = 0;
     long long fence = -1;                  // -1 without a fence statement
-    std::vector<std::vector<RowId>> found; // for each finding, the rows it gave, ascending
+    // The rows the findings gave, as ascending runs of their numbers: made on
+    // the reading thread, so that the interface thread only takes them over.
+    RowOrder::Runs found;
     int keyCount = 0;
     // With a keyset before: whether it held the same keys in the same order,
     // and else the new row of each of its rows (NoRow: gone).

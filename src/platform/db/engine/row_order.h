@@ -48,21 +48,20 @@ public:
     Runs positionsOf(const Runs& rows) const
     {
         Runs positions;
-        for (auto [first, last] : rows) {
-            if (first >= made_)
-                break;
-            const auto from = static_cast<RowId>(std::max<std::int64_t>(first, 0));
-            const auto to = static_cast<RowId>(std::min<std::int64_t>(last, made_ - 1) + 1);
-            const int begin = positionOf(from);
-            const int end = positionOf(to);
-            if (end <= begin)
-                continue;
+        eachPositionRun(rows, [&positions](int begin, int end) {
             if (!positions.empty() && positions.back().second == begin)
                 positions.back().second = end;
             else
                 positions.emplace_back(begin, end);
-        }
+        });
         return positions;
+    }
+    // How many rows the runs name, removed ones not counted.
+    long long countIn(const Runs& rows) const
+    {
+        long long count = 0;
+        eachPositionRun(rows, [&count](int begin, int end) { count += end - begin; });
+        return count;
     }
     // The rows from position from to position to, both held, as runs of their numbers.
     Runs rowsBetween(int from, int to) const
@@ -96,6 +95,22 @@ public:
     }
 
 private:
+    // Each run's positions (begin held, end not), those of no row left out.
+    template <typename Visit>
+    void eachPositionRun(const Runs& rows, const Visit& visit) const
+    {
+        for (auto [first, last] : rows) {
+            if (first >= made_)
+                break;
+            const auto from = static_cast<RowId>(std::max<std::int64_t>(first, 0));
+            const auto to = static_cast<RowId>(std::min<std::int64_t>(last, made_ - 1) + 1);
+            const int begin = positionOf(from);
+            const int end = positionOf(to);
+            if (end > begin)
+                visit(begin, end);
+        }
+    }
+
     RowId made_ = 0;
     std::vector<RowId> removed_; // ascending
 };

@@ -110,6 +110,7 @@ public:
     int positionOf(RowId row) const { return order_.positionOf(row); }
     bool contains(RowId row) const { return order_.contains(row); }
     RowOrder::Runs positionsOf(const RowOrder::Runs& rows) const { return order_.positionsOf(rows); }
+    long long countIn(const RowOrder::Runs& rows) const { return order_.countIn(rows); }
     RowOrder::Runs rowsBetween(int from, int to) const { return order_.rowsBetween(from, to); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
