@@ -28,7 +28,8 @@ struct ListedKeys {
 
 inline std::string listedKeyText(sqlite3_stmt* st)
 {
-    return std::to_string(sqlite3_column_int64(st, 0)) + '|' + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    return std::to_string(sqlite3_column_int64(st, 0)) + '|'
+        + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
 }
 
 // The listed keys in the list's order (用户编号, then the period) and the stamp fence, in one read.

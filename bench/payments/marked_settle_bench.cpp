@@ -79,7 +79,7 @@ const char* const Cashier = "收银";
 struct Settled {
     double paySeconds = 0;
     double reopenSeconds = 0;
-    double clerkSeconds = 0; // marking the unpaid rows, then paying them
+    double clerkSeconds = 0;   // marking the unpaid rows, then paying them
     long payPeakKilobytes = 0; // above the start of the command
     long reopenPeakKilobytes = 0;
     long peakKilobytes = 0; // the child's whole run
@@ -228,14 +228,22 @@ struct BareRow {
 };
 
 // A fee row's columns a command reads (its key, state and amounts), and the row made of them.
-const char* const BareRowColumns = "FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
-                                   " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)";
+const char* const BareRowColumns =
+    "FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
+    " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)";
 
 BareRow bareRowOf(sqlite3_stmt* st, long long fence)
 {
-    return {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 3), sqlite3_column_int64(st, 4),
-            ticksOf(st, 5), ticksOf(st, 6), ticksOf(st, 7), ticksOf(st, 8), fence,
-            reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0};
+    return {sqlite3_column_int64(st, 0),
+            sqlite3_column_int64(st, 3),
+            sqlite3_column_int64(st, 4),
+            ticksOf(st, 5),
+            ticksOf(st, 6),
+            ticksOf(st, 7),
+            ticksOf(st, 8),
+            fence,
+            reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+            sqlite3_column_int(st, 2) != 0};
 }
 
 // The listed rows as a hand-written list holds them, with the stamp fence read in the same read.
@@ -667,8 +675,8 @@ int main(int argc, char** argv)
         std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", "the same keys read and rows paid by hand (C API)",
                     bareClerk.clerkSeconds, "", bareClerk.clerkChecksum);
         const bench::PairRatios path = bench::pairRatios(windows, bares, &Settled::clerkSeconds);
-        std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n",
-                    path.median, path.pairs, path.lowest, path.highest);
+        std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", path.median,
+                    path.pairs, path.lowest, path.highest);
     }
     const bench::PairRatios pay = bench::pairRatios(windows, bares, &Settled::paySeconds);
     const bench::PairRatios reopen = bench::pairRatios(windows, bares, &Settled::reopenSeconds);

@@ -86,8 +86,9 @@ struct Marked {
     double moveSeconds = 0;             // moving to and unmarking the twenty rows
     double byConditionSeconds = 0;      // 选择全部未缴纳记录 on the interface thread
     double byConditionKnownSeconds = 0; // until its marks are known, the events handled meanwhile
-    double byConditionStallSeconds = 0; // the longest the interface thread was held meanwhile, the command's own time too
-    double byConditionChecksum = 0;     // the rows it marked and their positions
+    double byConditionStallSeconds =
+        0;                          // the longest the interface thread was held meanwhile, the command's own time too
+    double byConditionChecksum = 0; // the rows it marked and their positions
     long peakKilobytes = 0;
     double checksum = 0;
     long long rows = 0;
@@ -403,8 +404,7 @@ int main(int argc, char** argv)
             std::printf("%-20s unpaid marks known, run %zu: window %.3f s (interface thread held at most %.1f ms), "
                         "bare %.3f s, ratio %.2f\n",
                         qPrintable(name), run + 1, windows[run].byConditionKnownSeconds,
-                        windows[run].byConditionStallSeconds * 1000, bares[run].byConditionKnownSeconds,
-                        ratios.back());
+                        windows[run].byConditionStallSeconds * 1000, bares[run].byConditionKnownSeconds, ratios.back());
         }
         const Marked knownWindow = bench::median(windows, &Marked::byConditionKnownSeconds);
         const Marked knownBare = bench::median(bares, &Marked::byConditionKnownSeconds);

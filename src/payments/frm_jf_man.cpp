@@ -361,8 +361,7 @@ void FrmJFMan::showMarks()
     }
     // The rows the grid shows marked, counted by their runs.
     markedCount_->setText(u"已选择 "_s + QString::number(list_.isOpen() ? list_.rowsIn(selection_->marks()) : 0)
-                          + u" 条记录"_s
-                          + (list_.requeryingApart() ? u"（正在按条件选择记录……）"_s : QString()));
+                          + u" 条记录"_s + (list_.requeryingApart() ? u"（正在按条件选择记录……）"_s : QString()));
 }
 
 void FrmJFMan::choose(db::Bookmark row, bool marked)

@@ -93,8 +93,7 @@ private:
     void showMarks();
     void choose(db::Bookmark row, bool marked);
     // Told once a mark by condition has read the list again; ceilings are the carried groups' fences.
-    void takeMarking(db::Recordset::Reread reread, const std::vector<long long>& ceilings,
-                     PaymentMarks::SeenRows seen);
+    void takeMarking(db::Recordset::Reread reread, const std::vector<long long>& ceilings, PaymentMarks::SeenRows seen);
     // A marking by condition still being read is dropped: a later mark command supersedes it.
     void cancelMarking();
     // Waits for the list's reading apart in the wait window; false when the

@@ -67,7 +67,7 @@ struct Keyset {
     RowStore keys; // the key cells of each row, the row numbered by its place in the read
     KeyIndex index;
     RowId size = 0;
-    long long fence = -1;                  // -1 without a fence statement
+    long long fence = -1; // -1 without a fence statement
     // The rows the findings gave, as ascending runs of their numbers: made on
     // the reading thread, so that the interface thread only takes them over.
     RowOrder::Runs found;
