@@ -46,31 +46,26 @@ public:
     // unchanged since it was marked.
     db::DbError write(const BillRow& row, bool& written, std::optional<long long> ceiling = {})
     {
-        const PaymentSettings& s = request_.settings;
-        values_.clear();
-        switch (request_.action) {
-        case ListAction::Pay: values_ = {s.currPeriod, request_.payDate, request_.operatorName}; break;
-        case ListAction::Reopen: {
-            const RowAmounts a = reopenedAmounts(row, s);
-            values_ = {request_.operatorName, a.due, a.paid, a.closing};
-            break;
-        }
-        case ListAction::CarryForward: values_ = {s.currPeriod}; break;
-        case ListAction::UndoCarryForward: {
-            const text::Currency paid = text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
-            values_ = {paid, row.due - paid};
-            break;
-        }
-        }
-        appendAsRead(row, values_);
-        if (ceiling)
-            values_.push_back(*ceiling);
-        QString& sql = sql_[row.isPaid() ? 1 : 0][ceiling ? 1 : 0];
-        if (sql.isEmpty())
-            sql = assignments() + asReadCondition(row.isPaid()) + (ceiling ? u" AND FStamp<=?"_s : QString());
         long long changed = 0;
-        const db::DbError error = statements_.execute(sql, values_, &changed);
+        const db::DbError error = statements_.execute(statementOf(row, ceiling.has_value()),
+                                                      valuesOf(row, ceiling), &changed);
         written = changed == 1;
+        return error;
+    }
+
+    // The marked rows, all read paid or all read unpaid, each under its
+    // ceiling, written at once: written[i] tells of rows[i].
+    db::DbError writeEach(const std::vector<MarkedListRow>& rows, std::vector<bool>& written)
+    {
+        written.clear();
+        std::vector<std::vector<text::Value>> values;
+        values.reserve(rows.size());
+        for (const MarkedListRow& marked : rows)
+            values.push_back(valuesOf(marked.row, marked.ceiling));
+        std::vector<long long> changes;
+        const db::DbError error = statements_.executeEach(statementOf(rows.front().row, true), values, changes);
+        for (const long long changed : changes)
+            written.push_back(changed == 1);
         return error;
     }
 
@@ -92,10 +87,41 @@ private:
         return {};
     }
 
+    std::vector<text::Value> valuesOf(const BillRow& row, std::optional<long long> ceiling) const
+    {
+        const PaymentSettings& s = request_.settings;
+        std::vector<text::Value> values;
+        switch (request_.action) {
+        case ListAction::Pay: values = {s.currPeriod, request_.payDate, request_.operatorName}; break;
+        case ListAction::Reopen: {
+            const RowAmounts a = reopenedAmounts(row, s);
+            values = {request_.operatorName, a.due, a.paid, a.closing};
+            break;
+        }
+        case ListAction::CarryForward: values = {s.currPeriod}; break;
+        case ListAction::UndoCarryForward: {
+            const text::Currency paid = text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
+            values = {paid, row.due - paid};
+            break;
+        }
+        }
+        appendAsRead(row, values);
+        if (ceiling)
+            values.push_back(*ceiling);
+        return values;
+    }
+
+    const QString& statementOf(const BillRow& row, bool ceiling)
+    {
+        QString& sql = sql_[row.isPaid() ? 1 : 0][ceiling ? 1 : 0];
+        if (sql.isEmpty())
+            sql = assignments() + asReadCondition(row.isPaid()) + (ceiling ? u" AND FStamp<=?"_s : QString());
+        return sql;
+    }
+
     db::ReusedStatements statements_;
     const SettleRequest& request_;
     QString sql_[2][2]; // by whether the row was read paid, and whether it has a ceiling
-    std::vector<text::Value> values_;
 };
 
 // Paying or carrying forward settles a row; one whose period is not
@@ -105,13 +131,20 @@ bool settles(ListAction action)
     return action == ListAction::Pay || action == ListAction::CarryForward;
 }
 
+// Nothing left to write once every row is handled.
+db::DbError nothingHeld(ListRowWriter&, SettleResult&)
+{
+    return {};
+}
+
 // Runs a command over the rows next() hands out, one at a time, so that a
 // command over any number of rows holds none of them: each is handled in the
-// command's one write, in the shown period.
-template <typename Row, typename Handle>
+// command's one write, in the shown period, and finish() writes what the
+// handling held back.
+template <typename Row, typename Handle, typename Finish = decltype(&nothingHeld)>
 SettleResult settleEach(db::Connection& connection, const SettleRequest& request, long long total,
                         const std::function<bool(Row&, db::DbError&)>& next, const Progress& progress,
-                        const Handle& handle)
+                        const Handle& handle, const Finish& finish = &nothingHeld)
 {
     SettleResult result;
     result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
@@ -126,6 +159,8 @@ SettleResult settleEach(db::Connection& connection, const SettleRequest& request
         }
         if (readError.isError())
             return readError;
+        if (const db::DbError error = finish(writer, result); error.isError())
+            return error;
         if (progress)
             progress(total, total);
         return db::DbError();
@@ -223,38 +258,102 @@ void countPassedOver(ListAction action, const MarkedListRow& marked, const RowSt
     }
 }
 
+// Marked rows handled at once: a server takes their writes, and the stamps
+// of those passed over, in a round trip or two.
+constexpr std::size_t HandledAtOnce = 256;
+
+// Marked rows held back to be handled at once, then counted in the order met:
+// those the action applies to written, each as it stood when marked; the
+// others' stamps read, which tell why they are passed over.
+class HeldRows {
+public:
+    HeldRows(db::Connection& connection, ListAction action) : stamps_(connection), action_(action) {}
+
+    bool full() const { return rows_.size() >= HandledAtOnce; }
+    // Rows read paid and rows read unpaid are written by different statements.
+    bool takesWrite(const MarkedListRow& marked) const
+    {
+        return written_.empty() || rows_[written_.front()].row.isPaid() == marked.row.isPaid();
+    }
+    void holdWrite(const MarkedListRow& marked)
+    {
+        written_.push_back(rows_.size());
+        rows_.push_back(marked);
+    }
+    void holdPassedOver(const MarkedListRow& marked)
+    {
+        passedOver_.push_back(rows_.size());
+        rows_.push_back(marked);
+    }
+
+    db::DbError handle(ListRowWriter& writer, SettleResult& result)
+    {
+        std::vector<MarkedListRow> toWrite;
+        for (const std::size_t at : written_)
+            toWrite.push_back(rows_[at]);
+        std::vector<bool> wrote;
+        db::DbError error = toWrite.empty() ? db::DbError() : writer.writeEach(toWrite, wrote);
+        std::vector<std::pair<int, QString>> keys;
+        for (const std::size_t at : passedOver_)
+            keys.emplace_back(rows_[at].period, rows_[at].code);
+        std::vector<RowStamp> now;
+        if (!error.isError())
+            error = stamps_.readEach(keys, now);
+        std::size_t nextWritten = 0, nextPassed = 0;
+        for (std::size_t at = 0; !error.isError() && at < rows_.size(); ++at) {
+            const MarkedListRow& marked = rows_[at];
+            if (nextPassed < passedOver_.size() && passedOver_[nextPassed] == at) {
+                countPassedOver(action_, marked, now[nextPassed++], result);
+                continue;
+            }
+            // Read in this transaction as it is now, a row fails only its
+            // ceiling when its write changes nothing: written since the
+            // marking, though the action still applies to it. It is written
+            // all the same while it shows what the operator saw.
+            bool written = wrote[nextWritten++];
+            if (!written && marked.shownAsSeen())
+                error = writer.write(marked.row, written);
+            countWritten(marked.row, written, result);
+            if (!written)
+                leave(marked, ChangedMeanwhile, result);
+        }
+        rows_.clear();
+        written_.clear();
+        passedOver_.clear();
+        return error;
+    }
+
+private:
+    RowStampReader stamps_;
+    const ListAction action_;
+    std::vector<MarkedListRow> rows_; // in the order met
+    std::vector<std::size_t> written_, passedOver_; // positions in rows_
+};
+
 // Writes the marked rows next() hands out, each as it stood when marked.
 SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& request, long long total,
                              const MarkedListRowSource& next, const Progress& progress)
 {
     Q_ASSERT(request.action == ListAction::Pay || request.action == ListAction::Reopen);
-    RowStampReader stamps(connection);
-    return settleEach(connection, request, total, next, progress,
-                      [&](ListRowWriter& writer, const MarkedListRow& marked, SettleResult& result) {
-                          if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
-                              RowStamp now;
-                              const db::DbError error = stamps.read(marked.period, marked.code, now);
-                              if (!error.isError())
-                                  countPassedOver(request.action, marked, now, result);
-                              return error;
-                          }
-                          bool passed = false;
-                          if (db::DbError error = passOverUncalculated(connection, request, marked.row, result, passed);
-                              error.isError() || passed)
-                              return error;
-                          // Read in this transaction as it is now, the row fails only its
-                          // ceiling when its write changes nothing: written since the
-                          // marking, though the action still applies to it. It is
-                          // written all the same while it shows what the operator saw.
-                          bool written = false;
-                          db::DbError error = writer.write(marked.row, written, marked.ceiling);
-                          if (!error.isError() && !written && marked.shownAsSeen())
-                              error = writer.write(marked.row, written);
-                          countWritten(marked.row, written, result);
-                          if (!written)
-                              leave(marked, ChangedMeanwhile, result);
-                          return error;
-                      });
+    HeldRows held(connection, request.action);
+    return settleEach(
+        connection, request, total, next, progress,
+        [&](ListRowWriter& writer, const MarkedListRow& marked, SettleResult& result) {
+            if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
+                held.holdPassedOver(marked);
+            } else {
+                bool passed = false;
+                if (db::DbError error = passOverUncalculated(connection, request, marked.row, result, passed);
+                    error.isError() || passed)
+                    return error;
+                if (!held.takesWrite(marked))
+                    if (const db::DbError error = held.handle(writer, result); error.isError())
+                        return error;
+                held.holdWrite(marked);
+            }
+            return held.full() ? held.handle(writer, result) : db::DbError();
+        },
+        [&](ListRowWriter& writer, SettleResult& result) { return held.handle(writer, result); });
 }
 
 RowSource rowsOf(const std::vector<BillRow>& rows)

@@ -2,6 +2,8 @@
 
 #include "platform/db/query_only.h"
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::payments {
@@ -24,23 +26,69 @@ db::DbError readRowStamp(db::Connection& connection, int period, const QString& 
     return RowStampReader(connection).read(period, code, stamp);
 }
 
+namespace {
+
+// The columns a stamp is read from, after the key.
+const QString StampColumns = u"FStamp, FFlag, IIf(缴纳期间 IS NULL,-1,缴纳期间)"_s;
+
+RowStamp stampOf(const db::ForwardReader& row, int first)
+{
+    RowStamp stamp;
+    stamp.exists = true;
+    stamp.stamp = row.value(first).asInteger();
+    stamp.paid = row.value(first + 1).toText().trimmed().compare(u"Y"_s, Qt::CaseInsensitive) == 0;
+    stamp.paidPeriod = int(row.value(first + 2).asInteger());
+    return stamp;
+}
+
+// 用户编号 as its key compares it: ASCII letters in either case are the same.
+QString foldedCode(QString code)
+{
+    for (QChar& c : code)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return code;
+}
+
+} // namespace
+
+db::DbError RowStampReader::readEach(const std::vector<std::pair<int, QString>>& keys, std::vector<RowStamp>& stamps)
+{
+    stamps.assign(keys.size(), RowStamp());
+    if (keys.empty())
+        return {};
+    QStringList terms;
+    std::vector<text::Value> values;
+    std::map<std::pair<int, QString>, std::size_t> at;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        terms << u"(FPeriod=? AND 用户编号=?)"_s;
+        values.insert(values.end(), {keys[i].first, keys[i].second});
+        at[{keys[i].first, foldedCode(keys[i].second)}] = i;
+    }
+    db::ForwardReader rows;
+    db::DbError error = rows.open(u"SELECT FPeriod, 用户编号, "_s + StampColumns + u" FROM IC交费 WHERE "_s
+                                      + terms.join(u" OR "_s),
+                                  connection_, values);
+    while (!error.isError() && rows.next()) {
+        const auto found = at.find({int(rows.value(0).asInteger()), foldedCode(rows.value(1).toText())});
+        if (found != at.end())
+            stamps[found->second] = stampOf(rows, 2);
+    }
+    return error.isError() ? error : rows.error();
+}
+
 db::DbError RowStampReader::read(int period, const QString& code, RowStamp& stamp)
 {
     stamp = RowStamp();
     const std::vector<text::Value> key{period, code};
     const db::DbError error = query_.isOpen()
         ? query_.rerun(key)
-        : query_.open(
-            u"SELECT FStamp, FFlag, IIf(缴纳期间 IS NULL,-1,缴纳期间) FROM IC交费 WHERE FPeriod=? AND 用户编号=?"_s,
-            connection_, key);
+        : query_.open(u"SELECT "_s + StampColumns + u" FROM IC交费 WHERE FPeriod=? AND 用户编号=?"_s, connection_, key);
     if (error.isError())
         return error;
     if (!query_.next())
         return query_.error();
-    stamp.exists = true;
-    stamp.stamp = query_.value(0).asInteger();
-    stamp.paid = query_.value(1).toText().trimmed().compare(u"Y"_s, Qt::CaseInsensitive) == 0;
-    stamp.paidPeriod = int(query_.value(2).asInteger());
+    stamp = stampOf(query_, 0);
     // The rows end, so that the query holds no lock until it is asked again.
     query_.next();
     return query_.error();

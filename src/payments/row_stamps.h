@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace wy::db {
 class Connection;
 } // namespace wy::db
@@ -35,6 +38,8 @@ class RowStampReader {
 public:
     explicit RowStampReader(db::Connection& connection) : connection_(connection) {}
     db::DbError read(int period, const QString& code, RowStamp& stamp);
+    // The rows of the keys (period, 用户编号) in one read, stamps[i] of keys[i].
+    db::DbError readEach(const std::vector<std::pair<int, QString>>& keys, std::vector<RowStamp>& stamps);
 
 private:
     db::Connection& connection_;

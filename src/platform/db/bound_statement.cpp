@@ -28,18 +28,37 @@ DbError executeBound(Connection& connection, const QString& sql, const std::vect
     return bindAndRun(statement, values, rowsAffected);
 }
 
+DbError ReusedStatements::prepared(const QString& sql, PreparedStatement*& statement)
+{
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) {
+        PreparedStatement made;
+        if (DbError error = connection_.prepare(sql, made); error.isError())
+            return error;
+        found = prepared_.emplace(sql, std::move(made)).first;
+    }
+    statement = &found->second;
+    return {};
+}
+
 DbError ReusedStatements::execute(const QString& sql, const std::vector<text::Value>& values, long long* rowsAffected)
 {
     if (rowsAffected)
         *rowsAffected = 0;
-    auto found = prepared_.find(sql);
-    if (found == prepared_.end()) {
-        PreparedStatement statement;
-        if (DbError error = connection_.prepare(sql, statement); error.isError())
-            return error;
-        found = prepared_.emplace(sql, std::move(statement)).first;
-    }
-    return bindAndRun(found->second, values, rowsAffected);
+    PreparedStatement* statement = nullptr;
+    if (DbError error = prepared(sql, statement); error.isError())
+        return error;
+    return bindAndRun(*statement, values, rowsAffected);
+}
+
+DbError ReusedStatements::executeEach(const QString& sql, const std::vector<std::vector<text::Value>>& rows,
+                                      std::vector<long long>& changes)
+{
+    changes.clear();
+    PreparedStatement* statement = nullptr;
+    if (DbError error = prepared(sql, statement); error.isError())
+        return error;
+    return statement->executeEach(rows, changes);
 }
 
 } // namespace wy::db

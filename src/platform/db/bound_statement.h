@@ -25,8 +25,13 @@ class ReusedStatements {
 public:
     explicit ReusedStatements(Connection& connection) : connection_(connection) {}
     DbError execute(const QString& sql, const std::vector<text::Value>& values, long long* rowsAffected = nullptr);
+    // The same once for each of rows' values (PreparedStatement::executeEach).
+    DbError executeEach(const QString& sql, const std::vector<std::vector<text::Value>>& rows,
+                        std::vector<long long>& changes);
 
 private:
+    DbError prepared(const QString& sql, PreparedStatement*& statement);
+
     Connection& connection_;
     std::map<QString, PreparedStatement> prepared_;
 };

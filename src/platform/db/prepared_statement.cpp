@@ -79,6 +79,17 @@ DbError PreparedStatement::execute(long long* rowsAffected)
     return {};
 }
 
+DbError PreparedStatement::executeEach(const std::vector<std::vector<text::Value>>& rows,
+                                       std::vector<long long>& changes)
+{
+    changes.clear();
+    if (!isPrepared())
+        return notPrepared();
+    if (!impl_->core->isOpen())
+        return ConnectionCore::closedError();
+    return impl_->core->runEach(*impl_->statement, rows, changes);
+}
+
 void PreparedStatement::finalize()
 {
     impl_.reset();

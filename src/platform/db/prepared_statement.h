@@ -34,6 +34,13 @@ public:
     void clearBindings();
     // Runs the statement with the values bound now; they stay bound.
     DbError execute(long long* rowsAffected = nullptr);
+    // Runs a statement that returns no rows once for each of rows' values
+    // (bound as bindAll binds them), the rows each run changed in changes; on
+    // a server, inside a transaction, in one round trip (a few hundred rows
+    // at a time: their results wait on the socket until all are sent). A
+    // failure ends the runs: the runs before it may stand, so the transaction
+    // is to be undone.
+    DbError executeEach(const std::vector<std::vector<text::Value>>& rows, std::vector<long long>& changes);
     void finalize();
 
 private:

@@ -3,6 +3,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,70 @@ TEST_F(PreparedOnMemory, KeepsBindingsAndReportsErrors)
     conn.close();
     EXPECT_TRUE(update.execute().isError());
 }
+
+// A write run once for each of many rows' values: on a server in one round
+// trip, each run's changed rows told apart, a failure undoing the command.
+class PreparedEach : public ::testing::TestWithParam<test::TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables({u"CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 名称 TEXT(10))"_s}));
+        ASSERT_OK(database.open(conn));
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_OK(conn.execute(u"INSERT INTO 费 (n, 名称) VALUES (%1, '原')"_s.arg(n)));
+    }
+
+    QStringList names()
+    {
+        QStringList read;
+        Recordset rs;
+        EXPECT_OK(rs.open(u"SELECT 名称 FROM 费 ORDER BY n"_s, conn));
+        for (; !rs.eof(); rs.moveNext())
+            read << rs.value(0).toText();
+        return read;
+    }
+
+    test::TestDatabase database{GetParam()};
+    Connection conn;
+};
+
+TEST_P(PreparedEach, TellsTheRowsEachRunChanged)
+{
+    PreparedStatement update;
+    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 名称 = ? WHERE n = ? AND 名称 = '原'"_s, update));
+    std::vector<long long> changes;
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(update.executeEach({{Value("甲"), Value(1)}, {Value("乙"), Value(9)}, {Value("丙"), Value(3)}}, changes));
+    EXPECT_EQ(changes, (std::vector<long long>{1, 0, 1}));
+    ASSERT_OK(update.executeEach({{Value("丁"), Value(1)}, {Value("戊"), Value(2)}}, changes));
+    EXPECT_EQ(changes, (std::vector<long long>{0, 1})) << "a row written by an earlier run no longer matches";
+    ASSERT_OK(conn.commitTrans());
+    EXPECT_EQ(names(), (QStringList{u"甲"_s, u"戊"_s, u"丙"_s}));
+}
+
+TEST_P(PreparedEach, AFailedRunFailsTheCommand)
+{
+    PreparedStatement insert;
+    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n, 名称) VALUES (?, ?)"_s, insert));
+    std::vector<long long> changes;
+    ASSERT_OK(conn.beginTrans());
+    EXPECT_EQ(insert.executeEach({{Value(4), Value("新")}, {Value(5)}}, changes).category, ErrorCategory::Parameter)
+        << "values short are refused before anything runs";
+    EXPECT_EQ(insert.executeEach({{Value(6), Value("新")}, {Value(1), Value("重")}}, changes).category,
+              ErrorCategory::KeyViolation);
+    // The transaction stands, for the command to undo.
+    ASSERT_OK(conn.execute(u"UPDATE 费 SET 名称 = '改' WHERE n = 2"_s));
+    ASSERT_OK(conn.rollbackTrans());
+    EXPECT_EQ(names(), (QStringList{u"原"_s, u"原"_s, u"原"_s}));
+    Recordset count;
+    ASSERT_OK(count.open(u"SELECT count(*) FROM 费"_s, conn));
+    EXPECT_EQ(count.value(0), Value(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PreparedEach,
+                         ::testing::Values(test::TestEngine::Sqlite, test::TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::db

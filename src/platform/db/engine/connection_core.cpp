@@ -106,6 +106,28 @@ DbError ConnectionCore::runToEnd(EngineStatement& statement)
     return error;
 }
 
+DbError ConnectionCore::runEach(EngineStatement& statement, const std::vector<std::vector<text::Value>>& rows,
+                                std::vector<long long>& changes)
+{
+    changes.clear();
+    // A row of values short or over is refused before anything runs.
+    for (const std::vector<text::Value>& values : rows)
+        if (static_cast<int>(values.size()) != statement.parameterCount())
+            return bindParameters(statement, values);
+    const auto bind = [&](std::size_t row) { return bindParameters(statement, rows[row]); };
+    if (std::optional<DbError> error = statement.runEach(rows.size(), bind, changes))
+        return *error;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        DbError error = bind(row);
+        if (!error.isError())
+            error = runToEnd(statement);
+        if (error.isError())
+            return error;
+        changes.push_back(engine_->changes());
+    }
+    return {};
+}
+
 DbError ConnectionCore::start(const TranslatedStatement& statement, StatementHandle& main)
 {
     main.reset();

@@ -43,6 +43,10 @@ public:
     DbError bindParameters(EngineStatement& statement, const std::vector<text::Value>& values, int trailing = 0) const;
     // Steps to the end, dropping any rows.
     DbError runToEnd(EngineStatement& statement);
+    // Runs a statement that returns no rows once for each of rows' values,
+    // the rows each run changed in changes; on a server in one round trip.
+    DbError runEach(EngineStatement& statement, const std::vector<std::vector<text::Value>>& rows,
+                    std::vector<long long>& changes);
     // Call after running a statement that changed the schema.
     void schemaChanged();
     long long changes();

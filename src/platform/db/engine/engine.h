@@ -67,6 +67,15 @@ public:
     // engine that would otherwise hold the whole result fetches it in
     // batches. Before the first step.
     virtual void readOnceForward() {}
+    // Runs a statement that returns no rows count times, bind(i) binding the
+    // i-th values, in one round trip to a server, the rows each run changed
+    // in changes; a failure ends the runs (a server undoes them all). None:
+    // the engine leaves them to be run one by one.
+    virtual std::optional<DbError> runEach(std::size_t /*count*/, const std::function<DbError(std::size_t)>& /*bind*/,
+                                           std::vector<long long>& /*changes*/)
+    {
+        return std::nullopt;
+    }
 };
 
 using StatementHandle = std::unique_ptr<EngineStatement>;

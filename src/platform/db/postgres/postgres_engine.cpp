@@ -149,6 +149,45 @@ public:
 
     bool onlyReads() const override { return kind_.onlyReads; }
 
+    // Inside a transaction, every run pipelined under one savepoint: a write
+    // over many rows costs a round trip a batch, not one a row.
+    std::optional<DbError> runEach(std::size_t count, const std::function<DbError(std::size_t)>& bind,
+                                   std::vector<long long>& changes) override
+    {
+        if (!session_->isOpen() || !session_->inTransaction() || onlyReads() || isTransactionWord(kind_.firstWord))
+            return std::nullopt;
+        if (preparedIn_ != session_->generation())
+            if (DbError error = prepareOnServer(); error.isError())
+                return error;
+        if (DbError error = session_->keepProgramDate(); error.isError())
+            return error;
+        DbError bindFailure;
+        bool standing = false;
+        const auto sendAll = [&] {
+            for (std::size_t row = 0; row < count; ++row) {
+                if (bindFailure = bind(row); bindFailure.isError())
+                    return false;
+                if (!sendPrepared())
+                    return false;
+            }
+            return true;
+        };
+        const std::vector<PgResult> results = session_->sendEachInSavepoint(sendAll, int(count), standing);
+        const auto failed = std::find_if(results.begin(), results.end(),
+                                         [](const PgResult& result) { return !succeeded(result.get()); });
+        if (bindFailure.isError() || failed != results.end() || results.size() != count + 2) {
+            const DbError error = bindFailure.isError() || failed == results.end()
+                ? bindFailure
+                : errorFromPostgres(failed->get(), session_->connection(), lockMet());
+            session_->undoSavepoint(standing);
+            return error.isError() ? error : DbError::make(ErrorCategory::Other, u"The statements were not run."_s);
+        }
+        for (std::size_t run = 1; run <= count; ++run)
+            changes.push_back(std::atoll(PQcmdTuples(results[run].get())));
+        session_->changes = changes.empty() ? 0 : changes.back();
+        return DbError();
+    }
+
     void readColumnTypes() const
     {
         typesOf_ = result_.get();

@@ -227,7 +227,8 @@ bool sendCommand(PGconn* connection, const std::string& sql)
     return PQsendQueryParams(connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-PgResult PostgresSession::sendInSavepoint(const std::function<bool()>& send, int count, bool& standing)
+std::vector<PgResult> PostgresSession::sendEachInSavepoint(const std::function<bool()>& send, int count,
+                                                          bool& standing)
 {
     std::vector<PgResult> results = sendPipelined(
         [&] {
@@ -237,6 +238,12 @@ PgResult PostgresSession::sendInSavepoint(const std::function<bool()>& send, int
         count + 2);
     const bool begun = !results.empty() && !failed(results.front().get());
     standing = begun && failed(results.back().get());
+    return results;
+}
+
+PgResult PostgresSession::sendInSavepoint(const std::function<bool()>& send, int count, bool& standing)
+{
+    std::vector<PgResult> results = sendEachInSavepoint(send, count, standing);
     for (PgResult& result : results)
         if (failed(result.get()))
             return std::move(result);

@@ -63,6 +63,8 @@ public:
     // first failed result, else the last. A failure leaves the savepoint
     // standing for undoSavepoint().
     PgResult sendInSavepoint(const std::function<bool()>& send, int count, bool& standing);
+    // The same, every command's result: the savepoint's first, its release's last.
+    std::vector<PgResult> sendEachInSavepoint(const std::function<bool()>& send, int count, bool& standing);
     void undoSavepoint(bool& standing);
     // Whether this connection made an object only it sees (a report's TEMP
     // view), which a reading connection of its own would not find.
