@@ -13,7 +13,7 @@ namespace {
 // Each value in a Double, a Long (where it fits) and a Currency column
 // (where it fits): halves either side, the edge of the server's own
 // rounding (a hundred billion), the top of the money range, beyond it, and
-// Null.
+// Null. 0.125 × 0.25 is a tie in ten-thousandths that money rounds to even.
 const char* const Amounts[] = {"0.005",
                                "1.005",
                                "2.675",
@@ -21,6 +21,7 @@ const char* const Amounts[] = {"0.005",
                                "-0.005",
                                "2.5",
                                "-2.5",
+                               "0.125",
                                "0.00005",
                                "123456789.125",
                                "99999999999.995",
@@ -30,7 +31,8 @@ const char* const Amounts[] = {"0.005",
                                "1e20",
                                "NULL"};
 
-const char* const Sources[] = {"d", "l", "c"};
+// Money times money is a Double to Jet, which a server works out exactly.
+const char* const Sources[] = {"d", "l", "c", "c * m"};
 const char* const Patterns[] = {"0", "0.", "0.00", "0.0000", "0.00000"};
 const char* const Shapes[] = {"{F}", "IIF(ISNULL({V}), Null, {F})", "VAL({F})", "IIF({V} > 1, {F}, 0)"};
 const char* const MoneyArithmetic[] = {"c - m", "c + m + 0", "c * m", "IIF(ISNULL(c), 0, c) + IIF(ISNULL(m), 0, m)"};
