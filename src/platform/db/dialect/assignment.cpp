@@ -45,7 +45,7 @@ std::string assignmentConversion(const SqlTarget& sql, const std::string& value,
         return target.kind == JetKind::Boolean ? "0" : "NULL";
     if (storesUnchanged(source, target))
         return value;
-    return sql.converted(code, value, target);
+    return sql.converted(code, value, source, target);
 }
 
 } // namespace wy::db::dialect

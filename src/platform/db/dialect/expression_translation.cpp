@@ -535,18 +535,35 @@ const Expr* decimalsFormatted(const Expr& e)
 
 } // namespace
 
-Typed Translator::numberValue(const Expr& e, const Scope& scope)
+Typed Translator::numberValue(const Expr& e, const Scope& scope, const JetType& column)
 {
-    if (const Expr* formatted = decimalsFormatted(e))
-        return {"acc_rounded_format(" + target_.argument(value(*formatted, scope).sql, true) + ", "
-                    + quoteText(e.args[1]->text) + ", 0)",
-                {JetKind::Text, 255}};
     const AccessFunction* function = e.kind == ExprKind::Call ? findAccessFunction(e.text) : nullptr;
+    // Val(Format(…)) reads the same rounded number.
+    const bool readByVal = function && function->name == "VAL" && e.args.size() == 1;
+    const Expr& rounded = readByVal ? *e.args[0] : e;
+    if (const Expr* formatted = decimalsFormatted(rounded)) {
+        const Typed number = value(*formatted, scope);
+        if (column.kind == JetKind::Currency)
+            if (auto money = target_.storedAmount(number.sql, number.type, rounded.args[1]->text, readByVal))
+                return {std::move(*money), column, false, true};
+        return {"acc_rounded_format(" + target_.argument(number.sql, true) + ", " + quoteText(rounded.args[1]->text)
+                    + (readByVal ? ", 1)" : ", 0)"),
+                readByVal ? resultTypeOf(function->result, {JetKind::Unknown}) : JetType{JetKind::Text, 255}};
+    }
     if (!function || function->form != FunctionForm::Iif || e.args.size() != 3)
         return value(e, scope);
     const std::string test = condition(*e.args[0], scope);
-    const Typed yes = numberValue(*e.args[1], scope), no = numberValue(*e.args[2], scope);
-    return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type)};
+    Typed yes = numberValue(*e.args[1], scope, column), no = numberValue(*e.args[2], scope, column);
+    // Stored as they stand when both branches are (or are Null); else the
+    // whole is converted, and so neither may be the money already.
+    const auto storedOrNull = [](const Typed& t) { return t.stored || t.type.kind == JetKind::Null; };
+    const bool stored = storedOrNull(yes) && storedOrNull(no);
+    if (!stored && (yes.stored || no.stored)) {
+        yes = numberValue(*e.args[1], scope, {});
+        no = numberValue(*e.args[2], scope, {});
+    }
+    return {"(CASE WHEN " + test + " THEN " + yes.sql + " ELSE " + no.sql + " END)", commonType(yes.type, no.type),
+            false, stored && (yes.stored || no.stored)};
 }
 
 Typed Translator::call(const Expr& e, const Scope& scope)
@@ -592,11 +609,8 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     case FunctionForm::Scalar: break;
     }
     // Val of an amount rounded by Format reads the rounded number itself.
-    if (function->name == "VAL" && count == 1)
-        if (const Expr* formatted = decimalsFormatted(*e.args[0]))
-            return {"acc_rounded_format(" + target_.argument(value(*formatted, scope).sql, true) + ", "
-                        + quoteText(e.args[0]->args[1]->text) + ", 1)",
-                    resultTypeOf(function->result, {JetKind::Unknown})};
+    if (function->name == "VAL" && count == 1 && decimalsFormatted(*e.args[0]))
+        return numberValue(e, scope, {});
     std::vector<Typed> arguments;
     for (const ExprPtr& arg : e.args)
         arguments.push_back(value(*arg, scope));

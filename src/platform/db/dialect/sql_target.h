@@ -72,8 +72,16 @@ public:
     virtual std::string dateSerial(const std::string& date) const = 0;
     // An operand of "&" (acc_cat), which joins texts.
     virtual std::string textOperand(const std::string& value, const JetType& type) const = 0;
-    // acc_cv(code, value) writing into a column of the Jet type.
-    virtual std::string converted(int code, const std::string& value, const JetType& column) const = 0;
+    // acc_cv(code, value) writing a value of the Jet type `source` into a
+    // column of the Jet type.
+    virtual std::string converted(int code, const std::string& value, const JetType& source,
+                                  const JetType& column) const = 0;
+    // The money a Currency column stores of Format(value, pattern), a pattern
+    // of decimals ("0", "0.00" …), read back as a number (by Val when
+    // thenVal), where the engine writes it in one piece; nullopt where the
+    // rounded number is converted as any other value.
+    virtual std::optional<std::string> storedAmount(const std::string& value, const JetType& type,
+                                                    const std::string& pattern, bool thenVal) const = 0;
     // A value compared with a date, as a date.
     virtual std::string asDate(const std::string& value) const = 0;
     // A SELECT counted as the table of "SELECT count(*) FROM …", kept apart

@@ -445,8 +445,8 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
     for (std::size_t i = 0; i < s.assignments.size(); ++i) {
         const Expr& assigned = *s.assignments[i].value;
         const JetType& type = written[i]->type;
-        const Typed v = storesNumber(type) ? numberValue(assigned, scope) : value(assigned, scope);
-        values.push_back(assignmentConversion(target_, v.sql, v.type, type));
+        const Typed v = storesNumber(type) ? numberValue(assigned, scope, type) : value(assigned, scope);
+        values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, type));
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     if (byKey) {

@@ -25,6 +25,8 @@ struct Typed {
     std::string sql;
     JetType type;
     bool predicate = false;
+    // Already what the column numberValue was given stores (no conversion).
+    bool stored = false;
 };
 
 struct Source {
@@ -95,9 +97,11 @@ public:
     Typed value(const Expr& e, const Scope& scope) { return asValue(expression(e, scope)); }
     std::string condition(const Expr& e, const Scope& scope) { return asCondition(expression(e, scope)); }
     // A value that is converted to a number at once (assigned to a number
-    // column): Format to a count of decimals, alone or as a branch of IIf, is
-    // rounded as a number instead of going through its text.
-    Typed numberValue(const Expr& e, const Scope& scope);
+    // column of the type): Format to a count of decimals, alone, read by Val
+    // or as a branch of IIf, is rounded as a number instead of going through
+    // its text, and into a money column written as the money where the
+    // engine can.
+    Typed numberValue(const Expr& e, const Scope& scope, const JetType& column);
 
     Typed asValue(Typed t) const;
     std::string asCondition(const Typed& t) const;

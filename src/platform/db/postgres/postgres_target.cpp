@@ -113,9 +113,40 @@ public:
             return argument(value, true);
         return "acc_text_of(" + argument(value, true) + ")";
     }
-    std::string converted(int code, const std::string& value, const JetType& column) const override
+    // Money of at most four decimals within the range (a sum or a difference
+    // of amounts) is stored as it stands, as acc_cv would store it.
+    std::string converted(int code, const std::string& value, const JetType& source,
+                          const JetType& column) const override
     {
-        return "acc_cv(" + std::to_string(code) + ", " + argument(value, true) + ", NULL::" + columnType(column) + ")";
+        const std::string call =
+            "acc_cv(" + std::to_string(code) + ", " + argument(value, true) + ", NULL::" + columnType(column) + ")";
+        if (source.kind != JetKind::Currency || column.kind != JetKind::Currency)
+            return call;
+        return "(CASE WHEN scale(" + value + ") <= 4 AND abs(" + value + ") <= 922337203685477.5807 THEN " + value
+            + " ELSE " + call + " END)";
+    }
+    // acc_rounded_format and acc_cv would turn an amount below a hundred
+    // billion, rounded to at most four decimals, into a Double and back into
+    // the same decimal: the server's own arithmetic rounds it at once (a
+    // Double by its fifteen significant digits, as acc_digits reads it).
+    // Anything else (Null, beyond, not finite) takes their way.
+    std::optional<std::string> storedAmount(const std::string& value, const JetType& type, const std::string& pattern,
+                                            bool thenVal) const override
+    {
+        const std::size_t point = pattern.find('.');
+        const std::size_t decimals = point == std::string::npos ? 0 : pattern.size() - point - 1;
+        const bool number = type.kind == JetKind::Double || type.kind == JetKind::Single
+            || type.kind == JetKind::Currency || type.isInteger();
+        if (!number || decimals > 4)
+            return std::nullopt;
+        const std::string v = type.kind == JetKind::Single ? "CAST(" + value + " AS double precision)" : value;
+        return "(CASE WHEN abs(" + v + ") < 100000000000 THEN round(CAST(" + v + " AS numeric), "
+            + std::to_string(decimals) + ") ELSE "
+            + converted(6,
+                        "acc_rounded_format(" + argument(value, true) + ", " + quoteText(pattern) + ", "
+                            + (thenVal ? "1)" : "0)"),
+                        {JetKind::Double}, {JetKind::Currency})
+            + " END)";
     }
     std::string asDate(const std::string& value) const override { return "acc_to_date(" + argument(value, true) + ")"; }
     std::string countedRows(const std::string& select) const override { return "(" + select + ") AS wy_rows"; }

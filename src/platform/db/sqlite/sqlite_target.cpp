@@ -70,9 +70,15 @@ public:
         return "acc_date_diff(" + date + ", '1899-12-30')";
     }
     std::string textOperand(const std::string& value, const JetType&) const override { return value; }
-    std::string converted(int code, const std::string& value, const JetType&) const override
+    std::string converted(int code, const std::string& value, const JetType&, const JetType&) const override
     {
         return "acc_cv(" + std::to_string(code) + ", " + value + ")";
+    }
+    // acc_cv converts acc_rounded_format's number at C speed.
+    std::optional<std::string> storedAmount(const std::string&, const JetType&, const std::string&,
+                                            bool) const override
+    {
+        return std::nullopt;
     }
     std::string asDate(const std::string& value) const override { return "acc_cv(7, " + value + ")"; }
     // The LIMIT keeps SQLite from flattening the SELECT into the count.
