@@ -4,6 +4,7 @@
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/postgres/postgres_engine.h"
+#include "platform/db/postgres/statement_text.h"
 #include "platform/db/server_tables.h"
 #include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/text/clock.h"
@@ -169,6 +170,8 @@ std::string DialectDb::withServerNames(const std::string& sql)
 
 Outcome DialectDb::execute(const std::string& sql, Outcome outcome)
 {
+    if (recorded_)
+        recorded_->push_back(kind_ == TestEngine::Sqlite ? sql : postgresStatement(sql));
     StatementHandle statement;
     if (outcome.error = engine_->prepare(sql, statement); outcome.error.isError())
         return outcome;
@@ -219,11 +222,10 @@ std::string DialectDb::runAll(const QStringList& statements)
     return {};
 }
 
-std::string buildFixtureF(DialectDb& db)
+namespace {
+
+std::string buildFixtureFStatements(DialectDb& db)
 {
-    if (!db.failure().empty())
-        return db.failure();
-    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
     if (std::string failed = db.runAll(schemaStatements(db.kind(), wy::schema::SchemaScript::TemplateTables));
         !failed.empty())
         return failed;
@@ -233,6 +235,28 @@ std::string buildFixtureF(DialectDb& db)
             return failureText(statement, outcome);
     }
     return {};
+}
+
+} // namespace
+
+std::string buildFixtureF(DialectDb& db)
+{
+    if (!db.failure().empty())
+        return db.failure();
+    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
+    static std::string serverScript;
+    if (db.kind() == TestEngine::Postgres && !serverScript.empty()) {
+        const DbError error = db.runScript(serverScript);
+        return error.isError() ? "fixture F's script → " + error.description.toStdString() : std::string();
+    }
+    std::vector<std::string> ran;
+    db.recordInto(&ran);
+    const std::string failed = buildFixtureFStatements(db);
+    db.recordInto(nullptr);
+    if (failed.empty() && db.kind() == TestEngine::Postgres)
+        for (const std::string& statement : ran)
+            serverScript += statement + ";\n";
+    return failed;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
