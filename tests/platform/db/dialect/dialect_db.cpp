@@ -4,7 +4,6 @@
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/postgres/postgres_engine.h"
-#include "platform/db/postgres/statement_text.h"
 #include "platform/db/server_tables.h"
 #include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/text/clock.h"
@@ -170,8 +169,6 @@ std::string DialectDb::withServerNames(const std::string& sql)
 
 Outcome DialectDb::execute(const std::string& sql, Outcome outcome)
 {
-    if (recorded_)
-        recorded_->push_back(kind_ == TestEngine::Sqlite ? sql : postgresStatement(sql));
     StatementHandle statement;
     if (outcome.error = engine_->prepare(sql, statement); outcome.error.isError())
         return outcome;
@@ -244,19 +241,7 @@ std::string buildFixtureF(DialectDb& db)
     if (!db.failure().empty())
         return db.failure();
     wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
-    static std::string serverScript;
-    if (db.kind() == TestEngine::Postgres && !serverScript.empty()) {
-        const DbError error = db.runScript(serverScript);
-        return error.isError() ? "fixture F's script → " + error.description.toStdString() : std::string();
-    }
-    std::vector<std::string> ran;
-    db.recordInto(&ran);
-    const std::string failed = buildFixtureFStatements(db);
-    db.recordInto(nullptr);
-    if (failed.empty() && db.kind() == TestEngine::Postgres)
-        for (const std::string& statement : ran)
-            serverScript += statement + ";\n";
-    return failed;
+    return db.kind() == TestEngine::Postgres ? buildServerFixtureF(db.engine()) : buildFixtureFStatements(db);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)

@@ -48,12 +48,6 @@ public:
     // The engine's own statements straight to it; empty, or the statement that failed and why.
     std::string runAll(const QStringList& statements);
 
-    // Keeps the text of every statement the engine runs from now on, in the
-    // engine's words, until called with null.
-    void recordInto(std::vector<std::string>* statements) { recorded_ = statements; }
-    // The engine's own statements, ";"-separated, in one round trip and one transaction.
-    DbError runScript(const std::string& script) { return engine_->run(script); }
-
     // Interrupts any statement that runs longer than about this many SQLite
     // instructions (fuzz runs must not hang on a statement that is merely
     // slow). SQLite only.
@@ -77,14 +71,11 @@ private:
     std::unique_ptr<SqlDialect> dialect_;
     long long stepLimit_ = 0;
     long long stepsUsed_ = 0;
-    std::vector<std::string>* recorded_ = nullptr;
 };
 
 // Builds fixture F (fixture_f.h) in the database and sets the clock to
 // 2024-03-15 00:30; empty on success, else the statement that failed and why.
-// On the server a build after the process's first runs the statements the
-// first sent to the engine in one script: the same schema and rows, without a
-// round trip and a commit for each statement. Call it before the database's
+// On the server it is buildServerFixtureF's: call it before the database's
 // first statement through the dialect, whose tables it has not read then.
 std::string buildFixtureF(DialectDb& db);
 
