@@ -16,6 +16,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}${errors}")
 endif()
 
+include(${SOURCE_DIR}/cmake/test_costs.cmake)
+
 set(environment "QT_QPA_PLATFORM=offscreen;WY_SOURCE_DIR=${SOURCE_DIR}")
 set(script "")
 string(REPLACE "\n" ";" lines "${listing}")
@@ -23,10 +25,11 @@ foreach(line IN LISTS lines)
   # A suite's line is its name and a dot (a typed suite adds "  # TypeParam = ..."); its tests' lines are indented.
   if(line MATCHES "^([^ ]+)\\.")
     set(suite ${CMAKE_MATCH_1})
+    wy_test_seconds(${suite} seconds)
     string(APPEND script
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-      " ENVIRONMENT [==[${environment}]==])\n")
+      " ENVIRONMENT [==[${environment}]==] COST ${seconds})\n")
   endif()
 endforeach()
 file(WRITE ${CTEST_FILE} "${script}")

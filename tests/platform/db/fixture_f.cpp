@@ -1,5 +1,8 @@
 #include "fixture_f.h"
 
+#include "platform/db/engine/sql_dialect.h"
+#include "platform/db/postgres/postgres_engine.h"
+#include "platform/db/postgres/statement_text.h"
 #include "schema/fee_views.h"
 #include "schema/schema_scripts.h"
 
@@ -79,6 +82,64 @@ std::vector<std::string> fixtureFStatements()
     return statements;
 }
 
+namespace {
+
+// Runs the statement to its end and adds it to the script in the server's words.
+std::string runKept(EngineConnection& engine, const std::string& sql, std::string& script)
+{
+    StatementHandle statement;
+    DbError error = engine.prepare(sql, statement);
+    if (!error.isError()) {
+        EngineStatement::Step step;
+        while ((step = statement->step()) == EngineStatement::Step::Row) {
+        }
+        if (step == EngineStatement::Step::Failed)
+            error = statement->failure();
+    }
+    if (error.isError())
+        return sql + " → " + error.description.toStdString();
+    script += postgresStatement(sql) + ";\n";
+    return {};
+}
+
+std::string translateServerFixtureF(EngineConnection& engine, std::string& script)
+{
+    for (const QString& statement : schemaStatements(TestEngine::Postgres, schema::SchemaScript::TemplateTables))
+        if (std::string failed = runKept(engine, statement.toStdString(), script); !failed.empty())
+            return failed;
+    const std::unique_ptr<SqlDialect> access = makeAccessDialect();
+    if (const DbError error = access->attach(engine); error.isError())
+        return "attach → " + error.description.toStdString();
+    for (const std::string& statement : fixtureFStatements()) {
+        TranslatedStatement translated;
+        DbError error;
+        if (!access->translate(engine, statement, {}, translated, error))
+            return statement + " → " + error.description.toStdString();
+        if (!translated.main.empty())
+            translated.setup.push_back(translated.main);
+        for (const std::string& step : translated.setup)
+            if (std::string failed = runKept(engine, step, script); !failed.empty())
+                return statement + ": " + failed;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string buildServerFixtureF(EngineConnection& engine)
+{
+    static std::string script;
+    if (script.empty()) {
+        std::string made;
+        std::string failed = translateServerFixtureF(engine, made);
+        if (failed.empty())
+            script = std::move(made);
+        return failed;
+    }
+    const DbError error = engine.run(script);
+    return error.isError() ? "fixture F's script → " + error.description.toStdString() : std::string();
+}
+
 FixtureF::FixtureF(TestEngine engine) : database_(engine), failure_(build())
 {
 }
@@ -90,6 +151,18 @@ std::string FixtureF::build()
     };
     if (!database_.failure().isEmpty())
         return database_.failure().toStdString();
+    if (engine() == TestEngine::Postgres) {
+        std::unique_ptr<EngineConnection> server;
+        if (const DbError error = openPostgres(database_.location(), false, server); error.isError())
+            return failed("open", error);
+        if (std::string built = buildServerFixtureF(*server); !built.empty())
+            return built;
+        if (const DbError error = database_.open(plain_); error.isError())
+            return failed("open", error);
+        if (const DbError error = database_.open(connection_); error.isError())
+            return failed("open", error);
+        return {};
+    }
     if (const DbError error = database_.run(schemaStatements(engine(), schema::SchemaScript::TemplateTables));
         error.isError())
         return failed("tables", error);

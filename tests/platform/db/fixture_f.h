@@ -22,6 +22,12 @@ std::vector<std::string> fixtureFStatements();
 // DROP VIEW failures are ignored, as the builder ignores them.
 std::vector<std::string> rebuildFeeViewStatements(const QStringList& feeCodes);
 
+// Fixture F in the empty server schema the engine is on, as the Access dialect
+// makes it. The process's first build translates the statements; the ones
+// after run what it sent to the server in one script, without a round trip
+// and a commit for each statement. Empty, or the step that failed and why.
+std::string buildServerFixtureF(EngineConnection& engine);
+
 // Fixture F in a database of the engine: the template's tables in the
 // engine's form, the rest through a connection with the Access dialect.
 class FixtureF {

@@ -25,6 +25,23 @@ const QString& serverDatabase()
     return prepared;
 }
 
+// Makes and drops the schemas of the process's cases on one connection of the
+// process: a connection of each case's own cost it a login.
+DbError runOnServer(const QString& server, const QString& statement)
+{
+    static Connection owner(nativeSqlite());
+    if (!owner.isOpen()) {
+        DbError error = owner.openServer(server);
+        if (!error.isError()) // no notice of each table a schema's drop takes
+            error = owner.execute(u"SET client_min_messages = warning"_s);
+        if (error.isError()) {
+            owner.close();
+            return error;
+        }
+    }
+    return owner.execute(statement);
+}
+
 } // namespace
 
 void PrintTo(TestEngine engine, std::ostream* out)
@@ -73,22 +90,16 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine)
     static int made = 0;
     schema_ = u"wy_case_%1"_s.arg(++made);
     location_ = server + u" options='-c search_path=%1,public'"_s.arg(schema_);
-    owner_ = std::make_unique<Connection>(nativeSqlite());
-    DbError error = owner_->openServer(location_);
-    if (!error.isError()) // no notice of each table the schema's drop takes
-        error = owner_->execute(u"SET client_min_messages = warning"_s);
-    if (!error.isError())
-        error = owner_->execute(u"CREATE SCHEMA "_s + schema_);
-    if (error.isError()) {
+    if (const DbError error = runOnServer(server, u"CREATE SCHEMA "_s + schema_); error.isError())
         failure_ = error.description;
-        owner_.reset();
-    }
+    else
+        made_ = true;
 }
 
 TestDatabase::~TestDatabase()
 {
-    if (owner_ && owner_->isOpen())
-        owner_->execute(u"DROP SCHEMA "_s + schema_ + u" CASCADE"_s);
+    if (made_)
+        runOnServer(serverDatabase(), u"DROP SCHEMA "_s + schema_ + u" CASCADE"_s);
 }
 
 DbError TestDatabase::open(Connection& connection) const

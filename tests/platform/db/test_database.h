@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -62,8 +61,8 @@ private:
     QTemporaryDir dir_;
     QString location_;
     QString failure_;
-    QString schema_;                    // on the server
-    std::unique_ptr<Connection> owner_; // the server schema's, which drops it
+    QString schema_;    // on the server
+    bool made_ = false; // the server schema, dropped at the end
 };
 
 // A script of the template in the engine's form.

@@ -219,11 +219,10 @@ std::string DialectDb::runAll(const QStringList& statements)
     return {};
 }
 
-std::string buildFixtureF(DialectDb& db)
+namespace {
+
+std::string buildFixtureFStatements(DialectDb& db)
 {
-    if (!db.failure().empty())
-        return db.failure();
-    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
     if (std::string failed = db.runAll(schemaStatements(db.kind(), wy::schema::SchemaScript::TemplateTables));
         !failed.empty())
         return failed;
@@ -233,6 +232,16 @@ std::string buildFixtureF(DialectDb& db)
             return failureText(statement, outcome);
     }
     return {};
+}
+
+} // namespace
+
+std::string buildFixtureF(DialectDb& db)
+{
+    if (!db.failure().empty())
+        return db.failure();
+    wy::text::Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 30)));
+    return db.kind() == TestEngine::Postgres ? buildServerFixtureF(db.engine()) : buildFixtureFStatements(db);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)

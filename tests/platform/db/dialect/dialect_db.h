@@ -75,6 +75,8 @@ private:
 
 // Builds fixture F (fixture_f.h) in the database and sets the clock to
 // 2024-03-15 00:30; empty on success, else the statement that failed and why.
+// On the server it is buildServerFixtureF's: call it before the database's
+// first statement through the dialect, whose tables it has not read then.
 std::string buildFixtureF(DialectDb& db);
 
 // The text with every `from` replaced by `to`.
