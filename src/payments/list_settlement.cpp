@@ -47,8 +47,8 @@ public:
     db::DbError write(const BillRow& row, bool& written, std::optional<long long> ceiling = {})
     {
         long long changed = 0;
-        const db::DbError error = statements_.execute(statementOf(row, ceiling.has_value()),
-                                                      valuesOf(row, ceiling), &changed);
+        const db::DbError error =
+            statements_.execute(statementOf(row, ceiling.has_value()), valuesOf(row, ceiling), &changed);
         written = changed == 1;
         return error;
     }
@@ -326,7 +326,7 @@ public:
 private:
     RowStampReader stamps_;
     const ListAction action_;
-    std::vector<MarkedListRow> rows_; // in the order met
+    std::vector<MarkedListRow> rows_;               // in the order met
     std::vector<std::size_t> written_, passedOver_; // positions in rows_
 };
 

@@ -66,9 +66,9 @@ db::DbError RowStampReader::readEach(const std::vector<std::pair<int, QString>>&
         at[{keys[i].first, foldedCode(keys[i].second)}] = i;
     }
     db::ForwardReader rows;
-    db::DbError error = rows.open(u"SELECT FPeriod, 用户编号, "_s + StampColumns + u" FROM IC交费 WHERE "_s
-                                      + terms.join(u" OR "_s),
-                                  connection_, values);
+    db::DbError error =
+        rows.open(u"SELECT FPeriod, 用户编号, "_s + StampColumns + u" FROM IC交费 WHERE "_s + terms.join(u" OR "_s),
+                  connection_, values);
     while (!error.isError() && rows.next()) {
         const auto found = at.find({int(rows.value(0).asInteger()), foldedCode(rows.value(1).toText())});
         if (found != at.end())

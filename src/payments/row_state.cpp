@@ -17,7 +17,8 @@ constexpr double Tolerance = 0.00005;
 
 QString asReadCondition(bool paid)
 {
-    QString sql = u" WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS NULL,0,单据编号)=?"_s;
+    QString sql =
+        u" WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS NULL,0,单据编号)=?"_s;
     for (const QString& amount : {u"期初结余"_s, u"本期金额"_s, u"期末结余"_s})
         sql += u" AND IIf(%1 IS NULL,0,%1)>? AND IIf(%1 IS NULL,0,%1)<?"_s.arg(amount);
     sql += paid ? u" AND FFlag='Y'"_s : u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;

@@ -149,8 +149,7 @@ TEST_P(PreparedEach, AFailedRunFailsTheCommand)
     EXPECT_EQ(count.value(0), Value(3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PreparedEach,
-                         ::testing::Values(test::TestEngine::Sqlite, test::TestEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, PreparedEach, ::testing::Values(test::TestEngine::Sqlite, test::TestEngine::Postgres),
                          [](const auto& info) { return test::engineName(info.param); });
 
 } // namespace

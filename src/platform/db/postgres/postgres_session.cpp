@@ -227,8 +227,7 @@ bool sendCommand(PGconn* connection, const std::string& sql)
     return PQsendQueryParams(connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-std::vector<PgResult> PostgresSession::sendEachInSavepoint(const std::function<bool()>& send, int count,
-                                                          bool& standing)
+std::vector<PgResult> PostgresSession::sendEachInSavepoint(const std::function<bool()>& send, int count, bool& standing)
 {
     std::vector<PgResult> results = sendPipelined(
         [&] {

@@ -75,8 +75,7 @@ public:
         return "acc_cv(" + std::to_string(code) + ", " + value + ")";
     }
     // acc_cv converts acc_rounded_format's number at C speed.
-    std::optional<std::string> storedAmount(const std::string&, const JetType&, const std::string&,
-                                            bool) const override
+    std::optional<std::string> storedAmount(const std::string&, const JetType&, const std::string&, bool) const override
     {
         return std::nullopt;
     }

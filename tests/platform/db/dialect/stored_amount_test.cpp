@@ -39,9 +39,9 @@ const char* const MoneyArithmetic[] = {"c - m", "c + m + 0", "c * m", "IIF(ISNUL
 
 std::string outcomeText(const Outcome& outcome)
 {
-    return outcome.error.isError() ? categoryText(outcome.error.category) + ": "
-            + outcome.error.description.toStdString()
-                                   : outcome.rows;
+    return outcome.error.isError()
+        ? categoryText(outcome.error.category) + ": " + outcome.error.description.toStdString()
+        : outcome.rows;
 }
 
 // The stored value (or the refusal) of each statement, on one engine.
