@@ -107,7 +107,11 @@ public:
                 return withCause({u"建立触发器失败"_s, u"could not make the triggers"_s}, saidOf(error));
         if (const QString failure = schema::makeViews(*target_); !failure.isEmpty())
             return {u"建立查询（视图）失败："_s + failure, u"could not make the views: "_s + failure};
-        return check(tallies);
+        if (Said failure = check(tallies); !failure.isEmpty())
+            return failure;
+        if (const db::DbError error = db::gatherStatistics(*target_); error.isError())
+            return withCause({u"收集统计信息失败"_s, u"could not gather the statistics"_s}, saidOf(error));
+        return {};
     }
 
 private:

@@ -137,6 +137,16 @@ TEST_F(SetCopy, FileToServerToFileGivesTheSameSetTableByTable)
         EXPECT_EQ(tally, first.at(tally.table));
     EXPECT_GT(first.at(u"IC交费"_s).rows, 0);
     EXPECT_FALSE(up.target.contains(u"password"_s));
+    // The planner knows the copied tables at once, not after autovacuum came by.
+    db::Connection plain(db::nativeSqlite());
+    ASSERT_FALSE(plain.openServer(server.connectionString()).isError());
+    db::Recordset analysed;
+    ASSERT_FALSE(analysed
+                     .open(u"SELECT count(*) FROM pg_class WHERE relname IN ('IC交费', 'MM用户', 'MMAisSet') "
+                           "AND relkind = 'r' AND reltuples >= 0"_s,
+                           plain)
+                     .isError());
+    EXPECT_EQ(analysed.value(0).toText(), u"3"_s);
     // The fee views over the demo's fee items, on both engines.
     for (const SetPlace& place : {SetPlace::server(server.connectionString()), SetPlace::file(back)})
         EXPECT_EQ(firstValue(place, u"SELECT COUNT([01]) FROM 交费"_s),

@@ -48,6 +48,12 @@ DbError executeNative(Connection& connection, const QString& sql)
     return error;
 }
 
+DbError gatherStatistics(Connection& connection)
+{
+    EngineConnection* engine = openEngine(connection);
+    return engine ? engine->gatherStatistics() : ConnectionCore::closedError();
+}
+
 struct RowBatchWriter::Batch {
     int rows = 0;
     StatementHandle statement;

@@ -36,6 +36,10 @@ private:
 // transaction; the dialect sees the schema change at its next statement.
 DbError executeNative(Connection& connection, const QString& sql);
 
+// Gathers the engine's planner statistics of the connection's tables, in its
+// open transaction: a set just copied in is planned as one long in use.
+DbError gatherStatistics(Connection& connection);
+
 // Writes many rows into one table in the connection's open transaction, many
 // rows a statement of the engine's own SQL (a multi-row INSERT, prepared once
 // for each size of batch), the values bound as the layer stores them

@@ -131,6 +131,10 @@ public:
     virtual DbError beginOneMomentRead() = 0;
     virtual void endOneMomentRead() = 0;
 
+    // Gathers the planner's statistics of the database's tables, as after a
+    // bulk load; where the engine plans well without them, nothing.
+    virtual DbError gatherStatistics() = 0;
+
     // A write transaction that waits for every other writer at its start, so
     // that two workstations never wait for each other in its middle.
     virtual DbError beginWrite() = 0;

@@ -500,6 +500,21 @@ public:
         ownMoment_ = false;
     }
 
+    // A database just filled has none until autovacuum comes by, and its
+    // first statements would be planned blind.
+    DbError gatherStatistics() override
+    {
+        std::vector<std::string> tables;
+        if (DbError error = tableNames(tables); error.isError())
+            return error;
+        if (tables.empty())
+            return {};
+        std::string sql = "ANALYZE ";
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            sql += (i ? ", " : "") + dialect::quoteName(tables[i]);
+        return session_->run(sql);
+    }
+
     DbError beginWrite() override { return session_->beginWrite(); }
     DbError commit() override { return session_->endTransaction(true); }
     DbError rollback() override { return session_->endTransaction(false); }

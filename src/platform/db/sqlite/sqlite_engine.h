@@ -37,6 +37,8 @@ public:
     DbError markSetVersion(int version) override;
     DbError beginOneMomentRead() override;
     void endOneMomentRead() override;
+    // Plans by the indexes alone: statistics would be a table the set does not know.
+    DbError gatherStatistics() override { return {}; }
     DbError beginWrite() override;
     DbError commit() override;
     DbError rollback() override;
