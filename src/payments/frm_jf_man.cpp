@@ -14,6 +14,7 @@
 #include "payments/row_state.h"
 #include "payments/shown_row.h"
 #include "payments/uncalculated_rows.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
@@ -284,17 +285,14 @@ void FrmJFMan::load()
 bool FrmJFMan::initGridColumns()
 {
     std::vector<FeeItemColumn> items;
-    db::Recordset view;
+    QStringList fields; // from the catalogue: reading the view's shape would plan the whole view
     db::DbError error = readFeeItemColumns(session::AisConn(), items);
     if (!error.isError())
-        error = view.open(u"SELECT * FROM 交费 WHERE 1=0"_s, session::AisConn());
-    if (error.isError()) {
+        error = db::readTableColumns(session::AisConn(), u"交费"_s, fields);
+    if (error.isError() || fields.isEmpty()) {
         fail(u"程序打开交费表失败！"_s + ListLfCr + error.description);
         return false;
     }
-    QStringList fields;
-    for (int i = 0; i < view.fieldCount(); ++i)
-        fields << view.field(i).name();
     model_->setColumns(listColumns(fields, items, session::GetAisSet(u"FCurrencyFormat"_s).toText()));
     grid_->applyModelSizes();
     return true;

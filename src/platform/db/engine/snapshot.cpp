@@ -197,28 +197,28 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.rowsReadByKey()) + " WHERE " + pages->keyCondition;
     // The keys are read in the list's order, the first screens' at open and
     // the rest apart; where the statement does not say how, or the dialect's
-    // statement for it does not take the statement's parameters, they are
-    // read at once in the statement's own order.
-    bool byPlace = statement.keyOrder.has_value();
-    if (byPlace) {
-        StatementHandle keys;
-        byPlace = !core->prepare(statement.keyOrder->sql, keys).isError()
-            && !core->bindParameters(*keys, parameters).isError();
-    }
-    pages->whole = {byPlace ? KeysStatement{orderedKeys(*statement.keyOrder, keyCount), statement.keyOrder}
-                            : KeysStatement{keysOf(statement.main, keyCount), std::nullopt},
-                    keyCount,
-                    parameters,
-                    fence,
-                    {},
-                    nullptr};
-    pages->whole.chunkTime = core->keyChunkTime();
-    pages->whole.betweenChunks = core->betweenKeyChunks();
-    KeysetQuery first = pages->whole;
-    if (byPlace)
-        first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
-    pages->keyset = std::make_shared<Keyset>();
-    if (DbError error = readKeyset(*core, first, *pages->keyset); error.isError())
+    // statement for it does not take the statement's parameters (its first
+    // read fails), they are read at once in the statement's own order.
+    const auto readFirstKeys = [&](bool byPlace) {
+        pages->whole = {byPlace ? KeysStatement{orderedKeys(*statement.keyOrder, keyCount), statement.keyOrder}
+                                : KeysStatement{keysOf(statement.main, keyCount), std::nullopt},
+                        keyCount,
+                        parameters,
+                        fence,
+                        {},
+                        nullptr};
+        pages->whole.chunkTime = core->keyChunkTime();
+        pages->whole.betweenChunks = core->betweenKeyChunks();
+        KeysetQuery first = pages->whole;
+        if (byPlace)
+            first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
+        pages->keyset = std::make_shared<Keyset>();
+        return readKeyset(*core, first, *pages->keyset);
+    };
+    DbError error = readFirstKeys(statement.keyOrder.has_value());
+    if (error.isError() && statement.keyOrder)
+        error = readFirstKeys(false);
+    if (error.isError())
         return error;
     pages->shownFence = pages->keyset->fence;
     // One key more than the first screens' tells that there are more.

@@ -209,7 +209,8 @@ private:
 
     // Inside a transaction under a savepoint of its own: a statement the
     // server refuses to prepare would abort the whole transaction, where
-    // SQLite fails that statement alone.
+    // SQLite fails that statement alone. The savepoint, the prepare, its
+    // description and the release go to the server in one round trip.
     DbError prepareOnServer()
     {
         if (DbError error = session_->reconnectWhenLost(); error.isError())
@@ -218,24 +219,27 @@ private:
         name_ = "wy_" + std::to_string(session_->nextStatement++);
         PGconn* connection = session_->connection();
         const bool guarded = session_->inTransaction();
-        if (guarded) {
-            if (DbError error = session_->run("SAVEPOINT wy_prepare"); error.isError())
-                return error;
+        const auto sendAll = [&] {
+            return (!guarded || sendCommand(connection, "SAVEPOINT wy_prepare"))
+                && PQsendPrepare(connection, name_.c_str(), sql_.c_str(), 0, nullptr)
+                && PQsendDescribePrepared(connection, name_.c_str())
+                && (!guarded || sendCommand(connection, "RELEASE wy_prepare"));
+        };
+        std::vector<PgResult> results = session_->sendPipelined(sendAll, guarded ? 4 : 2);
+        const auto failed = std::find_if(results.begin(), results.end(),
+                                         [](const PgResult& result) { return !succeeded(result.get()); });
+        if (failed == results.end()) {
+            described_ = std::move(results[guarded ? 2 : 1]);
+            return {};
         }
-        PgResult prepared(PQprepare(connection, name_.c_str(), sql_.c_str(), 0, nullptr));
-        if (guarded)
-            session_->run(succeeded(prepared.get()) ? "RELEASE wy_prepare"
-                                                    : "ROLLBACK TO SAVEPOINT wy_prepare; RELEASE wy_prepare");
-        if (!succeeded(prepared.get())) {
-            session_->noteWhetherLost();
-            const DbError error = errorFromPostgres(prepared.get(), connection, lockMet());
+        session_->noteWhetherLost();
+        const DbError error = errorFromPostgres(failed->get(), connection, lockMet());
+        if (guarded && failed != results.begin())
+            session_->run("ROLLBACK TO SAVEPOINT wy_prepare; RELEASE wy_prepare");
+        if (const std::size_t prepareAt = guarded ? 1 : 0;
+            results.size() <= prepareAt || !succeeded(results[prepareAt].get()))
             name_.clear();
-            return error;
-        }
-        described_.reset(PQdescribePrepared(connection, name_.c_str()));
-        if (!succeeded(described_.get()))
-            return errorFromPostgres(described_.get(), connection, lockMet());
-        return {};
+        return error;
     }
 
     // The bound values as libpq takes them, with the types the server gave them.
