@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +33,10 @@ using db::test::TestEngine;
 constexpr int PeriodsPerYear = 2;
 
 // Each table's rows, one line each in order: what the row holds besides
-// money (keys and stamps included), then its money columns exact in
-// ten-thousandths.
+// money (keys included), then its money columns exact in ten-thousandths;
+// apart, under "<table> FStamp", the table's row stamps in order. A statement that writes several rows
+// stamps them in the order the engine meets them, on a server the table's
+// physical order, so a stamp is compared as one of the table's, not the row's.
 using MoneyTables = std::map<QString, QString>;
 
 MoneyTables moneyOf(db::Connection& connection)
@@ -44,12 +48,15 @@ MoneyTables moneyOf(db::Connection& connection)
             rows.open(u"SELECT * FROM "_s + db::bracketedName(table), connection, db::CursorType::ForwardOnly);
         EXPECT_FALSE(error.isError()) << table.toStdString() << ": " << error.description.toStdString();
         QStringList read;
+        std::vector<std::int64_t> stamps;
         for (; !error.isError() && !rows.eof(); rows.moveNext()) {
             QString others, money;
             for (int i = 0; i < rows.fieldCount(); ++i) {
                 const text::Value value = rows.value(i);
                 const QString name = rows.field(i).name();
-                if (rows.field(i).type() == db::AdoType::Currency)
+                if (name == u"FStamp"_s && !value.isNull())
+                    stamps.push_back(value.asInteger());
+                else if (rows.field(i).type() == db::AdoType::Currency)
                     money +=
                         name + u'=' + (value.isNull() ? u"Null"_s : QString::number(value.asCurrency().ticks())) + u' ';
                 else
@@ -59,6 +66,10 @@ MoneyTables moneyOf(db::Connection& connection)
         }
         read.sort();
         tables[table] = read.join(u'\n');
+        std::sort(stamps.begin(), stamps.end());
+        QString& stampsOfTable = tables[table + u" FStamp"_s];
+        for (const std::int64_t stamp : stamps)
+            stampsOfTable += QString::number(stamp) + u' ';
     }
     return tables;
 }

@@ -54,9 +54,11 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& copy : kept)
-            if (onServer() && !copy.isEmpty())
+        for (const QString& copy : kept) {
+            if (onServer() && !copy.isEmpty()) {
                 EXPECT_FALSE(db::dropServerDatabase(set.server(), copy).isError()) << copy.toStdString();
+            }
+        }
         text::Clock::reset();
         DbToolTest::TearDown();
     }

@@ -189,8 +189,9 @@ TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
         const SetCopyResult result = copyAccountSet(SetPlace::file(demo), refused.target);
         EXPECT_FALSE(result.copied());
         EXPECT_TRUE(result.failure.chinese.contains(refused.reason)) << result.failure.chinese.toStdString();
-        if (refused.target.kind == SetPlace::Kind::Server)
+        if (refused.target.kind == SetPlace::Kind::Server) {
             EXPECT_EQ(tablesOf(refused.target), before);
+        }
     }
     // Not even the dialect's functions went into the foreign database.
     db::Connection plain(db::nativeSqlite());
