@@ -1,6 +1,7 @@
 #include "payments/row_stamps.h"
 
 #include "platform/db/query_only.h"
+#include "platform/text/ascii_case.h"
 
 #include <map>
 
@@ -41,15 +42,6 @@ RowStamp stampOf(const db::ForwardReader& row, int first)
     return stamp;
 }
 
-// 用户编号 as its key compares it: ASCII letters in either case are the same.
-QString foldedCode(QString code)
-{
-    for (QChar& c : code)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return code;
-}
-
 } // namespace
 
 db::DbError RowStampReader::readEach(const std::vector<std::pair<int, QString>>& keys, std::vector<RowStamp>& stamps)
@@ -63,14 +55,14 @@ db::DbError RowStampReader::readEach(const std::vector<std::pair<int, QString>>&
     for (std::size_t i = 0; i < keys.size(); ++i) {
         terms << u"(FPeriod=? AND 用户编号=?)"_s;
         values.insert(values.end(), {keys[i].first, keys[i].second});
-        at[{keys[i].first, foldedCode(keys[i].second)}] = i;
+        at[{keys[i].first, text::asciiFolded(keys[i].second)}] = i;
     }
     db::ForwardReader rows;
     db::DbError error =
         rows.open(u"SELECT FPeriod, 用户编号, "_s + StampColumns + u" FROM IC交费 WHERE "_s + terms.join(u" OR "_s),
                   connection_, values);
     while (!error.isError() && rows.next()) {
-        const auto found = at.find({int(rows.value(0).asInteger()), foldedCode(rows.value(1).toText())});
+        const auto found = at.find({int(rows.value(0).asInteger()), text::asciiFolded(rows.value(1).toText())});
         if (found != at.end())
             stamps[found->second] = stampOf(rows, 2);
     }

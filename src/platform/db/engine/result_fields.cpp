@@ -1,6 +1,7 @@
 #include "platform/db/engine/result_fields.h"
 
 #include "platform/db/engine/field_values.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 
@@ -20,16 +21,6 @@ ColumnType typeOfFirstValue(RawCell::Kind kind)
 
 } // namespace
 
-QString foldedName(const QString& name)
-{
-    QString folded = name;
-    for (QChar& c : folded) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return folded;
-}
-
 ResultFields ResultFields::describe(const EngineStatement& st, const TranslatedStatement& translated, int visible)
 {
     ResultFields result;
@@ -48,13 +39,13 @@ ResultFields ResultFields::describe(const EngineStatement& st, const TranslatedS
     }
     // With duplicate names the first field wins.
     for (int i = visible - 1; i >= 0; --i)
-        result.firstByName_.insert(foldedName(result.fields_[i].name), i);
+        result.firstByName_.insert(text::asciiFolded(result.fields_[i].name), i);
     return result;
 }
 
 int ResultFields::indexOf(const QString& name) const
 {
-    return firstByName_.value(foldedName(name), -1);
+    return firstByName_.value(text::asciiFolded(name), -1);
 }
 
 void ResultFields::learnTypes(const std::vector<RawCell>& cells)

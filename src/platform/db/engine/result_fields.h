@@ -43,7 +43,4 @@ private:
     std::vector<int> untyped_;
 };
 
-// The name folded for look-ups: ASCII letters in lower case, the rest as is.
-QString foldedName(const QString& name);
-
 } // namespace wy::db

@@ -4,6 +4,7 @@
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/key_index.h"
 #include "platform/db/engine/key_order.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 #include <deque>
@@ -90,9 +91,9 @@ void Snapshot::findKeyCells(const EngineStatement& st, const TranslatedStatement
         if (target.hiddenColumns == keys && hidden >= keys) { // the target's keys lead the hidden columns
             cell = visible + k;
         } else {
-            const QString key = foldedName(QString::fromStdString(target.keyColumns[k]));
+            const QString key = text::asciiFolded(QString::fromStdString(target.keyColumns[k]));
             for (int i = visible; i < columns && cell < 0; ++i) {
-                if (foldedName(QString::fromStdString(st.columnName(i))) == key)
+                if (text::asciiFolded(QString::fromStdString(st.columnName(i))) == key)
                     cell = i;
             }
             if (cell < 0)
@@ -651,7 +652,7 @@ std::vector<int> columnsOfFields(const EngineStatement& st, const std::vector<Fi
     for (int i = 0; i < fieldCount; ++i) {
         columnOf[i] = narrow ? -1 : i;
         for (int c = 0; narrow && c < visible && columnOf[i] < 0; ++c)
-            if (foldedName(QString::fromStdString(st.columnName(c))) == foldedName(fields[i].name))
+            if (text::asciiFolded(QString::fromStdString(st.columnName(c))) == text::asciiFolded(fields[i].name))
                 columnOf[i] = c;
     }
     return columnOf;
