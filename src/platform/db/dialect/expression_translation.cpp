@@ -381,8 +381,12 @@ Typed Translator::binary(const Expr& e, const Scope& scope)
     }
     if (op == "-" || op == "*")
         return arithmetic(op, a, b, target_);
-    if (op == "/")
+    if (op == "/") {
+        if (a.type.isNumeric() && b.type.isNumeric())
+            if (auto native = target_.quotient(numericOperand(a, target_), numericOperand(b, target_)))
+                return {*native, {JetKind::Double}};
         return {"acc_div(" + operands(a, b), {JetKind::Double}};
+    }
     if (op == "\\")
         return {"acc_idiv(" + operands(a, b), {JetKind::Long}};
     if (op == "MOD")
@@ -614,6 +618,9 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     std::vector<Typed> arguments;
     for (const ExprPtr& arg : e.args)
         arguments.push_back(value(*arg, scope));
+    if ((function->name == "INT" || function->name == "FIX") && arguments[0].type.isNumeric())
+        if (auto native = target_.wholePart(numericOperand(arguments[0], target_), function->name == "INT"))
+            return {*native, resultTypeOf(function->result, arguments[0].type)};
     // Switch and Choose give one of their values, which the server takes in one type.
     const auto any = [&](int i) { return function->argumentKind(i, count) == ArgumentKind::Any; };
     const bool oneType = function->result == ResultRule::Unknown && any(count - 1);

@@ -82,6 +82,12 @@ public:
     // rounded number is converted as any other value.
     virtual std::optional<std::string> storedAmount(const std::string& value, const JetType& type,
                                                     const std::string& pattern, bool thenVal) const = 0;
+    // "/" of two numbers, and Int or Fix of a number (floor when wholeBelow,
+    // else truncation), in the engine's own arithmetic where it gives what
+    // the acc_ functions give; nullopt where they are called. Each operand
+    // is already a number of the engine.
+    virtual std::optional<std::string> quotient(const std::string& dividend, const std::string& divisor) const = 0;
+    virtual std::optional<std::string> wholePart(const std::string& number, bool wholeBelow) const = 0;
     // A value compared with a date, as a date.
     virtual std::string asDate(const std::string& value) const = 0;
     // A SELECT counted as the table of "SELECT count(*) FROM …", kept apart

@@ -148,6 +148,17 @@ public:
                         {JetKind::Double}, {JetKind::Currency})
             + " END)";
     }
+    // Doubles as acc_div and acc_int take them, without a procedural call a
+    // row: a zero divisor fails with the same "Division by zero" (22012), a
+    // quotient beyond a Double's range with the same "Overflow".
+    std::optional<std::string> quotient(const std::string& dividend, const std::string& divisor) const override
+    {
+        return "(CAST(" + dividend + " AS float8) / CAST(" + divisor + " AS float8))";
+    }
+    std::optional<std::string> wholePart(const std::string& number, bool wholeBelow) const override
+    {
+        return (wholeBelow ? "floor(CAST(" : "trunc(CAST(") + number + " AS float8))";
+    }
     std::string asDate(const std::string& value) const override { return "acc_to_date(" + argument(value, true) + ")"; }
     std::string countedRows(const std::string& select) const override { return "(" + select + ") AS wy_rows"; }
 

@@ -79,6 +79,9 @@ public:
     {
         return std::nullopt;
     }
+    // SQLite divides whole numbers as whole numbers: the C functions do it Jet's way.
+    std::optional<std::string> quotient(const std::string&, const std::string&) const override { return std::nullopt; }
+    std::optional<std::string> wholePart(const std::string&, bool) const override { return std::nullopt; }
     std::string asDate(const std::string& value) const override { return "acc_cv(7, " + value + ")"; }
     // The LIMIT keeps SQLite from flattening the SELECT into the count.
     std::string countedRows(const std::string& select) const override { return "(" + select + " LIMIT -1)"; }

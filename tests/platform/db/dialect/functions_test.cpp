@@ -18,6 +18,17 @@ std::vector<StepRow> functionRows()
         {"RoundKeepsTheArgumentsType",
          {{"SELECT Round(本期金额, 1), Round(建筑面积), Round(1.25, 1), Round('2.5') FROM 交费 WHERE 1=0",
            "types: 6, 5, 5, 5"}}},
+        // A server divides and takes whole parts of typed numbers in its own
+        // arithmetic: the results and failures stay VB's.
+        {"QuotientsAndWholePartsOfNumbers",
+         {{"SELECT 7 / 2, 1 / 4, Int(-2.5), Fix(-2.5), Int(7 / 2), Fix(-7 / 2), Int(True), Int(2147483647), "
+           "Fix(Null / 2), Int(CCur(-1.5))",
+           "3.5, 0.25, -3, -2, 3, -3, -1, 2147483647, NULL, -2"},
+          {"SELECT 年度, 月份, 季度, Int(本期金额 / 3) FROM 交费 WHERE 用户编号 = '0001' ORDER BY 期间",
+           "2024, 4, 2, 0; 2024, 5, 2, 33"},
+          {"SELECT 1 / 0", "error: function: Division by zero"},
+          {"SELECT 本期金额 / 0 FROM 交费", "error: function: Division by zero"},
+          {"SELECT 1E+300 / 1E-300", "error: function: Overflow"}}},
         {"HexAndOct",
          {{"SELECT Hex(255), Hex(-1), Hex(-32768), Hex(-32769), Hex(65535), Hex(2.5), Hex(3.5), Hex('16'), Hex(Null)",
            "'FF', 'FFFF', '8000', 'FFFF7FFF', 'FFFF', '2', '4', '10', NULL"},
