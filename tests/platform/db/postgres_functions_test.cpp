@@ -435,6 +435,20 @@ const std::vector<FunctionCase>& functionCases()
         {"CLng(70000.5)", "acc_cv(3, 70000.5::numeric, NULL::integer)", "70000"},
         {"CInt(70000)", "acc_cv(2, 70000::integer, NULL::smallint)", "error: Overflow"},
         {"CStr(1.5)", "acc_cv(202, 1.5::float8, NULL::text)", "'1.5'"},
+        // Texts of the forms the program binds are read at once; at the edges
+        // of each form they take the general way, with the same results.
+        {"CLng('2147483647')", "acc_cv(3, '2147483647'::text, NULL::integer)", "2147483647"},
+        {"CLng('-2147483649')", "acc_cv(3, '-2147483649'::text, NULL::integer)", "error: Overflow"},
+        {"CInt('-32769')", "acc_cv(2, '-32769'::text, NULL::smallint)", "error: Overflow"},
+        {"CCur('-12.34565')", "acc_cv(6, '-12.34565'::text, NULL::numeric)", "-12.3456"},
+        {"CCur('0.00015')", "acc_cv(6, '0.00015'::text, NULL::numeric)", "0.0002"},
+        {"CCur('123456789012.345678')", "acc_cv(6, '123456789012.345678'::text, NULL::numeric)", "123456789012.346"},
+        {"CCur('922337203685477')", "acc_cv(6, '922337203685477'::text, NULL::numeric)", "922337203685477"},
+        {"CCur('999999999999999')", "acc_cv(6, '999999999999999'::text, NULL::numeric)", "error: Overflow"},
+        {"CDate('2024-02-29 10:30:00')", "acc_cv(7, '2024-02-29 10:30:00'::text, NULL::timestamp)",
+         "'2024-02-29 10:30:00'"},
+        {"CStr('2023-02-29') = #2024-03-05#", "acc_cv(7, '2023-02-29'::text, NULL::timestamp) = '2024-03-05'",
+         "error: Data type mismatch in criteria expression."},
         {"Val(Format(0.125, '0.00'))", "acc_rounded_format(0.125::float8, '0.00', 1)", "0.13"},
         {"Val(Format(CCur(2.345), '0.00'))", "acc_rounded_format(2.345::numeric(19,4), '0.00', 1)", "2.35"},
         {"Val(Format('2.345', '0.00'))", "acc_rounded_format('2.345'::text, '0.00', 1)", "2.35"},
@@ -685,7 +699,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"6 a00f0995b995f1bc"_s)
+              u"7 761810d7ef1fbe37"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

@@ -1859,11 +1859,44 @@ $$;
 -- argument, a Null of that type.
 CREATE OR REPLACE FUNCTION acc_cv(code integer, v anycompatible, result anyelement) RETURNS anyelement
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    t text;
+    whole bigint;
+    amount numeric;
+    d timestamp;
 BEGIN
     IF code = 11 THEN
         RETURN acc_to_yes_no(v);
     ELSIF v IS NULL THEN
         RETURN NULL;
+    END IF;
+    -- A value the program binds comes as a text of the form it writes: a
+    -- whole number, a decimal, a date. Such a text is read at once where
+    -- that gives what the general conversion below gives: a decimal of at
+    -- most fifteen digits is the number the Double it reads as stands for.
+    IF pg_typeof(v) = 'text'::regtype THEN
+        t := v::text;
+        CASE
+        WHEN code = 202 THEN
+            RETURN t;
+        WHEN code IN (3, 2, 17) AND t ~ '^-?[0-9]{1,18}$' THEN
+            whole := t::bigint;
+            IF (code = 3 AND whole BETWEEN -2147483648 AND 2147483647)
+               OR (code = 2 AND whole BETWEEN -32768 AND 32767) OR (code = 17 AND whole BETWEEN 0 AND 255) THEN
+                RETURN whole;
+            END IF;
+        WHEN code = 6 AND t ~ '^-?[0-9]+(\.[0-9]+)?$' AND length(translate(t, '-.', '')) <= 15 THEN
+            amount := t::numeric;
+            IF abs(amount) <= 922337203685477.5807 THEN
+                RETURN acc_round_half_even(amount, 4);
+            END IF;
+        WHEN code = 7 AND t ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2}:[0-9]{2})?$' THEN
+            d := acc_parse_date(t);
+            IF d IS NOT NULL THEN
+                RETURN d;
+            END IF;
+        ELSE
+        END CASE;
     END IF;
     CASE code
     WHEN 202 THEN RETURN acc_text_of(v);

@@ -1,4 +1,5 @@
 #include "platform/db/postgres/postgres_values.h"
+#include <charconv>
 
 #include <libpq-fe.h>
 
@@ -91,9 +92,11 @@ std::string parameterText(const RawCell& cell)
             return "NaN";
         if (std::isinf(cell.real))
             return cell.real > 0 ? "Infinity" : "-Infinity";
+        // The shortest text that reads back as the same Double: an amount
+        // bound as 12.34 compares equal with the 12.34 a money column holds.
         char text[32];
-        std::snprintf(text, sizeof text, "%.17g", cell.real);
-        return text;
+        const auto written = std::to_chars(text, text + sizeof text, cell.real);
+        return std::string(text, written.ptr);
     }
     case RawCell::Kind::Text:
     case RawCell::Kind::Blob: return std::string(cell.bytes, static_cast<std::size_t>(cell.size));
