@@ -99,7 +99,12 @@ TEST_P(EveryWritePath, StampsEveryRowItWritesAboveTheCounterBefore)
         EXPECT_GT(it->stamp, fence) << it.key().toStdString();
     }
     EXPECT_GT(written, 0) << "the path wrote no row";
-    EXPECT_EQ(feeRowTriggers(), u"2"_s);
+    long long counter = 0;
+    ASSERT_FALSE(readStampFence(here, counter).isError());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        EXPECT_LE(it->stamp, counter) << it.key().toStdString() << " is stamped above the counter";
+    // A server keeps a third, which writes the counter at the commit.
+    EXPECT_EQ(feeRowTriggers(), set.server().isEmpty() ? u"2"_s : u"3"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,6 +238,43 @@ TEST_P(RowStampsOnEngines, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
     EXPECT_GT(again.stamp, fence);
     EXPECT_TRUE(again.paid);
     EXPECT_EQ(again.paidPeriod, shown);
+}
+
+// One transaction's stamps count on from the counter's next value, a part
+// rolled back to a savepoint leaving none behind; at the commit the counter
+// holds the last.
+TEST_P(RowStampsOnEngines, OneTransactionsStampsCountOnAndTheCounterEndsAtTheLast)
+{
+    long long fence = 0;
+    ASSERT_FALSE(readStampFence(here, fence).isError());
+    QStringList codes;
+    db::Recordset rows;
+    ASSERT_FALSE(
+        rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号"_s.arg(shown), here).isError());
+    for (; !rows.eof() && codes.size() < 3; rows.moveNext())
+        codes << rows.field(0).value().toText();
+    ASSERT_EQ(codes.size(), 3);
+    const auto write = [&](int row) {
+        return u"UPDATE \"IC交费\" SET \"滞纳金\" = coalesce(\"滞纳金\", 0) + 1 WHERE \"FPeriod\" = %1 AND \"用户编号\" = '%2'"_s
+            .arg(shown)
+            .arg(codes[row]);
+    };
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(set.open(native).isError());
+    for (const QString& sql : {u"BEGIN"_s, write(0), u"SAVEPOINT s"_s, write(1), u"ROLLBACK TO SAVEPOINT s"_s, write(2),
+                               write(0), u"COMMIT"_s})
+        ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+
+    RowStamp first, rolledBack, last;
+    ASSERT_FALSE(readRowStamp(here, shown, codes[0], first).isError());
+    ASSERT_FALSE(readRowStamp(here, shown, codes[1], rolledBack).isError());
+    ASSERT_FALSE(readRowStamp(here, shown, codes[2], last).isError());
+    EXPECT_LE(rolledBack.stamp, fence);
+    EXPECT_EQ(last.stamp, fence + 2);
+    EXPECT_EQ(first.stamp, fence + 3);
+    long long counter = 0;
+    ASSERT_FALSE(readStampFence(here, counter).isError());
+    EXPECT_EQ(counter, fence + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowStampsOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
