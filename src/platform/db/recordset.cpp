@@ -678,6 +678,26 @@ bool Recordset::matchesTerms(const std::vector<RawCell>& cells, const std::vecto
     return true;
 }
 
+// Terms on fields that show the rows' keys are tested on the keys the
+// keyset holds, without reading the rows: the payment list finds its row
+// again by period and householder after every re-read.
+std::optional<long long> Recordset::firstByKeys(int from, const std::vector<FindTerm>& terms,
+                                                const std::vector<int>& columns) const
+{
+    std::vector<int> keyOf;
+    for (const int column : columns) {
+        keyOf.push_back(snapshot_->keyShownBy(column));
+        if (keyOf.back() < 0)
+            return std::nullopt;
+    }
+    std::vector<RawCell> cells(static_cast<std::size_t>(snapshot_->cellCount()));
+    return snapshot_->firstByKeys(from, [&](const std::vector<RawCell>& keys) {
+        for (std::size_t t = 0; t < columns.size(); ++t)
+            cells[columns[t]] = keys[keyOf[t]];
+        return matchesTerms(cells, terms, columns);
+    });
+}
+
 DbError Recordset::findTerms(std::vector<FindTerm> terms)
 {
     std::vector<int> columns;
@@ -690,9 +710,12 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
     DbError error;
     long long found = -1;
     for (long long from = std::max(0, position());; from = found + 1) {
-        found = snapshot_->firstWhere(
-            static_cast<int>(from),
-            [&](int, const std::vector<RawCell>& cells) { return matchesTerms(cells, terms, columns); }, error);
+        if (const std::optional<long long> byKeys = firstByKeys(static_cast<int>(from), terms, columns))
+            found = *byKeys;
+        else
+            found = snapshot_->firstWhere(
+                static_cast<int>(from),
+                [&](int, const std::vector<RawCell>& cells) { return matchesTerms(cells, terms, columns); }, error);
         if (error.isError())
             return error;
         // A row not yet fetched was tested as the file gave it during the

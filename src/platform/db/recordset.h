@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wy::db {
@@ -231,6 +232,10 @@ private:
     DbError prepareTerms(std::vector<FindTerm>& terms, std::vector<int>& columns) const;
     bool matchesTerms(const std::vector<RawCell>& cells, const std::vector<FindTerm>& terms,
                       const std::vector<int>& columns) const;
+    // The first position from `from` whose keys meet the terms, -1 for none;
+    // nullopt where a term's field shows no key, or some row has no key read.
+    std::optional<long long> firstByKeys(int from, const std::vector<FindTerm>& terms,
+                                         const std::vector<int>& columns) const;
     const std::vector<RawCell>& cellsOf(std::uint32_t row) const;
     DbError writable() const;
     // " WHERE <key> = ? AND …" naming the current row; its key values join parameters.

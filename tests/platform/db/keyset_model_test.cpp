@@ -191,7 +191,7 @@ const ListCase Lists[] = {
      {0},
      4,
      tByA,
-     {{"a", 1, false}, {"c", 3, false}, {"s", 2, true}}},
+     {{"a", 1, false}, {"c", 3, false}, {"s", 2, true}, {"id", 0, false}}},
     {"table by a column descending",
      "SELECT id, a, s, c FROM t ORDER BY a DESC",
      u"t"_s,
@@ -207,7 +207,7 @@ const ListCase Lists[] = {
      {0},
      3,
      tWhereC,
-     {{"a", 2, false}, {"c", 1, false}}},
+     {{"a", 2, false}, {"c", 1, false}, {"id", 0, false}}},
     {"view with a WHERE over a join",
      "SELECT id, s, c, name FROM vt ORDER BY s DESC",
      u"t"_s,
@@ -215,7 +215,7 @@ const ListCase Lists[] = {
      {0},
      4,
      viewOverJoin,
-     {{"s", 1, true}, {"c", 2, false}}},
+     {{"s", 1, true}, {"c", 2, false}, {"id", 0, false}}},
     {"view with a two-column key",
      "SELECT k1, k2, s, a FROM vp ORDER BY s, a DESC",
      u"p"_s,
@@ -223,7 +223,7 @@ const ListCase Lists[] = {
      {0, 1},
      4,
      viewWithTwoColumnKey,
-     {{"a", 3, false}, {"s", 2, true}}},
+     {{"a", 3, false}, {"s", 2, true}, {"k1", 0, true}, {"k2", 1, false}}},
 };
 
 // The rows of one list at every version the writer reaches.
@@ -807,10 +807,13 @@ void ModelReader::checkMove(long long expected, bool allowedToRestart)
 Criterion ModelReader::someCriterion()
 {
     const FindField& field = list_.findable[random_.below(int(list_.findable.size()))];
+    const std::string name = field.name;
+    // The key fields are found among the keys the keyset holds; k1 is a letter, in either case.
+    if (name == "k1")
+        return {field, FindOp::Equal, Value(QString(QChar((random_.oneIn(2) ? u'a' : u'A') + random_.below(8))))};
     if (field.text)
         return {field, FindOp::Equal, Value(u"S%1"_s.arg(random_.below(30), 2, 10, QLatin1Char('0')))};
-    const bool wide = field.name == std::string("c");
-    const int value = random_.below(wide ? 100 : 30);
+    const int value = random_.below(name == "id" ? 1100 : name == "k2" ? 700 : name == "c" ? 100 : 30);
     return {field, random_.oneIn(5) ? FindOp::GreaterOrEqual : FindOp::Equal, Value(value)};
 }
 

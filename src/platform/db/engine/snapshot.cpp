@@ -631,6 +631,33 @@ void Snapshot::decodeRow(RowId row, std::vector<RawCell>& cells) const
     RowStore::decode(rowData(row), cellCount_, cells);
 }
 
+int Snapshot::keyShownBy(int field) const
+{
+    for (std::size_t k = 0; k < keyCells_.size(); ++k)
+        if (keyCells_[k] == field)
+            return static_cast<int>(k);
+    const auto shown =
+        std::find_if(keyShownIn_.begin(), keyShownIn_.end(), [field](const auto& in) { return in.first == field; });
+    return shown == keyShownIn_.end() ? -1 : shown->second;
+}
+
+std::optional<long long> Snapshot::firstByKeys(int start,
+                                               const std::function<bool(const std::vector<RawCell>&)>& visit) const
+{
+    if (!pages_)
+        return std::nullopt;
+    std::vector<RawCell> keys;
+    for (int position = std::max(0, start); position < count(); ++position) {
+        const std::uint8_t* key = pages_->keyData(rowAt(position));
+        if (!key)
+            return std::nullopt;
+        RowStore::decode(key, pages_->keyCount, keys);
+        if (visit(keys))
+            return position;
+    }
+    return -1;
+}
+
 bool Snapshot::namesRowsAs(const TranslatedStatement& statement) const
 {
     // Keys name the same rows when they are the same columns of the same table or view.

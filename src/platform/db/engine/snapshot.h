@@ -149,6 +149,15 @@ public:
     // those rows.
     long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit, DbError& error,
                          const TranslatedStatement* narrowed = nullptr) const;
+    // The key column a field shows (the key's own cell, or a visible field
+    // of the same column of the same table), -1 where it shows none.
+    int keyShownBy(int field) const;
+    // firstWhere for a visit that reads the keys alone (keyCells() order):
+    // the rows' keys as the keyset read them, which every row it lists
+    // keeps, in place of a pass of the statement. nullopt where a row from
+    // start on has no key of its own (added here, its key the file's).
+    std::optional<long long> firstByKeys(int start,
+                                         const std::function<bool(const std::vector<RawCell>&)>& visit) const;
     // Whether the statement's rows carry the keys this keyed snapshot names
     // its rows by: the same key columns of the same write target.
     bool namesRowsAs(const TranslatedStatement& statement) const;
