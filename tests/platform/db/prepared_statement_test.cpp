@@ -2,6 +2,7 @@
 
 #include "db_test_support.h"
 #include "platform/db/connection.h"
+#include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "test_database.h"
 
@@ -96,7 +97,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(database.failure(), u""_s);
-        ASSERT_OK(database.createTables({u"CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 名称 TEXT(10))"_s}));
+        ASSERT_OK(database.createTables(
+            {u"CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 名称 TEXT(10), 金额 CURRENCY REAL)"_s}));
         ASSERT_OK(database.open(conn));
         for (int n = 1; n <= 3; ++n)
             ASSERT_OK(conn.execute(u"INSERT INTO 费 (n, 名称) VALUES (%1, '原')"_s.arg(n)));
@@ -147,6 +149,24 @@ TEST_P(PreparedEach, AFailedRunFailsTheCommand)
     Recordset count;
     ASSERT_OK(count.open(u"SELECT count(*) FROM 费"_s, conn));
     EXPECT_EQ(count.value(0), Value(3));
+}
+
+// A Double bound as an amount is the amount it shows: written into money, and
+// compared with what a money column holds.
+TEST_P(PreparedEach, ADoubleBoundIsTheAmountItShows)
+{
+    PreparedStatement update;
+    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 金额 = ? WHERE n = ?"_s, update));
+    for (const auto& [amount, row] : {std::pair{0.1 + 0.2, 1}, std::pair{12.34, 2}}) {
+        ASSERT_OK(update.bindAll({Value(amount), Value(row)}));
+        ASSERT_OK(update.execute());
+    }
+    for (const auto& [amount, row] : {std::pair{0.3, 1}, std::pair{12.34, 2}}) {
+        Recordset found;
+        ASSERT_OK(openQuery(found, u"SELECT n FROM 费 WHERE 金额 = ?"_s, {Value(amount)}, conn));
+        ASSERT_FALSE(found.eof()) << amount;
+        EXPECT_EQ(found.value(0), Value(row));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PreparedEach, ::testing::Values(test::TestEngine::Sqlite, test::TestEngine::Postgres),
