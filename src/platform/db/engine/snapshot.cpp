@@ -530,13 +530,8 @@ void Snapshot::encodeShownAsDeleted(RowId row) const
     RowStore::decode(p.keyData(row), p.keyCount, p.cells);
     p.encoder.clear();
     for (int c = 0; c < cellCount_; ++c) {
-        const auto keyCell = std::find(keyCells_.begin(), keyCells_.end(), c);
-        const auto shown =
-            std::find_if(keyShownIn_.begin(), keyShownIn_.end(), [c](const auto& field) { return field.first == c; });
-        if (keyCell != keyCells_.end())
-            p.encoder.add(p.cells[keyCell - keyCells_.begin()]);
-        else if (shown != keyShownIn_.end())
-            p.encoder.add(p.cells[shown->second]);
+        if (const int key = keyShownBy(c); key >= 0)
+            p.encoder.add(p.cells[key]);
         else
             p.encoder.addNull();
     }

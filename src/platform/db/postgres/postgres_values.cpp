@@ -1,10 +1,9 @@
 #include "platform/db/postgres/postgres_values.h"
-#include <charconv>
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
