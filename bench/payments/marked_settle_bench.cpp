@@ -252,18 +252,16 @@ bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows, long long&
     rows.clear();
     if (!bench::execBare(db, "BEGIN"))
         return false;
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "SELECT FLastStamp FROM IC交费变更", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW;
-    fence = ok ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
+    bool fenceRead = false;
+    bool ok = bench::eachBareRow(db, "SELECT FLastStamp FROM IC交费变更", [&](sqlite3_stmt* st) {
+        fence = sqlite3_column_int64(st, 0);
+        fenceRead = true;
+    });
     const std::string sql = std::string("SELECT ") + BareRowColumns
         + " FROM IC交费 WHERE (FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(current)
         + " ORDER BY 用户编号 COLLATE acc_text, FPeriod";
-    ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-    while (ok && sqlite3_step(st) == SQLITE_ROW)
-        rows.push_back(bareRowOf(st, fence));
-    ok = sqlite3_finalize(st) == SQLITE_OK && ok;
+    ok =
+        ok && fenceRead && bench::eachBareRow(db, sql, [&](sqlite3_stmt* st) { rows.push_back(bareRowOf(st, fence)); });
     return bench::execBare(db, "COMMIT") && ok;
 }
 
