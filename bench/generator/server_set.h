@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -123,6 +124,8 @@ public:
     {
         auto database = std::make_unique<test::ServerDatabase>(server_, u"wy_bench_run"_s, copied_->name());
         exitOnFailure(database->failure(), u"a fresh copy of the set on the server"_s);
+        // The copy's files reach the disk now, not while a side is timed.
+        ::sync();
         return database;
     }
 
