@@ -9,6 +9,7 @@
 #include "accountsets/set_copy.h"
 #include "generator/exit_on_error.h"
 #include "generator/stored_checksum.h"
+#include "platform/db/postgres/session_settings.h"
 #include "support/server_database.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ inline PgConnection pgConnect(const QString& connection)
     PgConnection pg(PQconnectdb(connection.toUtf8().constData()), &PQfinish);
     if (PQstatus(pg.get()) != CONNECTION_OK)
         exitOnFailure(QString::fromUtf8(PQerrorMessage(pg.get())), u"connecting to the server"_s);
+    // The program's own session settings, so that both sides plan and run alike.
+    const PgResult set(PQexec(pg.get(), db::ServerSessionSettings), &PQclear);
+    if (PQresultStatus(set.get()) != PGRES_COMMAND_OK)
+        exitOnFailure(QString::fromUtf8(PQerrorMessage(pg.get())), u"setting the session up"_s);
     return pg;
 }
 

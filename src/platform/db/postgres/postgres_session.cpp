@@ -2,6 +2,7 @@
 #include "platform/text/clock.h"
 
 #include "platform/db/postgres/postgres_error.h"
+#include "platform/db/postgres/session_settings.h"
 
 #include <poll.h>
 
@@ -62,16 +63,8 @@ DbError PostgresSession::connect()
     // Changes announced while no connection listened are missed.
     if (++generation_ > 1)
         ++schemaVersion_;
-    std::string setup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
-                        "SET standard_conforming_strings = on; LISTEN "
-        + std::string(SchemaChannel) + "; SET lock_timeout = "
-        + std::to_string(std::max(busyTimeoutMs_, 0))
-        // The server compiles a statement whose planned cost passes a threshold.
-        // The overflow branch of the program's conversions, a procedural call
-        // never taken, counts on every row: a fee calculation at 100,000
-        // householders compiled 8 of its 14 writes, up to a quarter of a second
-        // each, for nothing, as each spends its time writing rows.
-        + "; SET jit = off";
+    std::string setup = std::string(ServerSessionSettings) + "; LISTEN " + SchemaChannel
+        + "; SET lock_timeout = " + std::to_string(std::max(busyTimeoutMs_, 0));
     if (readOnly_)
         setup += "; SET default_transaction_read_only = on";
     if (DbError error = run(setup); error.isError())
