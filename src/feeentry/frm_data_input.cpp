@@ -62,6 +62,14 @@ constexpr int CheckHeight = 250;
 constexpr int ChkLeft = 80;
 constexpr int ScrollWidth = 225;
 
+// The check-box panel's height in a lower panel of height h: down to the
+// panel's bottom in either mode (the auxiliary charge stands beside it, so
+// audit mode, which hides that, leaves it no more room).
+int cnrHeightIn(int h)
+{
+    return h - CnrTop - 10;
+}
+
 } // namespace
 
 FrmDataInput::FrmDataInput(const FeeEntryVariant& variant)
@@ -331,7 +339,7 @@ bool FrmDataInput::fillLists()
 {
     {
         // The check boxes share the panel's height; too many rows for it leave no gap.
-        const int cnrHeight = Pic1Height - CnrTop - 10 + (auditMode_ ? Pic3Height : 0) - 130;
+        const int cnrHeight = cnrHeightIn(Pic1Height) - 130;
         chkHeight_ = CheckHeight;
         chkGap_ = int(std::nearbyint(double(cnrHeight - cnrRows_ * chkHeight_) / (cnrRows_ - 1)));
         if (chkGap_ < 0) {
@@ -475,6 +483,9 @@ void FrmDataInput::closeEvent(QCloseEvent* event)
         return;
     }
     timer1_.stop();
+    // Why a box of this window took no typing means nothing once it is gone.
+    if (lockSaid_)
+        services::ShowStatus(u"就绪"_s, this, 0);
     event->accept();
     // Not QDialog::closeEvent: it calls reject(), which here closes, and a
     // close inside a close is ignored, so the window would stay open.
@@ -527,7 +538,7 @@ void FrmDataInput::layOut()
     placeTwips(cmdEsc_, 6855, pic1Top + 500, 705, 255);
     for (QPushButton* button : {cmdUpdate_, cmdEsc_})
         keepBehindUnlessFocused(button);
-    const int cnrHeight = h - CnrTop - 10 + (auditMode_ ? Pic3Height : 0);
+    const int cnrHeight = cnrHeightIn(h);
     placeTwips(cnr_, 3345, CnrTop, 2430, cnrHeight);
     placeTwips(cnrScroll_, 2430 - ScrollWidth - 30, 15, ScrollWidth, cnrHeight - 50);
     const int pic3Top = h - pic3Height - 70;

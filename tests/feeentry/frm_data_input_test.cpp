@@ -126,6 +126,31 @@ TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// In entry and in audit mode, as opened and maximised, the lower panel and
+// everything in it (the check-box panel with its scroll bar among them) lie
+// inside the window: no bottom edge is cut off.
+TEST_F(FeeEntryWindowTest, TheLowerPanelLiesWholeInsideTheWindowInEitherModeAndSize)
+{
+    for (const QString mode : {QString(), u"审核"_s}) {
+        auto window = open(mode);
+        ASSERT_EQ(window->auditMode(), !mode.isEmpty());
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE((mode + (maximised ? u" maximised"_s : u" as opened"_s)).toStdString());
+            if (maximised) {
+                window->showMaximized();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 60000));
+            }
+            QWidget* lower = window->inputGrid()->parentWidget();
+            EXPECT_TRUE(window->rect().contains(lower->geometry()));
+            for (QWidget* part : lower->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (part->isVisibleTo(lower))
+                    EXPECT_TRUE(lower->rect().contains(part->geometry()))
+                        << part->metaObject()->className() << " at " << part->geometry().bottom() << " in "
+                        << lower->height();
+        }
+    }
+}
+
 // The number box finds a householder and opens its first value, 上月水表,
 // which is carried forward: while it is locked it looks locked, keeps what it
 // holds and, typed into, the window's own status line says why and what
