@@ -45,6 +45,7 @@ using namespace wy::payments;
 namespace {
 
 const QString Householder = u"010110101"_s;
+const QString Other = u"010110102"_s;
 
 class FrmJFTest : public test::PaymentWindowTest<FrmJF> {
 protected:
@@ -65,6 +66,15 @@ protected:
         box->setFocus();
         static_cast<QLineEdit*>(box)->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // The householder and the other one each owe 100 this period.
+    void chargeTwo()
+    {
+        ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                      u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
+                                      {Householder, Other})
+                         .isError());
     }
 
     // The panel's note as the cashier sees it: shown whole inside the
@@ -229,11 +239,7 @@ TEST_F(FrmJFTest, OnlyEnterDownOrUpLoadTheHouseholderTypedInTheCodeBox)
 // the cashier typed stays, and Enter loads it.
 TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
 {
-    const QString other = u"010110102"_s;
-    ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
-                                  {Householder, other})
-                     .isError());
+    ASSERT_NO_FATAL_FAILURE(chargeTwo());
     FrmJF& w = open();
     const auto tab = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); };
     const auto clickAway = [&w](QLineEdit*) {
@@ -249,9 +255,9 @@ TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
     } cases[] = {
         {"a name typed over", 1, u"w*"_s, tab},
         {"a digit taken off the code", 0, Householder.chopped(1), tab},
-        {"another code, a click out", 0, other, clickAway},
-        {"another code, the box not left", 0, other, stay},
-        {"another code, Tab", 0, other, tab},
+        {"another code, a click out", 0, Other, clickAway},
+        {"another code, the box not left", 0, Other, stay},
+        {"another code, Tab", 0, Other, tab},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,7 +288,7 @@ TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_GT(w.bill().count(), 0) << "the other code, still in the box, loads with Enter";
     QTest::keyClick(code, Qt::Key_Minus, Qt::KeypadModifier);
-    EXPECT_EQ(scalar(u"SELECT 用户编号 FROM 交费 WHERE 缴纳否='Y'"_s), other);
+    EXPECT_EQ(scalar(u"SELECT 用户编号 FROM 交费 WHERE 缴纳否='Y'"_s), Other);
 }
 
 // Each lookup and save tells what it came to in the maximised window, and a
@@ -291,11 +297,7 @@ TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
 // pressed once the code box names another householder says nothing was saved.
 TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
 {
-    const QString other = u"010110102"_s;
-    ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
-                                  {Householder, other})
-                     .isError());
+    ASSERT_NO_FATAL_FAILURE(chargeTwo());
     FrmJF& w = open();
     QLineEdit* code = w.txtField(0);
     const auto typeOver = [code](const QString& text) {
@@ -313,9 +315,9 @@ TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
         {"another", [&] { type(code, u"999999999"_s); }, u"没有编号为 999999999 的用户。"_s},
         {"a householder loaded", [&] { type(code, Householder); }, QString()},
         {"saved", saveKey, u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s},
-        {"the next householder loaded", [&] { type(code, other); }, QString()},
+        {"the next householder loaded", [&] { type(code, Other); }, QString()},
         {"saved again", saveKey, u"用户 010110102 的缴费已保存，单据编号 0000000002。"_s},
-        {"loaded with nothing left to pay", [&] { type(code, other); }, QString()},
+        {"loaded with nothing left to pay", [&] { type(code, Other); }, QString()},
         {"his code typed over, the save key",
          [&] {
              typeOver(u"010110104"_s);

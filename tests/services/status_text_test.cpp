@@ -14,13 +14,20 @@ using namespace wy::services;
 
 namespace {
 
-TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
+// The program's main window as frmMain builds it: the status text panel in its status bar.
+QLabel* statusTextOf(QMainWindow& main)
 {
-    QMainWindow main;
     auto* text = new QLabel("就绪");
     text->setObjectName("StatusText");
     main.statusBar()->addWidget(text);
     wy::ui::setMainWindow(&main);
+    return text;
+}
+
+TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
+{
+    QMainWindow main;
+    QLabel* text = statusTextOf(main);
     QWidget window;
 
     ShowStatus("正在生成报表数据.....", &window, 11);
@@ -42,10 +49,7 @@ TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
 TEST(ShowStatus, WritesTheStatusLineOfTheWindowInFrontToo)
 {
     QMainWindow main;
-    auto* text = new QLabel("就绪");
-    text->setObjectName("StatusText");
-    main.statusBar()->addWidget(text);
-    wy::ui::setMainWindow(&main);
+    QLabel* text = statusTextOf(main);
     auto* window = new QWidget(&main, Qt::Window);
     QWidget* line = addStatusLine(window);
     auto* own = line->findChild<QLabel*>("StatusText");
