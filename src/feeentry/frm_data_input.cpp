@@ -62,6 +62,14 @@ constexpr int CheckHeight = 250;
 constexpr int ChkLeft = 80;
 constexpr int ScrollWidth = 225;
 
+// The check-box panel's height in a lower panel of height h: down to the
+// panel's bottom in either mode (the auxiliary charge stands beside it, so
+// audit mode, which hides that, leaves it no more room).
+int cnrHeightIn(int h)
+{
+    return h - CnrTop - 10;
+}
+
 } // namespace
 
 FrmDataInput::FrmDataInput(const FeeEntryVariant& variant)
@@ -88,6 +96,10 @@ FrmDataInput::FrmDataInput(const FeeEntryVariant& variant)
     conditionPanel_ = new widgets::AreaBuildingFilter(this);
     connect(conditionPanel_, &widgets::AreaBuildingFilter::confirmed, this, [this] { applyCondition(); });
     buildMessagePanel();
+    // Its own status line, below the design's rectangles: the window is in
+    // front of the main window's status bar, often maximised over it.
+    statusLine_ = services::addStatusLine(this);
+    resize(size() + QSize(0, statusLine_->sizeHint().height()));
     qApp->installEventFilter(this);
     connect(&timer1_, &QTimer::timeout, this, [this] { refreshFeeList(); });
 }
@@ -327,7 +339,7 @@ bool FrmDataInput::fillLists()
 {
     {
         // The check boxes share the panel's height; too many rows for it leave no gap.
-        const int cnrHeight = Pic1Height - CnrTop - 10 + (auditMode_ ? Pic3Height : 0) - 130;
+        const int cnrHeight = cnrHeightIn(Pic1Height) - 130;
         chkHeight_ = CheckHeight;
         chkGap_ = int(std::nearbyint(double(cnrHeight - cnrRows_ * chkHeight_) / (cnrRows_ - 1)));
         if (chkGap_ < 0) {
@@ -471,6 +483,9 @@ void FrmDataInput::closeEvent(QCloseEvent* event)
         return;
     }
     timer1_.stop();
+    // Why a box of this window took no typing means nothing once it is gone.
+    if (lockSaid_)
+        services::ShowStatus(u"就绪"_s, this, 0);
     event->accept();
     // Not QDialog::closeEvent: it calls reject(), which here closes, and a
     // close inside a close is ignored, so the window would stay open.
@@ -505,14 +520,17 @@ void FrmDataInput::layOut()
     if (isMinimized())
         return;
     const QSize inner = ui::innerSizeTwips(this);
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int statusHeight = int(scale.toTwips(statusLine_->sizeHint().height()));
+    const int above = inner.height() - statusHeight; // the design's height, above the status line
+    placeTwips(statusLine_, 0, above, inner.width(), statusHeight);
     const int pic3Height = auditMode_ ? 0 : Pic3Height;
-    int h = int(std::nearbyint(std::nearbyint((inner.height() - ToolBarHeight - Pic2Height - 70) / 2.0) * 0.8));
+    int h = int(std::nearbyint(std::nearbyint((above - ToolBarHeight - Pic2Height - 70) / 2.0) * 0.8));
     h = std::max(h, Pic1Height);
-    const int pic1Top = inner.height() - h - 70;
+    const int pic1Top = above - h - 70;
     const int pic1Width = inner.width() - Pic1Left - 50;
     // The bar is as high as its captions need, at least as designed.
-    const int toolBarHeight =
-        std::max(ToolBarHeight, int(ui::TwipsScale::of(this).toTwips(toolBar_->sizeHint().height())));
+    const int toolBarHeight = std::max(ToolBarHeight, int(scale.toTwips(toolBar_->sizeHint().height())));
     placeTwips(toolBar_, 0, 0, inner.width(), toolBarHeight);
     placeTwips(pic1_, Pic1Left, pic1Top, pic1Width, h);
     placeTwips(inputGrid_, 0, 0, 3300, h - 35);
@@ -520,7 +538,7 @@ void FrmDataInput::layOut()
     placeTwips(cmdEsc_, 6855, pic1Top + 500, 705, 255);
     for (QPushButton* button : {cmdUpdate_, cmdEsc_})
         keepBehindUnlessFocused(button);
-    const int cnrHeight = h - CnrTop - 10 + (auditMode_ ? Pic3Height : 0);
+    const int cnrHeight = cnrHeightIn(h);
     placeTwips(cnr_, 3345, CnrTop, 2430, cnrHeight);
     placeTwips(cnrScroll_, 2430 - ScrollWidth - 30, 15, ScrollWidth, cnrHeight - 50);
     const int pic3Top = h - pic3Height - 70;
@@ -530,7 +548,6 @@ void FrmDataInput::layOut()
     const int pic2Top = pic1Top - Pic2Height - 45;
     placeTwips(pic2_, 105, pic2Top, inner.width() - 105 - 70, Pic2Height);
     placeTwips(grid_, 90, toolBarHeight + 45, inner.width() - 90 - 70, pic2Top - toolBarHeight - 90);
-    const ui::TwipsScale scale = ui::TwipsScale::of(this);
     const int conditionWidth = int(scale.toTwips(conditionPanel_->width()));
     const int conditionHeight = int(scale.toTwips(conditionPanel_->height()));
     placeTwips(conditionPanel_, (inner.width() - conditionWidth) / 2, (inner.height() - conditionHeight) / 2,

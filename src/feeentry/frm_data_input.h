@@ -141,7 +141,7 @@ private:
     QString editorLockText() const;
     // The value editor and the remark box locked or not, and looking it.
     void applyLocks();
-    // Typing into a locked box: the status bar says why and what unlocks it.
+    // Typing into a locked box: the window's status line says why and what unlocks it.
     bool saysWhyLocked(QObject* watched, const QKeyEvent& key);
     bool confirmDiscardEdit();
     static widgets::CommandTable<FrmDataInput> commandsOf(const FeeEntryVariant& variant);
@@ -226,6 +226,7 @@ private:
     QPushButton* cmdUpdate_ = nullptr;
     QPushButton* cmdEsc_ = nullptr;
     widgets::AreaBuildingFilter* conditionPanel_ = nullptr;
+    QWidget* statusLine_ = nullptr; // ShowStatus writes here too
     QFrame* msgPanel_ = nullptr;
     QLabel* msgTitle_ = nullptr;
     QLabel* msgText_ = nullptr;

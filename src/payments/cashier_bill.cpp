@@ -2,6 +2,7 @@
 #include "services/text_helpers.h"
 
 #include "payments/uncalculated_rows.h"
+#include "platform/db/query_only.h"
 #include "platform/db/sql_literal.h"
 
 using namespace Qt::StringLiterals;
@@ -108,6 +109,20 @@ std::vector<MarkedRow> CashierBill::marked() const
         if (changed(i))
             marked.push_back({bill_[size_t(i)], flags_[size_t(i)]});
     return marked;
+}
+
+QString CashierBill::emptyBillNote(db::Connection& connection, const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    db::Recordset householder;
+    const db::DbError error =
+        db::openQuery(householder, u"SELECT 用户编号 FROM MM用户 WHERE 用户编号 = ?"_s, {code}, connection);
+    if (error.isError())
+        return error.description;
+    if (householder.eof())
+        return u"没有编号为 "_s + code + u" 的用户。"_s;
+    return u"用户 "_s + code + u" 没有未缴的费用。"_s;
 }
 
 } // namespace wy::payments

@@ -51,6 +51,10 @@ public:
     // The rows whose flag changed, in bill order.
     std::vector<MarkedRow> marked() const;
 
+    // What the cashier is told when a code loads no rows: that no householder
+    // has it, or that he owes nothing; empty for the empty code.
+    static QString emptyBillNote(db::Connection& connection, const QString& code);
+
 private:
     db::Recordset rows_;
     std::vector<BillRow> bill_;

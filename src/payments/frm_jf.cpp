@@ -13,7 +13,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
-#include "services/status_text.h"
 #include "services/text_helpers.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
@@ -153,7 +152,8 @@ void FrmJF::buildToolBar()
     connect(toolBar_, &widgets::KeyedToolBar::itemChosen, this, &FrmJF::menuCommand);
     toolBar_->addSeparator();
     cmdLateJFDate_ = new QPushButton(toolBar_);
-    cmdLateJFDate_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, and Enter or the space bar presses it.
+    cmdLateJFDate_->setFocusPolicy(Qt::TabFocus);
     toolBar_->addWidget(cmdLateJFDate_);
     connect(cmdLateJFDate_, &QPushButton::clicked, this, &FrmJF::setDeadline);
     toolBar_->addWidget(new QLabel(u"  缴费日期："_s, toolBar_));
@@ -208,12 +208,12 @@ void FrmJF::buildPanel()
     cmd_[1] = new QPushButton(u"保存－"_s, pic1_);
     placeTwips(cmd_[0], 120, top + 120, 1400, 450);
     placeTwips(cmd_[1], 1700, top + 120, 1400, 450);
-    // The window opens maximised over the main window's status bar: the last
-    // save is told here.
-    savedNote_ = new QLabel(pic1_);
-    savedNote_->setWordWrap(true);
-    savedNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(savedNote_, 120, top + 720, 3000, 900);
+    // The window opens maximised over the main window's status bar: what the
+    // cashier's save or lookup came to is told here.
+    note_ = new QLabel(pic1_);
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(note_, 120, top + 720, 3000, 900);
     connect(cmd_[0], &QPushButton::clicked, this, [this] {
         if (saveJF(true))
             resetBill();
@@ -431,23 +431,29 @@ void FrmJF::emptyBill(QWidget* kept)
 // The code or the name box was changed away from the householder shown
 // (typed over, pasted into, left with Tab or a click): his rows go at once,
 // so that the screen never shows one householder's bill under another's code
-// and nothing is saved for a householder the boxes do not name.
+// and nothing is saved for a householder the boxes do not name. A note about
+// his bill goes with it.
 void FrmJF::dropBillNamedOtherwise(int box)
 {
     const QString text = txtField(box)->text();
-    if (bill_.count() > 0 && !(box == Code ? bill_.hasCode(text) : bill_.hasName(text)))
+    if (bill_.count() > 0 && !(box == Code ? bill_.hasCode(text) : bill_.hasName(text))) {
         emptyBill(txtField_[size_t(box)]);
+        showNote({});
+    }
 }
 
+// A new householder replaces the note about the last one.
 void FrmJF::loadHouseholder(const QString& code)
 {
     householderCode_ = code;
     rowPeriod_ = QString::number(settings_.currPeriod);
+    showNote({});
     if (!loadRows(0, code))
         return;
     if (bill_.count() == 0) {
         chkZNJ_->setEnabled(false);
         setPayButton();
+        showNote(CashierBill::emptyBillNote(session::AisConn(), code));
         return;
     }
     chkZNJ_->setEnabled(true);
@@ -460,8 +466,7 @@ void FrmJF::loadHouseholder(const QString& code)
         bill_.markUnpaid();
         for (int i = 0; i < bill_.count(); ++i)
             showRowMarks(i);
-        if (const QString note = bill_.leftUnmarkedNote(); !note.isEmpty())
-            services::ShowStatus(note, this, 0);
+        showNote(bill_.leftUnmarkedNote());
     }
     calcTotals();
     setPayButton();
@@ -513,10 +518,12 @@ void FrmJF::calcTotals()
 
 bool FrmJF::saveJF(bool print)
 {
-    if (bill_.count() == 0)
+    if (bill_.count() == 0) {
+        showNote(noBillNote());
         return false;
+    }
     if (bill_.marked().empty()) {
-        showSaveNote(nothingDueNote(bill_.row(0).code) + bill_.leftUnmarkedNote());
+        showNote(nothingDueNote(bill_.row(0).code) + bill_.leftUnmarkedNote());
         return false;
     }
     // A tool-bar click does not move the focus: the date is checked here.
@@ -536,7 +543,7 @@ bool FrmJF::saveJF(bool print)
         startup::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
         return false;
     }
-    showSaveNote(savedPaymentNote(code, outcome));
+    showNote(savedPaymentNote(code, outcome));
     if (print && !outcome.paidPeriods.empty()) {
         resetBill();
         printBill(u"打印"_s, CashierBill::printCondition(code, outcome.paidPeriods));
@@ -544,10 +551,9 @@ bool FrmJF::saveJF(bool print)
     return true;
 }
 
-void FrmJF::showSaveNote(const QString& note)
+void FrmJF::showNote(const QString& note)
 {
-    savedNote_->setText(note);
-    services::ShowStatus(note, this, 0);
+    note_->setText(note);
 }
 
 void FrmJF::printBill(const QString& mode, const QString& condition)

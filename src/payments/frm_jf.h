@@ -50,7 +50,8 @@ public:
     QLineEdit* txtField(int i) const;
     QCheckBox* chkZNJ() const { return chkZNJ_; }
     QPushButton* cmd(int i) const { return cmd_[size_t(i)]; }
-    QLabel* savedNote() const { return savedNote_; }
+    // The panel's note: what the cashier's last save or lookup came to.
+    QLabel* note() const { return note_; }
     QPushButton* lateDateButton() const { return cmdLateJFDate_; }
     // The tool buttons by key: 缴纳, 保存, 打印, 查找, 往期, 修改, 关闭.
     QToolButton* toolButton(const QString& key) const { return toolBar_->button(key); }
@@ -89,7 +90,7 @@ private:
     void showUserInfo(const QWidget* kept);
     void emptyBill(QWidget* kept);
     void dropBillNamedOtherwise(int box);
-    void showSaveNote(const QString& note);
+    void showNote(const QString& note);
     void setPayButton();
     void showGridRows(int grid, db::Recordset& rows);
     void showRowMarks(int row);
@@ -127,7 +128,7 @@ private:
     std::array<QLineEdit*, 10> lineBoxes_{}; // the one-line boxes among them, null for the others
     QCheckBox* chkZNJ_ = nullptr;
     std::array<QPushButton*, 2> cmd_{};
-    QLabel* savedNote_ = nullptr; // the last save, where the cashier sees it over the main window
+    QLabel* note_ = nullptr; // where the cashier sees it: the window covers the main window's status bar
     std::array<widgets::GridView*, 2> hfg_{};
     std::array<widgets::FlexGridModel*, 2> model_{};
     widgets::FieldNavigator* navigator_ = nullptr;

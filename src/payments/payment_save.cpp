@@ -148,4 +148,9 @@ QString nothingDueNote(const QString& householder)
     return u"用户 "_s + householder + u" 没有应缴的费用，未保存。"_s;
 }
 
+QString noBillNote()
+{
+    return u"没有载入用户的费用，未保存。输入用户编号后按回车键载入。"_s;
+}
+
 } // namespace wy::payments

@@ -46,6 +46,9 @@ QString savedPaymentNote(const QString& householder, const PaymentOutcome& outco
 // What the cashier is told when a bill marks no row to pay or reopen, for
 // which nothing is written.
 QString nothingDueNote(const QString& householder);
+// What the cashier is told when a save finds no householder loaded (the code
+// box typed over and not yet loaded with Enter).
+QString noBillNote();
 
 // Why the request may not be saved for a row, of whatever period, whose fees
 // are not calculated yet (uncalculated_rows.h); empty otherwise. A row the

@@ -158,14 +158,15 @@ bool FieldNavigator::checkedOnLeaving(QWidget* control) const
     return std::find(moveOnly_.begin(), moveOnly_.end(), control) == moveOnly_.end();
 }
 
-// Left and Right reach the list as its own Up and Down, which choose the
-// previous or next item as a pick does.
+// Up and Down, and Left and Right as them, reach the list as its own Up and
+// Down, which choose the previous or next item as a pick does.
 bool FieldNavigator::stepList(QWidget* control, int key)
 {
     auto* list = qobject_cast<QComboBox*>(control);
     if (!list || list->isEditable())
         return false;
-    QKeyEvent step(QEvent::KeyPress, key == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+    const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+    QKeyEvent step(QEvent::KeyPress, back ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
     const QScopedValueRollback stepping(steppingList_, true);
     QCoreApplication::sendEvent(list, &step);
     return true;
@@ -193,8 +194,15 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event)
                 return false; // the dialog presses the button
             MoveFocus(control, MoveWord::Enter);
             return true;
-        case Qt::Key_Down: MoveFocus(control, MoveWord::Down); return true;
-        case Qt::Key_Up: MoveFocus(control, MoveWord::Up); return true;
+        // A pick-only list chooses with them, as a list does; Enter moves on from it.
+        case Qt::Key_Down:
+            if (!stepList(control, key->key()))
+                MoveFocus(control, MoveWord::Down);
+            return true;
+        case Qt::Key_Up:
+            if (!stepList(control, key->key()))
+                MoveFocus(control, MoveWord::Up);
+            return true;
         case Qt::Key_Left:
         case Qt::Key_Right: return stepList(control, key->key());
         default: return false;

@@ -2,9 +2,9 @@
 // Keyboard navigation of a data-entry window. Each control carries the code
 // of the control that Enter and Down move to (WhatsThisHelpID) and of the one
 // Up moves to (HelpContextID); the window maps code ranges to its control
-// arrays. A changed field is checked before the focus leaves it. Since Up and
-// Down move between fields, a pick-only list steps through its items with
-// Left and Right.
+// arrays. A changed field is checked before the focus leaves it. A pick-only
+// list keeps Up and Down (and Left and Right as them) to choose its items, as
+// a list does; Enter moves on from it.
 #include <QObject>
 #include <QPointer>
 #include <functional>

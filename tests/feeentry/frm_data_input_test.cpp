@@ -126,10 +126,37 @@ TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// In entry and in audit mode, as opened and maximised, the lower panel and
+// everything in it (the check-box panel with its scroll bar among them) lie
+// inside the window: no bottom edge is cut off.
+TEST_F(FeeEntryWindowTest, TheLowerPanelLiesWholeInsideTheWindowInEitherModeAndSize)
+{
+    for (const QString mode : {QString(), u"审核"_s}) {
+        auto window = open(mode);
+        ASSERT_EQ(window->auditMode(), !mode.isEmpty());
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE((mode + (maximised ? u" maximised"_s : u" as opened"_s)).toStdString());
+            if (maximised) {
+                window->showMaximized();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 60000));
+            }
+            QWidget* lower = window->inputGrid()->parentWidget();
+            EXPECT_TRUE(window->rect().contains(lower->geometry()));
+            for (QWidget* part : lower->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (part->isVisibleTo(lower))
+                    EXPECT_TRUE(lower->rect().contains(part->geometry()))
+                        << part->metaObject()->className() << " at " << part->geometry().bottom() << " in "
+                        << lower->height();
+        }
+    }
+}
+
 // The number box finds a householder and opens its first value, 上月水表,
 // which is carried forward: while it is locked it looks locked, keeps what it
-// holds and, typed into, the status bar says why and what unlocks it; once
-// 修改 and 结转项 unlock it, it looks and takes typing as an open value does.
+// holds and, typed into, the window's own status line says why and what
+// unlocks it, seen in the maximised window in front of the main window's
+// status bar; once 修改 and 结转项 unlock it, it looks and takes typing as an
+// open value does.
 TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
 {
     QMainWindow owner;
@@ -138,8 +165,16 @@ TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
     owner.statusBar()->addWidget(status, 1);
     ui::setMainWindow(&owner);
     auto window = open();
+    window->showMaximized();
     window->activateWindow(); // focus events need the active window
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 60000));
+    const auto* own = window->findChild<QLabel*>(u"StatusText"_s);
+    ASSERT_NE(own, nullptr);
+    const auto seen = [&] {
+        const QRect inWindow(own->mapTo(window.get(), QPoint()), own->size());
+        return own->isVisible() && window->rect().contains(inWindow) ? own->text() : u"<not seen>"_s;
+    };
     const QString wanted = scalar(u"SELECT MAX(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
     QTest::keyClick(window->grid(), Qt::Key_Slash, Qt::KeypadModifier);
     QLineEdit* number = window->headerBox(0);
@@ -172,7 +207,8 @@ TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
         const QString held = editor->text();
         QTest::keyClick(editor, Qt::Key_7);
         EXPECT_EQ(editor->text(), s.takesTyping ? u"7"_s : held);
-        EXPECT_TRUE(status->text().contains(QString::fromUtf8(s.said))) << qPrintable(status->text());
+        EXPECT_TRUE(seen().contains(QString::fromUtf8(s.said))) << qPrintable(seen());
+        EXPECT_EQ(status->text(), own->text()) << "the main window's status bar as well";
     }
     EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -168,4 +168,22 @@ TEST_F(EntryDialogTest, TheFirstDownInTheOpenTypeListTakesTheFirstType)
     EXPECT_EQ(types->currentText().left(2), u"01"_s);
 }
 
+// Down in the closed type list chooses the next type, as a list does, and
+// Enter moves on to the next field.
+TEST_F(EntryDialogTest, DownInTheTypeListChoosesATypeAndEnterMovesOn)
+{
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QComboBox* types = window->panel()->list(ListType);
+    ASSERT_GT(types->count(), 1);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    QTest::keyClick(types, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), types);
+    EXPECT_EQ(types->currentIndex(), 1);
+    QTest::keyClick(types, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), types);
+}
+
 } // namespace

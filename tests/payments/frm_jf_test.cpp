@@ -45,6 +45,7 @@ using namespace wy::payments;
 namespace {
 
 const QString Householder = u"010110101"_s;
+const QString Other = u"010110102"_s;
 
 class FrmJFTest : public test::PaymentWindowTest<FrmJF> {
 protected:
@@ -65,6 +66,27 @@ protected:
         box->setFocus();
         static_cast<QLineEdit*>(box)->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // The householder and the other one each owe 100 this period.
+    void chargeTwo()
+    {
+        ASSERT_FALSE(db::executeBound(session::AisConn(),
+                                      u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
+                                      {Householder, Other})
+                         .isError());
+    }
+
+    // The panel's note as the cashier sees it: shown whole inside the
+    // maximised window, which covers the main window's status bar.
+    static QString seenNote(FrmJF& w)
+    {
+        QApplication::processEvents();
+        const QLabel* note = w.note();
+        const QRect inWindow(note->mapTo(&w, QPoint()), note->size());
+        if (!w.isMaximized() || !note->isVisible() || !w.rect().contains(inWindow))
+            return u"<not seen>"_s;
+        return note->text();
     }
 };
 
@@ -117,8 +139,7 @@ TEST_P(FrmJFOnEngines, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
     QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
     EXPECT_EQ(w.txtField(0)->text(), QString()) << "the bill is emptied for the next householder";
-    EXPECT_TRUE(w.savedNote()->isVisible());
-    EXPECT_EQ(w.savedNote()->text(), u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s)
+    EXPECT_EQ(seenNote(w), u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s)
         << "told in the window, which covers the main window's status bar";
     EXPECT_EQ(scalar(u"SELECT 缴纳否 & '|' & 单据编号 & '|' & 缴费日期 & '|' & 收费操作人 FROM 交费 "
                      "WHERE 用户编号='010110101' AND 期间="_s
@@ -218,11 +239,7 @@ TEST_F(FrmJFTest, OnlyEnterDownOrUpLoadTheHouseholderTypedInTheCodeBox)
 // the cashier typed stays, and Enter loads it.
 TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
 {
-    const QString other = u"010110102"_s;
-    ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
-                                  {Householder, other})
-                     .isError());
+    ASSERT_NO_FATAL_FAILURE(chargeTwo());
     FrmJF& w = open();
     const auto tab = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); };
     const auto clickAway = [&w](QLineEdit*) {
@@ -238,9 +255,9 @@ TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
     } cases[] = {
         {"a name typed over", 1, u"w*"_s, tab},
         {"a digit taken off the code", 0, Householder.chopped(1), tab},
-        {"another code, a click out", 0, other, clickAway},
-        {"another code, the box not left", 0, other, stay},
-        {"another code, Tab", 0, other, tab},
+        {"another code, a click out", 0, Other, clickAway},
+        {"another code, the box not left", 0, Other, stay},
+        {"another code, Tab", 0, Other, tab},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +288,63 @@ TEST_F(FrmJFTest, ChangingTheCodeOrNameBoxDropsTheBillShownWithNothingSaved)
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_GT(w.bill().count(), 0) << "the other code, still in the box, loads with Enter";
     QTest::keyClick(code, Qt::Key_Minus, Qt::KeypadModifier);
-    EXPECT_EQ(scalar(u"SELECT 用户编号 FROM 交费 WHERE 缴纳否='Y'"_s), other);
+    EXPECT_EQ(scalar(u"SELECT 用户编号 FROM 交费 WHERE 缴纳否='Y'"_s), Other);
+}
+
+// Each lookup and save tells what it came to in the maximised window, and a
+// note goes with the bill it speaks of: a code no householder has says so, a
+// householder loaded replaces the note about the last save, and the save key
+// pressed once the code box names another householder says nothing was saved.
+TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
+{
+    ASSERT_NO_FATAL_FAILURE(chargeTwo());
+    FrmJF& w = open();
+    QLineEdit* code = w.txtField(0);
+    const auto typeOver = [code](const QString& text) {
+        code->setFocus();
+        code->selectAll();
+        QTest::keyClicks(code, text);
+    };
+    const auto saveKey = [code] { QTest::keyClick(code, Qt::Key_Minus, Qt::KeypadModifier); };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        QString seen;
+    } steps[] = {
+        {"a code of no householder", [&] { type(code, u"0101101"_s); }, u"没有编号为 0101101 的用户。"_s},
+        {"another", [&] { type(code, u"999999999"_s); }, u"没有编号为 999999999 的用户。"_s},
+        {"a householder loaded", [&] { type(code, Householder); }, QString()},
+        {"saved", saveKey, u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s},
+        {"the next householder loaded", [&] { type(code, Other); }, QString()},
+        {"saved again", saveKey, u"用户 010110102 的缴费已保存，单据编号 0000000002。"_s},
+        {"loaded with nothing left to pay", [&] { type(code, Other); }, QString()},
+        {"his code typed over, the save key",
+         [&] {
+             typeOver(u"010110104"_s);
+             saveKey();
+         },
+         u"没有载入用户的费用，未保存。输入用户编号后按回车键载入。"_s},
+    };
+    ASSERT_TRUE(w.isMaximized());
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(seenNote(w), s.seen) << s.what;
+    }
+    EXPECT_EQ(scalar(u"SELECT Max(FBillLastNo) FROM MM单据编号"_s), u"2"_s) << "the last save key saved nothing";
+}
+
+// The deadline button is reached with the keyboard: Shift+Tab from the
+// payment date, then Enter.
+TEST_F(FrmJFTest, TheDeadlineButtonIsReachedAndPressedByKeyboard)
+{
+    FrmJF& w = open();
+    QLineEdit* date = w.txtField(8);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.lateDateButton());
+    dialogs.answerInput(u"2026-12-25"_s);
+    QTest::keyClick(w.lateDateButton(), Qt::Key_Return);
+    EXPECT_EQ(w.lateDateButton()->text(), u"本期缴费期限 2026-12-25"_s);
 }
 
 // A householder whose only row awaits the calculation has nothing due: the
@@ -290,7 +363,7 @@ TEST_F(FrmJFTest, SavingABillWithNothingMarkedSaysNothingWasDueAndWritesNothing)
     ASSERT_EQ(w.gridModel(0)->text(1, 0), QString()) << "the row awaiting the calculation is not marked";
     w.cmd(1)->click();
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(w.savedNote()->text(),
+    EXPECT_EQ(seenNote(w),
               u"用户 010110101 没有应缴的费用，未保存。第%1期的费用尚未计算，未标记缴纳。"_s.arg(currentPeriod()));
     EXPECT_EQ(scalar(u"SELECT Sum(FStamp) & '/' & Max(FBillLastNo) FROM IC交费, MM单据编号"_s), stamps)
         << "nothing written";
@@ -315,6 +388,7 @@ TEST_F(FrmJFTest, ARowAwaitingTheCalculationIsLeftUnmarkedAndTheArrearsAreTakenI
     EXPECT_EQ(w.gridModel(0)->text(2, 0) + w.gridModel(0)->text(2, 1), QString()) << "the row not calculated";
     EXPECT_TRUE(w.bill().awaitsCalculation(1));
     EXPECT_EQ(w.bill().leftUnmarkedNote(), u"第%1期的费用尚未计算，未标记缴纳。"_s.arg(currentPeriod()));
+    EXPECT_EQ(seenNote(w), w.bill().leftUnmarkedNote()) << "told in the window as he loads";
     EXPECT_EQ(w.txtField(4)->text(), u"281.28"_s);
 
     w.cmd(1)->click();

@@ -175,6 +175,32 @@ TEST_P(ReportWindowOnEngines, ShowsTheRowsWithASeparatorAndATotalsRowThatRefresh
     EXPECT_EQ(cell(window, rows + 1, 4), total) << "a refresh totals the same columns again";
 }
 
+// The receipt summary opened from its menu totals the money taken in the
+// current period, arrears of an earlier period paid in it included.
+TEST_F(ReportWindow, TheReceiptSummaryTotalsTheArrearsPaidInThePeriod)
+{
+    ASSERT_EQ(session::OpenAisConn(false), "");
+    db::Connection& connection = session::AisConn();
+    const QString period = session::GetAisSet(u"FCurrPeriod"_s).toText();
+    const QString code = test::firstValue(connection, u"SELECT MIN(用户编号) FROM IC交费"_s);
+    for (const QString& sql :
+         {u"INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, 实缴金额, FFlag, 单据编号, 缴纳期间) "
+          "VALUES (%1 - 1, '%2', 270.22, 270.22, 270.22, 'Y', 1, %1)"_s,
+          u"UPDATE IC交费 SET 实缴金额 = 1515.93, FFlag = 'Y', 单据编号 = 2, 缴纳期间 = %1 "
+          "WHERE FPeriod = %1 AND 用户编号 = '%2'"_s})
+        ASSERT_FALSE(connection.execute(sql.arg(period, code)).isError()) << sql.toStdString();
+    session::CloseAisConn(false);
+
+    FrmReport* window = open(u"BROWSER"_s, u"402"_s);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "缴费收据汇总表");
+    ASSERT_EQ(window->state().dataRows(), 2);
+    EXPECT_EQ(cell(window, 0, 3), QString::number(period.toInt() - 1)) << "the arrears' row";
+    ASSERT_TRUE(totalsShown(window));
+    EXPECT_EQ(cell(window, 3, 0), "合计");
+    EXPECT_EQ(text::Currency::parse(cell(window, 3, 5)), text::Currency::parse(u"1786.15"_s));
+}
+
 TEST_F(ReportWindow, EveryToolBarButtonHasItsCommand)
 {
     FrmReport window;

@@ -100,27 +100,40 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
     }
 }
 
-// The collection summary lists the bills paid, in their numbers' order, and
-// totals the money collected, not what the unpaid rows are due.
-TEST_F(DemoReports, TheCollectionSummaryCountsOnlyTheMoneyCollected)
+// The collection summary lists the bills paid in the period, in their
+// numbers' order, and totals the money taken in it: arrears of an earlier
+// period paid now included, a row paid in an earlier period and what the
+// unpaid rows are due left out.
+TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
 {
     db::Connection& connection = session::AisConn();
     const QString period = QString::number(state.period);
+    const QString earlier = QString::number(state.period - 1);
     db::Recordset first;
     ASSERT_FALSE(
-        first.open(u"SELECT TOP 3 用户编号 FROM IC交费 WHERE FPeriod = "_s + period + " ORDER BY 用户编号", connection)
+        first.open(u"SELECT TOP 4 用户编号 FROM IC交费 WHERE FPeriod = "_s + period + " ORDER BY 用户编号", connection)
             .isError());
-    QStringList paid;
-    for (int bill = 9; !first.eof(); first.moveNext(), --bill) {
-        paid.prepend(first.value(0).toText());
+    QStringList codes;
+    for (; !first.eof(); first.moveNext())
+        codes << first.value(0).toText();
+    ASSERT_EQ(codes.size(), 4);
+    const auto pay = [&](const QString& code, const QString& feePeriod, const QString& paidIn, int bill) {
         ASSERT_FALSE(
             connection
-                .execute(
-                    u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1 WHERE FPeriod = "_s.arg(bill)
-                    + period + " AND 用户编号 = '" + paid.front() + "'")
+                .execute(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1, 缴纳期间 = "_s.arg(bill)
+                         + paidIn + " WHERE FPeriod = " + feePeriod + " AND 用户编号 = '" + code + "'")
                 .isError());
-    }
-    ASSERT_EQ(paid.size(), 3);
+    };
+    // An earlier period's rows: the first householder's left unpaid until now, the fourth's paid then.
+    for (const QString& code : {codes[0], codes[3]})
+        ASSERT_FALSE(connection
+                         .execute(u"INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, 实缴金额) VALUES ("_s
+                                  + earlier + ", '" + code + "', 270.22, 270.22, 270.22)")
+                         .isError());
+    pay(codes[3], earlier, earlier, 5);
+    pay(codes[0], earlier, period, 6); // arrears paid now, on the same bill as his current row
+    for (int i = 0; i < 3; ++i)
+        pay(codes[i], period, period, 7 + i);
     // The calculation leaves the amount to pay in 实缴金额 of the unpaid rows, which the summary leaves out.
     ASSERT_FALSE(
         connection.execute(u"UPDATE IC交费 SET 实缴金额 = 50 WHERE FFlag IS NULL OR FFlag <> 'Y'"_s).isError());
@@ -130,13 +143,17 @@ TEST_F(DemoReports, TheCollectionSummaryCountsOnlyTheMoneyCollected)
     ASSERT_EQ(build.query.columns[0].name, u"单据编号"_s);
     ASSERT_EQ(build.query.columns[5].name, u"实缴金额"_s);
     QStringList listed;
-    for (build.rows->moveFirst(); !build.rows->eof(); build.rows->moveNext()) {
-        EXPECT_NE(build.rows->value(0).toText(), u"0"_s);
-        listed << build.rows->value(1).toText();
-    }
-    EXPECT_EQ(listed, paid) << "bills 7, 8 and 9 in order";
+    for (build.rows->moveFirst(); !build.rows->eof(); build.rows->moveNext())
+        listed << build.rows->value(0).toText() + u' ' + build.rows->value(1).toText() + u' '
+                + build.rows->value(3).toText();
+    EXPECT_EQ(listed,
+              (QStringList{u"6 "_s + codes[0] + u' ' + earlier, u"7 "_s + codes[0] + u' ' + period,
+                           u"8 "_s + codes[1] + u' ' + period, u"9 "_s + codes[2] + u' ' + period}));
     ASSERT_TRUE(build.totals.made);
-    EXPECT_EQ(text::Currency::parse(build.totals.texts[5]), text::Currency::fromInteger(324))
+    const QString taken =
+        test::firstValue(connection, u"SELECT SUM(实缴金额) FROM IC交费 WHERE 缴纳期间 = "_s + period);
+    EXPECT_EQ(text::Currency::parse(taken), text::Currency::fromInteger(106 + 107 + 108 + 109));
+    EXPECT_EQ(text::Currency::parse(build.totals.texts[5]), text::Currency::parse(taken))
         << build.totals.texts[5].toStdString();
 }
 

@@ -14,13 +14,20 @@ using namespace wy::services;
 
 namespace {
 
-TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
+// The program's main window as frmMain builds it: the status text panel in its status bar.
+QLabel* statusTextOf(QMainWindow& main)
 {
-    QMainWindow main;
     auto* text = new QLabel("就绪");
     text->setObjectName("StatusText");
     main.statusBar()->addWidget(text);
     wy::ui::setMainWindow(&main);
+    return text;
+}
+
+TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
+{
+    QMainWindow main;
+    QLabel* text = statusTextOf(main);
     QWidget window;
 
     ShowStatus("正在生成报表数据.....", &window, 11);
@@ -34,6 +41,29 @@ TEST(ShowStatus, WritesTheStatusTextAndSetsThePointer)
 
     wy::ui::setMainWindow(nullptr);
     ShowStatus("没有主窗口", &window, 0); // nothing to write into
+}
+
+// A window with a status line of its own, owned by the main window and in
+// front of its status bar, shows the text there too; a window without one
+// leaves it alone.
+TEST(ShowStatus, WritesTheStatusLineOfTheWindowInFrontToo)
+{
+    QMainWindow main;
+    QLabel* text = statusTextOf(main);
+    auto* window = new QWidget(&main, Qt::Window);
+    QWidget* line = addStatusLine(window);
+    auto* own = line->findChild<QLabel*>("StatusText");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->text(), "就绪");
+    QWidget other;
+
+    ShowStatus("“上月水表”是结转项，不能直接修改", window->findChild<QWidget*>(), 0);
+    EXPECT_EQ(own->text(), "“上月水表”是结转项，不能直接修改") << "a control of the window names it";
+    EXPECT_EQ(text->text(), own->text());
+    ShowStatus("正在生成报表数据.....", &other, 11);
+    EXPECT_EQ(text->text(), "正在生成报表数据.....");
+    EXPECT_EQ(own->text(), "“上月水表”是结转项，不能直接修改");
+    wy::ui::setMainWindow(nullptr);
 }
 
 TEST(QueryExit, TrueUnlessTheOperatorAnswersYes)

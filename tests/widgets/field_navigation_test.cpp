@@ -180,10 +180,11 @@ TEST_F(Navigation, TextIsLeftUnselectedWhenTheWindowAsks)
     EXPECT_FALSE(txtField[1]->hasSelectedText());
 }
 
-// Up and Down move between fields, so a pick-only list steps through its
-// items with Left and Right, each step a pick (as the area list refills its
-// buildings on a pick); an editable list keeps them for its text.
-TEST(NavigationLists, LeftAndRightStepAPickOnlyList)
+// A pick-only list steps through its items with Up and Down, as a list does,
+// and with Left and Right, each step a pick (as the area list refills its
+// buildings on a pick), and Enter moves on from it; an editable list keeps
+// Left and Right for its text, and Up and Down move on from it.
+TEST(NavigationLists, UpDownLeftAndRightStepAPickOnlyList)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -199,6 +200,7 @@ TEST(NavigationLists, LeftAndRightStepAPickOnlyList)
     setWhatsThisHelpID(name, 500);
     setHelpContextID(lists[0], 0);
     setWhatsThisHelpID(lists[0], 501);
+    setHelpContextID(lists[1], 500);
     auto* navigator = new FieldNavigator(&window, 600);
     navigator->addArray(0, std::vector<QWidget*>{name}, FieldNavigator::ArrayKind::Entry);
     navigator->addArray(500, lists, FieldNavigator::ArrayKind::Entry);
@@ -217,13 +219,20 @@ TEST(NavigationLists, LeftAndRightStepAPickOnlyList)
     EXPECT_EQ(lists[0]->currentIndex(), 1);
     EXPECT_EQ(picks, (std::vector<int>{0, 1, 2, 1})) << "a step past the last item picks nothing";
     EXPECT_EQ(QApplication::focusWidget(), lists[0]);
-    press(Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), lists[1]) << "Down moves on, it does not step";
+    for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        press(key);
+    EXPECT_EQ(QApplication::focusWidget(), lists[0]) << "Up and Down choose, they do not move on";
+    EXPECT_EQ(lists[0]->currentIndex(), 1);
+    EXPECT_EQ(picks, (std::vector<int>{0, 1, 2, 1, 2, 1}));
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), lists[1]) << "Enter moves on";
     EXPECT_EQ(lists[0]->currentIndex(), 1);
     lists[1]->setEditText(u"04"_s);
     press(Qt::Key_Left);
     EXPECT_EQ(lists[1]->currentIndex(), -1);
     EXPECT_EQ(lists[1]->lineEdit()->cursorPosition(), 1);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), lists[0]) << "Up moves back from an editable list";
 }
 
 } // namespace
