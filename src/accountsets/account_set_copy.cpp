@@ -155,12 +155,19 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
         return failWith(failed + named + u"不是数据库文件。"_s, title);
     if (const db::DbError error = db::checkDatabaseIntegrity(content); error.isError())
         return failWith(failed + named + u"已损坏："_s + error.description, title);
-    if (const QString failure = rebuildFileSet(content, rebuilt, named); !failure.isEmpty())
+    // Only a sound account set may replace the account set: the backup's values as they stand (its views only
+    // read), and the set built from them.
+    const auto refusal = [&](const QString& set) {
+        const AccountSetCheck check = checkAccountSetFile(set, named);
+        return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
+    };
+    QString failure = refusal(content);
+    if (failure.isEmpty())
+        failure = rebuildFileSet(content, rebuilt, named);
+    if (failure.isEmpty())
+        failure = refusal(rebuilt);
+    if (!failure.isEmpty())
         return failWith(failed + failure, title);
-    // Only a sound account set may replace the account set.
-    if (const AccountSetCheck check = checkAccountSetFile(rebuilt, named);
-        check.outcome != AccountSetCheck::Outcome::AccountSet)
-        return failWith(failed + check.reason, title);
 
     QString kept;
     if (QFileInfo::exists(target)) {

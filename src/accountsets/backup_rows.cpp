@@ -50,7 +50,7 @@ QString refusalOfObjects(const std::vector<db::SchemaObject>& notMade, const QSt
 {
     if (notMade.empty())
         return {};
-    constexpr std::size_t Named = 5;
+    constexpr std::size_t Named = 10;
     QStringList objects;
     for (std::size_t i = 0; i < notMade.size() && i < Named; ++i)
         objects << kindShown(notMade[i].kind) + u"“"_s + notMade[i].name + u"”"_s;

@@ -73,9 +73,8 @@ QString buildTables(db::Connection& target, const QStringList& feeColumns)
     return steps.finish(QString());
 }
 
-// The template's triggers and the fee views over the rows restored, and the
-// planner's statistics of them.
-QString buildOverRows(db::Connection& target)
+// The template's triggers and the fee views.
+QString buildOverTables(db::Connection& target)
 {
     db::WriteSteps steps(target, QString());
     steps.perform(QString(), [&] {
@@ -84,9 +83,7 @@ QString buildOverRows(db::Connection& target)
                 return error.description;
         return schema::makeViews(target);
     });
-    if (QString failure = steps.finish(QString()); !failure.isEmpty())
-        return failure;
-    return db::gatherStatistics(target).description;
+    return steps.finish(QString());
 }
 
 // What the restore takes of the archive's entries: the data of the set's
@@ -166,21 +163,25 @@ QString restoreInto(const QString& server, const QString& set, const QString& re
             return opened.description;
         if (QString failure = buildTables(built, feeColumns); !failure.isEmpty())
             return failure;
+        if (QString failure = buildOverTables(built); !failure.isEmpty())
+            return failure;
     }
     QStringList made;
     if (const db::DbError read = db::serverDatabaseEntries(target, made); read.isError())
         return read.description;
     if (QString refusal = refusalOfObjects(entriesNotMade(archived, made), named); !refusal.isEmpty())
         return refusal;
+    // The rows come in with the stamps they had: the triggers are the program's, and wait for them.
     if (const db::DbError restored = db::restoreServerArchiveEntries(target, archivePath, rowEntries(archived, made));
         restored.isError())
         return damaged + restored.description;
     {
         db::Connection built;
-        if (const db::DbError opened = built.openServer(target); opened.isError())
-            return opened.description;
-        if (QString failure = buildOverRows(built); !failure.isEmpty())
-            return failure;
+        db::DbError error = built.openServer(target);
+        if (!error.isError())
+            error = db::gatherStatistics(built);
+        if (error.isError())
+            return error.description;
     }
     const AccountSetCheck check = checkServerAccountSet(target, named);
     return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;

@@ -133,89 +133,11 @@ protected:
     bool verified = false; // the last restore's backup by its seal
 };
 
-// Two restores within one second keep each set they replace, under names of their own.
+// Two restores within one second keep each set they replace, under names of
+// their own. An object of the program's own name in the backup, with a body
+// of the backup's own, is made again as the program makes it, never taken. A
+// backup without its seal (an earlier version's) is restored, unverified.
 TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
-{
-    const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
-    const QString backedUp = state();
-    ASSERT_NO_FATAL_FAILURE(change());
-    const QString changed = state();
-    ASSERT_NE(changed, backedUp);
-
-    ASSERT_EQ(restore(backup), backup);
-    EXPECT_EQ(state(), backedUp);
-    ASSERT_EQ(restore(backup), backup);
-    EXPECT_EQ(state(), backedUp);
-    ASSERT_EQ(kept.size(), 2);
-    EXPECT_TRUE(kept[0].contains(u"_恢复前_20261214093005"_s)) << kept[0].toStdString();
-    EXPECT_TRUE(kept[1].contains(u"_恢复前_20261214093005_2"_s)) << kept[1].toStdString();
-    EXPECT_EQ(stateOf(kept[0]), changed);
-    EXPECT_EQ(stateOf(kept[1]), backedUp);
-    EXPECT_EQ(besideTheSet().size(), 2) << besideTheSet().join(u' ').toStdString();
-    EXPECT_TRUE(dialogs.messages().size() == (onServer() ? 0u : 2u)) << "only a file asks before it is replaced";
-    EXPECT_TRUE(verified);
-}
-
-// A backup carrying an object the program does not make (planted in the set
-// before the backup, as anyone handing the office a file could) refuses the
-// restore naming it: nothing of it runs, the set stays as it was.
-TEST_P(SetBackupTest, ABackupCarryingAnObjectOfItsOwnIsRefusedNamingIt)
-{
-    const QString wipe = u"DELETE FROM MM区域"_s;
-    const QString function =
-        u"CREATE FUNCTION 清空() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "_s + wipe + u"; RETURN NULL; END$$"_s;
-    const struct {
-        const char* name;
-        QStringList file;
-        QStringList server;
-        QString named;
-    } cases[] = {
-        {"trigger",
-         {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN "_s + wipe + u"; END"_s},
-         {u"CREATE TRIGGER 清空 AFTER UPDATE ON \"IC交费\" EXECUTE FUNCTION \"IC交费_盖戳\"()"_s},
-         u"清空"_s},
-        {"view",
-         {u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s},
-         {u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s},
-         u"看"_s},
-        {"index", {u"CREATE INDEX 区名 ON MM区域 (名称)"_s}, {u"CREATE INDEX 区名 ON \"MM区域\" (名称)"_s}, u"区名"_s},
-        {"function", {}, {function}, u"清空()"_s},
-        {"extension", {}, {u"CREATE EXTENSION citext"_s}, u"citext"_s},
-        {"event trigger",
-         {},
-         {u"CREATE FUNCTION 事件() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN "_s + wipe + u"; END$$"_s,
-          u"CREATE EVENT TRIGGER 每次 ON ddl_command_end EXECUTE FUNCTION 事件()"_s},
-         u"每次"_s},
-    };
-    const QString backup = path(u"set.bk"_s);
-    const QString before = state();
-    for (const auto& c : cases) {
-        const QStringList& plant = onServer() ? c.server : c.file;
-        if (plant.isEmpty())
-            continue;
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(runNative(plant));
-        QFile::remove(backup);
-        ASSERT_EQ(store->backup(backup), backup);
-        EXPECT_EQ(restore(backup, true), u"ERROR"_s);
-        const QString said = dialogs.messages().back().text;
-        EXPECT_TRUE(said.contains(u"“"_s + c.named + u"”"_s) && said.contains(u"本程序不会建立"_s)) << said.toStdString();
-        EXPECT_EQ(state(), before);
-        EXPECT_EQ(besideTheSet(), QStringList());
-        ASSERT_NO_FATAL_FAILURE(runNative(
-            onServer() ? QStringList{u"DROP EVENT TRIGGER IF EXISTS 每次"_s, u"DROP EXTENSION IF EXISTS citext"_s,
-                                     u"DROP FUNCTION IF EXISTS 事件()"_s, u"DROP FUNCTION IF EXISTS 清空()"_s,
-                                     u"DROP TRIGGER IF EXISTS 清空 ON \"IC交费\""_s, u"DROP VIEW IF EXISTS 看"_s,
-                                     u"DROP INDEX IF EXISTS 区名"_s}
-                       : QStringList{u"DROP TRIGGER IF EXISTS 清空"_s, u"DROP VIEW IF EXISTS 看"_s,
-                                     u"DROP INDEX IF EXISTS 区名"_s}));
-    }
-}
-
-// An object of the program's own name carries the backup's own body: it is
-// made again as the program makes it, never taken.
-TEST_P(SetBackupTest, AnObjectOfTheProgramsOwnNameIsMadeAgainNotTaken)
 {
     const QString trigger = u"IC交费_新增盖戳"_s;
     ASSERT_NO_FATAL_FAILURE(runNative(
@@ -227,22 +149,77 @@ TEST_P(SetBackupTest, AnObjectOfTheProgramsOwnNameIsMadeAgainNotTaken)
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup), backup);
     const QString backedUp = state();
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString changed = state();
+    ASSERT_NE(changed, backedUp);
+
     ASSERT_EQ(restore(backup), backup);
-    runNative({u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (202612, '0001')"_s});
+    EXPECT_TRUE(verified);
+    EXPECT_EQ(state(), backedUp);
+    ASSERT_NO_FATAL_FAILURE(
+        runNative({u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (202612, '0001')"_s}));
     EXPECT_EQ(state(), backedUp) << "the backup's own trigger ran";
+    const QByteArray sealed = testing::bytesOf(backup);
+    ASSERT_TRUE(testing::writeBytes(backup, sealed.left(sealed.size() - 48)));
+    ASSERT_EQ(restore(backup), backup);
+    EXPECT_FALSE(verified);
+    EXPECT_EQ(state(), backedUp);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_TRUE(kept[0].contains(u"_恢复前_20261214093005"_s)) << kept[0].toStdString();
+    EXPECT_TRUE(kept[1].contains(u"_恢复前_20261214093005_2"_s)) << kept[1].toStdString();
+    EXPECT_EQ(stateOf(kept[0]), changed);
+    EXPECT_EQ(stateOf(kept[1]), backedUp);
+    EXPECT_EQ(besideTheSet().size(), 2) << besideTheSet().join(u' ').toStdString();
+    EXPECT_TRUE(dialogs.messages().size() == (onServer() ? 0u : 2u)) << "only a file asks before it is replaced";
+}
+
+// A backup carrying objects the program does not make (planted in the set
+// before the backup, as anyone handing the office a file could) refuses the
+// restore naming each: nothing of them runs, the set stays as it was.
+TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
+{
+    const QString wipe = u"DELETE FROM \"MM区域\""_s;
+    const QStringList file = {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN "_s + wipe + u"; END"_s,
+                              u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s, u"CREATE INDEX 区名 ON MM区域 (名称)"_s};
+    const QStringList server = {
+        u"CREATE TRIGGER 清空 AFTER UPDATE ON \"IC交费\" EXECUTE FUNCTION \"IC交费_盖戳\"()"_s,
+        u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s,
+        u"CREATE INDEX 区名 ON \"MM区域\" (名称)"_s,
+        u"CREATE FUNCTION 事件() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN "_s + wipe + u"; END$$"_s,
+        u"CREATE EVENT TRIGGER 每次 ON ddl_command_end EXECUTE FUNCTION 事件()"_s,
+        u"CREATE EXTENSION citext"_s,
+    };
+    ASSERT_NO_FATAL_FAILURE(runNative(onServer() ? server : file));
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup), backup);
+    if (onServer()) // the event trigger would run at the next statement of any kind
+        ASSERT_NO_FATAL_FAILURE(runNative({u"DROP EVENT TRIGGER 每次"_s}));
+    const QString before = state();
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString changed = state();
+    ASSERT_NE(changed, before);
+
+    EXPECT_EQ(restore(backup, true), u"ERROR"_s);
+    const QString said = dialogs.messages().back().text;
+    EXPECT_TRUE(said.contains(u"本程序不会建立"_s)) << said.toStdString();
+    const QStringList named = onServer() ? QStringList{u"触发器“清空”"_s, u"视图“看”"_s,         u"索引“区名”"_s,
+                                                       u"函数“事件()”"_s, u"事件触发器“每次”"_s, u"扩展“citext”"_s}
+                                         : QStringList{u"触发器“清空”"_s, u"视图“看”"_s, u"索引“区名”"_s};
+    for (const QString& object : named)
+        EXPECT_TRUE(said.contains(object)) << object.toStdString() << " in " << said.toStdString();
+    EXPECT_EQ(state(), changed);
+    EXPECT_EQ(besideTheSet(), QStringList());
 }
 
 // Every backup is sealed with the digest of its bytes: one byte changed
 // anywhere (the content's first, its middle, the digest, the seal's mark)
-// refuses the restore naming the file; a backup without a seal (an earlier
-// version's) is restored after the account-set check, said unverified.
-TEST_P(SetBackupTest, AChangedByteAnywhereRefusesTheRestoreAndAnUnsealedOneIsUnverified)
+// refuses the restore naming the file.
+TEST_P(SetBackupTest, AChangedByteAnywhereRefusesTheRestore)
 {
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup), backup);
     const QByteArray whole = testing::bytesOf(backup);
     ASSERT_GT(whole.size(), 64);
-    const QString backedUp = state();
     ASSERT_NO_FATAL_FAILURE(change());
     const QString changed = state();
     for (const qsizetype at : {qsizetype(0), whole.size() / 2, whole.size() - 40, whole.size() - 1}) {
@@ -252,14 +229,11 @@ TEST_P(SetBackupTest, AChangedByteAnywhereRefusesTheRestoreAndAnUnsealedOneIsUnv
         ASSERT_TRUE(testing::writeBytes(backup, damaged));
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         const QString said = dialogs.messages().back().text;
-        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(backup)) && said.contains(u"已损坏"_s)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(backup)) && said.contains(u"已损坏"_s))
+            << said.toStdString();
         EXPECT_EQ(state(), changed);
         EXPECT_EQ(besideTheSet(), QStringList());
     }
-    ASSERT_TRUE(testing::writeBytes(backup, whole.left(whole.size() - 48)));
-    ASSERT_EQ(restore(backup), backup);
-    EXPECT_FALSE(verified);
-    EXPECT_EQ(state(), backedUp);
 }
 
 // Each case writes the backup file and may hold a connection of its own on the set.

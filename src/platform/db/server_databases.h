@@ -111,8 +111,9 @@ DbError serverArchiveTableColumns(const QString& archivePath, const QString& tab
 
 // Restores only the entries named (as serverArchiveEntries gives them: the
 // data of tables there already, the values of their sequences) into the
-// database the string names, in one transaction, without owners or grants:
-// nothing else of the archive is run.
+// database the string names, in one transaction, its triggers held off
+// (the rows come as they were), without owners or grants: nothing else of
+// the archive is run.
 DbError restoreServerArchiveEntries(const QString& serverConnection, const QString& archivePath,
                                     const QStringList& entries);
 

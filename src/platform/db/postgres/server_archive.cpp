@@ -136,10 +136,13 @@ DbError openForDump(const QString& serverConnection, ServerConnection& server)
 // as kind, schema and name; empty for the listing's comments.
 QString entryOf(const QString& line)
 {
-    static const QRegularExpression numbered(u"^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+(.*\\S)\\s*$"_s);
-    const QRegularExpressionMatch match = numbered.match(line);
+    static const QRegularExpression numbered(u"^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"_s);
+    QString text = line;
+    text.remove(u'\r');
+    const QRegularExpressionMatch match = numbered.match(text);
     if (!match.hasMatch())
         return {};
+    // The owner is the last word, empty for an object without one (its space stays).
     const QString rest = match.captured(1);
     const qsizetype owner = rest.lastIndexOf(u' ');
     return owner < 0 ? rest : rest.left(owner);
@@ -236,8 +239,8 @@ DbError restoreServerArchiveEntries(const QString& serverConnection, const QStri
             list.write(line.toUtf8() + '\n');
     list.close();
     return runTool(RestoreTool,
-                   QStringList{NoPrompt, databaseArgument(login), u"--data-only"_s, u"--no-privileges"_s,
-                               u"--use-list="_s + fileArgument(list.fileName())}
+                   QStringList{NoPrompt, databaseArgument(login), u"--data-only"_s, u"--disable-triggers"_s,
+                               u"--no-privileges"_s, u"--use-list="_s + fileArgument(list.fileName())}
                        + WholeRestore + QStringList{fileArgument(archivePath)},
                    login);
 }
