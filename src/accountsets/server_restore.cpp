@@ -12,6 +12,7 @@
 #include "schema/account_set_template.h"
 #include "schema/schema_scripts.h"
 #include "services/text_helpers.h"
+#include "services/work_points.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,6 +172,7 @@ QString restoreInto(const QString& server, const QString& set, const QString& re
         return read.description;
     if (QString refusal = refusalOfObjects(entriesNotMade(archived, made), named); !refusal.isEmpty())
         return refusal;
+    services::reachWorkPoint("restore built");
     // The rows come in with the stamps they had: the triggers are the program's, and wait for them.
     if (const db::DbError restored = db::restoreServerArchiveEntries(target, archivePath, rowEntries(archived, made));
         restored.isError())

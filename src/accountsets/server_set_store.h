@@ -35,7 +35,8 @@ struct ServerRestore {
 // the program builds (backup_rows.h), as of moment: refused while another
 // connection is on the set, for a backup whose seal fails, for an archive
 // that is not a whole account set or carries an object the program does not
-// make, with nothing changed.
+// make, with nothing changed. Its work point (services/work_points.h)
+// "restore built" lies between the set built and the archive's rows read.
 ServerRestore restoreServerSet(const QString& server, const QString& backupPath, const QDateTime& moment);
 
 } // namespace wy::accountsets

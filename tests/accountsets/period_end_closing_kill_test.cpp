@@ -133,6 +133,7 @@ TEST_F(LargeClosing, KilledAtEachPointLeavesTheSetWhollyBeforeOrAfterAndAClosing
         }
         if (!p.closeAgain)
             continue;
+        ASSERT_EQ(nativeExecute(path, u"UPDATE IC交费 SET FCalculated = -1"_s), QString()); // the new period calculated
         const ClosingResult again = closeFile(path, requestFor(path));
         ASSERT_EQ(again.error, QString());
         EXPECT_FALSE(QFile::exists(closingCopyPath(path)));

@@ -1,8 +1,9 @@
 // The database tool's backup and restore of an account set, on a file and on
 // a server alike (the set's store): a backup restores to the set as it was,
 // keeping the set it replaces each time; a restore refused (another
-// workstation on the set, a file missing, no backup, cut short, or another
-// database's) changes nothing and keeps nothing. The file's questions
+// workstation on the set, a file missing, no backup, cut short, another
+// database's, a byte changed anywhere, objects the program does not make)
+// changes nothing and keeps nothing. The file's questions
 // are in account_set_copy_test.cpp, the server's archive and its restore
 // killed midway in server_set_store_test.cpp.
 #include "accountsets/set_store.h"
@@ -211,31 +212,6 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     EXPECT_EQ(besideTheSet(), QStringList());
 }
 
-// Every backup is sealed with the digest of its bytes: one byte changed
-// anywhere (the content's first, its middle, the digest, the seal's mark)
-// refuses the restore naming the file.
-TEST_P(SetBackupTest, AChangedByteAnywhereRefusesTheRestore)
-{
-    const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
-    const QByteArray whole = testing::bytesOf(backup);
-    ASSERT_GT(whole.size(), 64);
-    ASSERT_NO_FATAL_FAILURE(change());
-    const QString changed = state();
-    for (const qsizetype at : {qsizetype(0), whole.size() / 2, whole.size() - 40, whole.size() - 1}) {
-        SCOPED_TRACE(at);
-        QByteArray damaged = whole;
-        damaged[at] = char(damaged[at] ^ 0x01);
-        ASSERT_TRUE(testing::writeBytes(backup, damaged));
-        EXPECT_EQ(restore(backup, true), u"ERROR"_s);
-        const QString said = dialogs.messages().back().text;
-        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(backup)) && said.contains(u"已损坏"_s))
-            << said.toStdString();
-        EXPECT_EQ(state(), changed);
-        EXPECT_EQ(besideTheSet(), QStringList());
-    }
-}
-
 // Each case writes the backup file and may hold a connection of its own on the set.
 TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
 {
@@ -259,16 +235,30 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         QFile::remove(backup);
         ASSERT_EQ(storeOf(foreign)->backup(backup), backup);
     };
+    // Every backup is sealed with the digest of its bytes: one byte changed anywhere is named as damage.
+    const auto changeByteAt = [&](qsizetype at) {
+        return [&, at] {
+            QByteArray bytes = whole;
+            bytes[at] = char(bytes[at] ^ 0x01);
+            writeBackup(bytes);
+        };
+    };
+    const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
     const struct {
         const char* name;
         std::function<void()> prepare;
         bool otherWorkstation;
+        QString says; // what the refusal says besides, where it matters
     } cases[] = {
-        {"another workstation on the set", [&] { writeBackup(whole); }, true},
-        {"no such file", [&] { QFile::remove(backup); }, false},
-        {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false},
-        {"cut short", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false},
-        {"another database's backup", foreignBackup, false},
+        {"another workstation on the set", [&] { writeBackup(whole); }, true, InUse},
+        {"no such file", [&] { QFile::remove(backup); }, false, {}},
+        {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false, {}},
+        {"cut short", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false, {}},
+        {"another database's backup", foreignBackup, false, {}},
+        {"its first byte changed", changeByteAt(0), false, damaged},
+        {"a byte in its middle changed", changeByteAt(whole.size() / 2), false, damaged},
+        {"a byte of its digest changed", changeByteAt(whole.size() - 40), false, damaged},
+        {"a byte of its seal's mark changed", changeByteAt(whole.size() - 1), false, damaged},
     };
     ASSERT_NO_FATAL_FAILURE(change());
     const QString before = state();
@@ -285,10 +275,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         other.close();
         const QString said = dialogs.messages().back().text;
-        EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s)) << said.toStdString();
-        if (c.otherWorkstation) {
-            EXPECT_EQ(said, InUse);
-        }
+        EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());
         EXPECT_EQ(state(), before);
         EXPECT_EQ(besideTheSet(), QStringList());
