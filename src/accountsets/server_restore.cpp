@@ -121,18 +121,20 @@ db::SchemaObject objectOfEntry(const QString& entry)
 
 // The archive's entries the program does not make: every entry but those
 // of the database made, their data, the grants (left out as every owner and
-// grant is) and the dialect's functions of any version (acc_…).
+// grant is), the server's own schema public (older dump tools list it) and
+// the dialect's objects of any version (acc_…).
 std::vector<db::SchemaObject> entriesNotMade(const QStringList& archived, const QStringList& made)
 {
+    static const QRegularExpression dialects(u"^(FUNCTION|AGGREGATE|PROCEDURE|DOMAIN|TYPE|COLLATION) public acc_"_s);
     std::vector<db::SchemaObject> notMade;
     for (const QString& entry : archived) {
-        if (made.contains(entry) || entry.startsWith(u"ACL "_s) || entry.startsWith(u"DEFAULT ACL "_s))
+        if (made.contains(entry) || entry.startsWith(u"ACL "_s) || entry.startsWith(u"DEFAULT ACL "_s)
+            || entry == u"SCHEMA - public"_s || entry == u"COMMENT - SCHEMA public"_s
+            || dialects.match(entry).hasMatch())
             continue;
         if (entry.startsWith(u"TABLE DATA "_s) && made.contains(u"TABLE "_s + entry.mid(11)))
             continue;
         if (entry.startsWith(u"SEQUENCE SET "_s) && made.contains(u"SEQUENCE "_s + entry.mid(13)))
-            continue;
-        if (entry.startsWith(u"FUNCTION public acc_"_s))
             continue;
         notMade.push_back(objectOfEntry(entry));
     }
@@ -179,11 +181,11 @@ QString restoreInto(const QString& server, const QString& set, const QString& re
         return damaged + restored.description;
     {
         db::Connection built;
-        db::DbError error = built.openServer(target);
-        if (!error.isError())
-            error = db::gatherStatistics(built);
-        if (error.isError())
-            return error.description;
+        db::DbError statistics = built.openServer(target);
+        if (!statistics.isError())
+            statistics = db::gatherStatistics(built);
+        if (statistics.isError())
+            return statistics.description;
     }
     const AccountSetCheck check = checkServerAccountSet(target, named);
     return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
