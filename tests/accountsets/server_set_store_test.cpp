@@ -211,7 +211,8 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
 
 // The closing of a year's last period on a server copies the set as it stood
 // into a new database named after the set and the year: never over a
-// database of that name, and not left behind by a closing that fails.
+// database of that name, and not left behind by a closing that fails nor by
+// one killed midway.
 TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsOwn)
 {
     const QString copy = named(u"_2026"_s);
@@ -238,11 +239,17 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     EXPECT_FALSE(exists(copy));
 
     ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM收费项目"_s));
+    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+    const QString left = named(u"_结帐中"_s);
+    ASSERT_FALSE(db::copyServerDatabase(server(), left).isError());
+    made << left;
     const TableDigests asClosed = tableDigests(server());
     const ClosingResult closed = closeSet();
     ASSERT_EQ(closed.error, QString());
     EXPECT_EQ(closed.yearEndCopy, copy);
     EXPECT_TRUE(closingDoneMessage(closed).contains(copy));
+    EXPECT_EQ(closed.settled, u"上次中断的结帐留下的副本已删除。"_s);
+    EXPECT_FALSE(exists(left));
     EXPECT_EQ(tableDigests(connectionTo(copy)), asClosed);
     EXPECT_NE(tableDigests(server()), asClosed);
 }
