@@ -155,14 +155,14 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& file,
 
 } // namespace
 
-AccountSetCheck checkAccountSetFile(const QString& path)
+AccountSetCheck checkAccountSetFile(const QString& path, const QString& named)
 {
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString file = named.isEmpty() ? u"文件“"_s + QDir::toNativeSeparators(path) + u"”"_s : named;
     const QFileInfo info(path);
     if (!info.exists())
-        return {Outcome::Missing, u"文件“"_s + shown + u"”不存在。"_s};
+        return {Outcome::Missing, file + u"不存在。"_s};
     if (!info.isFile() || !db::isDatabaseFile(path))
-        return {Outcome::NotAccountSet, u"文件“"_s + shown + u"”不是数据库文件。"_s};
+        return {Outcome::NotAccountSet, file + u"不是数据库文件。"_s};
 
     // The file is only read: a write-protected backup passes, a file in WAL
     // mode keeps its mode.
@@ -172,8 +172,8 @@ AccountSetCheck checkAccountSetFile(const QString& path)
     const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
-    const AccountSetCheck check = checkContent(connection, u"文件“"_s + shown + u"”"_s,
-                                               [&](StoredPeriod& stored) { return readStoredPeriod(path, stored); });
+    const AccountSetCheck check =
+        checkContent(connection, file, [&](StoredPeriod& stored) { return readStoredPeriod(path, stored); });
     session::CloseDB(connection, false);
     return check;
 }

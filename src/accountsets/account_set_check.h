@@ -13,7 +13,8 @@ struct AccountSetCheck {
     QString reason; // for the operator; empty for an account set
 };
 
-AccountSetCheck checkAccountSetFile(const QString& path);
+// named: how the reasons name the file (文件“…” of path when empty).
+AccountSetCheck checkAccountSetFile(const QString& path, const QString& named = {});
 
 // The same of a database on a server (a libpq connection string); the
 // reasons name it as named says (文件“…”, 数据库“…”). Only its tables are

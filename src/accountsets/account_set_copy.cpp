@@ -1,6 +1,8 @@
 #include "accountsets/account_set_copy.h"
 
 #include "accountsets/account_set_check.h"
+#include "accountsets/backup_rows.h"
+#include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
 #include "platform/db/database_copy.h"
 #include "platform/text/clock.h"
@@ -10,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +64,7 @@ QString backup::stepResult(Step step)
     return step == Step::Cancel ? Cancel : Error;
 }
 
-QString backup::backUpTo(const QString& backupFile, const std::function<db::DbError()>& copy)
+QString backup::backUpTo(const QString& backupFile, const std::function<db::DbError(const QString& into)>& copy)
 {
     const QString title = u"备份数据库"_s;
     if (QFileInfo(backupFile).isDir())
@@ -68,8 +73,25 @@ QString backup::backUpTo(const QString& backupFile, const std::function<db::DbEr
         step != Step::Go)
         return stepResult(step);
     Hourglass hourglass;
-    if (const db::DbError error = copy(); error.isError())
-        return failWith(u"备份数据库失败！"_s + CrLf + error.description, title);
+    // Written and sealed beside its place, and only then put there: a backup
+    // broken off leaves an earlier one as it was.
+    const QString writing = backupFile + u".writing"_s;
+    QString failure;
+    if (const db::DbError error = copy(writing); error.isError())
+        failure = error.description;
+    if (failure.isEmpty())
+        failure = sealBackup(writing);
+    if (failure.isEmpty()) {
+        std::error_code moved;
+        std::filesystem::rename(QFile::encodeName(writing).toStdString(), QFile::encodeName(backupFile).toStdString(),
+                                moved);
+        if (moved)
+            failure = shown(backupFile) + u"："_s + QString::fromLocal8Bit(moved.message());
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(writing);
+        return failWith(u"备份数据库失败！"_s + CrLf + failure, title);
+    }
     return backupFile;
 }
 
@@ -99,10 +121,10 @@ QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
     if (!QFileInfo(dbFile).isFile())
         return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
-    return backUpTo(backupFile, [&] { return db::backupDatabaseFile(source, backupFile); });
+    return backUpTo(backupFile, [&](const QString& into) { return db::backupDatabaseFile(source, into); });
 }
 
-QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QString* keptCopy)
+QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, RestoreNotes* notes)
 {
     const QString title = u"恢复数据库"_s;
     const QString target = QFileInfo(dbFile).absoluteFilePath();
@@ -117,12 +139,35 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
 
     Hourglass hourglass;
     const QString failed = u"恢复数据库失败！"_s + CrLf;
-    // Only a sound account set may replace the account set.
-    if (const AccountSetCheck check = checkAccountSetFile(backupFile);
-        check.outcome != AccountSetCheck::Outcome::AccountSet)
-        return failWith(failed + check.reason, title);
-    if (const db::DbError error = db::checkDatabaseIntegrity(backupFile); error.isError())
-        return failWith(failed + error.description, title);
+    const QString named = u"文件“"_s + shown(backupFile) + u"”"_s;
+    if (!QFileInfo(backupFile).isFile())
+        return failWith(failed + named + u"不存在。"_s, title);
+    // The backup's content is read once, into a file of the restore's own, its seal checked over the bytes read.
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return failWith(failed + work.errorString(), title);
+    const QString content = work.filePath(u"backup.ZQ"_s);
+    const QString rebuilt = work.filePath(u"rebuilt.ZQ"_s);
+    const UnsealedBackup unsealed = unsealBackup(backupFile, content);
+    if (!unsealed.reason.isEmpty())
+        return failWith(failed + unsealed.reason, title);
+    if (!db::isDatabaseFile(content))
+        return failWith(failed + named + u"不是数据库文件。"_s, title);
+    if (const db::DbError error = db::checkDatabaseIntegrity(content); error.isError())
+        return failWith(failed + named + u"已损坏："_s + error.description, title);
+    // Only a sound account set may replace the account set: the backup's values as they stand (its views only
+    // read), and the set built from them.
+    const auto refusal = [&](const QString& set) {
+        const AccountSetCheck check = checkAccountSetFile(set, named);
+        return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
+    };
+    QString failure = refusal(content);
+    if (failure.isEmpty())
+        failure = rebuildFileSet(content, rebuilt, named);
+    if (failure.isEmpty())
+        failure = refusal(rebuilt);
+    if (!failure.isEmpty())
+        return failWith(failed + failure, title);
 
     QString kept;
     if (QFileInfo::exists(target)) {
@@ -130,7 +175,7 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
         if (const db::DbError error = db::keepDatabaseFile(target, kept); error.isError())
             return failWith(failed + u"无法保留原帐套数据库："_s + error.description, title);
     }
-    if (const db::DbError error = db::restoreDatabaseFile(backupFile, target); error.isError()) {
+    if (const db::DbError error = db::restoreDatabaseFile(rebuilt, target); error.isError()) {
         if (!kept.isEmpty())
             QFile::remove(kept);
         const QString reason = error.category == db::ErrorCategory::Locked
@@ -138,8 +183,8 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QStrin
             : error.description;
         return failWith(failed + reason, title);
     }
-    if (keptCopy)
-        *keptCopy = kept;
+    if (notes)
+        *notes = {kept, unsealed.state == UnsealedBackup::State::Verified};
     return backupFile;
 }
 

@@ -22,9 +22,16 @@ QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment);
 // Copies dbFile to backupFile; the copy is checked before it counts.
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile);
 
-// Copies backupFile over dbFile after checking that it is a sound account
-// set, keeping the replaced file beside it first. Refused while another
-// workstation holds dbFile. keptCopy receives the kept file's path.
-QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, QString* keptCopy = nullptr);
+// What a restore that replaced the set has to tell besides.
+struct RestoreNotes {
+    QString kept;         // where the replaced set was kept (empty when there was none)
+    bool verified = true; // false for a backup without a seal (an earlier version's), checked but not verified
+};
+
+// Replaces dbFile by the rows of backupFile in a set the program builds
+// (backup_rows.h), once the backup's seal (backup_seal.h) and the set are
+// checked, keeping the replaced file beside it first. Refused while another
+// workstation holds dbFile.
+QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, RestoreNotes* notes = nullptr);
 
 } // namespace wy::accountsets

@@ -29,9 +29,10 @@ Step prepareTarget(const QString& target, const QString& missingFolderQuestion, 
 // The routine's result after a step that did not go on.
 QString stepResult(Step step);
 
-// A backup into backupFile by copy, after the questions, under the
-// hourglass: the routines' result.
-QString backUpTo(const QString& backupFile, const std::function<db::DbError()>& copy);
+// A backup into backupFile by copy (into the file it is given), after the
+// questions, under the hourglass, sealed (backup_seal.h) before it takes
+// backupFile's place: the routines' result.
+QString backUpTo(const QString& backupFile, const std::function<db::DbError(const QString& into)>& copy);
 
 class Hourglass {
 public:

@@ -67,15 +67,14 @@ const ModeLayout& layoutOf(const QString& mode)
          u"BF"_s,
          u"帐套数据备份"_s,
          {u"开始备份"_s, ExitCaption},
-         u"1、帐务数据库只能备份在数据库服务器电脑上，所以您所指定的备份目标文件所在的位置必须是服务器上的合法位置  "
+         u"1、备份文件由本工作站写入，可以放在本机或网络上任何可以写入的位置  "
          "2、备份数据库文件名称可以自己指定（如: 20060101.bk）。"_s},
         {RestoreMode,
          u"帐务数据库恢复："_s,
          u"HF"_s,
          u"帐套数据恢复"_s,
          {u"开始恢复"_s, ExitCaption},
-         u"1、数据库恢复文件必须是在数据库服务器电脑上，所以您所指定的要恢复的备份文件所在的位置必须是服"
-         "务器上的合法位置  "
+         u"1、备份文件由本工作站读取，可以在本机或网络上任何可以读取的位置；恢复前的帐务数据库另存在它的旁边  "
          "2、恢复数据库文件名称应该是备份过的文件名称（如: 20060101.bk）。"_s},
     };
     static const ModeLayout none;
@@ -84,6 +83,17 @@ const ModeLayout& layoutOf(const QString& mode)
             return layout;
     }
     return none;
+}
+
+// The help of the backup and restore pages for a set on a server: the
+// workstation writes and reads the archive, the server keeps the set.
+QString serverHelp(const QString& mode)
+{
+    if (mode == BackupMode)
+        return u"1、帐务数据库在数据库服务器上，由本工作站从服务器读出并写入备份文件，备份文件可以放在本机或网络上"
+               "任何可以写入的位置  2、备份数据库文件名称可以自己指定（如: 20060101.bk）。"_s;
+    return u"1、备份文件由本工作站读取，恢复到数据库服务器上的帐务数据库；恢复前的帐务数据库改名保存在服务器上  "
+           "2、恢复数据库文件名称应该是备份过的文件名称（如: 20060101.bk）。"_s;
 }
 
 QString oneLine(const QString& text)
@@ -151,7 +161,7 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(nameBox_, 1920, 1510, 2640, 315);
     labName->setBuddy(nameBox_);
 
-    lab6_ = label(u"指定服务器上备份目标文件："_s, frameBackup_, 120, 60, 4440, 255);
+    lab6_ = label(u"指定备份目标文件："_s, frameBackup_, 120, 60, 4440, 255);
     backupBox_ = pathBox(frameBackup_);
 
     cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
@@ -225,7 +235,8 @@ void dlgDBMan::load()
         ConnectionSettings settings;
         failure = readConnectionSettings(startup::posConfigPath(), settings);
         if (failure.isEmpty()) {
-            nameBox_->setText(settings.server.trimmed().isEmpty() ? settings.database : QString());
+            server_ = {settings.server, settings.database, settings.user};
+            nameBox_->setText(server_.isServer() ? QString() : settings.database);
             folderBox_->setPlainText(settings.dataPath);
             connectionPage_->showSettings(settings, registry::secretStore());
             backupBox_->setPlainText(settings.backupPath);
@@ -248,7 +259,7 @@ void dlgDBMan::layOutMode()
         cmd_[i]->setText(shown ? layout.captions[int(i)] : QString());
         cmd_[i]->setVisible(shown);
     }
-    labHelp_->setText(layout.help);
+    labHelp_->setText(server_.isServer() && mode_ != SettingsMode ? serverHelp(mode_) : layout.help);
     const bool settings = mode_ == SettingsMode;
     frameSettings_->setVisible(settings && !connectionPage_->serverChosen());
     frameBackup_->setVisible(!settings);
@@ -270,7 +281,7 @@ void dlgDBMan::layOutMode()
         setFocusProxy(folderBox_);
     } else {
         if (mode_ == RestoreMode)
-            lab6_->setText(u"指定服务器上要恢复的备份文件："_s);
+            lab6_->setText(u"指定要恢复的备份文件："_s);
         setFocusProxy(backupBox_);
     }
 }
@@ -365,13 +376,17 @@ void dlgDBMan::copyFile(bool restore)
         ui::criticalMessage(restore ? u"恢复备份目标文件未指定！"_s : u"备份目标文件未指定！"_s);
         return;
     }
-    showState((restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + nameBox_->text() + u"］，请稍等......"_s);
+    const QString setName = server_.isServer() ? server_.database.trimmed() : nameBox_->text();
+    showState((restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + setName + u"］，请稍等......"_s);
     const QString backupFile = backupFileName(boxText);
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
-    const QString dbFile = accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
-    const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, dbFile));
-    QString keptCopy;
-    const QString result = restore ? store->restore(backupFile, keptCopy) : store->backup(backupFile);
+    // The set the workstation's settings open: a file, or a database on a server.
+    const QString source = server_.isServer()
+        ? session::serverDatabase(session::serverLogin(server_), server_.database.trimmed())
+        : accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
+    const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, source));
+    RestoreNotes notes;
+    const QString result = restore ? store->restore(backupFile, notes) : store->backup(backupFile);
     if (result == u"CANCEL" || result == u"ERROR")
         return;
     if (const QString failure = saveBackupPath(startup::posConfigPath(), boxText); !failure.isEmpty()) {
@@ -383,8 +398,10 @@ void dlgDBMan::copyFile(bool restore)
     QString done = restore ? u"恢复数据库成功！"_s
                            : u"备份数据库成功！"_s + CrLf + u"备份文件：“"_s
             + QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()) + u"”。"_s;
-    if (!keptCopy.isEmpty())
-        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(keptCopy) + u"”。"_s;
+    if (!notes.kept.isEmpty())
+        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.kept) + u"”。"_s;
+    if (!notes.verified)
+        done += CrLf + u"该备份文件由早期版本建立，没有校验值，无法验证其内容是否完整；已按帐套检查恢复。"_s;
     ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
 }
 

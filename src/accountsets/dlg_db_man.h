@@ -61,6 +61,7 @@ private:
     void showState(const QString& text);
 
     QString mode_;
+    session::ServerLocation server_; // the set's place on a server, as the settings say; none for a file
     QLabel* labBT_ = nullptr;
     QLabel* labHelp_ = nullptr;
     QLabel* lab6_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
+#include "services/work_points.h"
 #include "session/period_guard.h"
 
 #include <QDir>
@@ -93,11 +94,18 @@ QString yearEndCopyPath(const QString& accountSetPath, int closedYear)
     return path;
 }
 
+QString closingCopyPath(const QString& accountSetPath)
+{
+    return accountSetPath + u"-closing"_s;
+}
+
 QString closingDoneMessage(const ClosingResult& result)
 {
     QString message = u"结帐完成，当前会计期间为%1年%2期。"_s.arg(result.next.year).arg(result.next.number);
     if (!result.yearEndCopy.isEmpty())
         message += CrLf + u"原帐套的副本已保存为：%1"_s.arg(result.yearEndCopy);
+    if (!result.settled.isEmpty())
+        message += CrLf + result.settled;
     return message;
 }
 
@@ -130,6 +138,13 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
         store->dropYearEndCopy(result.yearEndCopy);
         result.yearEndCopy.clear();
     }
+    if (!result.error.isEmpty())
+        return result;
+    services::reachWorkPoint("closing committed");
+    // Killed before this, the next closing keeps the copy (the set is closed).
+    if (!result.yearEndCopy.isEmpty())
+        if (const QString failure = store->keepYearEndCopy(result.yearEndCopy); !failure.isEmpty())
+            result.settled += (result.settled.isEmpty() ? QString() : CrLf) + failure;
     return result;
 }
 
@@ -140,20 +155,24 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
     if (QString refusal = refuseUncalculated(connection_, current); !refusal.isEmpty())
         return refusal;
 
+    result.settled = store.settleYearEndCopy(request.current);
     // The copy is read while this transaction holds the write lock and has
     // changed nothing yet, so it is the set exactly as it is closed.
     if (result.next.year != request.current.year) {
         if (QString error = store.makeYearEndCopy(request.current.year, result.yearEndCopy); !error.isEmpty())
             return u"生成原帐套的副本失败！"_s + CrLf + error;
     }
+    services::reachWorkPoint("closing copied");
     if (QString error = carryFeeRows(current, next); !error.isEmpty())
         return u"程序生成交费数据失败！"_s + CrLf + error;
+    services::reachWorkPoint("closing carried");
     if (QString error = carryBuildingRows(current, next); !error.isEmpty())
         return u"程序生成分摊费用数据失败！"_s + CrLf + error;
     if (QString error = releaseUnusedAreas(); !error.isEmpty())
         return error;
     if (QString error = advanceSettings(request, result.next); !error.isEmpty())
         return u"更新帐套设置表失败！"_s + CrLf + error;
+    services::reachWorkPoint("closing advanced");
     if (QString error = resetBillCounter(); !error.isEmpty())
         return u"打开单据编号清零失败！"_s + CrLf + error;
     return {};

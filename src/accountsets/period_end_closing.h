@@ -6,7 +6,10 @@
 // settings row advanced with the next period's dates and payment deadline;
 // the bill counter back to 0. At the end of a year a copy of the set as it
 // stood is made first (set_store.h: beside the file, or a database of its
-// own on the server). Nothing of a failed closing stays. A
+// own on the server), kept under its name once the closing is committed.
+// Nothing of a failed closing stays. The work points (services/work_points.h)
+// "closing copied", "closing carried", "closing advanced" lie inside its
+// transaction, "closing committed" after it. A
 // period with unpaid rows the calculation has not charged is not closed.
 #include "accountsets/period_calendar.h"
 
@@ -32,12 +35,17 @@ struct ClosingResult {
     QString error; // the failed step's text, CR LF, the reason; empty on success
     PeriodCode next;
     QString yearEndCopy; // the copy of the set made at year end; empty otherwise
+    QString settled;     // what became of a copy an earlier closing killed midway left; empty for none
 };
 
 // The copy of a set closed at the end of year: beside the set, its name
 // followed by "_" and the year, e.g. DEMO_2024.ZQ; never a file that exists
 // (then DEMO_2024_2.ZQ, DEMO_2024_3.ZQ …).
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear);
+
+// Where a closing makes its year-end copy of the file set until it is
+// committed: a closing killed before leaves no copy under a kept name.
+QString closingCopyPath(const QString& accountSetPath);
 
 // "第N期有 n 条记录的费用尚未计算，不能结帐。", CR LF, what to do first.
 QString uncalculatedClosingRefusal(int period, long long rows);

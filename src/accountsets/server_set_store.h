@@ -15,8 +15,10 @@ public:
     explicit ServerSetStore(QString server) : server_(std::move(server)) {}
 
     QString backup(const QString& backupFile) override;
-    QString restore(const QString& backupFile, QString& kept) override;
+    QString restore(const QString& backupFile, RestoreNotes& notes) override;
     QString makeYearEndCopy(int closedYear, QString& copy) override;
+    QString settleYearEndCopy(const PeriodCode& closing) override;
+    QString keepYearEndCopy(QString& copy) override;
     void dropYearEndCopy(const QString& copy) override;
 
 private:
@@ -24,13 +26,17 @@ private:
 };
 
 struct ServerRestore {
-    QString error; // why nothing changed; empty when the set was replaced
-    QString kept;  // the database the replaced set was renamed to, when there was one
+    QString error;         // why nothing changed; empty when the set was replaced
+    QString kept;          // the database the replaced set was renamed to, when there was one
+    bool verified = false; // the backup's seal was checked (false for an earlier version's backup)
 };
 
-// Replaces the set on the server by the archive's, as of moment: refused
-// while another connection is on the set, and for an archive that is not a
-// whole account set, with nothing changed.
-ServerRestore restoreServerSet(const QString& server, const QString& archivePath, const QDateTime& moment);
+// Replaces the set on the server by the rows of the backup's archive in a set
+// the program builds (backup_rows.h), as of moment: refused while another
+// connection is on the set, for a backup whose seal fails, for an archive
+// that is not a whole account set or carries an object the program does not
+// make, with nothing changed. Its work point (services/work_points.h)
+// "restore built" lies between the set built and the archive's rows read.
+ServerRestore restoreServerSet(const QString& server, const QString& backupPath, const QDateTime& moment);
 
 } // namespace wy::accountsets

@@ -6,7 +6,13 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/database_copy.h"
 
+#include "platform/db/database_catalogue.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
 namespace {
@@ -17,21 +23,56 @@ public:
     explicit FileSetStore(QString path) : path_(std::move(path)) {}
 
     QString backup(const QString& backupFile) override { return BackupAccessDb(path_, backupFile); }
-    QString restore(const QString& backupFile, QString& kept) override
+    QString restore(const QString& backupFile, RestoreNotes& notes) override
     {
-        return RestoreAccessDb(path_, backupFile, &kept);
+        return RestoreAccessDb(path_, backupFile, &notes);
     }
-    QString makeYearEndCopy(int closedYear, QString& copy) override
+    QString makeYearEndCopy(int, QString& copy) override
     {
-        const QString path = yearEndCopyPath(path_, closedYear);
-        if (const db::DbError error = db::backupDatabaseFile(path_, path); error.isError())
+        const QString pending = closingCopyPath(path_);
+        if (const db::DbError error = db::backupDatabaseFile(path_, pending); error.isError())
             return error.description;
-        copy = path;
+        copy = pending;
+        return {};
+    }
+    QString settleYearEndCopy(const PeriodCode& closing) override
+    {
+        const QString pending = closingCopyPath(path_);
+        if (!QFileInfo::exists(pending))
+            return {};
+        if (periodOf(pending).code() == closing.code()) {
+            QFile::remove(pending);
+            return u"上次中断的结帐留下的副本已删除。"_s;
+        }
+        QString kept = pending;
+        if (const QString failure = keepYearEndCopy(kept); !failure.isEmpty())
+            return failure;
+        return u"上次结帐的副本已保存为：%1"_s.arg(QDir::toNativeSeparators(kept));
+    }
+    QString keepYearEndCopy(QString& copy) override
+    {
+        const QString kept = yearEndCopyPath(path_, periodOf(copy).year);
+        if (!QFile::rename(copy, kept)) // never over a file of that name
+            return u"无法把副本“%1”改名为“%2”。"_s.arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(kept));
+        copy = kept;
         return {};
     }
     void dropYearEndCopy(const QString& copy) override { QFile::remove(copy); }
 
 private:
+    // The period the copy's set stood at; none when it cannot be read.
+    static PeriodCode periodOf(const QString& copy)
+    {
+        db::ConnectionOptions readOnly;
+        readOnly.readOnly = true;
+        db::Connection connection(readOnly);
+        QList<text::Value> row;
+        if (connection.openFile(copy).isError()
+            || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet"_s, row).isError() || row.isEmpty())
+            return {};
+        return PeriodCode::fromCode(int(row.front().asInteger()));
+    }
+
     QString path_;
 };
 

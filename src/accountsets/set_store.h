@@ -4,6 +4,9 @@
 // archives of the server's own tools and copied into databases of their own.
 // The database tool's backup and restore and the year-end copy of the
 // closing ask the set's store, never which engine holds the set.
+#include "accountsets/account_set_copy.h"
+#include "accountsets/period_calendar.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,15 +19,25 @@ public:
 
     // The database tool's routines, with their questions and failure boxes:
     // "CANCEL" when the operator declined a question, "ERROR" after a
-    // failure already reported, otherwise the backup file. A restore gives
-    // in kept where it kept the set it replaced (empty when there was none).
+    // failure already reported, otherwise the backup file. A restore tells
+    // in notes where it kept the set it replaced and whether the backup was
+    // verified by its seal.
     virtual QString backup(const QString& backupFile) = 0;
-    virtual QString restore(const QString& backupFile, QString& kept) = 0;
+    virtual QString restore(const QString& backupFile, RestoreNotes& notes) = 0;
 
     // The copy of the set as it stands at the end of closedYear, made inside
-    // the closing's write: empty on success with copy naming it for the
-    // operator, else why not.
+    // the closing's write under a name of its own that tells it is not kept
+    // yet: empty on success with copy naming it, else why not.
     virtual QString makeYearEndCopy(int closedYear, QString& copy) = 0;
+    // Settles a copy that a closing killed midway left, inside the next
+    // closing's write (one closing writes at a time, so none is making it):
+    // taken back where that closing did not happen (the set still stands at
+    // closing, the period now closed), kept where it did. What became of it,
+    // for the operator; empty when there was none.
+    virtual QString settleYearEndCopy(const PeriodCode& closing) = 0;
+    // Once the closing is committed, the copy takes its kept name (copy then
+    // names it): empty on success, else why not.
+    virtual QString keepYearEndCopy(QString& copy) = 0;
     // Takes a copy back when the closing that made it failed.
     virtual void dropYearEndCopy(const QString& copy) = 0;
 };

@@ -12,7 +12,7 @@ namespace {
 
 using testing::bytesOf;
 
-const QString Marker = u"SELECT n FROM counter"_s;
+const QString Marker = u"SELECT FAisNo FROM MMAisSet"_s;
 const QString LedgerSum = u"SELECT sum(n) FROM ledger"_s;
 
 class AccountSetCopy : public testing::DbToolTest {
@@ -93,10 +93,9 @@ TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnaps
     wy::test::expectDbWorkerFinished(*writer);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    const QString restored = path(u"restored.ZQ"_s);
-    ASSERT_EQ(RestoreAccessDb(restored, backup), backup);
-    EXPECT_FALSE(db::checkDatabaseIntegrity(restored).isError());
-    EXPECT_EQ(valueIn(u"restored.ZQ"_s, LedgerSum), u"1000"_s);
+    // The backup reads as the database it is, its seal after it.
+    EXPECT_FALSE(db::checkDatabaseIntegrity(backup).isError());
+    EXPECT_EQ(valueIn(u"snap.bk"_s, LedgerSum), u"1000"_s);
 }
 
 // A file is replaced only once the operator says so; a write-protected
@@ -104,7 +103,7 @@ TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnaps
 // a server: set_backup_test.cpp.)
 TEST_F(AccountSetCopy, RestoreAsksBeforeReplacingTheFileAndReadsAWriteProtectedBackup)
 {
-    makeAccountSet(u"other.ZQ"_s, 2);
+    makeAccountSet(u"other.ZQ"_s, 2, false);
     const QString backup = path(u"two.bk"_s);
     ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
     ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner));
@@ -115,9 +114,10 @@ TEST_F(AccountSetCopy, RestoreAsksBeforeReplacingTheFileAndReadsAWriteProtectedB
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"1"_s);
 
     dialogs.answerMessage(ui::vbYes);
-    QString kept;
-    ASSERT_EQ(RestoreAccessDb(live(), backup, &kept), backup);
-    EXPECT_EQ(kept, path(u"wy_恢复前_20261212193005.bk"_s));
+    RestoreNotes notes;
+    ASSERT_EQ(RestoreAccessDb(live(), backup, &notes), backup);
+    EXPECT_EQ(notes.kept, path(u"wy_恢复前_20261212193005.bk"_s));
+    EXPECT_TRUE(notes.verified);
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
     EXPECT_EQ(valueIn(u"wy_恢复前_20261212193005.bk"_s, Marker), u"1"_s);
     EXPECT_FALSE(QFile::exists(live() + u"-journal"_s));
@@ -143,7 +143,7 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
-        makeAccountSet(name, 7);
+        makeAccountSet(name, 7, false);
         {
             db::Connection connection(db::nativeSqlite());
             ASSERT_FALSE(connection.openFile(path(name)).isError());
@@ -159,7 +159,7 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
     EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
 
     // The same backup with a sound period is restored.
-    makeAccountSet(u"sound.ZQ"_s, 8);
+    makeAccountSet(u"sound.ZQ"_s, 8, false);
     {
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openFile(path(u"sound.ZQ"_s)).isError());
@@ -172,7 +172,7 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
 
 TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
 {
-    makeAccountSet(u"other.ZQ"_s, 2);
+    makeAccountSet(u"other.ZQ"_s, 2, false);
     const QString backup = path(u"two.bk"_s);
     ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
     for (const char* mode : {"read", "hold"}) {
@@ -189,7 +189,7 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
         wy::test::expectDbWorkerFinished(*holder);
         EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
     }
-    EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"101"_s); // the holder's own write
+    EXPECT_EQ(valueIn(u"wy.ZQ"_s, u"SELECT n FROM counter"_s), u"101"_s); // the holder's own write
 }
 
 TEST_F(AccountSetCopy, RestoringTheAccountSetOntoItselfIsRefusedAsSuch)

@@ -20,11 +20,16 @@ protected:
 
     // An account set from the template, with one extra table the tests read
     // to tell files apart: ledger, ten rows summing to 1000.
-    void makeAccountSet(const QString& name, int marker = 0)
+    // A template set whose marker is its set number (MMAisSet.FAisNo), with
+    // the tables the database layer's worker writes (ledger, counter) unless
+    // it is to be restored: a restore takes no table the program does not make.
+    void makeAccountSet(const QString& name, int marker = 0, bool workerTables = true)
     {
-        QStringList statements = {u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)"_s,
-                                  u"CREATE TABLE counter (n LONG)"_s, u"INSERT INTO counter VALUES (%1)"_s.arg(marker)};
-        for (int id = 0; id < 10; ++id)
+        QStringList statements = {u"UPDATE MMAisSet SET FAisNo = %1"_s.arg(marker)};
+        if (workerTables)
+            statements << u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG)"_s
+                       << u"CREATE TABLE counter (n LONG)"_s << u"INSERT INTO counter VALUES (%1)"_s.arg(marker);
+        for (int id = 0; workerTables && id < 10; ++id)
             statements << u"INSERT INTO ledger VALUES (%1, 100)"_s.arg(id);
         db::Connection connection(db::nativeSqlite());
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(name), connection, statements));

@@ -1,7 +1,11 @@
 #include "accountsets/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
+#include "platform/db/server_databases.h"
+#include "services/text_helpers.h"
 #include "session/session.h"
+#include "support/engine_account_set.h"
+#include "support/first_value.h"
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,14 +67,14 @@ TEST_F(DbToolWindow, EachModeShowsItsPanelButtonsAndHelp)
          u"帐务数据库备份："_s,
          {u"开始备份"_s, u"退出"_s},
          false,
-         u"指定服务器上备份目标文件："_s,
-         u"1、帐务数据库只能备份"_s},
+         u"指定备份目标文件："_s,
+         u"1、备份文件由本工作站写入"_s},
         {u"恢复 "_s,
          u"帐务数据库恢复："_s,
          {u"开始恢复"_s, u"退出"_s},
          false,
-         u"指定服务器上要恢复的备份文件："_s,
-         u"1、数据库恢复文件"_s},
+         u"指定要恢复的备份文件："_s,
+         u"1、备份文件由本工作站读取"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word.toStdString());
@@ -247,6 +251,83 @@ TEST_F(DbToolWindow, ABackupNamedWithoutAFolderIsReportedWithItsWholePath)
     EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！\r\n备份文件：“"_s + path(u"20261214.bk"_s) + u"”。"_s);
     EXPECT_EQ(valueIn(u"20261214.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
 }
+
+// 备份 and 恢复 work on the set the workstation's settings open, a file or a
+// database on a server, through the window; each page's help says where the
+// backup file is written and read.
+class DbToolOnEngines : public DbToolWindow, public ::testing::WithParamInterface<db::test::TestEngine> {
+protected:
+    bool onServer() const { return GetParam() == db::test::TestEngine::Postgres; }
+    QString areas() const
+    {
+        db::Connection connection;
+        EXPECT_FALSE(set.open(connection).isError());
+        return wy::test::firstValue(connection, u"SELECT COUNT(*) FROM MM区域"_s);
+    }
+    // Clicks the page's first button with the backup box's text; the message the tool shows after it.
+    QString start(const QString& mode, const QString& backup)
+    {
+        open(mode);
+        window->backupBox()->setPlainText(backup);
+        dialogs.answerMessage(ui::vbOK);
+        window->cmd(0)->click();
+        return dialogs.messages().back().text;
+    }
+    wy::test::EngineAccountSet set{GetParam()};
+};
+
+TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
+{
+    {
+        db::Connection access;
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(
+            path(u"wy.ZQ"_s), access,
+            {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
+             u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
+             "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
+    }
+    ASSERT_NO_FATAL_FAILURE(set.place(path(u"wy.ZQ"_s)));
+    if (onServer()) {
+        ASSERT_TRUE(QFile::remove(path(u"wy.ZQ"_s))) << "the server alone holds the set";
+        const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+        const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + tcp.section(u"port="_s, 1);
+        execute(u"UPDATE MMPosSet SET FSQL_Server="_s + services::quotedText(host)
+                + u", FSQL_User='wy_test', "
+                  "FSQL_Database="_s
+                + services::quotedText(set.databaseName()));
+    } else {
+        execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'"_s);
+    }
+    const QString backup = path(u"set.bk"_s);
+    const QString backedUp = start(u"备份"_s, backup);
+    EXPECT_TRUE(
+        window->labHelp()->text().contains(onServer() ? u"数据库服务器上，由本工作站"_s : u"备份文件由本工作站写入"_s));
+    EXPECT_EQ(backedUp, u"备份数据库成功！\r\n备份文件：“"_s + backup + u"”。"_s);
+
+    {
+        db::Connection connection;
+        ASSERT_FALSE(set.open(connection).isError());
+        ASSERT_FALSE(connection.execute(u"DELETE FROM MM区域"_s).isError());
+    }
+    ASSERT_EQ(areas(), u"0"_s);
+    if (!onServer())
+        dialogs.answerMessage(ui::vbYes); // the file is replaced once the operator says so
+    const QString restored = start(u"恢复"_s, backup);
+    EXPECT_TRUE(
+        window->labHelp()->text().contains(onServer() ? u"恢复到数据库服务器上"_s : u"备份文件由本工作站读取"_s));
+    EXPECT_TRUE(restored.startsWith(u"恢复数据库成功！\r\n恢复前的帐套数据库已保存为“"_s)) << restored.toStdString();
+    EXPECT_EQ(areas(), u"1"_s);
+    if (onServer()) {
+        QStringList names;
+        ASSERT_FALSE(db::serverDatabaseNames(set.server(), names).isError());
+        for (const QString& name : names.filter(set.databaseName() + u"_恢复前_"_s))
+            EXPECT_FALSE(db::dropServerDatabase(set.server(), name).isError());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DbToolOnEngines,
+                         ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
+                         [](const auto& info) { return db::test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::accountsets

@@ -5,8 +5,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 #include "support/wait_until.h"
+#include "support/work_point_stop.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <random>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,11 +27,17 @@ constexpr int Householders = 40000;
 
 class LargeClosing : public ::testing::Test {
 protected:
+    // The set at its year's last period: its closing makes the year-end copy.
     static void SetUpTestSuite()
     {
         folder = new QTemporaryDir;
         pristine = folder->filePath(u"LARGE.ZQ"_s);
         ASSERT_NO_FATAL_FAILURE(makeClosingSet(pristine, Householders));
+        const int year = nativeValue(pristine, u"SELECT FCurrYear FROM MMAisSet"_s).toInt();
+        ASSERT_EQ(nativeExecute(pristine,
+                                u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
+                                "UPDATE MMAisSet SET FCurrPeriod = %1, FJFEndDay = 20"_s.arg(year * 100 + 12)),
+                  QString());
     }
     static void TearDownTestSuite()
     {
@@ -61,52 +66,88 @@ ClosingResult closeFile(const QString& path, const ClosingRequest& request)
 {
     db::Connection connection;
     if (db::DbError error = connection.openFile(path); error.isError())
-        return {error.description, {}, {}};
+        return {error.description, {}, {}, {}};
     return PeriodEndClosing(connection).close(request);
 }
 
-TEST_F(LargeClosing, KilledAnywhereLeavesTheSetWhollyBeforeOrAfter)
+// A closing killed at each named point of its work: inside its transaction
+// the set stays wholly before it and no copy is kept under the year's name;
+// after its commit the set is wholly after it. The next closing settles the
+// copy a killed one left, and says how: taken back where the set was not
+// closed (its own copy then takes the year's first name), kept where it was.
+TEST_F(LargeClosing, KilledAtEachPointLeavesTheSetWhollyBeforeOrAfterAndAClosingThatDidNotHappenNoCopy)
 {
     const int current = request.current.code();
     const int next = nextPeriod(request.current, request.periodsPerYear).code();
     const QString rowsBefore = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
     const CarriedRows expected = expectedCarry(path, current);
-
-    QElapsedTimer timer;
-    timer.start();
+    const QString yearCopy = yearEndCopyPath(path, request.current.year);
     ASSERT_EQ(closeFile(path, request).error, QString());
-    const qint64 fullMicros = timer.nsecsElapsed() / 1000;
     const QString rowsAfter = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
+    ASSERT_TRUE(QFile::exists(yearCopy));
 
-    std::mt19937 random(20240611);
+    const struct {
+        const char* point;
+        bool closed;
+        bool closeAgain; // the next closing follows, settling the copy left
+    } points[] = {
+        {"closing copied", false, false},
+        {"closing carried", false, false},
+        {"closing advanced", false, true},
+        {"closing committed", true, true},
+    };
     int before = 0, after = 0;
-    for (int run = 0; run < 24; ++run) {
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.point);
         SetUp();
+        for (const QString& left : {yearCopy, closingCopyPath(path)})
+            QFile::remove(left);
+        wy::test::WorkPointStop stop;
+        ASSERT_TRUE(stop.made());
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
+        if (child == 0) {
+            stop.stopAt(p.point);
             _exit(closeFile(path, request).error.isEmpty() ? 0 : 1);
-        usleep(std::uniform_int_distribution<qint64>(0, fullMicros * 3 / 2)(random));
+        }
+        const bool stopped = stop.waitForPoint();
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        ASSERT_TRUE(stopped) << "the closing never came to its point";
 
-        ASSERT_FALSE(db::checkDatabaseIntegrity(path).isError()) << "run " << run;
+        ASSERT_FALSE(db::checkDatabaseIntegrity(path).isError());
         const QString period = nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_s);
         const QString rows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
-        if (period == QString::number(current)) {
-            ++before;
-            EXPECT_EQ(rows, rowsBefore) << "run " << run;
-            EXPECT_EQ(nativeValue(path, u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1"_s.arg(next)), u"0"_s);
-        } else {
+        EXPECT_FALSE(QFile::exists(yearCopy)) << "a copy under the year's name before the closing was kept";
+        EXPECT_TRUE(QFile::exists(closingCopyPath(path)));
+        if (p.closed) {
             ++after;
-            ASSERT_EQ(period, QString::number(next)) << "run " << run;
-            EXPECT_EQ(rows, rowsAfter) << "run " << run;
-            EXPECT_EQ(carriedRows(path, next), expected) << "run " << run;
+            ASSERT_EQ(period, QString::number(next));
+            EXPECT_EQ(rows, rowsAfter);
+            EXPECT_EQ(carriedRows(path, next), expected);
+        } else {
+            ++before;
+            EXPECT_EQ(period, QString::number(current));
+            EXPECT_EQ(rows, rowsBefore);
+            EXPECT_EQ(nativeValue(path, u"SELECT COUNT(*) FROM IC分摊费用 WHERE FPeriod = %1"_s.arg(next)), u"0"_s);
         }
+        if (!p.closeAgain)
+            continue;
+        ASSERT_EQ(nativeExecute(path, u"UPDATE IC交费 SET FCalculated = -1"_s), QString()); // the new period calculated
+        const ClosingResult again = closeFile(path, requestFor(path));
+        ASSERT_EQ(again.error, QString());
+        EXPECT_FALSE(QFile::exists(closingCopyPath(path)));
+        if (p.closed) {
+            EXPECT_EQ(again.settled, u"上次结帐的副本已保存为："_s + yearCopy);
+            EXPECT_EQ(nativeValue(yearCopy, u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(current));
+        } else {
+            EXPECT_EQ(again.settled, u"上次中断的结帐留下的副本已删除。"_s);
+            EXPECT_EQ(again.yearEndCopy, yearCopy);
+        }
+        EXPECT_TRUE(closingDoneMessage(again).contains(again.settled));
     }
-    RecordProperty("closingMicros", int(fullMicros));
-    RecordProperty("before", before);
-    RecordProperty("after", after);
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(after, 1);
 }
 
 TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)

@@ -166,7 +166,7 @@ TEST_F(YearEnd, CopiesTheSetAsClosedBesideItAndSaysSo)
 
 TEST_F(YearEnd, FailedCopyStopsTheClosing)
 {
-    ASSERT_TRUE(QDir().mkpath(copy + u"-copying/in_the_way"_s)); // a folder where the copy is built
+    ASSERT_TRUE(QDir().mkpath(closingCopyPath(path) + u"-copying/in_the_way"_s)); // a folder where the copy is built
     const ClosingResult result = closeSet(request);
     EXPECT_TRUE(result.error.startsWith(u"生成原帐套的副本失败！\r\n"_s)) << qPrintable(result.error);
     EXPECT_EQ(value(u"SELECT FCurrPeriod FROM MMAisSet"_s), QString::number(request.current.code()));
@@ -187,7 +187,7 @@ TEST_F(YearEnd, TheCopyNeverOverwritesAndGoesWhenTheClosingFails)
     ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]+' WHERE 取费代码 = '01'"_s), QString());
     EXPECT_NE(closeSet(request).error, QString());
     EXPECT_FALSE(QFile::exists(second));
-    EXPECT_FALSE(QFile::exists(second + u"-copying"_s));
+    EXPECT_FALSE(QFile::exists(closingCopyPath(path)));
 
     ASSERT_EQ(nativeExecute(path, u"UPDATE MM收费项目 SET 结转 = '[02]' WHERE 取费代码 = '01'"_s), QString());
     const ClosingResult result = closeSet(request);

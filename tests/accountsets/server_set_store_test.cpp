@@ -13,7 +13,9 @@
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 #include "support/wait_until.h"
+#include "support/work_point_stop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -83,11 +85,12 @@ protected:
 };
 
 // What only a server refuses (what both refuse: set_backup_test.cpp): a
-// restore while another restores the set, and an archive damaged inside,
-// which pg_restore finds where a file's bytes would read as other values.
+// restore while another restores the set, and a backup damaged inside its
+// archive, which its seal tells where pg_restore would read other values.
 TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
 {
-    ASSERT_FALSE(db::dumpServerDatabase(server(), archive).isError());
+    ServerSetStore store(server());
+    ASSERT_EQ(store.backup(archive), archive);
     const QByteArray whole = testing::bytesOf(archive);
     ASSERT_FALSE(whole.isEmpty());
     const auto writeArchive = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(archive, bytes)); };
@@ -128,47 +131,68 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
     EXPECT_EQ(tableDigests(server()), before);
 }
 
+// Whether a process of the server's tool named runs with an argument naming the database.
+bool toolRunsOn(const QString& tool, const QString& database)
+{
+    for (const QString& process : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile file(u"/proc/"_s + process + u"/cmdline"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.isEmpty() || !arguments.front().endsWith("/" + tool.toUtf8()))
+            continue;
+        for (const QByteArray& argument : arguments)
+            if (argument.contains(database.toUtf8()))
+                return true;
+    }
+    return false;
+}
+
 // A restore whose program is killed while pg_restore fills the new database
-// leaves that database behind and the set as it was; the next restore
-// removes it first, and its own work takes the names a first restore takes.
-// The archive grants a role a right, and the test drops that role in a
-// transaction it holds open: pg_restore's grant waits for the role, and the
-// server tells when it does, so the kill comes while it is at work.
+// leaves that database behind and the set as it was, and no pg_restore
+// running on; the next restore removes it first, and its own work takes the
+// names a first restore takes. The restore stops at its point before the
+// rows, the test locks a table of the new database and lets it go on:
+// pg_restore waits for the lock, and the server tells when it does, so the
+// kill comes while it is at work.
 TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
 {
-    const QString reader = set.name() + u"_reader"_s;
-    db::Connection maintenance(db::nativeSqlite());
-    ASSERT_FALSE(maintenance.openServer(wy::test::pgTestServer()).isError());
-    db::Connection native(db::nativeSqlite());
-    ASSERT_FALSE(native.openServer(server()).isError());
-    ASSERT_FALSE(maintenance.execute(u"CREATE ROLE "_s + reader).isError());
-    ASSERT_FALSE(native.execute(u"GRANT SELECT ON \"MM区域\" TO "_s + reader).isError());
     ServerSetStore store(server());
     ASSERT_EQ(store.backup(archive), archive);
-    EXPECT_FALSE(db::checkServerArchive(archive).isError());
     EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
-    ASSERT_FALSE(native.execute(u"REVOKE SELECT ON \"MM区域\" FROM "_s + reader).isError());
-    native.close();
-    ASSERT_FALSE(maintenance.execute(u"BEGIN"_s).isError());
-    ASSERT_FALSE(maintenance.execute(u"DROP ROLE "_s + reader).isError());
     const QString work = named(u"_恢复中_20261214093005"_s);
     const TableDigests before = tableDigests(server());
 
+    wy::test::WorkPointStop stop;
+    ASSERT_TRUE(stop.made());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0)
+    if (child == 0) {
+        stop.stopAt("restore built");
         _exit(restoreServerSet(server(), archive, Moment).error.isEmpty() ? 0 : 1);
+    }
+    const bool built = stop.waitForPoint();
+    db::Connection locker(db::nativeSqlite());
+    const bool locked = built && !locker.openServer(connectionTo(work)).isError()
+        && !locker.execute(u"BEGIN"_s).isError()
+        && !locker.execute(u"LOCK TABLE \"MM区域\" IN ACCESS EXCLUSIVE MODE"_s).isError() && stop.goOn();
     db::Connection watcher(db::nativeSqlite());
     ASSERT_FALSE(watcher.openServer(wy::test::pgTestServer()).isError());
-    const QString waiting = u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pg_restore' "
-                            "AND wait_event_type = 'Lock' AND datname = '"_s
+    const QString restoring = u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pg_restore' "
+                              "AND datname = '"_s
         + work + u"'"_s;
-    const bool atWork = wy::test::waitUntil([&] { return wy::test::firstValue(watcher, waiting) == u"1"_s; });
+    const bool atWork =
+        locked && wy::test::waitUntil([&] {
+            return wy::test::firstValue(watcher, restoring + u" AND wait_event_type = 'Lock'"_s) == u"1"_s;
+        });
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_FALSE(maintenance.execute(u"ROLLBACK"_s).isError());
     ASSERT_TRUE(atWork);
+    // Its server session waits on for the lock, whoever is left to hear it: the tool itself is looked for.
+    EXPECT_TRUE(wy::test::waitUntil([&] { return !toolRunsOn(u"pg_restore"_s, work); }))
+        << "pg_restore ran on without the program";
+    locker.close();
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(exists(work));
     EXPECT_EQ(tableDigests(server()), before);
@@ -177,6 +201,7 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     const ServerRestore restored = restoreServerSet(server(), archive, Moment);
     made << restored.kept;
     ASSERT_EQ(restored.error, QString());
+    EXPECT_TRUE(restored.verified);
     EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
     EXPECT_EQ(tableDigests(server()), before);
     QStringList left;
@@ -186,7 +211,8 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
 
 // The closing of a year's last period on a server copies the set as it stood
 // into a new database named after the set and the year: never over a
-// database of that name, and not left behind by a closing that fails.
+// database of that name, and not left behind by a closing that fails nor by
+// one killed midway.
 TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsOwn)
 {
     const QString copy = named(u"_2026"_s);
@@ -213,11 +239,17 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     EXPECT_FALSE(exists(copy));
 
     ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM收费项目"_s));
+    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+    const QString left = named(u"_结帐中"_s);
+    ASSERT_FALSE(db::copyServerDatabase(server(), left).isError());
+    made << left;
     const TableDigests asClosed = tableDigests(server());
     const ClosingResult closed = closeSet();
     ASSERT_EQ(closed.error, QString());
     EXPECT_EQ(closed.yearEndCopy, copy);
     EXPECT_TRUE(closingDoneMessage(closed).contains(copy));
+    EXPECT_EQ(closed.settled, u"上次中断的结帐留下的副本已删除。"_s);
+    EXPECT_FALSE(exists(left));
     EXPECT_EQ(tableDigests(connectionTo(copy)), asClosed);
     EXPECT_NE(tableDigests(server()), asClosed);
 }

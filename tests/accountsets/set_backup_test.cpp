@@ -1,8 +1,9 @@
 // The database tool's backup and restore of an account set, on a file and on
 // a server alike (the set's store): a backup restores to the set as it was,
 // keeping the set it replaces each time; a restore refused (another
-// workstation on the set, a file missing, no backup, cut short, or another
-// database's) changes nothing and keeps nothing. The file's questions
+// workstation on the set, a file missing, no backup, cut short, another
+// database's, a byte changed anywhere, objects the program does not make)
+// changes nothing and keeps nothing. The file's questions
 // are in account_set_copy_test.cpp, the server's archive and its restore
 // killed midway in server_set_store_test.cpp.
 #include "accountsets/set_store.h"
@@ -112,20 +113,40 @@ protected:
             dialogs.answerMessage(ui::vbYes);
         if (refused)
             dialogs.answerMessage(ui::vbOK);
-        QString copy;
-        const QString result = store->restore(backup, copy);
-        kept << copy;
+        RestoreNotes notes;
+        const QString result = store->restore(backup, notes);
+        kept << notes.kept;
+        verified = notes.verified;
         return result;
+    }
+    // Statements in the set's engine's own SQL.
+    void runNative(const QStringList& statements) const
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(set.open(native).isError());
+        for (const QString& sql : statements)
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     }
 
     wy::test::EngineAccountSet set{GetParam()};
     std::unique_ptr<SetStore> store;
-    QStringList kept; // sets the restores put aside
+    QStringList kept;      // sets the restores put aside
+    bool verified = false; // the last restore's backup by its seal
 };
 
-// Two restores within one second keep each set they replace, under names of their own.
+// Two restores within one second keep each set they replace, under names of
+// their own. An object of the program's own name in the backup, with a body
+// of the backup's own, is made again as the program makes it, never taken. A
+// backup without its seal (an earlier version's) is restored, unverified.
 TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
 {
+    const QString trigger = u"IC交费_新增盖戳"_s;
+    ASSERT_NO_FATAL_FAILURE(runNative(
+        onServer() ? QStringList{u"CREATE OR REPLACE FUNCTION \"IC交费_盖戳\"() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN DELETE FROM \"MM区域\"; RETURN NEW; END$$"_s}
+                   : QStringList{u"DROP TRIGGER "_s + trigger,
+                                 u"CREATE TRIGGER "_s + trigger
+                                     + u" AFTER INSERT ON IC交费 BEGIN DELETE FROM MM区域; END"_s}));
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup), backup);
     const QString backedUp = state();
@@ -134,8 +155,15 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     ASSERT_NE(changed, backedUp);
 
     ASSERT_EQ(restore(backup), backup);
+    EXPECT_TRUE(verified);
     EXPECT_EQ(state(), backedUp);
+    ASSERT_NO_FATAL_FAILURE(
+        runNative({u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (202612, '0001')"_s}));
+    EXPECT_EQ(state(), backedUp) << "the backup's own trigger ran";
+    const QByteArray sealed = testing::bytesOf(backup);
+    ASSERT_TRUE(testing::writeBytes(backup, sealed.left(sealed.size() - 48)));
     ASSERT_EQ(restore(backup), backup);
+    EXPECT_FALSE(verified);
     EXPECT_EQ(state(), backedUp);
     ASSERT_EQ(kept.size(), 2);
     EXPECT_TRUE(kept[0].contains(u"_恢复前_20261214093005"_s)) << kept[0].toStdString();
@@ -144,6 +172,44 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     EXPECT_EQ(stateOf(kept[1]), backedUp);
     EXPECT_EQ(besideTheSet().size(), 2) << besideTheSet().join(u' ').toStdString();
     EXPECT_TRUE(dialogs.messages().size() == (onServer() ? 0u : 2u)) << "only a file asks before it is replaced";
+}
+
+// A backup carrying objects the program does not make (planted in the set
+// before the backup, as anyone handing the office a file could) refuses the
+// restore naming each: nothing of them runs, the set stays as it was.
+TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
+{
+    const QString wipe = u"DELETE FROM \"MM区域\""_s;
+    const QStringList file = {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN "_s + wipe + u"; END"_s,
+                              u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s, u"CREATE INDEX 区名 ON MM区域 (名称)"_s};
+    const QStringList server = {
+        u"CREATE TRIGGER 清空 AFTER UPDATE ON \"IC交费\" EXECUTE FUNCTION \"IC交费_盖戳\"()"_s,
+        u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s,
+        u"CREATE INDEX 区名 ON \"MM区域\" (名称)"_s,
+        u"CREATE FUNCTION 事件() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN "_s + wipe + u"; END$$"_s,
+        u"CREATE EVENT TRIGGER 每次 ON ddl_command_end EXECUTE FUNCTION 事件()"_s,
+        u"CREATE EXTENSION citext"_s,
+    };
+    ASSERT_NO_FATAL_FAILURE(runNative(onServer() ? server : file));
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup), backup);
+    if (onServer()) // the event trigger would run at the next statement of any kind
+        ASSERT_NO_FATAL_FAILURE(runNative({u"DROP EVENT TRIGGER 每次"_s}));
+    const QString before = state();
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString changed = state();
+    ASSERT_NE(changed, before);
+
+    EXPECT_EQ(restore(backup, true), u"ERROR"_s);
+    const QString said = dialogs.messages().back().text;
+    EXPECT_TRUE(said.contains(u"本程序不会建立"_s)) << said.toStdString();
+    const QStringList named = onServer() ? QStringList{u"触发器“清空”"_s, u"视图“看”"_s,         u"索引“区名”"_s,
+                                                       u"函数“事件()”"_s, u"事件触发器“每次”"_s, u"扩展“citext”"_s}
+                                         : QStringList{u"触发器“清空”"_s, u"视图“看”"_s, u"索引“区名”"_s};
+    for (const QString& object : named)
+        EXPECT_TRUE(said.contains(object)) << object.toStdString() << " in " << said.toStdString();
+    EXPECT_EQ(state(), changed);
+    EXPECT_EQ(besideTheSet(), QStringList());
 }
 
 // Each case writes the backup file and may hold a connection of its own on the set.
@@ -169,16 +235,30 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         QFile::remove(backup);
         ASSERT_EQ(storeOf(foreign)->backup(backup), backup);
     };
+    // Every backup is sealed with the digest of its bytes: one byte changed anywhere is named as damage.
+    const auto changeByteAt = [&](qsizetype at) {
+        return [&, at] {
+            QByteArray bytes = whole;
+            bytes[at] = char(bytes[at] ^ 0x01);
+            writeBackup(bytes);
+        };
+    };
+    const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
     const struct {
         const char* name;
         std::function<void()> prepare;
         bool otherWorkstation;
+        QString says; // what the refusal says besides, where it matters
     } cases[] = {
-        {"another workstation on the set", [&] { writeBackup(whole); }, true},
-        {"no such file", [&] { QFile::remove(backup); }, false},
-        {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false},
-        {"cut short", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false},
-        {"another database's backup", foreignBackup, false},
+        {"another workstation on the set", [&] { writeBackup(whole); }, true, InUse},
+        {"no such file", [&] { QFile::remove(backup); }, false, {}},
+        {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false, {}},
+        {"cut short", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false, {}},
+        {"another database's backup", foreignBackup, false, {}},
+        {"its first byte changed", changeByteAt(0), false, damaged},
+        {"a byte in its middle changed", changeByteAt(whole.size() / 2), false, damaged},
+        {"a byte of its digest changed", changeByteAt(whole.size() - 40), false, damaged},
+        {"a byte of its seal's mark changed", changeByteAt(whole.size() - 1), false, damaged},
     };
     ASSERT_NO_FATAL_FAILURE(change());
     const QString before = state();
@@ -195,10 +275,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         other.close();
         const QString said = dialogs.messages().back().text;
-        EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s)) << said.toStdString();
-        if (c.otherWorkstation) {
-            EXPECT_EQ(said, InUse);
-        }
+        EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());
         EXPECT_EQ(state(), before);
         EXPECT_EQ(besideTheSet(), QStringList());

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace wy::db {
 
 // Copies the database at sourcePath into targetPath, replacing a file there.
@@ -40,6 +42,21 @@ void removeAbandonedCopies(const QString& folder);
 // Whether the file begins with SQLite's header. A file that does not (a
 // damaged header, an empty file) no connection can hold open.
 bool isDatabaseFile(const QString& path);
+
+// An object of a database file's schema: its kind (table, index, trigger,
+// view) and its name.
+struct SchemaObject {
+    QString kind;
+    QString name;
+    bool operator==(const SchemaObject&) const = default;
+};
+
+// Every object of the file's schema, read without running any of them.
+DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& objects);
+
+// Drops every trigger and view of the file, so that nothing a file from
+// outside carries runs while its rows are read or brought up to date.
+DbError dropTriggersAndViews(const QString& path);
 
 // PRAGMA integrity_check of the database file: no error when it reads "ok",
 // else an error with the first problem found. Opening never creates the file.

@@ -58,6 +58,10 @@ DbError createServerDatabase(const QString& serverConnection, const QString& dat
 DbError replaceServerDatabase(const QString& serverConnection, const QString& database, const QString& replacement,
                               const QString& kept);
 
+// database renamed to name; refused by the server while anyone is connected
+// to it, or when a database of that name exists.
+DbError renameServerDatabase(const QString& serverConnection, const QString& database, const QString& name);
+
 // A claim on the work of replacing one database of the server, which one
 // holder at a time has: held by a connection of its own to the maintenance
 // database, so that it ends with the holder, a program killed midway too.
@@ -92,6 +96,26 @@ DbError checkServerArchive(const QString& archivePath);
 // Restores the archive into the (new, empty) database the string names, in
 // one transaction; the first failure stops it.
 DbError restoreServerArchive(const QString& serverConnection, const QString& archivePath);
+
+// The entries of the archive's table of contents, each as its kind, schema
+// and name ("TABLE DATA public IC交费", "TRIGGER public IC交费 t"), without
+// its numbers and owner, so that two archives' entries compare.
+DbError serverArchiveEntries(const QString& archivePath, QStringList& entries);
+
+// The entries of the schema of the database the string names, as
+// serverArchiveEntries gives an archive's (its data left out).
+DbError serverDatabaseEntries(const QString& serverConnection, QStringList& entries);
+
+// The columns of table as the archive makes it, in order.
+DbError serverArchiveTableColumns(const QString& archivePath, const QString& table, QStringList& columns);
+
+// Restores only the entries named (as serverArchiveEntries gives them: the
+// data of tables there already, the values of their sequences) into the
+// database the string names, in one transaction, its triggers held off
+// (the rows come as they were), without owners or grants: nothing else of
+// the archive is run.
+DbError restoreServerArchiveEntries(const QString& serverConnection, const QString& archivePath,
+                                    const QStringList& entries);
 
 // Copies the database the string names into a new database target of its
 // server, made for it (pg_dump piped into pg_restore); on failure target is

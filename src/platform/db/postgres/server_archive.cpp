@@ -7,9 +7,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +56,14 @@ void prepareTool(QProcess& process, const ServerLogin& login)
     if (const std::string password = loginValue(login, "password"); !password.empty())
         environment.insert(u"PGPASSWORD"_s, QString::fromStdString(password));
     process.setProcessEnvironment(environment);
+    // A tool ends with the program: a restore killed midway leaves no
+    // pg_restore running on into a database the next restore drops.
+    const pid_t program = getpid();
+    process.setChildProcessModifier([program] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != program) // the program ended before the line above
+            _exit(1);
+    });
 }
 
 DbError toolError(const QString& name, const QString& why)
@@ -119,7 +132,118 @@ DbError openForDump(const QString& serverConnection, ServerConnection& server)
     return serverToolsRefusal(QString::fromUtf8(version), PQserverVersion(server.get()));
 }
 
+// An entry's line of pg_restore --list ("215; 1259 16390 TABLE public t owner")
+// as kind, schema and name; empty for the listing's comments.
+QString entryOf(const QString& line)
+{
+    static const QRegularExpression numbered(u"^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"_s);
+    QString text = line;
+    text.remove(u'\r');
+    const QRegularExpressionMatch match = numbered.match(text);
+    if (!match.hasMatch())
+        return {};
+    // The owner is the last word, empty for an object without one (its space stays).
+    const QString rest = match.captured(1);
+    const qsizetype owner = rest.lastIndexOf(u' ');
+    return owner < 0 ? rest : rest.left(owner);
+}
+
+// The archive's listing, line by line.
+DbError archiveListing(const QString& archivePath, QStringList& lines)
+{
+    QByteArray listing;
+    if (DbError error = runTool(RestoreTool, {u"--list"_s, fileArgument(archivePath)}, {}, &listing); error.isError())
+        return error;
+    lines = QString::fromUtf8(listing).split(u'\n');
+    return {};
+}
+
 } // namespace
+
+DbError serverArchiveEntries(const QString& archivePath, QStringList& entries)
+{
+    entries.clear();
+    QStringList lines;
+    if (DbError error = archiveListing(archivePath, lines); error.isError())
+        return error;
+    for (const QString& line : std::as_const(lines))
+        if (const QString entry = entryOf(line); !entry.isEmpty())
+            entries << entry;
+    return {};
+}
+
+DbError serverDatabaseEntries(const QString& serverConnection, QStringList& entries)
+{
+    ServerConnection server;
+    if (DbError error = openForDump(serverConnection, server); error.isError())
+        return error;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return toolError(DumpTool, folder.errorString());
+    const QString schema = folder.filePath(u"schema.dump"_s);
+    if (DbError error = runTool(DumpTool,
+                                {u"--format=custom"_s, u"--schema-only"_s, NoPrompt, u"--file="_s + schema,
+                                 databaseArgument(server.login())},
+                                server.login());
+        error.isError())
+        return error;
+    return serverArchiveEntries(schema, entries);
+}
+
+DbError serverArchiveTableColumns(const QString& archivePath, const QString& table, QStringList& columns)
+{
+    columns.clear();
+    QByteArray script;
+    if (DbError error =
+            runTool(RestoreTool, {u"--schema-only"_s, u"--table="_s + table, u"--file=-"_s, fileArgument(archivePath)},
+                    {}, &script);
+        error.isError())
+        return error;
+    // pg_dump writes a column a line, its name quoted where it must be.
+    static const QRegularExpression column(u"^\\s+(\"((?:[^\"]|\"\")*)\"|([a-z_][a-z0-9_$]*))\\s"_s);
+    bool inTable = false;
+    for (const QString& line : QString::fromUtf8(script).split(u'\n')) {
+        if (line.startsWith(u"CREATE TABLE "_s)) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable)
+            continue;
+        if (line.startsWith(u")"_s))
+            break;
+        if (const QRegularExpressionMatch match = column.match(line); match.hasMatch())
+            columns << (match.hasCaptured(2) ? match.captured(2).replace(u"\"\""_s, u"\""_s) : match.captured(3));
+    }
+    if (columns.isEmpty())
+        return toolError(RestoreTool, u"no table %1 in the archive"_s.arg(table));
+    return {};
+}
+
+DbError restoreServerArchiveEntries(const QString& serverConnection, const QString& archivePath,
+                                    const QStringList& entries)
+{
+    ServerLogin login;
+    if (DbError error = readServerLogin(serverConnection, login); error.isError())
+        return error;
+    QStringList lines;
+    if (DbError error = archiveListing(archivePath, lines); error.isError())
+        return error;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return toolError(RestoreTool, folder.errorString());
+    QFile list(folder.filePath(u"entries.list"_s));
+    if (!list.open(QIODevice::WriteOnly))
+        return toolError(RestoreTool, list.errorString());
+    for (const QString& line : std::as_const(lines))
+        if (entries.contains(entryOf(line)))
+            list.write(line.toUtf8() + '\n');
+    list.close();
+    return runTool(RestoreTool,
+                   QStringList{NoPrompt, databaseArgument(login), u"--data-only"_s, u"--disable-triggers"_s,
+                               u"--no-privileges"_s, u"--use-list="_s + fileArgument(list.fileName())}
+                       + WholeRestore + QStringList{fileArgument(archivePath)},
+                   login);
+}
 
 DbError serverToolsRefusal(const QString& toolVersionText, int serverVersion)
 {

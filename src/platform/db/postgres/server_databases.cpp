@@ -214,6 +214,16 @@ DbError replaceServerDatabase(const QString& serverConnection, const QString& da
     return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
 }
 
+DbError renameServerDatabase(const QString& serverConnection, const QString& database, const QString& name)
+{
+    ServerConnection server;
+    if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
+        return error;
+    const std::string sql = "ALTER DATABASE " + server.quotedName(database) + " RENAME TO " + server.quotedName(name);
+    Result result(PQexec(server.get(), sql.c_str()));
+    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
+}
+
 ServerDatabaseClaim::ServerDatabaseClaim() = default;
 ServerDatabaseClaim::~ServerDatabaseClaim() = default;
 

@@ -217,6 +217,46 @@ void removeAbandonedCopies(const QString& folder)
     }
 }
 
+DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& objects)
+{
+    objects.clear();
+    std::unique_ptr<SqliteEngine> connection;
+    if (DbError error = openWaiting(path, FileAccess::ReadOnly, 10000, connection); error.isError())
+        return error;
+    sqlite3* db = connection->handle();
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master ORDER BY rowid", -1, &read, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(read);
+        if (rc == SQLITE_ROW)
+            objects.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 0))),
+                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)))});
+    }
+    const DbError error = rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
+    sqlite3_finalize(read);
+    return error;
+}
+
+DbError dropTriggersAndViews(const QString& path)
+{
+    std::vector<SchemaObject> objects;
+    if (DbError error = readSchemaObjects(path, objects); error.isError())
+        return error;
+    std::unique_ptr<SqliteEngine> connection;
+    if (DbError error = openWaiting(path, FileAccess::ReadWrite, 10000, connection); error.isError())
+        return error;
+    for (const SchemaObject& object : objects) {
+        if (object.kind != u"trigger"_s && object.kind != u"view"_s)
+            continue;
+        QString name = object.name;
+        const QString drop =
+            u"DROP "_s + object.kind.toUpper() + u" IF EXISTS \""_s + name.replace(u'"', u"\"\""_s) + u'"';
+        if (DbError error = connection->run(drop.toStdString()); error.isError())
+            return error;
+    }
+    return connection->close();
+}
+
 bool isDatabaseFile(const QString& path)
 {
     QFile file(path);

@@ -1,0 +1,33 @@
+#pragma once
+// What a restore takes from a backup: the office's rows of the set's own
+// tables, nothing else. A backup comes from outside the program (anyone can
+// hand the office a file), so its triggers, views, indexes and functions are
+// never taken: the set is built by the program (the template's tables,
+// triggers and indexes, the fee items' columns, the fee views) and the rows
+// copied into it. An object in the backup that the program does not make
+// refuses the restore, naming it: a set that carried it was changed by
+// someone, and the office should hear of it rather than lose it unseen.
+#include "platform/db/database_copy.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace wy::accountsets {
+
+// The objects of have that make lacks (by kind and name, case aside): what
+// the program would not have made. SQLite's own (sqlite_…) are its own.
+std::vector<db::SchemaObject> objectsNotMade(const std::vector<db::SchemaObject>& have,
+                                             const std::vector<db::SchemaObject>& make);
+
+// The refusal naming the first object the program does not make; empty for none.
+QString refusalOfObjects(const std::vector<db::SchemaObject>& notMade, const QString& named);
+
+// The file set at contentPath (the caller's own copy of a backup's content,
+// which this changes) rebuilt at rebuiltPath from its rows; a set of an
+// earlier version is first brought up to date, its triggers and views
+// dropped before anything is written. Empty on success, else why not, the
+// backup named as named says.
+QString rebuildFileSet(const QString& contentPath, const QString& rebuiltPath, const QString& named);
+
+} // namespace wy::accountsets

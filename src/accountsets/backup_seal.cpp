@@ -1,0 +1,94 @@
+#include "accountsets/backup_seal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+const QByteArray SealMark("WY-BACKUP-SHA256", 16);
+constexpr qint64 DigestSize = 32;
+constexpr qint64 SealSize = DigestSize + 16;
+constexpr qint64 ChunkSize = 1 << 20;
+
+// A mark with a byte or a few changed is still a seal, a damaged one: an
+// unsealed backup ending in twelve of its sixteen bytes is past belief.
+bool looksSealed(const QByteArray& mark)
+{
+    int same = 0;
+    for (int i = 0; i < SealMark.size() && i < mark.size(); ++i)
+        same += mark[i] == SealMark[i] ? 1 : 0;
+    return same >= 12;
+}
+
+QString named(const QString& path)
+{
+    return u"文件“"_s + QDir::toNativeSeparators(path) + u"”"_s;
+}
+
+// The digest of the content and the mark as they stand, so that a change in
+// the mark changes it too.
+QByteArray digestOf(QCryptographicHash& content, const QByteArray& mark)
+{
+    content.addData(mark);
+    return content.result();
+}
+
+} // namespace
+
+QString sealBackup(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return named(path) + u"无法写入："_s + file.errorString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return named(path) + u"无法读取："_s + file.errorString();
+    const QByteArray digest = digestOf(hash, SealMark);
+    if (!file.seek(file.size()) || file.write(digest) != DigestSize || file.write(SealMark) != SealMark.size()
+        || !file.flush())
+        return named(path) + u"无法写入："_s + file.errorString();
+    return {};
+}
+
+UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPath)
+{
+    using State = UnsealedBackup::State;
+    QFile backup(backupPath);
+    if (!backup.open(QIODevice::ReadOnly))
+        return {State::Unreadable, named(backupPath) + u"无法读取："_s + backup.errorString()};
+    const qint64 size = backup.size();
+    QByteArray mark;
+    QByteArray stored;
+    if (size >= SealSize && backup.seek(size - SealSize)) {
+        stored = backup.read(DigestSize);
+        mark = backup.read(SealMark.size());
+    }
+    const bool sealed = looksSealed(mark);
+    const qint64 contentSize = sealed ? size - SealSize : size;
+    QFile content(contentPath);
+    if (!backup.seek(0) || !content.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {State::Unreadable, named(contentPath) + u"无法写入："_s + content.errorString()};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 left = contentSize; left > 0;) {
+        const QByteArray chunk = backup.read(std::min(left, ChunkSize));
+        if (chunk.isEmpty())
+            return {State::Unreadable, named(backupPath) + u"无法读取："_s + backup.errorString()};
+        hash.addData(chunk);
+        if (content.write(chunk) != chunk.size())
+            return {State::Unreadable, named(contentPath) + u"无法写入："_s + content.errorString()};
+        left -= chunk.size();
+    }
+    if (!content.flush())
+        return {State::Unreadable, named(contentPath) + u"无法写入："_s + content.errorString()};
+    if (!sealed)
+        return {State::Unsealed, {}};
+    if (digestOf(hash, mark) != stored)
+        return {State::Damaged, named(backupPath) + u"已损坏：其内容与备份时写下的校验值（SHA-256）不符。"_s};
+    return {State::Verified, {}};
+}
+
+} // namespace wy::accountsets

@@ -1,0 +1,27 @@
+#pragma once
+// Every backup the program writes carries the SHA-256 of its every byte at
+// its end, so that a restore can tell a backup exactly as written from one
+// changed anywhere (a damaged disk, a cut copy, a byte edited by hand): the
+// backup's own content (an SQLite file or a pg_dump archive, which read past
+// the seal) followed by the digest of the content and the seal's mark, and
+// the mark itself. A backup of an earlier version has no seal; it restores
+// as before, unverified.
+#include <QString>
+
+namespace wy::accountsets {
+
+// Appends the seal to the file at path; empty on success, else why not.
+QString sealBackup(const QString& path);
+
+struct UnsealedBackup {
+    enum class State { Verified, Unsealed, Damaged, Unreadable };
+    State state = State::Unreadable;
+    QString reason; // for the operator, naming the file, when damaged or unreadable
+};
+
+// Copies the content of the backup at backupPath (without its seal) to
+// contentPath, a file of the caller's own, checking the seal over the bytes
+// copied: so the content used afterwards is the content verified.
+UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPath);
+
+} // namespace wy::accountsets

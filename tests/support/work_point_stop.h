@@ -1,0 +1,76 @@
+#pragma once
+// A forked child stopped at a named point of its work (services/work_points.h):
+// at the point it tells the parent and waits for the parent's word to go on,
+// so that the parent kills it there, or looks at what it did so far and lets
+// it go on. Made before the fork; the child calls stopAt, the parent waits.
+#include "services/work_points.h"
+
+#include <cstring>
+#include <string>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace wy::test {
+
+class WorkPointStop {
+public:
+    WorkPointStop()
+    {
+        if (pipe(toParent_) != 0 || pipe(toChild_) != 0)
+            toParent_[0] = -1;
+    }
+    ~WorkPointStop()
+    {
+        for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    WorkPointStop(const WorkPointStop&) = delete;
+    WorkPointStop& operator=(const WorkPointStop&) = delete;
+
+    bool made() const { return toParent_[0] >= 0; }
+
+    // In the child: stops at the point named point, each time it is reached.
+    void stopAt(const char* point)
+    {
+        const std::string name = point;
+        const int tell = toParent_[1];
+        const int hear = toChild_[0];
+        services::setWorkPointHook([name, tell, hear](const char* reached) {
+            if (name != reached)
+                return;
+            const char said = '!';
+            char word = 0;
+            if (write(tell, &said, 1) != 1 || read(hear, &word, 1) != 1)
+                _exit(3);
+        });
+    }
+
+    // In the parent: whether the child came to its point (within the
+    // generous deadline; never when it ended first).
+    bool waitForPoint(int deadlineMs = 60000)
+    {
+        // The child's end alone stays open: a child that ends first is heard at once.
+        if (toParent_[1] >= 0) {
+            close(toParent_[1]);
+            toParent_[1] = -1;
+        }
+        pollfd told{toParent_[0], POLLIN, 0};
+        char said = 0;
+        return poll(&told, 1, deadlineMs) == 1 && (told.revents & POLLIN) && read(toParent_[0], &said, 1) == 1;
+    }
+
+    // In the parent: the child goes on from its point.
+    bool goOn()
+    {
+        const char word = '>';
+        return write(toChild_[1], &word, 1) == 1;
+    }
+
+private:
+    int toParent_[2] = {-1, -1};
+    int toChild_[2] = {-1, -1};
+};
+
+} // namespace wy::test
