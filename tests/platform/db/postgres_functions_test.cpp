@@ -717,7 +717,8 @@ TEST_F(PostgresFunctions, MoneyMeansOnAHalfGoToTheEvenTenThousandth)
         SCOPED_TRACE(groups[g].mean);
         const QString mean = QString::fromUtf8(groups[g].mean);
         EXPECT_EQ(accessValue(file, u"Avg(金额) FROM 费 WHERE 组 = "_s + QString::number(g)), mean) << "on SQLite";
-        EXPECT_EQ(database->value(u"SELECT acc_money_avg(amount) FROM mean_fee WHERE g = "_s + QString::number(g)), mean)
+        EXPECT_EQ(database->value(u"SELECT acc_money_avg(amount) FROM mean_fee WHERE g = "_s + QString::number(g)),
+                  mean)
             << "on PostgreSQL";
     }
 }
