@@ -2,9 +2,10 @@
 # every header the compiler read for each object (Ninja's deps log), and what
 # each library really links (the build graph CMake generated: build.ninja).
 # Whatever wrote the include (a macro, a generated header, a comment inside
-# the directive, a continued line, an .inc file) or the link (a variable, a
-# generator expression, an INTERFACE target), the compiler's and the linker's
-# inputs say where it leads.
+# the directive, a continued line, an .inc file, an absolute path or an
+# include folder that a link leads into src/) or the link (a variable, a
+# generator expression, an INTERFACE target, the library's file), the
+# compiler's and the linker's inputs say where it leads.
 #   cmake -DSOURCE_DIR=<repository> -DBUILD_DIR=<build> [-DNINJA=<ninja>] [-DSTAMP=<file>]
 #         -P cmake/check_build.cmake
 # The build runs it last (layer_rules, cmake/layer_check.cmake), and so does
@@ -98,13 +99,85 @@ foreach(output ${links})
   endforeach()
 endforeach()
 
+# 1b. What each library of src/ names to link, as the configure evaluated it
+#     (cmake/layer_check.cmake): a library named by its file or by
+#     $<TARGET_FILE:…> is no edge of the graph above until a program links
+#     it. An INTERFACE library passes on what it names.
+file(GLOB link_lists ${BUILD_DIR}/layer_links/*.txt)
+set(listed "")
+foreach(list_file ${link_lists})
+  file(STRINGS ${list_file} lines)
+  set(target "")
+  foreach(line ${lines})
+    if(line MATCHES "^target=(.+)$")
+      set(target "${CMAKE_MATCH_1}")
+      list(APPEND listed "${target}")
+      set(file_${target} "")
+      set(links_${target} "")
+    elseif(line MATCHES "^folder=${BUILD_DIR}/?(.*)$")
+      src_folder("${CMAKE_MATCH_1}/" folder_${target})
+    elseif(line MATCHES "^file=(.+)$")
+      file(RELATIVE_PATH file_${target} ${BUILD_DIR} "${CMAKE_MATCH_1}")
+      set(target_of_file_${file_${target}} "${target}")
+    elseif(line MATCHES "^link=(.+)$")
+      list(APPEND links_${target} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+foreach(target ${listed})
+  set(own "${folder_${target}}")
+  if(own STREQUAL "" OR own STREQUAL "-")
+    continue()
+  endif()
+  set(where "${file_${target}}")
+  if(where STREQUAL "")
+    set(where "${target}")
+  endif()
+  set(queue ${links_${target}})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    # The property's own generator expressions stay as written:
+    # $<TARGET_FILE:…>, $<LINK_ONLY:…> name what they wrap.
+    while(item MATCHES "^\\$<[A-Z_]+:(.+)>$")
+      set(item "${CMAKE_MATCH_1}")
+    endwhile()
+    if(NOT DEFINED folder_${item} AND item MATCHES "/")
+      cmake_path(ABSOLUTE_PATH item BASE_DIRECTORY ${BUILD_DIR} NORMALIZE OUTPUT_VARIABLE item_path)
+      file(RELATIVE_PATH item_path ${BUILD_DIR} "${item_path}")
+      if(DEFINED target_of_file_${item_path})
+        set(item "${target_of_file_${item_path}}")
+      endif()
+    endif()
+    if(NOT DEFINED folder_${item})
+      continue()  # Qt, a system library, a flag
+    endif()
+    if(file_${item} STREQUAL "")
+      list(APPEND queue ${links_${item}})
+    endif()
+    if(NOT folder_${item} STREQUAL "" AND NOT folder_${item} STREQUAL "-")
+      check_link("${where}" "${own}" "${item}" "${folder_${item}}")
+    endif()
+  endwhile()
+endforeach()
+
 # 2. What the compiler included, object by object. Only the headers of the
-#    repository, of the build and of the engines matter here.
+#    repository, of the build, of the engines and from outside the system's
+#    folders (/usr) matter here: a link in the build or anywhere else leads
+#    where it points, and a header from outside the trees is no header of
+#    src/.
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_pattern "${SOURCE_DIR}/")
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" build_pattern "${BUILD_DIR}/")
+file(REAL_PATH "${SOURCE_DIR}" real_source)
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" real_source_pattern "${real_source}/")
+set(outside "^    /([^u]|u[^s]|us[^r]|usr[^/])")
 execute_process(
   COMMAND ${NINJA} -C ${BUILD_DIR} -t deps
-  COMMAND grep -E "^[^ ]|^    [^/]|^    ${source_pattern}|^    ${build_pattern}|${sqlite_headers}|${libpq_headers}"
+  COMMAND grep -E "^[^ ]|^    [^/]|^    ${source_pattern}|^    ${build_pattern}|${outside}|${sqlite_headers}|${libpq_headers}|${mdb_headers}"
   OUTPUT_VARIABLE deps_text RESULT_VARIABLE deps_result ERROR_VARIABLE deps_error)
 if(NOT deps_result MATCHES "^(0|1)$")
   message(FATAL_ERROR "Could not read the deps log of ${BUILD_DIR}: ${deps_error}")
@@ -132,6 +205,15 @@ foreach(line ${deps_lines})
   endif()
   cmake_path(NORMAL_PATH path)
   set(shown "${path}")
+  if(NOT path MATCHES "^${source_pattern}" AND NOT path MATCHES "^/usr/")
+    file(REAL_PATH "${path}" real)
+    if(real MATCHES "^${real_source_pattern}(.*)$")
+      set(path "${SOURCE_DIR}/${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  if(path MATCHES "^${source_pattern}(.*)$" AND NOT shown STREQUAL path)
+    set(shown "${CMAKE_MATCH_1} (through ${shown})")
+  endif()
   if(path MATCHES "^${build_pattern}(.*)$")
     # A file the build made: a header generated for the folder it was
     # generated in, or anywhere else in the build.
@@ -145,13 +227,21 @@ foreach(line ${deps_lines})
     endif()
   elseif(path MATCHES "^${source_pattern}(.*)$")
     set(path "${CMAKE_MATCH_1}")
-    set(shown "${path}")
+    if(NOT shown MATCHES " \\(through ")
+      set(shown "${path}")
+    endif()
     if(path MATCHES "${libpq_users}")
       set(from "${path}")  # this object compiles the test support that speaks libpq
     elseif(object MATCHES "/Unity/" AND path MATCHES "\\.(cpp|cc|cxx|c)$")
       # A batch lists each header once, after the first of its files that
       # includes it: that file is named.
       set(from "${object} (${path})")
+    endif()
+  elseif(NOT path MATCHES "^/usr/|${sqlite_headers}|${libpq_headers}|${mdb_headers}")
+    src_folder("${from}" own)
+    if(NOT own STREQUAL "")
+      list(APPEND failures "${from}: includes ${path} from outside the source and build trees")
+      continue()
     endif()
   endif()
   check_include("${from}" "${path}" "${shown}")

@@ -7,8 +7,11 @@
 # An include is read as the compiler finds it, in either form ("…" or <…>),
 # its comments and line continuations taken out: beside the including file
 # first for "…", then under src/ (and tests/ for a test), its path normalised,
-# so that <…> or ../ does not step around a rule. A header named through a
-# macro cannot be read before the build, so the sources write theirs out.
+# so that <…> or ../ does not step around a rule; none by an absolute path,
+# nor an include folder written out, either of which may lead anywhere. A
+# header named through a macro cannot be read before the build, so the
+# sources write theirs out. A library is named however it is linked: its
+# target, $<TARGET_FILE:…> or its file.
 # Nothing in src/ writes to standard error but through Qt's log.
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
 include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
@@ -86,6 +89,11 @@ foreach(file ${sources})
     endif()
     set(opening "${CMAKE_MATCH_1}")
     set(header "${CMAKE_MATCH_2}")
+    if(IS_ABSOLUTE "${header}")
+      # It may lead anywhere, a link into src/ too.
+      list(APPEND failures "${file}: includes ${header} by an absolute path")
+      continue()
+    endif()
     if(opening STREQUAL "<")
       resolve_include("${file}" "${header}" FALSE path)
     else()
@@ -116,19 +124,33 @@ foreach(list_file ${folder_lists})
     set(folder_of_${library} "${folder}")
   endforeach()
 endforeach()
+# A library is named by its target, by $<TARGET_FILE:…> or by its file
+# (lib<name>.a), whatever the words around it.
 foreach(list_file ${folder_lists})
   folder_of("${list_file}" own)
   file(READ ${SOURCE_DIR}/src/${list_file} text)
   string(REGEX REPLACE "#[^\n]*" "" text "${text}")
   string(REGEX MATCHALL "(${library_calls})\\([^)]*\\)" calls "${text}")
   foreach(call ${calls})
-    string(REGEX MATCHALL "[A-Za-z0-9_:]+" words "${call}")
+    string(REGEX MATCHALL "[A-Za-z0-9_]+" words "${call}")
     list(REMOVE_AT words 0) # the command's own name
-    foreach(library ${words})
+    foreach(word ${words})
+      string(REGEX REPLACE "^lib" "" library "${word}")
       if(NOT DEFINED folder_of_${library})
         continue()  # Qt, a system library, a keyword or the target itself
       endif()
       check_link("src/${list_file}" "${own}" "${library}" "${folder_of_${library}}")
+    endforeach()
+  endforeach()
+  # An include folder is the source tree's or the build's, named through
+  # their variables: a path written out may lead anywhere.
+  string(REGEX MATCHALL "include_directories\\([^)]*\\)" calls "${text}")
+  foreach(call ${calls})
+    string(REGEX MATCHALL "[^ \t\n()]+" words "${call}")
+    foreach(word ${words})
+      if(word MATCHES "(^|:)/|(^|/)\\.\\.(/|>|$)")
+        list(APPEND failures "src/${list_file}: names the include folder ${word}, outside the source and build trees")
+      endif()
     endforeach()
   endforeach()
 endforeach()

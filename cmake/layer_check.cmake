@@ -23,6 +23,23 @@ function(wy_check_layers_after_build)
   target_link_libraries(wy_layer_surface PRIVATE wy_platform_db)
   set_target_properties(wy_layer_surface PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
 
+  # What each library names to link, as the configure generates it: a library
+  # named by its file or by $<TARGET_FILE:…> is no edge of the build graph.
+  wy_targets_of_type(${PROJECT_SOURCE_DIR} "^(STATIC|SHARED|MODULE|INTERFACE)_LIBRARY$" libraries)
+  foreach(library ${libraries})
+    get_target_property(type ${library} TYPE)
+    get_target_property(folder ${library} BINARY_DIR)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      set(made "")
+      set(links "$<TARGET_PROPERTY:${library},INTERFACE_LINK_LIBRARIES>")
+    else()
+      set(made "$<TARGET_FILE:${library}>")
+      set(links "$<TARGET_PROPERTY:${library},LINK_LIBRARIES>")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layer_links/${library}.txt
+      CONTENT "target=${library}\nfolder=${folder}\nfile=${made}\nlink=$<JOIN:${links},\nlink=>\n")
+  endforeach()
+
   wy_built_targets(${PROJECT_SOURCE_DIR} targets)
   set(stamp ${CMAKE_BINARY_DIR}/layer_rules_checked)
   add_custom_command(OUTPUT ${stamp}

@@ -2,10 +2,11 @@
 # cmake/check_includes.cmake reads the sources as written, before the build;
 # cmake/check_build.cmake reads what the compiler included and what each
 # target links, after it.
-# 1. The engines' own headers (SQLite's, libpq's) are included only inside
-#    src/platform/db (and by the tests of that folder, the test support that
-#    makes server databases, and the benchmarks that measure against the
-#    engines' C APIs).
+# 1. The engines' own headers (SQLite's, libpq's, libmdb's) are included only
+#    inside src/platform/db (and by the tests of that folder, the test support
+#    that makes server databases, and the benchmarks that measure against the
+#    engines' C APIs); inside it, each only in its engine's own folder
+#    (sqlite/, postgres/, jet/), whatever included it there.
 # 2. A folder of src/ includes only folders of its own rank or lower: platform/
 #    knows nothing of the business, a subsystem never reaches a later one, and
 #    the main window, above every business folder, is seen by none of them (a
@@ -43,6 +44,10 @@ set(libpq_users "^tests/support/(server|pg_test)_database\\.cpp$")
 # what it brings (libpq-fe.h, postgres_ext.h, pg_config_ext.h).
 set(sqlite_headers "(^|/)sqlite3[a-z]*\\.h$")
 set(libpq_headers "(^|/)(libpq-[a-z]+|postgres_ext|pg_config[a-z_]*)\\.h$")
+# libmdb's (mdbtools.h and the headers it brings).
+set(mdb_headers "(^|/)(mdbtools|mdbsql|mdbver|mdbprivate|mdbfakeglib)\\.h$")
+# The folder of platform/db each engine's headers belong to.
+set(engine_header_folders sqlite=sqlite_headers postgres=libpq_headers jet=mdb_headers)
 
 # The folder a path under src/ belongs to: platform/<name> or the first folder.
 function(folder_of path out)
@@ -146,9 +151,28 @@ function(check_include from path shown)
   endif()
 endfunction()
 
+# What is wrong, if anything, with a source of platform/db including an
+# engine's header outside that engine's folder.
+function(engine_header_failure from path shown out)
+  set(${out} "" PARENT_SCOPE)
+  db_source_of("${from}" source)
+  if(source STREQUAL "")
+    return()
+  endif()
+  foreach(entry ${engine_header_folders})
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 engine)
+    list(GET pair 1 headers)
+    if(path MATCHES "${${headers}}" AND NOT source MATCHES "^src/platform/db/${engine}/")
+      set(${out} "${from}: includes ${shown}, which only platform/db/${engine}/ includes" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 function(include_failure from path shown out)
   set(${out} "" PARENT_SCOPE)
-  if(path MATCHES "${sqlite_headers}" AND NOT from MATCHES "${db_insiders}")
+  if(path MATCHES "${sqlite_headers}|${mdb_headers}" AND NOT from MATCHES "${db_insiders}")
     set(${out} "${from}: includes ${shown} outside platform/db" PARENT_SCOPE)
     return()
   endif()
@@ -158,6 +182,11 @@ function(include_failure from path shown out)
   endif()
   if(path MATCHES "^src/platform/db/[^/]+/" AND NOT from MATCHES "${db_insiders}")
     set(${out} "${from}: includes ${shown}, internal to platform/db" PARENT_SCOPE)
+    return()
+  endif()
+  engine_header_failure("${from}" "${path}" "${shown}" engine_failure)
+  if(engine_failure)
+    set(${out} "${engine_failure}" PARENT_SCOPE)
     return()
   endif()
   db_part_failure("${from}" "${path}" "${shown}" part_failure)

@@ -60,21 +60,28 @@ function(wy_add_subfolders)
   endforeach()
 endfunction()
 
-# Every target that compiles or links something, in this folder and below.
-function(wy_built_targets folder out)
+# Every target of a type that matches types (a regular expression over
+# STATIC_LIBRARY, INTERFACE_LIBRARY, EXECUTABLE, …), in this folder and below.
+function(wy_targets_of_type folder types out)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-  set(built "")
+  set(found "")
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      list(APPEND built ${target})
+    if(type MATCHES "${types}")
+      list(APPEND found ${target})
     endif()
   endforeach()
   get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
   foreach(subfolder ${subfolders})
-    wy_built_targets(${subfolder} below)
-    list(APPEND built ${below})
+    wy_targets_of_type(${subfolder} "${types}" below)
+    list(APPEND found ${below})
   endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Every target that compiles or links something, in this folder and below.
+function(wy_built_targets folder out)
+  wy_targets_of_type(${folder} "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" built)
   set(${out} ${built} PARENT_SCOPE)
 endfunction()
 

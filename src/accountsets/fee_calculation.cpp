@@ -37,6 +37,9 @@ const QString UnusedItems = u"状态=0"_s;
 const QString PayableItems = u"状态=-1 and 缴费否=-1"_s;
 const QString CalculatedItems = u"状态=-1 and 计算否=-1"_s;
 
+// The view through which an item's value may read its building's apportioned values.
+const QString FeeWithApportionedView = u"交费_分摊费用"_s;
+
 // The range of the money columns.
 constexpr double MoneyLimit = 922337203685477.5807;
 
@@ -175,7 +178,7 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     return error.isError() ? error.description : QString();
 }
 
-QString checkChargeSum(db::Connection& connection, const QString& view, const QString& code, const QString& value)
+QString checkChargeSum(db::Connection& connection, const QString& code, const QString& value)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
@@ -191,20 +194,28 @@ QString checkChargeSum(db::Connection& connection, const QString& view, const QS
     if (const db::DbError error = connection.prepare(chargeUpdateSql(unused, payable, settings), update);
         error.isError())
         return error.description;
-    // The item takes the value the calculation would give it; the others are as stored.
+    // Each calculated item takes the value the calculation would give it now,
+    // by its expression as it stands (the item saved by value), read through
+    // the view that has every name an expression may read; the others are as
+    // stored. An item that reads another's amount reads the stored one.
     QStringList terms;
     for (const FeeItem& item : payable) {
-        const bool recalculated = item.code == code
-            && std::any_of(calculated.begin(), calculated.end(), [&](const FeeItem& c) { return c.code == code; });
+        const auto found =
+            std::find_if(calculated.begin(), calculated.end(), [&](const FeeItem& c) { return c.code == item.code; });
         const QString mask =
             text::decimalsPattern(item.dataType == u"货币"_s ? settings.decimalsJE : settings.decimalsQty);
-        terms << (recalculated ? roundedFeeValueSql(value.isEmpty() ? u"Null"_s : value, mask) : item.column);
+        if (found == calculated.end()) {
+            terms << item.column;
+            continue;
+        }
+        const QString sql = item.code == code ? value : translateFeeExpression(found->expression).sql;
+        terms << roundedFeeValueSql(sql.isEmpty() ? u"Null"_s : sql, mask);
     }
     if (terms.isEmpty())
         return {};
     db::Recordset rows;
-    db::DbError error = rows.open(u"SELECT 用户编号, 期初结余, "_s + terms.join(u", "_s) + u" FROM "_s + view
-                                      + calculatedRowsSql(settings.currentPeriod),
+    db::DbError error = rows.open(u"SELECT 用户编号, 期初结余, "_s + terms.join(u", "_s) + u" FROM "_s
+                                      + FeeWithApportionedView + calculatedRowsSql(settings.currentPeriod),
                                   connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     for (; !error.isError() && !rows.eof(); rows.moveNext()) {
         const auto number = [&](int i) { return rows.value(i).isNull() ? 0.0 : text::val(rows.value(i).toText()); };
@@ -239,8 +250,8 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
     if (steps.failed())
         return steps.failure();
     setState(u"BEGIN");
-    // calculate() names its failing step itself.
-    steps.perform(QString(), [&] { return calculate(settings); });
+    // calculateRows() names its failing step itself.
+    steps.perform(QString(), [&] { return calculateRows(settings, QString()); });
     if (const QString failed = steps.finish(TotalsStep); !failed.isEmpty()) {
         setState(u"ROLL");
         return failed;
@@ -249,9 +260,9 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
     return {};
 }
 
-QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
+QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, const QString& condition)
 {
-    const QString rows = calculatedRowsSql(settings.currentPeriod);
+    const QString rows = calculatedRowsSql(settings.currentPeriod) + condition;
     const QString maskJE = text::decimalsPattern(settings.decimalsJE);
     const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
     const QString maskQty = text::decimalsPattern(settings.decimalsQty);
@@ -285,7 +296,7 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
         // written through 交费 alone, which reaches IC交费 without the
         // apportioned join (directly when it reads only the fee row).
         const QString view =
-            !apportionedNames || readsAnyName(value, *apportionedNames) ? u"交费_分摊费用"_s : u"交费"_s;
+            !apportionedNames || readsAnyName(value, *apportionedNames) ? FeeWithApportionedView : u"交费"_s;
         if (QString error = executeOverRows(step, feeItemUpdateSql(view, item.column, value, mask, rows), rows);
             !error.isEmpty())
             return error;
@@ -294,7 +305,7 @@ QString FeeCalculation::calculate(const FeeCalculationSettings& settings)
     QStringList totals = {chargeUpdateSql(unused, payable, settings)};
     for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
         totals << u"Update  交费 Set "_s + assignment + rows;
-    totals << closingBalanceSql(settings.currentPeriod);
+    totals << closingBalanceSql(settings.currentPeriod) + condition;
     for (const QString& sql : totals)
         if (QString error = executeOverRows(TotalsStep, sql, rows); !error.isEmpty())
             return error;

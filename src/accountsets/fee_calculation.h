@@ -45,12 +45,13 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
 
 // Whether the period's charge (本期金额, the sum of the payable items in use)
 // and the amount due that follows from it fit the money columns on every row
-// the calculation writes, when the item of the code takes the values the
-// calculation would give it now (value: its SQL form, empty for none) and
-// every other item keeps its stored values; the calculation's own statement
-// for the charge is prepared. Empty when they fit, else the householder whose
-// amount would not, or the database's description.
-QString checkChargeSum(db::Connection& connection, const QString& view, const QString& code, const QString& value);
+// the calculation writes, when every calculated item takes the values the
+// calculation would give it now: the item of the code by value (its SQL form,
+// empty for none), every other by its expression as it stands; an item not
+// calculated keeps its stored values. The calculation's own statement for the
+// charge is prepared. Empty when they fit, else the householder whose amount
+// would not, or the database's description.
+QString checkChargeSum(db::Connection& connection, const QString& code, const QString& value);
 
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();
@@ -66,8 +67,13 @@ public:
     // the account set is started.
     QString run(const FeeCalculationSettings& settings);
 
+    // The calculation of the rows of settings.currentPeriod that also meet
+    // condition (" AND …"), inside the caller's transaction, which the caller
+    // ends: a trial of values no calculation could take. Empty when it ran;
+    // else as run().
+    QString calculateRows(const FeeCalculationSettings& settings, const QString& condition);
+
 private:
-    QString calculate(const FeeCalculationSettings& settings);
     // The names by which an expression reads the apportioned values of its
     // building: the view's own names and the apportioned item codes;
     // nullopt when they cannot be read.

@@ -151,12 +151,12 @@ SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item
     return {};
 }
 
-SchemaStepResult FeeItemSchemaChange::checkChargeSum(const FeeItemValues& item, const QString& view)
+SchemaStepResult FeeItemSchemaChange::checkChargeSum(const FeeItemValues& item)
 {
     // Items that each fit can still sum past what 本期金额 holds, which
     // would stop the calculation for every householder.
     const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.valueExpression);
-    if (const QString error = accountsets::checkChargeSum(connection_, view, item.code.trimmed(), translated.sql);
+    if (const QString error = accountsets::checkChargeSum(connection_, item.code.trimmed(), translated.sql);
         !error.isEmpty())
         return {SchemaStepResult::Kind::ExpressionFailed, u"费用综合计算将会出错！\n\r"_s + error,
                 db::ErrorCategory::Other};
@@ -170,7 +170,7 @@ SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item
     if (result.done())
         result = checkCalculation(item, view);
     if (result.done())
-        result = checkChargeSum(item, view);
+        result = checkChargeSum(item);
     if (result.done())
         result = checkExpression(item.carryExpression, u"结转"_s, view);
     return result;

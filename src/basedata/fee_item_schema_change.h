@@ -61,7 +61,7 @@ private:
     // The value expression as the period's calculation runs it.
     SchemaStepResult checkCalculation(const FeeItemValues& item, const QString& view);
     // The period's charge as the calculation will sum it with the item.
-    SchemaStepResult checkChargeSum(const FeeItemValues& item, const QString& view);
+    SchemaStepResult checkChargeSum(const FeeItemValues& item);
 
     db::Connection& connection_;
 };

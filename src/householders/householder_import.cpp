@@ -1,5 +1,6 @@
 #include "householders/householder_import.h"
 
+#include "accountsets/fee_calculation.h"
 #include "expressions/comp_str.h"
 #include "expressions/evaluation_failure.h"
 #include "expressions/recordset_row_source.h"
@@ -39,14 +40,17 @@ QStringList accountSetTables(db::Connection& connection)
 
 namespace {
 
-// 楼层 is a SHORT column; 建筑面积 is multiplied into amounts, which the money
-// columns hold up to 922,337,203,685,477.
+// 楼层 is a SHORT column, whole numbers only; 建筑面积 is multiplied into
+// amounts, which the money columns hold up to 922,337,203,685,477 (what a
+// fee item makes of it the trial calculation tells).
 constexpr double FloorLimit = 32767;
 constexpr double AreaLimit = 922337203685477;
 
 // Why a number column's text is refused: no number ("inf" and "nan" are
-// none), or one beyond the limit either way; empty for a number or no text.
-QString numberRefusal(const QString& text, double limit)
+// none), a fraction where the column keeps whole numbers (it would be stored
+// rounded without a word), or one beyond the limit either way; empty for a
+// number or no text.
+QString numberRefusal(const QString& text, double limit, bool whole)
 {
     if (text.isEmpty())
         return {};
@@ -55,6 +59,8 @@ QString numberRefusal(const QString& text, double limit)
         return u"不是数值："_s + text;
     if (std::fabs(*number) > limit)
         return u"超出范围（±%1）：%2"_s.arg(text::numberText(limit), text);
+    if (whole && *number != std::trunc(*number))
+        return u"不是整数："_s + text;
     return {};
 }
 
@@ -120,7 +126,8 @@ public:
                 return u"“%1”超过%2个字节"_s.arg(column).arg(bytes_[k]);
         }
         for (int k : {ImportFloor, ImportFloorArea})
-            if (const QString reason = numberRefusal(values[k], k == ImportFloor ? FloorLimit : AreaLimit);
+            if (const QString reason =
+                    numberRefusal(values[k], k == ImportFloor ? FloorLimit : AreaLimit, k == ImportFloor);
                 !reason.isEmpty())
                 return u"“%1”"_s.arg(importColumnNames()[k]) + reason;
         if (!knownType(values[ImportType]))
@@ -177,6 +184,32 @@ bool markImported(db::WriteSteps& steps, const QString& table, const db::Records
         {source.value(SourceRowId), mark, mark}, 1);
 }
 
+const QString TrialStep = u"导入的用户不能进行费用综合计算，没有导入任何用户："_s;
+
+// The period's calculation tried on the fee rows of the householders just
+// imported, which are then put back as imported: a value no fee item can
+// calculate with (an area whose charge passes the money range) would
+// otherwise stop every later calculation, naming that householder.
+void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int period, const QStringList& numbers)
+{
+    if (numbers.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString& number : numbers)
+        quoted << services::quotedText(number);
+    const QString imported = u" AND 用户编号 IN ("_s + quoted.join(u',') + u')';
+    steps.perform(TrialStep, [&] {
+        accountsets::FeeCalculationSettings settings;
+        if (QString error = accountsets::readFeeCalculationSettings(connection, settings); !error.isEmpty())
+            return error;
+        settings.currentPeriod = period;
+        return accountsets::FeeCalculation(connection).calculateRows(settings, imported);
+    });
+    steps.run(EntryFeeStep, u"Delete From IC交费 Where FPeriod=?"_s + imported, {period}, numbers.size());
+    for (const QString& number : numbers)
+        insertFeeRow(steps, EntryFeeStep, period, number);
+}
+
 } // namespace
 
 ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
@@ -210,6 +243,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     evaluator.arithmetic = expressions::ArithmeticRule::Strict;
     RowCheck check(connection, spec, source);
     QStringList refused;
+    QStringList imported;
 
     db::WriteSteps steps(connection, u"程序更新收费数据表失败，请稍后在更新！"_s,
                          session::shownPeriodGuard(spec.shownPeriod), StepSeparator);
@@ -250,11 +284,14 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         insertHouseholder(steps, spec.period, f, spec.maker, InsertWords::NewEntry);
         if (steps.failed())
             break;
-        if (markImported(steps, spec.table, source))
+        if (markImported(steps, spec.table, source)) {
             ++result.imported;
+            imported << f.number;
+        }
     }
     if (!steps.failed() && !refused.isEmpty())
         steps.fail(u"有［%1］个用户的数据不能导入，没有导入任何用户："_s.arg(refused.size()), refused.join(u'\n'));
+    tryCalculation(steps, connection, spec.period, imported);
     result.failure = steps.finish(u"程序更新收费数据表失败，请稍后在更新！"_s);
     if (!result.failure.isEmpty())
         result.imported = 0;

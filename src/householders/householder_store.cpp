@@ -61,12 +61,16 @@ void markReferenced(db::WriteSteps& steps, const HouseholderFields& f)
 
 } // namespace
 
+void insertFeeRow(db::WriteSteps& steps, const QString& step, int period, const QString& number)
+{
+    steps.run(step, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s, {period, number}, 1);
+}
+
 void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker,
                        InsertWords words)
 {
     const bool byRegister = words == InsertWords::Register;
-    steps.run(byRegister ? RegisterFeeStep : u"更新“交费表”失败！"_s,
-              u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s, {period, fields.number});
+    insertFeeRow(steps, byRegister ? RegisterFeeStep : EntryFeeStep, period, fields.number);
     std::vector<Value> values = columnValues(fields);
     values.push_back(maker.isEmpty() ? Value::null() : Value(maker));
     steps.run(byRegister ? u"该用户正在编辑当中，请稍后在更新！"_s : MasterStep,
@@ -84,7 +88,7 @@ QString addHouseholder(db::Connection& connection, int period, const Householder
         insertHouseholder(steps, period, fields, QString(), InsertWords::Register);
         return steps.finish(CommitStep);
     }
-    steps.run(RegisterFeeStep, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s, {period, fields.number});
+    insertFeeRow(steps, RegisterFeeStep, period, fields.number);
     std::vector<Value> values = columnValues(fields);
     values.push_back(fields.number);
     steps.run(MasterStep, u"Update MM用户 Set "_s + Assignments + u",注销日期=Null Where 用户编号=?"_s, values, 1);

@@ -25,6 +25,13 @@ inline const QString StepSeparator = u"\n\r"_s;
 // its own words, the entry dialog and the import in theirs.
 enum class InsertWords { Register, NewEntry };
 
+// The step that writes the fee row of a householder entered or imported.
+inline const QString EntryFeeStep = u"更新“交费表”失败！"_s;
+
+// A householder's fee row of the period as a new householder gets it: the
+// number and period, the rest the table's defaults.
+void insertFeeRow(db::WriteSteps& steps, const QString& step, int period, const QString& number);
+
 // A new householder's fee row of the period and master row (制单人 the
 // maker, Null when empty), and the referenced marks of its area, building
 // and type, as steps of the caller's write, which the caller guards with the

@@ -187,8 +187,8 @@ TEST_P(FeeItemSchemaOnEngines, ADeepExpressionIsSavedOnlyWhereTheCalculationRuns
 // Items that each fit the money columns can sum past what 本期金额 and
 // 应缴金额 hold, which would stop every calculation: the item that makes the
 // sum overflow on a row is refused, naming the row. 0001 holds 01 =
-// 500,000,000,000,000 as a calculation left it and 03 = 0; 01, 03 and the new
-// item are payable.
+// 500,000,000,000,000 as a calculation left it; 03, half the building's F1,
+// comes to 25; 01, 03 and the new item are payable.
 TEST_F(FeeItemSchema, AnItemThatMakesTheChargeOverflowIsRefused)
 {
     execute(u"UPDATE MM收费项目 SET 取值='500000000000000' WHERE 取费代码='01'"_s);
@@ -199,10 +199,11 @@ TEST_F(FeeItemSchema, AnItemThatMakesTheChargeOverflowIsRefused)
         const char* refusal; // empty: saved
     };
     const Case cases[] = {
-        {"500000000000000", "-25", "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1E+15，"},
-        {"[01]", "-25", "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1E+15，"},
+        {"500000000000000", "-25",
+         "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1.00000000000002E+15，"},
+        {"[01]", "-25", "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1.00000000000002E+15，"},
         {"422337203685000", "0", ""},
-        {"422337203685000", "1000", "费用综合计算将会出错！\n\r用户 0001 的应缴金额将为 922337203686000，"},
+        {"422337203685000", "1000", "费用综合计算将会出错！\n\r用户 0001 的应缴金额将为 922337203686025，"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value + std::string(" / ") + c.opening);
@@ -219,6 +220,27 @@ TEST_F(FeeItemSchema, AnItemThatMakesTheChargeOverflowIsRefused)
         EXPECT_TRUE(result.text.startsWith(QString::fromUtf8(c.refusal))) << result.text.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// The other items are summed as the calculation will calculate them, by
+// their expressions as they now stand, not by the amounts a calculation left:
+// 03 changed to 500,000,000,000,000 and not calculated since, a new item of
+// as much makes the charge overflow and is refused.
+TEST_F(FeeItemSchema, TheChargeSumsEveryItemAsItWillBeCalculated)
+{
+    const FeeItemValues changed{u"03"_s, u"公摊费"_s, u"500000000000000"_s, u"3"_s, {}, u"货币"_s, {}};
+    const SchemaStepResult saved = inTransaction([&] {
+        execute(u"UPDATE MM收费项目 SET 取值='500000000000000' WHERE 取费代码='03'"_s);
+        return FeeItemSchemaChange(connection).change(changed, u"03"_s, u"公摊费"_s);
+    });
+    ASSERT_TRUE(saved.done()) << saved.text.toStdString();
+    const QString before = snapshot();
+    const SchemaStepResult result =
+        addItem({u"05"_s, u"水费"_s, u"500000000000000"_s, u"5"_s, {}, u"货币"_s, {}}, true);
+    EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
+    EXPECT_TRUE(result.text.startsWith(u"费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1E+15，"_s))
+        << result.text.toStdString();
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FeeItemSchema, ADuplicateCodeIsAKeyViolation)

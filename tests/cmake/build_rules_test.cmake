@@ -24,11 +24,17 @@ function(write_tree tree)
   file(WRITE ${tree}/src/CMakeLists.txt "wy_add_subfolders()\n")
   file(WRITE ${tree}/src/platform/CMakeLists.txt "wy_add_subfolders()\n")
   write_folder(${tree} platform/db "")
+  # The layer's parts in folders of their own.
+  file(WRITE ${tree}/src/platform/db/CMakeLists.txt
+    "file(GLOB_RECURSE here CONFIGURE_DEPENDS *.cpp)\nwy_library(wy_platform_db SOURCES \${here})\n")
   file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\nint connections();\n")
-  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n#include <sqlite3.h>\n")
+  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\nint fileVersion();\n")
+  file(WRITE ${tree}/src/platform/db/sqlite/file.cpp
+    "#include \"platform/db/engine/core.h\"\n#include <sqlite3.h>\n"
+    "int fileVersion() { return sqlite3_libversion_number(); }\n")
   file(WRITE ${tree}/src/platform/db/connection.cpp
     "#include \"platform/db/connection.h\"\n#include \"platform/db/engine/core.h\"\n"
-    "int connections() { return sqlite3_libversion_number() > 0; }\n")
+    "int connections() { return fileVersion() > 0; }\n")
   write_folder(${tree} services "")
   write_folder(${tree} session wy_platform_db)
   file(WRITE ${tree}/src/session/session.cpp "#include \"platform/db/connection.h\"\n")
@@ -142,6 +148,38 @@ list(APPEND ways "engine_ext\\.cpp\\.o: includes [^ ]*/sqlite3ext\\.h outside pl
 # code outside the layer includes it yet or not.
 file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\n#include <sqlite3.h>\nint connections();\n")
 list(APPEND ways "wy_layer_surface\\.dir/[^ ]*: includes [^ ]*/sqlite3\\.h outside platform/db")
+# An include by an absolute path, and an include folder, outside the trees
+# whose links lead into src/; a header that is there itself.
+set(elsewhere ${WORK_DIR}/elsewhere)
+file(REMOVE_RECURSE ${elsewhere})
+file(MAKE_DIRECTORY ${elsewhere})
+file(CREATE_LINK ${tree}/src/mainwindow ${elsewhere}/upper SYMBOLIC)
+file(WRITE ${elsewhere}/plain.h "#pragma once\n")
+file(WRITE ${tree}/src/widgets/absolute_include.cpp "#include \"${elsewhere}/upper/frm_main.h\"\n")
+list(APPEND ways "absolute_include\\.cpp\\.o: widgets includes src/mainwindow/frm_main\\.h \\(through [^)]*\\) of the higher folder")
+file(APPEND ${tree}/src/startup/CMakeLists.txt "target_include_directories(wy_startup PRIVATE ${elsewhere})\n")
+file(WRITE ${tree}/src/startup/folder_include.cpp "#include \"upper/frm_main.h\"\n")
+list(APPEND ways "folder_include\\.cpp\\.o: startup includes src/mainwindow/frm_main\\.h \\(through [^)]*\\) of the higher folder")
+file(WRITE ${tree}/src/startup/plain_include.cpp "#include \"plain.h\"\n")
+list(APPEND ways "plain_include\\.cpp\\.o: includes [^ ]*/elsewhere/plain\\.h from outside the source and build trees")
+# A higher library by its file, and by $<TARGET_FILE:…>.
+file(APPEND ${tree}/src/widgets/CMakeLists.txt
+  "target_link_libraries(wy_widgets PUBLIC \${CMAKE_BINARY_DIR}/src/reports/libwy_reports.a)\n")
+list(APPEND ways "libwy_widgets\\.a: widgets links wy_reports of the higher folder reports")
+file(APPEND ${tree}/src/billprint/CMakeLists.txt "target_link_libraries(wy_billprint PUBLIC $<TARGET_FILE:wy_payments>)\n")
+list(APPEND ways "libwy_billprint\\.a: billprint links wy_payments of the higher folder payments")
+# An engine's header in another part of the layer than its engine's folder.
+file(WRITE ${tree}/src/platform/db/engine/keyset_read.cpp "#include <sqlite3.h>\n")
+list(APPEND ways "keyset_read\\.cpp\\.o: includes [^ ]*/sqlite3\\.h, which only platform/db/sqlite/ includes")
+file(WRITE ${tree}/src/platform/db/dialect/parser.cpp "#include <postgresql/libpq-fe.h>\n")
+list(APPEND ways "parser\\.cpp\\.o: includes [^ ]*/libpq-fe\\.h, which only platform/db/postgres/ includes")
+file(WRITE ${tree}/src/platform/db/sqlite/server_too.cpp "#include <postgresql/libpq-fe.h>\n")
+list(APPEND ways "server_too\\.cpp\\.o: includes [^ ]*/libpq-fe\\.h, which only platform/db/postgres/ includes")
+# libmdb's header, written here as the machine may not have it.
+file(WRITE ${elsewhere}/mdb/mdbtools.h "#pragma once\n")
+file(APPEND ${tree}/src/platform/db/CMakeLists.txt "target_include_directories(wy_platform_db PRIVATE ${elsewhere}/mdb)\n")
+file(WRITE ${tree}/src/platform/db/sqlite/jet_too.cpp "#include <mdbtools.h>\n")
+list(APPEND ways "jet_too\\.cpp\\.o: includes [^ ]*/mdbtools\\.h, which only platform/db/jet/ includes")
 
 build(${tree} FALSE result said)
 if(result EQUAL 0)

@@ -11,15 +11,19 @@ function(write_tree tree)
   file(WRITE ${tree}/src/platform/ui/dialogs.cpp "#include \"platform/ui/dialogs.h\"\n#include <QString>\n")
   file(WRITE ${tree}/src/platform/ui/CMakeLists.txt "wy_library(wy_platform_ui SOURCES dialogs.cpp DEPS Qt6::Widgets)\n")
   file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\n")
-  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n#include \"sqlite3.h\"\n")
-  file(WRITE ${tree}/src/platform/db/connection.cpp "#include \"engine/core.h\"\n#include <sqlite3.h>\n")
+  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n")
+  file(WRITE ${tree}/src/platform/db/connection.cpp "#include \"engine/core.h\"\n")
   # The layer's parts: values, the engine interface, a dialect over it, the
   # two engines over that, the public classes on top.
   file(WRITE ${tree}/src/platform/db/db_error.h "#pragma once\n")
   file(WRITE ${tree}/src/platform/db/dialect/words.h
     "#pragma once\n#include \"platform/db/engine/core.h\"\n#include \"platform/db/db_error.h\"\n")
-  file(WRITE ${tree}/src/platform/db/sqlite/file_words.h "#pragma once\n#include \"../dialect/words.h\"\n")
-  file(WRITE ${tree}/src/platform/db/postgres/server_words.h "#pragma once\n#include <platform/db/dialect/words.h>\n")
+  # Each engine's own header in its own folder.
+  file(WRITE ${tree}/src/platform/db/sqlite/file_words.h
+    "#pragma once\n#include \"../dialect/words.h\"\n#include \"sqlite3.h\"\n#include <sqlite3.h>\n")
+  file(WRITE ${tree}/src/platform/db/postgres/server_words.h
+    "#pragma once\n#include <platform/db/dialect/words.h>\n#include <libpq-fe.h>\n")
+  file(WRITE ${tree}/src/platform/db/jet/jet_words.cpp "#include <mdbtools.h>\n")
   file(WRITE ${tree}/src/platform/db/recordset.cpp
     "#include \"sqlite/file_words.h\"\n#include \"postgres/server_words.h\"\n#include \"connection.h\"\n")
   file(WRITE ${tree}/src/widgets/grid_view.h "#pragma once\n#include \"platform/ui/dialogs.h\"\n")
@@ -83,6 +87,23 @@ set(cases
   "db_engines_beside|src/platform/db/sqlite/file_words.cpp|#include <platform/db/postgres/server_words.h>\n|platform/db's sqlite includes platform/db/postgres/server_words.h of postgres, which stands beside it"
   "db_public_class_below|src/platform/db/postgres/server.cpp|#include \"../connection.h\"\n|platform/db's postgres includes ../connection.h of its higher part layer"
   "db_unranked_part|src/platform/db/extra/more.cpp|#include \"platform/db/db_error.h\"\n|the part extra/ of platform/db has no rank"
+  # A path written out may lead anywhere: a link elsewhere into src/.
+  "absolute_include|src/householders/frm_house_holder.cpp|#include \"/elsewhere/src/mainwindow/frm_main.h\"\n|frm_house_holder.cpp: includes /elsewhere/src/mainwindow/frm_main.h by an absolute path"
+  "absolute_angle_include|src/widgets/grid_view.h|#include </elsewhere/mainwindow/frm_main.h>\n|grid_view.h: includes /elsewhere/mainwindow/frm_main.h by an absolute path"
+  "include_folder_outside|src/householders/CMakeLists.txt|wy_library(wy_householders SOURCES a.cpp DEPS wy_widgets)\ntarget_include_directories(wy_householders PRIVATE /elsewhere/src)\n|names the include folder /elsewhere/src, outside the source and build trees"
+  "include_folder_above|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ninclude_directories(\${PROJECT_SOURCE_DIR}/../elsewhere)\n|names the include folder [$]{PROJECT_SOURCE_DIR}/../elsewhere, outside"
+  "include_folder_in_expression|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_include_directories(wy_widgets PUBLIC $<BUILD_INTERFACE:/elsewhere>)\n|names the include folder [$]<BUILD_INTERFACE:/elsewhere>, outside"
+  # A higher library by its file or by $<TARGET_FILE:…>.
+  "linked_by_file|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_link_libraries(wy_widgets PUBLIC \${CMAKE_BINARY_DIR}/src/payments/libwy_payments.a)\n|widgets links wy_payments of the higher folder payments"
+  "linked_by_target_file|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui $<TARGET_FILE:wy_payments>)\n|widgets links wy_payments of the higher folder payments"
+  # Each engine's header only in its own folder of the layer.
+  "sqlite_in_engine|src/platform/db/engine/keyset_read.cpp|#include <sqlite3.h>\n|keyset_read.cpp: includes sqlite3.h, which only platform/db/sqlite/ includes"
+  "sqlite_in_public_class|src/platform/db/recordset.cpp|#include \"sqlite3.h\"\n|recordset.cpp: includes sqlite3.h, which only platform/db/sqlite/ includes"
+  "libpq_in_dialect|src/platform/db/dialect/parser.cpp|#include <libpq-fe.h>\n|parser.cpp: includes libpq-fe.h, which only platform/db/postgres/ includes"
+  "libpq_in_sqlite|src/platform/db/sqlite/file_words.cpp|#include <libpq-fe.h>\n|file_words.cpp: includes libpq-fe.h, which only platform/db/postgres/ includes"
+  "sqlite_in_postgres|src/platform/db/postgres/server.cpp|#include <sqlite3.h>\n|server.cpp: includes sqlite3.h, which only platform/db/sqlite/ includes"
+  "mdbtools_in_sqlite|src/platform/db/sqlite/file_words.cpp|#include <mdbtools.h>\n|file_words.cpp: includes mdbtools.h, which only platform/db/jet/ includes"
+  "mdbtools_outside_db|src/widgets/grid_view.h|#include <mdbtools.h>\n|grid_view.h: includes mdbtools.h outside platform/db"
 )
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")

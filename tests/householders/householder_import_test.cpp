@@ -4,6 +4,7 @@
 // names that are not tables of the set.
 #include "householders/householder_import.h"
 
+#include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/engine_account_set.h"
@@ -121,6 +122,58 @@ TEST_P(HouseholderImport, AFailingExpressionRollsEverythingBackAndNamesRowAndCol
         EXPECT_EQ(column(u"SELECT fflag FROM 来源 ORDER BY 用户编号"_s), u"Null,Null,Null"_s);
         EXPECT_EQ(value(u"SELECT FFlag FROM MM区域"_s), u"N"_s);
         EXPECT_FALSE(connection.inTransaction());
+    }
+}
+
+// A value no fee item can calculate with would stop every later
+// calculation, naming its householder: the period's calculation is tried on
+// the rows imported, which refuses the import naming him, and which leaves
+// the rows as imported, not calculated, when it runs. A floor that is no
+// whole number is refused, not rounded.
+TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
+{
+    for (const QString& sql : {u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) "
+                               "Values ('01','面积费',True,'[建筑面积]*2',1,True,True,'货币')"_s,
+                               u"Alter Table IC交费 Add [01] money NULL"_s}) {
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << error.description.toStdString();
+    }
+    ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
+    struct Case {
+        const char* column;  // of the expression
+        const char* s1;      // its value for S1
+        const char* failure; // its start; empty: imported
+    };
+    const Case cases[] = {
+        {"建筑面积", "922337203685477",
+         "导入的用户不能进行费用综合计算，没有导入任何用户：\n\r计算收费项目'面积费'出错！\r\n用户：S1 王'五"},
+        {"建筑面积", "8E14",
+         "导入的用户不能进行费用综合计算，没有导入任何用户：\n\r计算收费项目'面积费'出错！\r\n用户：S1 王'五"},
+        {"楼层", "3.5", "有［1］个用户的数据不能导入，没有导入任何用户：\n\r第1行（用户编号 S1）：“楼层”不是整数：3.5"},
+        {"楼层", "3", ""},
+        {"建筑面积", "400000000000000", ""},
+    };
+    const ImportSpec original = spec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.s1);
+        spec = original;
+        const ImportColumn box = QString::fromUtf8(c.column) == u"楼层"_s ? ImportFloor : ImportFloorArea;
+        spec.expressions[box] = u"IIF([用户编号]='S1','%1',[面积])"_s.arg(QString::fromUtf8(c.s1));
+        const ImportResult result = runImport(connection, spec);
+        if (*c.failure != 0) {
+            EXPECT_TRUE(result.failure.startsWith(QString::fromUtf8(c.failure))) << result.failure.toStdString();
+            EXPECT_EQ(result.imported, 0);
+            EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
+            EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费"_s), u"0"_s);
+            EXPECT_EQ(column(u"SELECT fflag FROM 来源 ORDER BY 用户编号"_s), u"Null,Null,Null"_s);
+            continue;
+        }
+        ASSERT_EQ(result.failure, QString());
+        EXPECT_EQ(result.imported, 2);
+        EXPECT_EQ(column(u"SELECT 用户编号&'/'&[01]&'/'&本期金额&'/'&FCalculated FROM IC交费 ORDER BY 用户编号"_s),
+                  u"S1//0/0,S3//0/0"_s);
+        for (const QString& sql : {u"Delete From IC交费"_s, u"Delete From MM用户"_s, u"Update 来源 Set fflag=Null"_s})
+            ASSERT_FALSE(connection.execute(sql).isError());
     }
 }
 

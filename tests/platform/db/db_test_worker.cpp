@@ -25,13 +25,11 @@
 //     taken, each time in one write of the runner that states the counter
 //     as read in its WHERE; the exit code is the number of failures.
 //   db_test_worker write <file> <seed>
-//     makes the seeded writes of seeded_writes.h, each in its own immediate
-//     transaction, a millisecond apart, after printing "ready", and prints
-//     "wrote <version>" after each commit (a reader that needs a write waits
-//     for it). A line
-//     "pause" on its standard input stops it after the write under way (it
-//     prints "paused <version>"), "resume" goes on; when the input closes it
-//     prints "writes <n> <ms>", ms the longest a write waited and took, and ends.
+//     prints "ready", then makes the next of the seeded writes of
+//     seeded_writes.h, in a transaction of its own, for each line "write"
+//     on its standard input, and prints "wrote <version>" after its commit;
+//     when the input closes it prints "writes <n> <ms>", ms the longest a
+//     write waited and took, and ends.
 #include "seeded_writes.h"
 
 #include "platform/db/connection.h"
@@ -45,10 +43,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -168,48 +164,18 @@ int incrementOptimistically(Connection& conn, long long& conflicts)
     }
 }
 
-enum class Command { Write, Pause, Stop };
-std::atomic<Command> command = Command::Write; // the thread reading the input outlives main
-std::atomic<int> pauses = 0;                   // each is answered, even one that comes before a write
-std::mutex commandMutex;                       // a paused writer waits on it for the next command
-std::condition_variable commandGiven;
-
-void giveCommand(Command next, bool pause)
-{
-    {
-        const std::lock_guard lock(commandMutex);
-        pauses += pause;
-        command = next;
-    }
-    commandGiven.notify_all();
-}
-
+// Each write asked for, one at a time: where a write falls among the test's
+// steps is the test's (seeded) choice, never the machine's timing.
 int writeSeeded(Connection& conn, std::uint64_t seed)
 {
-    std::thread([] {
-        char line[64];
-        while (std::fgets(line, sizeof line, stdin)) {
-            const bool pause = std::strncmp(line, "pause", 5) == 0;
-            giveCommand(pause ? Command::Pause : Command::Write, pause);
-        }
-        giveCommand(Command::Stop, false);
-    }).detach();
     wy::db::test::SeededWrites writes(seed);
     std::printf("ready\n");
     std::fflush(stdout);
-    int answered = 0;
     std::chrono::steady_clock::duration longest{};
-    for (Command now = command; now != Command::Stop; now = command) {
-        if (now == Command::Pause) {
-            if (answered != pauses) {
-                answered = pauses;
-                std::printf("paused %d\n", writes.version());
-                std::fflush(stdout);
-            }
-            std::unique_lock lock(commandMutex);
-            commandGiven.wait(lock, [&] { return command != Command::Pause || pauses != answered; });
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        if (std::strncmp(line, "write", 5) != 0)
             continue;
-        }
         const auto began = std::chrono::steady_clock::now();
         wy::db::test::TouchedRow touched;
         const QStringList statements = writes.next(touched);
@@ -226,7 +192,6 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
         longest = std::max(longest, std::chrono::steady_clock::now() - began);
         std::printf("wrote %d\n", writes.version());
         std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::printf("writes %d %lld\n", writes.version(),
                 (long long)std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());

@@ -33,10 +33,11 @@
 // - Bookmarks name the row at their position until the next requery.
 // - A pass (moveFirst, then moveNext to the end) shows the rows of the list's
 //   one read, each once, whenever the writes came.
-// Each case opens the list, waits until the writer says it wrote after the
-// open (a handshake, so that every case reads across a write whatever the
-// machine's load), and takes its steps; requeries wait for a write alike.
-// The writer runs free otherwise, unless a step pauses it.
+// The writer writes only when asked, one write a handshake, so that a seed
+// replays its run whatever the machine's load: each case opens the list and
+// has the writer write after the open, then takes its steps; requeries have
+// a write after them alike, a step lets the writer write a few times, and a
+// read of the keys in chunks has it write between two chunks now and then.
 // WY_KEYSET_MODEL_SEED=<seed> runs every list with that seed,
 // WY_KEYSET_MODEL_CASES=<n> that many cases a list, WY_KEYSET_MODEL_STEPS=<n>
 // that many steps a case; a failure names the seed and the case. A list
@@ -64,6 +65,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -448,13 +450,15 @@ public:
     }
 
     void run(int cases, int steps);
+    // What the run saw, step by step: the same for the same seed.
+    const std::vector<std::string>& trace() const { return trace_; }
     int writesAwaited() const { return writesAwaited_; }
     int passes() const { return passes_; }
     int restarts() const { return restarts_; }
     int tornReads() const { return tornReads_; }
 
     // Its keys read from a file in chunks of 256 rows, which the writer's commits tear.
-    Connection conn{smallChunks()};
+    Connection conn;
     Connection versions{nativeSqlite()};
     QProcess* writer = nullptr;
 
@@ -487,12 +491,6 @@ private:
     void openList(bool requery);
     void pinKeys(int now);
     std::string tornReadFault(const std::vector<QString>& keys, int now);
-    static ConnectionOptions smallChunks()
-    {
-        ConnectionOptions options;
-        options.keyChunkTime = std::chrono::milliseconds(0);
-        return options;
-    }
     void checkFirstRead();
     void checkAfterStep();
     void checkLine(long long position, const Line& line, int now);
@@ -505,10 +503,12 @@ private:
     // the deadline for more (none: only the lines there are); false when
     // none came.
     bool readWriter(const std::function<bool(const QByteArray&)>& done, int deadlineMs);
-    // Waits until the writer wrote after the version now.
+    // Has the writer make its next write and waits for it.
+    void write();
+    // A write after an open or requery, which the rest of the keys are read across.
     void awaitWrite();
-    void pauseWriter();
-    void resumeWriter();
+    // Between two chunks of a read of the keys, on the list's own thread.
+    void betweenChunks();
     long long rowsNow() const { return keys_ ? (long long)keys_->size() : (long long)first_.size(); }
     QString keyOf(const Line& line) const;
     Criterion someCriterion();
@@ -519,7 +519,8 @@ private:
     Timeline timeline_;
     const test::TestDatabase& database_;
     Recordset rs_;
-    bool paused_ = false;
+    const std::thread::id thread_ = std::this_thread::get_id();
+    std::vector<std::string> trace_;
     int from_ = 0;                             // the version just before the list was opened or read again
     int openedBy_ = 0;                         // ... and once that returned
     std::vector<QString> first_;               // the keys known while the rows are not counted
@@ -556,30 +557,17 @@ ModelReader::Action ModelReader::someAction()
 
 const char* actionName(int action)
 {
-    static const char* const names[] = {"moveFirst",
-                                        "moveLast",
-                                        "moveNext",
-                                        "movePrevious",
-                                        "page down",
-                                        "page up",
-                                        "jump",
-                                        "read a line",
-                                        "read a screen",
-                                        "count",
-                                        "count apart",
-                                        "find",
-                                        "bookmarksWhere",
-                                        "requery",
-                                        "bookmarks",
-                                        "read every line",
-                                        "pass to the end",
-                                        "pause or resume the writer"};
+    static const char* const names[] = {
+        "moveFirst",      "moveLast",    "moveNext",      "movePrevious",    "page down",       "page up",
+        "jump",           "read a line", "read a screen", "count",           "count apart",     "find",
+        "bookmarksWhere", "requery",     "bookmarks",     "read every line", "pass to the end", "let the writer write"};
     return names[action];
 }
 
 void ModelReader::run(int cases, int steps)
 {
     ASSERT_OK(database_.open(conn));
+    conn.setKeyChunksForTests(std::chrono::milliseconds(0), [this] { betweenChunks(); });
     ASSERT_OK(database_.open(versions));
     const bool keepGoing = !qgetenv("WY_KEYSET_MODEL_KEEP_GOING").isEmpty();
     const auto going = [&] { return !writerLost_ && (keepGoing || !::testing::Test::HasFailure()); };
@@ -588,14 +576,16 @@ void ModelReader::run(int cases, int steps)
         openList(false);
         for (int i = 0; i < steps && going(); ++i) {
             const Action action = someAction();
-            SCOPED_TRACE("step " + std::to_string(i) + " (" + actionName(int(action)) + ")"
-                         + (paused_ ? ", writer paused" : ""));
+            SCOPED_TRACE("step " + std::to_string(i) + " (" + actionName(int(action)) + ")");
             step(action);
             checkAfterStep();
+            trace_.push_back(std::string(actionName(int(action))) + " at version " + std::to_string(version()) + ", "
+                             + std::to_string(rowsNow()) + " rows, at "
+                             + std::to_string(rs_.bof()       ? -1
+                                                  : rs_.eof() ? rowsNow()
+                                                              : rs_.currentPosition()));
         }
     }
-    if (paused_)
-        resumeWriter();
 }
 
 void ModelReader::openList(bool requery)
@@ -824,6 +814,7 @@ void ModelReader::find()
     if (rs_.bof() || rs_.eof())
         return;
     const long long start = rs_.currentPosition();
+    const int writtenBefore = acknowledged_;
     const Criterion criterion = someCriterion();
     SCOPED_TRACE("find " + criterion.text() + " from position " + std::to_string(start));
     if (random_.oneIn(2)) {
@@ -844,8 +835,8 @@ void ModelReader::find()
         const Line found = currentLine(rs_);
         EXPECT_TRUE(criterion.matches(found)) << "stopped at [" << lineText(found).toStdString() << "]";
     }
-    if (!paused_)
-        return;
+    if (acknowledged_ != writtenBefore)
+        return; // the writer wrote between two chunks of the find's read
     for (long long p = start; p < stop; ++p) {
         const Line line = lineOf(rs_, p);
         if (criterion.matches(line)) {
@@ -861,8 +852,11 @@ void ModelReader::where()
     const Criterion criterion = someCriterion();
     SCOPED_TRACE("bookmarksWhere " + criterion.text());
     std::vector<Bookmark> found;
+    const int writtenBefore = acknowledged_;
     ASSERT_OK(rs_.bookmarksWhere(QString::fromUtf8(criterion.field.name), criterion.op, criterion.value, found));
     const long long count = rs_.recordCount();
+    if (acknowledged_ != writtenBefore)
+        return; // the writer wrote between two chunks of its read: the rows now may differ
     std::vector<long long> positions;
     for (const Bookmark& b : found)
         positions.push_back(rs_.positionOf(b));
@@ -916,32 +910,32 @@ bool ModelReader::readWriter(const std::function<bool(const QByteArray&)>& done,
     return false;
 }
 
-void ModelReader::awaitWrite()
+void ModelReader::write()
 {
-    if (paused_)
-        resumeWriter();
-    const int now = version();
-    if (acknowledged_ > now || readWriter([&](const QByteArray&) { return acknowledged_ > now; }, 60000)) {
-        ++writesAwaited_;
+    if (writerLost_)
         return;
-    }
+    const int before = acknowledged_;
+    writer->write("write\n");
+    writer->waitForBytesWritten(10000); // a process's input is written only while waiting for it or for events
+    if (readWriter([&](const QByteArray&) { return acknowledged_ > before; }, 60000))
+        return;
     writerLost_ = true;
-    ADD_FAILURE() << "the writer wrote nothing after version " << now << " (state " << int(writer->state())
+    ADD_FAILURE() << "the writer did not write after version " << before << " (state " << int(writer->state())
                   << "): " << writer->readAllStandardError().toStdString();
 }
 
-void ModelReader::pauseWriter()
+void ModelReader::awaitWrite()
 {
-    writer->write("pause\n");
-    writer->waitForBytesWritten(10000); // a process's input is written only while waiting for it or for events
-    // It pauses after the write under way, which may wait for the file.
-    if (readWriter([](const QByteArray& line) { return line.startsWith("paused"); }, 60000)) {
-        paused_ = true;
-        return;
-    }
-    writerLost_ = true;
-    ADD_FAILURE() << "the writer did not pause (state " << int(writer->state()) << ", " << writer->bytesAvailable()
-                  << " bytes to read): " << writer->readAllStandardError().toStdString();
+    write();
+    if (!writerLost_)
+        ++writesAwaited_;
+}
+
+void ModelReader::betweenChunks()
+{
+    // A read apart, on a thread of its own, is not torn here: its timing is the machine's.
+    if (std::this_thread::get_id() == thread_ && random_.oneIn(3))
+        write();
 }
 
 // moveFirst, then moveNext to the end: the rows of the list's read, each
@@ -967,13 +961,6 @@ void ModelReader::pass()
                       << "; from position " << differs << " the pass [" << keysText(seen, differs, 6) << "], the list ["
                       << keysText(*keys_, differs, 6) << "]";
     }
-}
-
-void ModelReader::resumeWriter()
-{
-    writer->write("resume\n");
-    writer->waitForBytesWritten(1000);
-    paused_ = false;
 }
 
 void ModelReader::step(Action action)
@@ -1044,10 +1031,7 @@ void ModelReader::step(Action action)
         }
         break;
     case Action::Find: find(); break;
-    case Action::Where:
-        if (paused_)
-            where();
-        break;
+    case Action::Where: where(); break;
     case Action::Requery: openList(true); break;
     case Action::Marks: marks(); break;
     case Action::Rescan: {
@@ -1063,7 +1047,10 @@ void ModelReader::step(Action action)
         break;
     }
     case Action::Pass: pass(); break;
-    case Action::Writer: paused_ ? resumeWriter() : pauseWriter(); break;
+    case Action::Writer:
+        for (int writes = 1 + random_.below(3); writes > 0; --writes)
+            write();
+        break;
     }
 }
 
@@ -1122,6 +1109,49 @@ TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
     EXPECT_EQ(keys, timeline.order(0));
 }
 
+// The reader's run beside the writer process of the same seed, on fresh
+// tables; report: the writer's last line ("writes <n> <ms>").
+void runWithWriter(test::TestDatabase& database, std::uint64_t seed, ModelReader& reader, int cases, int steps,
+                   QList<QByteArray>& report)
+{
+    ASSERT_NO_FATAL_FAILURE(createSeededTables(database, seed));
+    const auto writer = std::make_unique<QProcess>();
+    writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, database.location(), QString::number(seed)});
+    ASSERT_TRUE(writer->waitForStarted());
+    ASSERT_TRUE(writer->waitForReadyRead(60000));
+    ASSERT_EQ(writer->readLine().trimmed(), "ready");
+    reader.writer = writer.get();
+    reader.run(cases, steps);
+    reader.writer = nullptr;
+
+    writer->closeWriteChannel();
+    ASSERT_TRUE(writer->waitForFinished(60000));
+    EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+    report = writer->readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    ASSERT_EQ(report.size(), 3);
+    ASSERT_EQ(report[0], "writes");
+}
+
+// A seed replays its run, so that a failure it names can be run again and
+// looked into: the writer writes only when the reader asks it to, so two runs
+// of one seed take the same steps at the same versions, the same rows at the
+// same places.
+TEST(KeysetModelReplay, ASeedReplaysItsRun)
+{
+    const std::uint64_t seed = 20261215u;
+    std::vector<std::string> traces[2];
+    for (std::vector<std::string>& trace : traces) {
+        test::TestDatabase database(TestEngine::Sqlite);
+        QList<QByteArray> report;
+        ModelReader reader(Lists[0], seed, database);
+        ASSERT_NO_FATAL_FAILURE(runWithWriter(database, seed, reader, 3, CaseSteps, report));
+        trace = reader.trace();
+    }
+    ASSERT_EQ(traces[0].size(), std::size_t(3 * CaseSteps));
+    for (std::size_t i = 0; i < traces[0].size(); ++i)
+        ASSERT_EQ(traces[0][i], traces[1][i]) << "step " << i;
+}
+
 // The seeded writer writes while the reader pages, jumps to either end, moves
 // to positions, reads lines, counts, finds, passes to the end and requeries;
 // every step must show what the model allows.
@@ -1133,22 +1163,9 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
         numberFromEnvironment("WY_KEYSET_MODEL_CASES", engine() == TestEngine::Sqlite ? SqliteCases : ServerCases);
     const int steps = numberFromEnvironment("WY_KEYSET_MODEL_STEPS", CaseSteps);
     SCOPED_TRACE(std::string(list.name) + ", WY_KEYSET_MODEL_SEED=" + std::to_string(seed));
-    ASSERT_NO_FATAL_FAILURE(createSeededTables(database, seed));
+    QList<QByteArray> report;
     ModelReader reader(list, seed, database);
-    const auto writer = std::make_unique<QProcess>();
-    writer->start(QString::fromUtf8(DB_TEST_WORKER), {u"write"_s, database.location(), QString::number(seed)});
-    ASSERT_TRUE(writer->waitForStarted());
-    ASSERT_TRUE(writer->waitForReadyRead(60000));
-    ASSERT_EQ(writer->readLine().trimmed(), "ready");
-    reader.writer = writer.get();
-    reader.run(cases, steps);
-
-    writer->closeWriteChannel();
-    ASSERT_TRUE(writer->waitForFinished(60000));
-    EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
-    const QList<QByteArray> report = writer->readAllStandardOutput().trimmed().split('\n').last().split(' ');
-    ASSERT_EQ(report.size(), 3);
-    ASSERT_EQ(report[0], "writes");
+    ASSERT_NO_FATAL_FAILURE(runWithWriter(database, seed, reader, cases, steps, report));
     const int writes = report[1].toInt();
     if (!HasFailure()) { // every case read across a write
         EXPECT_GE(reader.writesAwaited(), cases);

@@ -663,14 +663,9 @@ TEST_F(PostgresFunctions, MoneySumsAreExact)
         path, {"CREATE TABLE 费 (号 LONG, 金额 CURRENCY)", fill.constData(), "INSERT INTO 费 VALUES (0, NULL)"}));
     Connection file;
     ASSERT_OK(file.openFile(path));
-    std::int64_t ticks = 0;
-    for (int i = 1; i <= Rows; ++i)
-        ticks += 100 * (i % 7) + (i % 3) + 1000;
-    const QString sum = QString::fromStdString(text::DecimalDigits::fromTicks(ticks).standardText());
-    std::int64_t meanTicks = ticks / Rows; // half-even
-    if (2 * (ticks % Rows) > Rows || (2 * (ticks % Rows) == Rows && meanTicks % 2 != 0))
-        ++meanTicks;
-    const QString mean = QString::fromStdString(text::DecimalDigits::fromTicks(meanTicks).standardText());
+    // 26,019,801 ten-thousandths over 20,000 rows: a mean of 1300.99005.
+    const QString sum = u"2601.9801"_s;
+    const QString mean = u"0.1301"_s;
     EXPECT_EQ(accessValue(file, u"Sum(金额) FROM 费"_s), sum);
     EXPECT_EQ(accessValue(file, u"Avg(金额) FROM 费"_s), mean);
     EXPECT_EQ(accessValue(file, u"Sum(金额) FROM 费 WHERE 号 = 0"_s), u"NULL"_s);
@@ -684,10 +679,48 @@ TEST_F(PostgresFunctions, MoneySumsAreExact)
     EXPECT_EQ(database->value(u"SELECT acc_money_avg(amount) FROM fee"_s), mean);
     EXPECT_EQ(database->value(u"SELECT acc_money_sum(amount::float8) FROM fee"_s), sum) << "doubles as SQLite has them";
     EXPECT_EQ(database->value(u"SELECT acc_money_sum(amount) FROM fee WHERE n = 0"_s), u"NULL"_s);
-    EXPECT_EQ(database->value(u"SELECT acc_money_avg(x) FROM (VALUES (0.0001), (0.0002)) v(x)"_s), u"0.0002"_s)
-        << "a half rounds to the even ten-thousandth";
     EXPECT_EQ(database->value(u"SELECT acc_money_sum(x) FROM (VALUES (900000000000000), (900000000000000)) v(x)"_s),
               u"error: Overflow"_s);
+}
+
+// A mean that falls on half a ten-thousandth goes to the even one, as Jet's
+// Currency rounds, on both engines: away from zero would give the odd one in
+// the first, third, fourth and fifth groups.
+TEST_F(PostgresFunctions, MoneyMeansOnAHalfGoToTheEvenTenThousandth)
+{
+    struct Group {
+        std::vector<const char*> values;
+        const char* mean;
+    };
+    const Group groups[] = {
+        {{"0.0001", "0.0004"}, "0.0002"},                     // 2.5
+        {{"0.0003", "0.0004"}, "0.0004"},                     // 3.5
+        {{"-0.0001", "-0.0004"}, "-0.0002"},                  // -2.5
+        {{"0.0001", "0.0002", "0.0003", "0.0004"}, "0.0002"}, // 2.5
+        {{"1", "1.0001"}, "1"},                               // 10000.5
+        {{"0.0001", "0.0001", "0.0002"}, "0.0001"},           // 1.33…
+        {{"0.0001", "0.0002", "0.0002"}, "0.0002"},           // 1.66…
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"means.ZQ"_s);
+    ASSERT_OK(createFileWith(path, {"CREATE TABLE 费 (组 LONG, 金额 CURRENCY)"}));
+    Connection file;
+    ASSERT_OK(file.openFile(path));
+    ASSERT_EQ(database->run(u"CREATE TABLE mean_fee (g integer, amount numeric(19,4))"_s), QString());
+    for (std::size_t g = 0; g < std::size(groups); ++g)
+        for (const char* value : groups[g].values) {
+            const QString row = QString::number(g) + u", "_s + QString::fromUtf8(value);
+            ASSERT_OK(file.execute(u"INSERT INTO 费 VALUES ("_s + row + u")"_s));
+            ASSERT_EQ(database->run(u"INSERT INTO mean_fee VALUES ("_s + row + u")"_s), QString());
+        }
+    for (std::size_t g = 0; g < std::size(groups); ++g) {
+        SCOPED_TRACE(groups[g].mean);
+        const QString mean = QString::fromUtf8(groups[g].mean);
+        EXPECT_EQ(accessValue(file, u"Avg(金额) FROM 费 WHERE 组 = "_s + QString::number(g)), mean) << "on SQLite";
+        EXPECT_EQ(database->value(u"SELECT acc_money_avg(amount) FROM mean_fee WHERE g = "_s + QString::number(g)),
+                  mean)
+            << "on PostgreSQL";
+    }
 }
 
 // The script installs over an earlier install of itself, and a changed

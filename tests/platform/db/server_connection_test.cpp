@@ -219,6 +219,19 @@ TEST(ServerConnectionString, NeverShowsThePassword)
         if (c.opens) {
             EXPECT_TRUE(conn.dataSource().contains(name)) << conn.dataSource().toStdString();
         }
+        // Another database of the server (a restore's target, which the
+        // dump tools are handed on their command line) keeps the login, not
+        // the password.
+        QString other;
+        const DbError aimed = serverConnectionTo(c.login, u"postgres"_s, other);
+        EXPECT_EQ(aimed.isError(), !c.opens) << c.login.toStdString();
+        if (c.opens) {
+            EXPECT_FALSE(carriesPassword(other)) << other.toStdString();
+            EXPECT_FALSE(other.contains(u"s3"_s) || other.contains(u"cr3t"_s)) << other.toStdString();
+            QString database;
+            ASSERT_OK(namedServerDatabase(other, database));
+            EXPECT_EQ(database, u"postgres"_s);
+        }
     }
 }
 

@@ -87,9 +87,26 @@ TEST(ServerStatementText, RandomStatementsRewriteAsTheirPieces)
 TEST(ServerStatementText, AStatementThatMakesAnObjectOnlyItsConnectionSeesIsKnown)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"CREATE TEMP VIEW v AS SELECT 1", true},       {"DO $$BEGIN CREATE TEMPORARY TABLE t (a int); END$$", true},
-        {"INSERT INTO pg_temp.stash VALUES (1)", true}, {"CREATE VIEW attempt AS SELECT 1 AS temp", false},
+        {"CREATE TEMP VIEW v AS SELECT 1", true},
+        {"DO $$BEGIN CREATE TEMPORARY TABLE t (a int); END$$", true},
+        {"INSERT INTO pg_temp.stash VALUES (1)", true},
+        {"CREATE VIEW attempt AS SELECT 1 AS temp", false},
         {"SELECT * FROM pg_temp.stash", false},
+        {"CREATE OR REPLACE TEMP VIEW v AS SELECT 1", true},
+        {"CREATE LOCAL TEMPORARY TABLE t (a int)", true},
+        {"SELECT a INTO TEMP t FROM s", true},
+        {"DELETE FROM \"pg_temp\" . stash", true},
+        {"DO $wy$ BEGIN PERFORM 1; CREATE TEMP VIEW v AS SELECT 1; END $wy$", true},
+        {"DO 'BEGIN CREATE TEMP TABLE t (a int); END'", true},
+        // The word in a text, a comment, a name, or a DO block's own text.
+        {"INSERT INTO t VALUES ('TEMP x')", false},
+        {"INSERT INTO t VALUES (E'\\' TEMP x')", false},
+        {"UPDATE t SET a = 1 -- TEMP note", false},
+        {"UPDATE t SET a = 1 /* CREATE TEMP VIEW */", false},
+        {"UPDATE t SET temp = 1 WHERE \"TEMP\" = 2", false},
+        {"UPDATE t SET a = $q$CREATE TEMP VIEW v$q$", false},
+        {"INSERT INTO pg_temp_note VALUES ('pg_temp.x')", false},
+        {"DO $$BEGIN INSERT INTO t VALUES ('CREATE TEMP VIEW v'); END$$", false},
     };
     for (const auto& [sql, temporary] : cases)
         EXPECT_EQ(statementKind(sql).createsTemporary, temporary) << sql;

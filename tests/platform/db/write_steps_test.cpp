@@ -84,6 +84,10 @@ TEST_P(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
          {}},
         {"row gone", [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 = ?"_s, {Value("9")}, 1); },
          ErrorCategory::RowChanged, u"坏\n\r"_s + gone},
+        // The WHERE no longer states one row: the rows the step added meet it too.
+        {"more rows than stated",
+         [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 >= ?"_s, {Value("1")}, 1); },
+         ErrorCategory::RowChanged, u"坏\n\r"_s + gone},
         {"work", [](WriteSteps& s) { s.perform(u"坏"_s, [] { return u"算错了"_s; }); }, ErrorCategory::Other,
          u"坏\n\r算错了"_s},
         {"own check", [](WriteSteps& s) { s.fail(u"坏"_s, u"值不对"_s); }, ErrorCategory::Other, u"坏\n\r值不对"_s},

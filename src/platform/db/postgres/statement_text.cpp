@@ -232,6 +232,68 @@ std::string postgresStatement(const std::string& sql)
     return out;
 }
 
+namespace {
+
+// The text a quoted or dollar-quoted body stands for: a DO block's code.
+std::string bodyOf(std::string_view text)
+{
+    if (text.size() >= 2 && text.front() == '$') {
+        const std::size_t tagEnd = text.find('$', 1);
+        const std::size_t tag = tagEnd == std::string_view::npos ? text.size() : tagEnd + 1;
+        const std::size_t end = text.size() >= 2 * tag ? text.size() - tag : tag;
+        return std::string(text.substr(tag, end - tag));
+    }
+    std::string body;
+    const std::size_t from = text.front() == '\'' ? 1 : 2; // '…' or E'…'
+    for (std::size_t i = from; i + 1 < text.size(); ++i) {
+        body += text[i];
+        if (text[i] == '\'' && text[i + 1] == '\'')
+            ++i;
+    }
+    return body;
+}
+
+// Whether the statement's words (never its texts, quoted names or comments)
+// make or change an object only its connection sees: TEMP or TEMPORARY
+// where a CREATE or an INTO takes it, a name in pg_temp, or such a statement
+// in the code of a DO block.
+bool touchesTemporary(std::string_view sql)
+{
+    static constexpr std::array<std::string_view, 5> takesTemporary = {"CREATE", "REPLACE", "GLOBAL", "LOCAL", "INTO"};
+    std::string firstWord;
+    std::string lastWord;    // the last significant token when a word, upper case
+    bool tempSchema = false; // the last significant token names pg_temp
+    StatementLexer lexer(sql);
+    while (!lexer.atEnd()) {
+        const Token token = lexer.next();
+        const std::string_view text = sql.substr(token.begin, token.end - token.begin);
+        if (token.kind == Token::Kind::Space || token.kind == Token::Kind::Comment)
+            continue;
+        if (tempSchema && text == ".")
+            return true;
+        tempSchema = false;
+        if (token.kind == Token::Kind::Text && firstWord == "DO" && touchesTemporary(bodyOf(text)))
+            return true;
+        if (token.kind == Token::Kind::QuotedName)
+            tempSchema = text == "\"pg_temp\"";
+        if (token.kind != Token::Kind::Word) {
+            lastWord.clear();
+            continue;
+        }
+        const std::string word = upper(text);
+        if ((word == "TEMP" || word == "TEMPORARY")
+            && std::find(takesTemporary.begin(), takesTemporary.end(), lastWord) != takesTemporary.end())
+            return true;
+        tempSchema = word == "PG_TEMP";
+        if (firstWord.empty())
+            firstWord = word;
+        lastWord = word;
+    }
+    return false;
+}
+
+} // namespace
+
 StatementKind statementKind(const std::string& postgresSql)
 {
     static constexpr std::array<std::string_view, 5> queryWords = {"SELECT", "VALUES", "TABLE", "SHOW", "EXPLAIN"};
@@ -253,15 +315,7 @@ StatementKind statementKind(const std::string& postgresSql)
     const bool query = std::find(queryWords.begin(), queryWords.end(), kind.firstWord) != queryWords.end();
     // A SELECT … INTO makes a table; a data-changing WITH may read as a query.
     kind.onlyReads = (query || kind.firstWord == "WITH") && !writes;
-    // Inside a DO block's dollar-quoted body too.
-    if (!kind.onlyReads) {
-        const std::string text = upper(postgresSql);
-        for (const std::string_view temporary : {"TEMP ", "TEMPORARY ", "PG_TEMP."}) {
-            for (std::size_t at = text.find(temporary); at != std::string::npos && !kind.createsTemporary;
-                 at = text.find(temporary, at + 1))
-                kind.createsTemporary = at == 0 || !isNamePart(text[at - 1]);
-        }
-    }
+    kind.createsTemporary = !kind.onlyReads && touchesTemporary(postgresSql);
     return kind;
 }
 

@@ -21,8 +21,9 @@ struct StatementKind {
     // statement all only read (no INSERT, UPDATE, DELETE, MERGE or INTO
     // outside texts and comments).
     bool onlyReads = false;
-    // Makes or changes an object only this connection sees (the words TEMP,
-    // TEMPORARY or pg_temp. in a statement that does not only read).
+    // Makes or changes an object only this connection sees, read from its
+    // words, never from its texts or comments: TEMP or TEMPORARY where CREATE
+    // or INTO takes it, a name in pg_temp, or either in a DO block's code.
     bool createsTemporary = false;
 };
 
