@@ -79,7 +79,7 @@ ServerSaving saveServerSettings(const QString& posConfigPath, const session::Ser
 
 QString DbConnectionPage::serverHelp()
 {
-    return u"1、［服务器］填写数据库服务器的主机名（可加 :端口）或 service=服务名，［数据库］填写服务器上帐套的"
+    return u"1、［服务器］填写数据库服务器的主机名或 service=服务名，［数据库］填写服务器上帐套的"
            "数据库名称  2、密码不写入设置：勾选［记住密码］时存入系统的密码保管库，否则启动时询问。"_s;
 }
 

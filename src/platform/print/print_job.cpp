@@ -86,8 +86,9 @@ PrinterDefaults printerDefaults(const QString& printer)
     defaults.printer = printer;
     QPageSize size(QPageSize::A4);
     if (printer != PdfPrinterName) {
+        // A queue without a printer description (a raw queue) names no paper: A4 stands.
         const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-        if (!info.isNull())
+        if (!info.isNull() && info.defaultPageSize().isValid())
             size = info.defaultPageSize();
     }
     const QSizeF mm = size.size(QPageSize::Millimeter);
