@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql  # the PostgreSQL engine, and the throwaway server its tests run on
   qtkeychain-qt6-dev  # the desktop's secret store, for a remembered server password
+  libcups2-dev  # a print queue's state and a job's answer, which Qt does not tell
+  cups-daemon cups-client  # the throwaway print scheduler the print tests run against
   fonts-wqy-microhei adwaita-icon-theme
   qt6-translations-l10n
   poppler-utils unzip xvfb

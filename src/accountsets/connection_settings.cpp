@@ -99,4 +99,10 @@ QString accountSetPath(const QString& dataPath, const QString& database, const Q
     return QDir(folder).filePath(database.trimmed());
 }
 
+QString connectionSavedNote(bool programRunning)
+{
+    return programRunning ? u"连接设置已保存。\r\n本程序仍使用已打开的帐套，重新启动本程序后才按新的设置打开帐套。"_s
+                          : u"连接设置已保存。\r\n退出数据库工具后，按新的设置登录。"_s;
+}
+
 } // namespace wy::accountsets

@@ -31,6 +31,11 @@ QString saveConnection(const QString& posConfigPath, const QString& dataPath, co
 // column: the password lives in the secret store, if anywhere.
 QString saveServerConnection(const QString& posConfigPath, const session::ServerLocation& location);
 
+// What 保存连接 tells once the settings are saved: a program already running
+// goes on with the set it opened; at start-up the login that follows uses
+// them.
+QString connectionSavedNote(bool programRunning);
+
 QString saveBackupPath(const QString& posConfigPath, const QString& backupPath);
 
 // The folder without one trailing separator ("\" or "/"); a root stays a root.

@@ -52,29 +52,35 @@ QLabel* serverLabel(const QString& text, QWidget* parent, int left, int top, int
 
 } // namespace
 
-QString serverTestMessage(const session::ServerLocation& location, const QString& password)
+ServerTest testServerConnection(const session::ServerLocation& location, const QString& password)
 {
     QString source = session::serverDatabase(session::serverLogin(location), location.database);
     if (!password.isEmpty())
         source += u" "_s + db::serverSetting(u"password"_s, password);
     const db::ServerReach reach = db::reachServer(source);
     if (reach.outcome == db::ServerReach::Outcome::Reached)
-        return u"连接成功：PostgreSQL "_s + reach.serverVersion;
-    return u"测试连接失败！"_s + services::CrLf + services::CrLf + u"错误原因："_s + reach.error.description;
+        return {true, u"连接成功：PostgreSQL "_s + reach.serverVersion};
+    return {false, u"测试连接失败！"_s + services::CrLf + services::CrLf + u"错误原因："_s + reach.error.description};
 }
 
-QString saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
-                           const QString& password, bool remember, registry::SecretStore& store)
+ServerSaving saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
+                                const QString& password, bool remember, registry::SecretStore& store)
 {
     if (QString failure = saveServerConnection(posConfigPath, location); !failure.isEmpty())
-        return failure;
+        return {failure, {}};
     const QString key = session::serverSecretKey(location);
     if (remember && !password.isEmpty())
-        return store.write(key, password);
+        return {{}, store.write(key, password)};
     // Where no store answers there is nothing to forget.
     if (!remember)
         store.remove(key);
     return {};
+}
+
+QString DbConnectionPage::serverHelp()
+{
+    return u"1、［服务器］填写数据库服务器的主机名或 service=服务名，［数据库］填写服务器上帐套的"
+           "数据库名称  2、密码不写入设置：勾选［记住密码］时存入系统的密码保管库，否则启动时询问。"_s;
 }
 
 DbConnectionPage::DbConnectionPage(QWidget* area, QWidget* filePanel) : QWidget(area), filePanel_(filePanel)
@@ -174,21 +180,31 @@ void DbConnectionPage::testServer()
         ui::criticalMessage(u"帐务数据库名称没有指定！"_s);
         return;
     }
-    ui::msgBox(serverTestMessage(server, passwordBox_->text()), ui::MsgButtons::OK, ui::MsgIcon::Information,
+    const ServerTest test = testServerConnection(server, passwordBox_->text());
+    ui::msgBox(test.message, ui::MsgButtons::OK, test.reached ? ui::MsgIcon::Information : ui::MsgIcon::Critical,
                u"测试连接"_s);
 }
 
-void DbConnectionPage::saveServer(const QString& posConfigPath)
+void DbConnectionPage::saveServer(const QString& posConfigPath, bool programRunning)
 {
     const session::ServerLocation server = location();
     if (server.database.isEmpty() || !server.isServer()) {
         ui::criticalMessage(server.database.isEmpty() ? u"帐务数据库名称没有指定！"_s : u"数据库服务器没有指定！"_s);
         return;
     }
-    const QString failure = saveServerSettings(posConfigPath, server, passwordBox_->text(), rememberBox_->isChecked(),
-                                               registry::secretStore());
-    if (!failure.isEmpty())
-        ui::criticalMessage(failure);
+    const ServerSaving saving = saveServerSettings(posConfigPath, server, passwordBox_->text(),
+                                                   rememberBox_->isChecked(), registry::secretStore());
+    if (!saving.failure.isEmpty()) {
+        ui::criticalMessage(saving.failure);
+        return;
+    }
+    const QString saved = connectionSavedNote(programRunning);
+    if (saving.passwordNotKept.isEmpty()) {
+        ui::msgBox(saved, ui::MsgButtons::OK, ui::MsgIcon::Information, u"保存连接"_s);
+        return;
+    }
+    ui::msgBox(saved + services::CrLf + services::CrLf + u"密码没有记住，启动时将询问密码："_s + saving.passwordNotKept,
+               ui::MsgButtons::OK, ui::MsgIcon::Exclamation, u"保存连接"_s);
 }
 
 void DbConnectionPage::showChoice()

@@ -24,13 +24,20 @@ namespace wy::accountsets {
 
 // "测试连接" of a server: "连接成功：PostgreSQL 15.4", or the refusal in the
 // operator's words. An empty password leaves it to libpq's own sources.
-QString serverTestMessage(const session::ServerLocation& location, const QString& password);
+struct ServerTest {
+    bool reached = false;
+    QString message;
+};
+ServerTest testServerConnection(const session::ServerLocation& location, const QString& password);
 
 // "保存连接" of a server: MMPosSet, and the password in the secret store when
-// it is to be remembered (else any remembered one is forgotten). Empty on
-// success, else the failure (a password to be remembered that no store took).
-QString saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
-                           const QString& password, bool remember, registry::SecretStore& store);
+// it is to be remembered (else any remembered one is forgotten).
+struct ServerSaving {
+    QString failure;         // the settings were not saved: why
+    QString passwordNotKept; // saved, but no store took the password to be remembered: why
+};
+ServerSaving saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
+                                const QString& password, bool remember, registry::SecretStore& store);
 
 class DbConnectionPage : public QWidget {
 public:
@@ -44,9 +51,13 @@ public:
     bool serverChosen() const;
     session::ServerLocation location() const;
 
-    // The click of "测试连接" or "保存连接" with the server chosen.
+    // The click of "测试连接" or "保存连接" with the server chosen; a save
+    // says so, and what a running program does with it (connectionSavedNote).
     void testServer();
-    void saveServer(const QString& posConfigPath);
+    void saveServer(const QString& posConfigPath, bool programRunning);
+
+    // The tool's 说明 while the server is chosen.
+    static QString serverHelp();
 
     // The boxes in the order Enter moves through them.
     std::vector<QWidget*> fields() const;

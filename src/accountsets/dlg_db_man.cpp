@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
+#include "platform/ui/program_hooks.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +169,7 @@ dlgDBMan::dlgDBMan()
     cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
     connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
     connectionPage_ = new DbConnectionPage(picOptions, frameSettings_);
+    connect(connectionPage_->serverChoice(), &QRadioButton::toggled, this, [this] { showHelp(); });
 
     cmdMove_ = new QPushButton(u"迁移到服务器…"_s, this);
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
@@ -259,7 +262,7 @@ void dlgDBMan::layOutMode()
         cmd_[i]->setText(shown ? layout.captions[int(i)] : QString());
         cmd_[i]->setVisible(shown);
     }
-    labHelp_->setText(server_.isServer() && mode_ != SettingsMode ? serverHelp(mode_) : layout.help);
+    showHelp();
     const bool settings = mode_ == SettingsMode;
     frameSettings_->setVisible(settings && !connectionPage_->serverChosen());
     frameBackup_->setVisible(!settings);
@@ -286,6 +289,15 @@ void dlgDBMan::layOutMode()
     }
 }
 
+void dlgDBMan::showHelp()
+{
+    // The settings page speaks of the choice on it, the others of the set the settings open.
+    if (mode_ == SettingsMode)
+        labHelp_->setText(connectionPage_->serverChosen() ? DbConnectionPage::serverHelp() : layoutOf(mode_).help);
+    else
+        labHelp_->setText(server_.isServer() ? serverHelp(mode_) : layoutOf(mode_).help);
+}
+
 void dlgDBMan::click(QPushButton* button)
 {
     for (QWidget* box :
@@ -297,7 +309,7 @@ void dlgDBMan::click(QPushButton* button)
         return;
     }
     if (caption == u"保存连接"_s && connectionPage_->serverChosen())
-        connectionPage_->saveServer(startup::posConfigPath());
+        connectionPage_->saveServer(startup::posConfigPath(), ui::mainWindow() != nullptr);
     else if (caption == u"测试连接"_s && connectionPage_->serverChosen())
         connectionPage_->testServer();
     else if (caption == u"保存连接"_s)
@@ -344,6 +356,9 @@ void dlgDBMan::saveConnection()
         accountsets::saveConnection(startup::posConfigPath(), folderBox_->toPlainText(), nameBox_->text());
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
+    else
+        ui::msgBox(connectionSavedNote(ui::mainWindow() != nullptr), ui::MsgButtons::OK, ui::MsgIcon::Information,
+                   u"保存连接"_s);
 }
 
 void dlgDBMan::testConnection()
@@ -355,10 +370,10 @@ void dlgDBMan::testConnection()
     const QString title = u"测试连接"_s;
     const AccountSetCheck check =
         checkAccountSetFile(accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder()));
-    const QString text = check.outcome == AccountSetCheck::Outcome::AccountSet
-        ? u"测试连接成功！"_s
-        : u"测试连接失败！"_s + CrLf + CrLf + u"错误原因："_s + check.reason;
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+    const bool reached = check.outcome == AccountSetCheck::Outcome::AccountSet;
+    const QString text =
+        reached ? u"测试连接成功！"_s : u"测试连接失败！"_s + CrLf + CrLf + u"错误原因："_s + check.reason;
+    ui::msgBox(text, ui::MsgButtons::OK, reached ? ui::MsgIcon::Information : ui::MsgIcon::Critical, title);
 }
 
 void dlgDBMan::showState(const QString& text)

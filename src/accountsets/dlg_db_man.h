@@ -52,6 +52,7 @@ protected:
 
 private:
     void layOutMode();
+    void showHelp(); // the mode's 说明, the server's while it is chosen
     void click(QPushButton* button);
     void exitTool();
     void saveConnection();

@@ -19,7 +19,8 @@ void print(const QString& text)
     std::fflush(stdout);
 }
 
-// One line, written over on a terminal and one per table elsewhere (a log).
+// One line, written over on a terminal; elsewhere (a log) one per table and
+// stage, written once the stage is over, so that it counts what it did.
 class ProgressLine {
 public:
     explicit ProgressLine(bool chinese) : chinese_(chinese), terminal_(isatty(fileno(stdout)) == 1) {}
@@ -35,9 +36,10 @@ public:
         if (terminal_) {
             print(u"\r"_s + line.leftJustified(width_));
             width_ = std::max(width_, int(line.size()));
-        } else if (step.table != lastTable_ || step.stage != lastStage_) {
-            print(line + u'\n');
+        } else if (!pending_.isEmpty() && (step.table != lastTable_ || step.stage != lastStage_)) {
+            print(pending_ + u'\n');
         }
+        pending_ = line;
         lastTable_ = step.table;
         lastStage_ = step.stage;
         return true;
@@ -47,12 +49,15 @@ public:
     {
         if (terminal_ && width_ > 0)
             print(u"\n"_s);
+        else if (!terminal_ && !pending_.isEmpty())
+            print(pending_ + u'\n');
     }
 
 private:
     bool chinese_;
     bool terminal_;
     int width_ = 0;
+    QString pending_; // the latest line, not yet written to a log
     QString lastTable_;
     SetCopyProgress::Stage lastStage_ = SetCopyProgress::Stage::Copying;
 };

@@ -33,7 +33,10 @@ int main(int argc, char** argv)
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);
     wy::app::registerProgramWindows();
-    if (wy::startup::Main(folder, &wy::accountsets::calculateFeesOnFile) == wy::startup::StartupEnd::Ended)
-        return 0;
+    switch (wy::startup::Main(folder, &wy::accountsets::calculateFeesOnFile)) {
+    case wy::startup::StartupEnd::Ended: return 0;
+    case wy::startup::StartupEnd::Failed: return 1;
+    case wy::startup::StartupEnd::MainWindowOpen: break;
+    }
     return app.exec();
 }

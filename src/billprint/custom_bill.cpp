@@ -487,12 +487,15 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
         return;
     print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
     QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title, storesCapitals}, surface);
+    print::PrintSent sent;
     if (failure.isEmpty()) {
-        if (const print::PrintError error = print::printPages(surface.endDoc(), *job))
+        if (const print::PrintError error = print::printPages(surface.endDoc(), *job, 1, 999999, &sent))
             failure = u"报表打印失败！\r\n"_s + error.message;
     }
     if (!failure.isEmpty())
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表"_s);
+    else
+        showPrintSent(sent);
     session::CloseAisConn(true);
 }
 

@@ -394,6 +394,15 @@ void dlgPrnSetup::load()
     loading_ = false;
 }
 
+// The printer the settings chose stays chosen, in the list, and the operator is told it cannot print now.
+void dlgPrnSetup::showChosenPrinterGone(const QString& printer)
+{
+    cboField_[0]->addItem(printer);
+    cboField_[0]->setCurrentIndex(cboField_[0]->count() - 1);
+    if (const print::PrintError gone = print::queueRefusal(printer))
+        ui::msgBox(gone.message, ui::MsgButtons::OK, ui::MsgIcon::Exclamation, Title);
+}
+
 void dlgPrnSetup::loadFields()
 {
     // The printer's own values stand where the block is silent.
@@ -423,6 +432,8 @@ void dlgPrnSetup::loadFields()
     }
     if (cboField_[0]->currentIndex() == 0)
         txtField_[FieldPRN]->setText(blockPrinter);
+    if (cboField_[0]->currentIndex() == 0 && !blockPrinter.trimmed().isEmpty() && blockPrinter != DefaultPrinterText)
+        showChosenPrinterGone(blockPrinter);
     for (int list = 2; list <= 8; ++list)
         selectListText(list);
     ShowBillStyleOptions();

@@ -65,6 +65,7 @@ private:
     void buildLayoutPage();
     void buildFontPage();
     void buildButtons();
+    void showChosenPrinterGone(const QString& printer);
     void loadFields();
     void selectListText(int list);
     void selectPaperRow(int row);

@@ -15,7 +15,8 @@ namespace wy::billprint {
 
 namespace {
 
-QString installedPrinterNamed(const QString& name)
+// The printer named as the system spells it; empty for the system's default.
+QString printerNamed(const QString& name)
 {
     const QString wanted = name.trimmed();
     if (wanted.isEmpty() || wanted == DefaultPrinterText)
@@ -23,7 +24,7 @@ QString installedPrinterNamed(const QString& name)
     for (const QString& printer : print::printerNames())
         if (printer.compare(wanted, Qt::CaseInsensitive) == 0)
             return printer;
-    return {};
+    return wanted;
 }
 
 } // namespace
@@ -36,7 +37,7 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
     job.printer = print::defaultPrinterName();
     print::PrinterDefaults defaults = print::printerDefaults(job.printer);
     if (services::GetItemValue(block, u"MRPRN"_s, u"F"_s) == QLatin1String("F")) {
-        const QString named = installedPrinterNamed(services::GetItemValue(block, u"PRN"_s, job.printer));
+        const QString named = printerNamed(services::GetItemValue(block, u"PRN"_s, job.printer));
         if (!named.isEmpty() && named != job.printer) {
             job.printer = named;
             defaults = print::printerDefaults(named);
@@ -73,6 +74,14 @@ std::optional<print::JobSetup> prepareJob(const QString& block, const QString& d
         return std::nullopt;
     }
     return job;
+}
+
+void showPrintSent(const print::PrintSent& sent)
+{
+    if (sent.printer.isEmpty()) // no page to print
+        return;
+    ui::msgBox(sent.text(), ui::MsgButtons::OK, sent.queuePaused ? ui::MsgIcon::Exclamation : ui::MsgIcon::Information,
+               u"打印"_s);
 }
 
 PageRange pageRange(const QString& block)

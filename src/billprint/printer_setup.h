@@ -14,9 +14,11 @@ namespace wy::billprint {
 
 using namespace Qt::StringLiterals;
 
-// The job the block asks for, without asking the operator anything. A PRN
-// that names no installed printer (compared without regard to case), an empty
-// one and "<系统默认打印机>" take the system's default printer.
+// The job the block asks for, without asking the operator anything. An empty
+// PRN and "<系统默认打印机>" take the system's default printer; a printer
+// named is looked up without regard to case, and one the system does not
+// have (any more) stays the job's, so that the job is refused with the
+// reason instead of going elsewhere unseen.
 print::JobSetup jobFromSettings(const QString& block, const QString& documentName);
 
 // How a printer that cannot be set up for the job is told: the failed step
@@ -31,6 +33,7 @@ struct SetupFailureBox {
 // The job ready to print: the PDF pseudo-printer asks for its file, and the
 // printer is tried with the paper. A failure is shown with its reason as the
 // box says and gives nothing, as does a cancelled file choice.
+// Once printed, showPrintSent tells where the job went.
 std::optional<print::JobSetup> prepareJob(const QString& block, const QString& documentName,
                                           const SetupFailureBox& failure = {});
 
@@ -46,5 +49,10 @@ PageRange pageRange(const QString& block);
 // paper narrower than the layout as "指定纸张小于实际打印尺寸！", any other
 // failure as "报表打印失败！" with its reason.
 void showOutputFailure(const print::PrintError& error);
+
+// Where a print went, in a message box under "打印": the queue (with a warning
+// when the queue is paused and holds it) or the PDF file; nothing when no
+// page went out.
+void showPrintSent(const print::PrintSent& sent);
 
 } // namespace wy::billprint

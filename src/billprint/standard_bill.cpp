@@ -372,8 +372,11 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
         }
         if (printing) {
             const PageRange range = pageRange(settings);
-            if (const print::PrintError error = print::printPages(laidOut.model, *job, range.first, range.last))
+            print::PrintSent sent;
+            if (const print::PrintError error = print::printPages(laidOut.model, *job, range.first, range.last, &sent))
                 showOutputFailure(error);
+            else
+                showPrintSent(sent);
         }
     }
     session::CloseAisConn(true);

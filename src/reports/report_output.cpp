@@ -20,10 +20,10 @@ const QString PrintedDocument = u"报表"_s;
 } // namespace
 
 print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutRows& rows, const print::JobSetup& job,
-                               const QString& settings)
+                               const QString& settings, print::PrintSent* sent)
 {
     const billprint::PageRange range = billprint::pageRange(settings);
-    return print::printReport(layout, rows, job, range.first, range.last);
+    return print::printReport(layout, rows, job, range.first, range.last, print::qtTextMetrics(), sent);
 }
 
 void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
@@ -54,8 +54,11 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
             billprint::prepareJob(settings, PrintedDocument, {.title = u"初始化打印"_s});
         if (!job)
             return;
-        if (const print::PrintError error = printLaidOut(layout, rows, *job, settings))
+        print::PrintSent sent;
+        if (const print::PrintError error = printLaidOut(layout, rows, *job, settings, &sent))
             billprint::showOutputFailure(error);
+        else
+            billprint::showPrintSent(sent);
     }
 }
 

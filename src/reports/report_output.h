@@ -14,16 +14,17 @@ class QWidget;
 
 namespace wy::reports {
 
-// Prints the layout over the rows on the job's printer, the range the settings give.
+// Prints the layout over the rows on the job's printer, the range the settings
+// give; sent, when given, tells where the job went.
 print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutRows& rows, const print::JobSetup& job,
-                               const QString& settings);
+                               const QString& settings, print::PrintSent* sent = nullptr);
 
 // One printer's run for a window: lays out with layOut (which may throw),
 // then previews ("预览") or prints ("打印"); any other mode outputs nothing.
 // The status bar shows the work; every failure is shown to the operator:
 // a layout that fails as "报表打印失败！" under "报表", a paper narrower than
 // the report as "指定纸张小于实际打印尺寸！", any other output failure with
-// its reason, both under "报表打印".
+// its reason, both under "报表打印"; a print sent says where it went.
 void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
                   const QString& settings, QWidget* window);
 

@@ -31,6 +31,12 @@ QString optionName(const QString& argument)
     return {};
 }
 
+// An argument spelt as an option: "--x" or "-x" with a letter, not a value such as the geometry "-0+0".
+bool looksLikeOption(const QString& argument)
+{
+    return argument.startsWith(u"--"_s) || (argument.size() > 1 && argument[0] == u'-' && argument[1].isLetter());
+}
+
 bool isQtOptionJoined(const QString& name)
 {
     for (const QString& prefix : QtOptionsJoined) {
@@ -46,18 +52,23 @@ QString refusalText(UsageLanguage language, const QString& reason)
 }
 
 struct Wording {
-    QString unknownOption, extraArgument, folderMissing, folderTwice, copySetMissing;
+    QString unknownOption, extraArgument, folderMissing, folderTwice, copySetMissing, qtValueMissing;
 };
 
 const Wording& wordingOf(UsageLanguage language)
 {
-    static const Wording chinese{u"未知的选项“%1”。"_s, u"多余的参数“%1”（文件夹请用 --folder 指定）。"_s,
-                                 u"选项 --folder 缺少文件夹。"_s, u"选项 --folder 只能给出一次。"_s,
-                                 u"选项 --copy-set 需要源和目标两个参数。"_s};
+    static const Wording chinese{u"未知的选项“%1”。"_s,
+                                 u"多余的参数“%1”（文件夹请用 --folder 指定）。"_s,
+                                 u"选项 --folder 缺少文件夹。"_s,
+                                 u"选项 --folder 只能给出一次。"_s,
+                                 u"选项 --copy-set 需要源和目标两个参数。"_s,
+                                 u"选项“%1”缺少值（“%2”不是它的值）。"_s};
     static const Wording english{u"unknown option '%1'."_s,
                                  u"unexpected argument '%1' (name a folder with --folder)."_s,
-                                 u"option --folder needs a folder."_s, u"option --folder may be given only once."_s,
-                                 u"option --copy-set needs a source and a target."_s};
+                                 u"option --folder needs a folder."_s,
+                                 u"option --folder may be given only once."_s,
+                                 u"option --copy-set needs a source and a target."_s,
+                                 u"option '%1' needs a value ('%2' is not one)."_s};
     return language == UsageLanguage::Chinese ? chinese : english;
 }
 
@@ -162,7 +173,11 @@ CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language
             continue;
         }
         if (QtOptionsWithValue.contains(name)) {
-            ++i; // Qt reads the value, or the option alone when it ends the line
+            // Qt reads the next argument as the value, or the option alone when it ends the line; a
+            // mistyped option there would become the value (a style named "--foldr") unseen.
+            if (i + 1 < arguments.size() && looksLikeOption(arguments.at(i + 1)))
+                return refuse(wording.qtValueMissing.arg(argument, arguments.at(i + 1)));
+            ++i;
             continue;
         }
         if (QtFlags.contains(name) || isQtOptionJoined(name))

@@ -32,7 +32,7 @@ StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& fin
     setProcessValues(); // first: the refusals below are titled with the program's title
     if (!takeInstanceLock(instanceLockPath())) {
         ui::msgBox(u"本程序已经启动。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
-        return StartupEnd::Ended;
+        return StartupEnd::Failed;
     }
     if (!folder.folder.isEmpty())
         setProgramFolder(folder.folder);
@@ -40,13 +40,13 @@ StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& fin
         if (const QString failure = makeOwnProgramFolder(folder.folder, finishDemo); !failure.isEmpty()) {
             ui::msgBox(failure + u"\r\n建立程序文件夹失败。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                        ui::defaultTitle());
-            return StartupEnd::Ended;
+            return StartupEnd::Failed;
         }
     QDir::setCurrent(programFolder());
 
     frmSplash splash;
     if (!splash.load())
-        return StartupEnd::Ended;
+        return StartupEnd::Failed;
     splash.show();
     splash.repaint();
 

@@ -8,7 +8,9 @@
 namespace wy::startup {
 
 // Runs start-up. MainWindowOpen: the program goes on in the main window's
-// event loop; Ended: the process ends now.
+// event loop; Ended: the process ends now; Failed: it ends now with a failure
+// status (another copy running, a program folder or workstation configuration
+// that cannot be used, a login that failed).
 //
 // The main window and the database tool are opened by name ("frmMain",
 // "dlgDBMan") from the window registry; the main window keeps itself in

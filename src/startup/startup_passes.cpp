@@ -17,7 +17,7 @@ using services::CrLf;
 StartupEnd fail(const QString& stepText, const QString& description = {})
 {
     ui::criticalMessage(stepText + CrLf + description);
-    return StartupEnd::Ended;
+    return StartupEnd::Failed;
 }
 
 // An error no step handles: its number and description, under the default
@@ -26,7 +26,7 @@ StartupEnd endWithUnhandledError(int number, const QString& description)
 {
     ui::msgBox(u"实时错误 '%1':"_s.arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                ui::defaultTitle());
-    return StartupEnd::Ended;
+    return StartupEnd::Failed;
 }
 
 void applyConfig(const WorkstationConfig& config, const QString& programFolder)
@@ -67,7 +67,7 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
     for (int pass = 0;; ++pass) {
         const ConfigReading reading = steps.readWorkstationConfig();
         switch (reading.outcome) {
-        case ConfigReading::Outcome::Ended: return StartupEnd::Ended;
+        case ConfigReading::Outcome::Ended: return StartupEnd::Failed;
         case ConfigReading::Outcome::Failed: return fail(reading.stepText);
         case ConfigReading::Outcome::Unhandled:
             return endWithUnhandledError(reading.errorNumber, reading.errorDescription);
@@ -94,9 +94,12 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
         }
 
         // The login could not open the account set, or none is configured:
-        // once, the operator may correct the connection settings.
+        // once, the operator may correct the connection settings. A login
+        // that failed again has said why; a tool left without a set is the
+        // operator's choice.
+        const bool loginFailed = !session::current().aisFile.isEmpty();
         if (pass >= 1)
-            return StartupEnd::Ended;
+            return loginFailed ? StartupEnd::Failed : StartupEnd::Ended;
         // Nobody has logged in: the tool runs for the built-in administrator,
         // with the one right of the connection settings.
         session::current().op.name = u"ADMIN"_s;
@@ -109,8 +112,8 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
         case DbToolOpening::NotAvailable:
             // A login that could not open the account set has said why, in
             // full; no second box about a login that was never tried.
-            if (!session::current().aisFile.isEmpty())
-                return StartupEnd::Ended;
+            if (loginFailed)
+                return StartupEnd::Failed;
             return fail(toolFailure, dbToolNotAvailableText());
         case DbToolOpening::Closed: break;
         }

@@ -53,7 +53,11 @@ public:
     virtual void openMainWindow() = 0;
 };
 
-enum class StartupEnd { MainWindowOpen, Ended };
+// Ended: the operator ended the start (a cancelled login, the tool left
+// without a setting). Failed: the start could not go on and has said why; the
+// process then ends with a failure status, so that a launcher or a script
+// sees it.
+enum class StartupEnd { MainWindowOpen, Ended, Failed };
 
 // Runs the passes and fills the process-wide values as it goes. The program
 // folder stands in for an empty data folder.

@@ -4,6 +4,7 @@
 
 #include "accountsets/dlg_db_man.h"
 #include "db_tool_fixture.h"
+#include "platform/ui/program_hooks.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
 #include "support/chinese_messages.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -40,7 +42,9 @@ TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
 {
     execute(u"UPDATE MMPosSet SET FSQL_Password='in clear', FDataPath='/data'"_s);
     const session::ServerLocation location{u"db1:5433 sslmode=require"_s, u"物业"_s, u"office"_s};
-    ASSERT_EQ(saveServerSettings(startup::posConfigPath(), location, u"secret"_s, true, store), QString());
+    const ServerSaving saved = saveServerSettings(startup::posConfigPath(), location, u"secret"_s, true, store);
+    ASSERT_EQ(saved.failure, QString());
+    EXPECT_EQ(saved.passwordNotKept, QString());
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
     EXPECT_EQ(store.secrets[u"office@db1:5433"_s], u"secret"_s);
     ConnectionSettings read;
@@ -52,13 +56,15 @@ TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
 
     // A password to be remembered that no store takes: said, the settings saved all the same.
     store.failure = u"no secret service"_s;
-    EXPECT_EQ(saveServerSettings(startup::posConfigPath(), {u"db2"_s, u"wy"_s, u"office"_s}, u"pw"_s, true, store),
-              u"no secret service"_s);
+    const ServerSaving unkept =
+        saveServerSettings(startup::posConfigPath(), {u"db2"_s, u"wy"_s, u"office"_s}, u"pw"_s, true, store);
+    EXPECT_EQ(unkept.failure, QString());
+    EXPECT_EQ(unkept.passwordNotKept, u"no secret service"_s);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2"_s);
     store.failure.clear();
 
     // Not remembered any more: forgotten. A file again: no server.
-    ASSERT_EQ(saveServerSettings(startup::posConfigPath(), location, QString(), false, store), QString());
+    ASSERT_EQ(saveServerSettings(startup::posConfigPath(), location, QString(), false, store).failure, QString());
     EXPECT_TRUE(store.secrets.empty());
     ASSERT_EQ(saveConnection(startup::posConfigPath(), u"/data"_s, u"wy.ZQ"_s), QString());
     ASSERT_EQ(readConnectionSettings(startup::posConfigPath(), read), QString());
@@ -126,8 +132,10 @@ void expectServerTestMessages(const QString& address, const QString& noRight, bo
         SCOPED_TRACE(std::string(c.name) + (chinese ? ", Chinese" : ""));
         if (c.message.contains(u"%1"_s))
             c.message = c.message.arg(session::parseServerAddress(c.location.server).port);
-        const QString said = serverTestMessage(c.location, c.password);
-        if (c.message.startsWith(u"连接成功"_s)) {
+        const ServerTest test = testServerConnection(c.location, c.password);
+        const QString said = test.message;
+        EXPECT_EQ(test.reached, c.message.startsWith(u"连接成功"_s));
+        if (test.reached) {
             EXPECT_TRUE(said.startsWith(c.message)) << said.toStdString();
             EXPECT_TRUE(said.mid(c.message.size()).contains(u'.')) << said.toStdString(); // "15.4"
         } else {
@@ -180,9 +188,14 @@ TEST_F(ServerConnectionPage, AFileWorkstationShowsTheFilePanelAndSwitches)
     EXPECT_TRUE(page->fileChoice()->isChecked());
     EXPECT_TRUE(window->nameBox()->isVisible());
     EXPECT_FALSE(page->hostBox()->isVisible());
+    EXPECT_TRUE(window->labHelp()->text().startsWith(u"1、［数据库所在目录］"_s));
     page->serverChoice()->click();
     EXPECT_FALSE(window->nameBox()->isVisible());
     EXPECT_TRUE(page->hostBox()->isVisible());
+    EXPECT_EQ(window->labHelp()->text(), DbConnectionPage::serverHelp()) << "the server's boxes explained";
+    page->fileChoice()->click();
+    EXPECT_TRUE(window->labHelp()->text().startsWith(u"1、［数据库所在目录］"_s));
+    page->serverChoice()->click();
     EXPECT_EQ(page->passwordBox()->echoMode(), QLineEdit::Password);
     // Enter walks the server's boxes in order.
     page->hostBox()->setFocus();
@@ -209,11 +222,43 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
     page->portBox()->setText(u"5433"_s);
     page->sslModeBox()->setCurrentText(u"require"_s);
     page->passwordBox()->setText(u"new"_s);
+    dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click(); // 保存连接
-    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, connectionSavedNote(false));
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Information);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2:5433 sslrootcert=/etc/ca.pem sslmode=require"_s);
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
     EXPECT_EQ(store.secrets[u"office@db2:5433"_s], u"new"_s);
+
+    // No secret store: saved all the same, and said so with the password's fate.
+    store.failure = u"no secret service"_s;
+    page->passwordBox()->setText(u"newer"_s);
+    dialogs.answerMessage(ui::vbOK);
+    window->cmd(0)->click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text,
+              connectionSavedNote(false) + u"\r\n\r\n密码没有记住，启动时将询问密码：no secret service"_s);
+    EXPECT_EQ(dialogs.messages()[1].icon, ui::MsgIcon::Exclamation);
+}
+
+// Opened from the running program (文件 → 连接数据库设置), a save says the server's set opens at the next start.
+TEST_F(ServerConnectionPage, FromTheRunningProgramASaveSaysToStartAgain)
+{
+    QMainWindow program;
+    ui::setMainWindow(&program);
+    open();
+    DbConnectionPage* page = window->connectionPage();
+    page->serverChoice()->click();
+    page->hostBox()->setText(u"db1"_s);
+    page->databaseBox()->setText(u"wy"_s);
+    dialogs.answerMessage(ui::vbOK);
+    window->cmd(0)->click();
+    ui::setMainWindow(nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, connectionSavedNote(true));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(u"重新启动本程序"_s));
+    EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db1"_s);
 }
 
 } // namespace

@@ -59,6 +59,7 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
     QDir().mkdir(path(u"data"_s));
     makeAccountSet(u"data/wy.ZQ"_s);
     dialogs.answerMessage(ui::vbOK); // "测试连接成功！"
+    dialogs.answerMessage(ui::vbOK); // saved
     QString toolMode, toolRights;
     whenModalShown([&](QWidget* modal) {
         auto* tool = dynamic_cast<dlgDBMan*>(modal);
@@ -81,8 +82,9 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
     ASSERT_EQ(startup::Main(), startup::StartupEnd::MainWindowOpen);
     EXPECT_EQ(toolMode, u"连接数据库设置"_s);
     EXPECT_EQ(toolRights, u"SJYSZ=T"_s);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text, u"测试连接成功！"_s);
+    EXPECT_EQ(dialogs.messages()[1].text, connectionSavedNote(false)) << "the login follows; no restart";
     EXPECT_EQ(posSet(u"FDataPath"_s), path(u"data"_s));
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"wy.ZQ"_s);
     EXPECT_EQ(wy::session::current().dataPath, path(u"data"_s));

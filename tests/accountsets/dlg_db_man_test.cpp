@@ -126,7 +126,10 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
 
     window->folderBox()->setPlainText(u" /data/o'hara\r\n\\ "_s);
     window->nameBox()->setText(u"it's.ZQ"_s);
+    dialogs.answerMessage(ui::vbOK);
     window->cmd(0)->click();
+    EXPECT_EQ(dialogs.messages().back().text, connectionSavedNote(false)) << "no main window: start-up's tool";
+    EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Information);
     EXPECT_EQ(posSet(u"FDataPath"_s), u"/data/o'hara"_s);
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
@@ -143,6 +146,7 @@ TEST_F(DbToolWindow, TestConnectionSaysWhyItFailed)
     EXPECT_EQ(dialogs.messages().back().text,
               u"测试连接失败！\r\n\r\n错误原因：文件“"_s + path(u"missing.ZQ"_s) + u"”不存在。"_s);
     EXPECT_EQ(dialogs.messages().back().title, u"测试连接"_s);
+    EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Critical) << "not the icon of a good test";
     EXPECT_FALSE(QFile::exists(path(u"missing.ZQ"_s)));
     EXPECT_EQ(posSet(u"FSQL_Database"_s), QString()) << "the test saves nothing";
 }

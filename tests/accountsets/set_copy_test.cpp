@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <cstdio>
 #include <map>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +102,44 @@ TEST(SetCopyCommand, PasswordOnTheCommandLineIsRefusedBeforeAnythingIsOpened)
     for (const QString& source : {u"postgresql://clerk:secret@db.invalid/wuye"_s, u"host=db.invalid password=x"_s})
         EXPECT_EQ(runSetCopyCommand(source, target, startup::UsageLanguage::English), 2) << source.toStdString();
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// What the command prints to a log (standard output not a terminal), captured through a file.
+QString commandOutput(const QString& source, const QString& target, const QString& log, int& exitCode)
+{
+    std::fflush(stdout);
+    const int kept = ::dup(fileno(stdout));
+    std::FILE* file = std::fopen(QFile::encodeName(log).constData(), "w");
+    ::dup2(fileno(file), fileno(stdout));
+    exitCode = runSetCopyCommand(source, target, startup::UsageLanguage::English);
+    std::fflush(stdout);
+    ::dup2(kept, fileno(stdout));
+    ::close(kept);
+    std::fclose(file);
+    QFile written(log);
+    return written.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(written.readAll()) : QString();
+}
+
+// Each table's copying line counts the rows copied, as its checking line and the report do.
+TEST(SetCopyCommand, ALogCountsTheRowsEachTableCopied)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"DEMO.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(makeClosingSet(source));
+    int exitCode = -1;
+    const QString out = commandOutput(source, dir.filePath(u"COPY.ZQ"_s), dir.filePath(u"log"_s), exitCode);
+    ASSERT_EQ(exitCode, 0) << out.toStdString();
+    std::map<QString, QString> copied, checked;
+    const QRegularExpression line(u"^(copying|checking) \\d+/\\d+ (\\S+): (\\d+) rows$"_s);
+    for (const QString& text : out.split(u'\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            (match.captured(1) == u"copying"_s ? copied : checked)[match.captured(2)] = match.captured(3);
+    }
+    ASSERT_EQ(copied.size(), schema::templateTableNames().size()) << out.toStdString();
+    EXPECT_EQ(copied, checked) << out.toStdString();
+    EXPECT_NE(copied.at(u"MM用户"_s), u"0"_s) << out.toStdString();
+    EXPECT_EQ(out.count(u"copying 1/"_s), 1) << "one line a table";
 }
 
 class SetCopy : public ::testing::Test {

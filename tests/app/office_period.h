@@ -245,6 +245,7 @@ public:
                 << qPrintable(s(h.number));
             const QString pdf = dir.filePath(s(h.number) + u".pdf"_s);
             dialogs.answerFile(pdf);
+            dialogs.answerMessage(ui::vbOK); // where the bill went
             QTest::keyClick(window.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
             ASSERT_EQ(window.txtField(0)->text(), QString()) << "saved, the bill emptied for the next";
             ++bill;
@@ -259,7 +260,9 @@ public:
                 EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
         }
         window.close();
-        EXPECT_TRUE(dialogs.messages().size() == 2u) << qPrintable(dialogs.messages().back().text);
+        // The calculation's two, then one a bill saying where it went.
+        EXPECT_EQ(dialogs.messages().size(), 2u + std::size_t(bill)) << qPrintable(dialogs.messages().back().text);
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"已写入 PDF 文件"_s));
     }
 
     void settleInThePaymentList()
@@ -324,8 +327,10 @@ public:
                 dialog.optOri(1)->click();
                 dialog.cmd(0)->click();
             });
+            dialogs.answerMessage(ui::vbOK); // where the report went
             window.runCommand(u"打印"_s);
             ASSERT_TRUE(settings.acted());
+            EXPECT_EQ(dialogs.messages().back().text, u"已写入 PDF 文件“%1”。"_s.arg(pdf));
             const QStringList printed = pdfText(pdf).split(u'\n');
             for (const Household& h : Households) {
                 const bool paid = s(h.how) != u"欠费"_s;

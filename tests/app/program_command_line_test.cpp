@@ -45,6 +45,7 @@ TEST(ProgramCommandLine, AnswersAndRefusalsNeedNoDisplay)
         {{u"--version"_s}, u"C.UTF-8"_s, 0, u"wuye 3.01\n"_s, {}},
         {{u"--foldr"_s, u"/home/u/typo"_s}, u"C.UTF-8"_s, 2, {}, u"wuye: unknown option '--foldr'.\n\nUsage:"_s},
         {{u"-folder"_s, u"x"_s}, u"zh_CN.UTF-8"_s, 2, {}, u"wuye: 未知的选项“-folder”。\n\n用法："_s},
+        {{u"-style"_s, u"--foldr"_s, u"/home/u/typo"_s}, u"C.UTF-8"_s, 2, {}, u"wuye: option '-style' needs"_s},
         {{u"/home/u/typo"_s}, u"C.UTF-8"_s, 2, {}, u"wuye: unexpected argument '/home/u/typo'"_s},
     };
     for (const auto& c : cases) {

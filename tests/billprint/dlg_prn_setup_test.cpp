@@ -7,6 +7,7 @@
 #include "services/settings_text.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "support/fake_print_system.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace wy::billprint {
 namespace {
@@ -52,6 +55,22 @@ TEST(PrnSetupFields, WritesOnlyTheFieldsThatDifferFromTheBlock)
     // DR is present in the block and its field is empty: the key stays with an empty value.
     EXPECT_EQ(written, "FROM=1\r\nDR=\r\nPRN=<系统默认打印机>");
     EXPECT_EQ(QString::fromUtf16(prnSetupFields()[FieldFROM].designText), "1");
+}
+
+// A printer the settings chose that the system no longer has stays chosen, and the operator is told.
+TEST_F(PrnSetupDialog, AChosenPrinterThatIsGoneIsShownAndSaidSo)
+{
+    test::FakePrintSystem cups;
+    cups.listed = {u"财务室"_s};
+    dialogs.answerMessage(ui::vbOK);
+    dlgPrnSetup& d = load(u"PRN=前台"_s);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, u"打印机“前台”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s);
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Exclamation);
+    EXPECT_EQ(d.cboField(0)->currentText(), u"前台"_s) << "not <系统默认打印机>";
+
+    load(u"PRN=财务室"_s);
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "a printer the system has is no news";
 }
 
 TEST_F(PrnSetupDialog, AnOperatorWithoutTheRightNeverSeesTheDialog)

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include "support/fake_print_system.h"
 #include <gtest/gtest.h>
 
 namespace wy::billprint {
@@ -80,12 +81,14 @@ TEST(PrinterSetup, TheBlockChoosesPrinterPaperAndOrientationForTheJobOnly)
     EXPECT_EQ(std::make_pair(chosen.paperWidthMM, chosen.paperHeightMM), std::make_pair(241.0, 93.0));
 
     const print::PrinterDefaults system = print::printerDefaults(print::defaultPrinterName());
-    for (const char* block : {"MRPRN=T\r\nW=241\r\nO=2", "MRPRN=\r\nW=241", "PRN=没有这台打印机"}) {
+    for (const char* block : {"MRPRN=T\r\nW=241\r\nO=2", "MRPRN=\r\nW=241", "PRN=<系统默认打印机>"}) {
         const print::JobSetup job = jobFromSettings(QString::fromUtf8(block), "收据");
         EXPECT_EQ(job.printer, print::defaultPrinterName()) << block;
         EXPECT_EQ(job.paperWidthMM, system.paperWidthMM) << block;
         EXPECT_EQ(job.orientation, print::Orientation::Portrait) << block;
     }
+    // A printer the system does not have (any more) stays the job's: the job is refused, never sent elsewhere.
+    EXPECT_EQ(jobFromSettings(u"PRN=没有这台打印机"_s, u"收据"_s).printer, u"没有这台打印机"_s);
 }
 
 using PrinterSetupFailure = testing::BillAccountSet;
@@ -107,6 +110,16 @@ TEST_F(PrinterSetupFailure, AFailedSetUpTellsTheOperatorWhy)
     const std::optional<print::JobSetup> job = prepareJob("PRN=PDF 文件\r\nW=210\r\nH=297", "收据");
     ASSERT_TRUE(job);
     EXPECT_EQ(job->pdfFile, dir.filePath("收据.pdf"));
+
+    // The print system stopped: the chosen printer is said to be out of reach, no PDF file is offered instead.
+    test::FakePrintSystem cups;
+    cups.reachable = false;
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_FALSE(prepareJob(u"PRN=前台\r\nW=210\r\nH=297"_s, u"收据"_s));
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text,
+              u"设置打印机失败！\r\n无法连接打印系统（CUPS 没有运行或没有应答），打印机“前台”现在不能打印。"_s);
+    EXPECT_EQ(dialogs.messages()[1].icon, ui::MsgIcon::Critical);
 }
 
 } // namespace

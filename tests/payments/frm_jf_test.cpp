@@ -136,8 +136,10 @@ TEST_P(FrmJFOnEngines, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
 
     const QString pdf = dir.filePath(u"bill.pdf"_s);
     dialogs.answerFile(pdf);
+    dialogs.answerMessage(ui::vbOK);
     QTest::keyClick(w.txtField(0), Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_TRUE(dialogs.messages().empty()) << qPrintable(dialogs.messages().at(0).text);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, u"已写入 PDF 文件“%1”。"_s.arg(pdf)) << "where the bill went";
     EXPECT_EQ(w.txtField(0)->text(), QString()) << "the bill is emptied for the next householder";
     EXPECT_EQ(seenNote(w), u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s)
         << "told in the window, which covers the main window's status bar";

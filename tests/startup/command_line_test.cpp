@@ -41,6 +41,13 @@ TEST(CommandLineReading, OwnOptionsAndQtsStartOrAnswerAnythingElseIsRefusedWithT
         {{u"--folder"_s}, Outcome::Refused, {}, u"wuye: option --folder needs a folder."_s},
         {{u"--folder="_s}, Outcome::Refused, {}, u"wuye: option --folder needs a folder."_s},
         {{u"--folder"_s, u"/a"_s, u"--folder"_s, u"/b"_s}, Outcome::Refused, {}, u"wuye: option --folder may"_s},
+        // A mistyped option where Qt reads a value would become the value unseen.
+        {{u"-style"_s, u"--foldr"_s, u"/f"_s},
+         Outcome::Refused,
+         {},
+         u"wuye: option '-style' needs a value ('--foldr'"_s},
+        {{u"-platform"_s, u"-folder"_s}, Outcome::Refused, {}, u"wuye: option '-platform' needs a value"_s},
+        {{u"-geometry"_s, u"-0+0"_s}, Outcome::Start, {}, {}},
         {{u"--help-all"_s}, Outcome::Refused, {}, u"wuye: unknown option '--help-all'."_s},
         {{u"-"_s}, Outcome::Refused, {}, u"wuye: unexpected argument '-'"_s},
         {{u"--copy-set"_s, u"A.ZQ"_s}, Outcome::Refused, {}, u"wuye: option --copy-set needs a source and a target."_s},

@@ -162,7 +162,7 @@ TEST_F(StartUp, ASecondStartIsRefusedUnderTheProgramsTitle)
     ASSERT_TRUE(running.tryLock(0));
     wy::ui::setDefaultTitle(u"wuye"_s); // as Qt names the process before start-up sets anything
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(Main(), StartupEnd::Ended);
+    EXPECT_EQ(Main(), StartupEnd::Failed);
     qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, u"本程序已经启动。"_s);
@@ -174,7 +174,7 @@ TEST_F(StartUp, WithoutTheDatabaseToolNoConfigurationEnds)
 {
     ASSERT_FALSE(ui::isWindowRegistered(u"dlgDBMan"_s));
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(Main(), StartupEnd::Ended);
+    EXPECT_EQ(Main(), StartupEnd::Failed);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, u"没有完成连接数据库设置，程序将退出！\r\n"_s + dbToolNotAvailableText());
 }
@@ -183,7 +183,7 @@ TEST_F(StartUp, MissingAccountSetGoesToTheDatabaseTool)
 {
     makePosConfig(u"missing.ZQ"_s);
     dialogs.answerMessage(ui::vbOK); // the login cannot open the account set
-    EXPECT_EQ(Main(), StartupEnd::Ended);
+    EXPECT_EQ(Main(), StartupEnd::Failed);
     ASSERT_EQ(dialogs.messages().size(), 1u) << "no second box when there is no database tool";
     const QString text = dialogs.messages()[0].text;
     EXPECT_TRUE(text.startsWith(u"打开帐套数据库失败。\r\n\r\n错误原因：找不到数据库文件："_s)) << text.toStdString();
@@ -244,7 +244,7 @@ TEST_F(StartUp, AnOwnFolderThatCannotBeMadeEndsTheStart)
 {
     const QString own = QDir(programFolder.path()).filePath(u"POS_CONFIG.ZQ/wuye"_s);
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(Main({own, true}), StartupEnd::Ended);
+    EXPECT_EQ(Main({own, true}), StartupEnd::Failed);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, u"无法建立文件夹 "_s + own + u"。\r\n建立程序文件夹失败。"_s);
     EXPECT_EQ(dialogs.messages()[0].title, u"物业管理"_s);

@@ -214,7 +214,7 @@ TEST_F(StartupPasses, SecondFailedLoginEndsWithoutMessage)
     steps.configs = {configured(u"wy.ZQ"_s), configured(u"wy.ZQ"_s)};
     steps.loginAnswers = {u"ERROR"_s, u"ERROR"_s};
 
-    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(run(), StartupEnd::Failed);
     EXPECT_EQ(steps.logins, 2);
     EXPECT_EQ(steps.toolRuns, 1);
     EXPECT_FALSE(steps.mainWindowOpened);
@@ -266,7 +266,7 @@ TEST_F(StartupPasses, ToolThatCannotStartEndsWithTheStepText)
         script.toolOpenings = {c.opening};
         answers.answerMessage(ui::vbOK);
 
-        EXPECT_EQ(runStartupPasses(script, programFolder), StartupEnd::Ended) << c.message.toStdString();
+        EXPECT_EQ(runStartupPasses(script, programFolder), StartupEnd::Failed) << c.message.toStdString();
         EXPECT_EQ(script.toolRuns, 1);
         EXPECT_FALSE(script.mainWindowOpened);
         ASSERT_EQ(answers.messages().size(), 1u);
@@ -282,7 +282,7 @@ TEST_F(StartupPasses, AFailedLoginWithoutTheToolEndsWithoutASecondMessage)
     steps.configs = {configured(u"wy.ZQ"_s)};
     steps.loginAnswers = {u"ERROR"_s};
     steps.toolOpenings = {DbToolOpening::NotAvailable};
-    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(run(), StartupEnd::Failed);
     EXPECT_EQ(steps.logins, 1);
     EXPECT_FALSE(steps.mainWindowOpened);
     EXPECT_TRUE(dialogs.messages().empty());
@@ -295,7 +295,7 @@ TEST_F(StartupPasses, SettingsThatDoNotLoadEndStartUp)
     steps.settingsLoad = false;
     dialogs.answerMessage(ui::vbOK);
 
-    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(run(), StartupEnd::Failed);
     EXPECT_FALSE(steps.mainWindowOpened);
     expectOnlyMessage(u"调入帐套设置信息失败！\r\n"_s);
 }
@@ -305,7 +305,7 @@ TEST_F(StartupPasses, ConfigurationFailures)
     ConfigReading ended;
     ended.outcome = ConfigReading::Outcome::Ended;
     steps.configs = {ended};
-    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(run(), StartupEnd::Failed);
     EXPECT_TRUE(dialogs.messages().empty());
 
     ConfigReading closeFailed;
@@ -313,7 +313,7 @@ TEST_F(StartupPasses, ConfigurationFailures)
     closeFailed.stepText = u"无法关闭数据库"_s;
     steps.configs = {closeFailed};
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(run(), StartupEnd::Failed);
     expectOnlyMessage(u"无法关闭数据库\r\n"_s);
 
     ConfigReading unreadable;
@@ -322,7 +322,7 @@ TEST_F(StartupPasses, ConfigurationFailures)
     unreadable.errorDescription = u"找不到表 MMPosSet"_s;
     steps.configs = {unreadable};
     dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(run(), StartupEnd::Ended);
+    EXPECT_EQ(run(), StartupEnd::Failed);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.contains(u"-2147217865"));
     EXPECT_TRUE(dialogs.messages()[1].text.contains(u"找不到表 MMPosSet"));

@@ -2,6 +2,7 @@
 
 #include "platform/print/page_painter.h"
 #include "platform/print/pdf_draft.h"
+#include "platform/print/print_system.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -27,17 +28,44 @@ QPageSize pageSizeOf(const JobSetup& job)
 
 } // namespace
 
+PrintError queueRefusal(const QString& queue)
+{
+    const QueueState state = printSystem().queueState(queue);
+    const QString because = state.reason.isEmpty() ? QString() : u"（"_s + state.reason + u"）"_s;
+    switch (state.kind) {
+    case QueueState::Kind::Ready:
+    case QueueState::Kind::Paused: return {};
+    case QueueState::Kind::Refusing:
+        return PrintError::failed(u"打印机“%1”现在拒绝接受打印作业%2。"_s.arg(queue, because));
+    case QueueState::Kind::Missing:
+        return PrintError::failed(u"打印机“%1”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s.arg(queue));
+    case QueueState::Kind::Unreachable:
+        return PrintError::failed(
+            u"无法连接打印系统（CUPS 没有运行或没有应答），打印机“%1”现在不能打印。"_s.arg(queue));
+    }
+    return {};
+}
+
 QStringList printerNames()
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
+    QStringList names = printSystem().queues();
     names << PdfPrinterName;
     return names;
 }
 
 QString defaultPrinterName()
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
+    const QString name = printSystem().defaultQueue();
     return name.isEmpty() ? PdfPrinterName : name;
+}
+
+QString PrintSent::text() const
+{
+    if (printer == PdfPrinterName)
+        return u"已写入 PDF 文件“%1”。"_s.arg(QFileInfo(pdfFile).absoluteFilePath());
+    if (queuePaused)
+        return u"已送到打印机“%1”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s.arg(printer);
+    return u"已送到打印机“%1”。"_s.arg(printer);
 }
 
 int JobSetup::pageWidthTwips() const
@@ -58,8 +86,9 @@ PrinterDefaults printerDefaults(const QString& printer)
     defaults.printer = printer;
     QPageSize size(QPageSize::A4);
     if (printer != PdfPrinterName) {
+        // A queue without a printer description (a raw queue) names no paper: A4 stands.
         const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-        if (!info.isNull())
+        if (!info.isNull() && info.defaultPageSize().isValid())
             size = info.defaultPageSize();
     }
     const QSizeF mm = size.size(QPageSize::Millimeter);
@@ -79,11 +108,9 @@ PrintError setUpPrinter(QPrinter& printer, const JobSetup& job, const QString& p
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfDraft.isEmpty() ? job.pdfFile : pdfDraft);
     } else {
-        if (!QPrinterInfo::availablePrinterNames().contains(job.printer))
-            return PrintError::failed(u"打印机“%1”不存在。"_s.arg(job.printer));
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(job.printer);
-        if (!printer.isValid())
+        if (PrintError refused = queueRefusal(job.printer))
+            return refused;
+        if (!printSystem().pointAt(printer, job.printer))
             return PrintError::failed(u"打印机“%1”不可用。"_s.arg(job.printer));
     }
     printer.setDocName(job.documentName);
@@ -117,6 +144,9 @@ PrinterSink::~PrinterSink()
 PrintError PrinterSink::open()
 {
     device_ = std::make_unique<Device>();
+    sent_ = {job_.printer, job_.pdfFile};
+    if (job_.printer != PdfPrinterName)
+        sent_.queuePaused = printSystem().queueState(job_.printer).kind == QueueState::Kind::Paused;
     if (job_.printer == PdfPrinterName && !job_.pdfFile.isEmpty()) {
         pdfDraft_ = std::make_unique<PdfDraft>(job_.pdfFile);
         if (PrintError error = pdfDraft_->reserve())
@@ -150,12 +180,19 @@ PrintError PrinterSink::close()
 {
     if (!device_ || !device_->painter.isActive())
         return PrintError::failed(u"打印作业没有开始。"_s);
+    if (job_.printer != PdfPrinterName) {
+        const QString refusal = printSystem().endJob(device_->painter, job_.printer);
+        if (!refusal.isEmpty())
+            return PrintError::failed(
+                u"打印系统没有接受送往打印机“%1”的作业，没有打印：%2"_s.arg(job_.printer, refusal));
+        return {};
+    }
     if (!device_->painter.end())
         return PrintError::failed(u"打印作业没有完成。"_s);
     return pdfDraft_ ? pdfDraft_->replaceTarget() : PrintError{};
 }
 
-PrintError printPages(const PageModel& model, const JobSetup& job, int first, int last)
+PrintError printPages(const PageModel& model, const JobSetup& job, int first, int last, PrintSent* sent)
 {
     first = std::max(first, 1);
     last = std::min(last, int(model.pages.size()));
@@ -168,7 +205,11 @@ PrintError printPages(const PageModel& model, const JobSetup& job, int first, in
         for (int page = first; page <= last; ++page)
             if (PrintError error = sink.take(Page(model.pages[page - 1])))
                 return error;
-    return sink.close();
+    if (PrintError error = sink.close())
+        return error;
+    if (sent)
+        *sent = sink.sent();
+    return {};
 }
 
 } // namespace wy::print

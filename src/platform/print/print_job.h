@@ -21,10 +21,15 @@ using namespace Qt::StringLiterals;
 
 inline const QString PdfPrinterName = u"PDF 文件"_s;
 
-// The installed CUPS printers in the system's order, then the PDF pseudo-printer.
+// The print system's queues in its order (print_system.h), then the PDF pseudo-printer.
 QStringList printerNames();
 // The system's default printer; the PDF pseudo-printer when CUPS has none.
 QString defaultPrinterName();
+
+// Why a job cannot go to the print system's queue now: none, no such queue
+// (any more), the system does not answer, or the queue refuses jobs. None for
+// a queue that takes jobs, a paused one too.
+PrintError queueRefusal(const QString& queue);
 
 enum class Orientation { Portrait = 1, Landscape = 2 };
 
@@ -55,10 +60,21 @@ struct PrinterDefaults {
 PrinterDefaults printerDefaults(const QString& printer);
 
 // Points a printer at the job's printer, paper and orientation. Fails, with
-// the reason, for an unknown printer, a paper the printer refuses, or a PDF
+// the reason, for a printer the print system does not have (any more), does
+// not answer for, or that refuses jobs, a paper the printer refuses, or a PDF
 // job without a file. A PDF job writes pdfDraft instead of its file when one
 // is given.
 PrintError setUpPrinter(QPrinter& printer, const JobSetup& job, const QString& pdfDraft = {});
+
+// Where a job went once it was out: the queue, which may hold it (paused),
+// or the PDF file written.
+struct PrintSent {
+    QString printer;
+    QString pdfFile;          // of the PDF pseudo-printer, whole
+    bool queuePaused = false; // the queue holds its jobs until it is resumed
+    // In the operator's words: "已送到打印机“…”。", "已写入 PDF 文件“…”。"
+    QString text() const;
+};
 
 // Paints pages onto the job's printer as they come, as one job: of each copy,
 // only the pages numbered from first to last (from 1).
@@ -77,8 +93,11 @@ public:
     // Ends the job. A PDF is written as a draft beside the target (pdf_draft.h)
     // and takes the target's name only here, once whole: a job that is not
     // closed is abandoned and its draft removed, so a refused or failed print
-    // leaves the file that was there as it was.
+    // leaves the file that was there as it was. A job the print system
+    // refused as it was handed over fails with the system's reason.
     PrintError close();
+    // Where the job went, once closed.
+    const PrintSent& sent() const { return sent_; }
 
 private:
     struct Device;
@@ -89,10 +108,13 @@ private:
     bool printed_ = false;
     std::unique_ptr<Device> device_;
     std::unique_ptr<PdfDraft> pdfDraft_; // what a PDF job writes
+    PrintSent sent_;
 };
 
 // Prints the pages numbered from first to last (from 1, clamped to the pages
-// there are) as one job, the job's copies one after the other.
-PrintError printPages(const PageModel& model, const JobSetup& job, int first = 1, int last = 999999);
+// there are) as one job, the job's copies one after the other; sent, when
+// given, tells where the job went (left as it is when there is no page).
+PrintError printPages(const PageModel& model, const JobSetup& job, int first = 1, int last = 999999,
+                      PrintSent* sent = nullptr);
 
 } // namespace wy::print

@@ -5,7 +5,7 @@
 namespace wy::print {
 
 PrintError printReport(const ReportLayout& layout, LayoutRows& rows, const JobSetup& job, int first, int last,
-                       const TextMetrics& metrics)
+                       const TextMetrics& metrics, PrintSent* sent)
 {
     // Refused before the printer or the file is touched.
     if (PrintError narrow = checkPaperWidth(layout, job.pageWidthTwips()))
@@ -22,7 +22,11 @@ PrintError printReport(const ReportLayout& layout, LayoutRows& rows, const JobSe
         if (laidOut.error)
             return laidOut.error;
     }
-    return sink.close();
+    if (PrintError error = sink.close())
+        return error;
+    if (sent)
+        *sent = sink.sent();
+    return {};
 }
 
 } // namespace wy::print

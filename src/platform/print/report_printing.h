@@ -9,8 +9,9 @@
 namespace wy::print {
 
 // Prints the pages numbered from first to last (from 1) of each of the job's
-// copies; every copy reads the rows anew from the first.
+// copies; every copy reads the rows anew from the first. sent, when given,
+// tells where the job went.
 PrintError printReport(const ReportLayout& layout, LayoutRows& rows, const JobSetup& job, int first = 1,
-                       int last = 999999, const TextMetrics& metrics = qtTextMetrics());
+                       int last = 999999, const TextMetrics& metrics = qtTextMetrics(), PrintSent* sent = nullptr);
 
 } // namespace wy::print

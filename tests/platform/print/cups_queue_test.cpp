@@ -1,0 +1,154 @@
+// The print seam against a scheduler of the test's own: a CUPS daemon on a
+// socket in a temporary folder, its queues writing to /dev/null, so that what
+// CUPS answers (a queue refusing jobs, paused, removed, the scheduler gone)
+// is what the seam tells, never the machine's own printers.
+#include "platform/print/print_job.h"
+#include "platform/print/print_system.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::print {
+namespace {
+
+class ThrowawayCups {
+public:
+    struct Queue {
+        const char* name;
+        const char* state; // Idle, or Stopped: paused
+        const char* accepting;
+    };
+    static constexpr Queue Queues[] = {
+        {"ready", "Idle", "Yes"}, {"paused", "Stopped", "Yes"}, {"refusing", "Idle", "No"}, {"removed", "Idle", "Yes"}};
+
+    ThrowawayCups()
+    {
+        const QDir root(dir_.path());
+        for (const char* folder : {"spool", "cache", "state", "log", "tmp"})
+            root.mkpath(QString::fromLatin1(folder));
+        socket_ = root.filePath(u"cups.sock"_s);
+        write(u"cupsd.conf"_s,
+              u"Listen %1\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
+              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"_s.arg(socket_));
+        write(u"cups-files.conf"_s,
+              u"ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
+              "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+              "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n"_s.arg(dir_.path()));
+        // The queues the scheduler starts with, as it keeps them itself.
+        QString printers;
+        for (const auto& [queue, state, accepting] : Queues)
+            printers += u"<Printer %1>\nDeviceURI file:///dev/null\nState %2\nAccepting %3\n</Printer>\n"_s.arg(
+                QString::fromLatin1(queue), QString::fromLatin1(state), QString::fromLatin1(accepting));
+        write(u"printers.conf"_s, printers);
+        QFile::setPermissions(dir_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        daemon_.start(u"/usr/sbin/cupsd"_s,
+                      {u"-f"_s, u"-c"_s, root.filePath(u"cupsd.conf"_s), u"-s"_s, root.filePath(u"cups-files.conf"_s)});
+        cupsSetServer(QFile::encodeName(socket_).constData());
+    }
+    ~ThrowawayCups()
+    {
+        stop();
+        cupsSetServer(nullptr);
+    }
+
+    // Whether the scheduler answers on its socket.
+    bool answers() const
+    {
+        http_t* http =
+            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+        if (http)
+            httpClose(http);
+        return http != nullptr;
+    }
+    // Runs one of CUPS's administration commands against this scheduler; its exit code.
+    int run(const QString& command, const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"CUPS_SERVER"_s, socket_);
+        process.setProcessEnvironment(environment);
+        process.start(u"/usr/sbin/"_s + command, arguments);
+        if (!process.waitForFinished(60000))
+            return -1;
+        return process.exitCode();
+    }
+    void stop()
+    {
+        daemon_.terminate();
+        daemon_.waitForFinished(60000);
+    }
+    QString log() const
+    {
+        QFile file(QDir(dir_.path()).filePath(u"log/error_log"_s));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    void write(const QString& name, const QString& text)
+    {
+        QFile file(QDir(dir_.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    QTemporaryDir dir_;
+    QString socket_;
+    QProcess daemon_;
+};
+
+PageModel receipt()
+{
+    PageModel model{11906, 16838, {}};
+    Page page;
+    page.items.push_back(DrawnItem::textAt(1440, 1440, u"收据"_s, {u"宋体"_s, 12}));
+    model.pages.push_back(page);
+    return model;
+}
+
+TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
+{
+    ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
+    ThrowawayCups cups;
+    ASSERT_TRUE(test::waitUntil([&] { return cups.answers(); })) << qPrintable(cups.log());
+    EXPECT_TRUE(printerNames().contains(u"removed"_s));
+    ASSERT_EQ(cups.run(u"lpadmin"_s, {u"-x"_s, u"removed"_s}), 0);
+
+    const auto print = [](const QString& queue, PrintSent& sent) {
+        JobSetup job;
+        job.printer = queue;
+        return printPages(receipt(), job, 1, 1, &sent);
+    };
+    PrintSent sent;
+    EXPECT_EQ(print(u"ready"_s, sent).message, QString());
+    EXPECT_EQ(sent.text(), u"已送到打印机“ready”。"_s);
+    EXPECT_EQ(print(u"paused"_s, sent).message, QString()) << "a paused queue takes the job and holds it";
+    EXPECT_TRUE(sent.queuePaused);
+    EXPECT_TRUE(print(u"refusing"_s, sent).message.startsWith(u"打印机“refusing”现在拒绝接受打印作业"_s));
+    EXPECT_EQ(print(u"removed"_s, sent).message,
+              u"打印机“removed”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s);
+
+    // Refused as it is handed over: the queue stops taking jobs between the set-up and the end of the job.
+    PrinterSink sink(JobSetup{u"ready"_s});
+    ASSERT_FALSE(sink.open());
+    ASSERT_FALSE(sink.take(Page(receipt().pages[0])));
+    ASSERT_EQ(cups.run(u"cupsreject"_s, {u"ready"_s}), 0);
+    EXPECT_TRUE(sink.close().message.startsWith(u"打印系统没有接受送往打印机“ready”的作业，没有打印："_s));
+
+    cups.stop();
+    EXPECT_EQ(print(u"ready"_s, sent).message,
+              u"无法连接打印系统（CUPS 没有运行或没有应答），打印机“ready”现在不能打印。"_s);
+}
+
+} // namespace
+} // namespace wy::print

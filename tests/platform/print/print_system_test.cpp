@@ -1,0 +1,93 @@
+// A job to a print system's queue, through the seam: a queue that cannot take
+// it refuses the job with the reason before anything is painted, a queue
+// that refuses it as it is handed over fails it, and a job taken says where
+// it went, a paused queue's too.
+#include "platform/print/print_job.h"
+#include "support/fake_print_system.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::print {
+namespace {
+
+PageModel onePage()
+{
+    PageModel model{11906, 16838, {}};
+    Page page;
+    page.items.push_back(DrawnItem::textAt(1440, 1440, u"收据"_s, {u"宋体"_s, 12}));
+    model.pages.push_back(page);
+    return model;
+}
+
+TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
+{
+    using Kind = QueueState::Kind;
+    const struct {
+        const char* name;
+        std::function<void(test::FakePrintSystem&)> make;
+        QString failure; // empty: taken
+        QString sent;    // what is said of a job taken
+        bool paused = false;
+    } cases[] = {
+        {"ready", [](test::FakePrintSystem&) {}, {}, u"已送到打印机“前台”。"_s},
+        {"paused",
+         [](test::FakePrintSystem& cups) {
+             cups.states[u"前台"_s] = {Kind::Paused, u"paused"_s};
+         },
+         {},
+         u"已送到打印机“前台”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s,
+         true},
+        {"refusing jobs",
+         [](test::FakePrintSystem& cups) {
+             cups.states[u"前台"_s] = {Kind::Refusing, u"换墨盒"_s};
+         },
+         u"打印机“前台”现在拒绝接受打印作业（换墨盒）。"_s},
+        {"removed after it was chosen", [](test::FakePrintSystem& cups) { cups.listed = {u"财务室"_s}; },
+         u"打印机“前台”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s},
+        {"scheduler stopped", [](test::FakePrintSystem& cups) { cups.reachable = false; },
+         u"无法连接打印系统（CUPS 没有运行或没有应答），打印机“前台”现在不能打印。"_s},
+        {"refused as it is handed over",
+         [](test::FakePrintSystem& cups) { cups.refusalAtHandOver = u"Destination is not accepting jobs."_s; },
+         u"打印系统没有接受送往打印机“前台”的作业，没有打印：Destination is not accepting jobs."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakePrintSystem cups;
+        cups.listed = {u"财务室"_s, u"前台"_s};
+        cups.defaultName = u"财务室"_s;
+        c.make(cups);
+        JobSetup job;
+        job.printer = u"前台"_s;
+        PrintSent sent;
+        const PrintError error = printPages(onePage(), job, 1, 1, &sent);
+        EXPECT_EQ(error.message, c.failure);
+        if (c.failure.isEmpty()) {
+            EXPECT_EQ(sent.text(), c.sent);
+            EXPECT_EQ(sent.queuePaused, c.paused);
+        }
+        EXPECT_EQ(cups.jobs[u"前台"_s], c.failure.isEmpty() ? 1 : 0);
+        EXPECT_EQ(cups.jobs[u"财务室"_s], 0) << "never sent elsewhere";
+    }
+}
+
+TEST(PrintToAQueue, APdfFileWrittenSaysItsPath)
+{
+    test::FakePrintSystem cups; // no queue at all
+    QTemporaryDir dir;
+    JobSetup job;
+    job.printer = PdfPrinterName;
+    job.pdfFile = dir.filePath(u"收据.pdf"_s);
+    PrintSent sent;
+    ASSERT_FALSE(printPages(onePage(), job, 1, 1, &sent));
+    EXPECT_EQ(sent.text(), u"已写入 PDF 文件“%1”。"_s.arg(job.pdfFile));
+    EXPECT_EQ(printerNames(), QStringList{PdfPrinterName});
+    EXPECT_EQ(defaultPrinterName(), PdfPrinterName);
+}
+
+} // namespace
+} // namespace wy::print
