@@ -234,6 +234,13 @@ bool mixesKinds(const std::vector<Typed>& values)
     return kinds != 0 && (kinds & (kinds - 1)) != 0;
 }
 
+// A Null an expression gives (an Iif of Nulls), which the server types as a
+// text, unlike the bare NULL.
+bool isNullOfExpression(const Typed& t)
+{
+    return t.type.kind == JetKind::Null && t.sql != "NULL";
+}
+
 // The type of the value Switch or Choose gives of values of one kind: theirs,
 // the widest; unknown while one of them is.
 JetType chosenType(const std::vector<Typed>& values)
@@ -611,9 +618,15 @@ Typed Translator::call(const Expr& e, const Scope& scope, bool truths)
         };
         const Typed yes = branchValue(*e.args[1]), no = branchValue(*e.args[2]);
         const bool asTexts = mixesKinds({yes, no});
-        const auto branch = [&](const Typed& t) { return asTexts ? target_.textOperand(t.sql, t.type) : t.sql; };
-        return {"(CASE WHEN " + test + " THEN " + branch(yes) + " ELSE " + branch(no) + " END)",
-                commonType(yes.type, no.type)};
+        const JetType type = commonType(yes.type, no.type);
+        const auto branch = [&](const Typed& t) {
+            if (asTexts)
+                return target_.textOperand(t.sql, t.type);
+            return isNullOfExpression(t) && type.kind != JetKind::Null && !type.isUnknown()
+                ? target_.typedNull(t.sql, type)
+                : t.sql;
+        };
+        return {"(CASE WHEN " + test + " THEN " + branch(yes) + " ELSE " + branch(no) + " END)", type};
     }
     case FunctionForm::IsNull:
         return {"(" + target_.argument(value(*e.args[0], scope).sql, true) + " IS NULL)", {JetKind::Boolean}, true};
@@ -664,8 +677,7 @@ Typed Translator::call(const Expr& e, const Scope& scope, bool truths)
         case ArgumentKind::Any:
             if (asTexts)
                 passed = target_.textOperand(argument.sql, argument.type);
-            else if (oneType && typed && argument.type.kind == JetKind::Null && argument.sql != "NULL"
-                     && !chosenType(values).isUnknown())
+            else if (oneType && typed && isNullOfExpression(argument) && !chosenType(values).isUnknown())
                 passed = target_.typedNull(argument.sql, chosenType(values));
             else
                 passed = target_.argument(argument.sql, !(oneType && typed));

@@ -75,6 +75,13 @@ public:
     explicit ExpressionDraw(unsigned seed) : draw_(seed) {}
 
     Node next() { return expression(int(draw_() % 3) + 1); }
+    // A condition: one in three Iif, Switch or Choose, whose chosen value's
+    // meaning as a condition the engines once read apart.
+    Node nextCondition()
+    {
+        static const char* const choosing[] = {"Iif", "Switch", "Choose"};
+        return draw_() % 3 == 0 ? special(pick(choosing), int(draw_() % 2) + 2) : next();
+    }
 
 private:
     template <std::size_t N>
@@ -187,26 +194,31 @@ private:
             return node;
         }
         default: {
-            static const char* const special[] = {"Iif", "Switch", "Choose", "DateDiff", "DateAdd", "Mid"};
-            const std::string name = pick(special);
-            if (name == "DateDiff" || name == "DateAdd") {
-                static const char* const intervals[] = {"'d'", "'q'", "'yyyy'", "'h'"};
-                std::vector<Node> interval{word(pick(intervals), 't')};
-                Node node = call(name, 2, depth, std::move(interval));
-                node.kind = name == "DateAdd" ? 'd' : 'n';
-                return node;
-            }
-            Node node = call(name, name == "Switch" ? 4 : 3, depth);
-            if (name == "Mid")
-                node.kind = 't';
-            else if (name == "Switch") // its conditions and values in one list, of one type on the server
-                node.kind = chosenKind({&node.children[0], &node.children[1], &node.children[2], &node.children[3]},
-                                       node.mixes);
-            else
-                node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
+            static const char* const names[] = {"Iif", "Switch", "Choose", "DateDiff", "DateAdd", "Mid"};
+            return special(pick(names), depth);
+        }
+        }
+    }
+
+    // A call of a function whose arguments take their places' kinds.
+    Node special(const std::string& name, int depth)
+    {
+        if (name == "DateDiff" || name == "DateAdd") {
+            static const char* const intervals[] = {"'d'", "'q'", "'yyyy'", "'h'"};
+            std::vector<Node> interval{word(pick(intervals), 't')};
+            Node node = call(name, 2, depth, std::move(interval));
+            node.kind = name == "DateAdd" ? 'd' : 'n';
             return node;
         }
-        }
+        Node node = call(name, name == "Switch" ? 4 : 3, depth);
+        if (name == "Mid")
+            node.kind = 't';
+        else if (name == "Switch") // its conditions and values in one list, of one type on the server
+            node.kind =
+                chosenKind({&node.children[0], &node.children[1], &node.children[2], &node.children[3]}, node.mixes);
+        else
+            node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
+        return node;
     }
 
     std::mt19937 draw_;
@@ -316,8 +328,19 @@ bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::s
             == onServer)
             return true;
     }
-    return expression.mixes
+    // A condition is no value: Iif, Switch or Choose there mean what their chosen value means.
+    return engines.reading == Reading::Value && expression.mixes
         && engines.onFile("Iif(IsNull(" + expression.text() + "), Null, " + expression.text() + " & '')") == onServer;
+}
+
+// A condition that fails on both engines as its value fails: the value's
+// difference, which reading the values judges.
+bool failsAsItsValue(const Node& expression, const std::string& onFile, const std::string& onServer,
+                     const Engines& engines)
+{
+    return engines.reading == Reading::Condition && isError(onFile) && isError(onServer)
+        && engines.values().onFile(expression.text()) == onFile
+        && engines.values().onServer(expression.text()) == onServer;
 }
 
 // As docs/architecture.md lists them beside the Access dialect's other
@@ -332,6 +355,7 @@ const KnownDifference knownDifferences[] = {
      "Iif, Switch and Choose whose values mix texts, numbers and dates give one type on the server: every value "
      "as a text",
      mixedValuesAsTexts},
+    {"as its value", "a condition failing on both engines as its value fails on each", failsAsItsValue},
 };
 
 // The rows y and z in the database, and the connection opened on it.
@@ -368,7 +392,7 @@ void expectSameOnBothEngines(Reading reading, unsigned seed, unsigned count)
     std::vector<std::string> differences;
     std::map<std::string, unsigned> known;
     for (unsigned k = 0; k < count; ++k) {
-        const Node expression = draw.next();
+        const Node expression = reading == Reading::Value ? draw.next() : draw.nextCondition();
         const Engines engines{file, server, k % 4 == 3 ? "z" : "y", reading};
         const std::string text = expression.text();
         const std::string atFile = engines.onFile(text), atServer = engines.onServer(text);
@@ -455,6 +479,7 @@ TEST_P(EnginesAtTheirEdges, GiveWhatVbGives)
         {"CCur(-922337203685477.5808)", Reading::Value, "-922337203685477.5808"},
         {"Switch(0, Iif(255, Null, Null), -1, 255)", Reading::Value, "255"},
         {"Choose(1, Iif(n = 0, Null, Null), 2.5)", Reading::Value, "Null"},
+        {"Iif(n = 1, -2, Iif(n = 0, Null, Null))", Reading::Value, "Null"},
         {"Format('1E+400', '0.00')", Reading::Value, "'1E+400'"},
     };
     for (const Case& c : cases) {
