@@ -85,6 +85,8 @@ Currency Currency::fromDouble(double value)
             return fromTicks(ticks);
     }
     auto ticks = DecimalDigits::fromDouble(value).toTicks();
+    if (!ticks && value == fromTicks(std::numeric_limits<std::int64_t>::min()).toDouble())
+        return fromTicks(std::numeric_limits<std::int64_t>::min()); // the minimum, as a Double keeps it
     if (!ticks)
         return fromTicks(value > 0 ? Max : -Max);
     return fromTicks(*ticks);

@@ -205,9 +205,10 @@ std::optional<std::int64_t> DecimalDigits::toTicks() const
         unsigned digit = i < int(r.digits.size()) ? unsigned(r.digits[std::size_t(i)] - '0') : 0;
         magnitude = magnitude * 10 + digit;
     }
-    if (magnitude > std::uint64_t(INT64_MAX))
+    // The range is INT64_MIN … INT64_MAX: one more below than above.
+    if (magnitude > std::uint64_t(INT64_MAX) + (r.negative ? 1 : 0))
         return std::nullopt;
-    return r.negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    return r.negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
 }
 
 } // namespace wy::text

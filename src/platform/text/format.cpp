@@ -4,6 +4,8 @@
 #include "platform/text/number_format.h"
 #include "platform/text/numbers.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::text {
@@ -22,7 +24,8 @@ Value format(const Value& value, const QString& pattern, int firstDayOfWeek)
     case Value::Kind::Date: return formatDate(value.asDate(), pattern, firstDayOfWeek);
     case Value::Kind::Text: {
         const QString text = value.toText();
-        if (auto number = numberFromText(text))
+        // A number beyond a Double's range is none: the text stays as it is.
+        if (auto number = numberFromText(text); number && std::isfinite(*number))
             return formatNumber(*number, pattern);
         if (auto date = parseDateText(text))
             return formatDate(*date, pattern, firstDayOfWeek);

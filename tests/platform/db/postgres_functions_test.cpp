@@ -171,6 +171,7 @@ const std::vector<FunctionCase>& functionCases()
         {"Format(1234.5, '#,##0.00')", "acc_format(1234.5::float8, '#,##0.00')", "'1,234.50'"},
         {"Format(CCur(1234.5), '0.00')", "acc_format(1234.5::numeric(19,4), '0.00')", "'1234.50'"},
         {"Format(0.125, '0.00')", "acc_format(0.125::float8, '0.00')", "'0.13'"},
+        {"Format('1E+400', '0.00')", "acc_format('1E+400'::text, '0.00')", "'1E+400'"}, // beyond a Double: no number
         {"Format(2.5, '0')", "acc_format(2.5::float8, '0')", "'3'"},
         {"Format(-0.004, '0.00')", "acc_format(-0.004::float8, '0.00')", "'0.00'"},
         {"Format(12.6, '0.')", "acc_format(12.6::float8, '0.')", "'13'"},
@@ -315,6 +316,9 @@ const std::vector<FunctionCase>& functionCases()
         {"CCur(1.23455)", "acc_ccur(1.23455::float8)", "1.2346"},
         {"CCur(1.23445)", "acc_ccur(1.23445::numeric)", "1.2344"},
         {"CCur(Null)", "acc_ccur(NULL::numeric)", "error: Invalid use of Null"},
+        // Money's range: a text's own digits, a Double's fifteen.
+        {"CCur('922337203685477.5808')", "acc_ccur('922337203685477.5808'::text)", "error: Overflow"},
+        {"CCur(922337203685477.5)", "acc_ccur(922337203685477.5::float8)", "error: Overflow"},
         {"CBool(' Yes ')", "acc_cbool(' Yes '::text)", "-1"},
         {"CBool(0.0)", "acc_cbool(0.0::float8)", "0"},
         {"CBool('x')", "acc_cbool('x'::text)", "error: Data type mismatch in criteria expression."},
@@ -732,7 +736,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"7 761810d7ef1fbe37"_s)
+              u"8 3fa24a561d0d4311"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

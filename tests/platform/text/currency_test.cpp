@@ -44,14 +44,15 @@ TEST(Currency, ParsesDecimalTexts)
         {"1.23456", 12346},
         {"922337203685477.5807", INT64_MAX},
         {"-922337203685477.5807", -INT64_MAX},
+        {"-922337203685477.5808", INT64_MIN},
     };
     for (const auto& c : cases) {
         auto value = Currency::parse(QString::fromUtf8(c.text));
         ASSERT_TRUE(value.has_value()) << c.text;
         EXPECT_EQ(value->ticks(), c.ticks) << c.text;
     }
-    for (const char* text :
-         {"", " ", "abc", "1,000", "1e3", "12abc", "-", ".", "1.2.3", "922337203685477.5808", "99999999999999999999"})
+    for (const char* text : {"", " ", "abc", "1,000", "1e3", "12abc", "-", ".", "1.2.3", "922337203685477.5808",
+                             "-922337203685477.5809", "99999999999999999999"})
         EXPECT_FALSE(Currency::parse(QString::fromUtf8(text)).has_value()) << text;
 }
 
@@ -63,6 +64,8 @@ TEST(Currency, FromDoubleRoundsHalfEvenToFourDecimals)
     EXPECT_EQ(Currency::fromDouble(-0.00025).ticks(), -2);
     EXPECT_EQ(Currency::fromDouble(1234.56).ticks(), 12345600);
     EXPECT_EQ(Currency::fromDouble(1e30).ticks(), INT64_MAX);
+    // The Double nearest to the range's minimum stands for it.
+    EXPECT_EQ(Currency::fromDouble(Currency::fromTicks(INT64_MIN).toDouble()).ticks(), INT64_MIN);
     EXPECT_EQ(Currency::fromInteger(-12).ticks(), -120000);
     EXPECT_DOUBLE_EQ(money("1234.5678").toDouble(), 1234.5678);
 }

@@ -117,6 +117,8 @@ Typed arithmetic(const std::string& op, const Typed& a, const Typed& b, const Sq
         return type.kind == JetKind::Long ? target.wholeOperand(number) : number;
     };
     const std::string sql = "(" + operand(a) + " " + op + " " + operand(b) + ")";
+    if (type.kind == JetKind::Currency)
+        return {target.checkedMoney(sql), type};
     return {type.kind == JetKind::Double ? target.checkedDouble(sql) : sql, type};
 }
 
@@ -232,6 +234,13 @@ bool mixesKinds(const std::vector<Typed>& values)
     return kinds != 0 && (kinds & (kinds - 1)) != 0;
 }
 
+// A Null an expression gives (an Iif of Nulls), which the server types as a
+// text, unlike the bare NULL.
+bool isNullOfExpression(const Typed& t)
+{
+    return t.type.kind == JetKind::Null && t.sql != "NULL";
+}
+
 // The type of the value Switch or Choose gives of values of one kind: theirs,
 // the widest; unknown while one of them is.
 JetType chosenType(const std::vector<Typed>& values)
@@ -337,7 +346,8 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
         type = {JetKind::Long};
     else if (!type.isNumeric() && !type.isUnknown()) // -Null is a Double's Null
         type = {JetKind::Double};
-    return {"(-" + numericOperand(operand, target_) + ")", type};
+    const std::string negated = "(-" + numericOperand(operand, target_) + ")";
+    return {type.kind == JetKind::Currency ? target_.checkedMoney(negated) : negated, type}; // -(the minimum) is beyond
 }
 
 Typed Translator::binary(const Expr& e, const Scope& scope)
@@ -570,7 +580,24 @@ Typed Translator::numberValue(const Expr& e, const Scope& scope, const JetType& 
             false, stored && (yes.stored || no.stored)};
 }
 
-Typed Translator::call(const Expr& e, const Scope& scope)
+bool Translator::choosesAValue(const Expr& e)
+{
+    if (e.kind != ExprKind::Call)
+        return false;
+    const AccessFunction* function = findAccessFunction(e.text);
+    return function
+        && (function->form == FunctionForm::Iif || function->name == "SWITCH" || function->name == "CHOOSE");
+}
+
+Typed Translator::truthOf(const Expr& e, const Scope& scope)
+{
+    const Typed t = choosesAValue(e) ? call(e, scope, true) : expression(e, scope);
+    if (t.type.kind != JetKind::Date)
+        return asValue(t);
+    return asValue({target_.condition(t.sql, t.type), {JetKind::Boolean}, true});
+}
+
+Typed Translator::call(const Expr& e, const Scope& scope, bool truths)
 {
     const AccessFunction* function = findAccessFunction(e.text);
     if (!function)
@@ -586,11 +613,20 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     switch (function->form) {
     case FunctionForm::Iif: {
         const std::string test = condition(*e.args[0], scope);
-        const Typed yes = value(*e.args[1], scope), no = value(*e.args[2], scope);
+        const auto branchValue = [&](const Expr& branch) {
+            return truths ? truthOf(branch, scope) : value(branch, scope);
+        };
+        const Typed yes = branchValue(*e.args[1]), no = branchValue(*e.args[2]);
         const bool asTexts = mixesKinds({yes, no});
-        const auto branch = [&](const Typed& t) { return asTexts ? target_.textOperand(t.sql, t.type) : t.sql; };
-        return {"(CASE WHEN " + test + " THEN " + branch(yes) + " ELSE " + branch(no) + " END)",
-                commonType(yes.type, no.type)};
+        const JetType type = commonType(yes.type, no.type);
+        const auto branch = [&](const Typed& t) {
+            if (asTexts)
+                return target_.textOperand(t.sql, t.type);
+            return isNullOfExpression(t) && type.kind != JetKind::Null && !type.isUnknown()
+                ? target_.typedNull(t.sql, type)
+                : t.sql;
+        };
+        return {"(CASE WHEN " + test + " THEN " + branch(yes) + " ELSE " + branch(no) + " END)", type};
     }
     case FunctionForm::IsNull:
         return {"(" + target_.argument(value(*e.args[0], scope).sql, true) + " IS NULL)", {JetKind::Boolean}, true};
@@ -616,8 +652,9 @@ Typed Translator::call(const Expr& e, const Scope& scope)
     if (function->name == "VAL" && count == 1 && decimalsFormatted(*e.args[0]))
         return numberValue(e, scope, {});
     std::vector<Typed> arguments;
-    for (const ExprPtr& arg : e.args)
-        arguments.push_back(value(*arg, scope));
+    for (std::size_t i = 0; i < e.args.size(); ++i)
+        arguments.push_back(truths && (i > 0 || function->name == "SWITCH") ? truthOf(*e.args[i], scope)
+                                                                            : value(*e.args[i], scope));
     if ((function->name == "INT" || function->name == "FIX") && arguments[0].type.isNumeric())
         if (auto native = target_.wholePart(numericOperand(arguments[0], target_), function->name == "INT"))
             return {*native, resultTypeOf(function->result, arguments[0].type)};
@@ -638,17 +675,25 @@ Typed Translator::call(const Expr& e, const Scope& scope)
         std::string passed;
         switch (function->argumentKind(i, count)) {
         case ArgumentKind::Any:
-            passed = asTexts ? target_.textOperand(argument.sql, argument.type)
-                             : target_.argument(argument.sql, !(oneType && typed));
+            if (asTexts)
+                passed = target_.textOperand(argument.sql, argument.type);
+            else if (oneType && typed && isNullOfExpression(argument) && !chosenType(values).isUnknown())
+                passed = target_.typedNull(argument.sql, chosenType(values));
+            else
+                passed = target_.argument(argument.sql, !(oneType && typed));
             break;
         case ArgumentKind::Number: passed = target_.numberArgument(argument.sql, argument.type); break;
         case ArgumentKind::Text: passed = target_.textArgument(argument.sql, argument.type); break;
         }
         sql += (i ? ", " : "") + passed;
     }
-    return {sql + ")",
-            oneType && !asTexts ? chosenType(values)
-                                : resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type)};
+    const JetType type = oneType && !asTexts
+        ? chosenType(values)
+        : resultTypeOf(function->result, arguments.empty() ? JetType{} : arguments[0].type);
+    // Round of money may round past the range's end.
+    if (function->name == "ROUND" && type.kind == JetKind::Currency)
+        return {target_.checkedMoney(sql + ")"), type};
+    return {sql + ")", type};
 }
 
 // ---- names ----

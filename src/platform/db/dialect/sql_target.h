@@ -53,6 +53,9 @@ public:
     // An argument of a function; a Null or a statement parameter given where
     // the function takes a value of any type (polymorphic) needs a type.
     virtual std::string argument(const std::string& value, bool polymorphic) const = 0;
+    // A Null given by an expression (an Iif of Nulls), not the bare NULL,
+    // among values of the type that the function takes in one type.
+    virtual std::string typedNull(const std::string& value, const JetType& type) const = 0;
     // An argument a function takes as a number (a count, a position, a mode)
     // or as a text (a pattern, an interval's name), given a value of the type.
     virtual std::string numberArgument(const std::string& value, const JetType& type) const = 0;
@@ -65,6 +68,9 @@ public:
     // The engine's own arithmetic on Doubles, whose result beyond their range
     // is "Overflow".
     virtual std::string checkedDouble(const std::string& arithmetic) const = 0;
+    // The engine's own arithmetic on money, whose result beyond the Currency
+    // range is "Overflow", never read as the range's end.
+    virtual std::string checkedMoney(const std::string& arithmetic) const = 0;
     // A statement's parameter compared with a number: a text bound to it
     // must read as a number ("Data type mismatch" otherwise).
     virtual std::string boundNumber(const std::string& parameter) const = 0;

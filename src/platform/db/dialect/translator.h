@@ -95,7 +95,12 @@ public:
     std::string rowConditions(const Select& s, const Scope& scope);
     Typed expression(const Expr& e, const Scope& scope);
     Typed value(const Expr& e, const Scope& scope) { return asValue(expression(e, scope)); }
-    std::string condition(const Expr& e, const Scope& scope) { return asCondition(expression(e, scope)); }
+    // A value as a condition means what the value means: Iif, Switch and
+    // Choose then choose among their values' truths (truthOf).
+    std::string condition(const Expr& e, const Scope& scope)
+    {
+        return asCondition(choosesAValue(e) ? call(e, scope, true) : expression(e, scope));
+    }
     // A value that is converted to a number at once (assigned to a number
     // column of the type): Format to a count of decimals, alone, read by Val
     // or as a branch of IIf, is rounded as a number instead of going through
@@ -186,7 +191,15 @@ private:
     Typed between(const Expr& e, const Scope& scope);
     Typed inSelect(const Expr& e, const Scope& scope);
     Typed inList(const Expr& e, const Scope& scope);
-    Typed call(const Expr& e, const Scope& scope);
+    // With truths, the values Iif, Switch or Choose choose among (and
+    // Switch's conditions) are given as their truths.
+    Typed call(const Expr& e, const Scope& scope, bool truths = false);
+    // Whether the expression is a call of Iif, Switch or Choose.
+    static bool choosesAValue(const Expr& e);
+    // A value's truth as a value (-1, 0, Null), taken by its own type: the
+    // value Iif, Switch or Choose give loses a date's kind (a text on a
+    // server, its stored text on a file), which its serial's truth keeps.
+    Typed truthOf(const Expr& e, const Scope& scope);
 
     // FROM clause.
     void collectSources(const TableRef& ref, Scope& scope) const;

@@ -1320,22 +1320,66 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_whole_number(acc_number_of
 CREATE OR REPLACE FUNCTION acc_cbyte(v anycompatible) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_whole_number(acc_number_of(v), 0, 255) $$;
 
--- Money: rounded half-even to four decimals within Jet's Currency range.
+-- Money: rounded half-even to four decimals within Jet's Currency range,
+-- -922337203685477.5808 … 922337203685477.5807. A file keeps money as a
+-- Double, read by its fifteen digits, and the Double nearest to either end
+-- stands for that end. A decimal text is in the range by its own digits (one
+-- just beyond is "Overflow"); its money is its Double's, kept in the range.
 CREATE OR REPLACE FUNCTION acc_to_currency(v anycompatible) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     n numeric;
+    t text;
 BEGIN
     IF acc_kind(v) IN ('whole', 'money') THEN
         n := v::numeric;
+    ELSIF acc_kind(v) = 'text' THEN
+        n := acc_digits(acc_number_of(v));
+        t := btrim(v::text, E' \t\r\n');
+        IF t ~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$' THEN
+            IF acc_round_half_even(rtrim(t, '.')::numeric, 4) NOT BETWEEN -922337203685477.5808 AND 922337203685477.5807
+            THEN
+                PERFORM acc_raise('overflow');
+            END IF;
+            n := greatest(least(n, 922337203685477.5807), -922337203685477.5808);
+        END IF;
+    ELSIF acc_number_of(v) = 922337203685477.5807::double precision THEN
+        n := 922337203685477.5807;
+    ELSIF acc_number_of(v) = (-922337203685477.5808)::double precision THEN
+        n := -922337203685477.5808;
     ELSE
         n := acc_digits(acc_number_of(v));
     END IF;
-    IF n IS NULL OR abs(n) > 922337203685477.5807 THEN
+    n := acc_round_half_even(n, 4);
+    IF n IS NULL OR n NOT BETWEEN -922337203685477.5808 AND 922337203685477.5807 THEN
         PERFORM acc_raise('overflow');
     END IF;
-    RETURN acc_round_half_even(n, 4);
+    RETURN n;
 END $$;
+
+-- Money the server's arithmetic computed: "Overflow" beyond the range, where
+-- numeric would go on. Inlined where it is used; the failure takes the value,
+-- so that the planner does not raise it while it folds constants.
+CREATE OR REPLACE FUNCTION acc_money_beyond(n numeric) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    PERFORM acc_raise('overflow');
+    RETURN n;
+END $$;
+
+CREATE OR REPLACE FUNCTION acc_money_checked(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN n BETWEEN -922337203685477.5808 AND 922337203685477.5807 THEN n ELSE acc_money_beyond(n) END
+$$;
+
+-- Money a function gave as a Double (Round): the Doubles nearest to the
+-- range's ends stand for them, as on a file.
+CREATE OR REPLACE FUNCTION acc_money_checked(x double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN x IS NULL
+                  OR x BETWEEN (-922337203685477.5808)::double precision AND 922337203685477.5807::double precision
+                THEN x ELSE acc_money_beyond(coalesce(acc_digits(x), 0))::double precision END
+$$;
 
 CREATE OR REPLACE FUNCTION acc_ccur(v anycompatible) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_to_currency(acc_refuse_null(v)) $$;

@@ -81,6 +81,11 @@ public:
             return "NULL::text";
         return isParameter(value) ? "CAST(" + value + " AS text)" : value;
     }
+    // The server takes a CASE of Nulls as a text.
+    std::string typedNull(const std::string& value, const JetType& type) const override
+    {
+        return "CAST(" + value + " AS " + columnType(type) + ")";
+    }
     std::string numberOperand(const std::string& value) const override
     {
         if (value == "NULL")
@@ -89,6 +94,11 @@ public:
     }
     std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
     std::string checkedDouble(const std::string& arithmetic) const override { return arithmetic; }
+    // numeric arithmetic goes on past the range.
+    std::string checkedMoney(const std::string& arithmetic) const override
+    {
+        return "acc_money_checked(" + arithmetic + ")";
+    }
     // The server reads a bound text as the number's type, and refuses one that is none.
     std::string boundNumber(const std::string& parameter) const override { return parameter; }
     std::string dateSerial(const std::string& date) const override { return "acc_serial_of_date(" + date + ")"; }

@@ -48,7 +48,8 @@ Value whole(const Arguments& a)
 
 Value ccur(const Arguments& a)
 {
-    return toCurrency(a.number(0));
+    refuseNull(a);
+    return toCurrency(a.raw(0));
 }
 
 Value cbool(const Arguments& a)

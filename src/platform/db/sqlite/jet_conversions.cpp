@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/currency.h"
 #include "platform/text/dates.h"
+#include "platform/text/decimal_digits.h"
 #include "platform/text/numbers.h"
 #include <cfloat>
 #include <cmath>
@@ -27,11 +28,32 @@ long long toWholeNumber(double value, long long low, long long high)
     return static_cast<long long>(rounded);
 }
 
+bool withinCurrencyRange(double value)
+{
+    return std::fabs(value) <= CurrencyLimit;
+}
+
 double toCurrency(double value)
 {
-    if (!(std::fabs(value) <= CurrencyLimit))
+    // Money is read from a Double by its fifteen digits: just below the
+    // range's end they round past it, save the Double that stands for it.
+    const bool nearEnd = std::fabs(value) >= 9e14 && std::fabs(value) != CurrencyLimit;
+    if (!withinCurrencyRange(value) || (nearEnd && !wy::text::DecimalDigits::fromDouble(value).toTicks()))
         raise(raised::Overflow);
     return wy::text::Currency::fromDouble(value).toDouble();
+}
+
+double toCurrency(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const std::string text = textOfValue(value);
+        if (const auto digits = wy::text::DecimalDigits::parse(text); digits && parseJetNumber(text)) {
+            if (!digits->toTicks())
+                raise(raised::Overflow);
+            return wy::text::Currency::fromDouble(numberOfValue(value)).toDouble();
+        }
+    }
+    return toCurrency(numberOfValue(value));
 }
 
 double toSingle(double value)

@@ -9,8 +9,16 @@ namespace wy::db::dialect {
 
 // Whole numbers: rounded half-even, then range-checked ("Overflow").
 long long toWholeNumber(double value, long long low, long long high);
+// Whether money held as this Double is within the Currency range: a file
+// keeps money as a Double, whose nearest to each end of the range stands for
+// that end.
+bool withinCurrencyRange(double value);
 // Money: rounded half-even to four decimals, range-checked.
 double toCurrency(double value);
+// The same of a stored value. A decimal text is in the range by its own
+// digits (one just beyond is "Overflow", the ends are in); its money is its
+// Double's, kept in the range.
+double toCurrency(sqlite3_value* value);
 // Single precision, range-checked.
 double toSingle(double value);
 // Yes/No: -1 or 0; the words True/Yes/On and False/No/Off, numbers as

@@ -89,6 +89,18 @@ void finite(sqlite3_context* context, int, sqlite3_value** v)
     });
 }
 
+// The result of SQLite's own arithmetic on money, checked.
+void checkedMoney(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        const int type = sqlite3_value_type(v[0]);
+        if ((type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v[0])) > 922337203685477LL)
+            || (type == SQLITE_FLOAT && !withinCurrencyRange(sqlite3_value_double(v[0]))))
+            raise(raised::Overflow);
+        sqlite3_result_value(context, v[0]);
+    });
+}
+
 void divide(sqlite3_context* context, int count, sqlite3_value** v)
 {
     guarded(context, [&] {
@@ -267,7 +279,7 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
             if (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(value)) <= 922337203685477LL)
                 sqlite3_result_value(context, value);
             else
-                sqlite3_result_double(context, toCurrency(numberOfValue(value)));
+                sqlite3_result_double(context, toCurrency(value));
             return;
         case 5:
         case 131: sqlite3_result_double(context, numberOfValue(value)); return;
@@ -358,6 +370,7 @@ struct OperatorFunction {
 constexpr OperatorFunction operators[] = {
     {"acc_num", 1, number},
     {"acc_finite", 1, finite},
+    {"acc_money_checked", 1, checkedMoney},
     {"acc_add", 2, add},
     {"acc_div", 2, divide},
     {"acc_idiv", 2, integerDivide<false>},

@@ -23,7 +23,8 @@ public:
     {
         if (type.kind == JetKind::Date)
             return "(" + dateSerial(value) + " <> 0)";
-        return type.isText() ? "acc_num(" + value + ")" : value;
+        // A value of no known type may be a text, which SQLite would read as far as it is a number.
+        return type.isText() || type.isUnknown() ? "acc_num(" + value + ")" : value;
     }
 
     // Equality keeps NOCASE, which gives the same answer and lets SQLite use
@@ -49,6 +50,7 @@ public:
     }
 
     std::string argument(const std::string& value, bool) const override { return value; }
+    std::string typedNull(const std::string& value, const JetType&) const override { return value; }
     std::string numberArgument(const std::string& value, const JetType& type) const override
     {
         return type.kind == JetKind::Date ? dateSerial(value) : value;
@@ -64,6 +66,10 @@ public:
     std::string boundNumber(const std::string& parameter) const override { return "acc_num(" + parameter + ")"; }
     // SQLite gives an infinity.
     std::string checkedDouble(const std::string& arithmetic) const override { return "acc_finite(" + arithmetic + ")"; }
+    std::string checkedMoney(const std::string& arithmetic) const override
+    {
+        return "acc_money_checked(" + arithmetic + ")";
+    }
     // A date is stored as its text: its serial is its distance from day 0.
     std::string dateSerial(const std::string& date) const override
     {

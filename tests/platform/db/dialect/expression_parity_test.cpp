@@ -1,8 +1,8 @@
 // Random Access expressions over the dialect's functions and operators, Null
 // everywhere, each evaluated through a connection on an SQLite file and on a
-// PostgreSQL database: both give the same value, or both fail in the same
-// category. Expressions read one row: y (n = 0, i = 2147483647, t = 'a',
-// d = 1899-12-30) or z (every column Null). The differences the engines keep
+// PostgreSQL database, as a value and as a WHERE condition: both give the
+// same value or keep the same rows, or both fail in the same category. Expressions read one row: y (n = 0, i =
+// 2147483647, t = 'a', d = 1899-12-30) or z (every column Null). The differences the engines keep
 // (docs/architecture.md, the Access dialect's table) are rules below, each
 // with its reason. WY_EXPRESSION_SEED chooses another run (the seed is
 // printed on failure); WY_EXPRESSION_COUNT runs more expressions by hand.
@@ -75,6 +75,13 @@ public:
     explicit ExpressionDraw(unsigned seed) : draw_(seed) {}
 
     Node next() { return expression(int(draw_() % 3) + 1); }
+    // A condition: one in three Iif, Switch or Choose, whose chosen value's
+    // meaning as a condition the engines once read apart.
+    Node nextCondition()
+    {
+        static const char* const choosing[] = {"Iif", "Switch", "Choose"};
+        return draw_() % 3 == 0 ? special(pick(choosing), int(draw_() % 2) + 2) : next();
+    }
 
 private:
     template <std::size_t N>
@@ -187,43 +194,58 @@ private:
             return node;
         }
         default: {
-            static const char* const special[] = {"Iif", "Switch", "Choose", "DateDiff", "DateAdd", "Mid"};
-            const std::string name = pick(special);
-            if (name == "DateDiff" || name == "DateAdd") {
-                static const char* const intervals[] = {"'d'", "'q'", "'yyyy'", "'h'"};
-                std::vector<Node> interval{word(pick(intervals), 't')};
-                Node node = call(name, 2, depth, std::move(interval));
-                node.kind = name == "DateAdd" ? 'd' : 'n';
-                return node;
-            }
-            Node node = call(name, name == "Switch" ? 4 : 3, depth);
-            if (name == "Mid")
-                node.kind = 't';
-            else if (name == "Switch") // its conditions and values in one list, of one type on the server
-                node.kind = chosenKind({&node.children[0], &node.children[1], &node.children[2], &node.children[3]},
-                                       node.mixes);
-            else
-                node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
+            static const char* const names[] = {"Iif", "Switch", "Choose", "DateDiff", "DateAdd", "Mid"};
+            return special(pick(names), depth);
+        }
+        }
+    }
+
+    // A call of a function whose arguments take their places' kinds.
+    Node special(const std::string& name, int depth)
+    {
+        if (name == "DateDiff" || name == "DateAdd") {
+            static const char* const intervals[] = {"'d'", "'q'", "'yyyy'", "'h'"};
+            std::vector<Node> interval{word(pick(intervals), 't')};
+            Node node = call(name, 2, depth, std::move(interval));
+            node.kind = name == "DateAdd" ? 'd' : 'n';
             return node;
         }
-        }
+        Node node = call(name, name == "Switch" ? 4 : 3, depth);
+        if (name == "Mid")
+            node.kind = 't';
+        else if (name == "Switch") // its conditions and values in one list, of one type on the server
+            node.kind =
+                chosenKind({&node.children[0], &node.children[1], &node.children[2], &node.children[3]}, node.mixes);
+        else
+            node.kind = chosenKind({&node.children[1], &node.children[2]}, node.mixes);
+        return node;
     }
 
     std::mt19937 draw_;
 };
 
+// How an expression is read: as the value it gives, or as the condition of
+// a WHERE (the count of the rows it keeps).
+enum class Reading { Value, Condition };
+
 // A result in one text for both engines: numbers as VB writes them (whole
-// ones exactly), texts and dates quoted, an error by its category.
-std::string outcomeText(Connection& connection, const std::string& expression, const char* row)
+// ones exactly, money too where exactMoney), texts and dates quoted, an error
+// by its category (with its text where withText).
+std::string outcomeText(Connection& connection, const std::string& expression, const char* row, Reading reading,
+                        bool exactMoney = false, bool withText = false)
 {
+    const QString sql = reading == Reading::Value
+        ? u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row)
+        : u"SELECT Count(*) AS v FROM "_s + QLatin1StringView(row) + u" WHERE "_s + QString::fromStdString(expression);
     ForwardReader reader;
-    DbError error = reader.open(
-        u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row), connection);
+    DbError error = reader.open(sql, connection);
     if (!error.isError() && !reader.next())
         error = reader.error().isError() ? reader.error() : DbError::make(ErrorCategory::Other, u"no row"_s);
     if (error.isError())
-        return "error: " + categoryText(error.category);
+        return "error: " + categoryText(error.category) + (withText ? ": " + error.description.toStdString() : "");
     const text::Value value = reader.value(0);
+    if (exactMoney && value.kind() == text::Value::Kind::Currency)
+        return value.asCurrency().toString().toStdString();
     switch (value.kind()) {
     case text::Value::Kind::Null:
     case text::Value::Kind::Empty: return "Null";
@@ -243,14 +265,17 @@ bool isError(const std::string& outcome)
     return outcome.starts_with("error");
 }
 
-// The connections on both engines, and the row an expression reads.
+// The connections on both engines, the row an expression reads and how.
 struct Engines {
     Connection& file;
     Connection& server;
     const char* row;
+    Reading reading = Reading::Value;
 
-    std::string onFile(const std::string& expression) const { return outcomeText(file, expression, row); }
-    std::string onServer(const std::string& expression) const { return outcomeText(server, expression, row); }
+    std::string onFile(const std::string& expression) const { return outcomeText(file, expression, row, reading); }
+    std::string onServer(const std::string& expression) const { return outcomeText(server, expression, row, reading); }
+    // The same connections reading values.
+    Engines values() const { return {file, server, row}; }
 };
 
 // A difference the engines keep, known by the expression and its outcomes.
@@ -278,8 +303,8 @@ bool skippedOrLaterOperand(const Node& expression, const std::string& onFile, co
     if (!isError(onFile) && !isError(onServer))
         return false;
     for (const Node* operand : operandsOf(expression)) {
-        const std::string alone = engines.onFile(operand->text());
-        if (alone == "Null" || alone != engines.onServer(operand->text()))
+        const std::string alone = engines.values().onFile(operand->text());
+        if (alone == "Null" || alone != engines.values().onServer(operand->text()))
             continue;
         const std::string without = expression.text(operand, "Null");
         const std::string fileWithout = engines.onFile(without);
@@ -303,8 +328,19 @@ bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::s
             == onServer)
             return true;
     }
-    return expression.mixes
+    // A condition is no value: Iif, Switch or Choose there mean what their chosen value means.
+    return engines.reading == Reading::Value && expression.mixes
         && engines.onFile("Iif(IsNull(" + expression.text() + "), Null, " + expression.text() + " & '')") == onServer;
+}
+
+// A condition that fails on both engines as its value fails: the value's
+// difference, which reading the values judges.
+bool failsAsItsValue(const Node& expression, const std::string& onFile, const std::string& onServer,
+                     const Engines& engines)
+{
+    return engines.reading == Reading::Condition && isError(onFile) && isError(onServer)
+        && engines.values().onFile(expression.text()) == onFile
+        && engines.values().onServer(expression.text()) == onServer;
 }
 
 // As docs/architecture.md lists them beside the Access dialect's other
@@ -319,6 +355,7 @@ const KnownDifference knownDifferences[] = {
      "Iif, Switch and Choose whose values mix texts, numbers and dates give one type on the server: every value "
      "as a text",
      mixedValuesAsTexts},
+    {"as its value", "a condition failing on both engines as its value fails on each", failsAsItsValue},
 };
 
 // The rows y and z in the database, and the connection opened on it.
@@ -326,12 +363,12 @@ void makeRows(TestDatabase& database, Connection& connection)
 {
     ASSERT_TRUE(database.failure().isEmpty()) << database.failure().toStdString();
     ASSERT_FALSE(database
-                     .createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME)"_s,
-                                    u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME)"_s})
+                     .createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME, c CURRENCY REAL)"_s,
+                                    u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME, c CURRENCY REAL)"_s})
                      .isError());
     ASSERT_FALSE(database
-                     .run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30')"_s,
-                           u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL)"_s})
+                     .run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30', 922337203685477)"_s,
+                           u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL, NULL)"_s})
                      .isError());
     ASSERT_FALSE(database.open(connection).isError());
 }
@@ -342,13 +379,10 @@ unsigned environmentNumber(const char* name, unsigned fallback)
     return text && *text ? unsigned(std::strtoul(text, nullptr, 10)) : fallback;
 }
 
-TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
+// Draws count expressions of the seed and reads each on both engines: the
+// differences none of the known ones covers.
+void expectSameOnBothEngines(Reading reading, unsigned seed, unsigned count)
 {
-    // One run unless told: an operand whose failure only one engine meets
-    // and that the rules below do not see is rare enough (a few in 20,000)
-    // that a fresh draw each run would fail now and then.
-    const unsigned seed = environmentNumber("WY_EXPRESSION_SEED", 1);
-    const unsigned count = environmentNumber("WY_EXPRESSION_COUNT", 3000);
     SCOPED_TRACE("WY_EXPRESSION_SEED=" + std::to_string(seed));
     TestDatabase onFile(TestEngine::Sqlite), onServer(TestEngine::Postgres);
     Connection file, server;
@@ -358,8 +392,8 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
     std::vector<std::string> differences;
     std::map<std::string, unsigned> known;
     for (unsigned k = 0; k < count; ++k) {
-        const Node expression = draw.next();
-        const Engines engines{file, server, k % 4 == 3 ? "z" : "y"};
+        const Node expression = reading == Reading::Value ? draw.next() : draw.nextCondition();
+        const Engines engines{file, server, k % 4 == 3 ? "z" : "y", reading};
         const std::string text = expression.text();
         const std::string atFile = engines.onFile(text), atServer = engines.onServer(text);
         if (atFile == atServer)
@@ -382,6 +416,83 @@ TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
     EXPECT_TRUE(differences.empty()) << differences.size() << " of " << count
                                      << " expressions differ (as listed:" << listed << "):" << shown;
 }
+
+// One run unless told: an operand whose failure only one engine meets and
+// that the known differences do not see is rare enough (a few in 20,000)
+// that a fresh draw each run would fail now and then.
+TEST(ExpressionParity, RandomExpressionsGiveTheSameOnBothEngines)
+{
+    expectSameOnBothEngines(Reading::Value, environmentNumber("WY_EXPRESSION_SEED", 1),
+                            environmentNumber("WY_EXPRESSION_COUNT", 3000));
+}
+
+// A value as the condition of a WHERE keeps the rows the value, read as a
+// truth, keeps: a date by its serial, a text as the number it reads as, the
+// value Iif, Switch or Choose give by its own kind.
+TEST(ExpressionParity, RandomConditionsKeepTheSameRowsOnBothEngines)
+{
+    expectSameOnBothEngines(Reading::Condition, environmentNumber("WY_EXPRESSION_SEED", 1),
+                            environmentNumber("WY_EXPRESSION_COUNT", 3000) / 3);
+}
+
+class EnginesAtTheirEdges : public ::testing::TestWithParam<TestEngine> {};
+
+// Where the engines once parted: a value as a condition, money at the ends of
+// its range, a Null of an expression among typed values, a number text beyond
+// a Double's range.
+TEST_P(EnginesAtTheirEdges, GiveWhatVbGives)
+{
+    TestDatabase database(GetParam());
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(makeRows(database, connection));
+    struct Case {
+        const char* expression;
+        Reading reading;
+        const char* expected; // a condition's count of rows of y
+    };
+    const Case cases[] = {
+        // The zero date is False, however it is chosen; a text must read as a number.
+        {"d", Reading::Condition, "0"},
+        {"Switch(n = 0, d, True, d)", Reading::Condition, "0"},
+        {"Choose(2, 255, d)", Reading::Condition, "0"},
+        {"Iif(n = 0, d, 255)", Reading::Condition, "0"},
+        {"Choose(1, 255, d)", Reading::Condition, "1"},
+        {"Switch(n = 0, d + 1, True, d)", Reading::Condition, "1"},
+        {"Switch(n = 1, d, True, 'abc')", Reading::Condition, "error: type"},
+        {"Choose(2, d, '2')", Reading::Condition, "1"},
+        // c holds 922337203685477: money beyond -922337203685477.5808 …
+        // 922337203685477.5807 is Overflow, never the range's end.
+        {"c + c", Reading::Value, "error: function: 数值溢出"},
+        {"c + 1", Reading::Value, "error: function: 数值溢出"},
+        {"Round(c + c, 2)", Reading::Value, "error: function: 数值溢出"},
+        {"Round(CCur('922337203685477.5807'), 0)", Reading::Value, "error: function: 数值溢出"},
+        {"Round(CCur('-922337203685477.5808'), 0)", Reading::Value, "error: function: 数值溢出"},
+        {"CCur(922337203685477.5)", Reading::Value, "error: function: 数值溢出"},
+        {"Round(c, 0)", Reading::Value, "922337203685477"},
+        {"-c - c", Reading::Value, "error: function: 数值溢出"},
+        {"c - 1", Reading::Value, "922337203685476"},
+        {"CCur('922337203685477.5808')", Reading::Value, "error: function: 数值溢出"},
+        {"CCur('-922337203685477.5809')", Reading::Value, "error: function: 数值溢出"},
+        {"CCur('922337203685477.5807')", Reading::Value, "922337203685477.5807"},
+        {"CCur(' -922337203685477.5808')", Reading::Value, "-922337203685477.5808"},
+        {"CCur(922337203685477.5807)", Reading::Value, "922337203685477.5807"},
+        {"CCur(-922337203685477.5808)", Reading::Value, "-922337203685477.5808"},
+        {"Switch(0, Iif(255, Null, Null), -1, 255)", Reading::Value, "255"},
+        {"Choose(1, Iif(n = 0, Null, Null), 2.5)", Reading::Value, "Null"},
+        {"Iif(n = 1, -2, Iif(n = 0, Null, Null))", Reading::Value, "Null"},
+        {"Format('1E+400', '0.00')", Reading::Value, "'1E+400'"},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = outcomeText(connection, c.expression, "y", c.reading, true, true);
+        const std::string expected = c.expected;
+        // A failure by its category and the start of its text.
+        EXPECT_EQ(expected.starts_with("error") ? outcome.substr(0, expected.size()) : outcome, expected)
+            << c.expression << " gave " << outcome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, EnginesAtTheirEdges, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return engineName(info.param); });
 
 class BoundText : public ::testing::TestWithParam<TestEngine> {};
 
