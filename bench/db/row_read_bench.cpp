@@ -29,6 +29,7 @@
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/db/forward_reader.h"
@@ -645,6 +646,8 @@ QString machineLoad()
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv,
+                          "bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)");
     wy::text::pinLocalTimeZone();
     const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5); // pairs enough for a median

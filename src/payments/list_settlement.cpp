@@ -336,8 +336,8 @@ private:
 
 // A transaction of a command over marked rows takes about this long, its
 // rows fitted to the time the last one took: another workstation's save
-// waits for one at most.
-constexpr long long TransactionMs = 60;
+// waits for one at most, and the commits and pauses between cost little.
+constexpr long long TransactionMs = 100;
 constexpr long long FirstTransactionRows = 64;
 
 long long fittedRows(long long rows, long long tookMs)

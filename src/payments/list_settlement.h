@@ -120,8 +120,8 @@ using MarkedListRowSource = std::function<bool(std::vector<MarkedListRow>& rows,
 using Stop = std::function<bool()>;
 
 // Pays or reopens the count marked rows next() hands out, each handful read
-// and written in a transaction of its own, sized to a few tens of
-// milliseconds, with a pause between two for another workstation's save
+// and written in a transaction of its own, sized to about 100 ms, with a
+// pause between two for another workstation's save
 // (db::letWaitingWritersIn); each read inside its transaction
 // (whether the list gives it, its values now), as they stood when marked: a
 // row is written while its stamp is no

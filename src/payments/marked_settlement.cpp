@@ -30,13 +30,19 @@ public:
 
     long long count() const { return count_; }
 
-    // Chunks until there are at least most rows, as they are now.
+    // Chunks until there are at least most rows, as they are now: those of
+    // one fence read together, in one statement on a server.
     bool next(std::vector<MarkedListRow>& rows, long long most, db::DbError& error)
     {
         while ((long long)rows.size() < most && next_ < chunks_.size() && !error.isError()) {
+            const std::size_t first = next_;
+            db::BookmarkSet together = chunks_[next_++].second;
+            while (next_ < chunks_.size() && chunks_[next_].first == chunks_[first].first
+                   && (long long)rows.size() + (long long)(next_ - first + 1) * ChunkRows <= most)
+                together |= chunks_[next_++].second;
             const std::size_t before = rows.size();
-            error = readChunk(rows);
-            handed_.push_back((long long)(rows.size() - before));
+            error = readChunks(chunks_[first].first, together, rows);
+            reads_.push_back({first, (long long)(rows.size() - before)});
         }
         return !rows.empty() && !error.isError();
     }
@@ -44,9 +50,15 @@ public:
     // The marks of the chunks after the first reached rows handed out.
     std::vector<std::pair<long long, db::BookmarkSet>> unreached(long long reached) const
     {
-        std::size_t at = 0;
-        for (long long rows = 0; at < handed_.size() && rows + handed_[at] <= reached; ++at)
-            rows += handed_[at];
+        std::size_t at = next_;
+        long long rows = 0;
+        for (const Read& read : reads_) {
+            if (rows + read.rows > reached) {
+                at = read.firstChunk;
+                break;
+            }
+            rows += read.rows;
+        }
         std::vector<std::pair<long long, db::BookmarkSet>> marks;
         for (; at < chunks_.size(); ++at) {
             if (!marks.empty() && marks.back().first == chunks_[at].first)
@@ -58,11 +70,14 @@ public:
     }
 
 private:
-    // The next chunk's rows, as they are now.
-    db::DbError readChunk(std::vector<MarkedListRow>& chunk)
+    struct Read {
+        std::size_t firstChunk = 0;
+        long long rows = 0; // handed out
+    };
+
+    // The rows of the marks, of one fence, as they are now.
+    db::DbError readChunks(long long ceiling, const db::BookmarkSet& rows, std::vector<MarkedListRow>& chunk)
     {
-        const auto& [fence, rows] = chunks_[next_++];
-        const long long ceiling = fence; // a lambda captures no structured binding on clang 14
         return list_.readRows(rows, narrowed_, [&](db::Bookmark mark, const db::Recordset::RowValues* values) {
             MarkedListRow& row = chunk.emplace_back();
             row.mark = mark;
@@ -96,7 +111,7 @@ private:
     long long count_ = 0;
     std::vector<std::pair<long long, db::BookmarkSet>> chunks_; // with the fence of their rows
     std::size_t next_ = 0;
-    std::vector<long long> handed_; // rows handed out of each chunk read
+    std::vector<Read> reads_;
 };
 
 } // namespace
