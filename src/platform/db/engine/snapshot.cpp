@@ -133,9 +133,6 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
     const int columns = st.columnCount();
     if (columns == 0)
         return core.runToEnd(st);
-    // Each row is copied as it is stepped: a server hands the rows over in
-    // batches rather than as one result held whole beside the copy.
-    st.readOnceForward();
 
     auto snapshot = std::make_shared<Snapshot>();
     const int hidden = std::clamp(statement.hiddenColumns(), 0, columns);
