@@ -26,6 +26,7 @@
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/server_databases.h"
@@ -361,6 +362,7 @@ std::unique_ptr<bench::GeneratedSet> generated(int currentPeriod)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, "bench_period_end_closing [SET.ZQ] [runs] [--server]");
     wy::text::pinLocalTimeZone();
     const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
     argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);

@@ -21,14 +21,19 @@
 // cursor fetched in batches of the reader's size, each once the one before is
 // read (the reader has the server make the next batch meanwhile), and as one
 // query read in single-row mode, the server sending rows while they are
-// taken; the recordset's as one query whose result keeps every row; until the server's columns carry their Access
-// types, Yes/No columns there read as whole numbers on both sides. Then a forward pass over ten times the rows of a
-// narrow table gives its peak resident memory on the server beside a file's (goal: at most 20 MiB more).
+// taken; the recordset's as the same cursor's batches, every one kept until
+// the last is read, then every value taken (one query whose result keeps
+// every row costs several times as much in libpq itself); until the server's
+// columns carry their Access types, Yes/No columns there read as whole numbers
+// on both sides. Then a forward pass over ten times the rows of a narrow table
+// gives its peak resident memory on the server beside a file's (goal: at most
+// 20 MiB more).
 //
 //   bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/db/forward_reader.h"
@@ -458,16 +463,27 @@ PGresult* checked(PGconn* connection, PGresult* result)
     return result;
 }
 
-// The hand-written read of the recordset's work on a server: one libpq
-// query, its result holding every row, then every value taken.
+// The hand-written read of the recordset's work on a server: the rows
+// fetched from a cursor in batches of the reader's size, as the recordset
+// has them fetched, every batch kept, then every value taken.
 Result readBareServer(const Database& where)
 {
     Checksum sum;
     const bench::Stopwatch clock;
     PGconn* connection = connectBare(where);
-    PGresult* result = checked(connection, PQexec(connection, Select));
-    addServerRows(sum, result, where);
-    PQclear(result);
+    PQclear(checked(connection, PQexec(connection, "BEGIN READ ONLY")));
+    PQclear(
+        checked(connection, PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
+    std::vector<PGresult*> kept;
+    for (int fetched = 500; fetched == 500;) {
+        kept.push_back(checked(connection, PQexec(connection, "FETCH FORWARD 500 FROM rows")));
+        fetched = PQntuples(kept.back());
+    }
+    PQclear(checked(connection, PQexec(connection, "COMMIT")));
+    for (PGresult* batch : kept) {
+        addServerRows(sum, batch, where);
+        PQclear(batch);
+    }
     PQfinish(connection);
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
@@ -645,6 +661,8 @@ QString machineLoad()
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv,
+                          "bench_db_read [rows] [pairs] [--server]      (defaults 100,000 rows, 5 pairs, never fewer)");
     wy::text::pinLocalTimeZone();
     const int rows = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5); // pairs enough for a median
@@ -667,7 +685,7 @@ int main(int argc, char** argv)
     const char* handName =
         onServer ? "bare libpq: a cursor's batches, every value taken" : "bare C API: every value read";
     const char* keptName =
-        onServer ? "bare libpq: one query, every value taken" : "bare C API: every value kept, then taken";
+        onServer ? "bare libpq: a cursor's batches kept, then every value" : "bare C API: every value kept, then taken";
     std::vector<Pair> pairs{
         {"forward-only reader",
          1.1,

@@ -2,9 +2,9 @@
 // operator pages it: the table opened by name through the layer, read by
 // page through its primary key, every value of 25 rows read a page down at
 // a time, at pages spread over the whole list. The hand-written side does
-// the same work through libpq: every key read in the list's order, then each
-// row of a page by its key through one prepared statement, in blocks of 64
-// rows as the layer fetches them (so that scrolling on needs no fetch), each
+// the same work through libpq: every key read in the list's order, then the
+// rows of a page by their keys, a block of 64 rows in one prepared statement
+// as the layer fetches them (so that scrolling on needs no fetch), each
 // value of the rows shown taken in the form the program shows. Both sides sum
 // every value shown into a checksum (a mismatch fails). The sides take turns;
 // the ratio is the median of the pairs' ratios with its spread, and the
@@ -18,6 +18,7 @@
 //   bench_server_pages [rows] [pairs] [--access]   (defaults 100,000 rows, 5 pairs)
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,16 @@ Result pageInLayer(const QString& server, const Shape& shape)
     return result;
 }
 
+// "SELECT * FROM h WHERE code = $1 OR code = $2 …": a block of rows by their
+// keys in one statement, as the layer asks for them on a server.
+std::string blockByKeys()
+{
+    std::string sql = "SELECT * FROM h WHERE ";
+    for (int row = 1; row <= FetchRows; ++row)
+        sql += (row > 1 ? " OR code = $" : "code = $") + std::to_string(row);
+    return sql;
+}
+
 Result pageByHand(const QString& server, const Shape& shape)
 {
     Result result;
@@ -118,32 +130,43 @@ Result pageByHand(const QString& server, const Shape& shape)
     PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
     const bench::Stopwatch clock;
     PGresult* keys = PQexec(connection, shape.handKeys());
-    PQclear(PQprepare(connection, "row", "SELECT * FROM h WHERE code = $1", 1, nullptr));
+    PQclear(PQprepare(connection, "block", blockByKeys().c_str(), FetchRows, nullptr));
     const long long rows = PQntuples(keys);
-    std::vector<PGresult*> fetched(std::size_t(rows), nullptr);
+    std::vector<PGresult*> blocks; // each block's rows, in the server's order
+    std::vector<std::pair<const PGresult*, int>> fetched(std::size_t(rows), {nullptr, 0});
     for (const long long start : pageStarts(rows)) {
         const bench::Stopwatch page;
-        for (long long block = start / FetchRows * FetchRows; block < start + PageRows; block += FetchRows)
-            for (long long position = block; position < std::min(rows, block + FetchRows); ++position)
-                if (!fetched[position]) {
-                    const char* key = PQgetvalue(keys, int(position), 0);
-                    fetched[position] = PQexecPrepared(connection, "row", 1, &key, nullptr, nullptr, 0);
-                }
+        for (long long block = start / FetchRows * FetchRows; block < start + PageRows; block += FetchRows) {
+            if (fetched[block].first)
+                continue;
+            // A short block asks for its last row again, as the layer's does.
+            const long long end = std::min(rows, block + FetchRows);
+            std::vector<const char*> values;
+            for (long long position = block; position < block + FetchRows; ++position)
+                values.push_back(PQgetvalue(keys, int(std::min(position, end - 1)), 0));
+            PGresult* read =
+                blocks.emplace_back(PQexecPrepared(connection, "block", FetchRows, values.data(), nullptr, nullptr, 0));
+            for (long long position = block; position < end; ++position)
+                for (int row = 0; row < PQntuples(read); ++row)
+                    if (std::strcmp(PQgetvalue(read, row, 0), values[std::size_t(position - block)]) == 0)
+                        fetched[position] = {read, row};
+        }
         for (long long position = start; position < start + PageRows; ++position) {
-            const PGresult* row = fetched[position];
-            mix(result.checksum, QString::fromUtf8(PQgetvalue(row, 0, 0)));
-            mix(result.checksum, QString::fromUtf8(PQgetvalue(row, 0, 1)));
+            const auto [row, at] = fetched[position];
+            mix(result.checksum, QString::fromUtf8(PQgetvalue(row, at, 0)));
+            mix(result.checksum, QString::fromUtf8(PQgetvalue(row, at, 1)));
             mix(result.checksum,
-                text::Value(text::Currency::fromDouble(std::strtod(PQgetvalue(row, 0, 2), nullptr))).toText());
-            mix(result.checksum, text::Value(std::int64_t(std::strtoll(PQgetvalue(row, 0, 3), nullptr, 10))).toText());
+                text::Value(text::Currency::fromDouble(std::strtod(PQgetvalue(row, at, 2), nullptr))).toText());
+            mix(result.checksum, text::Value(std::int64_t(std::strtoll(PQgetvalue(row, at, 3), nullptr, 10))).toText());
             mix(result.checksum,
-                text::Value(QDateTime::fromString(QString::fromLatin1(PQgetvalue(row, 0, 4)), u"yyyy-MM-dd HH:mm:ss"_s))
+                text::Value(
+                    QDateTime::fromString(QString::fromLatin1(PQgetvalue(row, at, 4)), u"yyyy-MM-dd HH:mm:ss"_s))
                     .toText());
         }
         result.pageSeconds.push_back(page.wallSeconds());
     }
-    for (PGresult* row : fetched)
-        PQclear(row);
+    for (PGresult* block : blocks)
+        PQclear(block);
     result.seconds = clock.wallSeconds();
     PQclear(keys);
     PQfinish(connection);
@@ -154,6 +177,8 @@ Result pageByHand(const QString& server, const Shape& shape)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv,
+                          "bench_server_pages [rows] [pairs] [--access]   (defaults 100,000 rows, 5 pairs)");
     text::pinLocalTimeZone();
     const int rows = std::max(PageRows * 2, argc > 1 ? std::atoi(argv[1]) : 100000);
     const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);

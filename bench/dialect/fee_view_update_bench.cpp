@@ -12,6 +12,7 @@
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
 #include "platform/text/local_time_zone.h"
@@ -94,6 +95,8 @@ Result byHand(const QString& path, int period)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv,
+                          "fee_view_update_bench [householders] [periods] [runs]     (default 100000, 12, 5)");
     wy::text::pinLocalTimeZone();
     bench::LargeSetSpec spec;
     spec.householders = argc > 1 ? std::atoi(argv[1]) : 100000;

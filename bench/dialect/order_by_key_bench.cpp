@@ -5,6 +5,7 @@
 //   order_by_key_bench [householders]     (default 100000)
 #include "generator/exit_on_error.h"
 #include "generator/large_set_writer.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ double best(db::Connection& connection, const QString& sql)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, "order_by_key_bench [householders]     (default 100000)");
     wy::text::pinLocalTimeZone();
     bench::LargeSetSpec spec;
     spec.householders = argc > 1 ? std::atoi(argv[1]) : 100000;

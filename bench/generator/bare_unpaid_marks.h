@@ -7,8 +7,9 @@
 #include "generator/bare_sqlite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,14 +23,39 @@ inline std::string listedFeeRowsSql(int period)
 
 struct ListedKeys {
     std::vector<std::pair<long long, std::string>> keys; // FPeriod and 用户编号, in the list's order
-    std::unordered_map<std::string, long long> placeOf;  // by listedKeyText
-    long long fence = 0;                                 // the rows' stamp fence, read with them
+    // Each key's hash (listedKeyHash) and place, by hash: a key is found by a
+    // binary search and a comparison, as the list finds its rows, with no
+    // text made for it.
+    std::vector<std::pair<std::uint64_t, long long>> byHash;
+    long long fence = 0; // the rows' stamp fence, read with them
 };
 
-inline std::string listedKeyText(sqlite3_stmt* st)
+inline std::uint64_t listedKeyHash(long long period, std::string_view code)
 {
-    return std::to_string(sqlite3_column_int64(st, 0)) + '|'
-        + reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (int i = 0; i < 8; ++i)
+        hash = (hash ^ ((std::uint64_t(period) >> (8 * i)) & 0xff)) * 1099511628211ULL;
+    for (const char c : code)
+        hash = (hash ^ std::uint8_t(c)) * 1099511628211ULL;
+    return hash;
+}
+
+inline std::string_view codeOf(sqlite3_stmt* st)
+{
+    return {reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), std::size_t(sqlite3_column_bytes(st, 1))};
+}
+
+// The place of the key the row gives (FPeriod, 用户编号), or -1.
+inline long long listedPlace(const ListedKeys& listed, sqlite3_stmt* st)
+{
+    const long long period = sqlite3_column_int64(st, 0);
+    const std::string_view code = codeOf(st);
+    const std::uint64_t hash = listedKeyHash(period, code);
+    auto at = std::lower_bound(listed.byHash.begin(), listed.byHash.end(), std::pair{hash, 0LL});
+    for (; at != listed.byHash.end() && at->first == hash; ++at)
+        if (const auto& key = listed.keys[std::size_t(at->second)]; key.first == period && key.second == code)
+            return at->second;
+    return -1;
 }
 
 // The listed keys in the list's order (用户编号, then the period) and the stamp fence, in one read.
@@ -43,11 +69,12 @@ inline ListedKeys listedKeys(sqlite3* db, int period)
     eachBareRow(db,
                 "SELECT FPeriod, 用户编号" + listedFeeRowsSql(period) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
                 [&](sqlite3_stmt* st) {
-                    listed.placeOf.emplace(listedKeyText(st), (long long)listed.keys.size());
-                    listed.keys.emplace_back(sqlite3_column_int64(st, 0),
-                                             reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    const long long period = sqlite3_column_int64(st, 0);
+                    listed.byHash.emplace_back(listedKeyHash(period, codeOf(st)), (long long)listed.keys.size());
+                    listed.keys.emplace_back(period, std::string(codeOf(st)));
                 });
     execBare(db, "COMMIT");
+    std::sort(listed.byHash.begin(), listed.byHash.end());
     return listed;
 }
 
@@ -60,8 +87,8 @@ inline bool unpaidPlacesByHand(sqlite3* db, int period, const ListedKeys& listed
     for (const char* unpaid : {"FFlag COLLATE acc_text < 'Y'", "FFlag COLLATE acc_text > 'Y'", "FFlag IS NULL"})
         ok = eachBareRow(db, "SELECT FPeriod, 用户编号" + listedFeeRowsSql(period) + " AND " + unpaid,
                          [&](sqlite3_stmt* st) {
-                             if (const auto at = listed.placeOf.find(listedKeyText(st)); at != listed.placeOf.end())
-                                 places.push_back(at->second);
+                             if (const long long place = listedPlace(listed, st); place >= 0)
+                                 places.push_back(place);
                          })
             && ok;
     std::sort(places.begin(), places.end());

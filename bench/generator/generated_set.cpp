@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace wy::bench {
@@ -109,6 +110,10 @@ std::unique_ptr<GeneratedSet> setFromArguments(int argc, char** argv, int* next,
                                                const char* usage)
 {
     std::unique_ptr<GeneratedSet> set;
+    if (*next < argc && (std::string(argv[*next]) == "--help" || std::string(argv[*next]) == "-h")) {
+        std::printf("usage: %s\n", usage);
+        std::exit(0);
+    }
     if (*next + 1 < argc && std::string(argv[*next]) == "--householders") {
         defaults.householders = std::atoi(argv[*next + 1]);
         *next += 2;

@@ -43,7 +43,8 @@ private:
 // The set named on a benchmark's command line from argument *next on: a file
 // made with wy_make_large_set, or "--householders N [--periods P] [--items K]"
 // for a set generated with the defaults given for the rest; *next then stands
-// after the set's arguments. A missing set prints the usage and gives null.
+// after the set's arguments. A missing set prints the usage and gives null;
+// --help prints it and ends the program.
 std::unique_ptr<GeneratedSet> setFromArguments(int argc, char** argv, int* next, LargeSetSpec defaults,
                                                const char* usage);
 

@@ -7,6 +7,7 @@
 // seed 1. The same arguments give the same set. Prints the time and the size.
 #include "large_set_writer.h"
 #include "platform/text/local_time_zone.h"
+#include "usage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,11 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const char* const Usage = "wy_make_large_set [--householders N] [--items N] [--periods N] [--seed S] "
+                          "[--current YYYYPP] FILE";
+
 int usage()
 {
-    std::fputs("usage: wy_make_large_set [--householders N] [--items N] [--periods N] [--seed S] [--current YYYYPP] "
-               "FILE\n",
-               stderr);
+    std::fprintf(stderr, "usage: %s\n", Usage);
     return 2;
 }
 
@@ -30,6 +32,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, Usage);
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,46 @@ inline bool pgOk(const PgResult& result)
 {
     const ExecStatusType status = PQresultStatus(result.get());
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The rows a write changes a round trip, as the program's writes over many
+// rows send them (pipelined).
+constexpr std::size_t PipelinedRows = 256;
+
+// Runs the prepared statement once for each row of values, all of them in one
+// round trip (libpq's pipeline), as the program runs a write over many rows;
+// adds the rows each changed to changed. False when one failed, which is told.
+inline bool pgRunEachPrepared(PGconn* pg, const char* statement, const std::vector<std::vector<std::string>>& rows,
+                              long long& changed)
+{
+    if (rows.empty())
+        return true;
+    bool ok = PQenterPipelineMode(pg) == 1;
+    for (const std::vector<std::string>& values : rows) {
+        std::vector<const char*> params;
+        for (const std::string& v : values)
+            params.push_back(v.c_str());
+        ok = ok && PQsendQueryPrepared(pg, statement, int(params.size()), params.data(), nullptr, nullptr, 0) == 1;
+    }
+    ok = ok && PQpipelineSync(pg) == 1;
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+        const PgResult result(PQgetResult(pg), &PQclear);
+        ok = pgOk(result);
+        changed += ok ? std::atoll(PQcmdTuples(result.get())) : 0;
+        while (PGresult* end = PQgetResult(pg)) // the null after each result
+            PQclear(end);
+    }
+    for (PGresult* rest; (rest = PQgetResult(pg)) != nullptr;) // the sync, or what a failure left
+        if (PQresultStatus(rest) == PGRES_PIPELINE_SYNC) {
+            PQclear(rest);
+            break;
+        } else {
+            PQclear(rest);
+        }
+    PQexitPipelineMode(pg);
+    if (!ok)
+        std::fprintf(stderr, "%s\n%s", statement, PQerrorMessage(pg));
+    return ok;
 }
 
 // Runs the statements in turn until one fails, which is told; false then.

@@ -3,11 +3,12 @@
 // rows on a 10,000-householder set of twelve periods. The window side times the menu
 // command as the operator waits for it: the marked rows read from the list by
 // key, each written with the state it was read in and its stamp no higher than
-// the fence it was marked at checked, one transaction, the list read again.
+// the fence it was marked at checked, in short transactions, the list read again.
 // The bare side does the same by hand through SQLite's C API: the fence and the
 // listed rows read, one prepared UPDATE per row stating the state read and the
 // stamp (reopening computes the amounts in ten-thousandths as the program
-// does), the period checked, one transaction, the count and first screen of
+// does), in transactions of 1,024 rows each begun with the period checked and
+// followed by the program's pause for others' saves, the count and first screen of
 // the list read again, the file opened as the layer opens it. Each side runs
 // in a child of its own on a fresh copy, the sides taking turns; the ratio is
 // the median of the pairs' ratios, with their spread; peak memory is each
@@ -26,9 +27,18 @@
 // With --server both sides work on the test server (scripts/pg_test_server.sh),
 // each run on a fresh copy of the set there reached over TCP, the window's
 // session opening it as a workstation's configuration names it; the hand side
-// reads the list in one snapshot and writes through libpq; the checksums over
+// reads the list in one snapshot and writes through libpq, its prepared
+// UPDATEs pipelined 256 a round trip as the program sends them, in
+// transactions of 1,024 rows, each begun with the period checked (the
+// program fits its transactions' rows to their time); the checksums over
 // every value as the server gives it; at least five pairs.
+//
+// With --save-waits, on a file, another workstation's cashier saves a payment
+// every 200 ms (cashier_saves.h): a number of saves with the list open and
+// idle, then as many as fit while 缴纳选择记录 pays every marked row; their
+// medians and 95th percentiles, and the saves locked out.
 //   QT_QPA_PLATFORM=offscreen bench_marked_settle (SET.ZQ | --householders N) [runs] [--server]
+//   QT_QPA_PLATFORM=offscreen bench_marked_settle (SET.ZQ | --householders N) --save-waits [idle saves]
 #include "generator/bare_sqlite.h"
 #include "generator/bare_unpaid_marks.h"
 #include "generator/bench_size.h"
@@ -40,6 +50,7 @@
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "generator/stored_checksum.h"
+#include "payments/cashier_saves.h"
 #include "payments/frm_jf_man.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
@@ -59,12 +70,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +88,11 @@ namespace {
 
 const char* const PayDate = "2024-12-20";
 const char* const Cashier = "收银";
+// The hand sides commit every so many rows (on a file with the program's
+// pause of 6 ms after each): the program writes marked rows in short
+// transactions, each fitted to about 100 ms, so that another workstation's
+// save waits one at most.
+constexpr long long TransactionRows = 1024;
 
 struct Settled {
     double paySeconds = 0;
@@ -381,14 +399,19 @@ bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsS
                const std::function<bool(std::vector<BareRow>&)>& read, long long& written)
 {
     std::vector<BareRow> rows;
-    if (!bench::execBare(db, "BEGIN IMMEDIATE"))
-        return false;
-    sqlite3_stmt* guard = nullptr;
-    sqlite3_prepare_v2(db, "SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?", -1, &guard, nullptr);
-    sqlite3_bind_int(guard, 1, current);
-    bool ok = sqlite3_step(guard) == SQLITE_ROW;
-    sqlite3_finalize(guard);
-    ok = ok && read(rows);
+    // Each transaction begins with the period checked, as the program's do.
+    const auto begin = [&] {
+        if (!bench::execBare(db, "BEGIN IMMEDIATE"))
+            return false;
+        sqlite3_stmt* guard = nullptr;
+        sqlite3_prepare_v2(db, "SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?", -1, &guard, nullptr);
+        sqlite3_bind_int(guard, 1, current);
+        const bool found = sqlite3_step(guard) == SQLITE_ROW;
+        sqlite3_finalize(guard);
+        return found;
+    };
+    long long inTransaction = 0;
+    bool ok = begin() && read(rows);
     const std::string sql = settleSql(pay, false);
     sqlite3_stmt* st = nullptr;
     ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
@@ -409,7 +432,12 @@ bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsS
              const bool stepped = sqlite3_step(st) == SQLITE_DONE;
              written += sqlite3_changes(db);
              sqlite3_reset(st);
-             return stepped;
+             if (!stepped || ++inTransaction % TransactionRows != 0)
+                 return stepped;
+             // The program's pause for another workstation's save (db::letWaitingWritersIn).
+             const bool committed = bench::execBare(db, "COMMIT");
+             std::this_thread::sleep_for(std::chrono::milliseconds(6));
+             return committed && begin();
          });
     sqlite3_finalize(st);
     ok = ok && bench::execBare(db, "COMMIT");
@@ -535,15 +563,27 @@ bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decim
 {
     std::vector<BareRow> rows;
     long long fence = 0;
-    if (!readListedOnServer(pg, current, rows, fence) || !bench::pgOk(bench::pgRun(pg, "BEGIN")))
+    if (!readListedOnServer(pg, current, rows, fence))
         return false;
-    const bench::PgResult guard = bench::pgRun(
-        pg, "SELECT \"FCurrPeriod\" FROM \"MMAisSet\" WHERE \"FCurrPeriod\" = $1", {std::to_string(current)});
     const char* const statement = pay ? "pay" : "reopen";
-    bool ok = bench::pgOk(guard) && PQntuples(guard.get()) == 1
-        && bench::pgOk(bench::PgResult(PQprepare(pg, statement, settleSql(pay, true).c_str(), 0, nullptr), &PQclear));
+    bool ok =
+        bench::pgOk(bench::PgResult(PQprepare(pg, statement, settleSql(pay, true).c_str(), 0, nullptr), &PQclear));
+    // Each transaction begins with the period checked, as the program's do.
+    const auto begin = [&] {
+        const bool begun = bench::pgOk(bench::pgRun(pg, "BEGIN"));
+        const bench::PgResult guard = bench::pgRun(
+            pg, "SELECT \"FCurrPeriod\" FROM \"MMAisSet\" WHERE \"FCurrPeriod\" = $1", {std::to_string(current)});
+        return begun && bench::pgOk(guard) && PQntuples(guard.get()) == 1;
+    };
+    std::vector<std::vector<std::string>> batch;
+    long long inTransaction = 0;
+    const auto send = [&] {
+        const bool sent = bench::pgRunEachPrepared(pg, statement, batch, written);
+        batch.clear();
+        return sent;
+    };
     const auto money = [](long long ticks) { return text::Currency::fromTicks(ticks).toString().toStdString(); };
-    ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
+    ok = ok && begin() && writeListed(rows, current, pay, [&](const BareRow& row) {
              std::vector<std::string> values;
              if (pay) {
                  values = {std::to_string(current), PayDate, Cashier};
@@ -555,14 +595,13 @@ bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decim
                   {std::to_string(row.period), row.code, std::to_string(row.paidPeriod), std::to_string(row.billNo),
                    money(row.opening), money(row.amount), money(row.closing), std::to_string(row.stamp)})
                  values.push_back(value);
-             std::vector<const char*> params;
-             for (const std::string& value : values)
-                 params.push_back(value.c_str());
-             const bench::PgResult done(
-                 PQexecPrepared(pg, statement, int(params.size()), params.data(), nullptr, nullptr, 0), &PQclear);
-             written += bench::pgOk(done) ? std::atoll(PQcmdTuples(done.get())) : 0;
-             return bench::pgOk(done);
+             batch.push_back(std::move(values));
+             if (batch.size() == bench::PipelinedRows && !send())
+                 return false;
+             return ++inTransaction % TransactionRows != 0
+                 || (send() && bench::pgOk(bench::pgRun(pg, "COMMIT")) && begin());
          });
+    ok = ok && send();
     if (!ok)
         std::fprintf(stderr, "settling by hand: %s", PQerrorMessage(pg));
     ok = ok && bench::pgOk(bench::pgRun(pg, "COMMIT"));
@@ -599,6 +638,60 @@ Settled settleByHandOnServer(const QString& connection)
     return s;
 }
 
+// The cashier's rows: unpaid, from the end of the list's order, which the
+// command reaches last.
+std::vector<std::pair<QString, int>> cashierRows(const std::string& file, int count)
+{
+    std::vector<std::pair<QString, int>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT 用户编号, FPeriod FROM IC交费 WHERE FFlag IS NOT 'Y' "
+                               "ORDER BY 用户编号 DESC, FPeriod DESC LIMIT ?",
+                               -1, &st, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_int(st, 1, count);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                  sqlite3_column_int(st, 1));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// --save-waits: another workstation's cashier saves every 200 ms, first while
+// the payment list stands open with every row marked, then while 缴纳选择记录
+// pays them; the saves' medians and 95th percentiles compared. On a file:
+// on a server writers queue on the write lock, a save waits one transaction.
+int saveWaits(const QString& file, int idleSaves)
+{
+    const int period = bench::setSetting(file.toStdString(), "FCurrPeriod");
+    bench::CashierSaves cashier(file, period, cashierRows(file.toStdString(), 100000));
+    ListWindow window(bench::SetPlace{file, {}, {}});
+    const long long marked = window.markEveryRow();
+    cashier.start(idleSaves);
+    const bench::SaveWaits idle = cashier.finish();
+    cashier.start();
+    const double paySeconds = window.command("JF-SLT");
+    const bench::SaveWaits busy = cashier.stop();
+    std::printf("%s: 缴纳选择记录 of %lld marked rows took %.3f s\n", qPrintable(QFileInfo(file).fileName()), marked,
+                paySeconds);
+    std::printf("%-34s %6s %9s %9s %9s %7s %10s %7s\n", "another cashier's saves", "saves", "median", "95th %",
+                "slowest", "saved", "locked out", "failed");
+    for (const auto& [what, w] : {std::pair{"idle (ms)", &idle}, std::pair{"during the command (ms)", &busy}})
+        std::printf("%-34s %6zu %9.1f %9.1f %9.1f %7lld %10lld %7lld\n", what, w->ms.size(), w->percentile(0.5),
+                    w->percentile(0.95), w->percentile(1), w->saved, w->lockedOut, w->failed);
+    std::printf("goal: none locked out, 95th percentile <= idle's + 200 ms: %lld locked out, %+.1f ms\n",
+                busy.lockedOut, busy.percentile(0.95) - idle.percentile(0.95));
+    const bool sound = marked > 0 && idle.failed == 0 && busy.failed == 0 && !busy.ms.empty();
+    if (!sound)
+        std::printf("FAILED\n");
+    return sound ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -606,11 +699,20 @@ int main(int argc, char** argv)
     wy::text::pinLocalTimeZone();
     const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
     argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
+    const bool waits = std::find(argv + 1, argv + argc, std::string_view("--save-waits")) != argv + argc;
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--save-waits")) - argv);
     int next = 1;
-    const std::unique_ptr<bench::GeneratedSet> set = bench::setFromArguments(
-        argc, argv, &next, {}, "bench_marked_settle (SET.ZQ | --householders N) [runs] [--server]");
+    const std::unique_ptr<bench::GeneratedSet> set =
+        bench::setFromArguments(argc, argv, &next, {},
+                                "bench_marked_settle (SET.ZQ | --householders N) [runs] [--server]\n"
+                                "       bench_marked_settle (SET.ZQ | --householders N) --save-waits [idle saves]");
     if (!set)
         return 2;
+    if (waits) {
+        if (!set->fresh())
+            bench::exitOnFailure(u"cannot copy the set"_s, set->original());
+        return saveWaits(set->copy(), argc > next ? std::max(1, std::atoi(argv[next])) : 40);
+    }
     const int asked = argc > next ? std::atoi(argv[next]) : 5;
     const int runs = onServer ? bench::pairsOnServer(asked) : std::max(1, asked);
     const std::unique_ptr<bench::ServerSet> server =

@@ -14,6 +14,7 @@
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
 #include "generator/session_on_set.h"
+#include "generator/usage.h"
 #include "payments/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
@@ -159,6 +160,7 @@ bench::ChildResult openBare(const std::string& file, int period)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, "bench_payment_list [householders=100000]");
     wy::text::pinLocalTimeZone();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

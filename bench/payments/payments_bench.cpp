@@ -21,6 +21,7 @@
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
+#include "generator/usage.h"
 #include "payments/payment_race.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/currency_rounding.h"
@@ -243,6 +244,9 @@ void print(const char* what, int run, const bench::RaceReport& r, std::uint64_t 
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(
+        argc, argv,
+        "bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2] [--server]");
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;

@@ -27,9 +27,10 @@
 //
 // Last, another cashier in a process of its own saves a payment every
 // 200 ms through the cashier's save, first on an idle file, then while the
-// window, its list read, marks every unpaid row again and again: the slowest
-// save of each and the saves refused. Goal: the slowest while marking at
-// most 200 ms longer than idle, none refused.
+// window, its list read, marks every unpaid row again and again: the median,
+// 95th percentile and slowest save of each (60 idle, about 60 while marking)
+// and the saves refused. Goal: the 95th percentile while marking at most 200
+// ms longer than idle, none refused.
 //
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/bare_sqlite.h"
@@ -41,7 +42,9 @@
 #include "generator/painted_before.h"
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
+#include "generator/usage.h"
 #include "payments/bill_row.h"
+#include "payments/cashier_saves.h"
 #include "payments/frm_jf_man.h"
 #include "payments/payment_save.h"
 #include "platform/db/sqlite/sqlite_access.h"
@@ -220,10 +223,12 @@ Marked markByHand(const std::string& file, int period)
     return m;
 }
 
-// Another cashier's saves, one every 200 ms, on rows of the current period.
+// Another cashier's saves, one every 200 ms, on rows of the current period
+// (cashier_saves.h): their median, 95th percentile and slowest.
 struct Saves {
     double slowestMs = 0;
     double medianMs = 0;
+    double p95Ms = 0;
     int saves = 0;
     int refused = 0;
     bool ok = false;
@@ -232,55 +237,37 @@ struct Saves {
 constexpr auto SaveEvery = std::chrono::milliseconds(200);
 
 // Unpaid rows of the period, by number: the other cashier's.
-std::vector<std::string> unpaidCodes(const std::string& file, int period, int count)
+std::vector<std::pair<QString, int>> unpaidRows(const std::string& file, int period, int count)
 {
-    std::vector<std::string> codes;
+    std::vector<std::pair<QString, int>> rows;
     sqlite3* db = bench::openAsTheLayer(file, SQLITE_OPEN_READONLY);
     sqlite3_stmt* st = nullptr;
     const std::string sql = "SELECT 用户编号 FROM IC交费 WHERE FPeriod = " + std::to_string(period)
         + " AND (FFlag <> 'Y' OR FFlag IS NULL) ORDER BY 用户编号 LIMIT " + std::to_string(count);
     if (db && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
-            codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), period);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    return codes;
+    return rows;
 }
 
-// Pays the rows of codes one every 200 ms, as a cashier's window saves them,
-// while going() holds (at most every code); each save timed.
+// Pays the rows one every 200 ms, as a cashier's window saves them, while
+// going() holds (at most every row).
 template <typename Going>
-Saves saveEvery200ms(const QString& file, int period, const std::vector<std::string>& codes, Going going)
+Saves saveEvery200ms(const QString& file, int period, const std::vector<std::pair<QString, int>>& rows, Going going)
 {
+    bench::CashierSaves cashier(file, period, rows);
+    cashier.start(int(rows.size()));
+    while (going() && !cashier.done())
+        std::this_thread::sleep_for(SaveEvery / 4);
+    const bench::SaveWaits waits = cashier.stop();
     Saves saves;
-    db::Connection connection;
-    if (connection.openFile(file).isError())
-        return saves;
-    payments::PaymentSettings settings;
-    settings.currPeriod = period;
-    std::vector<double> times;
-    auto next = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < codes.size() && going(); ++i) {
-        std::this_thread::sleep_until(next);
-        next += SaveEvery;
-        db::Recordset bill;
-        if (bill.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period) + u" AND 用户编号='"_s
-                          + QString::fromStdString(codes[i]) + u"'"_s,
-                      connection)
-                .isError()
-            || bill.eof())
-            return saves;
-        const payments::BillRow row = payments::billRowOf(bill);
-        bill.close();
-        const bench::Stopwatch save;
-        const payments::PaymentOutcome outcome =
-            payments::savePayment(connection, {{{row, true}}, u"2024-12-20"_s, u"收银"_s, settings});
-        times.push_back(save.wallSeconds() * 1000);
-        saves.refused += outcome.committed() ? 0 : 1;
-    }
-    saves.saves = int(times.size());
-    saves.slowestMs = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
-    saves.medianMs = bench::medianOf(times);
+    saves.saves = int(waits.ms.size());
+    saves.slowestMs = waits.percentile(1);
+    saves.medianMs = waits.percentile(0.5);
+    saves.p95Ms = waits.percentile(0.95);
+    saves.refused = int(waits.lockedOut + waits.paidFirst + waits.failed);
     saves.ok = saves.saves > 0;
     return saves;
 }
@@ -293,14 +280,18 @@ struct SaveWaits {
     int markings = 0;
 };
 
+// Enough saves for a 95th percentile that one outlier does not make.
+constexpr std::size_t IdleSaves = 60;
+constexpr double MarkingSeconds = 12;
+
 SaveWaits saveWhileMarking(const QString& set, int period)
 {
     SaveWaits waits;
-    const std::vector<std::string> codes = unpaidCodes(set.toStdString(), period, 60);
-    if (codes.size() < 60)
+    const std::vector<std::pair<QString, int>> rows = unpaidRows(set.toStdString(), period, int(IdleSaves) + 200);
+    if (rows.size() < IdleSaves + 200)
         return waits;
-    const std::vector<std::string> idleCodes(codes.begin(), codes.begin() + 15);
-    const std::vector<std::string> markingCodes(codes.begin() + 15, codes.end());
+    const std::vector<std::pair<QString, int>> idleCodes(rows.begin(), rows.begin() + IdleSaves);
+    const std::vector<std::pair<QString, int>> markingCodes(rows.begin() + IdleSaves, rows.end());
     waits.idle = bench::inChild([&] { return saveEvery200ms(set, period, idleCodes, [] { return true; }); });
     const QString begun = set + u".marking"_s;
     const QString ended = set + u".marked"_s;
@@ -326,7 +317,7 @@ SaveWaits saveWhileMarking(const QString& set, int period)
                              db::Recordset& list = window.list();
                              QFile(begun).open(QIODevice::WriteOnly);
                              const bench::Stopwatch marking;
-                             while (marking.wallSeconds() < 6) {
+                             while (marking.wallSeconds() < MarkingSeconds) {
                                  window.menuCommand(u"CANCEL-ALL"_s);
                                  window.menuCommand(u"SLT-ALL-NOJF"_s);
                                  while (list.requeryingApart())
@@ -349,6 +340,7 @@ SaveWaits saveWhileMarking(const QString& set, int period)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, "bench_row_marks (SET.ZQ... | --householders N) [runs]");
     wy::text::pinLocalTimeZone();
     QTemporaryDir dir;
     std::vector<QString> sets;
@@ -426,17 +418,18 @@ int main(int argc, char** argv)
                 && std::abs(m.byConditionChecksum - bare.byConditionChecksum) < 0.5 && m.byConditionChecksum > 0;
         if (waitsToo) {
             const SaveWaits waits = saveWhileMarking(set, period);
-            std::printf("%-20s another cashier's save every 200 ms: idle slowest %.1f ms (median %.1f, %d saves, %d "
-                        "refused); while %d markings ran slowest %.1f ms (median %.1f, %d saves, %d refused)\n",
-                        qPrintable(name), waits.idle.slowestMs, waits.idle.medianMs, waits.idle.saves,
-                        waits.idle.refused, waits.markings, waits.marking.slowestMs, waits.marking.medianMs,
-                        waits.marking.saves, waits.marking.refused);
+            std::printf("%-20s another cashier's save every 200 ms: idle median %.1f ms, 95th percentile %.1f, "
+                        "slowest %.1f (%d saves, %d refused); while %d markings ran median %.1f ms, 95th percentile "
+                        "%.1f, slowest %.1f (%d saves, %d refused)\n",
+                        qPrintable(name), waits.idle.medianMs, waits.idle.p95Ms, waits.idle.slowestMs, waits.idle.saves,
+                        waits.idle.refused, waits.markings, waits.marking.medianMs, waits.marking.p95Ms,
+                        waits.marking.slowestMs, waits.marking.saves, waits.marking.refused);
             ok = ok && waits.idle.ok && waits.marking.ok && waits.markings > 0;
         }
     }
     std::printf("goal: marking every row then 反向选择 at most 1 s at 300,000 householders; unpaid marks known at "
                 "most 1 s after the command and 1.5 times the bare side; with WY_BENCH_SAVE_WAITS set, another "
-                "cashier's slowest save while marking at most 200 ms longer than idle, none refused\n");
+                "cashier's 95th percentile save while marking at most 200 ms longer than idle, none refused\n");
     if (!ok)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return ok ? 0 : 1;

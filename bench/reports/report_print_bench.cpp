@@ -15,6 +15,7 @@
 //   bench_report_print [householders of the large set] [periods]
 #include "generator/child_measure.h"
 #include "generator/large_set_writer.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
@@ -254,6 +255,7 @@ void show(const char* what, const PrintResult& r)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, "bench_report_print [householders of the large set] [periods]");
     wy::text::pinLocalTimeZone();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

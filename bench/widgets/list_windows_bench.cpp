@@ -41,6 +41,7 @@
 #include "generator/painted_before.h"
 #include "generator/server_set.h"
 #include "generator/session_on_set.h"
+#include "generator/usage.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
 #include "payments/frm_jf_man.h"
@@ -422,6 +423,7 @@ int currentPeriodOf(const QString& file)
 
 int main(int argc, char** argv)
 {
+    wy::bench::answerHelp(argc, argv, "bench_list_windows (SET.ZQ | --householders N) [runs] [--server]");
     wy::text::pinLocalTimeZone();
     const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
     argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);

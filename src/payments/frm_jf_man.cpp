@@ -518,44 +518,76 @@ void FrmJFMan::settle(ListAction action, bool all)
     // A tool-bar click does not move the focus: the date is checked at the moment of use.
     if (action == ListAction::Pay && !checkPayDateBox(payDate_))
         return;
-    showProgress(true);
     services::ShowStatus(settleStatus(action, all), this, 11);
     const SettleRequest request{action, payDate_->text(), session::OperatorName(), settingsAsShown()};
-    // The panel is painted a few times a second, not at every step: a paint
-    // costs as much as writing a few hundred rows.
-    QElapsedTimer sincePainted;
-    sincePainted.start();
-    const Progress progress = [this, &sincePainted](long long done, long long total) {
-        if (done > 0 && done < total && sincePainted.elapsed() < 200)
-            return;
-        sincePainted.restart();
-        progress_->setRange(0, int(std::min<long long>(total, 1 << 30)));
-        progress_->setValue(int(done));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
     SettleResult result;
     if (all) {
+        showProgress(true);
+        // The panel is painted a few times a second, not at every step: a paint
+        // costs as much as writing a few hundred rows.
+        QElapsedTimer sincePainted;
+        sincePainted.start();
+        const Progress progress = [this, &sincePainted](long long done, long long total) {
+            if (done > 0 && done < total && sincePainted.elapsed() < 200)
+                return;
+            sincePainted.restart();
+            progress_->setRange(0, int(std::min<long long>(total, 1 << 30)));
+            progress_->setValue(int(done));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         result = settleListed(session::AisConn(), request, scope_, progress);
+        showProgress(false);
     } else {
-        const QStringList shown = shownFields();
-        QStringList read = settledFields();
-        for (const QString& field : shown)
-            if (!read.contains(field))
-                read << field;
-        result = settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read),
-                              shown);
+        result = settleMarkedRows(request);
     }
-    showProgress(false);
     // The work is over: the status says so before any question or report.
     services::ShowStatus(u"就绪"_s, this, 0);
     if (result.error.isError()) {
-        const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
-        startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
+        // Over the marks, the rows written before the failure stay written: told, and no longer marked.
+        QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
+        if (!all)
+            failure += ListLfCr + settleReport(result);
+        if (!startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this) && !all)
+            refreshKeeping(result);
         return;
     }
-    refreshKeeping(result.left);
+    refreshKeeping(result);
     // Only the 缴纳否 column would show what a command over many rows did.
     ui::msgBox(settleReport(result), ui::MsgButtons::OK, ui::MsgIcon::Information, ListTitle);
+}
+
+// Writes the marked rows a handful to a transaction, in a wait window whose
+// 取消 stops the command between two of them.
+SettleResult FrmJFMan::settleMarkedRows(const SettleRequest& request)
+{
+    QProgressDialog wait(u"正在更新费用缴纳记录，请稍等......"_s, u"取消"_s, 0, 0, this);
+    wait.setWindowTitle(ListTitle);
+    wait.setWindowModality(Qt::ApplicationModal);
+    wait.setMinimumDuration(0);
+    wait.setAutoClose(false);
+    wait.setAutoReset(false);
+    // Shown a few times a second, not at every step: a paint costs as much
+    // as writing a few hundred rows.
+    QElapsedTimer sincePainted;
+    sincePainted.start();
+    wait.show();
+    QApplication::processEvents();
+    const Progress progress = [&wait, &sincePainted](long long done, long long total) {
+        if (done < total && sincePainted.elapsed() < 200)
+            return;
+        sincePainted.restart();
+        wait.setMaximum(int(std::min<long long>(total, 1 << 30)));
+        wait.setValue(int(std::min<long long>(done, 1 << 30)));
+        // Modal, the wait window alone takes the operator's input: its 取消.
+        QApplication::processEvents();
+    };
+    const QStringList shown = shownFields();
+    QStringList read = settledFields();
+    for (const QString& field : shown)
+        if (!read.contains(field))
+            read << field;
+    return settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read),
+                        shown, [&wait] { return wait.wasCanceled(); });
 }
 
 // The list's commands work on the period the list was shown: a set another
@@ -926,14 +958,19 @@ bool FrmJFMan::markAll(const QString& key)
     // and 用户编号) a chunk at a time, so that only those rows are read, not
     // every row of every period, and no read holds the file long. Paid rows:
     // in the list's order, which its index gives a chunk at a time.
+    // Found among the keys the list holds, a row is marked at the fence the
+    // list was shown from, which a row written since is past: the grid may
+    // still show it as it was, and a command would refuse it, so it is left
+    // unmarked.
+    const QString unchanged = list_.recordCountPending() ? QString() : u" AND "_s + unchangedSince(list_.keysetFence());
     QStringList findings;
     if (paid)
-        findings << listQuery(scope_, order_, u"缴纳否='Y'"_s, {u"用户编号"_s});
+        findings << listQuery(scope_, order_, u"缴纳否='Y'"_s + unchanged, {u"用户编号"_s});
     else
         for (const auto& [unpaid, byIndex] :
              {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
               std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
-            findings << listQuery(scope_, byIndex, unpaid, {u"用户编号"_s});
+            findings << listQuery(scope_, byIndex, unpaid + unchanged, {u"用户编号"_s});
     // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
     auto seen = std::make_shared<PaymentMarks::SeenRows>();
@@ -989,21 +1026,31 @@ void FrmJFMan::takeMarking(db::Recordset::Reread reread, const std::vector<long 
 }
 
 // Rows a command left stay marked: the list is read again carrying them, and
-// they are marked as the operator now sees them. Where the list cannot be
-// read apart it is opened again, their marks lost.
-void FrmJFMan::refreshKeeping(const std::vector<LeftRow>& left)
+// they are marked as the operator now sees them; the rows a failure or a stop
+// kept it from keep their marks as they were. Where the list cannot be read
+// apart it is opened again, their marks lost.
+void FrmJFMan::refreshKeeping(const SettleResult& result)
 {
     std::vector<db::Bookmark> rows;
-    rows.reserve(left.size());
-    for (const LeftRow& row : left)
+    rows.reserve(result.left.size());
+    for (const LeftRow& row : result.left)
         rows.push_back(row.mark);
-    const db::BookmarkSet kept = db::BookmarkSet::of(std::move(rows));
-    const bool apart = !kept.empty()
+    std::vector<db::BookmarkSet> kept{db::BookmarkSet::of(std::move(rows))};
+    std::vector<long long> ceilings; // of the unreached marks, carried after the rows left
+    for (const auto& [ceiling, marks] : result.unreachedMarks) {
+        ceilings.push_back(ceiling);
+        kept.push_back(marks);
+    }
+    const bool apart = (!kept.front().empty() || !ceilings.empty())
         && list_.requeryApart(
-            {}, [kept] { return std::vector<db::BookmarkSet>{kept}; },
-            [this](db::Recordset::Reread reread) {
-                if (!reread.error.isError() && !reread.carried.empty())
+            {}, [kept] { return kept; },
+            [this, ceilings, seen = marks_.seenRows()](db::Recordset::Reread reread) {
+                if (!reread.error.isError() && reread.carried.size() == ceilings.size() + 1) {
                     marks_.mark(std::move(reread.carried.front()), reread.fence);
+                    for (std::size_t i = 0; i < ceilings.size(); ++i)
+                        marks_.mark(std::move(reread.carried[i + 1]), ceilings[i]);
+                    marks_.restoreSeen(seen);
+                }
                 showMarks();
                 if (rereadWait_)
                     rereadWait_->quit();

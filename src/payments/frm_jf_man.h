@@ -105,7 +105,10 @@ private:
     QStringList shownFields() const;
     void seeCurrentRow();
     // The list read again after a command, the rows it left marked again.
-    void refreshKeeping(const std::vector<LeftRow>& left);
+    // Reads the list again, the rows a command left marked as now seen, the
+    // rows it did not reach marked as they were.
+    void refreshKeeping(const SettleResult& result);
+    SettleResult settleMarkedRows(const SettleRequest& request);
     void buildPanels();
     bool initGridColumns();
     void fillAreas();

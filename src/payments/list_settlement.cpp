@@ -9,7 +9,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/write_pause.h"
 #include "session/period_guard.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <optional>
@@ -131,25 +134,17 @@ bool settles(ListAction action)
     return action == ListAction::Pay || action == ListAction::CarryForward;
 }
 
-// Nothing left to write once every row is handled.
-db::DbError nothingHeld(ListRowWriter&, SettleResult&)
-{
-    return {};
-}
-
 // Runs a command over the rows next() hands out, one at a time, so that a
 // command over any number of rows holds none of them: each is handled in the
-// command's one write, in the shown period, and finish() writes what the
-// handling held back.
-template <typename Row, typename Handle, typename Finish = decltype(&nothingHeld)>
+// command's one write, in the shown period.
+template <typename Handle>
 SettleResult settleEach(db::Connection& connection, const SettleRequest& request, long long total,
-                        const std::function<bool(Row&, db::DbError&)>& next, const Progress& progress,
-                        const Handle& handle, const Finish& finish = &nothingHeld)
+                        const RowSource& next, const Progress& progress, const Handle& handle)
 {
     SettleResult result;
     result.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
         ListRowWriter writer(connection, request);
-        Row row;
+        BillRow row;
         db::DbError readError;
         for (long long done = 0; next(row, readError); ++done) {
             if (progress && done % 256 == 0)
@@ -159,8 +154,6 @@ SettleResult settleEach(db::Connection& connection, const SettleRequest& request
         }
         if (readError.isError())
             return readError;
-        if (const db::DbError error = finish(writer, result); error.isError())
-            return error;
         if (progress)
             progress(total, total);
         return db::DbError();
@@ -223,6 +216,14 @@ void leave(const MarkedListRow& marked, const QString& why, SettleResult& result
     result.left.push_back({marked.mark, marked.code, marked.period, why});
 }
 
+const QString OutOfList = u"已不在列表中"_s;
+
+void countGone(const MarkedListRow& marked, SettleResult& result)
+{
+    ++result.gone;
+    result.outOfList.push_back({marked.mark, marked.code, marked.period, OutOfList});
+}
+
 // A marked row left alone because another user wrote it since the marking:
 // now in the state the command would have left it (paid, unpaid), or changed
 // otherwise (counted as asked and not written).
@@ -244,13 +245,11 @@ void countChangedMeanwhile(ListAction action, const MarkedListRow& marked, const
 void countPassedOver(ListAction action, const MarkedListRow& marked, const RowStamp& now, SettleResult& result)
 {
     if (!now.exists) {
-        ++result.gone;
-        leave(marked, u"已不在列表中"_s, result);
+        countGone(marked, result);
     } else if (now.stamp > marked.ceiling && !marked.shownAsSeen()) {
         countChangedMeanwhile(action, marked, now, result);
     } else if (!marked.present) {
-        ++result.gone; // unchanged, but no longer in the list's filter (its householder moved)
-        leave(marked, u"已不在列表中"_s, result);
+        countGone(marked, result); // unchanged, but no longer in the list's filter (its householder moved)
     } else if (action == ListAction::Pay) {
         ++result.alreadyPaid;
     } else {
@@ -317,10 +316,15 @@ public:
             if (!written)
                 leave(marked, ChangedMeanwhile, result);
         }
+        drop();
+        return error;
+    }
+    // Rows held in a transaction rolled back.
+    void drop()
+    {
         rows_.clear();
         written_.clear();
         passedOver_.clear();
-        return error;
     }
 
 private:
@@ -330,30 +334,101 @@ private:
     std::vector<std::size_t> written_, passedOver_; // positions in rows_
 };
 
-// Writes the marked rows next() hands out, each as it stood when marked.
+// A transaction of a command over marked rows takes about this long, its
+// rows fitted to the time the last one took: another workstation's save
+// waits for one at most, and the commits and pauses between cost little.
+constexpr long long TransactionMs = 100;
+constexpr long long FirstTransactionRows = 64;
+
+long long fittedRows(long long rows, long long tookMs)
+{
+    if (tookMs < TransactionMs / 2)
+        return std::min<long long>(rows * 2, 65536);
+    if (tookMs > TransactionMs * 2)
+        return std::max<long long>(rows / 2, 16);
+    return rows;
+}
+
+void addCounts(const SettleResult& part, SettleResult& result)
+{
+    result.asked += part.asked;
+    result.written += part.written;
+    result.owedNothing += part.owedNothing;
+    result.uncalculated += part.uncalculated;
+    result.gone += part.gone;
+    result.changedNowPaid += part.changedNowPaid;
+    result.changedNowUnpaid += part.changedNowUnpaid;
+    result.alreadyPaid += part.alreadyPaid;
+    result.notPaid += part.notPaid;
+    result.paidInOtherPeriod += part.paidInOtherPeriod;
+    result.left.insert(result.left.end(), part.left.begin(), part.left.end());
+    result.outOfList.insert(result.outOfList.end(), part.outOfList.begin(), part.outOfList.end());
+}
+
+// Writes the marked rows next() hands out, each as it stood when marked, a
+// handful to a transaction in the shown period; a failure rolls back its own
+// only, and the rows not reached are counted.
 SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& request, long long total,
-                             const MarkedListRowSource& next, const Progress& progress)
+                             const MarkedListRowSource& next, const Progress& progress, const Stop& stop)
 {
     Q_ASSERT(request.action == ListAction::Pay || request.action == ListAction::Reopen);
+    SettleResult result;
     HeldRows held(connection, request.action);
-    return settleEach(
-        connection, request, total, next, progress,
-        [&](ListRowWriter& writer, const MarkedListRow& marked, SettleResult& result) {
-            if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
-                held.holdPassedOver(marked);
-            } else {
-                bool passed = false;
-                if (db::DbError error = passOverUncalculated(connection, request, marked.row, result, passed);
-                    error.isError() || passed)
-                    return error;
-                if (!held.takesWrite(marked))
-                    if (const db::DbError error = held.handle(writer, result); error.isError())
+    std::vector<MarkedListRow> rows;
+    long long done = 0;
+    long long most = FirstTransactionRows;
+    for (bool more = true; more;) {
+        if (progress)
+            progress(done, total);
+        if (done > 0 && stop && stop()) {
+            result.stopped = true;
+            break;
+        }
+        SettleResult part;
+        QElapsedTimer took;
+        took.start();
+        part.error = session::inShownPeriod(connection, request.settings.currPeriod, [&] {
+            db::DbError error;
+            rows.clear();
+            more = next(rows, most, error);
+            if (error.isError() || !more)
+                return error;
+            ListRowWriter writer(connection, request);
+            for (const MarkedListRow& marked : rows) {
+                if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
+                    held.holdPassedOver(marked);
+                } else {
+                    bool passed = false;
+                    if (error = passOverUncalculated(connection, request, marked.row, part, passed); error.isError())
                         return error;
-                held.holdWrite(marked);
+                    if (passed)
+                        continue;
+                    if (!held.takesWrite(marked))
+                        if (error = held.handle(writer, part); error.isError())
+                            return error;
+                    held.holdWrite(marked);
+                }
+                if (held.full())
+                    if (error = held.handle(writer, part); error.isError())
+                        return error;
             }
-            return held.full() ? held.handle(writer, result) : db::DbError();
-        },
-        [&](ListRowWriter& writer, SettleResult& result) { return held.handle(writer, result); });
+            return held.handle(writer, part);
+        });
+        if (part.error.isError()) {
+            held.drop();
+            result.error = part.error;
+            break;
+        }
+        addCounts(part, result);
+        done += (long long)rows.size();
+        most = fittedRows(most, took.elapsed());
+        if (more)
+            db::letWaitingWritersIn(connection);
+    }
+    result.unreached = std::max<long long>(total - done, 0);
+    if (progress && !result.error.isError() && !result.stopped)
+        progress(total, total);
+    return result;
 }
 
 RowSource rowsOf(const std::vector<BillRow>& rows)
@@ -477,14 +552,39 @@ SettleResult settleRows(db::Connection& connection, const SettleRequest& request
 }
 
 SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& request, long long count,
-                            const MarkedListRowSource& next, const Progress& progress)
+                            const MarkedListRowSource& next, const Progress& progress, const Stop& stop)
 {
-    return writeMarkedRows(connection, request, count, next, progress);
+    return writeMarkedRows(connection, request, count, next, progress, stop);
 }
+
+namespace {
+
+// The first few rows by key, with why when told, and how many in all.
+QString namedRows(const QString& heading, const std::vector<LeftRow>& rows, bool withWhy)
+{
+    if (rows.empty())
+        return {};
+    QString text = u"\r\n"_s + heading;
+    constexpr std::size_t Named = 5;
+    for (std::size_t i = 0; i < std::min(Named, rows.size()); ++i) {
+        const LeftRow& row = rows[i];
+        text += u"\r\n    "_s + row.code + u'/' + QString::number(row.period);
+        if (withWhy)
+            text += u"  "_s + row.why;
+    }
+    if (rows.size() > Named)
+        text += u"\r\n    ……共 "_s + QString::number(rows.size()) + u" 条"_s;
+    return text;
+}
+
+} // namespace
 
 QString settleReport(const SettleResult& result)
 {
     QString text = u"共处理 "_s + QString::number(result.written) + u" 条记录。"_s;
+    if (result.unreached > 0)
+        text += u"\r\n"_s + (result.stopped ? u"操作已取消，"_s : QString()) + u"其余 "_s
+            + QString::number(result.unreached) + u" 条选择的记录未处理，仍保持选择。"_s;
     if (result.owedNothing > 0)
         text += u"\r\n其中 "_s + QString::number(result.owedNothing) + u" 条记录应缴金额为 0。"_s;
     if (result.uncalculated > 0)
@@ -506,17 +606,8 @@ QString settleReport(const SettleResult& result)
     for (const auto& [rows, why] : passedOver)
         if (rows > 0)
             text += u"\r\n"_s + QString::number(rows) + why;
-    if (result.left.empty())
-        return text;
-    text += u"\r\n未处理的记录仍保持选择，其中："_s;
-    constexpr std::size_t Named = 5;
-    for (std::size_t i = 0; i < std::min(Named, result.left.size()); ++i) {
-        const LeftRow& row = result.left[i];
-        text += u"\r\n    "_s + row.code + u'/' + QString::number(row.period) + u"  "_s + row.why;
-    }
-    if (result.left.size() > Named)
-        text += u"\r\n    ……共 "_s + QString::number(result.left.size()) + u" 条"_s;
-    return text;
+    return text + namedRows(u"未处理的记录仍保持选择，其中："_s, result.left, true)
+        + namedRows(u"已不在列表中的记录（不再保持选择）："_s, result.outOfList, false);
 }
 
 } // namespace wy::payments

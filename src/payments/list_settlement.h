@@ -1,7 +1,11 @@
 #pragma once
 // The payment list's settlement: rows marked paid (without bill number, late
 // fee or amount in words), reopened, carried forward or taken back from
-// carrying forward, each command in one transaction: all of its rows or none.
+// carrying forward, each command over the listed rows in one transaction: all
+// of its rows or none. A command over the marked rows writes them in short
+// transactions of several rows each, so that another workstation's save
+// waits a moment at most: rows written before a failure or a stop stay
+// written and counted, the rest stay marked.
 // Every row's write states the row's state as the list read it (or, over the
 // listed rows, the state the command expects), so a row another workstation
 // changed meanwhile is left alone and counted, never written twice; a command
@@ -46,7 +50,7 @@ struct LeftRow {
 };
 
 struct SettleResult {
-    db::DbError error;              // the command was rolled back
+    db::DbError error;              // the command, or (settleAsMarked) its transaction then, was rolled back
     long long asked = 0;            // rows the command meant to write
     long long written = 0;          // rows written; asked - written changed meanwhile
     long long owedNothing = 0;      // of the rows written, those at 应缴金额 0
@@ -60,7 +64,14 @@ struct SettleResult {
     long long alreadyPaid = 0;       // paying: paid when marked
     long long notPaid = 0;           // reopening: unpaid when marked
     long long paidInOtherPeriod = 0; // reopening: paid in another period than the current one when marked
-    std::vector<LeftRow> left;       // the rows refused as changed or gone, in the order met: they stay marked
+    std::vector<LeftRow> left;       // the rows refused as changed, in the order met: they stay marked
+    std::vector<LeftRow> outOfList;  // the rows gone from the list, in the order met: they cannot stay marked
+    // settleAsMarked: the marked rows the command did not reach, stopped by a
+    // failure (error) or by the operator (stopped); they stay marked as they were.
+    long long unreached = 0;
+    bool stopped = false;
+    // settleMarked: the marks of the rows not reached, each set with its fence.
+    std::vector<std::pair<long long, db::BookmarkSet>> unreachedMarks;
 };
 
 // Told of rows written so far out of the total, between rows.
@@ -102,25 +113,34 @@ struct MarkedListRow {
     // Shows what the operator saw when marking it, whatever was written since.
     bool shownAsSeen() const { return present && seen && *seen == shown; }
 };
-using MarkedListRowSource = std::function<bool(MarkedListRow& row, db::DbError& error)>;
+// Hands out the next marked rows in rows, about most of them (at least one),
+// read now; false once none is left, or with error set when they cannot be read.
+using MarkedListRowSource = std::function<bool(std::vector<MarkedListRow>& rows, long long most, db::DbError& error)>;
+// Asked between two transactions: true stops the command there.
+using Stop = std::function<bool()>;
 
-// Pays or reopens the count marked rows next() hands out one at a time, each
-// read inside the command's transaction (whether the list gives it, its values
-// now), as they stood when marked: a row is written while its stamp is no
+// Pays or reopens the count marked rows next() hands out, each handful read
+// and written in a transaction of its own, sized to about 100 ms, with a
+// pause between two for another workstation's save
+// (db::letWaitingWritersIn); each read inside its transaction
+// (whether the list gives it, its values now), as they stood when marked: a
+// row is written while its stamp is no
 // higher than its ceiling, or, written since, while what the list shows of it
 // and its state are as the operator saw them (a calculation elsewhere that
 // rewrote its period with the same values refuses nothing); either write
 // states the row as read now in its WHERE, in the shown period. Every marked
-// row is counted by what became of it, and each left is named.
+// row is counted by what became of it, and each left is named. A failure
+// rolls back its own transaction only; stop() is asked between two.
 // Carrying forward and taking back work on the listed rows (settleListed).
 SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& request, long long count,
-                            const MarkedListRowSource& next, const Progress& progress = {});
+                            const MarkedListRowSource& next, const Progress& progress = {}, const Stop& stop = {});
 
 // What the operator reads after a bulk command: how many rows, how many of
 // them owed nothing, how many were passed over and why, and how many were left
 // because another workstation changed them, paid, reopened or removed them from
 // the list since they were marked; the first few of those refused by key and
-// why, since they stay marked.
+// why, since they stay marked, and of those gone from the list by key apart;
+// after a failure or a stop, how many rows the command did not reach.
 QString settleReport(const SettleResult& result);
 
 } // namespace wy::payments

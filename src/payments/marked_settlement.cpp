@@ -10,11 +10,11 @@ namespace wy::payments {
 
 namespace {
 
-// Rows read at a time: a chunk of the marks is read by key in one statement,
-// between the command's writes, so that no more than a chunk is held.
-constexpr long long ChunkRows = 32768;
+// Rows read by key in one statement: a transaction's rows are a few of these.
+constexpr long long ChunkRows = 64;
 
-// The marked rows, fence by fence and in the list's order, read a chunk at a time by key.
+// The marked rows, fence by fence and in the list's order, read a few chunks
+// at a time by key.
 class MarkedRows {
 public:
     MarkedRows(const db::Recordset& list, const PaymentMarks& marks, const QString& narrowed,
@@ -30,26 +30,56 @@ public:
 
     long long count() const { return count_; }
 
-    bool next(MarkedListRow& row, db::DbError& error)
+    // Chunks until there are at least most rows, as they are now: those of
+    // one fence read together, in one statement on a server.
+    bool next(std::vector<MarkedListRow>& rows, long long most, db::DbError& error)
     {
-        if (at_ == chunk_.size() && !readChunk(error))
-            return false;
-        row = std::move(chunk_[at_++]);
-        return true;
+        while ((long long)rows.size() < most && next_ < chunks_.size() && !error.isError()) {
+            const std::size_t first = next_;
+            db::BookmarkSet together = chunks_[next_++].second;
+            while (next_ < chunks_.size() && chunks_[next_].first == chunks_[first].first
+                   && (long long)rows.size() + (long long)(next_ - first + 1) * ChunkRows <= most)
+                together |= chunks_[next_++].second;
+            const std::size_t before = rows.size();
+            error = readChunks(chunks_[first].first, together, rows);
+            reads_.push_back({first, (long long)(rows.size() - before)});
+        }
+        return !rows.empty() && !error.isError();
+    }
+
+    // The marks of the chunks after the first reached rows handed out.
+    std::vector<std::pair<long long, db::BookmarkSet>> unreached(long long reached) const
+    {
+        std::size_t at = next_;
+        long long rows = 0;
+        for (const Read& read : reads_) {
+            if (rows + read.rows > reached) {
+                at = read.firstChunk;
+                break;
+            }
+            rows += read.rows;
+        }
+        std::vector<std::pair<long long, db::BookmarkSet>> marks;
+        for (; at < chunks_.size(); ++at) {
+            if (!marks.empty() && marks.back().first == chunks_[at].first)
+                marks.back().second |= chunks_[at].second;
+            else
+                marks.push_back(chunks_[at]);
+        }
+        return marks;
     }
 
 private:
-    // The next chunk's rows, as they are now.
-    bool readChunk(db::DbError& error)
+    struct Read {
+        std::size_t firstChunk = 0;
+        long long rows = 0; // handed out
+    };
+
+    // The rows of the marks, of one fence, as they are now.
+    db::DbError readChunks(long long ceiling, const db::BookmarkSet& rows, std::vector<MarkedListRow>& chunk)
     {
-        chunk_.clear();
-        at_ = 0;
-        if (next_ == chunks_.size())
-            return false;
-        const auto& [fence, rows] = chunks_[next_++];
-        const long long ceiling = fence; // a lambda captures no structured binding on clang 14
-        error = list_.readRows(rows, narrowed_, [&](db::Bookmark mark, const db::Recordset::RowValues* values) {
-            MarkedListRow& row = chunk_.emplace_back();
+        return list_.readRows(rows, narrowed_, [&](db::Bookmark mark, const db::Recordset::RowValues* values) {
+            MarkedListRow& row = chunk.emplace_back();
             row.mark = mark;
             row.ceiling = ceiling;
             row.present = values != nullptr;
@@ -71,9 +101,6 @@ private:
                     row.period = int(value.asInteger());
             }
         });
-        if (error.isError())
-            return false;
-        return !chunk_.empty() || readChunk(error);
     }
 
     const db::Recordset& list_;
@@ -84,20 +111,25 @@ private:
     long long count_ = 0;
     std::vector<std::pair<long long, db::BookmarkSet>> chunks_; // with the fence of their rows
     std::size_t next_ = 0;
-    std::vector<MarkedListRow> chunk_;
-    std::size_t at_ = 0;
+    std::vector<Read> reads_;
 };
 
 } // namespace
 
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
                           const PaymentMarks& marks, const Progress& progress, const QString& narrowed,
-                          const QStringList& shownFields)
+                          const QStringList& shownFields, const Stop& stop)
 {
     MarkedRows rows(list, marks, narrowed, shownFields);
-    return settleAsMarked(
+    SettleResult result = settleAsMarked(
         connection, request, rows.count(),
-        [&](MarkedListRow& row, db::DbError& error) { return rows.next(row, error); }, progress);
+        [&](std::vector<MarkedListRow>& chunk, long long most, db::DbError& error) {
+            return rows.next(chunk, most, error);
+        },
+        progress, stop);
+    if (result.error.isError() || result.stopped)
+        result.unreachedMarks = rows.unreached(rows.count() - result.unreached);
+    return result;
 }
 
 } // namespace wy::payments

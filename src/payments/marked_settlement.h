@@ -1,10 +1,11 @@
 #pragma once
 // Paying or reopening the rows the operator marked in the payment list, each
-// as it stood when marked (payment_marks.h). The marked rows are read a chunk
-// at a time by their keys, each chunk in one prepared statement (narrowed,
-// when given, to the fields a settlement reads), inside the command's
-// transaction: a command over thousands of rows never holds more than a
-// chunk, and every marked row is counted by what became of it.
+// as it stood when marked (payment_marks.h). The marked rows are read a
+// handful at a time by their keys (narrowed, when given, to the fields a
+// settlement reads), each handful inside the short transaction that writes
+// it: a command over thousands of rows never holds more than a handful, and
+// every marked row is counted by what became of it; the marks of the rows a
+// failure or a stop kept it from are handed back with their fences.
 #include "payments/list_settlement.h"
 
 namespace wy::db {
@@ -22,6 +23,6 @@ class PaymentMarks;
 // they are as seen.
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
                           const PaymentMarks& marks, const Progress& progress = {}, const QString& narrowed = {},
-                          const QStringList& shownFields = {});
+                          const QStringList& shownFields = {}, const Stop& stop = {});
 
 } // namespace wy::payments

@@ -14,6 +14,12 @@ QString stampFenceStatement()
     return u"SELECT FLastStamp FROM IC交费变更"_s;
 }
 
+QString unchangedSince(long long fence)
+{
+    return u"EXISTS (SELECT 1 FROM IC交费 AS 印 WHERE 印.FPeriod=交费.期间 AND 印.用户编号=交费.用户编号 AND 印.FStamp<="_s
+        + QString::number(fence) + u')';
+}
+
 db::DbError readStampFence(db::Connection& connection, long long& fence)
 {
     db::Recordset counter;

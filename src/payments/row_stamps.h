@@ -22,6 +22,9 @@ namespace wy::payments {
 // The statement that reads the fence: one row, one column, the last stamp given.
 QString stampFenceStatement();
 db::DbError readStampFence(db::Connection& connection, long long& fence);
+// A condition on a row of the fee view 交费 (its 期间 and 用户编号): its fee
+// row is unchanged since the fence.
+QString unchangedSince(long long fence);
 
 // A fee row's stamp and payment state as stored now.
 struct RowStamp {

@@ -222,7 +222,10 @@ TEST_F(FrmJFManMarksTest, ACommandOverTheMarksWaitsForAMarkingBeingReadOrIsCance
         if (!c.cancel)
             dialogs.answerMessage(ui::vbOK);
         w.menuCommand(u"JF-SLT"_s);
-        EXPECT_EQ(watch.shown, QStringList{u"正在读取选择的记录，请稍等......"_s});
+        QStringList shown{u"正在读取选择的记录，请稍等......"_s};
+        if (!c.cancel)
+            shown << u"正在更新费用缴纳记录，请稍等......"_s;
+        EXPECT_EQ(watch.shown, shown);
         EXPECT_FALSE(w.list().requeryingApart());
         if (c.cancel) {
             EXPECT_EQ(dialogs.messages().size(), said) << "nothing done, nothing said";
@@ -427,11 +430,12 @@ TEST_P(TornMarkings, MarkTheRowsAsTheReadingMetThemAndPayExactlyTheRowsShownMark
         paid.removeOne(row);
     EXPECT_EQ(payMarked(w), paid) << "paid: the rows shown marked, less those left";
     EXPECT_TRUE(lastMessage().startsWith(u"共处理 %1 条记录。"_s.arg(paid.size()))) << lastMessage().toStdString();
-    QString said; // the message's end: the rows left, counted and named
+    QString said; // the message's end: the rows left, counted and named; those gone under a heading of their own
     if (!left.isEmpty())
-        said = u"\r\n"_s + QString::fromUtf8(c.counted).arg(left.size()) + u"\r\n未处理的记录仍保持选择，其中："_s;
+        said = u"\r\n"_s + QString::fromUtf8(c.counted).arg(left.size())
+            + (c.leftListed ? u"\r\n未处理的记录仍保持选择，其中："_s : u"\r\n已不在列表中的记录（不再保持选择）："_s);
     for (const QString& row : left)
-        said += u"\r\n    "_s + row + u"  "_s + QString::fromUtf8(c.why);
+        said += u"\r\n    "_s + row + (c.leftListed ? u"  "_s + QString::fromUtf8(c.why) : QString());
     EXPECT_TRUE(left.isEmpty() ? !lastMessage().contains(u"未处理"_s) : lastMessage().endsWith(said))
         << lastMessage().toStdString();
     const QStringList stillMarked = c.leftListed ? left : QStringList();
@@ -447,12 +451,13 @@ const char* const Delete = "DELETE FROM IC交费";
 const char* const Gone = "%1 条记录已不在列表中（已被其他用户删除或移出），未处理。";
 
 // Among the list's keys the marking marks the rows as the list was shown:
-// those written since are left. Read again with the keys, the rows are found
-// after the keys, as they are then: a row paid or deleted is not marked.
+// those written since are left, or, not met yet when written, not marked.
+// Read again with the keys, the rows are found after the keys, as they are
+// then: a row paid or deleted is not marked.
 INSTANTIATE_TEST_SUITE_P(
     FrmJFMan, TornMarkings,
     testing::Values(TornMarking{"anotherCashierPays", false, Pay, true, false, PaidMeanwhile, "已被其他用户缴纳", true},
-                    TornMarking{"amountChanged", false, ChangeAmount, true, true, ChangedMeanwhile, "已被其他用户修改",
+                    TornMarking{"amountChanged", false, ChangeAmount, true, false, ChangedMeanwhile, "已被其他用户修改",
                                 true},
                     TornMarking{"rowDeleted", false, Delete, true, false, Gone, "已不在列表中", false},
                     TornMarking{"rowAdded", false, "", true, true, "", "", false},
@@ -462,6 +467,58 @@ INSTANTIATE_TEST_SUITE_P(
                     TornMarking{"keysAgainRowDeleted", true, Delete, false, false, "", "", false},
                     TornMarking{"keysAgainRowAdded", true, "", true, true, "", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row paid when the list was shown and reopened by another cashier while
+// 选择全部未缴纳记录 reads: the grid may still show it paid, and a command
+// would refuse it, so it is not marked; the command pays exactly the rows
+// shown marked and refuses none.
+TEST_F(FrmJFManTornReadings, AMarkingLeavesUnmarkedARowReopenedSinceTheListWasShown)
+{
+    const QString reopened = [&] {
+        FrmJFMan& first = open();
+        const QString last = keyAt(first, first.list().recordCount() - 1);
+        first.close();
+        return last;
+    }();
+    otherWrites(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额"_s + where(reopened));
+    FrmJFMan& w = open();
+    w.toolCommand(u"修改"_s);
+    ASSERT_EQ(keyAt(w, w.list().recordCount() - 1), reopened);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.list().recordCountPending(); }, 60000)) << "every key in";
+    tearNextReading({u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=0"_s + where(reopened)});
+    w.menuCommand(u"SLT-ALL-NOJF"_s);
+    ASSERT_TRUE(awaitTear());
+    waitForMarking(w);
+    const QStringList marked = shownMarked(w);
+    EXPECT_FALSE(marked.contains(reopened));
+    EXPECT_EQ(marked.size(), w.list().recordCount() - 1);
+    EXPECT_EQ(payMarked(w), marked);
+    EXPECT_EQ(lastMessage(), u"共处理 %1 条记录。"_s.arg(marked.size()));
+}
+
+// 缴纳选择记录 cancelled in its wait window: the rows written before stay
+// written and counted, the rest stay marked.
+TEST_F(FrmJFManMarksTest, ACommandCancelledKeepsTheRowsWrittenAndTheRestMarked)
+{
+    FrmJFMan& w = openOnPaidRows();
+    w.menuCommand(u"SLT-ALL-NOJF"_s);
+    waitForMarking(w);
+    const QStringList due = shownMarked(w, true);
+    QStringList paid;
+    {
+        const WaitWindowWatch watch(true);
+        paid = payMarked(w);
+    }
+    waitForMarking(w);
+    ASSERT_FALSE(paid.isEmpty()) << "a transaction runs before the first chance to stop";
+    ASSERT_LT(paid.size(), due.size()) << "more rows than one transaction takes";
+    EXPECT_EQ(paid, due.mid(0, paid.size())) << "in the list's order";
+    EXPECT_EQ(shownMarked(w), due.mid(paid.size())) << "the rest stay marked";
+    EXPECT_EQ(w.markedCount()->text(), countText(due.size() - paid.size()));
+    EXPECT_EQ(lastMessage(),
+              u"共处理 %1 条记录。\r\n操作已取消，其余 %2 条选择的记录未处理，仍保持选择。"_s.arg(paid.size())
+                  .arg(due.size() - paid.size()));
+}
 
 // The list sorted by name, its keys read after the first screens' (by the
 // grid apart, or at once by the pass): between the chunks another

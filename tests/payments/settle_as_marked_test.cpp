@@ -9,10 +9,13 @@
 #include "platform/db/query_only.h"
 
 #include "support/fee_row_stamps.h"
+#include "support/wait_until.h"
 
 #include <QMap>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -85,28 +88,37 @@ protected:
         run(u"Insert Into IC交费 (FPeriod,用户编号,本期金额,应缴金额,FCalculated) Values (202412,'H13',100,100,-1)"_s);
     }
 
-    // Hands out the marked rows as the list gives them now, one at a time;
-    // shownNow, when given, tells what the list shows of a row now beside what
-    // was seen of it when marked (its digests).
+    // Hands out the marked rows as the list gives them now, a few at a time
+    // (each handful a transaction of its own); shownNow, when given, tells
+    // what the list shows of a row now beside what was seen of it when marked
+    // (its digests); between, when given, runs before each handful is read,
+    // told how many were handed out before, and may fail the reading.
     MarkedListRowSource source(
-        std::function<std::pair<std::uint64_t, std::uint64_t>(const QString& code)> shownNow = {})
+        std::function<std::pair<std::uint64_t, std::uint64_t>(const QString& code)> shownNow = {},
+        std::size_t handful = 5, std::function<db::DbError(std::size_t handed)> between = {})
     {
-        return [this, shownNow, at = std::size_t(0)](MarkedListRow& row, db::DbError& error) mutable {
+        return [this, shownNow, handful, between, at = std::size_t(0)](std::vector<MarkedListRow>& rows, long long,
+                                                                       db::DbError& error) mutable {
             if (at >= marked.size())
                 return false;
-            const Key& key = marked[at++];
-            db::Recordset now;
-            error = db::openQuery(now, listQuery(scope, {}, u"期间=? AND 用户编号=?"_s), {key.period, key.code},
-                                  connection);
-            row = MarkedListRow();
-            row.period = key.period;
-            row.code = key.code;
-            row.ceiling = fence;
-            row.present = !error.isError() && !now.eof();
-            if (row.present)
-                row.row = billRowOf(now);
-            if (shownNow)
-                std::tie(row.seen, row.shown) = shownNow(key.code);
+            if (between)
+                if (error = between(at); error.isError())
+                    return false;
+            for (const std::size_t end = std::min(marked.size(), at + handful); at < end && !error.isError();) {
+                const Key& key = marked[at++];
+                db::Recordset now;
+                error = db::openQuery(now, listQuery(scope, {}, u"期间=? AND 用户编号=?"_s), {key.period, key.code},
+                                      connection);
+                MarkedListRow& row = rows.emplace_back();
+                row.period = key.period;
+                row.code = key.code;
+                row.ceiling = fence;
+                row.present = !error.isError() && !now.eof();
+                if (row.present)
+                    row.row = billRowOf(now);
+                if (shownNow)
+                    std::tie(row.seen, row.shown) = shownNow(key.code);
+            }
             return !error.isError();
         };
     }
@@ -162,8 +174,10 @@ TEST_P(SettleAsMarkedCases, WritesExactlyTheRowsUnchangedSinceAndCountsEveryOthe
                   + result.alreadyPaid + result.notPaid + result.paidInOtherPeriod,
               (long long)marked.size());
     EXPECT_EQ((long long)result.left.size(),
-              result.asked - result.written + result.gone + result.changedNowPaid + result.changedNowUnpaid)
+              result.asked - result.written + result.changedNowPaid + result.changedNowUnpaid)
         << "every row refused is named";
+    EXPECT_EQ((long long)result.outOfList.size(), result.gone) << "and every row gone, apart";
+    EXPECT_EQ(result.unreached, 0);
 }
 
 SettleResult counts(long long written, long long changedOtherwise, long long uncalculated, long long gone,
@@ -216,11 +230,91 @@ TEST_F(SettleAsMarkedTest, TheReportNamesEveryReason)
               "未处理的记录仍保持选择，其中：\r\n"
               "    H02/202412  已被其他用户缴纳\r\n"
               "    H03/202412  已被其他用户修改\r\n"
-              "    H04/202412  已不在列表中\r\n"
-              "    H05/202412  已不在列表中\r\n"
               "    H06/202412  已被其他用户修改\r\n"
-              "    ……共 8 条"_s);
+              "    H07/202412  已被其他用户修改\r\n"
+              "    H09/202412  已被其他用户缴纳\r\n"
+              "    ……共 6 条\r\n"
+              "已不在列表中的记录（不再保持选择）：\r\n"
+              "    H04/202412\r\n"
+              "    H05/202412"_s);
 }
+
+// A command stopped by a failure or by the operator between two transactions:
+// the rows of the transactions before stay written and counted, those after
+// are not reached, and the report says so.
+struct StoppedCase {
+    const char* name;
+    bool fails; // the fourth handful's reading fails; else the operator stops before it
+};
+
+using StoppedCommands = test::OnEnginesWith<SettleAsMarkedTest, StoppedCase>;
+
+TEST_P(StoppedCommands, KeepTheRowsWrittenBeforeAndCountTheRest)
+{
+    const StoppedCase& c = testCase();
+    ASSERT_NO_FATAL_FAILURE(markTheList());
+    int asked = 0;
+    const SettleResult result =
+        settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
+                       source({}, 1,
+                              [&](std::size_t handed) {
+                                  return c.fails && handed == 3
+                                      ? db::DbError::make(db::ErrorCategory::Other, u"读取失败"_s)
+                                      : db::DbError();
+                              }),
+                       {}, [&] { return !c.fails && ++asked == 3; });
+    EXPECT_EQ(result.error.isError(), c.fails);
+    EXPECT_EQ(result.stopped, !c.fails);
+    EXPECT_EQ(value(u"SELECT Count(*) & Min(用户编号) & Max(用户编号) FROM IC交费 WHERE 收费操作人='收银'"_s),
+              u"3H01H03"_s);
+    EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(result.unreached, (long long)marked.size() - 3);
+    EXPECT_TRUE(settleReport(result).startsWith(u"共处理 3 条记录。\r\n"_s + (c.fails ? u""_s : u"操作已取消，"_s)
+                                                + u"其余 9 条选择的记录未处理，仍保持选择。"_s))
+        << settleReport(result).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settle, StoppedCommands,
+                         testing::Combine(testing::ValuesIn(test::BothEngines),
+                                          testing::Values(StoppedCase{"failure", true}, StoppedCase{"stop", false})),
+                         test::engineAndCaseName<StoppedCase>);
+
+// Another workstation saves while a command over many marked rows runs: its
+// write, begun while a transaction of the command holds the write lock, goes
+// in between two of them, not after the command.
+using SaveDuringACommand = test::OnEngines<SettleAsMarkedTest>;
+
+TEST_P(SaveDuringACommand, GoesInBetweenTwoTransactions)
+{
+    ASSERT_NO_FATAL_FAILURE(markTheList());
+    std::atomic<bool> started = false;
+    std::atomic<bool> saved = false;
+    db::DbError saveError;
+    std::thread save;
+    bool seenBetween = false;
+    const SettleResult result =
+        settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
+                       source({}, 1, [&](std::size_t handed) {
+                           if (handed == 0) {
+                               // Inside the first transaction: the save waits for its lock.
+                               save = std::thread([&] {
+                                   started = true;
+                                   saveError = other.execute(u"UPDATE MM用户 SET 用户名称='收' WHERE 用户编号='X01'"_s);
+                                   saved = true;
+                               });
+                               EXPECT_TRUE(test::waitUntil([&] { return started.load(); }));
+                           }
+                           seenBetween = seenBetween || saved;
+                           return db::DbError();
+                       }));
+    save.join();
+    ASSERT_FALSE(result.error.isError());
+    EXPECT_FALSE(saveError.isError()) << saveError.description.toStdString();
+    EXPECT_TRUE(seenBetween) << "saved before the command's last transaction";
+    EXPECT_EQ(result.written, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settle, SaveDuringACommand, testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 // Rows stamped since the marking with what the list shows unchanged (a
 // stamped value the list does not show) are written; a row whose shown values

@@ -172,6 +172,9 @@ public:
     // How long a statement waits for another connection's lock; stoppable:
     // the wait also ends when the interrupt check says so.
     virtual void setBusyTimeout(int milliseconds, bool stoppable) = 0;
+    // Between two write transactions of a long command, outside both: lets a
+    // connection waiting for the write lock take it before the next begins.
+    virtual void letWaitingWritersIn() = 0;
 };
 
 } // namespace wy::db

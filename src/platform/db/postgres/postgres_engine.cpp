@@ -528,6 +528,9 @@ public:
     void setInterruptCheck(std::function<bool()> check) override { session_->setInterruptCheck(std::move(check)); }
     void interrupt() override { session_->interrupt(); }
     void setBusyTimeout(int milliseconds, bool) override { session_->setBusyTimeout(milliseconds); }
+    // Waiters for the write lock queue on it: the first takes it at the
+    // commit, before this connection's next begin.
+    void letWaitingWritersIn() override {}
     // A read is a snapshot, which takes no lock a writer waits for.
     bool readsHoldOffWriters() const override { return false; }
     bool readsKeysInBatches() const override { return true; }

@@ -16,8 +16,9 @@ namespace wy::db {
 
 namespace {
 
-// How often a stoppable wait for another workstation's lock asks whether to stop.
-constexpr std::chrono::milliseconds WaitStep{10};
+// How often a wait for another workstation's lock tries again (and, when
+// stoppable, asks whether to stop).
+constexpr std::chrono::milliseconds WaitStep{4};
 
 // Virtual-machine steps between two interrupt checks: well under a millisecond
 // of work, and few enough calls not to be measurable.
@@ -304,10 +305,16 @@ void SqliteEngine::interrupt()
 void SqliteEngine::setBusyTimeout(int milliseconds, bool stoppable)
 {
     busyTimeoutMs_ = milliseconds;
-    if (stoppable)
-        sqlite3_busy_handler(db_, &waitForLock, this);
-    else
-        sqlite3_busy_timeout(db_, milliseconds);
+    stoppableWaits_ = stoppable;
+    // Tried again at short even steps, not SQLite's growing ones (up to 100
+    // ms): a writer waiting on another's long command of short transactions
+    // takes the lock in the first pause between two of them.
+    sqlite3_busy_handler(db_, &waitForLock, this);
+}
+
+void SqliteEngine::letWaitingWritersIn()
+{
+    std::this_thread::sleep_for(WaitStep + WaitStep / 2);
 }
 
 int SqliteEngine::waitForLock(void* engine, int tries)
@@ -316,7 +323,7 @@ int SqliteEngine::waitForLock(void* engine, int tries)
     const auto now = std::chrono::steady_clock::now();
     if (tries == 0)
         self.waitingSince_ = now;
-    if ((self.interruptCheck_ && self.interruptCheck_())
+    if ((self.stoppableWaits_ && self.interruptCheck_ && self.interruptCheck_())
         || now - self.waitingSince_ >= std::chrono::milliseconds(self.busyTimeoutMs_))
         return 0;
     std::this_thread::sleep_for(WaitStep);

@@ -48,6 +48,8 @@ public:
     void setInterruptCheck(std::function<bool()> check) override;
     void interrupt() override;
     void setBusyTimeout(int milliseconds, bool stoppable) override;
+    // A waiter tries again every WaitStep: the lock stays free a little longer.
+    void letWaitingWritersIn() override;
     // A read holds the file's read lock, which a writer's commit waits for.
     bool readsHoldOffWriters() const override { return true; }
     bool readsKeysInBatches() const override { return false; }
@@ -70,6 +72,7 @@ private:
     int seenSchemaVersion_ = -1;
     std::function<bool()> interruptCheck_;
     int busyTimeoutMs_ = 0;
+    bool stoppableWaits_ = false;
     std::chrono::steady_clock::time_point waitingSince_;
 };
 
