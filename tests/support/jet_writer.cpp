@@ -359,8 +359,8 @@ Bytes Writer::definitionStream(const Definition& table) const
         append16(b, static_cast<std::uint32_t>(i)); // its id
         if (jet4_) {
             if (column.type == Type::Decimal) {
-                b.push_back(static_cast<std::uint8_t>(column.precision));
                 b.push_back(static_cast<std::uint8_t>(column.scale));
+                b.push_back(static_cast<std::uint8_t>(column.precision));
             } else {
                 append16(b, column.type == Type::Text || column.type == Type::Memo ? 0x409 : 0);
             }
