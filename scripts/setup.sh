@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql  # the PostgreSQL engine, and the throwaway server its tests run on
+  libmdb3 mdbtools-dev  # the Jet engine, which reads old books
   qtkeychain-qt6-dev  # the desktop's secret store, for a remembered server password
   fonts-wqy-microhei adwaita-icon-theme
   qt6-translations-l10n
