@@ -1,4 +1,5 @@
-// Bringing older books in (copyAccountSet of books without the version mark:
+// Bringing older books in (copyAccountSet of a Jet file the tests' writer makes
+// of the set as the older form kept it:
 // every table read whole, passwords replaced, the calculation's mark made,
 // tables of the office's own made, every table checked) against the
 // program's own copy of the same set of the current version, into a new file,
@@ -20,6 +21,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/text/local_time_zone.h"
 #include "schema/account_set_template.h"
+#include "support/jet_copy.h"
 #include "support/older_books.h"
 #include "support/server_database.h"
 
@@ -104,14 +106,18 @@ std::map<QString, accountsets::TableTally> comparable(const accountsets::SetPlac
     return tallies;
 }
 
-// The set's books of the older form, beside it.
-QString olderBooksOf(const bench::GeneratedSet& set, const QString& name)
+// The set's books of the older form as an office kept them: a Jet file beside it.
+QString olderBooksOf(const bench::GeneratedSet& set)
 {
-    const QString books = set.filePath(name);
+    const QString books = set.filePath(u"OLD.ZQ"_s);
+    const QString jet = set.filePath(u"OLD.MDB"_s);
     QFile::remove(books);
+    QFile::remove(jet);
     bench::exitOnFailure(QFile::copy(set.original(), books) ? QString() : u"cannot copy"_s, books);
     bench::exitOnFailure(test::makeOlderBooks(books), books);
-    return books;
+    bench::exitOnFailure(test::writeJetCopy(books, jet), jet);
+    QFile::remove(books);
+    return jet;
 }
 
 } // namespace
@@ -145,7 +151,7 @@ int main(int argc, char** argv)
     const QString server = onServer ? qEnvironmentVariable("WY_TEST_PG") : QString();
     if (onServer)
         bench::exitOnFailure(server.isEmpty() ? u"not set"_s : QString(), u"WY_TEST_PG (scripts/pg_test_server.sh)"_s);
-    const QString books = olderBooksOf(*set, u"OLD.ZQ"_s);
+    const QString books = olderBooksOf(*set);
 
     std::vector<bench::ChildResult> older, own;
     bool same = true;
@@ -171,7 +177,7 @@ int main(int argc, char** argv)
     const bench::GeneratedSet small{bench::LargeSetModel(smaller)};
     bench::exitOnFailure(small.failure(), u"the smaller set"_s);
     const Target smallTarget(small, server, u"small"_s);
-    const bench::ChildResult smallCopy = copyInChild(olderBooksOf(small, u"OLD.ZQ"_s), smallTarget.place(), true);
+    const bench::ChildResult smallCopy = copyInChild(olderBooksOf(small), smallTarget.place(), true);
     bench::exitOnFailure(smallCopy.ok ? QString() : u"failed"_s, u"the smaller copy"_s);
 
     const bench::ChildResult o = bench::median(older);

@@ -5,6 +5,7 @@
 // were made from, what the upgrade adds made as it makes it, no old password
 // carried, and books that are no account set refused leaving nothing.
 #include "accountsets/account_set_check.h"
+#include "accountsets/fee_calculation.h"
 #include "accountsets/older_books.h"
 #include "accountsets/set_copy.h"
 #include "closing_account_set.h"
@@ -15,12 +16,15 @@
 #include "session/operator_password.h"
 #include "startup/operator_login.h"
 #include "startup/password_check.h"
+#include "support/jet_copy.h"
 #include "support/older_books.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,6 +172,45 @@ TEST_F(OlderBooksCopy, FileAndServerSetsOfTheCurrentVersionEqualTheSetTheBooksCa
     }
     // The books are only read.
     EXPECT_EQ(nativeValue(books, u"SELECT FUserPassword FROM DBUser"_s), u"OTk5"_s);
+}
+
+QByteArray digestOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+        + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8();
+}
+
+TEST_F(OlderBooksCopy, BooksInAJetFileGiveTheSetTheyCameFromAndItsMoneyAfterAPeriod)
+{
+    // The books as an office kept them: a Jet file, under a name of its own.
+    const QString jet = dir.filePath(u"WY2019.DAT"_s);
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
+    const QByteArray before = digestOfFile(jet);
+    const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
+    // The demo set's own period calculated, for the money the copies must give.
+    ASSERT_EQ(calculateFeesOnFile(demo), QString());
+    const TableTally calculated = comparableTallies(SetPlace::file(demo)).at(u"IC交费"_s);
+    const SetPlace targets[] = {SetPlace::file(dir.filePath(u"NEW.ZQ"_s)), SetPlace::server(server.connectionString())};
+    for (const SetPlace& target : targets) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult result =
+            copyAccountSet(SetPlace::read(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
+        ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
+        EXPECT_TRUE(result.fromOlderBooks);
+        EXPECT_EQ(result.passwordsToSet, (QStringList{u"0001 王丽"_s, u"0002 陈明"_s}));
+        EXPECT_EQ(comparableTallies(target), made);
+        EXPECT_EQ(olderBooksValue(target, u"SELECT 欠款 & '|' & 登记 FROM 导入用户 WHERE 编号 = '0001'"_s),
+                  u"1234.5678|1898-07-01 08:09:10"_s);
+        db::Connection connection;
+        ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+        ASSERT_EQ(calculateFees(connection), QString());
+        connection.close();
+        EXPECT_EQ(comparableTallies(target).at(u"IC交费"_s), calculated);
+    }
+    EXPECT_EQ(digestOfFile(jet), before);
 }
 
 TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordAreRefusedLeavingNothing)
