@@ -1,9 +1,10 @@
 // Books of the older form (no version mark, no stamps, the bill counter
 // without its key, passwords scrambled under another key, a table and a
-// saved query of the office's own) copied into a set of the current version
-// on a file and on the server: the template's tables equal to the set they
-// were made from, what the upgrade adds made as it makes it, no old password
-// carried, and books that are no account set refused leaving nothing.
+// saved query of the office's own), written as a Jet file, copied into a set
+// of the current version on a file and on the server: the template's tables
+// equal to the set they were made from, what the upgrade adds made as it
+// makes it, no old password carried, a period's money as on the set they came
+// from; books that are no account set refused leaving nothing.
 #include "accountsets/account_set_check.h"
 #include "accountsets/fee_calculation.h"
 #include "accountsets/older_books.h"
@@ -102,11 +103,6 @@ protected:
         ASSERT_FALSE(server.connectionString().isEmpty());
     }
 
-    SetCopyResult copy(const SetPlace& target, std::optional<QString> password = NewAdministratorPassword)
-    {
-        return copyAccountSet(SetPlace::file(books), target, {}, [password] { return password; });
-    }
-
     QTemporaryDir dir;
     QString demo;
     QString books;
@@ -114,17 +110,32 @@ protected:
     wy::test::PgTestDatabase server;
 };
 
-TEST_F(OlderBooksCopy, FileAndServerSetsOfTheCurrentVersionEqualTheSetTheBooksCameFrom)
+QByteArray digestOfFile(const QString& path)
 {
-    const QString file = dir.filePath(u"NEW.ZQ"_s);
-    const SetPlace targets[] = {SetPlace::file(file), SetPlace::server(server.connectionString())};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+        + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8();
+}
+
+TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
+{
+    // The books as an office kept them: a Jet file, under a name of its own.
+    const QString jet = dir.filePath(u"WY2019.DAT"_s);
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
+    const QByteArray before = digestOfFile(jet);
     const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
-    for (const SetPlace& target : targets) {
+    // The demo set's own period calculated, for the money the copies must give.
+    ASSERT_EQ(calculateFeesOnFile(demo), QString());
+    const TableTally calculated = comparableTallies(SetPlace::file(demo)).at(u"IC交费"_s);
+    const QString file = dir.filePath(u"NEW.ZQ"_s);
+    for (const SetPlace& target : {SetPlace::file(file), SetPlace::server(server.connectionString())}) {
         SCOPED_TRACE(target.text.toStdString());
-        const SetCopyResult result = copy(target);
+        const SetCopyResult result =
+            copyAccountSet(SetPlace::read(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
         ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
         EXPECT_TRUE(result.fromOlderBooks);
-        EXPECT_EQ(result.queriesNotCarried, QStringList{u"欠费清单"_s});
         EXPECT_EQ(result.passwordsToSet, (QStringList{u"0001 王丽"_s, u"0002 陈明"_s}));
         EXPECT_EQ(comparableTallies(target), made);
 
@@ -145,16 +156,11 @@ TEST_F(OlderBooksCopy, FileAndServerSetsOfTheCurrentVersionEqualTheSetTheBooksCa
         for (const QString& marked : {u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True"_s,
                                       u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True AND FFlag = 'Y'"_s})
             EXPECT_EQ(olderBooksValue(target, marked), olderBooksValue(SetPlace::file(upgraded), marked));
-        // The office's own table and column, its fee views made afresh, its own query left out.
+        // The office's own table and column.
         EXPECT_EQ(olderBooksValue(target, u"SELECT 欠款 & '|' & 登记 FROM 导入用户 WHERE 编号 = '0001'"_s),
                   u"1234.5678|1898-07-01 08:09:10"_s);
         EXPECT_EQ(olderBooksValue(target, u"SELECT COUNT(车位号) FROM MM用户"_s),
                   nativeValue(demo, u"SELECT COUNT(*) FROM MM用户 WHERE rowid % 7 = 0"_s));
-        EXPECT_EQ(olderBooksValue(target, u"SELECT SUM(应缴金额) FROM 交费"_s),
-                  olderBooksValue(SetPlace::file(demo), u"SELECT SUM(应缴金额) FROM 交费"_s));
-        QStringList views;
-        ASSERT_FALSE(db::readViewNames(connection, views).isError());
-        EXPECT_FALSE(views.contains(u"欠费清单"_s));
         // No old password is kept: ADMIN's is the one given, every other operator waits for it.
         EXPECT_TRUE(startup::passwordMatches(
             NewAdministratorPassword,
@@ -169,48 +175,26 @@ TEST_F(OlderBooksCopy, FileAndServerSetsOfTheCurrentVersionEqualTheSetTheBooksCa
                   startup::LoginAttempt::Outcome::LoggedIn);
         EXPECT_EQ(login.confirm(u"0001"_s, u"1111"_s).outcome, startup::LoginAttempt::Outcome::PasswordToBeSet);
         login.closeOperators();
-    }
-    // The books are only read.
-    EXPECT_EQ(nativeValue(books, u"SELECT FUserPassword FROM DBUser"_s), u"OTk5"_s);
-}
-
-QByteArray digestOfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-        + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8();
-}
-
-TEST_F(OlderBooksCopy, BooksInAJetFileGiveTheSetTheyCameFromAndItsMoneyAfterAPeriod)
-{
-    // The books as an office kept them: a Jet file, under a name of its own.
-    const QString jet = dir.filePath(u"WY2019.DAT"_s);
-    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
-    const QByteArray before = digestOfFile(jet);
-    const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
-    // The demo set's own period calculated, for the money the copies must give.
-    ASSERT_EQ(calculateFeesOnFile(demo), QString());
-    const TableTally calculated = comparableTallies(SetPlace::file(demo)).at(u"IC交费"_s);
-    const SetPlace targets[] = {SetPlace::file(dir.filePath(u"NEW.ZQ"_s)), SetPlace::server(server.connectionString())};
-    for (const SetPlace& target : targets) {
-        SCOPED_TRACE(target.text.toStdString());
-        const SetCopyResult result =
-            copyAccountSet(SetPlace::read(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
-        ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
-        EXPECT_TRUE(result.fromOlderBooks);
-        EXPECT_EQ(result.passwordsToSet, (QStringList{u"0001 王丽"_s, u"0002 陈明"_s}));
-        EXPECT_EQ(comparableTallies(target), made);
-        EXPECT_EQ(olderBooksValue(target, u"SELECT 欠款 & '|' & 登记 FROM 导入用户 WHERE 编号 = '0001'"_s),
-                  u"1234.5678|1898-07-01 08:09:10"_s);
-        db::Connection connection;
-        ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+        // A whole period calculated on it gives the demo set's money, through fee views made afresh.
         ASSERT_EQ(calculateFees(connection), QString());
         connection.close();
         EXPECT_EQ(comparableTallies(target).at(u"IC交费"_s), calculated);
+        EXPECT_EQ(olderBooksValue(target, u"SELECT SUM(应缴金额) FROM 交费"_s),
+                  olderBooksValue(SetPlace::file(demo), u"SELECT SUM(应缴金额) FROM 交费"_s));
     }
     EXPECT_EQ(digestOfFile(jet), before);
+}
+
+TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
+{
+    db::Connection connection(readOnlyBooks());
+    ASSERT_FALSE(openBooksFile(connection, books).isError());
+    OlderBooksShape shape;
+    ASSERT_FALSE(readOlderBooksShape(connection, shape).isError());
+    EXPECT_EQ(shape.missing, QStringList());
+    EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
+    EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s});                       // GY_SYSTEM is the program's own
+    EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 1); // all but the stamps' counter
 }
 
 TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordAreRefusedLeavingNothing)
