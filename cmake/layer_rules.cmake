@@ -22,7 +22,7 @@
 #    server_databases.h a server's whole databases, server_reach.h whether a
 #    server is reached), the engine interface
 #    (engine/), the dialects over it (dialect/), the engines beside each other
-#    (sqlite/, postgres/: neither includes the other) and the layer's public
+#    (sqlite/, postgres/, jet/: none includes another) and the layer's public
 #    classes (the rest of the root) on top.
 
 # A new folder of src/ gets its rank here.
@@ -33,7 +33,7 @@ set(ranks
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
 
 # The parts of platform/db by rank; parts of one rank stand beside each other.
-set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 layer=4)
+set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 jet=3 layer=4)
 set(db_values "^src/platform/db/(db_error|db_error_texts|raw_cell|ado_types|database_copy|server_databases|server_reach)\\.(h|cpp)$")
 
 # The layer itself, its tests and the benchmarks may reach inside it.

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql  # the PostgreSQL engine, and the throwaway server its tests run on
+  libmdb3 mdbtools-dev  # the Jet engine, which reads old books
   qtkeychain-qt6-dev  # the desktop's secret store, for a remembered server password
   libcups2-dev  # a print queue's state and a job's answer, which Qt does not tell
   cups-daemon cups-client  # the throwaway print scheduler the print tests run against

@@ -3,6 +3,7 @@
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
 #include "accountsets/db_connection_page.h"
+#include "accountsets/dlg_db_import.h"
 #include "accountsets/dlg_db_move.h"
 #include "accountsets/set_store.h"
 #include "platform/registry/secret_store.h"
@@ -178,6 +179,16 @@ dlgDBMan::dlgDBMan()
             .exec();
     });
 
+    // Books kept before this program, brought in as sets of its own.
+    cmdImport_ = new QPushButton(u"导入旧帐套…"_s, this);
+    ui::placeTwips(cmdImport_, 5280, 2940, 1395, 405);
+    connect(cmdImport_, &QPushButton::clicked, this, [this] {
+        const bool server = connectionPage_->serverChosen();
+        dlgDBImport(startup::programFolder(), server ? session::serverLogin(connectionPage_->location()) : QString(),
+                    server ? connectionPage_->passwordBox()->text() : QString(), this)
+            .exec();
+    });
+
     auto* fmHelp = fmHelp_ = new QGroupBox(u"说明"_s, this);
     ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
     labHelp_ = label(QString(), fmHelp, 150, 270, 6135, 900);
@@ -267,13 +278,18 @@ void dlgDBMan::layOutMode()
     frameSettings_->setVisible(settings && !connectionPage_->serverChosen());
     frameBackup_->setVisible(!settings);
     cmdMove_->setVisible(settings);
+    cmdImport_->setVisible(settings);
     connectionPage_->setVisible(settings);
     if (settings) { // the choice of file or server takes a line above the panels
         const int extra = ui::TwipsScale::of(this).toPixels(DbConnectionPage::ChoiceTwips);
-        setFixedSize(width(), height() + extra);
+        // and 导入旧帐套 a row of its own below 迁移到服务器
+        const int importRow = ui::TwipsScale::of(this).toPixels(540);
+        setFixedSize(width(), height() + extra + importRow);
         picOptions_->resize(picOptions_->width(), picOptions_->height() + extra);
-        for (QWidget* below : {static_cast<QWidget*>(fmHelp_), picState_, static_cast<QWidget*>(cmdMove_)})
+        for (QWidget* below : {static_cast<QWidget*>(cmdMove_), static_cast<QWidget*>(cmdImport_)})
             below->move(below->pos() + QPoint(0, extra));
+        for (QWidget* below : {static_cast<QWidget*>(fmHelp_), picState_})
+            below->move(below->pos() + QPoint(0, extra + importRow));
     }
     QWidget* panel = settings ? frameSettings_ : frameBackup_;
     cmdBrowse_->setParent(panel);

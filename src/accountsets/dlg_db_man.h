@@ -39,6 +39,7 @@ public:
     QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }
     QPushButton* cmdBrowse() const { return cmdBrowse_; }
     QPushButton* cmdMove() const { return cmdMove_; }        // 迁移到服务器…
+    QPushButton* cmdImport() const { return cmdImport_; }    // 导入旧帐套…
     QLineEdit* nameBox() const { return nameBox_; }          // txtField(3)
     QPlainTextEdit* folderBox() const { return folderBox_; } // txtField(4)
     QPlainTextEdit* backupBox() const { return backupBox_; } // txtField(5)
@@ -79,6 +80,7 @@ private:
     std::array<QPushButton*, 4> cmd_{};
     QPushButton* cmdBrowse_ = nullptr;
     QPushButton* cmdMove_ = nullptr;
+    QPushButton* cmdImport_ = nullptr;
     std::unique_ptr<widgets::FieldNavigator> navigator_;
 };
 

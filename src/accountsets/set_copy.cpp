@@ -1,13 +1,16 @@
 #include "accountsets/set_copy.h"
 
+#include "accountsets/older_books.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/server_databases.h"
+#include "platform/db/server_tables.h"
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
+#include "startup/password_check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,23 +34,32 @@ Said withCause(const Said& what, const Said& cause)
     return {what.chinese + u"："_s + cause.chinese, what.english + u": "_s + cause.english};
 }
 
-// The Access type of a column the template lacks (a fee item's money), as
-// the dialect's ALTER TABLE reads it.
-QString accessTypeOf(const db::ColumnType& type)
+// A column the template lacks (a fee item's money, a table of the office's
+// own) in both forms the copy names its type: the Access type the dialect's
+// ALTER TABLE reads, and the declared type of the template's vocabulary a
+// table of its own is made with on either engine (server_tables.h).
+struct ColumnWords {
+    QString access;
+    QString declared;
+};
+
+ColumnWords columnWordsOf(const db::ColumnType& type)
 {
     switch (type.type) {
-    case db::AdoType::SmallInt: return u"short"_s;
-    case db::AdoType::Integer: return u"long"_s;
-    case db::AdoType::Single: return u"single"_s;
-    case db::AdoType::Double: return u"double"_s;
-    case db::AdoType::Currency: return u"money"_s;
-    case db::AdoType::Date: return u"datetime"_s;
-    case db::AdoType::Boolean: return u"bit"_s;
-    case db::AdoType::UnsignedTinyInt: return u"byte"_s;
-    case db::AdoType::LongVarWChar: return u"memo"_s;
-    case db::AdoType::LongVarBinary: return u"longbinary"_s;
-    case db::AdoType::VarWChar: return u"text(%1)"_s.arg(type.definedSize);
-    default: return u"double"_s;
+    case db::AdoType::SmallInt: return {u"short"_s, u"SHORT"_s};
+    case db::AdoType::Integer: return {u"long"_s, u"LONG"_s};
+    case db::AdoType::Single: return {u"single"_s, u"SINGLE"_s};
+    case db::AdoType::Currency: return {u"money"_s, u"CURRENCY REAL"_s};
+    case db::AdoType::Date: return {u"datetime"_s, u"DATETIME"_s};
+    case db::AdoType::Boolean: return {u"bit"_s, u"YESNO"_s};
+    case db::AdoType::UnsignedTinyInt: return {u"byte"_s, u"BYTE"_s};
+    case db::AdoType::LongVarWChar: return {u"memo"_s, u"MEMO TEXT COLLATE NOCASE"_s};
+    case db::AdoType::LongVarBinary: return {u"longbinary"_s, u"LONGBINARY"_s};
+    case db::AdoType::VarWChar: {
+        const QString size = QString::number(std::max(1, type.definedSize));
+        return {u"text(%1)"_s.arg(size), u"TEXT(%1) COLLATE NOCASE"_s.arg(size)};
+    }
+    default: return {u"double"_s, u"DOUBLE"_s};
     }
 }
 
@@ -60,8 +72,9 @@ class SetCopy {
 public:
     SetCopy(db::Connection& source, const SetCopyProgressFn& progress) : source_(source), progress_(progress) {}
 
-    // What the source must be: an account set of the template this program makes.
-    Said checkSource(int& version)
+    // What the source must be: an account set of the template this program
+    // makes, or older books of the form it came from.
+    Said checkSource(int& version, const AdministratorPasswordFn& administratorPassword, SetCopyResult& result)
     {
         QStringList tables;
         if (const db::DbError error = db::readTableNames(source_, tables); error.isError())
@@ -70,6 +83,10 @@ public:
             return {u"源数据库不是帐套"_s, u"the source is not an account set"_s};
         if (const db::DbError error = db::readSetVersion(source_, version); error.isError())
             return saidOf(error);
+        if (version == 0) {
+            version = schema::kTemplateSchemaVersion;
+            return checkOlderBooks(administratorPassword, result);
+        }
         if (version != schema::kTemplateSchemaVersion)
             return {u"源帐套的版本（%1）与本程序（%2）不同，请先用本程序打开它一次"_s.arg(version).arg(
                         schema::kTemplateSchemaVersion),
@@ -84,6 +101,40 @@ public:
         return {};
     }
 
+    // Older books: every table and column the template needs, ADMIN's new
+    // password, and the current period the fee rows' marks are told by.
+    Said checkOlderBooks(const AdministratorPasswordFn& administratorPassword, SetCopyResult& result)
+    {
+        olderBooks_ = true;
+        result.fromOlderBooks = true;
+        OlderBooksShape shape;
+        if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
+            return saidOf(error);
+        if (!shape.missing.isEmpty())
+            return {u"源数据库不是帐套，缺少："_s + shape.missing.join(u"、"_s),
+                    u"the source database is no account set; it lacks: "_s + shape.missing.join(u", "_s)};
+        tables_ = shape.templateOnes + shape.ownTables;
+        ownTables_ = shape.ownTables;
+        result.queriesNotCarried = shape.ownQueries;
+        db::ForwardReader settings;
+        if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet"_s, source_); error.isError())
+            return saidOf(error);
+        currentPeriod_ = settings.next() ? settings.value(u"FCurrPeriod"_s) : text::Value::null();
+        if (settings.error().isError())
+            return saidOf(settings.error());
+        settings.close();
+        const std::optional<QString> password = administratorPassword ? administratorPassword() : std::nullopt;
+        if (!password || password->isEmpty())
+            return {u"没有给出系统管理员（ADMIN）的新密码，未复制"_s,
+                    u"no new password for ADMIN was given: nothing was copied"_s};
+        administratorPassword_ = startup::storedPasswordOf(*password);
+        if (administratorPassword_.isEmpty())
+            return {u"不能保存系统管理员的新密码"_s, u"the new password of ADMIN could not be stored"_s};
+        return {};
+    }
+
+    const QStringList& passwordsToSet() const { return passwordsToSet_; }
+
     // Everything into the target's open transaction, then checked there.
     Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies)
     {
@@ -94,9 +145,15 @@ public:
                 return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         if (const db::DbError error = db::markSetVersion(*target_, version); error.isError())
             return saidOf(error);
+        // What the older books lack starts as the template starts it (the stamps' counter).
+        if (olderBooks_)
+            for (const QString& statement : script.rows)
+                if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+                    return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
-            if (Said failure = copyTable(i, tally); !failure.isEmpty())
+            if (Said failure = olderBooks_ ? copyOlderTable(i, onServer, tally) : copyTable(i, tally);
+                !failure.isEmpty())
                 return withCause({u"复制表“%1”失败"_s.arg(tables_[i]), u"could not copy table %1"_s.arg(tables_[i])},
                                  failure);
             tallies.push_back(tally);
@@ -131,7 +188,7 @@ private:
         if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
             return saidOf(error);
         for (const QString& column : made)
-            if (!containsName(columns, column))
+            if (!containsName(columns, column) && !(olderBooks_ && addedByThisProgram(table, column)))
                 return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
         for (int i = 0; i < columns.size(); ++i) {
             const auto found = std::find_if(made.begin(), made.end(), [&](const QString& name) {
@@ -142,7 +199,7 @@ private:
                 continue;
             }
             const QString add = u"ALTER TABLE "_s + db::bracketedName(table) + u" ADD COLUMN "_s
-                + db::bracketedName(columns[i]) + u' ' + accessTypeOf(rows.fieldType(i)) + u" NULL"_s;
+                + db::bracketedName(columns[i]) + u' ' + columnWordsOf(rows.fieldType(i)).access + u" NULL"_s;
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
             targetNames << columns[i];
@@ -163,6 +220,7 @@ private:
         QStringList targetNames;
         if (Said failure = matchColumns(table, columns, rows, targetNames); !failure.isEmpty())
             return failure;
+        checked_.push_back(columns);
         db::RowBatchWriter insert(*target_, table, targetNames);
         // A failed batch names the rows it held: those not written before it.
         const auto failedRows = [&](const db::DbError& error) {
@@ -189,6 +247,86 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
+    // A table the office added itself, in the target's form, its columns of the types read.
+    Said createOwnTable(const QString& table, const QStringList& columns, const db::ForwardReader& rows, bool onServer)
+    {
+        QStringList definitions;
+        for (int i = 0; i < columns.size(); ++i)
+            definitions << db::bracketedName(columns[i]) + u' ' + columnWordsOf(rows.fieldType(i)).declared;
+        const QString create =
+            u"CREATE TABLE "_s + db::bracketedName(table) + u" ("_s + definitions.join(u", "_s) + u")"_s;
+        for (const QString& statement : onServer ? db::serverTableStatements({create}) : QStringList{create})
+            if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+                return saidOf(error);
+        return {};
+    }
+
+    // A table of older books, read whole as it stands, its rows as the new
+    // set takes them (older_books.h); the checksum is over the values written.
+    Said copyOlderTable(int index, bool onServer, TableTally& tally)
+    {
+        const QString& table = tables_[index];
+        tally = {table};
+        db::ForwardReader rows;
+        if (const db::DbError error = rows.open(u"SELECT * FROM "_s + db::bracketedName(table), source_);
+            error.isError())
+            return saidOf(error);
+        QStringList columns;
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            columns << rows.fieldName(i);
+        if (containsName(ownTables_, table))
+            if (Said failure = createOwnTable(table, columns, rows, onServer); !failure.isEmpty())
+                return failure;
+        OlderBooksRows rewrite(table, columns, currentPeriod_, administratorPassword_);
+        QStringList targetNames;
+        if (Said failure = matchColumns(table, rewrite.writtenColumns(), rows, targetNames); !failure.isEmpty())
+            return failure;
+        checked_.push_back(targetNames);
+        db::RowBatchWriter insert(*target_, table, targetNames);
+        const auto written = [&](std::vector<text::Value>& values) -> Said {
+            tally.addRow(values);
+            if (db::DbError error = insert.add(values); error.isError())
+                return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
+                                  u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
+                                 saidOf(error));
+            return {};
+        };
+        if (!tell(SetCopyProgress::Stage::Copying, index, 0))
+            return cancelled();
+        std::vector<text::Value> values;
+        while (rows.next()) {
+            values.resize(std::size_t(columns.size()));
+            for (int i = 0; i < columns.size(); ++i)
+                values[std::size_t(i)] = rows.value(i);
+            rewrite.rewrite(values);
+            if (Said failure = written(values); !failure.isEmpty())
+                return failure;
+            if (tally.rows % ProgressEveryRows == 0 && !tell(SetCopyProgress::Stage::Copying, index, tally.rows))
+                return cancelled();
+        }
+        if (rows.error().isError())
+            return saidOf(rows.error());
+        // Books without their administrator get one, with the password just given.
+        if (table.compare(u"DBUser"_s, Qt::CaseInsensitive) == 0 && !rewrite.sawAdministrator()) {
+            values.assign(std::size_t(targetNames.size()), text::Value::null());
+            const std::pair<QString, text::Value> administrator[] = {{u"FUserName"_s, u"ADMIN"_s},
+                                                                     {u"FUserPassword"_s, administratorPassword_},
+                                                                     {u"FUserLevel"_s, u"A"_s},
+                                                                     {u"FAttrib"_s, 1},
+                                                                     {u"FPOWER"_s, u"ALL=T"_s}};
+            for (const auto& [column, value] : administrator)
+                for (int i = 0; i < targetNames.size(); ++i)
+                    if (targetNames[i].compare(column, Qt::CaseInsensitive) == 0)
+                        values[std::size_t(i)] = value;
+            if (Said failure = written(values); !failure.isEmpty())
+                return failure;
+        }
+        passwordsToSet_ += rewrite.passwordsToSet();
+        if (db::DbError error = insert.flush(); error.isError())
+            return saidOf(error);
+        return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
+    }
+
     // Every table read back from the target as the source's values were read.
     Said check(const std::vector<TableTally>& tallies)
     {
@@ -196,11 +334,9 @@ private:
             const TableTally& read = tallies[std::size_t(i)];
             if (!tell(SetCopyProgress::Stage::Checking, i, read.rows))
                 return cancelled();
-            QStringList columns;
-            if (const db::DbError error = db::readTableColumns(source_, read.table, columns); error.isError())
-                return saidOf(error);
             TableTally written;
-            if (const db::DbError error = tallyTable(*target_, read.table, columns, written); error.isError())
+            if (const db::DbError error = tallyTable(*target_, read.table, checked_[std::size_t(i)], written);
+                error.isError())
                 return saidOf(error);
             if (!(written == read))
                 return {u"核对失败：表“%1”源 %2 行（校验 %3），目标 %4 行（校验 %5）"_s.arg(
@@ -217,6 +353,12 @@ private:
     db::Connection* target_ = nullptr;
     const SetCopyProgressFn& progress_;
     QStringList tables_;
+    std::vector<QStringList> checked_; // each table's columns the check reads back
+    bool olderBooks_ = false;
+    QStringList ownTables_;
+    text::Value currentPeriod_;
+    QString administratorPassword_; // as stored
+    QStringList passwordsToSet_;
 };
 
 // The copy into a target opened and empty, in one transaction of it.
@@ -310,7 +452,7 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
 
 db::DbError openSource(db::Connection& source, const SetPlace& place)
 {
-    return place.kind == SetPlace::Kind::File ? source.openFile(place.text) : source.openServer(place.text);
+    return place.kind == SetPlace::Kind::File ? openBooksFile(source, place.text) : source.openServer(place.text);
 }
 
 } // namespace
@@ -318,7 +460,9 @@ db::DbError openSource(db::Connection& source, const SetPlace& place)
 SetPlace SetPlace::read(const QString& argument)
 {
     const QString text = argument.trimmed();
-    if (text.endsWith(u".ZQ"_s, Qt::CaseInsensitive))
+    // A file there is a file whatever its name: books kept before this
+    // program may be called anything (the layer knows a Jet file by its header).
+    if (text.endsWith(u".ZQ"_s, Qt::CaseInsensitive) || QFileInfo(argument).isFile())
         return file(argument);
     if (text.startsWith(u"postgresql://"_s, Qt::CaseInsensitive)
         || text.startsWith(u"postgres://"_s, Qt::CaseInsensitive) || text.contains(u'='))
@@ -326,14 +470,45 @@ SetPlace SetPlace::read(const QString& argument)
     return file(argument);
 }
 
-SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress)
+QString copyReport(const SetCopyResult& result, bool chinese)
+{
+    std::int64_t rows = 0;
+    QString lines;
+    for (const TableTally& tally : result.tallies) {
+        rows += tally.rows;
+        lines += u"%1  %2  %3\n"_s.arg(tally.rows, 10).arg(tally.checksumText(), tally.table);
+    }
+    const QString tables = QString::number(result.tallies.size());
+    // Of older books the passwords are the values written in place of the books' own.
+    const QString same = result.fromOlderBooks
+        ? (chinese ? u"每个表读回的行数和校验值都与写入的相同；写入的值除操作员密码和本程序新增的字段外都取自旧帐套"_s
+                   : u"every table read back has the rows and checksum written; every value written is the old "
+                     "books' but the operators' passwords and the columns this program adds"_s)
+        : (chinese ? u"每个表的行数和校验值都与源帐套相同"_s
+                   : u"every table's row count and checksum equal the source's"_s);
+    QString report = chinese
+        ? u"已复制到“%1”并核对：%2 个表共 %3 行，%4。\n"_s.arg(result.target, tables, QString::number(rows), same)
+        : u"Copied to %1 and checked: %2 tables, %3 rows; %4.\n"_s.arg(result.target, tables, QString::number(rows),
+                                                                       same);
+    report += lines;
+    if (!result.fromOlderBooks)
+        return report;
+    for (const QString& query : result.queriesNotCarried)
+        report += chinese ? u"未带过来的自建查询：%1\n"_s.arg(query)
+                          : u"saved query of the office's own, not carried: %1\n"_s.arg(query);
+    for (const QString& operatorName : result.passwordsToSet)
+        report += chinese ? u"操作员 %1：密码待设置\n"_s.arg(operatorName)
+                          : u"operator %1: 密码待设置 (password to be set by ADMIN)\n"_s.arg(operatorName);
+    return report;
+}
+
+SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress,
+                             const AdministratorPasswordFn& administratorPassword)
 {
     SetCopyResult result;
     if (target.kind == SetPlace::Kind::File)
         result.target = QDir::toNativeSeparators(QFileInfo(target.text).absoluteFilePath());
-    db::ConnectionOptions readOnly;
-    readOnly.readOnly = true;
-    db::Connection from(readOnly);
+    db::Connection from(readOnlyBooks());
     if (const db::DbError error = openSource(from, source); error.isError()) {
         result.failure = withCause({u"不能打开源帐套"_s, u"could not open the source set"_s}, saidOf(error));
         return result;
@@ -346,13 +521,15 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     }
     int version = 0;
     SetCopy copy(from, progress);
-    result.failure = copy.checkSource(version);
+    result.failure = copy.checkSource(version, administratorPassword, result);
     if (!result.failure.isEmpty())
         return result;
     result.failure = target.kind == SetPlace::Kind::File
         ? copyToFile(copy, target.text, version, result.tallies)
         : copyToServer(copy, target.text, version, result.tallies, result.target);
-    if (!result.copied())
+    if (result.copied())
+        result.passwordsToSet = copy.passwordsToSet();
+    else
         result.tallies.clear();
     return result;
 }

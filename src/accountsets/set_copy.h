@@ -9,12 +9,19 @@
 // built under a temporary name and takes its place only when checked), an
 // empty database (the server rolls back; a database the copy made is removed
 // again).
+//
+// The source may also be books of the older form (a Jet file, or a set
+// without this program's version mark, older_books.h): the set made of them
+// is of the current version; ADMIN's password is asked for before anything
+// is written, and every other operator waits for the administrator to set
+// theirs.
 #include "accountsets/set_tally.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace wy::accountsets {
@@ -25,9 +32,9 @@ struct SetPlace {
     Kind kind = Kind::File;
     QString text; // the file's path, or the libpq connection string
 
-    // A path ending in ".ZQ" names a file; a postgresql:// or postgres:// URI,
-    // or libpq's key=value form (service=… among them), a server database;
-    // anything else a file.
+    // A path ending in ".ZQ", or a file that is there, names a file; a
+    // postgresql:// or postgres:// URI, or libpq's key=value form (service=…
+    // among them), a server database; anything else a file.
     static SetPlace read(const QString& argument);
     static SetPlace file(const QString& path) { return {Kind::File, path}; }
     static SetPlace server(const QString& connection) { return {Kind::Server, connection}; }
@@ -53,13 +60,27 @@ struct SetCopyProgress {
 // then fails as cancelled.
 using SetCopyProgressFn = std::function<bool(const SetCopyProgress&)>;
 
+// Asked once the source is found to be older books, before the target is
+// touched: ADMIN's password for the new set, or nothing when the operator
+// gave none (the copy then fails, writing nothing).
+using AdministratorPasswordFn = std::function<std::optional<QString>()>;
+
 struct SetCopyResult {
     Said failure;                    // empty when copied
     QString target;                  // as it may be shown: a path, or the server's string without a password
     std::vector<TableTally> tallies; // every table's rows and checksum, the same on both sides
+    bool fromOlderBooks = false;
+    QStringList queriesNotCarried; // older books: saved queries of the office's own
+    QStringList passwordsToSet;    // older books: the operators whose password ADMIN must set
     bool copied() const { return failure.isEmpty(); }
 };
 
-SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress = {});
+SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress = {},
+                             const AdministratorPasswordFn& administratorPassword = {});
+
+// What a copy made, as told once it is checked: every table's rows and
+// checksum, and of older books the queries not carried and the operators
+// whose password ADMIN must set ("密码待设置"). In Chinese, or in English.
+QString copyReport(const SetCopyResult& result, bool chinese);
 
 } // namespace wy::accountsets

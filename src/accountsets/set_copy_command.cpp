@@ -6,6 +6,8 @@
 #include <QDebug>
 
 #include <cstdio>
+#include <optional>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,52 @@ void print(const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
+}
+
+// One line read from standard input, without its end; nothing at its end.
+std::optional<QString> readLine()
+{
+    QByteArray line;
+    for (int c = std::getchar(); c != '\n'; c = std::getchar()) {
+        if (c == EOF)
+            return line.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromLocal8Bit(line));
+        line += char(c);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+// ADMIN's password for a set made of older books: typed twice on a terminal,
+// not shown; read as one line from a pipe. Never from the command line,
+// where every user of the machine sees it.
+std::optional<QString> askAdministratorPassword(bool chinese)
+{
+    const bool terminal = isatty(fileno(stdin)) == 1;
+    termios shown{};
+    if (terminal && tcgetattr(fileno(stdin), &shown) == 0) {
+        termios hidden = shown;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fileno(stdin), TCSAFLUSH, &hidden);
+    }
+    const auto ask = [&](const QString& prompt) {
+        if (terminal)
+            print(prompt);
+        std::optional<QString> typed = readLine();
+        if (terminal)
+            print(u"\n"_s);
+        return typed;
+    };
+    std::optional<QString> password =
+        ask(chinese ? u"旧帐套中的操作员密码不能沿用。请为新帐套的系统管理员（ADMIN）设置密码："_s
+                    : u"The operators' passwords of the old books are not carried. New password for ADMIN: "_s);
+    if (terminal && password && ask(chinese ? u"再输入一次："_s : u"Once more: "_s) != password) {
+        print(chinese ? u"两次输入的密码不同。\n"_s : u"The two entries differ.\n"_s);
+        password.reset();
+    }
+    if (terminal)
+        tcsetattr(fileno(stdin), TCSAFLUSH, &shown);
+    return password;
 }
 
 // One line, written over on a terminal; elsewhere (a log) one per table and
@@ -62,24 +110,6 @@ private:
     SetCopyProgress::Stage lastStage_ = SetCopyProgress::Stage::Copying;
 };
 
-QString checkedReport(const SetCopyResult& result, bool chinese)
-{
-    std::int64_t rows = 0;
-    QString lines;
-    for (const TableTally& tally : result.tallies) {
-        rows += tally.rows;
-        lines += u"%1  %2  %3\n"_s.arg(tally.rows, 10).arg(tally.checksumText(), tally.table);
-    }
-    const QString tables = QString::number(result.tallies.size());
-    if (chinese)
-        return u"已复制到“%1”并核对：%2 个表共 %3 行，每个表的行数和校验值都与源帐套相同。\n"_s.arg(
-                   result.target, tables, QString::number(rows))
-            + lines;
-    return u"Copied to %1 and checked: %2 tables, %3 rows; every table's row count and checksum equal the "
-           "source's.\n"_s.arg(result.target, tables, QString::number(rows))
-        + lines;
-}
-
 } // namespace
 
 int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language)
@@ -96,8 +126,9 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
             return 2;
         }
     ProgressLine progress(chinese);
-    const SetCopyResult result =
-        copyAccountSet(from, to, [&progress](const SetCopyProgress& step) { return progress.show(step); });
+    const SetCopyResult result = copyAccountSet(
+        from, to, [&progress](const SetCopyProgress& step) { return progress.show(step); },
+        [chinese] { return askAdministratorPassword(chinese); });
     progress.end();
     if (!result.copied()) {
         qCritical().noquote() << u"wuye: "_s
@@ -105,7 +136,7 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
                            : u"the copy failed: "_s + result.failure.english);
         return 1;
     }
-    print(checkedReport(result, chinese));
+    print(copyReport(result, chinese));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "schema/fee_view_rebuild.h"
+#include "schema/fee_views.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
 #include "schema/statement_runner.h"
@@ -67,6 +68,15 @@ QString markTemplateVersion(db::Connection& connection)
 QStringList templateTableNames()
 {
     return createdNames(SchemaScript::TemplateTables, u"TABLE"_s);
+}
+
+QStringList templateViewNames()
+{
+    QStringList names = createdNames(SchemaScript::TemplateViews, u"VIEW"_s);
+    for (const FeeView view :
+         {FeeView::Fee, FeeView::Apportioned, FeeView::FeeWithApportioned, FeeView::ApportionedWithResidents})
+        names << feeViewName(view);
+    return names;
 }
 
 QString makeViews(db::Connection& connection)

@@ -40,6 +40,10 @@ QString markTemplateVersion(db::Connection& connection);
 // The names of the template's tables, in the order the template creates them.
 QStringList templateTableNames();
 
+// The names of the saved queries the program makes: the template's views
+// and the fee views.
+QStringList templateViewNames();
+
 // Drops the template's views and the fee views and makes them all again, the
 // fee views over the set's fee items; a view the set lacks is made. Runs on an
 // Access-dialect connection, in the caller's write.

@@ -49,7 +49,8 @@ const std::vector<AddedColumn>& addedColumns()
     static const std::vector<AddedColumn> columns = {
         // Every fee row counts as calculated but a row of the current period
         // still unpaid at 本期金额 and 应缴金额 0: before the mark, nothing told
-        // such a row from one the calculation has not reached.
+        // such a row from one the calculation has not reached
+        // (markedCalculatedOnUpgrade, for a row read apart).
         {u"IC交费"_s, u"FCalculated"_s,
          u"UPDATE IC交费 SET FCalculated = -1 WHERE NOT (FPeriod IS (SELECT FCurrPeriod FROM MMAisSet "
          "LIMIT 1) AND (FFlag IS NULL OR FFlag <> 'Y') AND IFNULL(本期金额, 0) = 0 AND "
@@ -179,6 +180,17 @@ bool lacksAddedColumns(const QString& path)
         return false;
     std::vector<AddedColumn> missing;
     return !missingColumns(connection, missing).isError() && !missing.empty();
+}
+
+bool markedCalculatedOnUpgrade(const text::Value& period, const text::Value& currentPeriod, const text::Value& flag,
+                               const text::Value& amount, const text::Value& due)
+{
+    const auto zeroOrNull = [](const text::Value& value) {
+        return value.isNull() || value.isEmpty() || value.asCurrency() == text::Currency();
+    };
+    const bool current = !period.isNull() && !currentPeriod.isNull() && period.asInteger() == currentPeriod.asInteger();
+    const bool paid = !flag.isNull() && flag.toText().compare(u"Y"_s, Qt::CaseInsensitive) == 0;
+    return !(current && !paid && zeroOrNull(amount) && zeroOrNull(due));
 }
 
 bool addedByUpgrade(const QString& table, const QString& column)

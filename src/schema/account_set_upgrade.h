@@ -9,6 +9,7 @@
 // is raised. Each is one write, the version last. A set at the current version
 // is only read.
 #include "platform/db/connection.h"
+#include "platform/text/value.h"
 
 #include <QString>
 
@@ -40,5 +41,13 @@ bool lacksAddedColumns(const QString& path);
 // set without it is still an account set.
 bool addedByUpgrade(const QString& table, const QString& column);
 bool tableAddedByUpgrade(const QString& table);
+
+// The mark FCalculated the upgrade gives a fee row already there (its
+// FPeriod, FFlag, 本期金额 and 应缴金额, and the set's FCurrPeriod): set
+// but on a row of the current period still unpaid at 本期金额 and 应缴金额 0,
+// which the calculation may not have reached yet. A copy of older books gives
+// each row it writes the same.
+bool markedCalculatedOnUpgrade(const text::Value& period, const text::Value& currentPeriod, const text::Value& flag,
+                               const text::Value& amount, const text::Value& due);
 
 } // namespace wy::schema

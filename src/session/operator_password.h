@@ -16,6 +16,16 @@ inline QString emptyPasswordMark()
     return QString::fromUtf16(kEmptyPasswordMark);
 }
 
+// Stands for "a password the administrator has still to set": an operator
+// brought over from books whose passwords this program cannot read. Nothing
+// verifies against it, the empty entry neither; the login says why.
+inline constexpr char16_t kPasswordToBeSetMark[] = u"$password-to-be-set$";
+
+inline QString passwordToBeSetMark()
+{
+    return QString::fromUtf16(kPasswordToBeSetMark);
+}
+
 // The stored form of a non-empty password: an Argon2id hash string with a
 // fresh salt (libsodium crypto_pwhash_str, interactive limits). Empty when
 // hashing fails (out of memory).

@@ -191,6 +191,10 @@ void frmLogin::confirm()
         showCritical(u"密码错误，再试一次！"_s, u"登录"_s);
         txtField_[1]->setFocus();
         return;
+    case LoginAttempt::Outcome::PasswordToBeSet:
+        showCritical(u"该操作员的密码待设置：请系统管理员（ADMIN）登录后在“操作员管理”中为其设置密码。"_s, u"登录"_s);
+        txtField_[0]->setFocus();
+        return;
     case LoginAttempt::Outcome::NoLoginRight: showCritical(refusalMessage(u"系统登陆"_s) + CrLf, LoginTitle); return;
     case LoginAttempt::Outcome::Failed:
         showCritical(attempt.stepText + CrLf + attempt.error.description, LoginTitle);

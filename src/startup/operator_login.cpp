@@ -102,6 +102,8 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         if (admin.eof())
             return failed(restoreStep, db::DbError::make(db::ErrorCategory::Other, u"没有记录。"_s));
     }
+    if (text(admin, "FUserPassword") == session::passwordToBeSetMark())
+        return outcome(LoginAttempt::Outcome::PasswordToBeSet);
     if (!passwordMatches(password, text(admin, "FUserPassword")))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
@@ -115,6 +117,8 @@ LoginAttempt OperatorLogin::confirmOperator(const QString& number, const QString
     if (!findOperator(number))
         return outcome(LoginAttempt::Outcome::UnknownOperator);
     const QString stored = text(operators_, "登录密码");
+    if (stored == session::passwordToBeSetMark())
+        return outcome(LoginAttempt::Outcome::PasswordToBeSet);
     if (!passwordMatches(password, stored))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     const QString rights = text(operators_, "权限");

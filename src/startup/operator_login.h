@@ -21,7 +21,9 @@ struct LoggedInOperator {
 };
 
 struct LoginAttempt {
-    enum class Outcome { LoggedIn, UnknownOperator, WrongPassword, NoLoginRight, Failed };
+    // PasswordToBeSet: an operator brought over from older books, whose password
+    // the administrator has not set yet; no entry lets them in.
+    enum class Outcome { LoggedIn, UnknownOperator, WrongPassword, PasswordToBeSet, NoLoginRight, Failed };
     Outcome outcome = Outcome::Failed;
     LoggedInOperator loggedIn;
     QString stepText; // Failed: the step that failed

@@ -1,7 +1,17 @@
 // The program itself answers or refuses its command line before it needs a
-// display: no DISPLAY, no platform plugin named.
+// display: no DISPLAY, no platform plugin named. Its copy of older books in a
+// Jet file takes ADMIN's new password from standard input, never from the
+// command line.
+#include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "startup/password_check.h"
+#include "support/jet_copy.h"
+#include "support/older_books.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +24,7 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList& arguments, const QString& lang)
+ProgramRun runProgram(const QStringList& arguments, const QString& lang, const QByteArray& input = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
@@ -23,6 +33,8 @@ ProgramRun runProgram(const QStringList& arguments, const QString& lang)
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(WY_PROGRAM), arguments);
+    program.write(input);
+    program.closeWriteChannel();
     ProgramRun run;
     if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
         return run;
@@ -57,6 +69,33 @@ TEST(ProgramCommandLine, AnswersAndRefusalsNeedNoDisplay)
         EXPECT_TRUE(run.err.startsWith(c.err) && (c.err.isEmpty() == run.err.isEmpty())) << shown << "\n"
                                                                                          << run.err.toStdString();
     }
+}
+
+TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput)
+{
+    QTemporaryDir dir;
+    const QString books = dir.filePath(u"OLD.ZQ"_s);
+    const QString jet = dir.filePath(u"WY2019.MDB"_s);
+    ASSERT_EQ(schema::createAccountSetTemplate(books), QString());
+    ASSERT_EQ(test::makeOlderBooks(books), QString());
+    ASSERT_EQ(test::writeJetCopy(books, jet), QString());
+    const QString target = dir.filePath(u"NEW.ZQ"_s);
+
+    const ProgramRun none = runProgram({u"--copy-set"_s, jet, target}, u"zh_CN.UTF-8"_s);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains(u"没有给出系统管理员（ADMIN）的新密码"_s)) << none.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+
+    const ProgramRun copied = runProgram({u"--copy-set"_s, jet, target}, u"zh_CN.UTF-8"_s, "Adm1n\n");
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_TRUE(copied.out.contains(u"已复制到"_s)) << copied.out.toStdString();
+    EXPECT_FALSE(copied.out.contains(u"Adm1n"_s));
+    db::Connection set;
+    ASSERT_FALSE(set.openFile(target).isError());
+    db::Recordset administrator;
+    ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'"_s, set).isError());
+    ASSERT_FALSE(administrator.eof());
+    EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
 }
 
 } // namespace

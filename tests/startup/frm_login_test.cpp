@@ -23,6 +23,9 @@ protected:
         AccountSetWindowTest::SetUp();
         addOperator(u"0001"_s, u"王丽"_s, "Pw1234", u"SERVER=T"_s);
         addOperator(u"0002"_s, u"陈明"_s, "abc", u"XTSZ=T"_s);
+        // Brought over from older books: waits for ADMIN to set a password.
+        execute(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0003','孙燕','系统操作员','"_s
+                + session::passwordToBeSetMark() + u"','ALL=T')"_s);
         wy::session::argArray(u"LoginPara")[1] = u"后台登录"_s;
     }
 
@@ -104,6 +107,8 @@ TEST_F(LoginDialog, RefusalsAndTheirTitles)
     } cases[] = {
         {u"0009"_s, QString(), u"不是合法的操作员。\r\n"_s, u"后台登录"_s},
         {u"0002"_s, u"abc"_s, u"您无“系统登陆”权限！\r\n"_s, u"后台登录"_s},
+        {u"0003"_s, QString(), u"该操作员的密码待设置：请系统管理员（ADMIN）登录后在“操作员管理”中为其设置密码。"_s,
+         u"登录"_s},
     };
     for (const Case& c : cases) {
         dialogs.answerMessage(ui::vbOK);

@@ -20,6 +20,9 @@ protected:
         addOperator(u"0003"_s, u"李强"_s, "secret", u"XTSZ=T,SERVER=t"_s);
         addOperator(u"0004"_s, u"赵敏"_s, nullptr, u"ALL=T"_s);
         addOperator(u"O'5"_s, u"O'Neil"_s, "x", u"SERVER=T"_s);
+        // Brought over from older books: no password until the administrator sets one.
+        execute(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0006','孙燕','系统操作员','"_s
+                + session::passwordToBeSetMark() + u"','ALL=T')"_s);
     }
 
     LoginAttempt attempt(const QString& number, const QString& password)
@@ -60,6 +63,8 @@ TEST_F(OperatorLoginOnAccountSet, Attempts)
         {QString(), "", Outcome::UnknownOperator, ""},
         {u"O'5"_s, "x", Outcome::LoggedIn, "O'Neil"},
         {u"0'5"_s, "x", Outcome::UnknownOperator, ""},
+        {u"0006"_s, "", Outcome::PasswordToBeSet, ""},
+        {u"0006"_s, "$password-to-be-set$", Outcome::PasswordToBeSet, ""},
     };
     for (const Case& c : cases) {
         const LoginAttempt result = attempt(c.number, QString::fromUtf8(c.password));

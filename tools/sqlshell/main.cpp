@@ -1,6 +1,8 @@
 // sqlshell [--read-only] <account-set file>: runs the SQL statements of
 // standard input, one per line, through the database layer. With --read-only
 // the file is only read: nothing in it changes, its journal mode included.
+// A Jet file (old books) is always only read, a whole table at a time:
+// SELECT * FROM [table], or the table's name alone.
 #include "sql_shell.h"
 
 #include <QString>
@@ -13,7 +15,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     const bool readOnly = argc == 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--read-only");
     if (argc != 2 && !readOnly) {
-        err << "usage: sqlshell [--read-only] <account-set file>\n";
+        err << "usage: sqlshell [--read-only] <account-set file or Jet file>\n";
         return 2;
     }
     wy::db::ConnectionOptions options;

@@ -3,6 +3,7 @@
 #include "platform/db/connection_access.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/jet/jet_engine.h"
 #include "platform/db/postgres/postgres_engine.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/sqlite/sqlite_open.h"
@@ -52,7 +53,23 @@ DbError Connection::open(const QString& connectionString)
 
 DbError Connection::openFile(const QString& path)
 {
+    if (isJetDatabase(path))
+        return openJetFile(path);
     return openSqlite(path, options_.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+}
+
+DbError Connection::openJetFile(const QString& path)
+{
+    close();
+    std::unique_ptr<EngineConnection> engine;
+    if (DbError error = openJet(path, engine); error.isError())
+        return error;
+    engine->setInterruptCheck(interruptCheck_);
+    if (DbError error = adopt(std::move(engine)); error.isError())
+        return error;
+    offerReaders([](Connection& reader, const QString& source) { return reader.openFile(source); }, path);
+    dataSource_ = path;
+    return {};
 }
 
 DbError Connection::openInMemory()

@@ -130,6 +130,8 @@ private:
     friend class ConnectionAccess; // the layer's own code reaches the core
     using ReaderOpening = DbError (*)(Connection& reader, const QString& dataSource);
     DbError openSqlite(const QString& path, FileAccess access);
+    // A Jet file, known by its header: always read-only.
+    DbError openJetFile(const QString& path);
     // Lets work on other threads open readers of the database as this connection opens it.
     void offerReaders(ReaderOpening openReader, const QString& dataSource);
     DbError adopt(std::unique_ptr<EngineConnection> engine);

@@ -1,6 +1,8 @@
 #include "platform/db/database_catalogue.h"
 
 #include "platform/db/connection_access.h"
+#include "platform/db/dialect/access_engine.h"
+#include "platform/db/dialect/dialect_error.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
 
@@ -37,6 +39,24 @@ DbError readTableNames(Connection& connection, QStringList& names)
     DbError error = engine->tableNames(read);
     names = namesOf(read, false);
     return error;
+}
+
+DbError readViewNames(Connection& connection, QStringList& names)
+{
+    names.clear();
+    EngineConnection* engine = engineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    try {
+        std::vector<dialect::SchemaObject> objects;
+        dialect::accessEngineOf(*engine).readAccessObjects(objects);
+        for (const dialect::SchemaObject& object : objects)
+            if (object.isView && !object.isTemp)
+                names << QString::fromStdString(object.name);
+    } catch (const dialect::DialectError& error) {
+        return DbError::make(error.category, QString::fromStdString(error.message));
+    }
+    return {};
 }
 
 DbError readTableColumns(Connection& connection, const QString& table, QStringList& names)

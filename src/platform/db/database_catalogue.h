@@ -14,6 +14,8 @@ namespace wy::db {
 
 // The database's tables, views and the engine's own left out.
 DbError readTableNames(Connection& connection, QStringList& names);
+// The database's saved queries (views), its own and temporary ones left out.
+DbError readViewNames(Connection& connection, QStringList& names);
 // A table's or view's columns in their order; none for one the database lacks.
 DbError readTableColumns(Connection& connection, const QString& table, QStringList& names);
 // The version of the account set's schema, 0 where none was marked.

@@ -78,6 +78,11 @@ std::optional<QString> saveFileDialog(const QString& title, const QString& filte
     return dialogs().file({FileDialogKind::Save, title, filter, initialPath});
 }
 
+std::optional<QString> folderDialog(const QString& title, const QString& initialPath)
+{
+    return dialogs().file({FileDialogKind::Folder, title, QString(), initialPath});
+}
+
 std::optional<QFont> fontDialog(const QString& title, const QFont& initial)
 {
     return dialogs().font({title, initial});

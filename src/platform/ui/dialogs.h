@@ -34,7 +34,7 @@ struct InputBoxRequest {
     bool password = false; // the text shows as stars
 };
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind { Open, Save, Folder };
 
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
@@ -95,6 +95,8 @@ QString inputBox(const QString& prompt, const QString& title = {}, const QString
 QString passwordBox(const QString& prompt, const QString& title);
 std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath);
 std::optional<QString> saveFileDialog(const QString& title, const QString& filter, const QString& initialPath);
+// A folder chosen, not a file.
+std::optional<QString> folderDialog(const QString& title, const QString& initialPath);
 std::optional<QFont> fontDialog(const QString& title, const QFont& initial);
 bool printerDialog(const QString& title, QPrinter& printer);
 

@@ -180,7 +180,7 @@ std::optional<QString> QtDialogs::file(const FileDialogRequest& request)
 {
     QFileDialog box(QApplication::activeWindow(), request.title, request.initialPath, qtFileFilter(request.filter));
     box.setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::AnyFile);
+    box.setFileMode(request.kind == FileDialogKind::Folder ? QFileDialog::Directory : QFileDialog::AnyFile);
     // A save asks before it replaces a file; an open asks nothing.
     box.setOption(QFileDialog::DontConfirmOverwrite, request.kind != FileDialogKind::Save);
     // Patterns match names as Windows does, without regard to case: "*.BK" shows x.bk too.

@@ -1,0 +1,229 @@
+#include "accountsets/dlg_db_import.h"
+
+#include "platform/db/connection_string.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
+#include "services/text_helpers.h"
+#include "session/server_location.h"
+#include "widgets/entry_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+QString pictureText(const QByteArray& picture)
+{
+    return picture.isEmpty() ? u"无"_s : u"有（%1 字节）"_s.arg(picture.size());
+}
+
+// The line of a POS_CONFIG.ZQ: what the old workstation was set to.
+QString workstationText(const OlderWorkstation& workstation)
+{
+    return u"工作站设置：工作站号 %1；打开帐套“%2”（目录“%3”）；备份“%4”；启动图片%5，导航图片%6，关于图片%7"_s.arg(
+        workstation.number, workstation.setFile, workstation.setFolder, workstation.backupFolder,
+        pictureText(workstation.splashPicture), pictureText(workstation.navigationPicture),
+        pictureText(workstation.aboutPicture));
+}
+
+QString setText(const FoundBooks& books)
+{
+    return u"帐套“%1”：%2 个期间，%3 个用户，共 %4 行"_s.arg(
+        books.name, QString::number(books.periods), QString::number(books.householders), QString::number(books.rows));
+}
+
+} // namespace
+
+dlgDBImport::dlgDBImport(const QString& programFolder, const QString& serverLogin, const QString& serverPassword,
+                         QWidget* parent)
+    : ui::DialogBase(parent), programFolder_(programFolder), serverLogin_(serverLogin), serverPassword_(serverPassword)
+{
+    setWindowTitle(u"导入旧帐套"_s);
+    setFont(ui::songTi(9));
+    auto* help = new QLabel(u"选择从原电脑复制来的文件夹，或单个 .ZQ 文件。找到的帐套勾选后复制成本程序的帐套；"
+                            "原帐套文件只读不改。原操作员密码不能沿用：请为系统管理员（ADMIN）设置新密码，"
+                            "其他操作员的密码由 ADMIN 在“操作员管理”中重新设置。"_s,
+                            this);
+    help->setWordWrap(true);
+    chooseFolder_ = new QPushButton(u"选择文件夹(&F)…"_s, this);
+    chooseFiles_ = new QPushButton(u"选择文件(&Z)…"_s, this);
+    found_ = new QTreeWidget(this);
+    found_->setColumnCount(2);
+    found_->setHeaderLabels({u"文件"_s, u"内容"_s});
+    found_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    found_->setRootIsDecorated(false);
+    toFolder_ = new QRadioButton(u"复制到程序文件夹“%1”"_s.arg(QDir::toNativeSeparators(programFolder_)), this);
+    toServer_ = new QRadioButton(u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s, this);
+    toFolder_->setChecked(true);
+    toServer_->setEnabled(!serverLogin_.isEmpty());
+    password_ = widgets::newTextBox(this);
+    again_ = widgets::newTextBox(this);
+    ui::maskAsPassword(password_);
+    ui::maskAsPassword(again_);
+    auto* fields = new QFormLayout;
+    fields->addRow(u"ADMIN 新密码(&P)："_s, password_);
+    fields->addRow(u"再输入一次(&A)："_s, again_);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    line_ = new QLabel(this);
+    report_ = new QPlainTextEdit(this);
+    report_->setReadOnly(true);
+    start_ = new QPushButton(u"开始导入"_s, this);
+    cancel_ = new QPushButton(u"退出"_s, this);
+    auto* choose = new QHBoxLayout;
+    choose->addWidget(chooseFolder_);
+    choose->addWidget(chooseFiles_);
+    choose->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(start_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(help);
+    layout->addLayout(choose);
+    layout->addWidget(found_, 2);
+    layout->addWidget(toFolder_);
+    layout->addWidget(toServer_);
+    layout->addLayout(fields);
+    layout->addWidget(bar_);
+    layout->addWidget(line_);
+    layout->addWidget(report_, 1);
+    layout->addLayout(buttons);
+    resize(720, 560);
+    connect(chooseFolder_, &QPushButton::clicked, this, [this] { chooseFolder(); });
+    connect(chooseFiles_, &QPushButton::clicked, this, [this] { chooseFiles(); });
+    connect(start_, &QPushButton::clicked, this, [this] { startCopy(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void dlgDBImport::chooseFolder()
+{
+    if (const std::optional<QString> folder = ui::folderDialog(u"选择从原电脑复制来的文件夹"_s, QString()))
+        showFound({*folder});
+}
+
+void dlgDBImport::chooseFiles()
+{
+    if (const std::optional<QString> file =
+            ui::openFileDialog(u"选择旧帐套文件"_s, u"帐套文件 (*.ZQ)|*.ZQ|所有文件 (*.*)|*.*"_s, QString()))
+        showFound({*file});
+}
+
+void dlgDBImport::showFound(const QStringList& chosen)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    books_ = findOlderBooks(chosen);
+    QApplication::restoreOverrideCursor();
+    found_->clear();
+    for (const FoundBooks& books : books_) {
+        auto* item = new QTreeWidgetItem(found_);
+        item->setText(0, QDir::toNativeSeparators(books.path));
+        switch (books.kind) {
+        case FoundBooks::Kind::AccountSet:
+            item->setText(1, setText(books));
+            item->setCheckState(0, Qt::Checked);
+            break;
+        case FoundBooks::Kind::Workstation: item->setText(1, workstationText(books.workstation)); break;
+        case FoundBooks::Kind::Unreadable: item->setText(1, u"不能读：%1"_s.arg(books.reason)); break;
+        }
+        item->setToolTip(1, item->text(1));
+    }
+    if (books_.empty())
+        line_->setText(u"没有找到 .ZQ 文件。"_s);
+}
+
+void dlgDBImport::reject()
+{
+    if (copying_)
+        cancelled_ = true;
+    else
+        DialogBase::reject();
+}
+
+bool dlgDBImport::showProgress(const QString& file, const SetCopyProgress& step)
+{
+    bar_->setRange(0, step.tableCount);
+    bar_->setValue(step.tableNumber);
+    line_->setText((step.stage == SetCopyProgress::Stage::Copying ? u"%1：正在复制 %2/%3［%4］：%5 行"_s
+                                                                  : u"%1：正在核对 %2/%3［%4］：%5 行"_s)
+                       .arg(file, QString::number(step.tableNumber), QString::number(step.tableCount), step.table,
+                            QString::number(step.rows)));
+    // The cancel button answers between steps.
+    QApplication::processEvents();
+    return !cancelled_;
+}
+
+SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
+{
+    const QFileInfo file(books.path);
+    if (toFolder_->isChecked())
+        return SetPlace::file(QDir(programFolder_).filePath(file.completeBaseName() + u".ZQ"_s));
+    QString target = session::serverDatabase(serverLogin_, file.completeBaseName().toLower());
+    if (!serverPassword_.isEmpty())
+        target += u" "_s + db::serverSetting(u"password"_s, serverPassword_);
+    return SetPlace::server(target);
+}
+
+void dlgDBImport::startCopy()
+{
+    std::vector<const FoundBooks*> chosen;
+    for (int i = 0; i < found_->topLevelItemCount(); ++i)
+        if (found_->topLevelItem(i)->checkState(0) == Qt::Checked)
+            chosen.push_back(&books_[std::size_t(i)]);
+    if (chosen.empty()) {
+        ui::criticalMessage(u"请先选择文件夹或文件，并勾选要导入的帐套！"_s);
+        return;
+    }
+    if (password_->text().isEmpty() || password_->text() != again_->text()) {
+        ui::criticalMessage(password_->text().isEmpty() ? u"请为系统管理员（ADMIN）设置新密码！"_s
+                                                        : u"两次输入的密码不同！"_s);
+        password_->setFocus();
+        return;
+    }
+    const QList<QWidget*> boxes = {found_, toFolder_, toServer_,     password_,
+                                   again_, start_,    chooseFolder_, chooseFiles_};
+    copying_ = true;
+    cancelled_ = false;
+    for (QWidget* box : boxes)
+        box->setEnabled(false);
+    cancel_->setText(u"取消"_s);
+    report_->clear();
+    const QString password = password_->text();
+    for (const FoundBooks* books : chosen) {
+        const QString file = QFileInfo(books->path).fileName();
+        const SetCopyResult result = copyAccountSet(
+            SetPlace::file(books->path), targetOf(*books),
+            [this, file](const SetCopyProgress& step) { return showProgress(file, step); },
+            [password] { return std::optional<QString>(password); });
+        report_->appendPlainText(result.copied() ? file + u"："_s + copyReport(result, true)
+                                                 : file + u"：导入失败，目标没有改变。"_s + result.failure.chinese);
+        if (cancelled_)
+            break;
+    }
+    copying_ = false;
+    for (QWidget* box : boxes)
+        box->setEnabled(true);
+    toServer_->setEnabled(!serverLogin_.isEmpty());
+    cancel_->setText(u"退出"_s);
+    line_->setText(cancelled_ ? u"已取消。"_s : u"导入结束，结果见下。"_s);
+    bar_->reset();
+    password_->clear();
+    again_->clear();
+}
+
+} // namespace wy::accountsets

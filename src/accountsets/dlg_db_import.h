@@ -1,0 +1,76 @@
+#pragma once
+// "导入旧帐套": the database tool's window that brings books kept before this
+// program in. The operator chooses a folder copied from the machine that kept
+// them, or single .ZQ files; the window lists each account set found (its
+// periods, householders and rows) and the workstation settings of its
+// POS_CONFIG.ZQ, and copies the sets ticked into the program folder or onto
+// the server of the connection page (set_copy.h), with a progress bar and a
+// cancel, ending with the check's verdict per table. ADMIN's password for the
+// new sets is typed here, twice; no password of the old books is carried.
+#include "accountsets/older_books_found.h"
+#include "accountsets/set_copy.h"
+#include "platform/ui/dialog_base.h"
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace wy::accountsets {
+
+class dlgDBImport : public ui::DialogBase {
+public:
+    // programFolder: where a set copied as a file goes. serverLogin: the
+    // connection page's server and role (libpq's string, a password added
+    // only in memory), empty when the page names no server.
+    dlgDBImport(const QString& programFolder, const QString& serverLogin, const QString& serverPassword,
+                QWidget* parent = nullptr);
+
+    // Lists what the chosen folders and files hold, every account set ticked.
+    void showFound(const QStringList& chosen);
+
+    QTreeWidget* foundList() const { return found_; }
+    QRadioButton* toFolder() const { return toFolder_; }
+    QRadioButton* toServer() const { return toServer_; }
+    QLineEdit* passwordBox() const { return password_; }
+    QLineEdit* againBox() const { return again_; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPlainTextEdit* reportBox() const { return report_; }
+
+    // Esc, 取消 and the close box stop a copy under way and close the window only after it.
+    void reject() override;
+
+private:
+    void chooseFolder();
+    void chooseFiles();
+    void startCopy();
+    bool showProgress(const QString& file, const SetCopyProgress& step);
+    SetPlace targetOf(const FoundBooks& books) const;
+
+    QString programFolder_;
+    QString serverLogin_;
+    QString serverPassword_;
+    std::vector<FoundBooks> books_;
+    QTreeWidget* found_ = nullptr;
+    QRadioButton* toFolder_ = nullptr;
+    QRadioButton* toServer_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QLineEdit* again_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* line_ = nullptr;
+    QPlainTextEdit* report_ = nullptr;
+    QPushButton* chooseFolder_ = nullptr;
+    QPushButton* chooseFiles_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool copying_ = false;
+    bool cancelled_ = false;
+};
+
+} // namespace wy::accountsets

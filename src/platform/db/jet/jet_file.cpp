@@ -1,0 +1,752 @@
+#include "platform/db/jet/jet_file.h"
+
+#include "platform/db/jet/jet_values.h"
+
+#include <mdbtools.h>
+
+#include <QString>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+
+namespace wy::db::jet {
+
+namespace {
+
+constexpr char Signature[] = "Standard Jet DB";
+
+std::uint32_t u16(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8);
+}
+
+std::uint32_t u32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+DbError damaged(const std::string& path, const std::string& table, const std::string& what)
+{
+    const QString file = QString::fromStdString(path);
+    const QString where = table.empty() ? QString() : QString::fromStdString(table);
+    const QString jet = where.isEmpty()
+        ? QStringLiteral("The Jet file '%1' is damaged: %2.").arg(file, QString::fromStdString(what))
+        : QStringLiteral("The Jet file '%1' is damaged in table '%2': %3.")
+              .arg(file, where, QString::fromStdString(what));
+    const QString chinese = where.isEmpty()
+        ? QStringLiteral("Jet 文件“%1”已损坏：%2。").arg(file, QString::fromStdString(what))
+        : QStringLiteral("Jet 文件“%1”的表“%2”已损坏：%3。").arg(file, where, QString::fromStdString(what));
+    return DbError::make(ErrorCategory::Other, jet, chinese);
+}
+
+std::string declaredTypeOf(const MdbColumn& column, int characters)
+{
+    switch (column.col_type) {
+    case MDB_BOOL: return "YESNO";
+    case MDB_BYTE: return "BYTE";
+    case MDB_INT: return "SHORT";
+    case MDB_LONGINT: return "LONG";
+    case MDB_MONEY: return "CURRENCY";
+    case MDB_FLOAT: return "SINGLE";
+    case MDB_DOUBLE: return "DOUBLE";
+    case MDB_DATETIME: return "DATETIME";
+    case MDB_BINARY: return "BINARY(" + std::to_string(column.col_size) + ")";
+    case MDB_TEXT: return "TEXT(" + std::to_string(characters) + ")";
+    case MDB_OLE: return "LONGBINARY";
+    case MDB_MEMO: return "MEMO";
+    case MDB_REPID: return "GUID";
+    case MDB_NUMERIC:
+        return "DECIMAL(" + std::to_string(column.col_prec) + "," + std::to_string(column.col_scale) + ")";
+    default: return {};
+    }
+}
+
+// A table's definition, its columns as libmdb read them after the checks.
+struct Definition {
+    std::string name;
+    std::uint32_t page = 0;
+    int maxColumns = 0;
+    int varColumns = 0;
+    std::vector<MdbColumn> columns; // copies of libmdb's, in the stored order
+    std::vector<JetColumn> described;
+    std::vector<std::uint32_t> dataPages;
+};
+
+} // namespace
+
+struct JetFile::Impl {
+    std::string path;
+    MdbHandle* mdb = nullptr;
+    bool jet4 = true;
+    int pageSize = 4096;
+    int rowCountAt = 12;
+    std::uint32_t pageCount = 0;
+    int codePage = 1252;
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::uint32_t>> tables; // name, definition page
+
+    ~Impl()
+    {
+        if (mdb)
+            mdb_close(mdb);
+    }
+
+    // A page as libmdb gives it (decoded where the file's pages are), after
+    // checking that the file holds it.
+    bool readPage(std::uint32_t page, std::vector<std::uint8_t>& out) const
+    {
+        if (page >= pageCount || page == 0)
+            return false;
+        if (mdb_read_alt_pg(mdb, page) != pageSize)
+            return false;
+        out.assign(mdb->alt_pg_buf, mdb->alt_pg_buf + pageSize);
+        return true;
+    }
+
+    // Row index of a page: where it starts and ends; false when the page's
+    // table of rows is not sound.
+    bool rowBounds(const std::vector<std::uint8_t>& page, int row, int& start, int& end, std::uint32_t& flags) const
+    {
+        const int count = static_cast<int>(u16(&page[static_cast<std::size_t>(rowCountAt)]));
+        const int tableEnd = rowCountAt + 2 + 2 * count;
+        if (row < 0 || row >= count || tableEnd > pageSize)
+            return false;
+        const std::uint32_t raw = u16(&page[static_cast<std::size_t>(rowCountAt + 2 + 2 * row)]);
+        flags = raw & 0xE000;
+        start = static_cast<int>(raw & 0x1FFF);
+        end =
+            row == 0 ? pageSize : static_cast<int>(u16(&page[static_cast<std::size_t>(rowCountAt + 2 * row)]) & 0x1FFF);
+        return start >= tableEnd && start <= end && end <= pageSize;
+    }
+
+    // The bytes of the row a pointer (page << 8 | row) names.
+    bool pointedRow(std::uint32_t pointer, std::vector<std::uint8_t>& page, int& start, int& end) const
+    {
+        std::uint32_t flags = 0;
+        return readPage(pointer >> 8, page) && page[0] == 0x01
+            && rowBounds(page, static_cast<int>(pointer & 0xFF), start, end, flags);
+    }
+
+    DbError checkDefinition(const std::string& table, std::uint32_t page, Definition& out);
+    DbError usedPages(const std::string& table, std::uint32_t pointer, std::vector<std::uint32_t>& pages);
+    DbError define(const std::string& table, Definition& out);
+};
+
+namespace {
+
+// The definition's pages as one stream, as libmdb reads it: the first page
+// whole, then each next one from its eighth byte.
+bool definitionStream(const JetFile::Impl& file, std::uint32_t page, std::vector<std::uint8_t>& stream)
+{
+    std::set<std::uint32_t> seen;
+    std::vector<std::uint8_t> bytes;
+    while (page != 0) {
+        if (!seen.insert(page).second || !file.readPage(page, bytes) || bytes[0] != 0x02)
+            return false;
+        stream.insert(stream.end(), bytes.begin() + (stream.empty() ? 0 : 8), bytes.end());
+        page = u32(&bytes[4]);
+    }
+    return !stream.empty();
+}
+
+} // namespace
+
+DbError JetFile::Impl::usedPages(const std::string& table, std::uint32_t pointer, std::vector<std::uint32_t>& pages)
+{
+    std::vector<std::uint8_t> page;
+    int start = 0;
+    int end = 0;
+    if (!pointedRow(pointer, page, start, end) || end - start < 5)
+        return damaged(path, table, "its usage map lies outside the file");
+    const std::uint8_t* map = page.data() + start;
+    const int size = end - start;
+    const auto add = [&](std::uint64_t number) {
+        if (number >= pageCount)
+            return false;
+        pages.push_back(static_cast<std::uint32_t>(number));
+        return true;
+    };
+    if (map[0] == 0) {
+        const std::uint64_t first = u32(map + 1);
+        for (int bit = 0; bit < (size - 5) * 8; ++bit)
+            if (map[5 + bit / 8] & (1 << (bit % 8)) && !add(first + static_cast<std::uint64_t>(bit)))
+                return damaged(path, table, "a page it names lies outside the file");
+    } else if (map[0] == 1) {
+        const int perPage = (pageSize - 4) * 8;
+        std::vector<std::uint8_t> bits;
+        for (int i = 0; (i + 1) * 4 < size; ++i) {
+            const std::uint32_t mapPage = u32(map + 1 + 4 * i);
+            if (mapPage == 0)
+                continue;
+            if (!readPage(mapPage, bits) || bits[0] != 0x05)
+                return damaged(path, table, "its usage map names a page outside the file");
+            for (int bit = 0; bit < perPage; ++bit)
+                if (bits[4 + bit / 8] & (1 << (bit % 8))
+                    && !add(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(perPage)
+                            + static_cast<std::uint64_t>(bit)))
+                    return damaged(path, table, "a page it names lies outside the file");
+        }
+    } else {
+        return damaged(path, table, "its usage map is of no known kind");
+    }
+    return {};
+}
+
+DbError JetFile::Impl::checkDefinition(const std::string& table, std::uint32_t page, Definition& out)
+{
+    std::vector<std::uint8_t> stream;
+    if (!definitionStream(*this, page, stream))
+        return damaged(path, table, "its definition lies outside the file or loops");
+    const int varAt = jet4 ? 43 : 23;
+    const int countAt = jet4 ? 45 : 25;
+    const int realIndexesAt = jet4 ? 51 : 31;
+    const int mapsAt = jet4 ? 55 : 35;
+    const int columnsAt = jet4 ? 63 : 43;
+    if (stream.size() < static_cast<std::size_t>(columnsAt))
+        return damaged(path, table, "its definition is cut short");
+    const std::uint32_t maxColumns = u16(&stream[static_cast<std::size_t>(countAt - 4)]);
+    const std::uint32_t varColumns = u16(&stream[static_cast<std::size_t>(varAt)]);
+    const std::uint32_t count = u16(&stream[static_cast<std::size_t>(countAt)]);
+    const std::uint32_t realIndexes = u32(&stream[static_cast<std::size_t>(realIndexesAt)]);
+    const std::uint64_t entry = jet4 ? 25 : 18;
+    std::uint64_t at =
+        static_cast<std::uint64_t>(columnsAt) + static_cast<std::uint64_t>(realIndexes) * (jet4 ? 12 : 8);
+    if (count == 0 || count > 255 || count > maxColumns || varColumns > maxColumns
+        || at + count * entry > stream.size())
+        return damaged(path, table, "its column count does not match its definition");
+    at += count * entry;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + (jet4 ? 2 : 1) > stream.size())
+            return damaged(path, table, "its column names are cut short");
+        at += (jet4 ? 2 : 1) + (jet4 ? u16(&stream[at]) : stream[at]);
+    }
+    if (at > stream.size())
+        return damaged(path, table, "its column names are cut short");
+    // libmdb reads both maps when it reads the definition.
+    std::vector<std::uint8_t> mapPage;
+    int start = 0;
+    int end = 0;
+    for (int i = 0; i < 2; ++i)
+        if (!pointedRow(u32(&stream[static_cast<std::size_t>(mapsAt + 4 * i)]), mapPage, start, end))
+            return damaged(path, table, "its usage map lies outside the file");
+    out.name = table;
+    out.page = page;
+    out.maxColumns = static_cast<int>(maxColumns);
+    out.varColumns = static_cast<int>(varColumns);
+    return usedPages(table, u32(&stream[static_cast<std::size_t>(mapsAt)]), out.dataPages);
+}
+
+DbError JetFile::Impl::define(const std::string& table, Definition& out)
+{
+    MdbCatalogEntry* entry = nullptr;
+    for (unsigned i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
+        auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (candidate->object_type == MDB_TABLE
+            && QString::fromUtf8(candidate->object_name).compare(QString::fromStdString(table), Qt::CaseInsensitive)
+                == 0)
+            entry = candidate;
+    }
+    if (!entry)
+        return DbError::make(
+            ErrorCategory::ObjectMissing,
+            QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
+                .arg(QString::fromStdString(table)));
+    if (DbError error = checkDefinition(entry->object_name, static_cast<std::uint32_t>(entry->table_pg), out);
+        error.isError())
+        return error;
+    MdbTableDef* def = mdb_read_table(entry);
+    if (!def || !mdb_read_columns(def)) {
+        mdb_free_tabledef(def);
+        return damaged(path, table, "libmdb cannot read its definition");
+    }
+    for (unsigned i = 0; i < def->num_cols; ++i) {
+        const MdbColumn& column = *static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+        const int characters = column.col_type == MDB_TEXT ? column.col_size / (jet4 ? 2 : 1) : column.col_size;
+        const char* required = mdb_col_get_prop(&column, "Required");
+        out.columns.push_back(column);
+        out.columns.back().props = nullptr;
+        out.described.push_back({column.name, declaredTypeOf(column, characters), characters,
+                                 !(required && std::strcmp(required, "yes") == 0)});
+        if (column.is_fixed ? column.col_num >= out.maxColumns
+                            : static_cast<int>(column.var_col_num) >= out.varColumns) {
+            mdb_free_tabledef(def);
+            return damaged(path, table, "a column lies outside its rows");
+        }
+    }
+    mdb_free_tabledef(def);
+    return {};
+}
+
+namespace {
+
+class Rows final : public JetRows {
+public:
+    Rows(const JetFile::Impl& file, Definition definition)
+        : file_(file), def_(std::move(definition)), cells_(def_.columns.size()), held_(def_.columns.size())
+    {
+    }
+
+    const std::vector<JetColumn>& columns() const override { return def_.described; }
+    RawCell cell(int column) const override { return cells_[static_cast<std::size_t>(column)]; }
+
+    bool next(DbError& error) override
+    {
+        while (true) {
+            if (row_ < 0 || row_ >= rowsOnPage_) {
+                if (!nextPage(error))
+                    return false;
+                continue;
+            }
+            const int row = row_++;
+            int start = 0;
+            int end = 0;
+            std::uint32_t flags = 0;
+            if (!file_.rowBounds(page_, row, start, end, flags)) {
+                error = damaged(file_.path, def_.name, "a row runs past its page");
+                return false;
+            }
+            if (flags & 0x8000)
+                continue; // deleted
+            const std::vector<std::uint8_t>* bytes = &page_;
+            if (flags & 0x4000) {
+                // Moved to another page; the place it left names it.
+                if (end - start < 4
+                    || !file_.pointedRow(u32(&page_[static_cast<std::size_t>(start)]), overflow_, start, end)) {
+                    error = damaged(file_.path, def_.name, "a moved row lies outside the file");
+                    return false;
+                }
+                bytes = &overflow_;
+            }
+            if (!crack(bytes->data() + start, end - start, error))
+                return false;
+            return true;
+        }
+    }
+
+private:
+    bool nextPage(DbError& error)
+    {
+        while (pageIndex_ < def_.dataPages.size()) {
+            const std::uint32_t number = def_.dataPages[pageIndex_++];
+            if (!file_.readPage(number, page_)) {
+                error = damaged(file_.path, def_.name, "a page it names lies outside the file");
+                return false;
+            }
+            if (page_[0] != 0x01 || u32(&page_[4]) != def_.page)
+                continue; // a page the map still names after the table gave it up
+            rowsOnPage_ = static_cast<int>(u16(&page_[static_cast<std::size_t>(file_.rowCountAt)]));
+            if (file_.rowCountAt + 2 + 2 * rowsOnPage_ > file_.pageSize) {
+                error = damaged(file_.path, def_.name, "a page claims more rows than it holds");
+                return false;
+            }
+            row_ = 0;
+            return true;
+        }
+        return false;
+    }
+
+    bool crack(const std::uint8_t* row, int size, DbError& error)
+    {
+        const bool jet4 = file_.jet4;
+        const int countSize = jet4 ? 2 : 1;
+        const auto bad = [&](const char* what) {
+            error = damaged(file_.path, def_.name, what);
+            return false;
+        };
+        if (size < countSize + 1)
+            return bad("a row is cut short");
+        const int rowColumns = static_cast<int>(jet4 ? u16(row) : row[0]);
+        if (rowColumns > def_.maxColumns)
+            return bad("a row's column count does not match its table");
+        const int maskSize = (rowColumns + 7) / 8;
+        if (maskSize + countSize + 1 > size)
+            return bad("a row is cut short");
+        const std::uint8_t* mask = row + size - maskSize;
+        std::vector<int> offsets;
+        int rowVars = 0;
+        if (def_.varColumns > 0) {
+            rowVars = jet4 ? static_cast<int>(u16(row + size - maskSize - 2)) : row[size - maskSize - 1];
+            if (rowVars > def_.varColumns || rowVars > rowColumns)
+                return bad("a row's column count does not match its table");
+            if (jet4) {
+                if (maskSize + 4 + 2 * rowVars > size)
+                    return bad("a row is cut short");
+                for (int i = 0; i <= rowVars; ++i)
+                    offsets.push_back(static_cast<int>(u16(row + size - maskSize - 4 - 2 * i)));
+            } else if (!jet3Offsets(row, size, maskSize, rowVars, offsets)) {
+                return bad("a row is cut short");
+            }
+            for (int i = 0; i < rowVars; ++i)
+                if (offsets[static_cast<std::size_t>(i)] < countSize
+                    || offsets[static_cast<std::size_t>(i)] > offsets[static_cast<std::size_t>(i) + 1]
+                    || offsets[static_cast<std::size_t>(i) + 1] > size)
+                    return bad("a value runs past its row");
+        }
+        const int rowFixed = rowColumns - rowVars;
+        int fixedFound = 0;
+        for (std::size_t i = 0; i < def_.columns.size(); ++i) {
+            const MdbColumn& column = def_.columns[i];
+            const bool present =
+                column.col_num / 8 < maskSize && (mask[column.col_num / 8] & (1 << (column.col_num % 8)));
+            RawCell& cell = cells_[i];
+            cell = RawCell{};
+            if (column.col_type == MDB_BOOL) {
+                cell.kind = RawCell::Kind::Integer;
+                cell.integer = present ? -1 : 0;
+                if (column.is_fixed)
+                    ++fixedFound;
+                continue;
+            }
+            const std::uint8_t* value = nullptr;
+            int length = 0;
+            if (column.is_fixed) {
+                if (fixedFound++ < rowFixed) {
+                    value = row + countSize + column.fixed_offset;
+                    length = column.col_size;
+                }
+            } else if (static_cast<int>(column.var_col_num) < rowVars) {
+                value = row + offsets[column.var_col_num];
+                length = offsets[column.var_col_num + 1] - offsets[column.var_col_num];
+            }
+            if (!present || !value)
+                continue;
+            if (value + length > row + size || length < 0)
+                return bad("a value runs past its row");
+            if (!convert(column, value, length, cell, held_[i], error))
+                return false;
+        }
+        return true;
+    }
+
+    // Jet 3 keeps a byte per offset and a table of where they pass each 256.
+    bool jet3Offsets(const std::uint8_t* row, int size, int maskSize, int rowVars, std::vector<int>& offsets) const
+    {
+        int jumps = (size - 1) / 256;
+        const int columnsAt = size - 1 - maskSize - jumps - 1;
+        if (columnsAt - rowVars < 0)
+            return false;
+        // A last entry past the offsets is a filler, not a jump.
+        if ((columnsAt - rowVars) / 256 < jumps)
+            --jumps;
+        int used = 0;
+        for (int i = 0; i <= rowVars; ++i) {
+            while (used < jumps && i == row[size - 1 - maskSize - used - 1])
+                ++used;
+            offsets.push_back(row[columnsAt - i] + used * 256);
+        }
+        return true;
+    }
+
+    bool longValue(const std::uint8_t* value, int length, std::string& out, DbError& error)
+    {
+        if (length < 12) {
+            error = damaged(file_.path, def_.name, "a long value is cut short");
+            return false;
+        }
+        const std::uint32_t head = u32(value);
+        const std::uint64_t size = head & 0x3FFFFFFF;
+        // A value longer than the file cannot be in it.
+        if (size > static_cast<std::uint64_t>(file_.pageCount) * static_cast<std::uint64_t>(file_.pageSize)) {
+            error = damaged(file_.path, def_.name, "a long value is longer than the file");
+            return false;
+        }
+        out.clear();
+        if (head & 0x80000000u) {
+            if (12 + size > static_cast<std::uint64_t>(length)) {
+                error = damaged(file_.path, def_.name, "a long value runs past its row");
+                return false;
+            }
+            out.assign(reinterpret_cast<const char*>(value) + 12, size);
+            return true;
+        }
+        std::uint32_t pointer = u32(value + 4);
+        const bool chained = !(head & 0x40000000u);
+        for (std::uint32_t hops = 0; out.size() < size; ++hops) {
+            int start = 0;
+            int end = 0;
+            if (hops > file_.pageCount || !file_.pointedRow(pointer, overflow_, start, end)
+                || (chained && end - start < 4)) {
+                error = damaged(file_.path, def_.name, "a long value lies outside the file");
+                return false;
+            }
+            const int from = chained ? start + 4 : start;
+            const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(end - from), size - out.size());
+            out.append(reinterpret_cast<const char*>(overflow_.data()) + from, take);
+            if (!chained)
+                break;
+            pointer = u32(&overflow_[static_cast<std::size_t>(start)]);
+            if (pointer == 0)
+                break;
+        }
+        if (out.size() != size) {
+            error = damaged(file_.path, def_.name, "a long value is shorter than it says");
+            return false;
+        }
+        return true;
+    }
+
+    bool text(std::string_view bytes, std::string& held, DbError& error)
+    {
+        if (file_.jet4) {
+            held = textOfJet4(bytes);
+            return true;
+        }
+        std::optional<std::string> decoded = textOfCodePage(bytes, file_.codePage);
+        if (!decoded) {
+            error = damaged(file_.path, def_.name,
+                            "a text is not of the file's code page " + std::to_string(file_.codePage));
+            return false;
+        }
+        held = std::move(*decoded);
+        return true;
+    }
+
+    bool convert(const MdbColumn& column, const std::uint8_t* value, int length, RawCell& cell, std::string& held,
+                 DbError& error)
+    {
+        const auto fixedSize = [&](int needed) {
+            if (length >= needed)
+                return true;
+            error = damaged(file_.path, def_.name, "a value is shorter than its column");
+            return false;
+        };
+        switch (column.col_type) {
+        case MDB_BYTE:
+            if (!fixedSize(1))
+                return false;
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = value[0];
+            return true;
+        case MDB_INT:
+            if (!fixedSize(2))
+                return false;
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = static_cast<std::int16_t>(u16(value));
+            return true;
+        case MDB_LONGINT:
+            if (!fixedSize(4))
+                return false;
+            cell.kind = RawCell::Kind::Integer;
+            cell.integer = static_cast<std::int32_t>(u32(value));
+            return true;
+        case MDB_MONEY: {
+            if (!fixedSize(8))
+                return false;
+            const std::uint64_t bits = static_cast<std::uint64_t>(u32(value + 4)) << 32 | u32(value);
+            cell.kind = RawCell::Kind::Real;
+            cell.tenThousandths = true;
+            cell.integer = static_cast<std::int64_t>(bits);
+            cell.real = static_cast<double>(cell.integer) / 10000;
+            return true;
+        }
+        case MDB_FLOAT: {
+            if (!fixedSize(4))
+                return false;
+            const std::uint32_t bits = u32(value);
+            float f;
+            std::memcpy(&f, &bits, 4);
+            cell.kind = RawCell::Kind::Real;
+            cell.real = f;
+            return true;
+        }
+        case MDB_DOUBLE:
+        case MDB_DATETIME: {
+            if (!fixedSize(8))
+                return false;
+            const std::uint64_t bits = static_cast<std::uint64_t>(u32(value + 4)) << 32 | u32(value);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            if (column.col_type == MDB_DOUBLE) {
+                cell.kind = RawCell::Kind::Real;
+                cell.real = d;
+                return true;
+            }
+            std::optional<std::string> date = dateTextOfSerial(d);
+            if (!date) {
+                error = damaged(file_.path, def_.name, "a date beyond the years Access holds");
+                return false;
+            }
+            held = std::move(*date);
+            cell = textCell(held);
+            return true;
+        }
+        case MDB_NUMERIC: {
+            if (!fixedSize(17))
+                return false;
+            cell.kind = RawCell::Kind::Real;
+            const std::optional<std::int64_t> unscaled = unscaledDecimal(value);
+            if (column.col_scale == 4 && unscaled) {
+                cell.tenThousandths = true;
+                cell.integer = *unscaled;
+                cell.real = static_cast<double>(*unscaled) / 10000;
+            } else {
+                cell.real = decimalValue(value, column.col_scale);
+            }
+            return true;
+        }
+        case MDB_REPID: {
+            if (!fixedSize(16))
+                return false;
+            char guid[40];
+            std::snprintf(guid, sizeof guid, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", u32(value),
+                          u16(value + 4), u16(value + 6), value[8], value[9], value[10], value[11], value[12],
+                          value[13], value[14], value[15]);
+            held = guid;
+            cell = textCell(held);
+            return true;
+        }
+        case MDB_TEXT:
+            if (!text(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length)), held,
+                      error))
+                return false;
+            cell = textCell(held);
+            return true;
+        case MDB_MEMO: {
+            std::string bytes;
+            if (!longValue(value, length, bytes, error) || !text(bytes, held, error))
+                return false;
+            cell = textCell(held);
+            return true;
+        }
+        case MDB_OLE:
+            if (!longValue(value, length, held, error))
+                return false;
+            cell.kind = RawCell::Kind::Blob;
+            cell.bytes = held.data();
+            cell.size = static_cast<int>(held.size());
+            return true;
+        case MDB_BINARY:
+            held.assign(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length));
+            cell.kind = RawCell::Kind::Blob;
+            cell.bytes = held.data();
+            cell.size = static_cast<int>(held.size());
+            return true;
+        default: error = damaged(file_.path, def_.name, "a column of a type Jet 4 does not have"); return false;
+        }
+    }
+
+    const JetFile::Impl& file_;
+    Definition def_;
+    std::vector<RawCell> cells_;
+    std::vector<std::string> held_;
+    std::vector<std::uint8_t> page_;
+    std::vector<std::uint8_t> overflow_;
+    std::size_t pageIndex_ = 0;
+    int rowsOnPage_ = 0;
+    int row_ = -1;
+};
+
+} // namespace
+
+bool isJetFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[20] = {};
+    return in.read(head, sizeof head) && head[0] == 0 && std::memcmp(head + 4, Signature, 15) == 0;
+}
+
+JetFile::JetFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl))
+{
+}
+
+JetFile::~JetFile() = default;
+
+DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return DbError::make(ErrorCategory::Other,
+                             QStringLiteral("Could not find file '%1'.").arg(QString::fromStdString(path)));
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    char head[0x18] = {};
+    in.seekg(0);
+    if (!in.read(head, sizeof head) || head[0] != 0 || std::memcmp(head + 4, Signature, 15) != 0)
+        return DbError::make(ErrorCategory::Other,
+                             QStringLiteral("Unrecognized database format '%1'.").arg(QString::fromStdString(path)),
+                             QStringLiteral("无法识别的数据库格式“%1”。").arg(QString::fromStdString(path)));
+    if (head[0x14] != 0 && head[0x14] != 1)
+        return damaged(path, {}, "it is of a Jet version other than 3 and 4");
+    impl->jet4 = head[0x14] == 1;
+    impl->pageSize = impl->jet4 ? 4096 : 2048;
+    impl->rowCountAt = impl->jet4 ? 12 : 8;
+    if (size % static_cast<std::uint64_t>(impl->pageSize) != 0
+        || size < 3u * static_cast<std::uint64_t>(impl->pageSize))
+        return damaged(path, {}, "it is cut short");
+    impl->pageCount = static_cast<std::uint32_t>(size / static_cast<std::uint64_t>(impl->pageSize));
+    impl->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+    if (!impl->mdb)
+        return damaged(path, {}, "libmdb cannot open it");
+    // The password is not needed to read, and is not kept.
+    std::memset(impl->mdb->f->db_passwd, 0, sizeof impl->mdb->f->db_passwd);
+    impl->codePage = impl->mdb->f->code_page;
+    // The catalogue is a table libmdb reads whole: its rows are checked first.
+    Definition catalogue;
+    if (DbError error = impl->checkDefinition("MSysObjects", 2, catalogue); error.isError())
+        return error;
+    {
+        catalogue.described.clear();
+        MdbCatalogEntry entry{};
+        entry.mdb = impl->mdb;
+        entry.object_type = MDB_TABLE;
+        entry.table_pg = 2;
+        std::strcpy(entry.object_name, "MSysObjects");
+        MdbTableDef* def = mdb_read_table(&entry);
+        if (!def || !mdb_read_columns(def)) {
+            mdb_free_tabledef(def);
+            return damaged(path, "MSysObjects", "libmdb cannot read its definition");
+        }
+        for (unsigned i = 0; i < def->num_cols; ++i) {
+            catalogue.columns.push_back(*static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i)));
+            catalogue.described.push_back({catalogue.columns.back().name, {}, 0, true});
+        }
+        mdb_free_tabledef(def);
+        Rows rows(*impl, catalogue);
+        DbError error;
+        while (rows.next(error)) {
+            for (std::size_t i = 0; i < catalogue.columns.size(); ++i)
+                if (catalogue.columns[i].col_type == MDB_TEXT
+                    && rows.cell(static_cast<int>(i)).size >= MDB_MAX_OBJ_NAME)
+                    return damaged(path, "MSysObjects", "a name longer than any Jet allows");
+        }
+        if (error.isError())
+            return error;
+    }
+    // libmdb copies the catalogue's values into buffers of a name's size.
+    mdb_set_bind_size(impl->mdb, MDB_MAX_OBJ_NAME);
+    if (!mdb_read_catalog(impl->mdb, MDB_TABLE))
+        return damaged(path, "MSysObjects", "libmdb cannot read the catalogue");
+    for (unsigned i = 0; i < impl->mdb->catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(impl->mdb->catalog, i));
+        if (mdb_is_user_table(entry))
+            impl->names.push_back(entry->object_name);
+    }
+    out.reset(new JetFile(std::move(impl)));
+    return {};
+}
+
+const std::vector<std::string>& JetFile::tableNames() const
+{
+    return impl_->names;
+}
+
+DbError JetFile::columns(const std::string& table, std::vector<JetColumn>& out)
+{
+    Definition def;
+    DbError error = impl_->define(table, def);
+    out = std::move(def.described);
+    return error;
+}
+
+DbError JetFile::rows(const std::string& table, std::unique_ptr<JetRows>& out)
+{
+    Definition def;
+    if (DbError error = impl_->define(table, def); error.isError())
+        return error;
+    out = std::make_unique<Rows>(*impl_, std::move(def));
+    return {};
+}
+
+} // namespace wy::db::jet

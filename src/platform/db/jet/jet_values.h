@@ -1,0 +1,28 @@
+#pragma once
+// Jet's stored values in the layer's forms: texts as UTF-8, dates as the
+// layer's date texts, exact money. Plain functions over bytes, no libmdb.
+// Internal to the layer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wy::db::jet {
+
+// A Jet 4 text: UCS-2, or its compressed form (FF FE, then one byte a
+// character, a zero switching to two bytes a character and back).
+std::string textOfJet4(std::string_view bytes);
+// A Jet 3 text in the code page the file's header names; nullopt when the
+// code page has no converter or the bytes are not of it.
+std::optional<std::string> textOfCodePage(std::string_view bytes, int codePage);
+// An Access serial date (days since 1899-12-30, the time a fraction of the
+// day's sign) as "yyyy-mm-dd", with " hh:mm:ss" when it has a time; nullopt
+// beyond the years Access holds.
+std::optional<std::string> dateTextOfSerial(double serial);
+// A Decimal's 17 bytes (a sign, then 128 bits as four 32-bit words, the
+// highest first): unscaled, when it fits 64 bits.
+std::optional<std::int64_t> unscaledDecimal(const unsigned char* bytes);
+// The same as the nearest double, scaled.
+double decimalValue(const unsigned char* bytes, int scale);
+
+} // namespace wy::db::jet

@@ -1,0 +1,267 @@
+// Books of the older form (no version mark, no stamps, the bill counter
+// without its key, passwords scrambled under another key, a table and a
+// saved query of the office's own), written as a Jet file, copied into a set
+// of the current version on a file and on the server: the template's tables
+// equal to the set they were made from, what the upgrade adds made as it
+// makes it, no old password carried, a period's money as on the set they came
+// from; books that are no account set refused leaving nothing.
+#include "accountsets/account_set_check.h"
+#include "accountsets/fee_calculation.h"
+#include "accountsets/older_books.h"
+#include "accountsets/set_copy.h"
+#include "closing_account_set.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/recordset.h"
+#include "schema/account_set_template.h"
+#include "schema/account_set_upgrade.h"
+#include "session/operator_password.h"
+#include "startup/operator_login.h"
+#include "startup/password_check.h"
+#include "support/jet_copy.h"
+#include "support/older_books.h"
+#include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets::test {
+namespace {
+
+const QString NewAdministratorPassword = u"Adm1n!新"_s;
+
+db::DbError openOlderBooksPlace(db::Connection& connection, const SetPlace& place)
+{
+    return place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
+}
+
+QString olderBooksValue(const SetPlace& place, const QString& sql)
+{
+    db::Connection connection;
+    db::Recordset rows;
+    if (openOlderBooksPlace(connection, place).isError() || rows.open(sql, connection).isError() || rows.eof())
+        return u"<none>"_s;
+    return rows.value(0).toText();
+}
+
+// Every template table's tally over the columns both sides have, less what
+// the copy rightly changes (passwords) or adds.
+std::map<QString, TableTally> comparableTallies(const SetPlace& place)
+{
+    db::Connection connection;
+    std::map<QString, TableTally> tallies;
+    if (openOlderBooksPlace(connection, place).isError()) {
+        ADD_FAILURE() << "cannot open " << place.text.toStdString();
+        return tallies;
+    }
+    for (const QString& table : schema::templateTableNames()) {
+        if (tableAddedByThisProgram(table))
+            continue;
+        QStringList columns;
+        if (db::readTableColumns(connection, table, columns).isError())
+            ADD_FAILURE() << "cannot read the columns of " << table.toStdString();
+        columns.removeIf([&](const QString& column) {
+            return addedByThisProgram(table, column) || column == u"登录密码"_s || column == u"FUserPassword"_s
+                || column == u"车位号"_s;
+        });
+        TableTally tally;
+        if (tallyTable(connection, table, columns, tally).isError())
+            ADD_FAILURE() << "cannot read " << table.toStdString();
+        tallies[table] = tally;
+    }
+    return tallies;
+}
+
+class OlderBooksCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        demo = dir.filePath(u"DEMO.ZQ"_s);
+        books = dir.filePath(u"OLD.ZQ"_s);
+        ASSERT_NO_FATAL_FAILURE(makeClosingSet(demo));
+        // Rows the upgrade tells apart: paid, charged, neither.
+        ASSERT_EQ(nativeExecute(demo,
+                                u"UPDATE IC交费 SET FFlag = 'Y' WHERE rowid % 5 = 0; "
+                                "UPDATE IC交费 SET 本期金额 = 12.5 WHERE rowid % 7 = 0"_s),
+                  QString());
+        ASSERT_TRUE(QFile::copy(demo, books));
+        ASSERT_EQ(wy::test::makeOlderBooks(books), QString());
+        // The same books as the program's upgrade brings them up.
+        upgraded = dir.filePath(u"UPGRADED.ZQ"_s);
+        ASSERT_TRUE(QFile::copy(books, upgraded));
+        ASSERT_EQ(schema::upgradeAccountSet(upgraded).failure, QString());
+        ASSERT_FALSE(server.connectionString().isEmpty());
+    }
+
+    QTemporaryDir dir;
+    QString demo;
+    QString books;
+    QString upgraded;
+    wy::test::PgTestDatabase server;
+};
+
+QByteArray digestOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+        + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8();
+}
+
+TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
+{
+    // The books as an office kept them: a Jet file, under a name of its own.
+    const QString jet = dir.filePath(u"WY2019.DAT"_s);
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
+    const QByteArray before = digestOfFile(jet);
+    const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
+    // The demo set's own period calculated, for the money the copies must give.
+    ASSERT_EQ(calculateFeesOnFile(demo), QString());
+    const TableTally calculated = comparableTallies(SetPlace::file(demo)).at(u"IC交费"_s);
+    const QString file = dir.filePath(u"NEW.ZQ"_s);
+    for (const SetPlace& target : {SetPlace::file(file), SetPlace::server(server.connectionString())}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult result =
+            copyAccountSet(SetPlace::read(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
+        ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
+        EXPECT_TRUE(result.fromOlderBooks);
+        EXPECT_EQ(result.passwordsToSet, (QStringList{u"0001 王丽"_s, u"0002 陈明"_s}));
+        EXPECT_EQ(comparableTallies(target), made);
+
+        db::Connection connection;
+        ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+        int version = 0;
+        ASSERT_FALSE(db::readSetVersion(connection, version).isError());
+        EXPECT_EQ(version, schema::kTemplateSchemaVersion);
+        const AccountSetCheck check = target.kind == SetPlace::Kind::File
+            ? checkAccountSetFile(file)
+            : checkServerAccountSet(target.text, u"NEW"_s);
+        EXPECT_EQ(check.outcome, AccountSetCheck::Outcome::AccountSet) << check.reason.toStdString();
+        // What the upgrade adds, as it adds it: the calculation's mark, stamps from 0, the counters.
+        EXPECT_EQ(olderBooksValue(target, u"SELECT COUNT(*) FROM IC交费 WHERE FStamp <> 0"_s), u"0"_s);
+        EXPECT_EQ(olderBooksValue(target, u"SELECT FLastStamp FROM IC交费变更"_s), u"0"_s);
+        EXPECT_EQ(olderBooksValue(target, u"SELECT FID & '/' & FBillLastNo FROM MM单据编号"_s),
+                  u"1/"_s + nativeValue(demo, u"SELECT FBillLastNo FROM MM单据编号"_s));
+        for (const QString& marked : {u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True"_s,
+                                      u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True AND FFlag = 'Y'"_s})
+            EXPECT_EQ(olderBooksValue(target, marked), olderBooksValue(SetPlace::file(upgraded), marked));
+        // The office's own table and column.
+        EXPECT_EQ(olderBooksValue(target, u"SELECT 欠款 & '|' & 登记 FROM 导入用户 WHERE 编号 = '0001'"_s),
+                  u"1234.5678|1898-07-01 08:09:10"_s);
+        EXPECT_EQ(olderBooksValue(target, u"SELECT COUNT(车位号) FROM MM用户"_s),
+                  nativeValue(demo, u"SELECT COUNT(*) FROM MM用户 WHERE rowid % 7 = 0"_s));
+        // No old password is kept: ADMIN's is the one given, every other operator waits for it.
+        EXPECT_TRUE(startup::passwordMatches(
+            NewAdministratorPassword,
+            olderBooksValue(target, u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'"_s)));
+        EXPECT_EQ(olderBooksValue(target,
+                                  u"SELECT COUNT(*) FROM MMEmployee WHERE 登录密码 <> '"_s
+                                      + session::passwordToBeSetMark() + u"'"_s),
+                  u"0"_s);
+        startup::OperatorLogin login(connection);
+        ASSERT_FALSE(login.loadOperators().isError());
+        EXPECT_EQ(login.confirm(u"ADMIN"_s, NewAdministratorPassword).outcome,
+                  startup::LoginAttempt::Outcome::LoggedIn);
+        EXPECT_EQ(login.confirm(u"0001"_s, u"1111"_s).outcome, startup::LoginAttempt::Outcome::PasswordToBeSet);
+        login.closeOperators();
+        // A whole period calculated on it gives the demo set's money, through fee views made afresh.
+        ASSERT_EQ(calculateFees(connection), QString());
+        connection.close();
+        EXPECT_EQ(comparableTallies(target).at(u"IC交费"_s), calculated);
+        EXPECT_EQ(olderBooksValue(target, u"SELECT SUM(应缴金额) FROM 交费"_s),
+                  olderBooksValue(SetPlace::file(demo), u"SELECT SUM(应缴金额) FROM 交费"_s));
+    }
+    EXPECT_EQ(digestOfFile(jet), before);
+}
+
+TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
+{
+    db::Connection connection(readOnlyBooks());
+    ASSERT_FALSE(openBooksFile(connection, books).isError());
+    OlderBooksShape shape;
+    ASSERT_FALSE(readOlderBooksShape(connection, shape).isError());
+    EXPECT_EQ(shape.missing, QStringList());
+    EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
+    EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s});                       // GY_SYSTEM is the program's own
+    EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 1); // all but the stamps' counter
+}
+
+TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordAreRefusedLeavingNothing)
+{
+    const struct {
+        const char* name;
+        QString change; // SQLite's own SQL on the books
+        std::optional<QString> password;
+        QString reason;
+    } cases[] = {
+        {"a table missing", u"DROP TABLE MM楼座"_s, NewAdministratorPassword, u"缺少：表“MM楼座”"_s},
+        {"a column missing", u"ALTER TABLE MM用户 DROP COLUMN 用户名称"_s, NewAdministratorPassword,
+         u"表“MM用户”的字段“用户名称”"_s},
+        {"no password given", QString(), std::nullopt, u"ADMIN"_s},
+        {"an empty password", QString(), QString(), u"ADMIN"_s},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        const QString broken = dir.filePath(u"BROKEN.ZQ"_s);
+        QFile::remove(broken);
+        ASSERT_TRUE(QFile::copy(books, broken));
+        if (!refused.change.isEmpty())
+            ASSERT_EQ(nativeExecute(broken, refused.change), QString());
+        const QString file = dir.filePath(u"NEW.ZQ"_s);
+        for (const SetPlace& target : {SetPlace::file(file), SetPlace::server(server.connectionString())}) {
+            const SetCopyResult result =
+                copyAccountSet(SetPlace::file(broken), target, {}, [&] { return refused.password; });
+            EXPECT_FALSE(result.copied());
+            EXPECT_TRUE(result.failure.chinese.contains(refused.reason)) << result.failure.chinese.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file));
+        db::Connection plain(db::nativeSqlite());
+        ASSERT_FALSE(plain.openServer(server.connectionString()).isError());
+        QStringList tables;
+        ASSERT_FALSE(db::readTableNames(plain, tables).isError());
+        EXPECT_EQ(tables, QStringList());
+    }
+}
+
+TEST(OlderBooksRules, CalculationMarkIsTheUpgrades)
+{
+    // The copy's mark of a row equals the upgrade's fill of it.
+    const text::Value current(202403);
+    const struct {
+        text::Value period, flag, amount, due;
+        bool marked;
+    } rows[] = {
+        {202403, u"N"_s, text::Value::null(), 0, false}, // current, unpaid, owing nothing yet
+        {202403, u"y"_s, 0, 0, true},                    // paid
+        {202403, u"N"_s, text::Currency::fromDouble(0.0001), 0, true},
+        {202402, text::Value::null(), 0, 0, true}, // an earlier period
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(schema::markedCalculatedOnUpgrade(row.period, current, row.flag, row.amount, row.due), row.marked)
+            << row.period.toText().toStdString() << row.flag.toText().toStdString();
+    EXPECT_TRUE(schema::markedCalculatedOnUpgrade(202403, text::Value::null(), u"N"_s, 0, 0));
+}
+
+TEST(OlderBooksRules, AFileThereIsASourceWhateverItsName)
+{
+    QTemporaryDir dir;
+    const QString named = dir.filePath(u"books=2019"_s);
+    QFile file(named);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(SetPlace::read(named).kind, SetPlace::Kind::File);
+    EXPECT_EQ(SetPlace::read(dir.filePath(u"gone=2019"_s)).kind, SetPlace::Kind::Server);
+}
+
+} // namespace
+} // namespace wy::accountsets::test

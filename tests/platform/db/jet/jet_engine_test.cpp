@@ -1,0 +1,289 @@
+// A Jet file opened through the layer as the other engines are: its
+// catalogue, every type read at its edges exactly as written, a file left
+// unchanged, statements other than a whole table's read refused, and damaged
+// files refused naming the file and the table.
+#include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/forward_reader.h"
+#include "platform/db/jet/jet_file.h"
+#include "support/jet_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <limits>
+
+namespace wy::test {
+namespace {
+
+using jet::Type;
+using jet::Value;
+using namespace Qt::StringLiterals;
+
+constexpr std::int64_t MaxTicks = std::numeric_limits<std::int64_t>::max();
+
+// Chinese with Latin letters enough that the compressed form is shorter.
+const std::string MixedText = "物业 Property management fees for Building 12";
+
+jet::Table typesTable()
+{
+    return {
+        "类型",
+        {{"Flag", Type::YesNo},
+         {"Small", Type::Byte},
+         {"Count", Type::Integer, 0, true},
+         {"Big", Type::Long},
+         {"Money", Type::Currency},
+         {"Ratio", Type::Single},
+         {"Exact", Type::Double},
+         {"Day", Type::DateTime},
+         {"Name", Type::Text, 60},
+         {"Plain", Type::Text, 60, false, 18, 0, false},
+         {"Note", Type::Memo},
+         {"Blob", Type::OleObject},
+         {"Amount", Type::Decimal, 0, false, 18, 4}},
+        {{Value::whole(1), Value::whole(255), Value::whole(32767), Value::whole(2147483647), Value::currency(MaxTicks),
+          Value::real(1.5), Value::real(0.1), Value::date(jet::serialOf(1850, 3, 1, 6, 7, 8)), Value::text(MixedText),
+          Value::text("纯中文文本"), Value::text(std::string(10240, 'z')),
+          Value::binary(std::string("\x00\x01\xff", 3)), Value::decimal(-123456789012345LL)},
+         {Value::whole(0), Value::whole(0), Value::whole(-32768), Value::whole(-2147483647 - 1),
+          Value::currency(-MaxTicks), Value::null(), Value::real(-1e300), Value::date(jet::serialOf(1899, 12, 30)),
+          Value::text(""), Value::null(), Value::text(""), Value::null(), Value::decimal(1)},
+         {Value::whole(0), Value::null(), Value::null(), Value::null(), Value::currency(1), Value::null(),
+          Value::null(), Value::date(jet::serialOf(2026, 12, 15, 23, 59, 59)), Value::null(),
+          Value::text("中文 compressed ABCDEFGHIJKL"), Value::null(), Value::binary(std::string(9000, 'b')),
+          Value::null()}},
+        {}};
+}
+
+class JetEngineTest : public ::testing::Test {
+protected:
+    QString write(const std::vector<jet::Table>& tables, const jet::Options& options = {},
+                  jet::Layout* layout = nullptr)
+    {
+        const QString path = dir_.filePath(u"books.ZQ"_s);
+        const jet::Layout written = jet::writeFile(path.toStdString(), tables, options);
+        if (layout)
+            *layout = written;
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(JetEngineTest, CatalogueNamesTheUserTablesAndTheirColumns)
+{
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(write({typesTable(), {"Empty", {{"Id", Type::Long}}, {}, {}}})).isError());
+    QStringList tables;
+    ASSERT_FALSE(db::readTableNames(connection, tables).isError());
+    EXPECT_EQ(tables, (QStringList{u"类型"_s, u"Empty"_s})); // MSysObjects left out
+    QStringList columns;
+    ASSERT_FALSE(db::readTableColumns(connection, u"类型"_s, columns).isError());
+    EXPECT_EQ(columns.size(), 13);
+    EXPECT_EQ(columns.front(), u"Flag"_s);
+    ASSERT_FALSE(db::readTableColumns(connection, u"Missing"_s, columns).isError());
+    EXPECT_TRUE(columns.isEmpty());
+}
+
+TEST_F(JetEngineTest, ColumnsTellTheirAccessTypesSizesAndNullability)
+{
+    std::unique_ptr<db::jet::JetFile> file;
+    ASSERT_FALSE(db::jet::JetFile::open(write({typesTable()}).toStdString(), file).isError());
+    std::vector<db::jet::JetColumn> columns;
+    ASSERT_FALSE(file->columns("类型", columns).isError());
+    ASSERT_EQ(columns.size(), 13u);
+    const std::vector<std::string> types{"YESNO",  "BYTE",       "SHORT",        "LONG",     "CURRENCY",
+                                         "SINGLE", "DOUBLE",     "DATETIME",     "TEXT(60)", "TEXT(60)",
+                                         "MEMO",   "LONGBINARY", "DECIMAL(18,4)"};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(columns[i].declaredType, types[i]) << columns[i].name;
+    EXPECT_EQ(columns[8].size, 60);
+    EXPECT_FALSE(columns[2].nullable); // Required
+    EXPECT_TRUE(columns[3].nullable);
+}
+
+TEST_F(JetEngineTest, EveryTypeReadsAtItsEdgesExactlyAsWritten)
+{
+    db::Connection connection;
+    const QString path = write({typesTable()});
+    ASSERT_FALSE(connection.openFile(path).isError());
+    db::ForwardReader rows;
+    const db::DbError opened = rows.open(u"SELECT * FROM [类型]"_s, connection);
+    ASSERT_FALSE(opened.isError()) << opened.jetText.toStdString();
+    const auto text = [&](int i) { return QString::fromUtf8(rows.utf8(i)); };
+
+    ASSERT_TRUE(rows.next()) << rows.error().jetText.toStdString();
+    EXPECT_EQ(rows.value(0), text::Value(true));
+    EXPECT_EQ(rows.integer(1), 255);
+    EXPECT_EQ(rows.integer(2), 32767);
+    EXPECT_EQ(rows.integer(3), 2147483647);
+    EXPECT_EQ(rows.value(4).asCurrency().ticks(), MaxTicks);
+    EXPECT_EQ(rows.real(5), 1.5);
+    EXPECT_EQ(rows.real(6), 0.1);
+    EXPECT_EQ(text(7), u"1850-03-01 06:07:08"_s);
+    EXPECT_EQ(text(8), QString::fromStdString(MixedText));
+    EXPECT_EQ(text(9), u"纯中文文本"_s);
+    EXPECT_EQ(text(10), QString(10240, u'z'));
+    EXPECT_EQ(rows.value(11).asBytes(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(rows.value(12).asCurrency().ticks(), -123456789012345LL); // a Decimal field is a Double, as on the server
+
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0), text::Value(false));
+    EXPECT_EQ(rows.integer(2), -32768);
+    EXPECT_EQ(rows.integer(3), -2147483648LL);
+    EXPECT_EQ(rows.value(4).asCurrency().ticks(), -MaxTicks);
+    EXPECT_TRUE(rows.isNull(5));
+    EXPECT_EQ(rows.real(6), -1e300);
+    EXPECT_EQ(text(7), u"1899-12-30"_s);
+    EXPECT_FALSE(rows.isNull(8)); // empty text and Null stay apart
+    EXPECT_EQ(text(8), QString());
+    EXPECT_TRUE(rows.isNull(9));
+    EXPECT_FALSE(rows.isNull(10));
+
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(4).asCurrency().ticks(), 1);
+    EXPECT_EQ(text(7), u"2026-12-15 23:59:59"_s);
+    EXPECT_TRUE(rows.isNull(8));
+    EXPECT_EQ(text(9), u"中文 compressed ABCDEFGHIJKL"_s);
+    EXPECT_EQ(rows.value(11).asBytes(), QByteArray(9000, 'b'));
+    EXPECT_FALSE(rows.next());
+    EXPECT_FALSE(rows.error().isError());
+}
+
+TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
+{
+    int made = 0;
+    jet::Table many{"Many", {{"N", Type::Long}, {"Label", Type::Text, 30}}, {}, [&made](jet::Row& row) {
+                        if (made == 20000)
+                            return false;
+                        row = {Value::whole(made), Value::text("行" + std::to_string(made))};
+                        ++made;
+                        return true;
+                    }};
+    jet::Table wide{"Wide", {}, {{}}, {}};
+    for (int i = 0; i < 120; ++i) {
+        wide.columns.push_back({"C" + std::to_string(i), Type::Long});
+        wide.rows[0].push_back(Value::whole(i * 7));
+    }
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(write({many, wide})).isError());
+    db::ForwardReader rows;
+    ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
+    int count = 0;
+    while (rows.next()) {
+        ASSERT_EQ(rows.integer(0), count);
+        ++count;
+    }
+    EXPECT_FALSE(rows.error().isError());
+    EXPECT_EQ(count, 20000);
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [Wide]"_s, connection).isError());
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.fieldCount(), 120);
+    EXPECT_EQ(rows.integer(119), 119 * 7);
+}
+
+TEST_F(JetEngineTest, Jet3TextsInGbkAndPasswordedOrEncodedFilesRead)
+{
+    jet::Options gbk;
+    gbk.version = jet::Version::Jet3;
+    gbk.codePage = 936;
+    gbk.password = "老密码";
+    jet::Table users{"用户",
+                     {{"姓名", Type::Text, 40}, {"备注", Type::Memo}},
+                     {{Value::text("张三"), Value::text(std::string(700, 'x'))}},
+                     {}};
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(write({users}, gbk)).isError());
+    db::ForwardReader rows;
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [用户]"_s, connection).isError());
+    ASSERT_TRUE(rows.next()) << rows.error().jetText.toStdString();
+    EXPECT_EQ(rows.value(0).toText(), u"张三"_s);
+    EXPECT_EQ(rows.value(1).toText(), QString(700, u'x'));
+
+    jet::Options encoded;
+    encoded.pageKey = 0x1234ABCD;
+    encoded.password = "secret";
+    db::Connection second;
+    ASSERT_FALSE(second.openFile(write({typesTable()}, encoded)).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]"_s, second).isError());
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(4).asCurrency().ticks(), MaxTicks);
+}
+
+TEST_F(JetEngineTest, TheFileIsLeftUnchangedByteForByte)
+{
+    const QString path = write({typesTable()});
+    const auto digest = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        db::Connection connection;
+        ASSERT_FALSE(connection.openFile(path).isError());
+        db::ForwardReader rows;
+        ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]"_s, connection).isError());
+        while (rows.next()) {
+        }
+        EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]"_s).isError());
+    }
+    EXPECT_EQ(digest(), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+}
+
+TEST_F(JetEngineTest, StatementsOtherThanAWholeTablesReadAreRefused)
+{
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(write({typesTable()})).isError());
+    db::ForwardReader rows;
+    for (const QString& sql :
+         {u"SELECT Flag FROM [类型]"_s, u"SELECT * FROM [类型] WHERE Small = 1"_s, u"UPDATE [类型] SET Small = 2"_s,
+          u"INSERT INTO [类型] (Small) VALUES (1)"_s, u"DROP TABLE [类型]"_s}) {
+        const db::DbError error = rows.open(sql, connection);
+        EXPECT_TRUE(error.isError()) << sql.toStdString();
+        EXPECT_FALSE(error.description.isEmpty());
+    }
+    EXPECT_EQ(rows.open(u"SELECT * FROM [Missing]"_s, connection).category, db::ErrorCategory::ObjectMissing);
+    EXPECT_TRUE(connection.beginTrans().isError());
+    EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]"_s).isError());
+}
+
+TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
+{
+    struct Case {
+        jet::Damage damage;
+        bool namesTable;
+    };
+    for (const Case& c : {Case{jet::Damage::NotJet, false}, Case{jet::Damage::Truncated, false},
+                          Case{jet::Damage::PageOutsideFile, true}, Case{jet::Damage::RowLongerThanPage, true},
+                          Case{jet::Damage::ColumnCountMismatch, true}, Case{jet::Damage::DefinitionLoop, true}}) {
+        jet::Layout layout;
+        const QString path = write({typesTable()}, {}, &layout);
+        jet::damageFile(path.toStdString(), layout, "类型", c.damage);
+        db::Connection connection;
+        db::DbError error = connection.openFile(path);
+        if (!error.isError()) {
+            db::ForwardReader rows;
+            error = rows.open(u"SELECT * FROM [类型]"_s, connection);
+            while (!error.isError() && rows.next()) {
+            }
+            if (!error.isError())
+                error = rows.error();
+        }
+        ASSERT_TRUE(error.isError()) << static_cast<int>(c.damage);
+        if (c.damage != jet::Damage::NotJet)
+            EXPECT_TRUE(error.description.contains(path)) << error.description.toStdString();
+        if (c.namesTable)
+            EXPECT_TRUE(error.description.contains(u"类型"_s)) << error.description.toStdString();
+    }
+}
+
+} // namespace
+} // namespace wy::test

@@ -1,0 +1,91 @@
+#include "jet_mutations.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/forward_reader.h"
+#include "support/jet_writer.h"
+
+#include <QFile>
+
+namespace wy::test {
+
+using jet::Type;
+using jet::Value;
+
+QByteArray soundJetFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/sound.mdb");
+    jet::writeFile(
+        path.toStdString(),
+        {{"Fees",
+          {{"Id", Type::Long, 0, true},
+           {"Name", Type::Text, 30},
+           {"Money", Type::Currency},
+           {"Day", Type::DateTime},
+           {"Paid", Type::YesNo},
+           {"Note", Type::Memo},
+           {"Blob", Type::OleObject},
+           {"Amount", Type::Decimal, 0, false, 18, 2}},
+          {{Value::whole(1), Value::text("物业 A-101"), Value::currency(12345), Value::date(45000.25), Value::whole(1),
+            Value::text(std::string(300, 'n')), Value::binary(std::string(5000, 'b')), Value::decimal(-12345)},
+           {Value::whole(2), Value::text(""), Value::null(), Value::date(-700.5), Value::whole(0), Value::text("短"),
+            Value::null(), Value::null()}},
+          {}},
+         {"Rows", {{"N", Type::Integer}, {"T", Type::Text, 10}}, {}, [n = 0](jet::Row& row) mutable {
+              if (n == 300)
+                  return false;
+              row = {Value::whole(n), Value::text(std::to_string(n))};
+              ++n;
+              return true;
+          }}});
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QByteArray mutated(const QByteArray& sound, std::mt19937_64& random)
+{
+    QByteArray bytes = sound;
+    if (random() % 8 == 0) {
+        bytes.truncate(static_cast<qsizetype>(random() % static_cast<std::uint64_t>(bytes.size())));
+        return bytes;
+    }
+    const int changes = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < changes; ++i) {
+        const auto at = static_cast<qsizetype>(random() % static_cast<std::uint64_t>(bytes.size()));
+        // Mostly small numbers and extremes, which counts and offsets meet.
+        static const char values[] = {0, 1, 2, 0x7F, char(0x80), char(0xFF), 0x40, 0x10};
+        bytes[at] = random() % 2 ? values[random() % sizeof values] : static_cast<char>(random());
+    }
+    return bytes;
+}
+
+bool readsCleanly(const QString& path)
+{
+    db::Connection connection;
+    if (const db::DbError error = connection.openFile(path); error.isError())
+        return !error.description.isEmpty();
+    QStringList tables;
+    if (const db::DbError error = db::readTableNames(connection, tables); error.isError())
+        return !error.description.isEmpty();
+    for (const QString& table : tables) {
+        QStringList columns;
+        if (const db::DbError error = db::readTableColumns(connection, table, columns);
+            error.isError() && error.description.isEmpty())
+            return false;
+        db::ForwardReader rows;
+        db::DbError error = rows.open(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]"), connection);
+        if (!error.isError()) {
+            while (rows.next()) {
+                for (int i = 0; i < rows.fieldCount(); ++i)
+                    rows.value(i);
+            }
+            error = rows.error();
+        }
+        if (error.isError() && error.description.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace wy::test

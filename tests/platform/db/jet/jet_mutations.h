@@ -1,0 +1,20 @@
+#pragma once
+// Damaged Jet files made at random from a sound one, and the reader's whole
+// entry run over them: open, the catalogue, every table read to its end.
+// Shared by the short fuzz run in the suite and the long one by hand.
+#include <QByteArray>
+#include <QString>
+
+#include <random>
+
+namespace wy::test {
+
+// A sound file of a few tables of every type, its bytes.
+QByteArray soundJetFile(const QString& folder);
+// The file with a few bytes changed, or cut short, as the generator says.
+QByteArray mutated(const QByteArray& sound, std::mt19937_64& random);
+// Opens the file through the layer and reads every table of it; an error
+// must say what is wrong. Gives false when one says nothing.
+bool readsCleanly(const QString& path);
+
+} // namespace wy::test
