@@ -127,9 +127,11 @@ public:
 private:
     const std::vector<jet::JetColumn>& columns() const
     {
-        if (!rows_)
+        if (rows_)
+            return rows_->columns();
+        if (described_.empty()) // after a reset, until the next step
             file_.columns(table_, described_);
-        return rows_ ? rows_->columns() : described_;
+        return described_;
     }
 
     JetEngine& engine_;
