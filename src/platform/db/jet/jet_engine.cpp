@@ -95,7 +95,8 @@ public:
                 return Step::Failed;
             }
         }
-        if (engine_.stopRequested()) {
+        // Asked every so often, as the other engines ask.
+        if (++steps_ % 256 == 0 && engine_.stopRequested()) {
             failure_ = DbError::make(ErrorCategory::Interrupted, u"The operation was stopped."_s);
             return Step::Failed;
         }
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<jet::JetRows> rows_;
     mutable std::vector<jet::JetColumn> described_;
     DbError failure_;
+    std::uint64_t steps_ = 0;
 };
 
 // The forms the translator would write for a Jet file: none, as the engine

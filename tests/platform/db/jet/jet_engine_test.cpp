@@ -173,6 +173,15 @@ TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
     }
     EXPECT_FALSE(rows.error().isError());
     EXPECT_EQ(count, 20000);
+    // A pass stops when asked to, within a few hundred rows.
+    ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
+    ASSERT_TRUE(rows.next());
+    connection.interrupt();
+    count = 0;
+    while (rows.next())
+        ++count;
+    EXPECT_EQ(rows.error().category, db::ErrorCategory::Interrupted);
+    EXPECT_LT(count, 256);
     ASSERT_FALSE(rows.open(u"SELECT * FROM [Wide]"_s, connection).isError());
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.fieldCount(), 120);
