@@ -41,6 +41,7 @@ constexpr bool isNumberTypeCode(int code)
 struct ColumnType {
     AdoType type = AdoType::VarWChar;
     int definedSize = 255;
+    bool operator==(const ColumnType&) const = default;
 };
 
 // Maps a declared column type by its first word ("TEXT(20) COLLATE NOCASE" →

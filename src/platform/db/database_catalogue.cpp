@@ -71,6 +71,31 @@ DbError readTableColumns(Connection& connection, const QString& table, QStringLi
     return error;
 }
 
+DbError readColumnDescriptions(Connection& connection, const QString& table, QList<ColumnDescription>& columns)
+{
+    columns.clear();
+    EngineConnection* engine = engineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    // What each engine tells the Access dialect of its tables.
+    std::vector<dialect::SchemaObject> objects;
+    try {
+        dialect::accessEngineOf(*engine).readAccessObjects(objects);
+    } catch (const dialect::DialectError& e) {
+        return DbError::make(e.category, QString::fromStdString(e.message));
+    }
+    for (const dialect::SchemaObject& object : objects) {
+        if (object.isView || QString::fromStdString(object.name).compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const dialect::ColumnInfo& column : object.columns)
+            if (!isHiddenRowKey(column.name))
+                columns.append(
+                    {QString::fromStdString(column.name), dialect::columnTypeOf(column.type), !column.notNull});
+        break;
+    }
+    return {};
+}
+
 DbError readSetVersion(Connection& connection, int& version)
 {
     version = 0;

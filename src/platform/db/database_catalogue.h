@@ -3,6 +3,7 @@
 // its tables, a table's columns, and the version its account-set schema is
 // marked with. Each runs on the connection as it stands, in its transaction
 // where one is open, whatever its dialect.
+#include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
 
 #include "platform/text/value.h"
@@ -18,6 +19,17 @@ DbError readTableNames(Connection& connection, QStringList& names);
 DbError readViewNames(Connection& connection, QStringList& names);
 // A table's or view's columns in their order; none for one the database lacks.
 DbError readTableColumns(Connection& connection, const QString& table, QStringList& names);
+// A table's column as its database describes it: its type as ADO names it
+// (a text's size in characters), and whether it may hold Null.
+struct ColumnDescription {
+    QString name;
+    ColumnType type;
+    bool nullable = true;
+    bool operator==(const ColumnDescription&) const = default;
+};
+// A table's columns with their types, in their order; none for a table the
+// database lacks (a view's are not described).
+DbError readColumnDescriptions(Connection& connection, const QString& table, QList<ColumnDescription>& columns);
 // The version of the account set's schema, 0 where none was marked.
 DbError readSetVersion(Connection& connection, int& version);
 DbError markSetVersion(Connection& connection, int version);

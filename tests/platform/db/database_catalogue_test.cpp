@@ -71,6 +71,22 @@ TEST_P(DatabaseCatalogue, TablesAndColumnsAreTheDatabasesOwn)
     EXPECT_EQ(columns, QStringList({u"号"_s, u"名"_s, u"备注"_s}));
 }
 
+TEST_P(DatabaseCatalogue, ColumnsAreDescribedWithTheirTypesAndNullability)
+{
+    ASSERT_OK(database.createTables(
+        {u"CREATE TABLE 费 (号 TEXT(10) NOT NULL, 金额 CURRENCY REAL, 日期 DATETIME, 次 LONG NOT NULL, 备注 MEMO TEXT)"_s}));
+    QList<ColumnDescription> columns;
+    ASSERT_OK(readColumnDescriptions(conn, u"费"_s, columns));
+    EXPECT_EQ(columns,
+              (QList<ColumnDescription>{{u"号"_s, {AdoType::VarWChar, 10}, false},
+                                        {u"金额"_s, {AdoType::Currency, 8}, true},
+                                        {u"日期"_s, {AdoType::Date, 8}, true},
+                                        {u"次"_s, {AdoType::Integer, 4}, false},
+                                        {u"备注"_s, {AdoType::LongVarWChar, 536870910}, true}}));
+    ASSERT_OK(readColumnDescriptions(conn, u"无此表"_s, columns));
+    EXPECT_TRUE(columns.isEmpty());
+}
+
 TEST_P(DatabaseCatalogue, TheSetVersionIsZeroUntilMarkedAndGoesWithTheWrite)
 {
     EXPECT_EQ(version(conn), 0);

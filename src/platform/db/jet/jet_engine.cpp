@@ -95,7 +95,8 @@ public:
                 return Step::Failed;
             }
         }
-        if (engine_.stopRequested()) {
+        // Asked every so often, as the other engines ask.
+        if (++steps_ % 256 == 0 && engine_.stopRequested()) {
             failure_ = DbError::make(ErrorCategory::Interrupted, u"The operation was stopped."_s);
             return Step::Failed;
         }
@@ -127,9 +128,11 @@ public:
 private:
     const std::vector<jet::JetColumn>& columns() const
     {
-        if (!rows_)
+        if (rows_)
+            return rows_->columns();
+        if (described_.empty()) // after a reset, until the next step
             file_.columns(table_, described_);
-        return rows_ ? rows_->columns() : described_;
+        return described_;
     }
 
     JetEngine& engine_;
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<jet::JetRows> rows_;
     mutable std::vector<jet::JetColumn> described_;
     DbError failure_;
+    std::uint64_t steps_ = 0;
 };
 
 // The forms the translator would write for a Jet file: none, as the engine

@@ -83,8 +83,13 @@ struct JetFile::Impl {
     int rowCountAt = 12;
     std::uint32_t pageCount = 0;
     int codePage = 1252;
+    struct Table {
+        std::string name;
+        std::uint32_t page = 0;         // its definition's
+        std::set<std::string> required; // its columns whose Required property is set
+    };
     std::vector<std::string> names;
-    std::vector<std::pair<std::string, std::uint32_t>> tables; // name, definition page
+    std::vector<Table> tables;
 
     ~Impl()
     {
@@ -239,19 +244,21 @@ DbError JetFile::Impl::checkDefinition(const std::string& table, std::uint32_t p
 
 DbError JetFile::Impl::define(const std::string& table, Definition& out)
 {
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
-        auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (candidate->object_type == MDB_TABLE
-            && QString::fromUtf8(candidate->object_name).compare(QString::fromStdString(table), Qt::CaseInsensitive)
-                == 0)
-            entry = candidate;
-    }
-    if (!entry)
+    const Table* found = nullptr;
+    for (const Table& candidate : tables)
+        if (QString::fromStdString(candidate.name).compare(QString::fromStdString(table), Qt::CaseInsensitive) == 0)
+            found = &candidate;
+    if (!found)
         return DbError::make(
             ErrorCategory::ObjectMissing,
             QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
                 .arg(QString::fromStdString(table)));
+    MdbCatalogEntry catalogueEntry{};
+    MdbCatalogEntry* entry = &catalogueEntry;
+    entry->mdb = mdb;
+    entry->object_type = MDB_TABLE;
+    entry->table_pg = found->page;
+    std::strncpy(entry->object_name, found->name.c_str(), MDB_MAX_OBJ_NAME);
     if (DbError error = checkDefinition(entry->object_name, static_cast<std::uint32_t>(entry->table_pg), out);
         error.isError())
         return error;
@@ -263,11 +270,9 @@ DbError JetFile::Impl::define(const std::string& table, Definition& out)
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const MdbColumn& column = *static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
         const int characters = column.col_type == MDB_TEXT ? column.col_size / (jet4 ? 2 : 1) : column.col_size;
-        const char* required = mdb_col_get_prop(&column, "Required");
         out.columns.push_back(column);
-        out.columns.back().props = nullptr;
-        out.described.push_back({column.name, declaredTypeOf(column, characters), characters,
-                                 !(required && std::strcmp(required, "yes") == 0)});
+        out.described.push_back(
+            {column.name, declaredTypeOf(column, characters), !found->required.contains(column.name)});
         if (column.is_fixed ? column.col_num >= out.maxColumns
                             : static_cast<int>(column.var_col_num) >= out.varColumns) {
             mdb_free_tabledef(def);
@@ -302,7 +307,7 @@ public:
             int start = 0;
             int end = 0;
             std::uint32_t flags = 0;
-            if (!file_.rowBounds(page_, row, start, end, flags)) {
+            if (!file_.rowBounds(page_, row, start, end, flags) && !(flags & 0x8000)) {
                 error = damaged(file_.path, def_.name, "a row runs past its page");
                 return false;
             }
@@ -398,22 +403,22 @@ private:
                     ++fixedFound;
                 continue;
             }
-            const std::uint8_t* value = nullptr;
+            int start = -1;
             int length = 0;
             if (column.is_fixed) {
                 if (fixedFound++ < rowFixed) {
-                    value = row + countSize + column.fixed_offset;
+                    start = countSize + column.fixed_offset;
                     length = column.col_size;
                 }
             } else if (static_cast<int>(column.var_col_num) < rowVars) {
-                value = row + offsets[column.var_col_num];
-                length = offsets[column.var_col_num + 1] - offsets[column.var_col_num];
+                start = offsets[column.var_col_num];
+                length = offsets[column.var_col_num + 1] - start;
             }
-            if (!present || !value)
+            if (!present || start < 0)
                 continue;
-            if (value + length > row + size || length < 0)
+            if (length < 0 || start + length > size)
                 return bad("a value runs past its row");
-            if (!convert(column, value, length, cell, held_[i], error))
+            if (!convert(column, row + start, length, cell, held_[i], error))
                 return false;
         }
         return true;
@@ -639,6 +644,64 @@ private:
 
 } // namespace
 
+namespace {
+
+// The columns whose Required property is set, from the properties the
+// catalogue keeps of a table (its LvProp): blocks of names, then a block per
+// column of values naming them. Read here, every length checked, rather than
+// by libmdb, whose reader of them runs past a damaged block.
+std::set<std::string> requiredColumns(const JetFile::Impl& file, std::string_view blob)
+{
+    std::set<std::string> required;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(blob.data());
+    const std::size_t size = blob.size();
+    if (size < 4 || (std::memcmp(bytes, "MR2", 4) != 0 && std::memcmp(bytes, "KKD", 4) != 0))
+        return required;
+    const auto text = [&](std::size_t at, std::size_t length) {
+        const std::string_view raw(blob.data() + at, length);
+        return file.jet4 ? textOfJet4(raw) : textOfCodePage(raw, file.codePage).value_or(std::string());
+    };
+    std::vector<std::string> names;
+    for (std::size_t at = 4; at + 6 <= size;) {
+        const std::size_t length = u32(bytes + at);
+        const std::uint32_t kind = u16(bytes + at + 4);
+        if (length < 6 || length > size - at)
+            break;
+        const std::size_t end = at + length;
+        std::size_t p = at + 6;
+        if (kind == 0x80) {
+            names.clear();
+            while (p + 2 <= end) {
+                const std::size_t n = u16(bytes + p);
+                if (n > end - p - 2)
+                    break;
+                names.push_back(text(p + 2, n));
+                p += 2 + n;
+            }
+        } else if (kind == 0x01 && p + 6 <= end) {
+            const std::size_t n = u16(bytes + p + 4);
+            if (n <= end - p - 6) {
+                const std::string column = text(p + 6, n);
+                for (p += 6 + n; p + 8 <= end;) {
+                    const std::size_t entry = u16(bytes + p);
+                    const std::size_t valueSize = u16(bytes + p + 6);
+                    if (entry < 8 || entry > end - p || valueSize > entry - 8)
+                        break;
+                    const std::size_t nameIndex = u16(bytes + p + 4);
+                    if (bytes[p + 3] == MDB_BOOL && valueSize >= 1 && nameIndex < names.size()
+                        && names[nameIndex] == "Required" && bytes[p + 8] != 0)
+                        required.insert(column);
+                    p += entry;
+                }
+            }
+        }
+        at = end;
+    }
+    return required;
+}
+
+} // namespace
+
 bool isJetFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -700,28 +763,51 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
         }
         for (unsigned i = 0; i < def->num_cols; ++i) {
             catalogue.columns.push_back(*static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i)));
-            catalogue.described.push_back({catalogue.columns.back().name, {}, 0, true});
+            catalogue.described.push_back({catalogue.columns.back().name, {}, true});
         }
         mdb_free_tabledef(def);
         Rows rows(*impl, catalogue);
+        const auto column = [&](const char* name) {
+            for (std::size_t i = 0; i < catalogue.columns.size(); ++i)
+                if (QString::fromUtf8(catalogue.columns[i].name).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        const int id = column("Id");
+        const int name = column("Name");
+        const int type = column("Type");
+        const int flags = column("Flags");
+        const int properties = column("LvProp");
+        if (id < 0 || name < 0 || type < 0 || flags < 0)
+            return damaged(path, "MSysObjects", "it lacks a column every catalogue has");
         DbError error;
         while (rows.next(error)) {
-            for (std::size_t i = 0; i < catalogue.columns.size(); ++i)
-                if (catalogue.columns[i].col_type == MDB_TEXT
-                    && rows.cell(static_cast<int>(i)).size >= MDB_MAX_OBJ_NAME)
-                    return damaged(path, "MSysObjects", "a name longer than any Jet allows");
+            const RawCell nameCell = rows.cell(name);
+            const RawCell typeCell = rows.cell(type);
+            const RawCell flagsCell = rows.cell(flags);
+            const RawCell idCell = rows.cell(id);
+            if (nameCell.kind != RawCell::Kind::Text || typeCell.kind != RawCell::Kind::Integer
+                || idCell.kind != RawCell::Kind::Integer || (typeCell.integer & 0x7F) != MDB_TABLE)
+                continue;
+            // A system table, or one the catalogue hides from its users.
+            if (flagsCell.kind == RawCell::Kind::Integer && (flagsCell.integer & 0x80000002))
+                continue;
+            if (nameCell.size >= MDB_MAX_OBJ_NAME)
+                return damaged(path, "MSysObjects", "a name longer than any Jet allows");
+            Impl::Table table;
+            table.name.assign(nameCell.bytes, static_cast<std::size_t>(nameCell.size));
+            table.page = static_cast<std::uint32_t>(idCell.integer) & 0x00FFFFFF;
+            if (properties >= 0) {
+                const RawCell blob = rows.cell(properties);
+                if (blob.kind == RawCell::Kind::Blob)
+                    table.required =
+                        requiredColumns(*impl, std::string_view(blob.bytes, static_cast<std::size_t>(blob.size)));
+            }
+            impl->names.push_back(table.name);
+            impl->tables.push_back(std::move(table));
         }
         if (error.isError())
             return error;
-    }
-    // libmdb copies the catalogue's values into buffers of a name's size.
-    mdb_set_bind_size(impl->mdb, MDB_MAX_OBJ_NAME);
-    if (!mdb_read_catalog(impl->mdb, MDB_TABLE))
-        return damaged(path, "MSysObjects", "libmdb cannot read the catalogue");
-    for (unsigned i = 0; i < impl->mdb->catalog->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(impl->mdb->catalog, i));
-        if (mdb_is_user_table(entry))
-            impl->names.push_back(entry->object_name);
     }
     out.reset(new JetFile(std::move(impl)));
     return {};

@@ -16,7 +16,6 @@ namespace wy::db::jet {
 struct JetColumn {
     std::string name;
     std::string declaredType; // in the layer's words: TEXT(50), CURRENCY, MEMO …
-    int size = 0;             // Text: characters; Binary: bytes; else the stored bytes
     bool nullable = true;     // false where the column's Required property says so
 };
 

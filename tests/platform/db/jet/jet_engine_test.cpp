@@ -2,11 +2,10 @@
 // catalogue, every type read at its edges exactly as written, a file left
 // unchanged, statements other than a whole table's read refused, and damaged
 // files refused naming the file and the table.
+#include "jet_sample_tables.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
-#include "platform/db/jet/jet_file.h"
-#include "support/jet_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -92,19 +91,25 @@ TEST_F(JetEngineTest, CatalogueNamesTheUserTablesAndTheirColumns)
 
 TEST_F(JetEngineTest, ColumnsTellTheirAccessTypesSizesAndNullability)
 {
-    std::unique_ptr<db::jet::JetFile> file;
-    ASSERT_FALSE(db::jet::JetFile::open(write({typesTable()}).toStdString(), file).isError());
-    std::vector<db::jet::JetColumn> columns;
-    ASSERT_FALSE(file->columns("类型", columns).isError());
-    ASSERT_EQ(columns.size(), 13u);
-    const std::vector<std::string> types{"YESNO",  "BYTE",       "SHORT",        "LONG",     "CURRENCY",
-                                         "SINGLE", "DOUBLE",     "DATETIME",     "TEXT(60)", "TEXT(60)",
-                                         "MEMO",   "LONGBINARY", "DECIMAL(18,4)"};
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        EXPECT_EQ(columns[i].declaredType, types[i]) << columns[i].name;
-    EXPECT_EQ(columns[8].size, 60);
-    EXPECT_FALSE(columns[2].nullable); // Required
-    EXPECT_TRUE(columns[3].nullable);
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(write({typesTable()})).isError());
+    QList<db::ColumnDescription> columns;
+    ASSERT_FALSE(db::readColumnDescriptions(connection, u"类型"_s, columns).isError());
+    using db::AdoType;
+    const QList<db::ColumnDescription> expected{{u"Flag"_s, {AdoType::Boolean, 2}, true},
+                                                {u"Small"_s, {AdoType::UnsignedTinyInt, 1}, true},
+                                                {u"Count"_s, {AdoType::SmallInt, 2}, false}, // Required
+                                                {u"Big"_s, {AdoType::Integer, 4}, true},
+                                                {u"Money"_s, {AdoType::Currency, 8}, true},
+                                                {u"Ratio"_s, {AdoType::Single, 4}, true},
+                                                {u"Exact"_s, {AdoType::Double, 8}, true},
+                                                {u"Day"_s, {AdoType::Date, 8}, true},
+                                                {u"Name"_s, {AdoType::VarWChar, 60}, true},
+                                                {u"Plain"_s, {AdoType::VarWChar, 60}, true},
+                                                {u"Note"_s, {AdoType::LongVarWChar, 536870910}, true},
+                                                {u"Blob"_s, {AdoType::LongVarBinary, 2147483647}, true},
+                                                {u"Amount"_s, {AdoType::Numeric, 19}, true}};
+    EXPECT_EQ(columns, expected);
 }
 
 TEST_F(JetEngineTest, EveryTypeReadsAtItsEdgesExactlyAsWritten)
@@ -157,21 +162,8 @@ TEST_F(JetEngineTest, EveryTypeReadsAtItsEdgesExactlyAsWritten)
 
 TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
 {
-    int made = 0;
-    jet::Table many{"Many", {{"N", Type::Long}, {"Label", Type::Text, 30}}, {}, [&made](jet::Row& row) {
-                        if (made == 20000)
-                            return false;
-                        row = {Value::whole(made), Value::text("行" + std::to_string(made))};
-                        ++made;
-                        return true;
-                    }};
-    jet::Table wide{"Wide", {}, {{}}, {}};
-    for (int i = 0; i < 120; ++i) {
-        wide.columns.push_back({"C" + std::to_string(i), Type::Long});
-        wide.rows[0].push_back(Value::whole(i * 7));
-    }
     db::Connection connection;
-    ASSERT_FALSE(connection.openFile(write({many, wide})).isError());
+    ASSERT_FALSE(connection.openFile(write({numberedTable("Many", 20000), wideTable(120)})).isError());
     db::ForwardReader rows;
     ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
     int count = 0;
@@ -181,10 +173,20 @@ TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
     }
     EXPECT_FALSE(rows.error().isError());
     EXPECT_EQ(count, 20000);
+    // A pass stops when asked to, within a few hundred rows.
+    ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
+    ASSERT_TRUE(rows.next());
+    connection.interrupt();
+    count = 0;
+    while (rows.next())
+        ++count;
+    EXPECT_EQ(rows.error().category, db::ErrorCategory::Interrupted);
+    EXPECT_LT(count, 256);
     ASSERT_FALSE(rows.open(u"SELECT * FROM [Wide]"_s, connection).isError());
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.fieldCount(), 120);
-    EXPECT_EQ(rows.integer(119), 119 * 7);
+    EXPECT_EQ(rows.integer(119), 119);
+    EXPECT_EQ(rows.value(118).toText(), u"t118"_s);
 }
 
 TEST_F(JetEngineTest, Jet3TextsInGbkAndPasswordedOrEncodedFilesRead)

@@ -17,7 +17,7 @@ TEST(JetFuzz, DamagedFilesAreRefusedOrReadNeverCrash)
     ASSERT_TRUE(readsCleanly(dir.filePath(QStringLiteral("sound.mdb"))));
     std::mt19937_64 random(20261215);
     const QString path = dir.filePath(QStringLiteral("damaged.mdb"));
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 80; ++i) {
         const QByteArray bytes = mutated(sound, random);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,9 +1,9 @@
 #include "jet_mutations.h"
 
+#include "jet_sample_tables.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
-#include "support/jet_writer.h"
 
 #include <QFile>
 
@@ -31,13 +31,8 @@ QByteArray soundJetFile(const QString& folder)
            {Value::whole(2), Value::text(""), Value::null(), Value::date(-700.5), Value::whole(0), Value::text("短"),
             Value::null(), Value::null()}},
           {}},
-         {"Rows", {{"N", Type::Integer}, {"T", Type::Text, 10}}, {}, [n = 0](jet::Row& row) mutable {
-              if (n == 300)
-                  return false;
-              row = {Value::whole(n), Value::text(std::to_string(n))};
-              ++n;
-              return true;
-          }}});
+         numberedTable("Rows", 300),
+         requiredTable(40)});
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();

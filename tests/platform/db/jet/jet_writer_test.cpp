@@ -1,6 +1,6 @@
 // The test writer's files read back through libmdb as written: where they do
 // not, the writer is wrong, and every test of the Jet engine with it.
-#include "support/jet_writer.h"
+#include "jet_sample_tables.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
@@ -123,26 +123,11 @@ TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("wide.mdb").toStdString();
-    jet::Table wide{"Wide", {}, {}, {}};
-    jet::Row wideRow;
-    for (int i = 0; i < 120; ++i) {
-        wide.columns.push_back({"C" + std::to_string(i), i % 2 ? Type::Long : Type::Text, 10});
-        wideRow.push_back(i % 2 ? Value::whole(i) : Value::text("t" + std::to_string(i)));
-    }
-    wide.rows = {wideRow};
-    int made = 0;
-    jet::Table many{"Many", {{"N", Type::Long}, {"Label", Type::Text, 30}}, {}, [&made](jet::Row& row) {
-                        if (made == 20000)
-                            return false;
-                        row = {Value::whole(made), Value::text("行 " + std::to_string(made))};
-                        ++made;
-                        return true;
-                    }};
     std::string memo;
     for (int i = 0; memo.size() < 10240; ++i)
         memo += "第" + std::to_string(i) + "行 ";
     jet::Table memos{"Memos", {{"Body", Type::Memo}}, {{Value::text(memo)}}, {}};
-    const jet::Layout layout = jet::writeFile(path, {wide, many, memos});
+    const jet::Layout layout = jet::writeFile(path, {wideTable(120), numberedTable("Many", 20000), memos});
     EXPECT_GT(layout.tables[1].dataPages.size(), 50u);
 
     std::vector<std::string> names;
@@ -155,7 +140,7 @@ TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
     const auto manyRows = libmdbRows(path, "Many");
     ASSERT_EQ(manyRows.size(), 20000u);
     EXPECT_EQ(manyRows[19999][0], "19999");
-    EXPECT_EQ(manyRows[19999][1], "行 19999");
+    EXPECT_EQ(manyRows[19999][1], "行19999");
     const auto memoRows = libmdbRows(path, "Memos");
     ASSERT_EQ(memoRows.size(), 1u);
     EXPECT_EQ(memoRows[0][0], memo);

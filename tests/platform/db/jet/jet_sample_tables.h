@@ -1,0 +1,16 @@
+#pragma once
+// Tables the Jet tests write: many rows made as they are written, and many
+// columns in one row.
+#include "support/jet_writer.h"
+
+namespace wy::test {
+
+// Rows N = 0 … count-1, each labelled "行N".
+jet::Table numberedTable(const std::string& name, int count);
+// A row of columns R0 … R(count-1), each Required: their properties run
+// past a row of the catalogue onto a page of long values.
+jet::Table requiredTable(int count);
+// One row of columns C0 … C(count-1): a text "tI" in the even ones, I in the odd.
+jet::Table wideTable(int count);
+
+} // namespace wy::test
