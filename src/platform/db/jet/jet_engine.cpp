@@ -168,11 +168,13 @@ public:
     std::string groupTerm(const std::string&, const dialect::JetType&) const override { refuse(); }
     std::string textExtreme(std::string_view, const std::string&) const override { refuse(); }
     std::string argument(const std::string&, bool) const override { refuse(); }
+    std::string typedNull(const std::string&, const dialect::JetType&) const override { refuse(); }
     std::string numberArgument(const std::string&, const dialect::JetType&) const override { refuse(); }
     std::string textArgument(const std::string&, const dialect::JetType&) const override { refuse(); }
     std::string numberOperand(const std::string&) const override { refuse(); }
     std::string wholeOperand(const std::string&) const override { refuse(); }
     std::string checkedDouble(const std::string&) const override { refuse(); }
+    std::string checkedMoney(const std::string&) const override { refuse(); }
     std::string boundNumber(const std::string&) const override { refuse(); }
     std::string dateSerial(const std::string&) const override { refuse(); }
     std::string textOperand(const std::string&, const dialect::JetType&) const override { refuse(); }

@@ -62,6 +62,8 @@ public:
     void setInterruptCheck(std::function<bool()> check) override { interruptCheck_ = std::move(check); }
     void interrupt() override { interrupted_ = true; }
     void setBusyTimeout(int, bool) override {}
+    // Nobody writes a Jet file through the layer.
+    void letWaitingWritersIn() override {}
 
     // Nothing to attach: the engine evaluates no expression.
     DbError attachAccess() override { return {}; }
