@@ -1,5 +1,6 @@
 #include "sql_shell.h"
 #include "support/jet_writer.h"
+#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -68,7 +68,12 @@ void RowEncoder::add(const RawCell& cell)
     switch (cell.kind) {
     case RawCell::Kind::Null: addNull(); break;
     case RawCell::Kind::Integer: addInteger(cell.integer); break;
-    case RawCell::Kind::Real: addReal(cell.real); break;
+    case RawCell::Kind::Real:
+        if (cell.tenThousandths)
+            addTicks(cell.integer);
+        else
+            addReal(cell.real);
+        break;
     case RawCell::Kind::Text: addText(cell.bytes, cell.size); break;
     case RawCell::Kind::Blob: addBlob(cell.bytes, cell.size); break;
     }
@@ -179,6 +184,12 @@ void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCel
             cell.kind = RawCell::Kind::Real;
             cell.tenThousandths = true;
             cell.integer = readAs<std::int32_t>(p);
+            cell.real = static_cast<double>(cell.integer) / RowEncoder::TicksPerUnit;
+            break;
+        case TagTicks64:
+            cell.kind = RawCell::Kind::Real;
+            cell.tenThousandths = true;
+            cell.integer = readAs<std::int64_t>(p);
             cell.real = static_cast<double>(cell.integer) / RowEncoder::TicksPerUnit;
             break;
         case TagText:

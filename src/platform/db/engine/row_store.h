@@ -29,6 +29,7 @@ enum CellTag : std::uint8_t {
     TagText,
     TagBlob,
     TagTicks32,
+    TagTicks64,
     TagShortText = 16
 };
 constexpr int ShortTextLimit = 256 - TagShortText;
@@ -64,6 +65,15 @@ public:
             }
         }
         put(TagReal, value);
+    }
+    // Money an engine gives exactly, in ten-thousandths: kept exactly, however
+    // large (a Double holds only about fifteen digits of it).
+    void addTicks(std::int64_t ticks)
+    {
+        if (ticks >= INT32_MIN && ticks <= INT32_MAX)
+            put(TagTicks32, static_cast<std::int32_t>(ticks));
+        else
+            put(TagTicks64, ticks);
     }
     void addText(const char* utf8, int size)
     {
