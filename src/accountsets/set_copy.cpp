@@ -376,20 +376,24 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
-Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<TableTally>& tallies)
+Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<TableTally>& tallies,
+                bool& leftoverRemoved)
 {
     if (QFileInfo::exists(path))
         return {u"目标文件“%1”已经存在，不能覆盖"_s.arg(QDir::toNativeSeparators(path)),
                 u"the target file %1 exists already; it is not overwritten"_s.arg(QDir::toNativeSeparators(path))};
     Said failure;
-    const QString made = schema::createNewDatabaseFile(path, [&](const QString& buildPath) {
-        db::Connection target;
-        if (const db::DbError error = target.openFile(buildPath); error.isError())
-            failure = saidOf(error);
-        else
-            failure = copyWithin(copy, target, false, version, tallies);
-        return failure.isEmpty() ? QString() : failure.chinese;
-    });
+    const QString made = schema::createNewDatabaseFile(
+        path,
+        [&](const QString& buildPath) {
+            db::Connection target;
+            if (const db::DbError error = target.openFile(buildPath); error.isError())
+                failure = saidOf(error);
+            else
+                failure = copyWithin(copy, target, false, version, tallies);
+            return failure.isEmpty() ? QString() : failure.chinese;
+        },
+        &leftoverRemoved);
     if (failure.isEmpty() && !made.isEmpty())
         failure = {made, made};
     return failure;
@@ -491,6 +495,10 @@ QString copyReport(const SetCopyResult& result, bool chinese)
         : u"Copied to %1 and checked: %2 tables, %3 rows; %4.\n"_s.arg(result.target, tables, QString::number(rows),
                                                                        same);
     report += lines;
+    if (result.leftoverRemoved)
+        report += chinese
+            ? u"上次中断的复制留下的未完成文件“%1.part”已删除。\n"_s.arg(result.target)
+            : u"the half-made file %1.part of an interrupted copy was removed first.\n"_s.arg(result.target);
     if (!result.fromOlderBooks)
         return report;
     for (const QString& query : result.queriesNotCarried)
@@ -525,7 +533,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     if (!result.failure.isEmpty())
         return result;
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, version, result.tallies)
+        ? copyToFile(copy, target.text, version, result.tallies, result.leftoverRemoved)
         : copyToServer(copy, target.text, version, result.tallies, result.target);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

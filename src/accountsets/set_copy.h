@@ -72,6 +72,7 @@ struct SetCopyResult {
     bool fromOlderBooks = false;
     QStringList queriesNotCarried; // older books: saved queries of the office's own
     QStringList passwordsToSet;    // older books: the operators whose password ADMIN must set
+    bool leftoverRemoved = false;  // a file target: an interrupted copy's half-made file was removed first
     bool copied() const { return failure.isEmpty(); }
 };
 

@@ -9,12 +9,15 @@ using namespace Qt::StringLiterals;
 
 namespace wy::schema {
 
-QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build)
+QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build,
+                              bool* leftoverRemoved)
 {
     if (QFileInfo::exists(path))
         return u"文件已经存在："_s + path;
     const QString buildPath = path + u".part"_s;
-    QFile::remove(buildPath); // left over from an interrupted run
+    const bool leftover = QFile::remove(buildPath); // left over from an interrupted run
+    if (leftoverRemoved)
+        *leftoverRemoved = leftover;
     if (const db::DbError created = db::Connection::createFile(buildPath); created.isError())
         return created.description;
     QString failure = build(buildPath);

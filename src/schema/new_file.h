@@ -10,7 +10,10 @@ namespace wy::schema {
 
 // build receives the temporary path, on which an empty database file exists,
 // and returns empty on success or the failure. Returns empty on success; fails
-// without touching anything when path exists.
-QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build);
+// without touching anything when path exists. A half-built file an interrupted
+// run left under the temporary name is removed first; leftoverRemoved, when
+// given, tells whether there was one.
+QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build,
+                              bool* leftoverRemoved = nullptr);
 
 } // namespace wy::schema

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -281,6 +282,26 @@ TEST_F(SetCopy, CopyBrokenOffLeavesNoFileAndNoDatabaseItMade)
     EXPECT_EQ(firstValue(SetPlace::server(made), u"SELECT COUNT(*) FROM MM用户"_s),
               nativeValue(demo, u"SELECT COUNT(*) FROM MM用户"_s));
     EXPECT_FALSE(db::dropServerDatabase(made, name).isError());
+}
+
+TEST_F(SetCopy, HalfMadeFileOfAKilledCopyIsRemovedByTheNextAndSaidSo)
+{
+    // A killed copy cannot remove its own work file: the next copy to the same place does, and tells.
+    const QString file = dir.filePath(u"KILLED.ZQ"_s);
+    {
+        QFile part(file + u".part"_s);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("half a set");
+    }
+    const SetCopyResult result = copyAccountSet(SetPlace::file(demo), SetPlace::file(file));
+    ASSERT_TRUE(result.copied()) << result.failure.english.toStdString();
+    EXPECT_TRUE(result.leftoverRemoved);
+    EXPECT_TRUE(copyReport(result, true).contains(u"上次中断的复制留下的未完成文件"_s));
+    EXPECT_FALSE(QFileInfo::exists(file + u".part"_s));
+    const SetCopyResult again = copyAccountSet(SetPlace::file(demo), SetPlace::file(dir.filePath(u"AGAIN.ZQ"_s)));
+    ASSERT_TRUE(again.copied());
+    EXPECT_FALSE(again.leftoverRemoved);
+    EXPECT_FALSE(copyReport(again, true).contains(u"未完成文件"_s));
 }
 
 TEST_F(SetCopy, NewSetOnAServerIsEnabledAndInitialisedThere)
