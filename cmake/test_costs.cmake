@@ -5,7 +5,7 @@
 # lot, and add a test that takes more than about 5 s.
 set(WY_TEST_SECONDS
   Lists/KeysetModel=68 Dialect/AcceptanceTable=30 BothEngines/EngineParity=35 LargeClosing=25
-  Dialect/ParityTable=12 Dialect/CatalogueFunctions=9 ServerSetStoreTest=17 SetCopy=16 Engines/SetBackupTest=15
+  Dialect/ParityTable=12 Dialect/CatalogueFunctions=9 ServerSetStoreTest=22 SetCopy=16 Engines/SetBackupTest=24
   Paths/EveryWritePath=15 package_checks=14 Engines/KeysetPlace=14 Engines/EngineClosing=13 PasswordDialog=13
   MarkedRowsTwoWorkstations=13 layer_rules_refuse_each_way_around_as_built=12 Rows/RecordsetAcceptance=12
   bench_set_copy=11 OperatorLoginOnAccountSet=11 Engines/PaymentRaceTest=11 bench_period_end_closing_server=11
@@ -14,7 +14,8 @@ set(WY_TEST_SECONDS
   Dialect/ViewWrites=6 bench_marked_settle_server=8 format_rules=8 AccountSetWindows=8 package_installed_start=7
   AccountSetCopy=7 Engines/FeeItemSchemaOnEngines=7 Engines/PagedKeys=7 FrmJFMan/WritesElsewhere=7
   Engines/SmallSet=7 Engines/FeeRowWriterOnEngines=6 bench_report_print_small=6 Engines/ReportWindowOnEngines=5
-  Engines/FeeEntryWindowOnEngines=5 ExpressionParity=5 ServerTables=5 bench_server_access_pages=5)
+  Engines/FeeEntryWindowOnEngines=5 ExpressionParity=12 ServerTables=5 bench_server_access_pages=5
+  OlderBooksCopy=9 include_rules_refuse_each_way_around=10)
 
 # The test's seconds from the table into out; 0 for a test it does not list.
 function(wy_test_seconds name out)
