@@ -403,7 +403,7 @@ Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<Tab
 // any table is never written, the dialect's functions included: it is looked
 // at through a connection that installs nothing.
 Said copyToServer(SetCopy& copy, const QString& connection, int version, std::vector<TableTally>& tallies,
-                  QString& shown)
+                  QString& shown, bool& leftoverTaken)
 {
     db::Connection probe(db::nativeSqlite());
     QString made; // the database the copy made
@@ -426,6 +426,9 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     QStringList tables;
     if (const db::DbError error = db::readTableNames(probe, tables); error.isError())
         return saidOf(error);
+    if (tables.isEmpty())
+        if (const db::DbError error = db::readHoldsLayerObjects(probe, leftoverTaken); error.isError())
+            return saidOf(error);
     probe.close();
     if (!tables.isEmpty()) {
         if (containsName(tables, u"MMAisSet"_s))
@@ -499,6 +502,10 @@ QString copyReport(const SetCopyResult& result, bool chinese)
         report += chinese
             ? u"上次中断的复制留下的未完成文件“%1.part”已删除。\n"_s.arg(result.target)
             : u"the half-made file %1.part of an interrupted copy was removed first.\n"_s.arg(result.target);
+    if (result.leftoverTaken)
+        report += chinese ? u"目标数据库中没有表，只有上次中断的复制装入的本程序函数：已沿用该数据库。\n"_s
+                          : u"the target database held no table, only the program's functions an interrupted copy "
+                            "installed: it was used as it stood.\n"_s;
     if (!result.fromOlderBooks)
         return report;
     for (const QString& query : result.queriesNotCarried)
@@ -534,7 +541,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         return result;
     result.failure = target.kind == SetPlace::Kind::File
         ? copyToFile(copy, target.text, version, result.tallies, result.leftoverRemoved)
-        : copyToServer(copy, target.text, version, result.tallies, result.target);
+        : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();
     else

@@ -73,6 +73,7 @@ struct SetCopyResult {
     QStringList queriesNotCarried; // older books: saved queries of the office's own
     QStringList passwordsToSet;    // older books: the operators whose password ADMIN must set
     bool leftoverRemoved = false;  // a file target: an interrupted copy's half-made file was removed first
+    bool leftoverTaken = false;    // a server target without a table held what an interrupted copy installed
     bool copied() const { return failure.isEmpty(); }
 };
 

@@ -304,6 +304,24 @@ TEST_F(SetCopy, HalfMadeFileOfAKilledCopyIsRemovedByTheNextAndSaidSo)
     EXPECT_FALSE(copyReport(again, true).contains(u"未完成文件"_s));
 }
 
+TEST_F(SetCopy, ServerDatabaseAKilledCopyLeftWithTheFunctionsIsTakenAndSaidSo)
+{
+    // A copy killed after it reached the database leaves the program's functions there and no table.
+    wy::test::ServerDatabase fresh(wy::test::pgTestServer(), u"wy_copy_fresh"_s);
+    ASSERT_FALSE(fresh.connectionString().isEmpty()) << fresh.failure().toStdString();
+    {
+        db::Connection reached;
+        ASSERT_FALSE(reached.openServer(server.connectionString()).isError());
+    }
+    const SetCopyResult result = copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString()));
+    ASSERT_TRUE(result.copied()) << result.failure.english.toStdString();
+    EXPECT_TRUE(result.leftoverTaken);
+    EXPECT_TRUE(copyReport(result, true).contains(u"上次中断的复制装入的本程序函数"_s));
+    const SetCopyResult untouched = copyAccountSet(SetPlace::file(demo), SetPlace::server(fresh.connectionString()));
+    ASSERT_TRUE(untouched.copied()) << untouched.failure.english.toStdString();
+    EXPECT_FALSE(untouched.leftoverTaken);
+}
+
 TEST_F(SetCopy, NewSetOnAServerIsEnabledAndInitialisedThere)
 {
     const QString target = server.connectionString();

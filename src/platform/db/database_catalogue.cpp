@@ -41,6 +41,13 @@ DbError readTableNames(Connection& connection, QStringList& names)
     return error;
 }
 
+DbError readHoldsLayerObjects(Connection& connection, bool& holds)
+{
+    holds = false;
+    EngineConnection* engine = engineOf(connection);
+    return engine ? engine->holdsLayerObjects(holds) : ConnectionCore::closedError();
+}
+
 DbError readViewNames(Connection& connection, QStringList& names)
 {
     names.clear();

@@ -17,6 +17,9 @@ namespace wy::db {
 DbError readTableNames(Connection& connection, QStringList& names);
 // The database's saved queries (views), its own and temporary ones left out.
 DbError readViewNames(Connection& connection, QStringList& names);
+// Whether the database keeps objects the layer put there beyond tables (a
+// server's functions): reached by the program before, though it holds no table.
+DbError readHoldsLayerObjects(Connection& connection, bool& holds);
 // A table's or view's columns in their order; none for one the database lacks.
 DbError readTableColumns(Connection& connection, const QString& table, QStringList& names);
 // A table's column as its database describes it: its type as ADO names it

@@ -120,6 +120,10 @@ public:
     virtual DbError rowKey(const std::string& table, std::vector<std::string>& columns) = 0;
     // The names of the database's tables, views left out.
     virtual DbError tableNames(std::vector<std::string>& names) = 0;
+    // Whether the database keeps objects the layer itself put there, beyond
+    // tables (a server's installed functions): a database without a table may
+    // still have been reached by the program, a copy killed part way say.
+    virtual DbError holdsLayerObjects(bool& holds) = 0;
     // The version the database's own schema is marked with, 0 where none was
     // written; the mark is written in the open transaction, if any.
     virtual DbError setVersion(int& version) = 0;

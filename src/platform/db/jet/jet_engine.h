@@ -36,6 +36,12 @@ public:
         return {};
     }
     DbError tableNames(std::vector<std::string>& names) override;
+    // Nothing of the layer's is ever written into a Jet file.
+    DbError holdsLayerObjects(bool& holds) override
+    {
+        holds = false;
+        return {};
+    }
     // A Jet file carries no mark of this program's schema.
     DbError setVersion(int& version) override
     {

@@ -21,24 +21,6 @@ namespace {
 
 constexpr long long InstallLockKey = 2026121402;
 
-// The version installed, 0 for none.
-DbError installedVersion(EngineConnection& engine, int& version)
-{
-    version = 0;
-    std::vector<std::string> present;
-    if (DbError error = columnTexts(engine, "SELECT (to_regprocedure('acc_functions_version()') IS NOT NULL)::text", {},
-                                    0, present);
-        error.isError())
-        return error;
-    if (present.empty() || present.front() != "true")
-        return {};
-    std::vector<std::string> installed;
-    if (DbError error = columnTexts(engine, "SELECT acc_functions_version()::text", {}, 0, installed); error.isError())
-        return error;
-    version = installed.empty() ? 0 : std::stoi(installed.front());
-    return {};
-}
-
 DbError newerThanProgram(int version)
 {
     return DbError::make(
@@ -67,10 +49,28 @@ DbError notInstalled(const DbError& why, int version)
 
 } // namespace
 
+DbError installedAccessFunctionsVersion(EngineConnection& engine, int& version)
+{
+    version = 0;
+    std::vector<std::string> present;
+    if (DbError error = columnTexts(engine, "SELECT (to_regprocedure('acc_functions_version()') IS NOT NULL)::text", {},
+                                    0, present);
+        error.isError())
+        return error;
+    if (present.empty() || present.front() != "true")
+        return {};
+    std::vector<std::string> installed;
+    if (DbError error = columnTexts(engine, "SELECT acc_functions_version()::text", {}, 0, installed); error.isError())
+        return error;
+    version = installed.empty() ? 0 : std::stoi(installed.front());
+    return {};
+}
+
 DbError installAccessFunctions(EngineConnection& engine)
 {
     int version = 0;
-    if (DbError error = installedVersion(engine, version); error.isError() || version == AccessFunctionsVersion)
+    if (DbError error = installedAccessFunctionsVersion(engine, version);
+        error.isError() || version == AccessFunctionsVersion)
         return error;
     if (version > AccessFunctionsVersion)
         return newerThanProgram(version);
@@ -84,7 +84,7 @@ DbError installAccessFunctions(EngineConnection& engine)
         return error;
     }
     // Another workstation may have installed it while this one waited.
-    DbError error = installedVersion(engine, version);
+    DbError error = installedAccessFunctionsVersion(engine, version);
     if (!error.isError() && version > AccessFunctionsVersion)
         error = newerThanProgram(version);
     else if (!error.isError() && version < AccessFunctionsVersion) {

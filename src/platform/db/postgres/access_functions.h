@@ -19,6 +19,9 @@ inline constexpr int AccessFunctionsVersion = 8;
 // The script's text; it may run again over an earlier install.
 QString accessFunctionsScript();
 
+// The version of the functions the database holds, 0 for none.
+DbError installedAccessFunctionsVersion(EngineConnection& engine, int& version);
+
 // Runs the script where the database holds an older version of it (or none),
 // with every other writer held off; the version it installed is what
 // acc_functions_version() answers there. A newer version is left as it is

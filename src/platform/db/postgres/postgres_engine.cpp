@@ -454,6 +454,15 @@ public:
                            {}, 0, names);
     }
 
+    // The dialect's functions, installed at attach, stay in the database.
+    DbError holdsLayerObjects(bool& holds) override
+    {
+        int version = 0;
+        DbError error = postgres::installedAccessFunctionsVersion(*this, version);
+        holds = version > 0;
+        return error;
+    }
+
     // A server keeps no version in its databases: a one-row table of the
     // working schema holds it, made by the first mark.
     DbError setVersion(int& version) override

@@ -33,6 +33,12 @@ public:
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
     DbError rowKey(const std::string& table, std::vector<std::string>& columns) override;
     DbError tableNames(std::vector<std::string>& names) override;
+    // The layer's functions are registered on each connection, never stored.
+    DbError holdsLayerObjects(bool& holds) override
+    {
+        holds = false;
+        return {};
+    }
     DbError setVersion(int& version) override;
     DbError markSetVersion(int version) override;
     DbError beginOneMomentRead() override;
