@@ -6,10 +6,12 @@
 #include "platform/print/print_system.h"
 #include "support/wait_until.h"
 
+#include "one_page.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
@@ -107,15 +109,6 @@ private:
     QProcess daemon_;
 };
 
-PageModel receipt()
-{
-    PageModel model{11906, 16838, {}};
-    Page page;
-    page.items.push_back(DrawnItem::textAt(1440, 1440, u"收据"_s, {u"宋体"_s, 12}));
-    model.pages.push_back(page);
-    return model;
-}
-
 TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
 {
     ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
@@ -127,7 +120,7 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     const auto print = [](const QString& queue, PrintSent& sent) {
         JobSetup job;
         job.printer = queue;
-        return printPages(receipt(), job, 1, 1, &sent);
+        return printPages(testing::onePage(), job, 1, 1, &sent);
     };
     PrintSent sent;
     EXPECT_EQ(print(u"ready"_s, sent).message, QString());
@@ -141,7 +134,7 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     // Refused as it is handed over: the queue stops taking jobs between the set-up and the end of the job.
     PrinterSink sink(JobSetup{u"ready"_s});
     ASSERT_FALSE(sink.open());
-    ASSERT_FALSE(sink.take(Page(receipt().pages[0])));
+    ASSERT_FALSE(sink.take(Page(testing::onePage().pages[0])));
     ASSERT_EQ(cups.run(u"cupsreject"_s, {u"ready"_s}), 0);
     EXPECT_TRUE(sink.close().message.startsWith(u"打印系统没有接受送往打印机“ready”的作业，没有打印："_s));
 

@@ -5,7 +5,9 @@
 #include "platform/print/print_job.h"
 #include "support/fake_print_system.h"
 
+#include "one_page.h"
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,15 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace wy::print {
 namespace {
-
-PageModel onePage()
-{
-    PageModel model{11906, 16838, {}};
-    Page page;
-    page.items.push_back(DrawnItem::textAt(1440, 1440, u"收据"_s, {u"宋体"_s, 12}));
-    model.pages.push_back(page);
-    return model;
-}
 
 TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
 {
@@ -64,7 +57,7 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
         JobSetup job;
         job.printer = u"前台"_s;
         PrintSent sent;
-        const PrintError error = printPages(onePage(), job, 1, 1, &sent);
+        const PrintError error = printPages(testing::onePage(), job, 1, 1, &sent);
         EXPECT_EQ(error.message, c.failure);
         if (c.failure.isEmpty()) {
             EXPECT_EQ(sent.text(), c.sent);
@@ -83,7 +76,7 @@ TEST(PrintToAQueue, APdfFileWrittenSaysItsPath)
     job.printer = PdfPrinterName;
     job.pdfFile = dir.filePath(u"收据.pdf"_s);
     PrintSent sent;
-    ASSERT_FALSE(printPages(onePage(), job, 1, 1, &sent));
+    ASSERT_FALSE(printPages(testing::onePage(), job, 1, 1, &sent));
     EXPECT_EQ(sent.text(), u"已写入 PDF 文件“%1”。"_s.arg(job.pdfFile));
     EXPECT_EQ(printerNames(), QStringList{PdfPrinterName});
     EXPECT_EQ(defaultPrinterName(), PdfPrinterName);
