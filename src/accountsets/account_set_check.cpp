@@ -1,7 +1,6 @@
 #include "accountsets/account_set_check.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
@@ -163,8 +162,7 @@ AccountSetCheck checkAccountSetFile(const QString& path, const QString& named)
     if (!info.exists())
         return {Outcome::Missing, file + u"不存在。"_s};
     // Older books (a Jet file) are copied into a set, never opened as one.
-    if (const std::unique_ptr<db::DatabaseStore> store =
-            db::databaseStoreOf(db::ConnectionString::forDatabase(path).toString());
+    if (const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(path);
         !info.isFile() || !store->writable() || !store->holdsDatabase())
         return {Outcome::NotAccountSet, file + u"不是数据库文件。"_s};
 

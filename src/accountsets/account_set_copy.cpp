@@ -4,7 +4,6 @@
 #include "accountsets/backup_rows.h"
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
-#include "platform/db/connection_string.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/database_store.h"
 #include "platform/text/clock.h"
@@ -123,8 +122,7 @@ QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
     if (!QFileInfo(dbFile).isFile())
         return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
-    const std::unique_ptr<db::DatabaseStore> store =
-        db::databaseStoreOf(db::ConnectionString::forDatabase(source).toString());
+    const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
     return backUpTo(backupFile, [&](const QString& into) { return store->backUpTo(into); });
 }
 
@@ -156,8 +154,7 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
     if (!unsealed.reason.isEmpty())
         return failWith(failed + unsealed.reason, title);
     // A backup is of a set, which is written: a Jet file's content is older books, no backup.
-    const std::unique_ptr<db::DatabaseStore> backedUp =
-        db::databaseStoreOf(db::ConnectionString::forDatabase(content).toString());
+    const std::unique_ptr<db::DatabaseStore> backedUp = db::databaseStoreAt(content);
     if (!backedUp->writable() || !backedUp->holdsDatabase())
         return failWith(failed + named + u"不是数据库文件。"_s, title);
     if (const db::DbError error = backedUp->checkIntegrity(); error.isError())

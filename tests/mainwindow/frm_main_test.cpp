@@ -1,7 +1,6 @@
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
 #include "platform/db/connection.h"
-#include "platform/db/connection_string.h"
 #include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
@@ -210,8 +209,7 @@ TEST_F(MainWindow, OpeningTheSetRemovesTheCopyABrokenOffClosingLeft)
 {
     createAccountSet();
     const QString partial = path(u"WY_2006.ZQ-copying"_s);
-    const QString set = wy::db::ConnectionString::forDatabase(path(wy::session::current().aisFile)).toString();
-    ASSERT_FALSE(wy::db::databaseStoreOf(set)->copyTo(partial).isError());
+    ASSERT_FALSE(wy::db::databaseStoreAt(path(wy::session::current().aisFile))->copyTo(partial).isError());
     openMainWindow();
     EXPECT_FALSE(QFileInfo::exists(partial));
 }

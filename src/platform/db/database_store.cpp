@@ -19,4 +19,9 @@ std::unique_ptr<DatabaseStore> databaseStoreOf(const QString& connectionString)
     return fileStore(string.dataSource);
 }
 
+std::unique_ptr<DatabaseStore> databaseStoreAt(const QString& configured)
+{
+    return databaseStoreOf(ConnectionString::forDatabase(configured).toString());
+}
+
 } // namespace wy::db

@@ -48,5 +48,8 @@ public:
 // The store of the database a connection string names (ConnectionString:
 // a file, whatever engine its header tells, or a database on a server).
 std::unique_ptr<DatabaseStore> databaseStoreOf(const QString& connectionString);
+// The store of the database a configuration names: a file's path, or a
+// libpq connection string (ConnectionString::forDatabase).
+std::unique_ptr<DatabaseStore> databaseStoreAt(const QString& configured);
 
 } // namespace wy::db

@@ -139,6 +139,22 @@ TEST(DatabaseStoreOf, TellsWhetherThePlaceCarriesAPassword)
             << c.connectionString.toStdString();
 }
 
+// A configured place names a file by its path and a server database by libpq's own string.
+TEST(DatabaseStoreAt, TellsWhetherThePlaceCarriesAPassword)
+{
+    const struct {
+        QString configured;
+        bool carries;
+    } cases[] = {
+        {u"/srv/books/wuye.ZQ"_s, false},
+        {u"host=db dbname=wuye"_s, false},
+        {u"host=db dbname=wuye password=secret"_s, true},
+        {u"postgresql://clerk:secret@db/wuye"_s, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(databaseStoreAt(c.configured)->carriesPassword(), c.carries) << c.configured.toStdString();
+}
+
 TEST(JetStore, AnswersWhatItIsAndRefusesEveryWriteLeavingTheFileAsItWas)
 {
     const QTemporaryDir dir;
