@@ -122,37 +122,29 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, DatabaseStoreTest,
                                            EngineCase{"Server", [] { return std::make_unique<ServerPlaces>(); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DatabaseStoreOf, TellsWhetherThePlaceCarriesAPassword)
+// A connection string names its provider; a configured place names a file by
+// its path and a server database by libpq's own string.
+TEST(DatabaseStore, TellsWhetherThePlaceCarriesAPassword)
 {
     const struct {
-        QString connectionString;
+        QString place;
+        bool configured;
         bool carries;
     } cases[] = {
-        {u"Data Source=/srv/books/wuye.ZQ"_s, false},
-        {u"Data Source=/srv/books/password=x.ZQ"_s, false},
-        {u"Provider=PostgreSQL;Data Source='host=db dbname=wuye'"_s, false},
-        {u"Provider=PostgreSQL;Data Source='host=db dbname=wuye password=secret'"_s, true},
-        {u"Provider=PostgreSQL;Data Source='postgresql://clerk:secret@db/wuye'"_s, true},
+        {u"Data Source=/srv/books/wuye.ZQ"_s, false, false},
+        {u"Data Source=/srv/books/password=x.ZQ"_s, false, false},
+        {u"Provider=PostgreSQL;Data Source='host=db dbname=wuye'"_s, false, false},
+        {u"Provider=PostgreSQL;Data Source='host=db dbname=wuye password=secret'"_s, false, true},
+        {u"Provider=PostgreSQL;Data Source='postgresql://clerk:secret@db/wuye'"_s, false, true},
+        {u"/srv/books/wuye.ZQ"_s, true, false},
+        {u"host=db dbname=wuye"_s, true, false},
+        {u"host=db dbname=wuye password=secret"_s, true, true},
+        {u"postgresql://clerk:secret@db/wuye"_s, true, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(databaseStoreOf(c.connectionString)->carriesPassword(), c.carries)
-            << c.connectionString.toStdString();
-}
-
-// A configured place names a file by its path and a server database by libpq's own string.
-TEST(DatabaseStoreAt, TellsWhetherThePlaceCarriesAPassword)
-{
-    const struct {
-        QString configured;
-        bool carries;
-    } cases[] = {
-        {u"/srv/books/wuye.ZQ"_s, false},
-        {u"host=db dbname=wuye"_s, false},
-        {u"host=db dbname=wuye password=secret"_s, true},
-        {u"postgresql://clerk:secret@db/wuye"_s, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(databaseStoreAt(c.configured)->carriesPassword(), c.carries) << c.configured.toStdString();
+    for (const auto& c : cases) {
+        const std::unique_ptr<DatabaseStore> store = c.configured ? databaseStoreAt(c.place) : databaseStoreOf(c.place);
+        EXPECT_EQ(store->carriesPassword(), c.carries) << c.place.toStdString();
+    }
 }
 
 TEST(JetStore, AnswersWhatItIsAndRefusesEveryWriteLeavingTheFileAsItWas)
