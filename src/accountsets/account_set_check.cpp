@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
-#include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
@@ -161,7 +161,9 @@ AccountSetCheck checkAccountSetFile(const QString& path, const QString& named)
     const QFileInfo info(path);
     if (!info.exists())
         return {Outcome::Missing, file + u"不存在。"_s};
-    if (!info.isFile() || !db::isDatabaseFile(path))
+    // Older books (a Jet file) are copied into a set, never opened as one.
+    if (const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(path);
+        !info.isFile() || !store->writable() || !store->holdsDatabase())
         return {Outcome::NotAccountSet, file + u"不是数据库文件。"_s};
 
     // The file is only read: a write-protected backup passes, a file in WAL

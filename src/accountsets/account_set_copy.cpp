@@ -5,6 +5,7 @@
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
 #include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
 #include "services/text_helpers.h"
@@ -121,7 +122,8 @@ QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
     if (!QFileInfo(dbFile).isFile())
         return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
-    return backUpTo(backupFile, [&](const QString& into) { return db::backupDatabaseFile(source, into); });
+    const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
+    return backUpTo(backupFile, [&](const QString& into) { return store->backUpTo(into); });
 }
 
 QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, RestoreNotes* notes)
@@ -151,9 +153,11 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
     const UnsealedBackup unsealed = unsealBackup(backupFile, content);
     if (!unsealed.reason.isEmpty())
         return failWith(failed + unsealed.reason, title);
-    if (!db::isDatabaseFile(content))
+    // A backup is of a set, which is written: a Jet file's content is older books, no backup.
+    const std::unique_ptr<db::DatabaseStore> backedUp = db::databaseStoreAt(content);
+    if (!backedUp->writable() || !backedUp->holdsDatabase())
         return failWith(failed + named + u"不是数据库文件。"_s, title);
-    if (const db::DbError error = db::checkDatabaseIntegrity(content); error.isError())
+    if (const db::DbError error = backedUp->checkIntegrity(); error.isError())
         return failWith(failed + named + u"已损坏："_s + error.description, title);
     // Only a sound account set may replace the account set: the backup's values as they stand (its views only
     // read), and the set built from them.

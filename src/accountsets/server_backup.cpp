@@ -1,6 +1,8 @@
 #include "accountsets/backup_steps.h"
 #include "accountsets/server_set_store.h"
+#include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/database_store.h"
 #include "platform/db/server_databases.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,8 @@ namespace wy::accountsets {
 
 QString ServerSetStore::backup(const QString& backupFile)
 {
-    return backup::backUpTo(backupFile, [&](const QString& into) { return db::dumpServerDatabase(server_, into); });
+    const std::unique_ptr<db::DatabaseStore> store = databaseStore();
+    return backup::backUpTo(backupFile, [&](const QString& into) { return store->backUpTo(into); });
 }
 
 namespace {
@@ -31,6 +34,14 @@ PeriodCode periodOf(const QString& server, const QString& database)
 
 } // namespace
 
+std::unique_ptr<db::DatabaseStore> ServerSetStore::databaseStore() const
+{
+    db::ConnectionString string;
+    string.provider = db::ConnectionString::serverProvider();
+    string.dataSource = server_;
+    return db::databaseStoreOf(string.toString());
+}
+
 // Never over an existing database: a copy of that name is an earlier year's
 // or someone's own, and either is kept as it is.
 QString ServerSetStore::makeYearEndCopy(int closedYear, QString& copy)
@@ -45,7 +56,7 @@ QString ServerSetStore::makeYearEndCopy(int closedYear, QString& copy)
     if (exists)
         return u"数据库服务器上已有数据库“%1”，不能覆盖。请先把它改名或删除，再进行年末结帐。"_s.arg(name);
     const QString pending = db::fittedServerDatabaseName(set, ClosingSuffix);
-    if (const db::DbError error = db::copyServerDatabase(server_, pending); error.isError())
+    if (const db::DbError error = databaseStore()->copyTo(pending); error.isError())
         return error.description;
     copy = pending;
     return {};

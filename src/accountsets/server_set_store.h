@@ -4,6 +4,7 @@
 // set's place only once it proves a whole account set, the year-end copy is
 // a new database named after the set and the year.
 #include "accountsets/set_store.h"
+#include "platform/db/database_store.h"
 
 #include <QDateTime>
 
@@ -22,6 +23,8 @@ public:
     void dropYearEndCopy(const QString& copy) override;
 
 private:
+    std::unique_ptr<db::DatabaseStore> databaseStore() const;
+
     QString server_;
 };
 

@@ -1,9 +1,10 @@
 #include "accountsets/set_copy.h"
 
 #include "accountsets/older_books.h"
+#include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/database_store.h"
 #include "platform/db/forward_reader.h"
-#include "platform/db/server_databases.h"
 #include "platform/db/server_tables.h"
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
@@ -406,19 +407,19 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
                   QString& shown, bool& leftoverTaken)
 {
     db::Connection probe(db::nativeSqlite());
-    QString made; // the database the copy made
+    const std::unique_ptr<db::DatabaseStore> store =
+        db::databaseStoreOf(SetPlace::server(connection).connectionString());
+    bool made = false; // the copy made the database
     if (const db::DbError opened = probe.openServer(connection); opened.isError()) {
-        QString name;
         bool exists = true;
-        if (db::namedServerDatabase(connection, name).isError() || name.isEmpty()
-            || db::serverDatabaseExists(connection, name, exists).isError() || exists)
+        if (store->exists(exists).isError() || exists)
             return saidOf(opened);
-        if (const db::DbError error = db::createServerDatabase(connection, name, u"template1"_s); error.isError())
+        if (const db::DbError error = store->create(); error.isError())
             return withCause({u"目标数据库不存在，也不能建立（请数据库管理员建立它，或给登录角色 CREATEDB 权限）"_s,
                               u"the target database does not exist and could not be made (an administrator makes "
                               "it, or gives the login role CREATEDB)"_s},
                              saidOf(error));
-        made = name;
+        made = true;
         if (const db::DbError error = probe.openServer(connection); error.isError())
             return saidOf(error);
     }
@@ -445,9 +446,9 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
         failure = saidOf(error);
     else
         failure = copyWithin(copy, target, true, version, tallies);
-    if (!failure.isEmpty() && !made.isEmpty()) {
+    if (!failure.isEmpty() && made) {
         target.close();
-        if (const db::DbError error = db::dropServerDatabase(connection, made); error.isError())
+        if (const db::DbError error = store->drop(); error.isError())
             failure = withCause(failure,
                                 withCause({u"删除刚建立的数据库失败"_s,
                                            u"could not remove the database "
@@ -457,12 +458,16 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     return failure;
 }
 
-db::DbError openSource(db::Connection& source, const SetPlace& place)
-{
-    return place.kind == SetPlace::Kind::File ? openBooksFile(source, place.text) : source.openServer(place.text);
-}
-
 } // namespace
+
+QString SetPlace::connectionString() const
+{
+    db::ConnectionString string;
+    if (kind == Kind::Server)
+        string.provider = db::ConnectionString::serverProvider();
+    string.dataSource = text;
+    return string.toString();
+}
 
 SetPlace SetPlace::read(const QString& argument)
 {
@@ -524,7 +529,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     if (target.kind == SetPlace::Kind::File)
         result.target = QDir::toNativeSeparators(QFileInfo(target.text).absoluteFilePath());
     db::Connection from(readOnlyBooks());
-    if (const db::DbError error = openSource(from, source); error.isError()) {
+    if (const db::DbError error = from.open(source.connectionString()); error.isError()) {
         result.failure = withCause({u"不能打开源帐套"_s, u"could not open the source set"_s}, saidOf(error));
         return result;
     }

@@ -38,6 +38,8 @@ struct SetPlace {
     static SetPlace read(const QString& argument);
     static SetPlace file(const QString& path) { return {Kind::File, path}; }
     static SetPlace server(const QString& connection) { return {Kind::Server, connection}; }
+    // The connection string naming it (db::ConnectionString).
+    QString connectionString() const;
 };
 
 // One message in the program's Chinese and in English, for a command line

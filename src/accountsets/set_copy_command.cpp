@@ -1,7 +1,7 @@
 #include "accountsets/set_copy_command.h"
 
 #include "accountsets/set_copy.h"
-#include "platform/db/server_databases.h"
+#include "platform/db/database_store.h"
 
 #include <QDebug>
 
@@ -118,7 +118,7 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
     const SetPlace from = SetPlace::read(source);
     const SetPlace to = SetPlace::read(target);
     for (const SetPlace& place : {from, to})
-        if (place.kind == SetPlace::Kind::Server && db::carriesPassword(place.text)) {
+        if (db::databaseStoreOf(place.connectionString())->carriesPassword()) {
             qCritical().noquote() << u"wuye: "_s
                     + (chinese ? u"命令行上的密码其他用户也能看到，不予接受：请用 PGPASSWORD、~/.pgpass 或服务文件。"_s
                                : u"a password on the command line is shown to every user of the machine and is "

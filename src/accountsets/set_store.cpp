@@ -4,9 +4,8 @@
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
 #include "platform/db/connection_string.h"
-#include "platform/db/database_copy.h"
-
 #include "platform/db/database_catalogue.h"
+#include "platform/db/database_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +19,10 @@ namespace {
 // A set that is a file: copies are files beside it.
 class FileSetStore : public SetStore {
 public:
-    explicit FileSetStore(QString path) : path_(std::move(path)) {}
+    FileSetStore(QString connectionString, QString path)
+        : connectionString_(std::move(connectionString)), path_(std::move(path))
+    {
+    }
 
     QString backup(const QString& backupFile) override { return BackupAccessDb(path_, backupFile); }
     QString restore(const QString& backupFile, RestoreNotes& notes) override
@@ -30,7 +32,7 @@ public:
     QString makeYearEndCopy(int, QString& copy) override
     {
         const QString pending = closingCopyPath(path_);
-        if (const db::DbError error = db::backupDatabaseFile(path_, pending); error.isError())
+        if (const db::DbError error = db::databaseStoreOf(connectionString_)->copyTo(pending); error.isError())
             return error.description;
         copy = pending;
         return {};
@@ -73,6 +75,7 @@ private:
         return PeriodCode::fromCode(int(row.front().asInteger()));
     }
 
+    QString connectionString_;
     QString path_;
 };
 
@@ -83,7 +86,7 @@ std::unique_ptr<SetStore> setStoreOf(const QString& connectionString)
     const db::ConnectionString string = db::ConnectionString::parse(connectionString).value_or(db::ConnectionString{});
     if (string.namesServer())
         return std::make_unique<ServerSetStore>(string.dataSource);
-    return std::make_unique<FileSetStore>(string.dataSource);
+    return std::make_unique<FileSetStore>(connectionString, string.dataSource);
 }
 
 } // namespace wy::accountsets

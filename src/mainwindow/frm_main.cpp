@@ -7,7 +7,7 @@
 #include "mainwindow/window_placement.h"
 #include "mainwindow/window_tiling.h"
 #include "platform/db/connection.h"
-#include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
@@ -18,6 +18,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
+#include "session/database_connections.h"
 #include "session/registry_values.h"
 #include "session/session.h"
 #include "session/session_events.h"
@@ -414,9 +415,9 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         return false;
     }
     // A copy of the set broken off (a year-end closing killed) is never
-    // finished: its partial file goes.
-    if (const wy::session::Session& session = wy::session::current(); session.server.isEmpty())
-        wy::db::removeAbandonedCopies(QFileInfo(session.aisSource()).absolutePath());
+    // finished: what it left goes.
+    wy::db::databaseStoreOf(wy::session::connectionStringFor(u"ACCESS"_s, wy::session::current().aisSource()))
+        ->removeAbandonedCopies();
     setWindowTitle(wy::services::AppTitle() + u" V"_s + wy::services::programLook().appVersion);
     statusPanel(u"用户名"_s)->setText(u"操作员:"_s + wy::session::current().op.name);
     LoadOUTINI_Menu();

@@ -2,7 +2,7 @@
 
 #include "db_tool_fixture.h"
 #include "file_bytes.h"
-#include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/text/clock.h"
 
 using namespace Qt::StringLiterals;
@@ -94,7 +94,7 @@ TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnaps
     EXPECT_TRUE(dialogs.messages().empty());
 
     // The backup reads as the database it is, its seal after it.
-    EXPECT_FALSE(db::checkDatabaseIntegrity(backup).isError());
+    EXPECT_FALSE(db::databaseStoreAt(backup)->checkIntegrity().isError());
     EXPECT_EQ(valueIn(u"snap.bk"_s, LedgerSum), u"1000"_s);
 }
 

@@ -3,7 +3,7 @@
 #include "accountsets/period_end_closing.h"
 #include "closing_account_set.h"
 #include "platform/db/connection.h"
-#include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "support/wait_until.h"
 #include "support/work_point_stop.h"
 
@@ -115,7 +115,7 @@ TEST_F(LargeClosing, KilledAtEachPointLeavesTheSetWhollyBeforeOrAfterAndAClosing
         waitpid(child, nullptr, 0);
         ASSERT_TRUE(stopped) << "the closing never came to its point";
 
-        ASSERT_FALSE(db::checkDatabaseIntegrity(path).isError());
+        ASSERT_FALSE(db::databaseStoreAt(path)->checkIntegrity().isError());
         const QString period = nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_s);
         const QString rows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
         EXPECT_FALSE(QFile::exists(yearCopy)) << "a copy under the year's name before the closing was kept";

@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
 #include "platform/db/connection.h"
-#include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
 #include "schema/account_set_template.h"
@@ -209,7 +209,7 @@ TEST_F(MainWindow, OpeningTheSetRemovesTheCopyABrokenOffClosingLeft)
 {
     createAccountSet();
     const QString partial = path(u"WY_2006.ZQ-copying"_s);
-    ASSERT_FALSE(wy::db::backupDatabaseFile(path(wy::session::current().aisFile), partial).isError());
+    ASSERT_FALSE(wy::db::databaseStoreAt(path(wy::session::current().aisFile))->copyTo(partial).isError());
     openMainWindow();
     EXPECT_FALSE(QFileInfo::exists(partial));
 }

@@ -1,0 +1,57 @@
+#include "platform/db/jet/jet_store.h"
+
+#include "platform/db/jet/jet_engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+class JetStore final : public DatabaseStore {
+public:
+    explicit JetStore(QString path) : path_(std::move(path)) {}
+
+    bool writable() const override { return false; }
+    bool carriesPassword() const override { return false; }
+    DbError exists(bool& exists) override
+    {
+        exists = QFileInfo::exists(path_);
+        return {};
+    }
+    bool holdsDatabase() override { return isJetDatabase(path_); }
+    // Opening reads the catalogue, every page of it checked.
+    DbError checkIntegrity() override
+    {
+        std::unique_ptr<EngineConnection> engine;
+        if (DbError error = openJet(path_, engine); error.isError())
+            return error;
+        return engine->close();
+    }
+    DbError create() override { return refused(); }
+    DbError drop() override { return refused(); }
+    DbError copyTo(const QString&) override { return refused(); }
+    DbError backUpTo(const QString&) override { return refused(); }
+    // Nothing of the program's is ever written beside a Jet file.
+    void removeAbandonedCopies() override {}
+
+private:
+    DbError refused() const
+    {
+        return DbError::make(ErrorCategory::Other, u"The Jet file '%1' is only read: it is not changed."_s.arg(path_),
+                             u"Jet 文件“%1”只能读取，不能修改。"_s.arg(QDir::toNativeSeparators(path_)));
+    }
+
+    QString path_;
+};
+
+} // namespace
+
+std::unique_ptr<DatabaseStore> jetStore(const QString& path)
+{
+    return std::make_unique<JetStore>(path);
+}
+
+} // namespace wy::db

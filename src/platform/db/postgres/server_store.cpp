@@ -1,0 +1,77 @@
+#include "platform/db/postgres/server_store.h"
+
+#include "platform/db/server_databases.h"
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+class ServerStore final : public DatabaseStore {
+public:
+    explicit ServerStore(QString server) : server_(std::move(server)) {}
+
+    bool writable() const override { return true; }
+    bool carriesPassword() const override { return db::carriesPassword(server_); }
+    DbError exists(bool& exists) override
+    {
+        exists = false;
+        QString database;
+        if (DbError error = name(database); error.isError())
+            return error;
+        return serverDatabaseExists(server_, database, exists);
+    }
+    bool holdsDatabase() override
+    {
+        bool there = false;
+        return !exists(there).isError() && there;
+    }
+    // The server checks its own pages: the database is sound when it opens.
+    DbError checkIntegrity() override
+    {
+        QString database;
+        return serverDatabaseName(server_, database);
+    }
+    // Of the encoding and locale of the server's template, as a database made by hand is.
+    DbError create() override
+    {
+        QString database;
+        if (DbError error = name(database); error.isError())
+            return error;
+        return createServerDatabase(server_, database, u"template1"_s);
+    }
+    DbError drop() override
+    {
+        QString database;
+        if (DbError error = name(database); error.isError())
+            return error;
+        return dropServerDatabase(server_, database);
+    }
+    DbError copyTo(const QString& copy) override { return copyServerDatabase(server_, copy); }
+    DbError backUpTo(const QString& backupFile) override { return dumpServerDatabase(server_, backupFile); }
+    // A copy on the server is made in one transaction of its own: none is left half made.
+    void removeAbandonedCopies() override {}
+
+private:
+    // The database the string names, without connecting: it may not be made yet.
+    DbError name(QString& database) const
+    {
+        if (DbError error = namedServerDatabase(server_, database); error.isError())
+            return error;
+        if (database.isEmpty())
+            return DbError::make(ErrorCategory::Other, u"The connection string names no database."_s,
+                                 u"连接字符串没有指定数据库。"_s);
+        return {};
+    }
+
+    QString server_;
+};
+
+} // namespace
+
+std::unique_ptr<DatabaseStore> serverStore(const QString& server)
+{
+    return std::make_unique<ServerStore>(server);
+}
+
+} // namespace wy::db

@@ -1,0 +1,60 @@
+#include "platform/db/sqlite/file_store.h"
+
+#include "platform/db/database_copy.h"
+#include "platform/db/sqlite/sqlite_open.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+class FileStore final : public DatabaseStore {
+public:
+    explicit FileStore(QString path) : path_(std::move(path)) {}
+
+    bool writable() const override { return true; }
+    bool carriesPassword() const override { return false; }
+    DbError exists(bool& exists) override
+    {
+        exists = QFileInfo::exists(path_);
+        return {};
+    }
+    bool holdsDatabase() override { return isDatabaseFile(path_); }
+    DbError checkIntegrity() override { return checkDatabaseIntegrity(path_); }
+    DbError create() override { return createSqliteFile(path_); }
+    DbError drop() override
+    {
+        // The journal first: left alone, it would be applied to a new file of the name.
+        for (const QString& file : {path_ + u"-journal"_s, path_ + u"-wal"_s, path_ + u"-shm"_s, path_})
+            if (QFile stale(file); stale.exists() && !stale.remove())
+                return DbError::make(ErrorCategory::Other, u"Could not remove the file '%1'."_s.arg(file),
+                                     u"无法删除文件“%1”：%2"_s.arg(file, stale.errorString()));
+        return {};
+    }
+    // Never over a file of that name: it may be an earlier copy nobody has settled yet.
+    DbError copyTo(const QString& copy) override
+    {
+        if (QFileInfo::exists(copy))
+            return DbError::make(ErrorCategory::Other, u"The file '%1' already exists."_s.arg(copy),
+                                 u"文件“%1”已经存在，副本不能覆盖它。"_s.arg(QDir::toNativeSeparators(copy)));
+        return backupDatabaseFile(path_, copy);
+    }
+    DbError backUpTo(const QString& backupFile) override { return backupDatabaseFile(path_, backupFile); }
+    void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
+
+private:
+    QString path_;
+};
+
+} // namespace
+
+std::unique_ptr<DatabaseStore> fileStore(const QString& path)
+{
+    return std::make_unique<FileStore>(path);
+}
+
+} // namespace wy::db

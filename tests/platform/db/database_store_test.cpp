@@ -1,0 +1,191 @@
+// The store of a database answers the same on every engine: a file and a
+// server database are made, checked, copied whole and dropped alike (their
+// backups: accountsets/set_backup_test.cpp); a Jet file is only read, and
+// every write is refused with its bytes as they were.
+#include "db_test_support.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/database_store.h"
+#include "platform/db/server_databases.h"
+#include "support/jet_writer.h"
+#include "support/pg_test_database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+QByteArray storedBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Places for databases of the test's own on one engine, taken away after it.
+class Places {
+public:
+    virtual ~Places() = default;
+    // A place where nothing is yet, as copyTo takes it (a file's path, a database's name).
+    virtual QString nameOf(const QString& stem) = 0;
+    // The connection string that opens it.
+    virtual QString connectionOf(const QString& name) = 0;
+};
+
+class FilePlaces final : public Places {
+public:
+    QString nameOf(const QString& stem) override { return dir_.filePath(stem + u".ZQ"_s); }
+    QString connectionOf(const QString& name) override
+    {
+        ConnectionString string;
+        string.dataSource = name;
+        return string.toString();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+class ServerPlaces final : public Places {
+public:
+    ~ServerPlaces() override
+    {
+        for (const QString& name : std::as_const(made_))
+            EXPECT_FALSE(dropServerDatabase(wy::test::pgTestServer(), name).isError()) << name.toStdString();
+    }
+    QString nameOf(const QString& stem) override
+    {
+        made_ << u"wy_store_%1_%2"_s.arg(getpid()).arg(stem);
+        return made_.back();
+    }
+    QString connectionOf(const QString& name) override
+    {
+        ConnectionString string;
+        string.provider = ConnectionString::serverProvider();
+        EXPECT_FALSE(serverConnectionTo(wy::test::pgTestServer(), name, string.dataSource).isError());
+        return string.toString();
+    }
+
+private:
+    QStringList made_;
+};
+
+struct EngineCase {
+    const char* name;
+    std::function<std::unique_ptr<Places>()> places;
+};
+
+class DatabaseStoreTest : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(DatabaseStoreTest, MadeCheckedCopiedAndDropped)
+{
+    const std::unique_ptr<Places> places = GetParam().places();
+    const QString place = places->connectionOf(places->nameOf(u"set"_s));
+    const std::unique_ptr<DatabaseStore> store = databaseStoreOf(place);
+    ASSERT_TRUE(store->writable());
+    bool exists = true;
+    ASSERT_FALSE(store->exists(exists).isError());
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(store->holdsDatabase());
+
+    ASSERT_FALSE(store->create().isError());
+    ASSERT_FALSE(store->exists(exists).isError());
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(store->holdsDatabase());
+    EXPECT_FALSE(store->checkIntegrity().isError());
+    EXPECT_TRUE(store->create().isError()) << "never made over a database that is there";
+
+    // The copy has a store of its own, which takes it away again.
+    const QString copy = places->nameOf(u"copy"_s);
+    ASSERT_FALSE(store->copyTo(copy).isError());
+    const std::unique_ptr<DatabaseStore> copied = databaseStoreOf(places->connectionOf(copy));
+    EXPECT_TRUE(copied->holdsDatabase());
+    EXPECT_TRUE(store->copyTo(copy).isError()) << "a copy never replaces a database";
+    ASSERT_FALSE(copied->drop().isError());
+    EXPECT_FALSE(copied->holdsDatabase());
+
+    ASSERT_FALSE(store->drop().isError());
+    ASSERT_FALSE(store->exists(exists).isError());
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(store->holdsDatabase());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, DatabaseStoreTest,
+                         ::testing::Values(EngineCase{"File", [] { return std::make_unique<FilePlaces>(); }},
+                                           EngineCase{"Server", [] { return std::make_unique<ServerPlaces>(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A connection string names its provider; a configured place names a file by
+// its path and a server database by libpq's own string.
+TEST(DatabaseStore, TellsWhetherThePlaceCarriesAPassword)
+{
+    const struct {
+        QString place;
+        bool configured;
+        bool carries;
+    } cases[] = {
+        {u"Data Source=/srv/books/wuye.ZQ"_s, false, false},
+        {u"Data Source=/srv/books/password=x.ZQ"_s, false, false},
+        {u"Provider=PostgreSQL;Data Source='host=db dbname=wuye'"_s, false, false},
+        {u"Provider=PostgreSQL;Data Source='host=db dbname=wuye password=secret'"_s, false, true},
+        {u"Provider=PostgreSQL;Data Source='postgresql://clerk:secret@db/wuye'"_s, false, true},
+        {u"/srv/books/wuye.ZQ"_s, true, false},
+        {u"host=db dbname=wuye"_s, true, false},
+        {u"host=db dbname=wuye password=secret"_s, true, true},
+        {u"postgresql://clerk:secret@db/wuye"_s, true, true},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<DatabaseStore> store = c.configured ? databaseStoreAt(c.place) : databaseStoreOf(c.place);
+        EXPECT_EQ(store->carriesPassword(), c.carries) << c.place.toStdString();
+    }
+}
+
+TEST(JetStore, AnswersWhatItIsAndRefusesEveryWriteLeavingTheFileAsItWas)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"older.ZQ"_s);
+    wy::test::jet::writeFile(
+        path.toStdString(),
+        {{"MMAisSet", {{"FCurrYear", wy::test::jet::Type::Long}}, {{wy::test::jet::Value::whole(2026)}}, {}}});
+    const QByteArray before = storedBytes(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ConnectionString string;
+    string.dataSource = path;
+    const std::unique_ptr<DatabaseStore> store = databaseStoreOf(string.toString());
+
+    EXPECT_FALSE(store->writable());
+    EXPECT_TRUE(store->holdsDatabase());
+    EXPECT_FALSE(store->checkIntegrity().isError());
+    bool exists = false;
+    ASSERT_FALSE(store->exists(exists).isError());
+    EXPECT_TRUE(exists);
+    const QString copy = dir.filePath(u"copy.ZQ"_s);
+    const struct {
+        const char* write;
+        std::function<DbError()> run;
+    } writes[] = {
+        {"create", [&] { return store->create(); }},
+        {"drop", [&] { return store->drop(); }},
+        {"copyTo", [&] { return store->copyTo(copy); }},
+        {"backUpTo", [&] { return store->backUpTo(copy); }},
+    };
+    for (const auto& w : writes) {
+        const DbError error = w.run();
+        EXPECT_TRUE(error.isError()) << w.write;
+        EXPECT_TRUE(error.description.contains(u"只能读取"_s)) << w.write << ": " << error.description.toStdString();
+    }
+    store->removeAbandonedCopies();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(storedBytes(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+}
+
+} // namespace
+} // namespace wy::db
