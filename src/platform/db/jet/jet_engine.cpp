@@ -322,4 +322,20 @@ DbError openJet(const QString& path, std::unique_ptr<EngineConnection>& out)
     return {};
 }
 
+const EngineKind& jetEngineKind()
+{
+    static const EngineKind kind{
+        "Jet",
+        [](const EngineSource& source) { return namesFile(source) && isJetDatabase(source.dataSource); },
+        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+            if (DbError error = openJet(source.dataSource, out.engine); error.isError())
+                return error;
+            out.engine->setInterruptCheck(settings.interruptCheck);
+            out.reopen = {QString(), source.dataSource};
+            return DbError{};
+        },
+    };
+    return kind;
+}
+
 } // namespace wy::db

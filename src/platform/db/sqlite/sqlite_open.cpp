@@ -145,4 +145,40 @@ DbError createSqliteFile(const QString& path)
     return error;
 }
 
+namespace {
+
+DbError openKind(const QString& path, FileAccess access, const EngineSettings& settings, OpenedEngine& out)
+{
+    std::unique_ptr<SqliteEngine> engine;
+    const auto setUp = [&settings](EngineConnection& opened) {
+        opened.setInterruptCheck(settings.interruptCheck);
+        opened.setBusyTimeout(settings.busyTimeoutMs, settings.stoppableWaits);
+    };
+    if (DbError error = openSqliteFile(path, access, setUp, engine); error.isError())
+        return error;
+    out.engine = std::move(engine);
+    out.reopen = {QString(), path};
+    out.sharesReaders = access != FileAccess::Memory;
+    return {};
+}
+
+} // namespace
+
+const EngineKind& sqliteEngineKind()
+{
+    static const EngineKind kind{
+        "SQLite",
+        [](const EngineSource& source) { return namesFile(source); },
+        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+            return openKind(source.dataSource, settings.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite,
+                            settings, out);
+        },
+        &createSqliteFile,
+        [](const EngineSettings& settings, OpenedEngine& out) {
+            return openKind(QString(), FileAccess::Memory, settings, out);
+        },
+    };
+    return kind;
+}
+
 } // namespace wy::db
