@@ -19,11 +19,23 @@ bool namesFile(const EngineSource& source)
         && !uri.match(source.dataSource).hasMatch();
 }
 
+const EngineKind* engineOfProvider(std::span<const EngineKind* const> engines, const QString& provider)
+{
+    if (namesFileProvider(provider))
+        return nullptr;
+    for (const EngineKind* kind : engines) {
+        const QLatin1StringView own(kind->provider.data(), qsizetype(kind->provider.size()));
+        if (!kind->provider.empty() && provider.compare(own, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return nullptr;
+}
+
 DbError findEngine(std::span<const EngineKind* const> engines, const EngineSource& source, const EngineKind*& out)
 {
     out = nullptr;
     for (const EngineKind* kind : engines) {
-        if (kind->takes(source)) {
+        if (kind->takes ? kind->takes(source) : engineOfProvider(std::span(&kind, 1), source.provider) != nullptr) {
             out = kind;
             return {};
         }

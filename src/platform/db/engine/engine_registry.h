@@ -43,7 +43,14 @@ struct OpenedEngine {
 
 struct EngineKind {
     std::string_view name;
-    // Whether the engine opens what the source names.
+    // The provider its connection strings carry; none for a file's engine.
+    std::string_view provider;
+    // Whether a workstation's configured database is written in this
+    // engine's own form (a server's connection string), not as a file's
+    // path; null where the engine takes only files.
+    bool (*namesLocation)(const QString& configured) = nullptr;
+    // Whether the engine opens what the source names; null for an engine
+    // with a provider, which takes every string of its provider.
     bool (*takes)(const EngineSource& source) = nullptr;
     DbError (*open)(const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) = nullptr;
     // For the engine that makes new files and private databases in memory;
@@ -57,6 +64,10 @@ struct EngineKind {
 // header, then the embedded engine, which takes any other file's path. Made
 // in one place above the engines (engine_list.cpp).
 std::span<const EngineKind* const> registeredEngines();
+
+// The engine whose connection strings carry the provider; null for a file's
+// provider or one no engine carries.
+const EngineKind* engineOfProvider(std::span<const EngineKind* const> engines, const QString& provider);
 
 // Whether a provider is one a file's connection string carries: none, or
 // the OLE DB provider of Access files the program's strings name.

@@ -326,6 +326,8 @@ const EngineKind& jetEngineKind()
 {
     static const EngineKind kind{
         "Jet",
+        {},
+        nullptr,
         [](const EngineSource& source) { return namesFile(source) && isJetDatabase(source.dataSource); },
         [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
             if (DbError error = openJet(source.dataSource, out.engine); error.isError())

@@ -13,6 +13,8 @@
 #include "platform/db/postgres/server_ddl.h"
 #include "platform/db/postgres/statement_text.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 #include <cstdio>
@@ -608,14 +610,19 @@ const EngineKind& postgresEngineKind()
 {
     static const EngineKind kind{
         "PostgreSQL",
-        [](const EngineSource& source) {
-            return source.provider.compare(QLatin1StringView(PostgresProvider), Qt::CaseInsensitive) == 0;
+        "PostgreSQL",
+        // A postgresql:// URI or keyword=value settings; a path the program
+        // opens is a full one, which never begins with "keyword=".
+        [](const QString& configured) {
+            static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
+            return server.match(configured).hasMatch();
         },
+        nullptr, // it takes the strings of its provider
         [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
             QString shown; // opens the database again in this program, without the password
             if (DbError error = openPostgres(source.dataSource, settings.readOnly, out.engine, &shown); error.isError())
                 return error;
-            out.reopen = {QString::fromLatin1(PostgresProvider), shown};
+            out.reopen = {QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size())), shown};
             return DbError{};
         },
     };

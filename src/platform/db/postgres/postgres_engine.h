@@ -30,10 +30,6 @@ namespace wy::db {
 DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out,
                      QString* shown = nullptr);
 
-// The provider of a connection string whose data source is a libpq
-// connection string.
-inline constexpr char PostgresProvider[] = "PostgreSQL";
-
 // The server engine as the registry knows it: a connection string of the
 // provider PostgreSQL, whose data source libpq reads.
 const EngineKind& postgresEngineKind();

@@ -168,6 +168,8 @@ const EngineKind& sqliteEngineKind()
 {
     static const EngineKind kind{
         "SQLite",
+        {},
+        nullptr,
         [](const EngineSource& source) { return namesFile(source); },
         [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
             return openKind(source.dataSource, settings.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite,
