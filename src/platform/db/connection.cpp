@@ -15,6 +15,18 @@ using namespace Qt::StringLiterals;
 
 namespace wy::db {
 
+namespace {
+
+// Opens what the source names on the kind's engine.
+auto openingOf(const EngineKind& kind, const EngineSource& source)
+{
+    return [&kind, &source](const EngineSettings& settings, OpenedEngine& opened) {
+        return kind.open(source, settings, opened);
+    };
+}
+
+} // namespace
+
 Connection::Connection(ConnectionOptions options) : options_(options)
 {
 }
@@ -63,9 +75,7 @@ DbError Connection::openSource(const EngineSource& source)
     const EngineKind* kind = nullptr;
     if (DbError error = findEngine(registeredEngines(), source, kind); error.isError())
         return error;
-    return openWith(*kind, [&source, kind](const EngineSettings& settings, OpenedEngine& opened) {
-        return kind->open(source, settings, opened);
-    });
+    return openWith(*kind, openingOf(*kind, source));
 }
 
 DbError Connection::openInMemory()
@@ -247,22 +257,18 @@ void Connection::setBusyTimeout(int milliseconds)
 void Connection::offerReaders(const EngineKind* kind, const EngineSource& source)
 {
     engineKind_ = kind;
-    core_->setReaderOpener([kind, source, options = options_](std::function<bool()> stop,
-                                                              std::shared_ptr<ConnectionCore>& reader) {
-        ConnectionOptions reading = options;
-        reading.readOnly = true;
-        Connection connection(reading);
-        connection.setInterruptCheck(std::move(stop));
-        connection.stoppableWaits_ = true;
-        if (DbError error = connection.openWith(*kind,
-                                                [kind, &source](const EngineSettings& settings, OpenedEngine& opened) {
-                                                    return kind->open(source, settings, opened);
-                                                });
-            error.isError())
-            return error;
-        reader = std::move(connection.core_);
-        return DbError{};
-    });
+    core_->setReaderOpener(
+        [kind, source, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
+            ConnectionOptions reading = options;
+            reading.readOnly = true;
+            Connection connection(reading);
+            connection.setInterruptCheck(std::move(stop));
+            connection.stoppableWaits_ = true;
+            if (DbError error = connection.openWith(*kind, openingOf(*kind, source)); error.isError())
+                return error;
+            reader = std::move(connection.core_);
+            return DbError{};
+        });
 }
 
 const std::shared_ptr<ConnectionCore>& ConnectionAccess::core(const Connection& connection)
