@@ -49,6 +49,9 @@ set(libpq_headers "(^|/)(libpq-[a-z]+|postgres_ext|pg_config[a-z_]*)\\.h$")
 set(mdb_headers "(^|/)(mdbtools|mdbsql|mdbver|mdbprivate|mdbfakeglib)\\.h$")
 # The folder of platform/db each engine's headers belong to.
 set(engine_header_folders sqlite=sqlite_headers postgres=libpq_headers jet=mdb_headers)
+# An engine's own words (its statements, catalogue, calls and hidden columns),
+# which the seam (engine/) never names in its code: it asks the engine.
+set(engine_words "PRAGMA[ \t]+[a-z_]|[Ss][Qq][Ll][Ii][Tt][Ee]|[Pp][Oo][Ss][Tt][Gg][Rr][Ee][Ss]|libpq|PGconn|PGresult|PQ[a-z]+|pg_[a-z]|wy_rowid|mdb_[a-z]|Mdb[A-Z]")
 
 # The folder a path under src/ belongs to: platform/<name> or the first folder.
 function(folder_of path out)

@@ -11,7 +11,8 @@ function(write_tree tree)
   file(WRITE ${tree}/src/platform/ui/dialogs.cpp "#include \"platform/ui/dialogs.h\"\n#include <QString>\n")
   file(WRITE ${tree}/src/platform/ui/CMakeLists.txt "wy_library(wy_platform_ui SOURCES dialogs.cpp DEPS Qt6::Widgets)\n")
   file(WRITE ${tree}/src/platform/db/connection.h "#pragma once\n")
-  file(WRITE ${tree}/src/platform/db/engine/core.h "#pragma once\n")
+  file(WRITE ${tree}/src/platform/db/engine/core.h
+    "#pragma once\n// What names a row (SQLite's rowid, a server's wy_rowid) is asked of the engine.\n")
   file(WRITE ${tree}/src/platform/db/connection.cpp "#include \"engine/core.h\"\n")
   # The layer's parts: values, the engine interface, a dialect over it, the
   # two engines over that, the public classes on top.
@@ -104,6 +105,10 @@ set(cases
   "sqlite_in_postgres|src/platform/db/postgres/server.cpp|#include <sqlite3.h>\n|server.cpp: includes sqlite3.h, which only platform/db/sqlite/ includes"
   "mdbtools_in_sqlite|src/platform/db/sqlite/file_words.cpp|#include <mdbtools.h>\n|file_words.cpp: includes mdbtools.h, which only platform/db/jet/ includes"
   "mdbtools_outside_db|src/widgets/grid_view.h|#include <mdbtools.h>\n|grid_view.h: includes mdbtools.h outside platform/db"
+  # The seam asks its engine; an engine's own words stay in its folder (a comment may name them).
+  "pragma_in_engine|src/platform/db/engine/keys.cpp|// the engine's mark\nauto mark = \"PRAGMA data_version\"\n|keys.cpp: the seam names an engine's own word (PRAGMA d"
+  "server_column_in_engine|src/platform/db/engine/core.h|#pragma once\nconstexpr auto hidden = \"wy_rowid\"\n|core.h: the seam names an engine's own word (wy_rowid"
+  "engine_kind_in_engine|src/platform/db/engine/core.h|/* asks */ bool onServer = kind == Kind::Postgres\n|core.h: the seam names an engine's own word (Postgres"
 )
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")

@@ -71,7 +71,7 @@ TEST(ServerLocation, TheSetsConnectionStringOpensTheServerDatabase)
     session.server = login;
     EXPECT_EQ(session.aisSource(), login + u" dbname='wy.ZQ'"_s);
     EXPECT_TRUE(db::ConnectionString::namesServer(session.aisSource()));
-    EXPECT_EQ(db::ConnectionString::forDatabase(session.aisSource()).provider, db::ServerProvider);
+    EXPECT_EQ(db::ConnectionString::forDatabase(session.aisSource()).provider, u"PostgreSQL"_s);
 }
 
 } // namespace

@@ -3,10 +3,8 @@
 #include "platform/db/connection_access.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/engine/connection_core.h"
-#include "platform/db/jet/jet_engine.h"
-#include "platform/db/postgres/postgres_engine.h"
+#include "platform/db/engine/engine_registry.h"
 #include "platform/db/prepared_statement.h"
-#include "platform/db/sqlite/sqlite_open.h"
 
 #include <QElapsedTimer>
 
@@ -16,6 +14,18 @@
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
+
+namespace {
+
+// Opens what the source names on the kind's engine.
+auto openingOf(const EngineKind& kind, const EngineSource& source)
+{
+    return [&kind, &source](const EngineSettings& settings, OpenedEngine& opened) {
+        return kind.open(source, settings, opened);
+    };
+}
+
+} // namespace
 
 Connection::Connection(ConnectionOptions options) : options_(options)
 {
@@ -46,52 +56,49 @@ DbError Connection::open(const QString& connectionString)
         close();
         return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
-    if (parsed->namesServer())
-        return openServer(parsed->dataSource);
-    return openFile(parsed->dataSource);
+    return openSource({parsed->provider, parsed->dataSource});
 }
 
 DbError Connection::openFile(const QString& path)
 {
-    if (isJetDatabase(path))
-        return openJetFile(path);
-    return openSqlite(path, options_.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+    return openSource({QString(), path});
 }
 
-DbError Connection::openJetFile(const QString& path)
+DbError Connection::openServer(const QString& serverConnection)
+{
+    return openSource({ConnectionString::serverProvider(), serverConnection});
+}
+
+DbError Connection::openSource(const EngineSource& source)
 {
     close();
-    std::unique_ptr<EngineConnection> engine;
-    if (DbError error = openJet(path, engine); error.isError())
+    const EngineKind* kind = nullptr;
+    if (DbError error = findEngine(registeredEngines(), source, kind); error.isError())
         return error;
-    engine->setInterruptCheck(interruptCheck_);
-    if (DbError error = adopt(std::move(engine)); error.isError())
-        return error;
-    offerReaders([](Connection& reader, const QString& source) { return reader.openFile(source); }, path);
-    dataSource_ = path;
-    return {};
+    return openWith(*kind, openingOf(*kind, source));
 }
 
 DbError Connection::openInMemory()
 {
-    return openSqlite(QString(), FileAccess::Memory);
+    close();
+    const EngineKind* kind = fileMakingEngine(registeredEngines());
+    return openWith(*kind, kind->openInMemory);
 }
 
-DbError Connection::openSqlite(const QString& path, FileAccess access)
+DbError Connection::openWith(const EngineKind& kind,
+                             const std::function<DbError(const EngineSettings&, OpenedEngine&)>& openEngine)
 {
-    close();
-    std::unique_ptr<SqliteEngine> engine;
-    const auto setUp = [this](EngineConnection& opened) {
-        opened.setInterruptCheck(interruptCheck_);
-        opened.setBusyTimeout(options_.busyTimeoutMs, stoppableWaits_);
-    };
-    if (DbError error = openSqliteFile(path, access, setUp, engine); error.isError())
+    OpenedEngine opened;
+    if (DbError error =
+            openEngine({options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_}, opened);
+        error.isError())
         return error;
-    if (DbError error = adopt(std::move(engine)); error.isError())
+    if (DbError error = adopt(std::move(opened.engine)); error.isError())
         return error;
-    if (access != FileAccess::Memory)
-        offerReaders([](Connection& reader, const QString& source) { return reader.openFile(source); }, path);
-    dataSource_ = path;
+    if (opened.sharesReaders)
+        offerReaders(&kind, opened.reopen);
+    dataSource_ = opened.reopen.dataSource;
+    provider_ = opened.reopen.provider;
     return {};
 }
 
@@ -107,24 +114,9 @@ DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
     return {};
 }
 
-DbError Connection::openServer(const QString& serverConnection)
-{
-    close();
-    std::unique_ptr<EngineConnection> engine;
-    QString shown; // opens the database again in this program, without the password
-    if (DbError error = openPostgres(serverConnection, options_.readOnly, engine, &shown); error.isError())
-        return error;
-    if (DbError error = adopt(std::move(engine)); error.isError())
-        return error;
-    offerReaders([](Connection& reader, const QString& source) { return reader.openServer(source); }, shown);
-    dataSource_ = shown;
-    provider_ = ConnectionString::serverProvider();
-    return {};
-}
-
 DbError Connection::createFile(const QString& path)
 {
-    return createSqliteFile(path);
+    return fileMakingEngine(registeredEngines())->createFile(path);
 }
 
 DbError Connection::close()
@@ -258,21 +250,21 @@ void Connection::setBusyTimeout(int milliseconds)
         core_->setBusyTimeout(milliseconds, stoppableWaits_);
         // Readers opened from now on wait as long.
         if (core_->readerOpener())
-            offerReaders(openReader_, dataSource_);
+            offerReaders(engineKind_, {provider_, dataSource_});
     }
 }
 
-void Connection::offerReaders(ReaderOpening openReader, const QString& source)
+void Connection::offerReaders(const EngineKind* kind, const EngineSource& source)
 {
-    openReader_ = openReader;
+    engineKind_ = kind;
     core_->setReaderOpener(
-        [openReader, source, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
+        [kind, source, options = options_](std::function<bool()> stop, std::shared_ptr<ConnectionCore>& reader) {
             ConnectionOptions reading = options;
             reading.readOnly = true;
             Connection connection(reading);
             connection.setInterruptCheck(std::move(stop));
             connection.stoppableWaits_ = true;
-            if (DbError error = openReader(connection, source); error.isError())
+            if (DbError error = connection.openWith(*kind, openingOf(*kind, source)); error.isError())
                 return error;
             reader = std::move(connection.core_);
             return DbError{};

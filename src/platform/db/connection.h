@@ -16,7 +16,10 @@ namespace wy::db {
 
 class ConnectionCore;
 class EngineConnection;
-enum class FileAccess;
+struct EngineKind;
+struct EngineSettings;
+struct EngineSource;
+struct OpenedEngine;
 class PreparedStatement;
 class SqlDialect; // the translation step, internal to the layer
 
@@ -128,19 +131,21 @@ public:
 private:
     friend class Recordset;
     friend class ConnectionAccess; // the layer's own code reaches the core
-    using ReaderOpening = DbError (*)(Connection& reader, const QString& dataSource);
-    DbError openSqlite(const QString& path, FileAccess access);
-    // A Jet file, known by its header: always read-only.
-    DbError openJetFile(const QString& path);
+    // Opens what the source names on the engine the registry finds for it.
+    DbError openSource(const EngineSource& source);
+    DbError openWith(const EngineKind& kind,
+                     const std::function<DbError(const EngineSettings&, OpenedEngine&)>& openEngine);
     // Lets work on other threads open readers of the database as this connection opens it.
-    void offerReaders(ReaderOpening openReader, const QString& dataSource);
+    void offerReaders(const EngineKind* kind, const EngineSource& source);
     DbError adopt(std::unique_ptr<EngineConnection> engine);
 
     ConnectionOptions options_;
     std::shared_ptr<ConnectionCore> core_;
     QString dataSource_;
     QString provider_; // of the connection string, none for a file
-    ReaderOpening openReader_ = nullptr;
+    // The engine that opened the database: it opens the readers, from the
+    // provider and the data source.
+    const EngineKind* engineKind_ = nullptr;
     std::function<bool()> interruptCheck_;
     bool stoppableWaits_ = false; // a wait for a lock also ends when the interrupt check says so
 };

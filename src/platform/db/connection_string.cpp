@@ -1,6 +1,6 @@
 #include "platform/db/connection_string.h"
 
-#include <QRegularExpression>
+#include "platform/db/engine/engine_registry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -114,19 +114,44 @@ QString ConnectionString::toString() const
         + u";Persist Security Info=False;Jet OLEDB:Database Password="_s + quotedWhenNeeded(password);
 }
 
+namespace {
+
+QString providerOf(const EngineKind& kind)
+{
+    return QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size()));
+}
+
+} // namespace
+
 ConnectionString ConnectionString::forDatabase(const QString& configured)
 {
     ConnectionString string;
-    if (namesServer(configured))
-        string.provider = ServerProvider;
+    for (const EngineKind* kind : registeredEngines())
+        if (kind->namesLocation && kind->namesLocation(configured)) {
+            string.provider = providerOf(*kind);
+            break;
+        }
     string.dataSource = configured;
     return string;
 }
 
 bool ConnectionString::namesServer(const QString& configured)
 {
-    static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
-    return server.match(configured).hasMatch();
+    return forDatabase(configured).namesServer();
+}
+
+QString ConnectionString::serverProvider()
+{
+    for (const EngineKind* kind : registeredEngines())
+        if (kind->namesLocation)
+            return providerOf(*kind);
+    return {};
+}
+
+bool ConnectionString::namesServer() const
+{
+    const EngineKind* kind = engineOfProvider(registeredEngines(), provider);
+    return kind && kind->namesLocation;
 }
 
 QString serverSetting(const QString& keyword, const QString& value)

@@ -13,10 +13,6 @@ namespace wy::db {
 
 using namespace Qt::StringLiterals;
 
-// The provider a server connection's string names: its data source is the
-// libpq connection string.
-inline const QString ServerProvider = u"PostgreSQL"_s;
-
 struct ConnectionString {
     QString provider = u"Microsoft.Jet.OLEDB.4.0"_s;
     QString dataSource;
@@ -32,16 +28,17 @@ struct ConnectionString {
     // names, on the engine that holds it: the path of a file, or a libpq
     // connection string (namesServer).
     static ConnectionString forDatabase(const QString& configured);
-    // Whether the text is a libpq connection string, a postgresql:// URI or
-    // keyword=value settings, rather than a file's path (a path the program
-    // opens is a full one, which never begins with "keyword=").
+    // Whether the text is written in a server engine's own form (a libpq
+    // connection string: a postgresql:// URI or keyword=value settings)
+    // rather than as a file's path.
     static bool namesServer(const QString& configured);
     QString toString() const;
 
-    // The provider of a database on a PostgreSQL server, whose data source
-    // is a libpq connection string; whether this string names one.
-    static QString serverProvider() { return u"PostgreSQL"_s; }
-    bool namesServer() const { return provider.compare(serverProvider(), Qt::CaseInsensitive) == 0; }
+    // The provider of a database on a server (PostgreSQL), whose data source
+    // is the server's connection string; whether this string names one. The
+    // engines say which provider and which forms are theirs.
+    static QString serverProvider();
+    bool namesServer() const;
 };
 
 // One libpq setting, keyword='value', its value quoted as libpq reads it.

@@ -17,12 +17,12 @@ EngineConnection* engineOf(const Connection& connection)
     return core && core->isOpen() ? &core->engine() : nullptr;
 }
 
-// The names read, less the hidden key of a server table's rows where asked.
-QStringList namesOf(const std::vector<std::string>& read, bool withoutRowKey)
+// The names read, less the hidden key of a table's rows where asked.
+QStringList namesOf(const EngineConnection& engine, const std::vector<std::string>& read, bool withoutRowKey)
 {
     QStringList names;
     for (const std::string& name : read)
-        if (!withoutRowKey || !isHiddenRowKey(name))
+        if (!withoutRowKey || !isHiddenRowKey(engine, name))
             names << QString::fromStdString(name);
     return names;
 }
@@ -37,7 +37,7 @@ DbError readTableNames(Connection& connection, QStringList& names)
         return ConnectionCore::closedError();
     std::vector<std::string> read;
     DbError error = engine->tableNames(read);
-    names = namesOf(read, false);
+    names = namesOf(*engine, read, false);
     return error;
 }
 
@@ -74,7 +74,7 @@ DbError readTableColumns(Connection& connection, const QString& table, QStringLi
         return ConnectionCore::closedError();
     std::vector<std::string> read;
     DbError error = engine->tableColumns(table.toStdString(), read);
-    names = namesOf(read, true);
+    names = namesOf(*engine, read, true);
     return error;
 }
 
@@ -95,7 +95,7 @@ DbError readColumnDescriptions(Connection& connection, const QString& table, QLi
         if (object.isView || QString::fromStdString(object.name).compare(table, Qt::CaseInsensitive) != 0)
             continue;
         for (const dialect::ColumnInfo& column : object.columns)
-            if (!isHiddenRowKey(column.name))
+            if (!isHiddenRowKey(*engine, column.name))
                 columns.append(
                     {QString::fromStdString(column.name), dialect::columnTypeOf(column.type), !column.notNull});
         break;

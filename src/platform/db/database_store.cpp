@@ -1,22 +1,21 @@
 #include "platform/db/database_store.h"
 
 #include "platform/db/connection_string.h"
-#include "platform/db/jet/jet_engine.h"
-#include "platform/db/jet/jet_store.h"
-#include "platform/db/postgres/server_store.h"
-#include "platform/db/sqlite/file_store.h"
+#include "platform/db/engine/engine_registry.h"
 
 namespace wy::db {
 
-// The one place a store is chosen: as Connection::open chooses the engine.
+// The store of the engine that opens what the string names, found as
+// Connection::open finds it; a string no engine takes is a file's path to
+// the engine that makes files, whose own checks then refuse it.
 std::unique_ptr<DatabaseStore> databaseStoreOf(const QString& connectionString)
 {
     const ConnectionString string = ConnectionString::parse(connectionString).value_or(ConnectionString{});
-    if (string.namesServer())
-        return serverStore(string.dataSource);
-    if (isJetDatabase(string.dataSource))
-        return jetStore(string.dataSource);
-    return fileStore(string.dataSource);
+    const EngineSource source{string.provider, string.dataSource};
+    const EngineKind* kind = nullptr;
+    if (findEngine(registeredEngines(), source, kind).isError())
+        kind = fileMakingEngine(registeredEngines());
+    return kind->store(source.dataSource);
 }
 
 std::unique_ptr<DatabaseStore> databaseStoreAt(const QString& configured)

@@ -70,6 +70,11 @@ const KnownText KnownTexts[] = {
     {"Out of memory\\.", "内存不足。"},
     {"Operation is not allowed when the object is closed\\.", "对象已关闭，不允许此操作。"},
     {"The connection string names no data source\\.", "连接字符串没有指定数据源。"},
+    {"No engine of this program opens a data source of the provider \"(.*)\"\\.",
+     "本程序不能打开提供者为“%1”的数据源（连接字符串所指的数据库类型不受支持）。"},
+    {"No engine of this program opens the data source: it names neither a file nor a database server the program "
+     "knows\\.",
+     "本程序不能打开这个数据源：它既不是数据库文件，也不是本程序所知的数据库服务器。"},
     {"A transaction is already open on this connection\\.", "此连接上已经有一个事务。"},
     {"You tried to commit a transaction without first beginning a transaction\\.", "没有开始事务就提交了事务。"},
     {"A statement that changes the schema cannot be prepared\\.", "改变数据库结构的语句不能预先准备。"},

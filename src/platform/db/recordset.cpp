@@ -1009,7 +1009,7 @@ DbError Recordset::update()
     for (int c = 0; c < snapshot_->cellCount(); ++c) {
         if (const int written = writtenField(c); written >= 0)
             cells.add(toFieldType(pending_.at(written), fields[written].type.type));
-        else if (adding && isHiddenRowKey(keyOf(c).toStdString()))
+        else if (adding && isHiddenRowKey(core_->engine(), keyOf(c).toStdString()))
             cells.add(Value(core_->engine().lastInsertedRowKey(target.source).value_or(0)));
         else if (adding)
             cells.add(Value::null());

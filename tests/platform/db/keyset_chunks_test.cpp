@@ -10,11 +10,16 @@
 #include "platform/db/engine/key_order.h"
 #include "platform/db/engine/keyset_read.h"
 #include "platform/db/recordset.h"
+#include "support/jet_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -247,6 +252,83 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
             EXPECT_EQ(keys.found, (RowOrder::Runs{{499, 499}, {997, 1000}, {1499, 1499}, {1999, 1999}}));
         }
     }
+}
+
+// The chunks ask the engine whether anything was committed since the chunk
+// before, by a mark read inside each chunk's read: another workstation's
+// commit between two marks changes it on either engine, a transaction open
+// at the first and committed before the second included; on a file nothing
+// else does (a server's mark may also move with other databases' work).
+TEST(KeysetChunks, TheMarkBetweenChunksChangesWithAnotherWorkstationsCommit)
+{
+    struct Case {
+        const char* name;
+        test::TestEngine engine;
+        const char* between; // what another workstation runs between the marks
+        bool openAtFirst;    // in a transaction open at the first mark
+        bool differs;
+    };
+    const Case cases[] = {
+        {"nothing on a file", test::TestEngine::Sqlite, nullptr, false, false},
+        {"a read on a file", test::TestEngine::Sqlite, "SELECT count(*) FROM t", false, false},
+        {"a commit on a file", test::TestEngine::Sqlite, "UPDATE t SET a = a + 1", false, true},
+        {"a write open at the first mark on a file", test::TestEngine::Sqlite, "UPDATE t SET a = a + 1", true, true},
+        {"a commit on a server", test::TestEngine::Postgres, "UPDATE t SET a = a + 1", false, true},
+        {"a write open at the first mark on a server", test::TestEngine::Postgres, "UPDATE t SET a = a + 1", true,
+         true},
+    };
+    std::map<test::TestEngine, std::unique_ptr<test::TestDatabase>> databases; // one an engine
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<test::TestDatabase>& made = databases[c.engine];
+        if (!made) {
+            made = std::make_unique<test::TestDatabase>(c.engine);
+            ASSERT_EQ(made->failure(), u""_s);
+            ASSERT_OK(made->createTables({u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, a LONG)"_s}));
+            ASSERT_OK(made->run({u"INSERT INTO t VALUES (1, 1)"_s}));
+        }
+        const test::TestDatabase& database = *made;
+        Connection reader;
+        Connection other;
+        ASSERT_OK(database.open(reader));
+        ASSERT_OK(database.open(other));
+        EngineConnection& engine = ConnectionAccess::core(reader)->engine();
+        const auto mark = [&engine] {
+            std::string read;
+            EXPECT_OK(engine.beginOneMomentRead());
+            EXPECT_OK(engine.commitMark(read));
+            engine.endOneMomentRead();
+            return read;
+        };
+        if (c.openAtFirst) {
+            ASSERT_OK(other.beginTrans());
+            ASSERT_OK(other.execute(QString::fromUtf8(c.between)));
+        }
+        const std::string first = mark();
+        if (c.openAtFirst)
+            ASSERT_OK(other.commitTrans());
+        else if (c.between)
+            ASSERT_OK(other.execute(QString::fromUtf8(c.between)));
+        const std::string second = mark();
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(first != second, c.differs) << first << " then " << second;
+    }
+}
+
+// A Jet file is only read: its mark never moves.
+TEST(KeysetChunks, AJetFilesMarkNeverChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"older.ZQ"_s);
+    wy::test::jet::writeFile(path.toStdString(), {{"Books", {{"Id", wy::test::jet::Type::Long}}, {}, {}}});
+    Connection connection;
+    ASSERT_OK(connection.openFile(path));
+    EngineConnection& engine = ConnectionAccess::core(connection)->engine();
+    std::string first = "unread";
+    std::string second = "unread";
+    ASSERT_OK(engine.commitMark(first));
+    ASSERT_OK(engine.commitMark(second));
+    EXPECT_EQ(first, second);
 }
 
 // On a server a list's read is a snapshot that takes no lock a writer waits

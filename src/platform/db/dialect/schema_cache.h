@@ -121,6 +121,8 @@ struct SchemaObject {
     // The hidden column that names each row of a table without a key of its
     // own: SQLite's rowid, a server table's wy_rowid; empty where there is none.
     std::string rowid;
+    // Whether that column is a real one, which * gives (a server's stand-in).
+    bool rowidInStar = false;
     std::vector<ColumnInfo> columns;
     ViewRows rows; // views
     std::optional<ViewWrites> writes;

@@ -194,7 +194,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         // A server's stand-in for the rowid is a real column that * would show.
         const bool expand = options.expandStars || options.convertTo
             || std::any_of(scope.sources.begin(), scope.sources.end(),
-                           [](const Source& source) { return source.object->rowid == ServerRowidColumn; });
+                           [](const Source& source) { return source.object->rowidInStar; });
         const Source* matched = nullptr;
         for (const Source& source : scope.sources) {
             if (!item.starSource.empty() && !sameName(source.name, item.starSource))

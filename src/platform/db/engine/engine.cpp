@@ -14,14 +14,15 @@ DbError asReadError(DbError error)
     return error;
 }
 
-bool isHiddenRowKey(std::string_view column)
+bool isHiddenRowKey(const EngineConnection& engine, std::string_view column)
 {
     const auto named = [column](std::string_view name) {
         return std::equal(column.begin(), column.end(), name.begin(), name.end(), [](char a, char b) {
             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         });
     };
-    return named("rowid") || named(ServerRowidColumn);
+    const std::string_view own = engine.hiddenRowKey();
+    return named("rowid") || (!own.empty() && named(own));
 }
 
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,

@@ -82,13 +82,9 @@ using StatementHandle = std::unique_ptr<EngineStatement>;
 
 class EngineConnection;
 
-// The stand-in for SQLite's rowid that a server table without a key of its
-// own carries as its last column, an identity; hidden from the Access dialect.
-inline constexpr std::string_view ServerRowidColumn = "wy_rowid";
-
-// Whether a column names the hidden key of a table's rows: SQLite's rowid or
-// a server table's stand-in for it.
-bool isHiddenRowKey(std::string_view column);
+// Whether a column names the hidden key of a table's rows: the rowid of
+// Access SQL, or the column the engine names such rows by (hiddenRowKey).
+bool isHiddenRowKey(const EngineConnection& engine, std::string_view column);
 
 // The texts of one column of every row a statement gives, its parameters
 // the texts given (the engines' own questions of their catalogues).
@@ -118,6 +114,10 @@ public:
     // The columns that name each row of a table: SQLite's rowid, a server
     // table's primary key; none for a view or a table without such a key.
     virtual DbError rowKey(const std::string& table, std::vector<std::string>& columns) = 0;
+    // The hidden column that names each row of a table without a key of its
+    // own, which the program's lists of columns leave out; empty where the
+    // engine has none.
+    virtual std::string_view hiddenRowKey() const = 0;
     // The names of the database's tables, views left out.
     virtual DbError tableNames(std::vector<std::string>& names) = 0;
     // Whether the database keeps objects the layer itself put there, beyond
@@ -134,6 +134,11 @@ public:
     // connection's transaction they see it as the transaction does.
     virtual DbError beginOneMomentRead() = 0;
     virtual void endOneMomentRead() = 0;
+    // A mark of what other connections have committed, read inside a read of
+    // one moment: two marks differ where another connection committed
+    // between them (they may differ where none did, never the other way
+    // round). Where nobody can commit the mark never changes.
+    virtual DbError commitMark(std::string& mark) = 0;
 
     // Gathers the planner's statistics of the database's tables, as after a
     // bulk load; where the engine plans well without them, nothing.

@@ -72,18 +72,17 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
     const std::vector<text::Value>& parameters = query.parameters;
     const int columns = keyCount + static_cast<int>(order.terms.size());
     bool torn = false;
-    long long version = -1;
+    std::optional<std::string> mark; // of the chunk before
     RowEncoder last;
     std::vector<RawCell> lastCells;
     std::vector<bool> nullAt;
     for (bool ended = false;; query.betweenChunks ? query.betweenChunks() : void()) {
         if (DbError error = core.engine().beginOneMomentRead(); error.isError())
             return error;
-        long long now = -1;
-        DbError error =
-            stepRows(core, "PRAGMA data_version", {}, [&](const EngineStatement& st) { now = st.cell(0).integer; });
-        torn = torn || (version >= 0 && now != version);
-        version = now;
+        std::string now;
+        DbError error = core.engine().commitMark(now);
+        torn = torn || (mark && now != *mark);
+        mark = std::move(now);
         if (!error.isError() && atChunk)
             error = atChunk(nullAt.empty(), torn);
         const auto until = std::chrono::steady_clock::now() + query.chunkTime;

@@ -4,6 +4,7 @@
 #include "platform/db/dialect/jet_type.h"
 #include "platform/db/dialect/sql_target.h"
 #include "platform/db/jet/jet_file.h"
+#include "platform/db/jet/jet_store.h"
 
 #include <cctype>
 
@@ -320,6 +321,27 @@ DbError openJet(const QString& path, std::unique_ptr<EngineConnection>& out)
         return error;
     out = std::make_unique<JetEngine>(std::move(file));
     return {};
+}
+
+const EngineKind& jetEngineKind()
+{
+    static const EngineKind kind{
+        "Jet",
+        {},
+        nullptr,
+        [](const EngineSource& source) { return namesFile(source) && isJetDatabase(source.dataSource); },
+        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+            if (DbError error = openJet(source.dataSource, out.engine); error.isError())
+                return error;
+            out.engine->setInterruptCheck(settings.interruptCheck);
+            out.reopen = {QString(), source.dataSource};
+            return DbError{};
+        },
+        nullptr,
+        nullptr,
+        &jetStore,
+    };
+    return kind;
 }
 
 } // namespace wy::db

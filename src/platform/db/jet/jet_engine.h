@@ -5,6 +5,7 @@
 // Internal to the layer.
 #include "platform/db/dialect/access_engine.h"
 #include "platform/db/engine/engine.h"
+#include "platform/db/engine/engine_registry.h"
 
 #include <QString>
 
@@ -30,6 +31,13 @@ public:
     std::optional<std::int64_t> lastInsertedRowKey(const std::string&) override { return std::nullopt; }
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
     // A Jet table's rows have no key the layer could find them by again.
+    std::string_view hiddenRowKey() const override { return {}; }
+    // A file only read: nobody commits to it.
+    DbError commitMark(std::string& mark) override
+    {
+        mark.clear();
+        return {};
+    }
     DbError rowKey(const std::string&, std::vector<std::string>& columns) override
     {
         columns.clear();
@@ -91,5 +99,9 @@ bool isJetDatabase(const QString& path);
 // Opens a Jet file read-only: a file that is not Jet, or is damaged where
 // its catalogue is, is refused naming it.
 DbError openJet(const QString& path, std::unique_ptr<EngineConnection>& out);
+
+// The Jet engine as the registry knows it: a file named by its path whose
+// header is Jet's, opened read-only whatever the connection asks.
+const EngineKind& jetEngineKind();
 
 } // namespace wy::db

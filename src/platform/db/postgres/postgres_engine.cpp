@@ -10,7 +10,11 @@
 #include "platform/db/postgres/postgres_target.h"
 #include "platform/db/postgres/postgres_values.h"
 #include "platform/db/postgres/server_catalogue.h"
+#include "platform/db/postgres/server_ddl.h"
+#include "platform/db/postgres/server_store.h"
 #include "platform/db/postgres/statement_text.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -420,7 +424,7 @@ public:
     {
         std::vector<std::string> key;
         if (columnTexts(*this, "SELECT currval(pg_get_serial_sequence(?, ?))::text",
-                        {dialect::quoteName(table), std::string(ServerRowidColumn)}, 0, key)
+                        {dialect::quoteName(table), std::string(postgres::ServerRowidColumn)}, 0, key)
                 .isError()
             || key.empty())
             return std::nullopt;
@@ -433,6 +437,19 @@ public:
                            "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(?)"
                            " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
                            {dialect::quoteName(table)}, 0, names);
+    }
+
+    std::string_view hiddenRowKey() const override { return postgres::ServerRowidColumn; }
+
+    // The read's snapshot: a transaction that wrote and committed since the
+    // snapshot before either ran then (and is no longer running now) or
+    // began after it (and now stands below its upper bound).
+    DbError commitMark(std::string& mark) override
+    {
+        std::vector<std::string> read;
+        DbError error = columnTexts(*this, "SELECT pg_current_snapshot()::text", {}, 0, read);
+        mark = read.empty() ? std::string() : read.front();
+        return error;
     }
 
     DbError rowKey(const std::string& table, std::vector<std::string>& columns) override
@@ -588,6 +605,32 @@ DbError openPostgres(const QString& connectionString, bool readOnly, std::unique
         return error;
     out = std::make_unique<PostgresEngine>(std::move(session));
     return {};
+}
+
+const EngineKind& postgresEngineKind()
+{
+    static const EngineKind kind{
+        "PostgreSQL",
+        "PostgreSQL",
+        // A postgresql:// URI or keyword=value settings; a path the program
+        // opens is a full one, which never begins with "keyword=".
+        [](const QString& configured) {
+            static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
+            return server.match(configured).hasMatch();
+        },
+        nullptr, // it takes the strings of its provider
+        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+            QString shown; // opens the database again in this program, without the password
+            if (DbError error = openPostgres(source.dataSource, settings.readOnly, out.engine, &shown); error.isError())
+                return error;
+            out.reopen = {QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size())), shown};
+            return DbError{};
+        },
+        nullptr,
+        nullptr,
+        &serverStore,
+    };
+    return kind;
 }
 
 } // namespace wy::db

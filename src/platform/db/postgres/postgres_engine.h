@@ -16,6 +16,7 @@
 // It answers the Access dialect's questions (dialect/access_engine.h) in its
 // own words. Internal to the layer.
 #include "platform/db/engine/engine.h"
+#include "platform/db/engine/engine_registry.h"
 
 #include <QString>
 
@@ -28,5 +29,9 @@ namespace wy::db {
 // database again in this program (server_login.h).
 DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out,
                      QString* shown = nullptr);
+
+// The server engine as the registry knows it: a connection string of the
+// provider PostgreSQL, whose data source libpq reads.
+const EngineKind& postgresEngineKind();
 
 } // namespace wy::db

@@ -1,6 +1,7 @@
 #include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/postgres/server_ddl.h"
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
@@ -140,8 +141,9 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
         SchemaObject& table = objects[found->second];
         ColumnInfo column;
         column.name = cellText(row, 1);
-        if (column.name == ServerRowidColumn) {
+        if (column.name == postgres::ServerRowidColumn) {
             table.rowid = column.name;
+            table.rowidInStar = true;
             return;
         }
         column.type = jetTypeOfServerType(cellText(row, 2));

@@ -24,6 +24,10 @@
 
 namespace wy::db::postgres {
 
+// The stand-in for SQLite's rowid that a table without a key of its own
+// carries as its last column, an identity; hidden from the Access dialect.
+inline constexpr std::string_view ServerRowidColumn = "wy_rowid";
+
 // A statement or type the mapping does not know: refused, never passed on.
 struct ServerDdlError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -273,6 +273,14 @@ bool SqliteEngine::writing() const
     return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
 }
 
+DbError SqliteEngine::commitMark(std::string& mark)
+{
+    std::vector<std::string> read;
+    DbError error = columnTexts(*this, "SELECT CAST(data_version AS TEXT) FROM pragma_data_version", {}, 0, read);
+    mark = read.empty() ? std::string() : read.front();
+    return error;
+}
+
 int SqliteEngine::schemaVersion()
 {
     if (!schemaVersionQuery_ && prepare("PRAGMA schema_version", schemaVersionQuery_).isError())

@@ -32,6 +32,7 @@ public:
     std::optional<std::int64_t> lastInsertedRowKey(const std::string& table) override;
     DbError tableColumns(const std::string& table, std::vector<std::string>& names) override;
     DbError rowKey(const std::string& table, std::vector<std::string>& columns) override;
+    std::string_view hiddenRowKey() const override { return "rowid"; }
     DbError tableNames(std::vector<std::string>& names) override;
     // The layer's functions are registered on each connection, never stored.
     DbError holdsLayerObjects(bool& holds) override
@@ -43,6 +44,8 @@ public:
     DbError markSetVersion(int version) override;
     DbError beginOneMomentRead() override;
     void endOneMomentRead() override;
+    // The file's data_version, which another connection's commit changes.
+    DbError commitMark(std::string& mark) override;
     // Plans by the indexes alone: statistics would be a table the set does not know.
     DbError gatherStatistics() override { return {}; }
     DbError beginWrite() override;

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/sqlite_open.h"
 
+#include "platform/db/sqlite/file_store.h"
 #include "platform/db/sqlite/new_file_mode.h"
 #include "platform/db/sqlite/sqlite_error.h"
 
@@ -143,6 +144,45 @@ DbError createSqliteFile(const QString& path)
     if (error.isError())
         QFile::remove(path);
     return error;
+}
+
+namespace {
+
+DbError openKind(const QString& path, FileAccess access, const EngineSettings& settings, OpenedEngine& out)
+{
+    std::unique_ptr<SqliteEngine> engine;
+    const auto setUp = [&settings](EngineConnection& opened) {
+        opened.setInterruptCheck(settings.interruptCheck);
+        opened.setBusyTimeout(settings.busyTimeoutMs, settings.stoppableWaits);
+    };
+    if (DbError error = openSqliteFile(path, access, setUp, engine); error.isError())
+        return error;
+    out.engine = std::move(engine);
+    out.reopen = {QString(), path};
+    out.sharesReaders = access != FileAccess::Memory;
+    return {};
+}
+
+} // namespace
+
+const EngineKind& sqliteEngineKind()
+{
+    static const EngineKind kind{
+        "SQLite",
+        {},
+        nullptr,
+        [](const EngineSource& source) { return namesFile(source); },
+        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+            return openKind(source.dataSource, settings.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite,
+                            settings, out);
+        },
+        &createSqliteFile,
+        [](const EngineSettings& settings, OpenedEngine& out) {
+            return openKind(QString(), FileAccess::Memory, settings, out);
+        },
+        &fileStore,
+    };
+    return kind;
 }
 
 } // namespace wy::db

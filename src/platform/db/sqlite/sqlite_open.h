@@ -3,6 +3,7 @@
 // database, read-only, in a read-only folder), the handle, and the rollback
 // journal that several workstations sharing the file need. Internal to the
 // layer.
+#include "platform/db/engine/engine_registry.h"
 #include "platform/db/sqlite/sqlite_engine.h"
 
 #include <QString>
@@ -25,5 +26,10 @@ DbError openSqliteFile(const QString& path, FileAccess access, const std::functi
 // Creates an empty database file with the new file's permissions
 // (new_file_mode.h); fails when the path exists.
 DbError createSqliteFile(const QString& path);
+
+// The embedded engine as the registry knows it: it takes any file named by
+// its path that no engine before it recognised, and makes the new files and
+// the private databases in memory.
+const EngineKind& sqliteEngineKind();
 
 } // namespace wy::db

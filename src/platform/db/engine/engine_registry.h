@@ -1,0 +1,91 @@
+#pragma once
+// How the layer finds the engine that opens what a connection string names.
+// Each engine's folder describes itself as an EngineKind: what it takes (a
+// file by its header, a file's path, a server's connection string) and how
+// it opens it; the layer's one list of them (registeredEngines) is asked in
+// its order, so that nothing above the engines asks which engine runs.
+// Internal to the layer.
+#include "platform/db/db_error.h"
+#include "platform/db/engine/engine.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace wy::db {
+
+class DatabaseStore;
+
+// What a connection string names: its provider and its data source.
+struct EngineSource {
+    QString provider;
+    QString dataSource;
+};
+
+// How the connection wants its engine set up before the first statement.
+struct EngineSettings {
+    bool readOnly = false;
+    int busyTimeoutMs = 10000;
+    bool stoppableWaits = false; // a wait for a lock also ends when the interrupt check says so
+    std::function<bool()> interruptCheck;
+};
+
+struct OpenedEngine {
+    std::unique_ptr<EngineConnection> engine;
+    // What opens the same database again in this run of the program, with
+    // no password in it (the connection's string and its readers').
+    EngineSource reopen;
+    // Whether other threads may open readers of it (a private database in
+    // memory has none).
+    bool sharesReaders = true;
+};
+
+struct EngineKind {
+    std::string_view name;
+    // The provider its connection strings carry; none for a file's engine.
+    std::string_view provider;
+    // Whether a workstation's configured database is written in this
+    // engine's own form (a server's connection string), not as a file's
+    // path; null where the engine takes only files.
+    bool (*namesLocation)(const QString& configured) = nullptr;
+    // Whether the engine opens what the source names; null for an engine
+    // with a provider, which takes every string of its provider.
+    bool (*takes)(const EngineSource& source) = nullptr;
+    DbError (*open)(const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) = nullptr;
+    // For the engine that makes new files and private databases in memory;
+    // null for the others.
+    DbError (*createFile)(const QString& path) = nullptr;
+    DbError (*openInMemory)(const EngineSettings& settings, OpenedEngine& out) = nullptr;
+    // The store of a whole database the engine opens (its data source).
+    std::unique_ptr<DatabaseStore> (*store)(const QString& dataSource) = nullptr;
+};
+
+// The engines the program has, in the order they are asked which takes what
+// a connection string names: the server by its provider, a Jet file by its
+// header, then the embedded engine, which takes any other file's path. Made
+// in one place above the engines (engine_list.cpp).
+std::span<const EngineKind* const> registeredEngines();
+
+// The engine whose connection strings carry the provider; null for a file's
+// provider or one no engine carries.
+const EngineKind* engineOfProvider(std::span<const EngineKind* const> engines, const QString& provider);
+
+// Whether a provider is one a file's connection string carries: none, or
+// the OLE DB provider of Access files the program's strings name.
+bool namesFileProvider(const QString& provider);
+// Whether the source names a file by its path: a file's provider and a data
+// source that is no URI of another kind of database.
+bool namesFile(const EngineSource& source);
+
+// The first of the engines that takes the source, else an error saying that
+// no engine of the program opens it (naming the provider, never the data
+// source, which may carry a password).
+DbError findEngine(std::span<const EngineKind* const> engines, const EngineSource& source, const EngineKind*& out);
+// The first of the engines that makes new files and databases in memory,
+// else null.
+const EngineKind* fileMakingEngine(std::span<const EngineKind* const> engines);
+
+} // namespace wy::db

@@ -1,0 +1,16 @@
+#include "platform/db/engine/engine_registry.h"
+#include "platform/db/jet/jet_engine.h"
+#include "platform/db/postgres/postgres_engine.h"
+#include "platform/db/sqlite/sqlite_open.h"
+
+namespace wy::db {
+
+std::span<const EngineKind* const> registeredEngines()
+{
+    // A list rather than objects registering themselves: a static library
+    // drops an object nothing names.
+    static const EngineKind* const engines[] = {&postgresEngineKind(), &jetEngineKind(), &sqliteEngineKind()};
+    return engines;
+}
+
+} // namespace wy::db
