@@ -23,7 +23,7 @@ Connection::Connection(ConnectionOptions options) : options_(options)
 
 Connection::~Connection()
 {
-    close();
+    (void)close(); // nothing is left to tell a failed close to
 }
 
 ObjectState Connection::state() const
@@ -43,7 +43,7 @@ DbError Connection::open(const QString& connectionString)
 {
     const auto parsed = ConnectionString::parse(connectionString);
     if (!parsed) {
-        close();
+        (void)close(); // the connection before is let go of, whatever its close says
         return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
     if (parsed->namesServer())
@@ -60,7 +60,7 @@ DbError Connection::openFile(const QString& path)
 
 DbError Connection::openJetFile(const QString& path)
 {
-    close();
+    (void)close(); // the connection before is let go of, whatever its close says
     std::unique_ptr<EngineConnection> engine;
     if (DbError error = openJet(path, engine); error.isError())
         return error;
@@ -79,7 +79,7 @@ DbError Connection::openInMemory()
 
 DbError Connection::openSqlite(const QString& path, FileAccess access)
 {
-    close();
+    (void)close(); // the connection before is let go of, whatever its close says
     std::unique_ptr<SqliteEngine> engine;
     const auto setUp = [this](EngineConnection& opened) {
         opened.setInterruptCheck(interruptCheck_);
@@ -109,7 +109,7 @@ DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
 
 DbError Connection::openServer(const QString& serverConnection)
 {
-    close();
+    (void)close(); // the connection before is let go of, whatever its close says
     std::unique_ptr<EngineConnection> engine;
     QString shown; // opens the database again in this program, without the password
     if (DbError error = openPostgres(serverConnection, options_.readOnly, engine, &shown); error.isError())
@@ -206,7 +206,7 @@ DbError Connection::commitTrans()
         error = engine.commit();
     }
     if (error.isError() && inTransaction()) {
-        engine.rollback();
+        (void)engine.rollback(); // the commit's error is the one told
         error.description += u"（事务已回滚。）"_s;
     }
     return error;
@@ -243,12 +243,6 @@ void Connection::setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::
         return;
     core_->setKeyChunkTime(chunkTime);
     core_->setBetweenKeyChunks(std::move(betweenChunks));
-}
-
-void Connection::setOnePassPageCache(bool)
-{
-    // Every connection keeps SQLite's default page cache (no larger one was
-    // measured to help), which is what one-pass work asks for.
 }
 
 void Connection::setBusyTimeout(int milliseconds)
