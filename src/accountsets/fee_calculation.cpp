@@ -174,7 +174,7 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     for (; !error.isError() && !values.eof(); error = values.moveNext()) {
         const text::Value v = values.value(0);
         if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= MoneyLimit))
-            error = db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s);
+            return db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s).description;
     }
     return error.isError() ? error.description : QString();
 }

@@ -1,5 +1,5 @@
-#include "platform/db/row_pass.h"
 #include "fee_set_fixture.h"
+#include "platform/db/row_pass.h"
 
 #include "accountsets/fee_calculation.h"
 #include "accountsets/fee_expression_sql.h"

@@ -1,5 +1,5 @@
-#include "platform/db/row_pass.h"
 #include "platform/db/query_only.h"
+#include "platform/db/row_pass.h"
 
 #include "db_test_support.h"
 

@@ -74,67 +74,68 @@ TEST_P(RecordsetMoves, EndWhereAdoEnds)
     EXPECT_EQ(where(rs), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordsetMoves,
-                         ::testing::Values(MoveCase{"OpenOnFirst", [](Recordset&) {}, "1"},
-                                           MoveCase{"NextTwice",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.moveNext().isError());
-                                                        EXPECT_FALSE(rs.moveNext().isError());
-                                                    },
-                                                    "3"},
-                                           MoveCase{"LastThenNext",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.moveLast().isError());
-                                                        EXPECT_FALSE(rs.moveNext().isError());
-                                                    },
-                                                    "EOF"},
-                                           MoveCase{"PastEofStays",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.moveLast().isError());
-                                                        EXPECT_FALSE(rs.move(3).isError());
-                                                        EXPECT_FALSE(rs.moveNext().isError());
-                                                    },
-                                                    "EOF"},
-                                           MoveCase{"BackFromEof",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.move(9).isError());
-                                                        EXPECT_FALSE(rs.movePrevious().isError());
-                                                    },
-                                                    "5"},
-                                           MoveCase{"BeforeFirst", [](Recordset& rs) { EXPECT_FALSE(rs.movePrevious().isError()); }, "BOF"},
-                                           MoveCase{"ForwardFromBof",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.movePrevious().isError());
-                                                        EXPECT_FALSE(rs.move(2).isError());
-                                                    },
-                                                    "2"},
-                                           MoveCase{"NegativeMove",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.moveLast().isError());
-                                                        EXPECT_FALSE(rs.move(-3).isError());
-                                                    },
-                                                    "2"},
-                                           MoveCase{"NegativePastStart",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.move(2).isError());
-                                                        EXPECT_FALSE(rs.move(-5).isError());
-                                                    },
-                                                    "BOF"},
-                                           MoveCase{"FromBookmark",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.moveNext().isError());
-                                                        const Bookmark second = rs.bookmark();
-                                                        EXPECT_FALSE(rs.moveLast().isError());
-                                                        EXPECT_FALSE(rs.move(-1, second).isError());
-                                                    },
-                                                    "1"},
-                                           MoveCase{"FromBookmarkPastEnd",
-                                                    [](Recordset& rs) {
-                                                        EXPECT_FALSE(rs.move(4, rs.bookmark()).isError());
-                                                        EXPECT_FALSE(rs.move(1, rs.bookmark()).isError());
-                                                    },
-                                                    "EOF"}),
-                         [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordsetMoves,
+    ::testing::Values(MoveCase{"OpenOnFirst", [](Recordset&) {}, "1"},
+                      MoveCase{"NextTwice",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.moveNext().isError());
+                                   EXPECT_FALSE(rs.moveNext().isError());
+                               },
+                               "3"},
+                      MoveCase{"LastThenNext",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.moveLast().isError());
+                                   EXPECT_FALSE(rs.moveNext().isError());
+                               },
+                               "EOF"},
+                      MoveCase{"PastEofStays",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.moveLast().isError());
+                                   EXPECT_FALSE(rs.move(3).isError());
+                                   EXPECT_FALSE(rs.moveNext().isError());
+                               },
+                               "EOF"},
+                      MoveCase{"BackFromEof",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.move(9).isError());
+                                   EXPECT_FALSE(rs.movePrevious().isError());
+                               },
+                               "5"},
+                      MoveCase{"BeforeFirst", [](Recordset& rs) { EXPECT_FALSE(rs.movePrevious().isError()); }, "BOF"},
+                      MoveCase{"ForwardFromBof",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.movePrevious().isError());
+                                   EXPECT_FALSE(rs.move(2).isError());
+                               },
+                               "2"},
+                      MoveCase{"NegativeMove",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.moveLast().isError());
+                                   EXPECT_FALSE(rs.move(-3).isError());
+                               },
+                               "2"},
+                      MoveCase{"NegativePastStart",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.move(2).isError());
+                                   EXPECT_FALSE(rs.move(-5).isError());
+                               },
+                               "BOF"},
+                      MoveCase{"FromBookmark",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.moveNext().isError());
+                                   const Bookmark second = rs.bookmark();
+                                   EXPECT_FALSE(rs.moveLast().isError());
+                                   EXPECT_FALSE(rs.move(-1, second).isError());
+                               },
+                               "1"},
+                      MoveCase{"FromBookmarkPastEnd",
+                               [](Recordset& rs) {
+                                   EXPECT_FALSE(rs.move(4, rs.bookmark()).isError());
+                                   EXPECT_FALSE(rs.move(1, rs.bookmark()).isError());
+                               },
+                               "EOF"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
 {
