@@ -22,6 +22,7 @@
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
@@ -214,7 +215,7 @@ Result calculateLayer(const QString& place, bool server, const bench::LargeSetMo
     Result result;
     result.seconds = clock.wallSeconds();
     result.cpuSeconds = clock.processorSeconds();
-    connection.close();
+    bench::exitOnError(connection.close(), QStringLiteral("close"));
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return result;

@@ -23,6 +23,7 @@
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
@@ -134,7 +135,8 @@ std::uint64_t serverChecksum(const test::ServerDatabase& set, int closed, int ne
     const QString copy = serverYearEndCopy(set, closed);
     ok = ok && !db::serverDatabaseExists(set.connectionString(), copy, exists).isError();
     if (exists)
-        db::dropServerDatabase(set.connectionString(), copy);
+        bench::exitOnError(db::dropServerDatabase(set.connectionString(), copy),
+                           QStringLiteral("drop the year-end copy"));
     sum.integer(exists ? 1 : 0);
     return sum.value();
 }
@@ -301,7 +303,7 @@ Result closeThroughLayer(const Closing& f, const test::ServerDatabase* set)
     Result result;
     result.seconds = clock.wallSeconds();
     result.cpuSeconds = clock.processorSeconds();
-    connection.close();
+    bench::exitOnError(connection.close(), QStringLiteral("close"));
     if (!closed.error.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(closed.error));
     bool read = false;

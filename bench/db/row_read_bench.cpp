@@ -39,6 +39,7 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/local_time_zone.h"
 #include "support/server_database.h"
 
@@ -244,16 +245,20 @@ QString createTable(const Database& where, int rows)
             row.emplace_back(where.onServer() ? text::Value(-((r + i) % 3 == 0 ? 1 : 0))
                                               : text::Value((r + i) % 3 == 0));
     }
-    conn.beginTrans();
+    if (auto e = conn.beginTrans(); e.isError())
+        return e.description;
     for (int r = 0; r < rows; ++r) {
         const std::vector<text::Value>& row = values[r % Distinct];
-        insert.bind(0, text::Value(r));
-        for (int p = KeyColumns; p < Columns; ++p)
-            insert.bind(p, row[p - KeyColumns]);
-        if (auto e = insert.execute(); e.isError())
+        auto e = insert.bind(0, text::Value(r));
+        for (int p = KeyColumns; p < Columns && !e.isError(); ++p)
+            e = insert.bind(p, row[p - KeyColumns]);
+        if (!e.isError())
+            e = insert.execute();
+        if (e.isError())
             return e.description;
     }
-    conn.commitTrans();
+    if (auto e = conn.commitTrans(); e.isError())
+        return e.description;
     return {};
 }
 
@@ -558,7 +563,7 @@ Result readRecordset(const Database& where)
     db::Recordset rs;
     bench::exitOnError(rs.open(QString::fromUtf8(Select), conn), u"recordset"_s);
     const int n = rs.fieldCount();
-    for (; !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); db::nextRow(rs)) {
         for (int i = 0; i < n; ++i)
             sum.value(rs.value(i));
     }

@@ -20,11 +20,13 @@
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/list_screens.h"
 #include "generator/painted_before.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/arg_array.h"
 #include "session/ais_settings.h"
@@ -189,10 +191,12 @@ std::vector<QString> rowsToSave(const QString& path, int period)
     if (connection.openFile(path).isError())
         return codes;
     db::Recordset rows;
-    rows.open(u"SELECT TOP "_s + QString::number(Saves) + u" 用户编号 FROM IC交费 WHERE FPeriod="_s
-                  + QString::number(period) + u" AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号"_s,
-              connection);
-    for (; !rows.eof(); rows.moveNext())
+    bench::exitOnError(rows.open(u"SELECT TOP "_s + QString::number(Saves) + u" 用户编号 FROM IC交费 WHERE FPeriod="_s
+                                     + QString::number(period)
+                                     + u" AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号"_s,
+                                 connection),
+                       u"rows to save"_s);
+    for (; !rows.eof(); db::nextRow(rows))
         codes.push_back(rows.value(0).toText());
     return codes;
 }
@@ -239,7 +243,7 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
     if (!feeentry::readFeeItemLists(connection, feeentry::householderVariant(), items).isEmpty())
         return result;
     db::Recordset settingsRow;
-    settingsRow.open(u"SELECT * FROM MMAisSet"_s, connection);
+    bench::exitOnError(settingsRow.open(u"SELECT * FROM MMAisSet"_s, connection), u"settings"_s);
     const auto settings =
         feeentry::feeEntrySettings([&settingsRow](const QString& name) { return settingsRow.value(name); });
     settingsRow.close();
@@ -257,7 +261,7 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
         steps.emplace_back(step.wallSeconds(), step.processorSeconds());
     }
     summarise(steps, result);
-    connection.close();
+    bench::exitOnError(connection.close(), u"close"_s);
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     result.checksum = savedChecksum(db, model.spec().currentPeriod, codes);

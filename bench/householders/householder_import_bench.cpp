@@ -50,11 +50,11 @@ bool writeMaster()
     if (native.prepare(u"INSERT INTO 来源 (用户编号,姓名,面积,楼) VALUES (?,?,?,?)"_s, insert).isError())
         return false;
     for (int i = 0; i < SourceRows; ++i) {
-        insert.bind(0, text::Value(u"%1"_s.arg(i, 8, 10, QChar(u'0'))));
-        insert.bind(1, text::Value(u"住户%1"_s.arg(i)));
-        insert.bind(2, text::Value(60.0 + i % 90));
-        insert.bind(3, text::Value(u"%1"_s.arg(i % 20, 2, 10, QChar(u'0'))));
-        if (insert.execute().isError())
+        if (insert.bind(0, text::Value(u"%1"_s.arg(i, 8, 10, QChar(u'0')))).isError()
+            || insert.bind(1, text::Value(u"住户%1"_s.arg(i))).isError()
+            || insert.bind(2, text::Value(60.0 + i % 90)).isError()
+            || insert.bind(3, text::Value(u"%1"_s.arg(i % 20, 2, 10, QChar(u'0')))).isError()
+            || insert.execute().isError())
             return false;
     }
     insert.finalize();

@@ -57,7 +57,10 @@ void pick(benchmark::State& state, const householders::PickFilter& filter)
             return;
         }
         listed = list.recordCount();
-        list.moveLast();
+        if (list.moveLast().isError()) {
+            state.SkipWithError("the list does not move to its last row");
+            return;
+        }
         QString last = list.value(householders::CodeColumn).toText();
         benchmark::DoNotOptimize(last);
     }

@@ -11,6 +11,7 @@
 //   bench_payment_list [householders=100000]
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/painted_before.h"
 #include "generator/session_on_set.h"
@@ -94,7 +95,7 @@ bench::ChildResult settle(const QString& file, int period, payments::ListAction 
     const payments::SettleResult settled = payments::settleListed(connection, request, scope);
     result.seconds = clock.wallSeconds();
     result.ok = !settled.error.isError();
-    connection.close();
+    bench::exitOnError(connection.close(), u"close"_s);
     sqlite3* db = nullptr;
     if (sqlite3_open(file.toStdString().c_str(), &db) == SQLITE_OK)
         result.checksum = checksum(db);

@@ -23,6 +23,7 @@
 #include "generator/stored_checksum.h"
 #include "generator/usage.h"
 #include "payments/payment_race.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/currency_rounding.h"
 #include "platform/text/local_time_zone.h"
@@ -59,7 +60,7 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
                      connection)
                .isError())
         return codes;
-    for (; !rows.eof() && int(codes.size()) < count; rows.moveNext())
+    for (; !rows.eof() && int(codes.size()) < count; db::nextRow(rows))
         codes.push_back(rows.value(0).toText());
     return codes;
 }

@@ -136,7 +136,7 @@ Marked markInWindow(const QString& file)
             m.seconds = markAll.wallSeconds();
             const bench::Stopwatch moves;
             for (long long position = 0; position < m.rows; position += spacingOf(m.rows)) {
-                list.setBookmark(list.bookmarkAt(position));
+                bench::exitOnError(list.setBookmark(list.bookmarkAt(position)), u"move"_s);
                 window.toolCommand(u"选择"_s);
             }
             m.moveSeconds = moves.wallSeconds();

@@ -1,5 +1,6 @@
 // The SQL shell printing 100,000 rows of text, numbers and Nulls, most cells
 // with nothing to escape, some with a tab or a line break.
+#include "generator/exit_on_error.h"
 #include "sql_shell.h"
 
 #include "generator/bench_size.h"
@@ -33,10 +34,10 @@ void ShellPrintsHundredThousandRows(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"shell.ZQ"_s);
-    db::Connection::createFile(path);
+    bench::exitOnError(db::Connection::createFile(path), u"create"_s);
     {
         db::Connection native(db::nativeSqlite());
-        native.openFile(path);
+        bench::exitOnError(native.openFile(path), u"open"_s);
         run(native,
             u"CREATE TABLE 行 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(40) COLLATE NOCASE, "
             "备注 MEMO COLLATE NOCASE, 金额 CURRENCY, 数量 LONG)"_s);
@@ -47,7 +48,7 @@ void ShellPrintsHundredThousandRows(benchmark::State& state)
                   "i / 8.0, i FROM n"_s);
     }
     db::Connection connection;
-    connection.openFile(path);
+    bench::exitOnError(connection.openFile(path), u"open"_s);
     QString script = u"SELECT * FROM 行\n"_s;
     for (auto _ : state) {
         QTextStream in(&script, QIODevice::ReadOnly);

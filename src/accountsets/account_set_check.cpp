@@ -46,7 +46,8 @@ const QList<std::pair<QString, QStringList>>& templateColumns()
             return read;
         for (const QString& table : schema::templateTableNames()) {
             QStringList columns;
-            readColumns(memory, table, columns);
+            if (readColumns(memory, table, columns).isError())
+                return QList<std::pair<QString, QStringList>>();
             read.append({table, columns});
         }
         return read;

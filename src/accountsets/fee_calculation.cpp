@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/format.h"
@@ -63,7 +64,7 @@ QString readItems(db::Connection& connection, const QString& where, std::vector<
             rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s, connection);
         error.isError())
         return error.description;
-    for (; !rows.eof(); rows.moveNext())
+    for (; !rows.eof(); db::nextRow(rows))
         items.push_back({rows.value(u"取费代码"_s).toText(), db::bracketedName(rows.value(u"取费代码"_s).toText()),
                          rows.value(u"取费名称"_s).toText(), rows.value(u"数据类型"_s).toText(),
                          rows.value(u"取值"_s).toText()});
@@ -103,7 +104,7 @@ QString failingHouseholder(db::Connection& connection, const QString& sql, const
                       db::CursorType::ForwardOnly, db::LockType::ReadOnly)
                 .isError())
             return {};
-        for (; !read.eof(); read.moveNext())
+        for (; !read.eof(); db::nextRow(read))
             householders.emplace_back(read.value(0).toText(), read.value(1).toText());
     }
     const auto failsOn = [&](size_t first, size_t last) {
@@ -170,10 +171,10 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     db::Recordset values;
     db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows,
                                     connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-    for (; !error.isError() && !values.eof(); values.moveNext()) {
+    for (; !error.isError() && !values.eof(); error = values.moveNext()) {
         const text::Value v = values.value(0);
         if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= MoneyLimit))
-            error = db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s);
+            return db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s).description;
     }
     return error.isError() ? error.description : QString();
 }
@@ -217,7 +218,7 @@ QString checkChargeSum(db::Connection& connection, const QString& code, const QS
     db::DbError error = rows.open(u"SELECT 用户编号, 期初结余, "_s + terms.join(u", "_s) + u" FROM "_s
                                       + FeeWithApportionedView + calculatedRowsSql(settings.currentPeriod),
                                   connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-    for (; !error.isError() && !rows.eof(); rows.moveNext()) {
+    for (; !error.isError() && !rows.eof(); error = rows.moveNext()) {
         const auto number = [&](int i) { return rows.value(i).isNull() ? 0.0 : text::val(rows.value(i).toText()); };
         double charge = 0;
         for (int i = 2; i < rows.fieldCount(); ++i)
@@ -318,7 +319,7 @@ std::optional<QStringList> FeeCalculation::apportionedViewNames()
     db::Recordset rows;
     if (rows.open(u"SELECT 取费代码 FROM MM分摊收费项目"_s, connection_).isError())
         return std::nullopt;
-    for (; !rows.eof(); rows.moveNext())
+    for (; !rows.eof(); db::nextRow(rows))
         names << rows.value(0).toText();
     return names;
 }

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 #include "services/work_points.h"
@@ -42,7 +43,7 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
     if (error.isError())
         return error.description;
     static const QRegularExpression itemCode(u"^[0-9]{2}$"_s);
-    for (; !items.eof(); items.moveNext()) {
+    for (; !items.eof(); db::nextRow(items)) {
         const QString code = items.value(0).toText();
         if (!itemCode.match(code).hasMatch())
             return u"取费代码“%1”无效。"_s.arg(code);

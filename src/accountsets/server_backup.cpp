@@ -96,7 +96,7 @@ QString ServerSetStore::keepYearEndCopy(QString& copy)
 
 void ServerSetStore::dropYearEndCopy(const QString& copy)
 {
-    db::dropServerDatabase(server_, copy);
+    (void)db::dropServerDatabase(server_, copy); // after a failed closing, the failure told
 }
 
 } // namespace wy::accountsets

@@ -257,7 +257,7 @@ ServerRestore restoreServerSet(const QString& server, const QString& backupPath,
             failure = SetInUse + services::CrLf + error.description;
     }
     if (!failure.isEmpty()) {
-        db::dropServerDatabase(server, restoring);
+        (void)db::dropServerDatabase(server, restoring); // the failure is the one told
         return {failure, {}};
     }
     return {{}, kept, unsealed.state == UnsealedBackup::State::Verified};

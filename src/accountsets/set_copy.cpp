@@ -373,7 +373,7 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
             failure = saidOf(error);
     }
     if (!failure.isEmpty())
-        target.rollbackTrans();
+        (void)target.rollbackTrans(); // the failure is the one told
     return failure;
 }
 
@@ -430,7 +430,7 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     if (tables.isEmpty())
         if (const db::DbError error = db::readHoldsLayerObjects(probe, leftoverTaken); error.isError())
             return saidOf(error);
-    probe.close();
+    (void)probe.close(); // it only read: a failed close loses nothing
     if (!tables.isEmpty()) {
         if (containsName(tables, u"MMAisSet"_s))
             return {u"目标数据库中已有帐套，不能覆盖"_s,
@@ -447,7 +447,7 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     else
         failure = copyWithin(copy, target, true, version, tallies);
     if (!failure.isEmpty() && made) {
-        target.close();
+        (void)target.close(); // a close that fails shows in the drop's error
         if (const db::DbError error = store->drop(); error.isError())
             failure = withCause(failure,
                                 withCause({u"删除刚建立的数据库失败"_s,

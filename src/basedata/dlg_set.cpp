@@ -89,7 +89,8 @@ dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     build();
-    connect(&timer1_, &QTimer::timeout, this, &dlgSet::refreshList);
+    // A refresh of the timer's that fails is tried again at the next tick.
+    connect(&timer1_, &QTimer::timeout, this, [this] { (void)refreshList(); });
 }
 
 dlgSet::~dlgSet()
@@ -169,7 +170,7 @@ void dlgSet::build()
 
     cmdRefresh_ = new QPushButton(u"刷新"_s, this);
     cmdRefresh_->setToolTip(u"刷新网格数据"_s);
-    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::refreshList);
+    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::refreshListTelling);
 }
 
 QString dlgSet::resultSlot() const
@@ -520,14 +521,22 @@ void dlgSet::filterChosen(int index)
     layoutWindow();
 }
 
-void dlgSet::refreshList()
+void dlgSet::refreshListTelling()
+{
+    if (const db::DbError error = refreshList(); error.isError())
+        ui::msgBox(u"刷新失败！"_s + crlf() + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   windowTitle());
+}
+
+db::DbError dlgSet::refreshList()
 {
     widgets::TimerPause pause(timer1_);
     const int top = grid_->topRow();
     widgets::RedrawGuard redraw(grid_);
-    model_->requeryKeepingRow(keyColumnsOf(list_));
+    const db::DbError error = model_->requeryKeepingRow(keyColumnsOf(list_));
     formatGrid();
     grid_->setTopRow(top);
+    return error;
 }
 
 int dlgSet::findGridRow(QString& code, QString& area, int areaColumn) const

@@ -54,8 +54,11 @@ public:
 
     void loadListDef();
     void formatGrid();
-    // The refresh of the timer and the button 刷新.
-    void refreshList();
+    // The refresh of the timer and the button 刷新: reads the list again on
+    // its row; a failure leaves the rows as they were.
+    db::DbError refreshList();
+    // The same for the button 刷新 and after a write: a failure is told.
+    void refreshListTelling();
 
 private:
     void build();

@@ -103,7 +103,7 @@ int dlgSet::duplicateRow()
 
 void dlgSet::showRecord()
 {
-    refreshList();
+    refreshListTelling();
     const int row = duplicateRow();
     if (row >= 0)
         grid_->setCurrentRow(row);
@@ -223,7 +223,7 @@ void dlgSet::deleteRecord()
     const RecordOutcome outcome = writer.remove(cells);
     if (!outcome.saved())
         ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Critical, listTitle_ + u"设置-删除"_s);
-    refreshList();
+    refreshListTelling();
 }
 
 } // namespace wy::basedata

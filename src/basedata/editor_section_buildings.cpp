@@ -3,6 +3,7 @@
 #include "basedata/dlg_set_dlg.h"
 #include "basedata/editor_sections.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 
@@ -63,7 +64,7 @@ QString buildBuildingSection(dlgSet_Dlg& editor)
         return error.description;
     const QString stored = editor.field(2)->text().trimmed();
     int chosen = -1;
-    for (; !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); db::nextRow(rs)) {
         const QString code = rs.value(u"区号"_s).toText();
         areas->addItem(codeListItem(code, rs.value(u"名称"_s).toText(), kAreaCodeWidth));
         if (code.trimmed() == stored)
@@ -91,7 +92,7 @@ QString buildHouseholderTypeSection(dlgSet_Dlg& editor)
     editor.setupFields(fields);
 
     QHash<QString, QString> priceNames;
-    for (; !names.eof(); names.moveNext())
+    for (; !names.eof(); db::nextRow(names))
         priceNames.insert(names.value(u"单价代码"_s).toText(), names.value(u"单价名称"_s).toText());
     const int gap = ui::TwipsScale::of(&editor).toPixels(100);
     for (int k = 1; k <= 9; ++k) {

@@ -4,6 +4,7 @@
 #include "basedata/dlg_set_dlg.h"
 #include "basedata/editor_sections.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
 #include "session/ais_connection.h"
@@ -45,7 +46,7 @@ QString buildChargeToSection(dlgSet_Dlg& editor)
         error.isError())
         return error.description;
     int chosen = -1;
-    for (; !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); db::nextRow(rs)) {
         const QString code = rs.value(u"取费代码"_s).toText();
         items->addItem(u"("_s + code + u")"_s + rs.value(u"取费名称"_s).toText());
         if (code == box->text())

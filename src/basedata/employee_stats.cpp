@@ -21,11 +21,14 @@ db::DbError loadEmployeeStats(db::Connection& connection, widgets::FlexGridModel
     grid.setFixedRows(1);
     grid.setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     long long total = 0;
-    for (; !stats.eof(); stats.moveNext()) {
+    db::DbError moved;
+    for (; !moved.isError() && !stats.eof(); moved = stats.moveNext()) {
         const long long count = stats.value(1).asInteger();
         total += count;
         grid.addItem(stats.value(0).toText() + u'\t' + QString::number(count));
     }
+    if (moved.isError())
+        return moved;
     constexpr int GapTwips = 80;
     grid.addItem(QString());
     grid.setRowHeightTwips(grid.rows() - 1, GapTwips);

@@ -1,6 +1,7 @@
 #include "basedata/fee_item_users.h"
 
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "services/text_helpers.h"
 
 namespace wy::basedata {
@@ -21,7 +22,7 @@ bool collectUsers(db::Connection& connection, const QString& sql, const QString&
             *error = failed.description;
         return false;
     }
-    for (; !rs.eof(); rs.moveNext())
+    for (; !rs.eof(); db::nextRow(rs))
         for (int i = 2; i < rs.fieldCount(); ++i)
             if (expressionNamesItem(rs.value(i).toText(), code)) {
                 users << describe(rs.value(0).toText(), rs.value(1).toText());

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "services/program_info.h"
 
 #include <QHash>
@@ -366,7 +367,7 @@ db::DbError fillUnitPriceCaptions(db::Connection& connection, ListDefinition& li
     if (db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码"_s, connection); error.isError())
         return error;
     constexpr int FirstPriceColumn = 3;
-    for (int k = 0; !names.eof(); ++k, names.moveNext()) {
+    for (int k = 0; !names.eof(); ++k, db::nextRow(names)) {
         if (FirstPriceColumn + k >= int(list.columns.size()))
             return db::DbError::make(db::ErrorCategory::Other, u"单价项目多于九个。"_s);
         QString caption = u"["_s + names.value(u"单价代码"_s).toText() + u"]"_s;

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/write_steps.h"
 #include "platform/print/print_surface.h"
 #include "platform/text/format.h"
@@ -170,11 +171,11 @@ void CustomBillDrawer::run()
         const long long periodCode = period.trimmed().toLongLong(&isNumber);
         if (!isNumber)
             throw BillFailure{u"报表打印失败！\r\n类型不匹配"_s};
-        fees_.find(u"用户编号='%1'"_s.arg(services::FixQuote(setting("用户编号", ""))));
+        check(fees_.find(u"用户编号='%1'"_s.arg(services::FixQuote(setting("用户编号", "")))));
         if (!fees_.eof())
-            fees_.find(u"期间="_s + QString::number(periodCode));
+            check(fees_.find(u"期间="_s + QString::number(periodCode)));
         if (fees_.eof())
-            fees_.moveFirst();
+            db::firstRow(fees_);
     }
     evaluator_.rs = &feeRow_;
     readStyles();
@@ -183,7 +184,7 @@ void CustomBillDrawer::run()
     surface_.killDoc();
     surface_.font = bodyFont_;
     remarkBytes_ = int(1060 / double(surface_.textWidth(u"A"_s)));
-    for (; !fees_.eof(); fees_.moveNext())
+    for (; !fees_.eof(); db::nextRow(fees_))
         printBill();
 }
 
@@ -230,14 +231,14 @@ void CustomBillDrawer::readStyles()
     db::Recordset main;
     check(main.open(u"SELECT * FROM MM打印样式主体 WHERE 状态="_s + inUse + u" ORDER BY 行号"_s, connection_,
                     db::CursorType::Dynamic, db::LockType::ReadOnly));
-    for (; !main.eof(); main.moveNext())
+    for (; !main.eof(); db::nextRow(main))
         items_.push_back({int(main.value(u"行号"_s).asInteger()), textOf(main, u"说明"_s), textOf(main, u"项目"_s),
                           services::NzField(main.field(u"X坐标"_s)).asDouble(),
                           services::NzField(main.field(u"Y坐标"_s)).asDouble()});
     db::Recordset fees;
     check(fees.open(u"SELECT * FROM MM打印样式 WHERE 状态="_s + inUse + u" ORDER BY 行号"_s, connection_,
                     db::CursorType::Dynamic, db::LockType::ReadOnly));
-    for (; !fees.eof(); fees.moveNext()) {
+    for (; !fees.eof(); db::nextRow(fees)) {
         FeeLine line;
         line.lineNo = int(fees.value(u"行号"_s).asInteger());
         for (int column = 0; column < 8; ++column)

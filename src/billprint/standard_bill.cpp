@@ -7,6 +7,7 @@
 #include "expressions/expression_sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/text/numbers.h"
@@ -165,7 +166,7 @@ void BillSetup::addValueItems()
     db::Recordset items;
     openItems(items, u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数值' ORDER BY 计算顺序"_s);
     int y = control("Line3").top + 30;
-    for (; !items.eof(); items.moveNext()) {
+    for (; !items.eof(); db::nextRow(items)) {
         place(nextSpareLabel(), 1, y).caption = services::NzField(items.field(u"取费名称"_s)).toText();
         ReportControl& value = place(nextSpareText(), 2, y);
         value.dataField = services::NzField(items.field(u"取费代码"_s)).toText();
@@ -197,7 +198,7 @@ void BillSetup::addChargedItems()
               u"Select * from MM收费项目 WHERE 缴费否="_s + QString::number(services::DBTrue)
                   + u" and 数据类型<>'是否'  ORDER BY 计算顺序"_s);
     int y = control("Line3").top + 30;
-    for (; !items.eof(); items.moveNext()) {
+    for (; !items.eof(); db::nextRow(items)) {
         const QString expression = services::NzField(items.field(u"取值"_s)).toText();
         place(nextSpareLabel(), 4, y).caption = services::NzField(items.field(u"取费名称"_s)).toText();
         if (expression.contains(u"单价"_s)) {
@@ -280,7 +281,7 @@ void BillSetup::run()
     quantitySources_ = {u"建筑面积"_s};
     db::Recordset quantities;
     openItems(quantities, u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"_s);
-    for (; !quantities.eof(); quantities.moveNext())
+    for (; !quantities.eof(); db::nextRow(quantities))
         quantitySources_ << services::NzField(quantities.field(u"取费代码"_s)).toText();
 
     addValueItems();

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "services/nz_field.h"
 
 namespace wy::feeentry {
@@ -31,7 +32,7 @@ QString readFeeItemLists(db::Connection& connection, const FeeEntryVariant& vari
         error.isError())
         return error.description;
     const bool apportionedApart = !variant.itemCondition.isEmpty();
-    for (; !rows.eof(); rows.moveNext()) {
+    for (; !rows.eof(); db::nextRow(rows)) {
         FeeItem item;
         item.code = textOf(rows, u"取费代码"_s);
         item.name = textOf(rows, u"取费名称"_s);
@@ -76,7 +77,7 @@ QString readAuxCharges(db::Connection& connection, std::vector<AuxCharge>& charg
                                             db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError())
         return error.description;
-    for (; !rows.eof(); rows.moveNext())
+    for (; !rows.eof(); db::nextRow(rows))
         charges.push_back({textOf(rows, u"取费代码"_s), textOf(rows, u"取费名称"_s),
                            rows.value(u"取值"_s).isNull() ? QString() : rows.value(u"取值"_s).toText()});
     return {};

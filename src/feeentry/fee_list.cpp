@@ -51,12 +51,12 @@ bool FeeList::returnTo(const RowKey& key)
         QStringList criteria;
         for (const auto& [column, value] : key)
             criteria << column + u"='"_s + services::FixQuote(value) + u"'"_s;
-        rows_->moveFirst();
-        found = !rows_->find(criteria.join(u" AND "_s)).isError() && !rows_->eof();
+        found = !rows_->moveFirst().isError() && !rows_->find(criteria.join(u" AND "_s)).isError() && !rows_->eof();
     }
     if (!found && rows_->recordCount() > 0) {
-        rows_->moveLast();
-        rows_->moveNext();
+        // Past the last row; a move that fails stays on a row the list shows.
+        (void)rows_->moveLast();
+        (void)rows_->moveNext();
     }
     return found;
 }
@@ -72,9 +72,10 @@ void FeeList::stepOn()
 {
     if (!hasRow())
         return;
-    rows_->moveNext();
+    // A move that fails stays on its row.
+    (void)rows_->moveNext();
     if (rows_->eof() && rows_->recordCount() > 0)
-        rows_->moveLast();
+        (void)rows_->moveLast();
 }
 
 } // namespace wy::feeentry

@@ -74,7 +74,11 @@ dlgWY::dlgWY()
 
     cmdRefresh_ = new QPushButton(u"刷新"_s, this);
     cmdRefresh_->setToolTip(u"刷新网格数据"_s);
-    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgWY::refresh);
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] {
+        if (const db::DbError error = refresh(); error.isError())
+            ui::msgBox(u"刷新失败！\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                       windowTitle());
+    });
 
     model_ = new widgets::RecordsetTableModel(this);
     grid_ = new widgets::GridView(this);
@@ -92,7 +96,8 @@ dlgWY::dlgWY()
         wyPara()[1] = u"CANCEL"_s;
         reject();
     });
-    connect(&timer1_, &QTimer::timeout, this, &dlgWY::refresh);
+    // A refresh of the timer's that fails is tried again at the next tick.
+    connect(&timer1_, &QTimer::timeout, this, [this] { (void)refresh(); });
 }
 
 dlgWY::~dlgWY()
@@ -158,7 +163,7 @@ void dlgWY::load()
 void dlgWY::fillAreas()
 {
     std::vector<widgets::CodeItem> items;
-    widgets::readAreaItems(session::AisConn(), items); // a failure leaves the item for all areas
+    (void)widgets::readAreaItems(session::AisConn(), items); // a failure leaves the item for all areas
     cbo_[0]->clear();
     int chosen = 0;
     for (const widgets::CodeItem& item : items) {
@@ -263,16 +268,17 @@ void dlgWY::fitColumnsToRowsInView()
             model_->setColumnWidthTwips(c, int(scale.toTwips(fit)));
 }
 
-void dlgWY::refresh()
+db::DbError dlgWY::refresh()
 {
     if (!list_)
-        return;
+        return {};
     widgets::TimerPause pause(timer1_);
     const int top = grid_->topRow();
     widgets::RedrawGuard redraw(grid_);
-    list_->requery();
+    const db::DbError error = list_->requery();
     formatGrid();
     grid_->setTopRow(top);
+    return error;
 }
 
 void dlgWY::pick()

@@ -48,7 +48,8 @@ public:
 
     // The buttons 筛选>>> and 刷新, and a pick of the current row.
     void query();
-    void refresh();
+    // Reads the list again; a failure leaves the rows as they were.
+    db::DbError refresh();
     void pick();
     // The record row whose code is the given one (trimmed), -1 when none.
     int findCodeRow(const QString& code) const;

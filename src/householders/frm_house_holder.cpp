@@ -362,12 +362,13 @@ void FrmHouseHolder::reread()
     if (!openHouseholderQuery(shownPeriod_))
         return;
     rereading_ = true;
-    list_->moveFirst();
+    // Back on the householder shown; a move that fails stays on a row the list shows.
+    (void)list_->moveFirst();
     if (!code.isEmpty())
-        list_->find(u"用户编号"_s, db::FindOp::Equal, text::Value(code));
+        (void)list_->find(u"用户编号"_s, db::FindOp::Equal, text::Value(code));
     else if (!list_->eof()) {
-        list_->moveLast();
-        list_->moveNext();
+        (void)list_->moveLast();
+        (void)list_->moveNext();
     }
     rereading_ = false;
     showHouseholder();
@@ -593,8 +594,9 @@ bool FrmHouseHolder::beginAdd()
 {
     timer1_.stop();
     if (list_ && list_->recordCount() > 0) {
-        list_->moveLast();
-        list_->moveNext();
+        // Off the rows while a householder is added; a move that fails stays on its row.
+        (void)list_->moveLast();
+        (void)list_->moveNext();
     }
     reattach_ = false;
     panel_->clearFields();
@@ -623,7 +625,7 @@ void FrmHouseHolder::endEdit()
         mode_ = Browse;
         reread();
         if (list_ && list_->recordCount() > 0)
-            list_->moveLast();
+            (void)list_->moveLast(); // the rows are counted: the move reads nothing
     }
     if (refreshInterval_ > 0)
         timer1_.start(refreshInterval_);
@@ -712,8 +714,9 @@ bool FrmHouseHolder::saveHouseholder()
     mode_ = Browse;
     if (openHouseholderQuery(shownPeriod_)) {
         rereading_ = true;
-        list_->moveFirst();
-        list_->find(u"用户编号"_s, db::FindOp::Equal, text::Value(fields.number));
+        // On the householder saved; a move that fails stays on a row the list shows.
+        (void)list_->moveFirst();
+        (void)list_->find(u"用户编号"_s, db::FindOp::Equal, text::Value(fields.number));
         rereading_ = false;
     }
     mode_ = mode;
@@ -736,7 +739,7 @@ bool FrmHouseHolder::deleteHouseholder(DeleteScope scope)
     if (!seekHouseholder(u"NEXT"_s, {}))
         seekHouseholder(u"PREV"_s, {});
     if (currentValue(u"用户编号"_s) == code) // the only householder listed
-        list_->moveNext();
+        (void)list_->moveNext();             // the list is read again after the delete, whatever the move did
     rereading_ = false;
     const QString failure = householders::deleteHouseholder(session::AisConn(), code, shownPeriod_, scope);
     mode_ = Browse;

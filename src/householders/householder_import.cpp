@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/numbers.h"
 #include "services/text_helpers.h"
@@ -29,13 +30,6 @@ const std::array<QString, ImportColumnCount>& importColumnNames()
         u"FHouseTypeNo"_s, u"房型"_s,     u"概况"_s,     u"备注"_s, u"楼层"_s, u"建筑面积"_s,
     };
     return names;
-}
-
-QStringList accountSetTables(db::Connection& connection)
-{
-    QStringList tables;
-    db::readTableNames(connection, tables);
-    return tables;
 }
 
 namespace {
@@ -222,7 +216,13 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
             QString::number(spec.period), QString::number(spec.shownPeriod));
         return result;
     }
-    if (!accountSetTables(connection).contains(spec.table, Qt::CaseInsensitive)) {
+    // The tables of the set are the only names a source may take.
+    QStringList tables;
+    if (const db::DbError error = db::readTableNames(connection, tables); error.isError()) {
+        result.failure = u"打开导入表失败\n\r"_s + error.description;
+        return result;
+    }
+    if (!tables.contains(spec.table, Qt::CaseInsensitive)) {
         result.failure = u"打开导入表失败\n\r没有名为“%1”的表。"_s.arg(spec.table);
         return result;
     }
@@ -247,7 +247,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
 
     db::WriteSteps steps(connection, u"程序更新收费数据表失败，请稍后在更新！"_s,
                          session::shownPeriodGuard(spec.shownPeriod), StepSeparator);
-    for (; !steps.failed() && !source.eof(); source.moveNext()) {
+    for (; !steps.failed() && !source.eof(); db::nextRow(source)) {
         std::array<QString, ImportColumnCount> values;
         for (int k = 0; k < ImportColumnCount && !steps.failed(); ++k) {
             QString error;

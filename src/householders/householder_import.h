@@ -48,9 +48,6 @@ struct ImportResult {
     QString failure; // empty when committed
 };
 
-// The tables of the set, the only names a source may take.
-QStringList accountSetTables(db::Connection& connection);
-
 ImportResult runImport(db::Connection& connection, const ImportSpec& spec);
 
 } // namespace wy::householders

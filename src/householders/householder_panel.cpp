@@ -3,6 +3,7 @@
 #include "householders/householder_pick_query.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -162,7 +163,7 @@ QString HouseholderPanel::prepare(db::Connection& connection)
         error.isError())
         return u"打开用户类型表失败！\r\n"_s + error.description;
     lists_[ListType]->clear();
-    for (; !types.eof(); types.moveNext()) // Null shows as empty text
+    for (; !types.eof(); db::nextRow(types)) // Null shows as empty text
         lists_[ListType]->addItem(
             codeListItem(types.value(0).toText(), types.value(1).toText(), ListCodeWidth[ListType]));
     lists_[ListType]->setCurrentIndex(-1);

@@ -3,6 +3,7 @@
 
 #include "payments/uncalculated_rows.h"
 #include "platform/db/query_only.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 
 using namespace Qt::StringLiterals;
@@ -52,11 +53,11 @@ db::DbError CashierBill::load(db::Connection& connection, const QString& code, i
         rows_.open(openRowsQuery(code, currPeriod), connection, db::CursorType::Static, db::LockType::ReadOnly);
     if (error.isError())
         return error;
-    for (rows_.moveFirst(); !rows_.eof(); rows_.moveNext()) {
+    for (db::firstRow(rows_); !rows_.eof(); db::nextRow(rows_)) {
         bill_.push_back(billRowOf(rows_));
         flags_.push_back(bill_.back().isPaid());
     }
-    rows_.moveFirst();
+    db::firstRow(rows_);
     if (!rows_.eof())
         name_ = rows_.value(u"用户名称"_s).toText().trimmed();
     for (const BillRow& row : bill_) {

@@ -15,6 +15,7 @@
 #include "payments/shown_row.h"
 #include "payments/uncalculated_rows.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
@@ -303,8 +304,9 @@ void FrmJFMan::fillAreas()
     cbo_[0]->clear();
     cbo_[0]->addItem(u"    |全部区域"_s);
     db::Recordset areas;
-    areas.open(u"SELECT * FROM MM区域 ORDER BY 区号"_s, session::AisConn(), db::CursorType::ForwardOnly);
-    for (; areas.isOpen() && !areas.eof(); areas.moveNext())
+    // A failure leaves the item for all areas, as in the other windows' area lists.
+    (void)areas.open(u"SELECT * FROM MM区域 ORDER BY 区号"_s, session::AisConn(), db::CursorType::ForwardOnly);
+    for (; areas.isOpen() && !areas.eof(); db::nextRow(areas))
         cbo_[0]->addItem(areas.value(u"区号"_s).toText().leftJustified(4, u' ', true) + u'|'
                          + areas.value(u"名称"_s).toText());
     cbo_[0]->setCurrentIndex(0);
@@ -318,9 +320,10 @@ void FrmJFMan::fillBuildings()
     const QString area = cbo_[0]->currentText().left(4).trimmed();
     if (!area.isEmpty()) {
         db::Recordset buildings;
-        buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u'\'', session::AisConn(),
-                       db::CursorType::ForwardOnly);
-        for (; buildings.isOpen() && !buildings.eof(); buildings.moveNext())
+        // A failure leaves the item for all buildings, as in the other windows' building lists.
+        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u'\'',
+                             session::AisConn(), db::CursorType::ForwardOnly);
+        for (; buildings.isOpen() && !buildings.eof(); db::nextRow(buildings))
             cbo_[1]->addItem(buildings.value(u"楼号"_s).toText().leftJustified(4, u' ', true) + u'|'
                              + buildings.value(u"名称"_s).toText());
     }
@@ -458,9 +461,10 @@ void FrmJFMan::refreshList()
     if (!openList())
         return;
     busy_ = true;
-    list_.find(u"期间"_s, db::FindOp::Equal, period);
+    // Back on the row shown; a find that fails leaves the list on a row it shows.
+    (void)list_.find(u"期间"_s, db::FindOp::Equal, period);
     if (!list_.eof())
-        list_.find(u"用户编号"_s, db::FindOp::Equal, code);
+        (void)list_.find(u"用户编号"_s, db::FindOp::Equal, code);
     busy_ = false;
     refreshStatus();
 }
@@ -672,17 +676,17 @@ bool FrmJFMan::seekRecord(const QString& value, const QString& field)
     if (value == u"PREV"_s)
         return list_.bof() || !list_.movePrevious().isError();
     const db::Bookmark here = list_.bookmark();
-    list_.moveFirst();
-    if (field == u"联系电话"_s)
-        list_.find(field, db::FindOp::Like, u'%' + value + u'%');
-    else
-        list_.find(field, db::FindOp::Equal, value);
-    if (!list_.eof())
+    db::DbError error = list_.moveFirst();
+    if (!error.isError())
+        error = field == u"联系电话"_s ? list_.find(field, db::FindOp::Like, u'%' + value + u'%')
+                                       : list_.find(field, db::FindOp::Equal, value);
+    if (!error.isError() && !list_.eof())
         return true;
+    // Back where it was; a move that fails stays on its row.
     if (here.isValid())
-        list_.setBookmark(here);
+        (void)list_.setBookmark(here);
     else
-        list_.moveLast();
+        (void)list_.moveLast();
     return false;
 }
 
@@ -996,7 +1000,14 @@ bool FrmJFMan::markAll(const QString& key)
     }
     // Read at once where it cannot be read apart.
     std::vector<db::Bookmark> found;
-    list_.bookmarksWhere(u"缴纳否"_s, db::FindOp::Equal, text::Value(u"Y"_s), found);
+    if (const db::DbError error = list_.bookmarksWhere(u"缴纳否"_s, db::FindOp::Equal, text::Value(u"Y"_s), found);
+        error.isError()) {
+        // Nothing is marked from a read that failed: the unpaid rows would be every row.
+        ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   ListTitle);
+        showMarks();
+        return true;
+    }
     const db::BookmarkSet paidRows = db::BookmarkSet::of(std::move(found));
     const db::BookmarkSet marked =
         paid ? paidRows : paidRows.complementWithin(list_.bookmarksBetween(0, list_.recordCount() - 1));

@@ -446,9 +446,9 @@ db::DbError readListed(db::Connection& connection, const ListScope& scope, const
                        std::vector<BillRow>& rows)
 {
     db::Recordset listed;
-    const db::DbError error = listed.open(listQuery(scope, QString(), extra), connection, db::CursorType::ForwardOnly,
-                                          db::LockType::ReadOnly);
-    for (; !error.isError() && !listed.eof(); listed.moveNext())
+    db::DbError error = listed.open(listQuery(scope, QString(), extra), connection, db::CursorType::ForwardOnly,
+                                    db::LockType::ReadOnly);
+    for (; !error.isError() && !listed.eof(); error = listed.moveNext())
         rows.push_back(billRowOf(listed));
     return error;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
@@ -567,7 +568,7 @@ void dlgCtSQL::openConditionEditor(int grid, const QModelIndex& target)
         const int named = editing.nameColumn.isEmpty() ? -1 : list.fieldIndex(editing.nameColumn);
         dataCombo_->clear();
         // A coded record shows its name beside the code; the cell takes the code.
-        for (; shown >= 0 && !list.eof(); list.moveNext()) {
+        for (; shown >= 0 && !list.eof(); db::nextRow(list)) {
             const QString value = list.value(shown).toText();
             dataCombo_->addItem(codeListItemText(value, named < 0 ? QString() : list.value(named).toText()), value);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +31,7 @@ db::DbError readFieldDictionary(db::Connection& connection, const QString& dicti
         const text::Value value = rows.value(index);
         return value.isNull() || value.isEmpty() ? QString() : value.toText();
     };
-    for (; !rows.eof(); rows.moveNext())
+    for (; !rows.eof(); db::nextRow(rows))
         out.fields.push_back({textAt(0), textAt(1).trimmed(), int(rows.value(2).asInteger()),
                               int(rows.value(3).asInteger()), textAt(4).trimmed()});
     return {};

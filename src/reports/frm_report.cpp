@@ -545,7 +545,7 @@ void FrmReport::releaseHolds()
     model_->setRecordset(nullptr);
     state_.commit(ReportBuild{});
     if (session::isWorkingCopyId(state_.repNo)) {
-        session::deleteReportDefinition(session::AisConn(), state_.repNo);
+        (void)session::deleteReportDefinition(session::AisConn(), state_.repNo); // a working copy: kept in memory
         reportSlots().release(state_.repNo);
         state_.repNo = 0;
     }

@@ -82,7 +82,7 @@ QStringList templateViewNames()
 QString makeViews(db::Connection& connection)
 {
     for (const QString& view : createdNames(SchemaScript::TemplateViews, u"VIEW"_s))
-        connection.execute(u"DROP VIEW "_s + view); // a view the set lacks is no failure
+        (void)connection.execute(u"DROP VIEW "_s + view); // a view the set lacks is no failure
     if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
         return failure;
     FeeItemCodes codes;

@@ -1,6 +1,7 @@
 #include "schema/fee_item_schema.h"
 
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "schema/fee_view_rebuild.h"
 #include "schema/statement_runner.h"
@@ -39,7 +40,7 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
         error.isError())
         return error.description;
     std::vector<PendingItem> pending;
-    for (; !rows.eof(); rows.moveNext())
+    for (; !rows.eof(); db::nextRow(rows))
         pending.push_back({rows.value(0).toText(), rows.value(1).toText(), rows.value(2).asInteger(),
                            rows.value(3).toText() == u"货币"_s});
     rows.close();

@@ -1,6 +1,7 @@
 #include "schema/fee_view_rebuild.h"
 
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 #include <vector>
 
@@ -34,7 +35,7 @@ QString readCodes(db::Connection& connection, const QString& itemTable, QStringL
     if (const db::DbError error = items.open(u"SELECT * FROM "_s + itemTable + u" ORDER BY 计算顺序"_s, connection);
         error.isError())
         return error.description;
-    for (; !items.eof(); items.moveNext())
+    for (; !items.eof(); db::nextRow(items))
         codes << items.value(u"取费代码"_s).toText();
     return {};
 }
@@ -44,7 +45,7 @@ QString recreate(db::Connection& connection, const std::vector<FeeView>& views, 
                  FeeView* failedView)
 {
     for (auto view = views.rbegin(); view != views.rend(); ++view)
-        connection.execute(u"DROP VIEW "_s + feeViewName(*view));
+        (void)connection.execute(u"DROP VIEW "_s + feeViewName(*view)); // missing or kept: creating it tells
     for (FeeView view : views) {
         if (const db::DbError error = connection.execute(createFeeViewSql(view, listedCodes(view, codes)));
             error.isError()) {

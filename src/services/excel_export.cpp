@@ -2,6 +2,7 @@
 
 #include "platform/db/ado_types.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/ui/dialogs.h"
 
 #include <QFileInfo>
@@ -176,7 +177,7 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
             numberColumns[std::size_t(i)] = db::isNumberTypeCode(int(columns[entry + 2].asInteger()));
     }
     lxw_row_t row = 1;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext(), ++row) {
+    for (db::firstRow(*rows); !rows->eof(); db::nextRow(*rows), ++row) {
         for (int i = 0; i < fieldCount; ++i) {
             if (const lxw_error error = sheet.cell(row, i, rows->value(i), numberColumns[std::size_t(i)]))
                 return libraryError(error);

@@ -67,7 +67,7 @@ QString OpenAisConn(bool showErrors)
     if (s.aisFile != s.lastAisFile) {
         releaseConnectionHolders();
         if (connection.isOpen())
-            connection.close();
+            (void)connection.close(); // the set left behind: the next open tells its own outcome
         s.connRefCount = 0;
     }
     if (connection.state() != db::ObjectState::Closed) {
@@ -99,7 +99,7 @@ QString CloseAisConn(bool showErrors)
 
 void resetAisConn()
 {
-    session::current().connection().close();
+    (void)session::current().connection().close(); // let go of: nothing waits for its outcome
     session::current().lastAisFile.clear();
 }
 

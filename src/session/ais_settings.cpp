@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "platform/ui/dialogs.h"
@@ -21,7 +22,7 @@ QString readSettingsRow()
         return u"打开帐套信息设置表失败！"_s;
     if (settings.eof() || settings.bof())
         return u"访问帐套信息设置表记录失败！"_s;
-    settings.moveFirst();
+    db::firstRow(settings);
     std::vector<AisSetColumn> columns;
     for (int i = 0; i < settings.fieldCount(); ++i) {
         const db::Field field = settings.field(i);

@@ -5,6 +5,7 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/write_steps.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ db::DbError readReportDefinition(db::Connection& connection, int id, ReportRows&
     const int serial = stored.fieldIndex(u"FSerialNum"_s);
     const int sum = stored.fieldIndex(u"Sum"_s);
     const int groupRule = stored.fieldIndex(u"FGroupRule"_s);
-    for (; !stored.eof(); stored.moveNext()) {
+    for (; !stored.eof(); db::nextRow(stored)) {
         rows.push_back({textOf(stored, node), textOf(stored, example), numberOf(stored, width), textOf(stored, orderNo),
                         textOf(stored, fieldName), textOf(stored, symbol), textOf(stored, logic),
                         int(numberOf(stored, serial)), textOf(stored, sum), textOf(stored, groupRule)});
@@ -218,7 +219,7 @@ db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId
             {Value(firstId), Value(lastId)}, connection);
         error.isError())
         return error;
-    for (; !titles.eof(); titles.moveNext())
+    for (; !titles.eof(); db::nextRow(titles))
         take(int(titles.value(0).asInteger()), textOf(titles, 1));
     return {};
 }

@@ -45,7 +45,7 @@ void resetSession()
     // The connection object stays, so that references to it stay good.
     Session& session = current();
     std::unique_ptr<db::Connection> connection = std::move(session.connection_);
-    connection->close();
+    (void)connection->close(); // let go of: nothing waits for its outcome
     session = Session(std::move(connection));
     session::forgetConnectionHolders();
     forgetWorkingCopies();

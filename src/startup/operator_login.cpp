@@ -1,6 +1,7 @@
 #include "startup/operator_login.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 #include "session/operator_password.h"
@@ -61,7 +62,7 @@ bool OperatorLogin::findOperator(const QString& number)
     if (!operators_.isOpen())
         return false;
     if (operators_.recordCount() != 0)
-        operators_.moveFirst();
+        db::firstRow(operators_);
     const db::DbError error = operators_.find(u"FNO='"_s + services::FixQuote(number) + u"'"_s);
     return !error.isError() && !operators_.eof();
 }

@@ -14,7 +14,7 @@ db::DbError loadOperatorNames(db::Connection& connection, QStringList& names)
     names.clear();
     db::Recordset operators;
     db::DbError error = operators.open(u"Select * From GY_SYSTEM ORDER BY FNO"_s, connection);
-    for (; !error.isError() && !operators.eof(); operators.moveNext())
+    for (; !error.isError() && !operators.eof(); error = operators.moveNext())
         names << operators.value(u"FName"_s).toText();
     operators.close();
     return error;
@@ -27,7 +27,7 @@ db::DbError loadReportTitles(db::Connection& connection, QMap<int, QString>& tit
     db::DbError error =
         reports.open(u"SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"_s, connection,
                      db::CursorType::Static, db::LockType::ReadOnly);
-    for (; !error.isError() && !reports.eof(); reports.moveNext()) {
+    for (; !error.isError() && !reports.eof(); error = reports.moveNext()) {
         const int id = int(reports.value(u"ID"_s).asInteger());
         if (!titles.contains(id))
             titles.insert(id, reports.value(u"Example"_s).toText());

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "services/text_helpers.h"
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,7 @@ db::DbError readItems(db::Connection& connection, const QString& sql, const QStr
         return error;
     const int code = rs.fieldIndex(codeField);
     const int name = rs.fieldIndex(u"名称"_s);
-    for (; !rs.eof(); rs.moveNext())
+    for (; !rs.eof(); db::nextRow(rs))
         items.push_back({rs.value(code).toText(), rs.value(name).toText()}); // Null is empty text
     return {};
 }

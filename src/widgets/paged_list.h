@@ -16,9 +16,8 @@
 //   model->setRecordset(rows.get()); // a RecordsetTableModel asks only for the rows in view
 //
 // Everything a recordset does keeps working: bookmarks and positions, move,
-// find (one pass over the statement, keeping no rows), the model's findRow,
-// update, addNew and delete with the optimistic lock on the values read when
-// the row became current. Filter and sort by opening again with another WHERE
+// find (one pass over the statement, keeping no rows), the model's findRow.
+// Writes go through db::WriteSteps. Filter and sort by opening again with another WHERE
 // or ORDER BY. Rows others change show their new values when first fetched
 // (or fetched again: the list keeps only its latest pages and the current
 // row), rows others add appear after requery(), rows others delete read as Null.

@@ -18,34 +18,38 @@ bool seekRecord(db::Recordset& rows, const QString& value, const QString& column
     // The move words are the callers' own, in capitals: a householder named
     // "top" or "next" is searched like any other name.
     const QString& word = value;
+    db::DbError error;
     if (word == QLatin1String("TOP")) {
-        rows.moveFirst();
+        error = rows.moveFirst();
     } else if (word == QLatin1String("NEXT")) {
         if (!rows.eof())
-            rows.moveNext();
+            error = rows.moveNext();
     } else if (word == QLatin1String("PREV")) {
         if (!rows.bof())
-            rows.movePrevious();
+            error = rows.movePrevious();
     } else if (word == QLatin1String("END")) {
-        rows.moveLast();
+        error = rows.moveLast();
     } else {
         const QString field = column.trimmed();
         if (!seekable.contains(field))
             return false;
-        rows.moveFirst();
-        if (field == u"联系电话"_s)
-            rows.find(field, db::FindOp::Like, text::Value(u"%"_s + value + u'%'));
-        else
-            rows.find(field, db::FindOp::Equal, text::Value(value));
+        error = rows.moveFirst();
+        if (!error.isError() && field == u"联系电话"_s)
+            error = rows.find(field, db::FindOp::Like, text::Value(u"%"_s + value + u'%'));
+        else if (!error.isError())
+            error = rows.find(field, db::FindOp::Equal, text::Value(value));
     }
-    if (!rows.bof() && !rows.eof())
+    if (!error.isError() && !rows.bof() && !rows.eof())
         return true;
+    // Back where it was; a failed move stays on its row, which is where it was.
     if (before)
-        rows.moveFirst();
+        (void)rows.moveFirst();
     else if (after)
-        rows.moveLast();
+        (void)rows.moveLast();
     else
-        rows.setBookmark(mark);
+        (void)rows.setBookmark(mark);
+    if (error.isError())
+        ui::msgBox(u"程序读取数据失败！\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical);
     return false;
 }
 

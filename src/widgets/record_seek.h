@@ -3,7 +3,9 @@
 // list; any other value is looked for from the first row in one of the
 // columns the window lets an operator seek, a telephone number anywhere in
 // 联系电话, any other column whole. When nothing is found the list goes back
-// where it was (to the first or the last row when it was before or after them).
+// where it was (to the first or the last row when it was before or after them);
+// a move or find that cannot read the list (another workstation holding the
+// file) is told to the operator.
 #include "platform/db/recordset.h"
 
 #include <QString>

@@ -39,19 +39,6 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
     if (recordset) {
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
         connect(recordset, &db::Recordset::recordCountArrived, this, &RecordsetTableModel::settleCount);
-        // A change to the rows counts them first, so that the grid learns it against all of them.
-        // (A filler row that becomes a record, or the reverse, leaves the rows as many.)
-        const auto followRecords = [this](long long position) {
-            settleCount();
-            followRows(int(position), rowsToShow() - listRows_);
-        };
-        connect(recordset, &db::Recordset::rowInserted, this, followRecords);
-        connect(recordset, &db::Recordset::rowRemoved, this, followRecords);
-        connect(recordset, &db::Recordset::rowUpdated, this, [this](long long position) {
-            settleCount();
-            if (const QModelIndex at = indexOfRow(int(position), 0); at.isValid())
-                emit dataChanged(at, index(at.row(), columnCount() - 1));
-        });
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
             // A move past the rows shown (to the last, say) needs them counted.
             if (currentRow() >= recordCount())
@@ -356,7 +343,9 @@ int RecordsetTableModel::findRow(const std::vector<std::pair<int, QString>>& cel
         const std::unique_ptr<db::Recordset> finder = recordset_->clone();
         const QString name = recordset_->field(firstField).name();
         const text::Value wanted(cells.front().second);
-        for (finder->find(name, db::FindOp::Equal, wanted); !finder->eof();) {
+        if (finder->find(name, db::FindOp::Equal, wanted).isError())
+            return -1; // as a find that fails further on
+        while (!finder->eof()) {
             const int row = int(finder->currentPosition());
             if (row < 0 || matches(row))
                 return row;
@@ -399,7 +388,8 @@ void RecordsetTableModel::setCurrentRow(int row)
 {
     if (!isRecordRow(row) || row == currentRow())
         return;
-    recordset_->setBookmark(recordset_->bookmarkAt(row));
+    // A record row's bookmark names a row of the list: the move cannot fail.
+    (void)recordset_->setBookmark(recordset_->bookmarkAt(row));
 }
 
 int RecordsetTableModel::rowCount(const QModelIndex& parent) const

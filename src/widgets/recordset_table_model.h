@@ -10,8 +10,8 @@
 // counted its rows shows those it knows (the first screens) and has them
 // counted apart once the grid has drawn them, the rest following on when the
 // count arrives. The
-// model follows the recordset's row signals (requery, added, changed and
-// deleted rows) and its current row, and moves the recordset when the grid's
+// model follows the recordset's row signals (opened, read again, its count
+// arriving) and its current row, and moves the recordset when the grid's
 // current row moves.
 #include "platform/db/recordset.h"
 #include "widgets/grid_column.h"

@@ -117,7 +117,7 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
 TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
 {
     ASSERT_EQ(session::OpenAisConn(false), QString());
-    session::AisConn().close();
+    EXPECT_FALSE(session::AisConn().close().isError());
     ASSERT_TRUE(QFile::rename(folder.filePath(u"fee.ZQ"_s), folder.filePath(u"gone.ZQ"_s)));
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);

@@ -3,6 +3,7 @@
 #include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/server_databases.h"
 #include "support/engine_account_set.h"
 #include "support/template_account_set.h"
@@ -62,7 +63,7 @@ CarriedRows readRows(const QString& path, const QString& sql)
     db::Recordset rs;
     if (rs.open(sql, connection).isError())
         return rows;
-    for (; !rs.eof(); rs.moveNext())
+    for (; !rs.eof(); wy::db::nextRow(rs))
         rows[rs.value(0).toText()] = {rs.value(1).asCurrency().toString(), rs.value(2).toText()};
     return rows;
 }
@@ -77,7 +78,7 @@ ClosingResult closeOn(db::test::TestEngine engine, const QString& path, const Cl
     if (::testing::Test::HasFatalFailure() || set.open(connection).isError())
         return {u"the set could not be placed"_s};
     const ClosingResult result = PeriodEndClosing(connection).close(request);
-    connection.close();
+    EXPECT_FALSE(connection.close().isError());
     if (set.server().isEmpty())
         return result;
     if (!result.yearEndCopy.isEmpty()) {

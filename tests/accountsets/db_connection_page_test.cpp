@@ -152,7 +152,7 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
     db::Connection owner(db::nativeSqlite());
     ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
     ASSERT_FALSE(owner.execute(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s).isError());
-    owner.close();
+    EXPECT_FALSE(owner.close().isError());
 
     // The same words whatever language libpq and the system speak to the program: in the process's
     // locale the server named by its socket's folder and port, as a workstation on its machine names it,

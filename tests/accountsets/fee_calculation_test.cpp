@@ -1,4 +1,5 @@
 #include "fee_set_fixture.h"
+#include "platform/db/row_pass.h"
 
 #include "accountsets/fee_calculation.h"
 #include "accountsets/fee_expression_sql.h"
@@ -131,7 +132,7 @@ QStringList plainStatements(db::Connection& connection)
     EXPECT_FALSE(items.open(u"SELECT * FROM MM收费项目 ORDER BY 计算顺序"_s, connection).isError());
     QString sum = u"0"_s;
     QStringList nulls;
-    for (; !items.eof(); items.moveNext()) {
+    for (; !items.eof(); wy::db::nextRow(items)) {
         const QString code = items.value(u"取费代码"_s).toText();
         if (!items.value(u"状态"_s).asBool()) {
             nulls << u"["_s + code + u"]=Null"_s;

@@ -5,6 +5,7 @@
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "schema/fee_item_schema.h"
 #include "support/demo_session_fixture.h"
 #include "support/engine_account_set.h"
@@ -56,7 +57,7 @@ protected:
         if (const db::DbError error = rs.open(sql, connection); error.isError())
             return u"error: "_s + error.description;
         QStringList rows;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (; !rs.eof(); wy::db::nextRow(rs)) {
             QStringList cells;
             for (int i = 0; i < rs.fieldCount(); ++i)
                 cells << (rs.value(i).isNull() ? u"Null"_s : rs.value(i).toText());
@@ -122,7 +123,7 @@ protected:
     // opened there instead.
     void place(wy::test::EngineAccountSet& set)
     {
-        connection.close();
+        EXPECT_FALSE(connection.close().isError());
         ASSERT_NO_FATAL_FAILURE(set.place(path));
         const db::DbError opened = set.open(connection);
         ASSERT_FALSE(opened.isError()) << opened.description.toStdString();

@@ -177,7 +177,7 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
         login.closeOperators();
         // A whole period calculated on it gives the demo set's money, through fee views made afresh.
         ASSERT_EQ(calculateFees(connection), QString());
-        connection.close();
+        EXPECT_FALSE(connection.close().isError());
         EXPECT_EQ(comparableTallies(target).at(u"IC交费"_s), calculated);
         EXPECT_EQ(olderBooksValue(target, u"SELECT SUM(应缴金额) FROM 交费"_s),
                   olderBooksValue(SetPlace::file(demo), u"SELECT SUM(应缴金额) FROM 交费"_s));

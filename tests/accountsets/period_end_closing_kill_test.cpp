@@ -167,7 +167,7 @@ TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)
     EXPECT_TRUE(wy::test::waitUntil([&] {
         if (probe.beginTrans().isError())
             return true;
-        probe.rollbackTrans();
+        EXPECT_FALSE(probe.rollbackTrans().isError());
         return closed.load();
     }));
 

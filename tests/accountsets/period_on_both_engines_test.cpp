@@ -8,6 +8,7 @@
 #include "feeentry/fee_row_writer.h"
 #include "payments/payment_save.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/server_databases.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
@@ -49,7 +50,7 @@ MoneyTables moneyOf(db::Connection& connection)
         EXPECT_FALSE(error.isError()) << table.toStdString() << ": " << error.description.toStdString();
         QStringList read;
         std::vector<std::int64_t> stamps;
-        for (; !error.isError() && !rows.eof(); rows.moveNext()) {
+        for (; !error.isError() && !rows.eof(); wy::db::nextRow(rows)) {
             QString others, money;
             for (int i = 0; i < rows.fieldCount(); ++i) {
                 const text::Value value = rows.value(i);
@@ -226,7 +227,7 @@ TEST(PeriodOnBothEngines, AYearOnAServerSetEqualsTheSameYearOnAFileToTheTenThous
         QString yearEndCopy;
         ASSERT_NO_FATAL_FAILURE(OfficeYear(connection).run(yearEndCopy));
         figures[onServer] = moneyOf(connection);
-        connection.close();
+        EXPECT_FALSE(connection.close().isError());
 
         db::Connection copy;
         QString copyConnection;
@@ -237,7 +238,7 @@ TEST(PeriodOnBothEngines, AYearOnAServerSetEqualsTheSameYearOnAFileToTheTenThous
             ASSERT_FALSE(copy.openFile(yearEndCopy).isError());
         }
         copies[onServer] = moneyOf(copy);
-        copy.close();
+        EXPECT_FALSE(copy.close().isError());
         if (onServer) {
             EXPECT_FALSE(db::dropServerDatabase(server.server(), yearEndCopy).isError());
         }

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "schema/statement_runner.h"
 
 #include "support/qstring_printer.h"
@@ -39,7 +40,7 @@ TableDigests tableDigests(const QString& server)
         rows.open(parts.join(u" UNION ALL "_s), native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     EXPECT_FALSE(error.isError()) << error.description.toStdString();
     TableDigests digests;
-    for (; !error.isError() && !rows.eof(); rows.moveNext())
+    for (; !error.isError() && !rows.eof(); wy::db::nextRow(rows))
         digests[rows.value(0).toText()] = rows.value(1).toText();
     EXPECT_EQ(digests.size(), std::size_t(tables.size()));
     return digests;

@@ -192,7 +192,7 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     // Its server session waits on for the lock, whoever is left to hear it: the tool itself is looked for.
     EXPECT_TRUE(wy::test::waitUntil([&] { return !toolRunsOn(u"pg_restore"_s, work); }))
         << "pg_restore ran on without the program";
-    locker.close();
+    EXPECT_FALSE(locker.close().isError());
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(exists(work));
     EXPECT_EQ(tableDigests(server()), before);

@@ -273,7 +273,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
             ASSERT_NE(wy::test::firstValue(other, u"SELECT COUNT(*) FROM \"MM区域\""_s), QString());
         }
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
-        other.close();
+        EXPECT_FALSE(other.close().isError());
         const QString said = dialogs.messages().back().text;
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());

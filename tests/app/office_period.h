@@ -111,7 +111,7 @@ protected:
                                       {u"PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297"_s})
                          .isError());
         growOffice(setup);
-        setup.close();
+        EXPECT_FALSE(setup.close().isError());
         openSession(u"DEMO.ZQ"_s);
     }
     // More householders beside the demo's, for a larger office.

@@ -10,6 +10,7 @@
 #include "payments/list_scope.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "reports/report_build.h"
 #include "reports/report_state.h"
 #include "session/ais_connection.h"
@@ -75,7 +76,7 @@ protected:
         ASSERT_FALSE(ids.open(u"SELECT ID FROM OUTINI GROUP BY ID"_s, session::AisConn(), db::CursorType::ForwardOnly)
                          .isError());
         int built = 0;
-        for (; !ids.eof(); ids.moveNext()) {
+        for (; !ids.eof(); wy::db::nextRow(ids)) {
             state.repId = int(ids.value(0).asInteger());
             const reports::ReportBuild build = reports::buildReport(
                 session::AisConn(), state.repId, state.buildContext(reports::ReportWindowVariant), u"0.00"_s);

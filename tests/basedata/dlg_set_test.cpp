@@ -240,7 +240,7 @@ TEST_F(DlgSetTest, TheRefreshShowsNewRowsAndKeepsTheCurrentRowByKey)
     execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '00', '新区')");
     execute("DELETE FROM MM区域 WHERE 区号 = '" + window->gridModel()->text(0, 1) + "'");
     execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '99', '又一区')");
-    window->refreshList();
+    ASSERT_FALSE(window->refreshList().isError());
     EXPECT_EQ(window->recCount(), before + 1);
     ASSERT_GE(window->grid()->currentRow(), 0);
     EXPECT_EQ(window->gridModel()->text(window->grid()->currentRow(), 1), code);

@@ -43,8 +43,10 @@ protected:
     SchemaStepResult renameItem(const FeeItemValues& item, const QString& oldName)
     {
         return inTransaction([&] {
-            connection.execute(u"UPDATE MM收费项目 SET 取费名称='%1' WHERE 取费代码='%2'"_s.arg(
-                QString(item.name).replace(u"'"_s, u"''"_s), item.code));
+            EXPECT_FALSE(connection
+                             .execute(u"UPDATE MM收费项目 SET 取费名称='%1' WHERE 取费代码='%2'"_s.arg(
+                                 QString(item.name).replace(u"'"_s, u"''"_s), item.code))
+                             .isError());
             return FeeItemSchemaChange(connection).change(item, item.code, oldName);
         });
     }
@@ -52,7 +54,7 @@ protected:
     SchemaStepResult dropItem(const QString& code, const QString& name)
     {
         return inTransaction([&] {
-            connection.execute(u"Delete from MM收费项目 Where 取费代码='%1'"_s.arg(code));
+            EXPECT_FALSE(connection.execute(u"Delete from MM收费项目 Where 取费代码='%1'"_s.arg(code)).isError());
             return FeeItemSchemaChange(connection).drop(code, name);
         });
     }
@@ -299,7 +301,7 @@ TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
     ASSERT_FALSE(set.open(native).isError());
     ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT \"用户编号\", \"05\" FROM \"交费\""_s).isError());
     ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"01\" FROM \"交费\""_s).isError());
-    native.close();
+    EXPECT_FALSE(native.close().isError());
 
     const SchemaStepResult refused = dropItem(u"05"_s, u"水费"_s);
     EXPECT_EQ(refused.kind, SchemaStepResult::Kind::StatementFailed);

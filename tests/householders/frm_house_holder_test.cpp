@@ -1,6 +1,7 @@
 #include "householder_window_fixture.h"
 #include "householders/frm_house_holder.h"
 #include "householders/householder_panel.h"
+#include "platform/db/row_pass.h"
 #include "support/command_keys.h"
 #include "support/shown_window.h"
 #include "widgets/grid_view.h"
@@ -258,7 +259,7 @@ TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
         wy::db::Recordset rs;
         ASSERT_FALSE(rs.open(u"SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(currentPeriod()), conn)
                          .isError());
-        for (rs.moveNext(); !rs.eof() && numbers.size() < names.size(); rs.moveNext())
+        for (wy::db::nextRow(rs); !rs.eof() && numbers.size() < names.size(); wy::db::nextRow(rs))
             numbers << rs.value(0).toText(); // the first householder stays as it is
         ASSERT_EQ(numbers.size(), names.size());
         for (int i = 0; i < names.size(); ++i)

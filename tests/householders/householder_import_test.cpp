@@ -7,6 +7,7 @@
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
@@ -67,7 +68,7 @@ protected:
         if (rs.open(sql, connection).isError())
             return u"error"_s;
         QStringList values;
-        for (; !rs.eof(); rs.moveNext())
+        for (; !rs.eof(); wy::db::nextRow(rs))
             values << (rs.value(0).isNull() ? u"Null"_s : rs.value(0).toText());
         return values.join(u',');
     }
@@ -233,7 +234,6 @@ TEST_F(HouseholderImportTest, SourceMustBeATableOfTheSet)
         EXPECT_TRUE(result.failure.startsWith(u"打开导入表失败"_s)) << name.toStdString();
     }
     EXPECT_EQ(value(u"SELECT Count(*) FROM MM区域"_s), u"1"_s);
-    EXPECT_TRUE(accountSetTables(connection).contains(u"MM用户"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HouseholderImport, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "support/template_account_set.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ protected:
         if (error.isError())
             return {u"error: "_s + error.description};
         QStringList rows;
-        for (; !list.eof(); list.moveNext())
+        for (; !list.eof(); wy::db::nextRow(list))
             rows << QStringList{list.value(CodeColumn).toText(), list.value(NameColumn).toText(),
                                 list.value(3).toText()}
                         .join(u'|');
@@ -109,8 +110,8 @@ TEST_F(PickQueryTest, ListsMoreHouseholdersThanASixteenBitCount)
         connection.prepare(u"Insert into MM用户 (用户编号,用户名称,区号,楼号) Values (?,?,'03','01')"_s, insert)
             .isError());
     for (int i = 0; i < extra; ++i) {
-        insert.bind(0, text::Value(u"X%1"_s.arg(i, 6, 10, QChar(u'0'))));
-        insert.bind(1, text::Value(u"张%1"_s.arg(i)));
+        EXPECT_FALSE(insert.bind(0, text::Value(u"X%1"_s.arg(i, 6, 10, QChar(u'0')))).isError());
+        EXPECT_FALSE(insert.bind(1, text::Value(u"张%1"_s.arg(i))).isError());
         ASSERT_FALSE(insert.execute().isError());
     }
     insert.finalize();

@@ -8,6 +8,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
@@ -45,7 +46,7 @@ protected:
                                       u"Insert Into IC交费 (FPeriod,用户编号,FFlag) Values (202312,'O''1','Y')"_s,
                                       u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'O''1')"_s,
                                   }));
-        connection.close();
+        EXPECT_FALSE(connection.close().isError());
         ASSERT_NO_FATAL_FAILURE(set.place(path));
         ASSERT_FALSE(set.open(connection).isError());
     }
@@ -57,7 +58,7 @@ protected:
         if (const db::DbError error = rs.open(sql, connection); error.isError())
             return u"error: "_s + error.description;
         QStringList lines;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (; !rs.eof(); wy::db::nextRow(rs)) {
             QStringList cells;
             for (int i = 0; i < rs.fieldCount(); ++i)
                 cells << (rs.value(i).isNull() ? u"Null"_s : rs.value(i).toText());

@@ -5,6 +5,7 @@
 #include "mainwindow/frm_main_face.h"
 #include "mainwindow/nav_label.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
 #include <QAction>
@@ -69,7 +70,7 @@ protected:
         wy::db::Recordset rows;
         EXPECT_FALSE(rows.open(u"SELECT * FROM OUTINI WHERE ID = %1"_s.arg(id), wy::session::AisConn()).isError());
         int count = 0;
-        for (; !rows.eof(); rows.moveNext())
+        for (; !rows.eof(); wy::db::nextRow(rows))
             ++count;
         rows.close();
         wy::session::CloseAisConn(false);

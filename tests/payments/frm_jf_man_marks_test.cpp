@@ -13,6 +13,7 @@
 #include "payment_window_fixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "support/qstring_printer.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ protected:
             read.open(u"SELECT 用户编号 & '/' & FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
                       other, db::CursorType::ForwardOnly)
                 .isError());
-        for (; !read.eof(); read.moveNext())
+        for (; !read.eof(); wy::db::nextRow(read))
             rows << read.value(0).toText();
         return rows;
     }
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         LaterCommand{"unmarkOne", [](FrmJFMan& w) { markAt(w, 0, u"CANCEL-CURR"_s); }, [](long long) { return 0LL; }},
         LaterCommand{"toggleByTheButton",
                      [](FrmJFMan& w) {
-                         w.list().setBookmark(w.list().bookmarkAt(2));
+                         EXPECT_FALSE(w.list().setBookmark(w.list().bookmarkAt(2)).isError());
                          w.toolCommand(u"选择"_s);
                      },
                      [](long long) { return 2LL; }},
@@ -560,7 +561,7 @@ TEST_P(TornListPasses, ShowEachRowOnceWhereTheReadingMetIt)
     std::erase(expected, deletedUnread);
     std::vector<QString> passed;
     ASSERT_FALSE(w.list().moveFirst().isError());
-    for (; !w.list().eof() && (long long)passed.size() <= listed; w.list().moveNext())
+    for (; !w.list().eof() && (long long)passed.size() <= listed; wy::db::nextRow(w.list()))
         passed.push_back(keyAt(w, w.list().currentPosition()));
     ASSERT_EQ(tears(), 1) << "the reading was torn";
     EXPECT_EQ(passed, expected);

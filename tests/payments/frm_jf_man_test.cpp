@@ -9,6 +9,7 @@
 
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/clock.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -116,7 +117,7 @@ TEST_F(FrmJFManTest, OpensCentredOnItsOwnerAndEachLongCommandTellsTheStatusBarAn
         const QString key = QString::fromUtf8(c.key);
         SCOPED_TRACE(qPrintable(key));
         if (key == u"JF-SLT"_s) {
-            w.list().setBookmark(w.list().bookmarkAt(0));
+            EXPECT_FALSE(w.list().setBookmark(w.list().bookmarkAt(0)).isError());
             menu(w, u"SLT-CURR"_s);
         }
         if (key == u"JF-NOSLT"_s)
@@ -345,7 +346,7 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     const long long rows = w.list().recordCount();
     ASSERT_GE(rows, 5);
     for (long long r : {1, 3}) {
-        w.list().setBookmark(w.list().bookmarkAt(r));
+        EXPECT_FALSE(w.list().setBookmark(w.list().bookmarkAt(r)).isError());
         menu(w, u"SLT-CURR"_s);
     }
     EXPECT_EQ(w.markedRows(), 2);
@@ -371,7 +372,7 @@ TEST_F(FrmJFManTest, SelectionKeysAndPayingTheSelectedRows)
     menu(w, u"CANCEL-ALL"_s);
     const auto markUnpaidFrom = [&w](long long from) {
         for (long long position = from; position < w.list().recordCount(); ++position) {
-            w.list().setBookmark(w.list().bookmarkAt(position));
+            EXPECT_FALSE(w.list().setBookmark(w.list().bookmarkAt(position)).isError());
             if (w.list().value(u"缴纳否"_s).toText() != u"Y"_s) {
                 w.menuCommand(u"SLT-CURR"_s);
                 return position;
@@ -529,7 +530,7 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
     ASSERT_FALSE(read.open(u"SELECT 用户编号 FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号"_s, other,
                            db::CursorType::ForwardOnly)
                      .isError());
-    for (; !read.eof(); read.moveNext())
+    for (; !read.eof(); wy::db::nextRow(read))
         paid << read.value(0).toText();
     EXPECT_EQ(paid, marked) << "every row shown marked paid once, no other";
 }

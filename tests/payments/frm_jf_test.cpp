@@ -358,7 +358,11 @@ TEST_F(FrmJFTest, SavingABillWithNothingMarkedSaysNothingWasDueAndWritesNothing)
                                   "WHERE 用户编号=? AND FPeriod=?"_s,
                                   {Householder, currentPeriod()})
                      .isError());
-    const QString stamps = scalar(u"SELECT Sum(FStamp) & '/' & Max(FBillLastNo) FROM IC交费, MM单据编号"_s);
+    const auto written = [this] {
+        return scalar(u"SELECT Sum(FStamp) FROM IC交费"_s) + u'/'
+            + scalar(u"SELECT Max(FBillLastNo) FROM MM单据编号"_s);
+    };
+    const QString stamps = written();
     FrmJF& w = open();
     type(w.txtField(0), Householder);
     ASSERT_EQ(w.bill().count(), 1);
@@ -367,8 +371,7 @@ TEST_F(FrmJFTest, SavingABillWithNothingMarkedSaysNothingWasDueAndWritesNothing)
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(seenNote(w),
               u"用户 010110101 没有应缴的费用，未保存。第%1期的费用尚未计算，未标记缴纳。"_s.arg(currentPeriod()));
-    EXPECT_EQ(scalar(u"SELECT Sum(FStamp) & '/' & Max(FBillLastNo) FROM IC交费, MM单据编号"_s), stamps)
-        << "nothing written";
+    EXPECT_EQ(written(), stamps) << "nothing written";
     EXPECT_EQ(w.txtField(0)->text(), Householder) << "the bill stays";
 }
 

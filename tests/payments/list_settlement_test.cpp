@@ -151,7 +151,7 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
                               "INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, FCalculated) "
                               "SELECT 202412, printf('N%04d', i), 10, 10, -1 FROM c"_s)
                      .isError());
-    native.close();
+    EXPECT_FALSE(native.close().isError());
     ListScope all;
     all.currPeriod = Current;
     const QString order = u"用户编号, 期间"_s;

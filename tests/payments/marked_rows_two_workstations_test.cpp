@@ -13,6 +13,7 @@
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/clock.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/shown_window.h"
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        other.close();
+        EXPECT_FALSE(other.close().isError());
         session::CloseAisConn(false);
     }
 
@@ -80,7 +81,7 @@ protected:
         Rows all;
         db::Recordset rs;
         EXPECT_FALSE(rs.open(u"SELECT * FROM IC交费"_s, other).isError());
-        for (; !rs.eof(); rs.moveNext()) {
+        for (; !rs.eof(); wy::db::nextRow(rs)) {
             QStringList cells;
             for (int i = 0; i < rs.fieldCount(); ++i)
                 if (rs.field(i).name() != u"FStamp"_s)
@@ -99,7 +100,7 @@ protected:
                              other)
                          .isError());
         QStringList all;
-        for (; !rs.eof(); rs.moveNext())
+        for (; !rs.eof(); wy::db::nextRow(rs))
             all << rs.value(0).toText();
         QStringList picked;
         for (int i = 0; i < count && !all.isEmpty(); ++i) // from the first screen to far past it

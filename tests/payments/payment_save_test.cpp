@@ -28,8 +28,10 @@ protected:
     QString columns(int period, const char* list)
     {
         db::Recordset rs;
-        rs.open(u"SELECT "_s + QString::fromUtf8(list) + u" FROM IC交费 WHERE FPeriod="_s + QString::number(period),
-                connection);
+        EXPECT_FALSE(
+            rs.open(u"SELECT "_s + QString::fromUtf8(list) + u" FROM IC交费 WHERE FPeriod="_s + QString::number(period),
+                    connection)
+                .isError());
         QStringList cells;
         for (int i = 0; i < rs.fieldCount(); ++i)
             cells << (rs.value(i).isNull() ? u"Null"_s : rs.value(i).toText());

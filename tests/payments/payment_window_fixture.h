@@ -63,7 +63,7 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        rs.open(sql, session::AisConn());
+        EXPECT_FALSE(rs.open(sql, session::AisConn()).isError());
         return rs.eof() ? QString() : rs.value(0).toText();
     }
 

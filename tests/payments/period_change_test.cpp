@@ -17,6 +17,7 @@
 #include "payments/payment_save.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
 #include "two_workstations_fixture.h"
@@ -41,7 +42,7 @@ protected:
              {u"IC交费"_s, u"IC分摊费用"_s, u"MM用户"_s, u"MM楼座"_s, u"MM区域"_s, u"MM单据编号"_s, u"MMAisSet"_s}) {
             db::Recordset rows;
             EXPECT_FALSE(rows.open(u"SELECT * FROM "_s + table, here).isError()) << table.toStdString();
-            for (; !rows.eof(); rows.moveNext())
+            for (; !rows.eof(); wy::db::nextRow(rows))
                 for (int i = 0; i < rows.fieldCount(); ++i)
                     all += rows.value(i).toText() + u'|';
             all += u'\n';

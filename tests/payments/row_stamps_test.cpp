@@ -17,6 +17,7 @@
 #include "payments/payment_save.h"
 #include "payments/row_stamps.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
 #include "two_workstations_fixture.h"
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                             ? basedata::FeeItemSchemaChange(t.here).add(item)
                             : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
                         if (row.isError() || !step.done()) {
-                            t.here.rollbackTrans();
+                            EXPECT_FALSE(t.here.rollbackTrans().isError());
                             return row.description + step.text;
                         }
                         if (const db::DbError committed = t.here.commitTrans(); committed.isError())
@@ -251,7 +252,7 @@ TEST_P(RowStampsOnEngines, OneTransactionsStampsCountOnAndTheCounterEndsAtTheLas
     db::Recordset rows;
     ASSERT_FALSE(
         rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号"_s.arg(shown), here).isError());
-    for (; !rows.eof() && codes.size() < 3; rows.moveNext())
+    for (; !rows.eof() && codes.size() < 3; wy::db::nextRow(rows))
         codes << rows.field(0).value().toText();
     ASSERT_EQ(codes.size(), 3);
     const auto write = [&](int row) {

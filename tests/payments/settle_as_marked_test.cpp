@@ -7,6 +7,7 @@
 #include "payments/list_settlement.h"
 #include "payments/row_stamps.h"
 #include "platform/db/query_only.h"
+#include "platform/db/row_pass.h"
 
 #include "support/fee_row_stamps.h"
 #include "support/wait_until.h"
@@ -65,7 +66,7 @@ protected:
         ASSERT_FALSE(readStampFence(connection, fence).isError());
         db::Recordset keys;
         ASSERT_FALSE(keys.open(listQuery(scope, u"用户编号"_s, {}, {u"期间"_s, u"用户编号"_s}), connection).isError());
-        for (; !keys.eof(); keys.moveNext())
+        for (; !keys.eof(); wy::db::nextRow(keys))
             marked.push_back({int(keys.value(0).asInteger()), keys.value(1).toText()});
     }
 

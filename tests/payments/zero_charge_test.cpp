@@ -11,6 +11,7 @@
 #include "payments/payment_save.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "session/ais_settings.h"
 #include "support/first_value.h"
 #include "two_workstations_fixture.h"
@@ -58,7 +59,7 @@ protected:
                                here)
                          .isError());
         std::vector<BillRow> all;
-        for (; !read.eof(); read.moveNext())
+        for (; !read.eof(); wy::db::nextRow(read))
             all.push_back(billRowOf(read));
         return all;
     }

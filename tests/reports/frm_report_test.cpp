@@ -55,7 +55,7 @@ public:
         if (answer != u"OK"_s)
             return;
         session::ReportRows rows;
-        session::readReportDefinition(session::AisConn(), sql.value(1).toInt(), rows);
+        EXPECT_FALSE(session::readReportDefinition(session::AisConn(), sql.value(1).toInt(), rows).isError());
         session::ReportRow own;
         own.node = u"条件"_s;
         own.fieldName = u"用户编号"_s;
@@ -67,7 +67,7 @@ public:
                 row.symbol = u"GROUP"_s;
                 row.groupRule = groupRule;
             }
-        session::writeReportDefinition(session::AisConn(), sql.value(2).toInt(), rows);
+        EXPECT_FALSE(session::writeReportDefinition(session::AisConn(), sql.value(2).toInt(), rows).isError());
     }
     QString resultSlot() const override { return {}; }
     void showEvent(QShowEvent*) override { QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection); }

@@ -1,6 +1,7 @@
 // The reports of the demo set as the menus and the navigation screen offer them.
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/currency.h"
 #include "platform/text/value.h"
 #include "session/report_definitions.h"
@@ -21,7 +22,7 @@ protected:
     QString column(db::Recordset& rows, int index)
     {
         QStringList values;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        for (wy::db::firstRow(rows); !rows.eof(); wy::db::nextRow(rows))
             values << rows.value(index).toText();
         return values.join(u',');
     }
@@ -82,12 +83,12 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
         ASSERT_FALSE(expected.open(c.handSql, connection).isError()) << c.handSql.toStdString();
         ASSERT_EQ(build.rows->fieldCount(), expected.fieldCount()) << c.id;
         long count = 0;
-        for (expected.moveFirst(), build.rows->moveFirst(); !expected.eof(); expected.moveNext()) {
+        for (wy::db::firstRow(expected), wy::db::firstRow(*build.rows); !expected.eof(); wy::db::nextRow(expected)) {
             ASSERT_FALSE(build.rows->eof()) << c.id << ": fewer rows than the hand-written SQL";
             for (int f = 0; f < expected.fieldCount(); ++f)
                 EXPECT_EQ(build.rows->value(f).toText(), expected.value(f).toText())
                     << c.id << " row " << count << " field " << f;
-            build.rows->moveNext();
+            wy::db::nextRow(*build.rows);
             ++count;
         }
         EXPECT_TRUE(build.rows->eof()) << c.id << ": more rows than the hand-written SQL";
@@ -114,7 +115,7 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
         first.open(u"SELECT TOP 4 用户编号 FROM IC交费 WHERE FPeriod = "_s + period + " ORDER BY 用户编号", connection)
             .isError());
     QStringList codes;
-    for (; !first.eof(); first.moveNext())
+    for (; !first.eof(); wy::db::nextRow(first))
         codes << first.value(0).toText();
     ASSERT_EQ(codes.size(), 4);
     const auto pay = [&](const QString& code, const QString& feePeriod, const QString& paidIn, int bill) {
@@ -143,7 +144,7 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
     ASSERT_EQ(build.query.columns[0].name, u"单据编号"_s);
     ASSERT_EQ(build.query.columns[5].name, u"实缴金额"_s);
     QStringList listed;
-    for (build.rows->moveFirst(); !build.rows->eof(); build.rows->moveNext())
+    for (wy::db::firstRow(*build.rows); !build.rows->eof(); wy::db::nextRow(*build.rows))
         listed << build.rows->value(0).toText() + u' ' + build.rows->value(1).toText() + u' '
                 + build.rows->value(3).toText();
     EXPECT_EQ(listed,
@@ -163,7 +164,7 @@ TEST_F(DemoReports, TotalsCountExactlyTheGroupsTheReportShows)
     ReportBuild build = run(412);
     ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
     double shown = 0;
-    for (; !build.rows->eof(); build.rows->moveNext()) {
+    for (; !build.rows->eof(); wy::db::nextRow(*build.rows)) {
         EXPECT_GT(build.rows->value(2).asDouble(), 120);
         shown += build.rows->value(2).asDouble();
     }
@@ -274,7 +275,7 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
             connection.execute(u"UPDATE IC交费 SET 本期金额 = "_s + QString::fromLatin1(amount) + " WHERE FPeriod = "
                                + QString::number(state.period) + " AND 用户编号 = '" + last + "'");
         ASSERT_FALSE(written.isError()) << written.description.toStdString();
-        householders.moveNext();
+        EXPECT_FALSE(householders.moveNext().isError());
     }
     session::ReportRows definition;
     for (const char* field : {"用户编号", "本期金额"}) {
@@ -307,7 +308,7 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
         ASSERT_EQ(build.rows->recordCount(), long(std::size(stored)));
         text::Currency shown;
-        for (build.rows->moveFirst(); !build.rows->eof(); build.rows->moveNext())
+        for (wy::db::firstRow(*build.rows); !build.rows->eof(); wy::db::nextRow(*build.rows))
             shown += text::Currency::parse(build.rows->value(1).toText()).value_or(text::Currency());
         ASSERT_TRUE(build.totals.made);
         EXPECT_EQ(build.totals.texts[1], text::Value(shown).toText()) << decimals << " decimals";

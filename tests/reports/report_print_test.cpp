@@ -4,6 +4,7 @@
 #include "billprint/printer_setup.h"
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/layout_rows.h"
 #include "platform/print/print_job.h"
@@ -314,7 +315,7 @@ TEST_F(DemoReportPrint, OrdinaryReportPrintsHeadingsRowsTotalsAndPageNumbers)
     for (const QString& expected : {report.title, u"编制单位："_s, u"用户编号"_s, u"期末结余"_s, u"合计"_s,
                                     report.totals[4], u"操作员："_s + report.operatorName})
         EXPECT_TRUE(flat.contains(squeezed(expected))) << qPrintable(expected) << "\n" << qPrintable(text);
-    state.rows()->moveFirst();
+    wy::db::firstRow(*state.rows());
     EXPECT_TRUE(flat.contains(state.rows()->value(1).toText())) << "the first householder's name";
     const QRegularExpressionMatch pages = QRegularExpression(u"第1页共(\\d+)页"_s).match(flat);
     ASSERT_TRUE(pages.hasMatch()) << qPrintable(text);

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
         return 1;
     wy::db::Connection& connection = wy::session::AisConn();
     wy::session::ReportRows rows;
-    wy::session::readReportDefinition(connection, 400, rows);
+    if (wy::session::readReportDefinition(connection, 400, rows).isError())
+        return 1;
     wy::session::ReportRow own;
     own.node = u"条件"_s;
     own.fieldName = u"用户编号"_s;
@@ -55,10 +56,12 @@ int main(int argc, char** argv)
     if (build.result != wy::reports::QueryBuild::Result::Built)
         return 1;
     QStringList householders;
-    for (; !build.rows->eof(); build.rows->moveNext())
+    for (; !build.rows->eof();) {
         householders << build.rows->value(0).toText();
+        if (build.rows->moveNext().isError())
+            return 1;
+    }
     out << householders.join(u',') << '\n';
     out.flush();
-    wy::session::deleteReportDefinition(connection, 1001);
-    return 0;
+    return wy::session::deleteReportDefinition(connection, 1001).isError() ? 1 : 0;
 }

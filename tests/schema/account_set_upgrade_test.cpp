@@ -3,6 +3,7 @@
 // a set it cannot write is left exactly as it was.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "schema/statement_runner.h"
@@ -48,7 +49,7 @@ protected:
         ASSERT_FALSE(views.open(u"SELECT name, sql FROM sqlite_master WHERE type = 'view'"_s, native).isError());
         QStringList statements;
         static const QRegularExpression source(u" source=[^ *]*"_s);
-        for (; !views.eof(); views.moveNext())
+        for (; !views.eof(); wy::db::nextRow(views))
             statements << u"DROP VIEW \""_s + views.value(0).toText() + u'"' << views.value(1).toText().remove(source);
         views.close();
         ASSERT_EQ(runStatements(native, statements), QString());
@@ -107,7 +108,7 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
         db::Recordset plan;
         EXPECT_FALSE(plan.open(u"EXPLAIN QUERY PLAN "_s + select, native).isError());
         QStringList steps;
-        for (; plan.isOpen() && !plan.eof(); plan.moveNext())
+        for (; plan.isOpen() && !plan.eof(); wy::db::nextRow(plan))
             steps << plan.value(3).toText();
         return steps.join(u" | "_s);
     };

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/clock.h"
 #include "schema/account_set_template.h"
 #include "schema/demo_account_set.h"
@@ -90,7 +91,7 @@ TEST_F(DemoAccountSet, FeeItemExpressionsRunOverTheFeeView)
     db::Recordset items;
     ASSERT_FALSE(items.open(u"SELECT 取值, 结转 FROM MM收费项目 ORDER BY 计算顺序"_s, connection_).isError());
     int tried = 0;
-    for (; !items.eof(); items.moveNext())
+    for (; !items.eof(); wy::db::nextRow(items))
         for (int column : {0, 1})
             if (const QString expression = items.value(column).toText(); !expression.isEmpty()) {
                 db::Recordset check;
@@ -113,7 +114,7 @@ TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
     ASSERT_FALSE(opened.isError()) << opened.jetText.toStdString();
     std::map<int, QString> tables;
     std::vector<std::pair<int, QString>> fields;
-    for (; !rows.eof(); rows.moveNext()) {
+    for (; !rows.eof(); wy::db::nextRow(rows)) {
         const int id = int(rows.value(0).asInteger());
         if (rows.value(1).toText() == u"表"_s)
             tables[id] = rows.value(2).toText();

@@ -4,6 +4,7 @@
 // writable views, dictionary and report definitions that do not match).
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
 #include "schema/statement_runner.h"
@@ -31,7 +32,6 @@ enum class Op {
     Opens,        // the statement opens with at least one column
     FieldTypes,   // fields of the statement: "name:code[/size] ..." as expected
     FieldNames,   // names of the statement's fields, blank-separated, as expected
-    Write,        // opens sql for writing and sets "field=value;..." on its first row
     RebuildViews, // the fee views are built again from the fee items
     AddFeeItems,  // the columns, views and dictionary rows of new fee items
     Report,       // builds the stored report definition sql (an ID) and its totals view
@@ -193,7 +193,7 @@ const std::vector<AcceptanceCase>& acceptanceCases()
                "电'费|106|6"},
               {Op::Value, "SELECT HZ_XX & '|' & FSerial & '|' & Field_Type FROM MMFieldInfo WHERE Field_Name='a]'",
                "暖气|107|5"},
-              {Op::Write, "SELECT * FROM IC交费", "a]=12.5"},
+              {Op::Exec, "UPDATE IC交费 SET [a]]]=12.5"},
               {Op::Value, "SELECT [a]]] FROM 交费", "12.5"},
               {Op::RebuildViews, ""}})},
 
@@ -229,9 +229,10 @@ const std::vector<AcceptanceCase>& acceptanceCases()
               {Op::Value, "SELECT [05]/5 FROM 交费", "1.2"}})},
 
         {"PaymentWritesBackByKey",
-         enabledSetThen({{Op::Write, "SELECT * FROM MM单据编号", "FBillLastNo=1"},
-                         {Op::Write, "SELECT * FROM 交费 WHERE 用户编号='A001' AND 期间=202405",
-                          "缴纳否=Y;单据编号=1;缴纳期间=202405;缴费日期=2024-05-18;收费操作人=王丽;实缴金额=6"},
+         enabledSetThen({{Op::Exec, "UPDATE MM单据编号 SET FBillLastNo=1"},
+                         {Op::Exec,
+                          "UPDATE 交费 SET 缴纳否='Y', 单据编号=1, 缴纳期间=202405, 缴费日期='2024-05-18', "
+                          "收费操作人='王丽', 实缴金额=6 WHERE 用户编号='A001' AND 期间=202405"},
                          {Op::Value,
                           "SELECT FFlag & '|' & 单据编号 & '|' & 缴纳期间 & '|' & 缴费日期 & '|' & 收费操作人 "
                           "& '|' & 实缴金额 FROM IC交费",
@@ -277,8 +278,7 @@ const std::vector<AcceptanceCase>& acceptanceCases()
           {Op::Value, "SELECT count(*) FROM MMEmployee", "1"}}},
 
         {"CancellationThroughTheRegister",
-         enabledSetThen({{Op::Write, "SELECT * FROM 用户 WHERE (期间=202405) ORDER BY 区域号+楼座号, 用户编号",
-                          "注销日期=2024-6-30"},
+         enabledSetThen({{Op::Exec, "UPDATE 用户 SET 注销日期='2024-6-30' WHERE 期间=202405"},
                          {Op::Value, "SELECT 注销日期 FROM MM用户", "2024-06-30"}})},
 
         {"BooleansAndDatesAreStoredCanonically",
@@ -418,20 +418,6 @@ void TemplateAcceptance::run(const Step& step)
         EXPECT_EQ(names.join(u' '), expected);
         break;
     }
-    case Op::Write: {
-        db::Recordset rs;
-        const db::DbError error = rs.open(sql, connection_, db::CursorType::Keyset, db::LockType::Optimistic);
-        ASSERT_FALSE(error.isError()) << error.description.toStdString();
-        ASSERT_FALSE(rs.eof());
-        for (const QString& assignment : expected.split(u';')) {
-            const QString name = assignment.section(u'=', 0, 0);
-            const db::DbError set = rs.setValue(name, assignment.section(u'=', 1));
-            EXPECT_FALSE(set.isError()) << name.toStdString() << ": " << set.description.toStdString();
-        }
-        const db::DbError updated = rs.update();
-        EXPECT_FALSE(updated.isError()) << updated.description.toStdString();
-        break;
-    }
     case Op::RebuildViews: EXPECT_EQ(rebuildFeeViews(connection_), QString()); break;
     case Op::AddFeeItems: EXPECT_EQ(addPendingFeeItemSchemas(connection_), QString()); break;
     case Op::Report: build(sql.toInt()); break;
@@ -455,7 +441,7 @@ void TemplateAcceptance::build(int reportId)
                            connection_)
                      .isError());
     QStringList select;
-    for (; !outputs.eof(); outputs.moveNext()) {
+    for (; !outputs.eof(); wy::db::nextRow(outputs)) {
         const QString display = outputs.value(u"HZField_Name"_s).toText();
         db::Recordset field;
         ASSERT_FALSE(field
@@ -481,7 +467,7 @@ void TemplateAcceptance::build(int reportId)
     EXPECT_EQ(report.recordCount(), 1) << statement.toStdString();
 
     const QString view = u"RP_01%1"_s.arg(reportId, 6, 10, QChar(u'0'));
-    connection_.execute(u"DROP VIEW "_s + view);
+    (void)connection_.execute(u"DROP VIEW "_s + view); // one not made yet is no failure
     const db::DbError created = connection_.execute(u"CREATE  VIEW "_s + view + u" AS SELECT "_s + select.join(u',')
                                                     + u" FROM "_s + word + u' ' + where + u' ');
     ASSERT_FALSE(created.isError()) << created.description.toStdString();

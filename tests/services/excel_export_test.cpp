@@ -137,7 +137,7 @@ TEST_F(Export, WritesBoldHeadingsAndTypedCellsAndReplacesAnOldFile)
     }
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
-    rows.moveLast();
+    EXPECT_FALSE(rows.moveLast().isError());
     const wy::db::Bookmark where = rows.bookmark();
 
     ASSERT_TRUE(ExportToExcel(file, rows, columns));

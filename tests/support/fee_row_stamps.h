@@ -1,6 +1,7 @@
 #pragma once
 // The fee rows' change stamps as tests look at them: the counter, a row's
 // stamp, every row with its stamp, and a set taken back to before the stamps.
+#include "platform/db/row_pass.h"
 #include "support/first_value.h"
 
 #include <QMap>
@@ -36,7 +37,7 @@ inline QMap<QString, StampedRow> everyFeeRow(db::Connection& connection)
     db::Recordset rows;
     EXPECT_FALSE(rows.open(u"SELECT * FROM IC交费"_s, connection).isError());
     QMap<QString, StampedRow> byKey;
-    for (; !rows.eof(); rows.moveNext()) {
+    for (; !rows.eof(); wy::db::nextRow(rows)) {
         StampedRow row;
         for (int i = 0; i < rows.fieldCount(); ++i) {
             if (rows.field(i).name() == u"FStamp"_s)

@@ -4,6 +4,7 @@
 // must give the same rows and the order of rows that tie on the ORDER BY is
 // SQLite's choice. Where the ORDER BY names one row, rowTexts keeps the order.
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 #include <QStringList>
 
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 inline QStringList rowTexts(db::Recordset& rows)
 {
     QStringList all;
-    for (; !rows.eof(); rows.moveNext()) {
+    for (; !rows.eof(); wy::db::nextRow(rows)) {
         QStringList cells;
         for (int i = 0; i < rows.fieldCount(); ++i)
             cells << (rows.value(i).isNull() ? u"Null"_s : rows.value(i).toText());

@@ -4,6 +4,7 @@
 // tests of the definition store compare byte for byte.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ inline QStringList storedDefinition(db::Connection& connection, int id)
         error.isError())
         return {u"error: "_s + error.description};
     QStringList texts;
-    for (; !rows.eof(); rows.moveNext()) {
+    for (; !rows.eof(); wy::db::nextRow(rows)) {
         QStringList cells;
         for (int c = 0; c < rows.fieldCount(); ++c)
             cells << (rows.value(c).isNull() ? u"NULL"_s : u'[' + rows.value(c).toText() + u']');

@@ -44,7 +44,7 @@ TEST_P(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
                                   u"Insert into MM楼座 (楼号,名称,区号) Values ('02','','01')"_s,
                                   u"Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')"_s,
                               }));
-    connection.close();
+    ASSERT_FALSE(connection.close().isError());
     ASSERT_NO_FATAL_FAILURE(set.place(path));
     ASSERT_FALSE(set.open(connection).isError());
 

@@ -108,20 +108,6 @@ TEST_F(PagedListCount, WhatReachesPastTheRowsShownCountsThemFirst)
          ListRows - 1, ListRows},
         {"the grid's current row set past the rows shown", [](PagedListCount& t) { t.view.setCurrentRow(900); }, 900,
          ListRows},
-        {"a row added through the recordset",
-         [](PagedListCount& t) {
-             ASSERT_FALSE(t.rs.addNew().isError());
-             ASSERT_FALSE(t.rs.setValue(0, wy::text::Value(ListRows + 1)).isError());
-             ASSERT_FALSE(t.rs.update().isError());
-             ASSERT_FALSE(t.rs.moveLast().isError()); // as the register shows a householder it added
-         },
-         ListRows, ListRows + 1},
-        {"the current row deleted",
-         [](PagedListCount& t) {
-             ASSERT_FALSE(t.rs.deleteCurrent().isError());
-             ASSERT_FALSE(t.rs.moveLast().isError());
-         },
-         ListRows - 2, ListRows - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +119,6 @@ TEST_F(PagedListCount, WhatReachesPastTheRowsShownCountsThemFirst)
         EXPECT_EQ(model.rowCount(), c.records);
         EXPECT_EQ(view.currentRow(), c.currentRow);
         EXPECT_EQ(model.currentRow(), c.currentRow);
-        conn.execute(u"DELETE FROM t WHERE n > %1"_s.arg(ListRows));
-        conn.execute(u"INSERT INTO t SELECT 1, 'r1' WHERE NOT EXISTS (SELECT * FROM t WHERE n = 1)"_s);
     }
 }
 

@@ -153,31 +153,4 @@ TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
     EXPECT_EQ(model.text(model.currentRow(), 2), "甲");
 }
 
-TEST_F(RecordsetModel, RowsWrittenThroughTheRecordsetReachTheViews)
-{
-    ASSERT_FALSE(rs.open(u"楼座"_s, conn, wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic).isError());
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    const wy::db::DbError added = rs.addNew();
-    ASSERT_FALSE(added.isError()) << qPrintable(added.description);
-    ASSERT_FALSE(rs.setValue(0, wy::text::Value("9")).isError());
-    ASSERT_FALSE(rs.update().isError());
-    EXPECT_EQ(inserted.count(), 1);
-    EXPECT_EQ(model.rowCount(), 4);
-    EXPECT_EQ(model.text(3, 0), "9");
-    ASSERT_FALSE(rs.setValue(2, wy::text::Value("改")).isError());
-    ASSERT_FALSE(rs.update().isError());
-    EXPECT_EQ(changed.count(), 1);
-    ASSERT_FALSE(rs.deleteCurrent().isError());
-    EXPECT_EQ(removed.count(), 1);
-    EXPECT_EQ(model.rowCount(), 3);
-
-    model.setMinimumRows(6);
-    ASSERT_FALSE(rs.moveFirst().isError());
-    ASSERT_FALSE(rs.deleteCurrent().isError());
-    EXPECT_EQ(model.rowCount(), 6) << "a filler row takes the place of a deleted record";
-    EXPECT_EQ(model.recordCount(), 2);
-}
-
 } // namespace

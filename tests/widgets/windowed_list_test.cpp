@@ -150,22 +150,8 @@ TEST_F(WindowedList, ColumnWidthsStayAsTheWindowMoves)
     EXPECT_EQ(view.columnWidth(1), 123);
 }
 
-TEST_F(WindowedList, WritesFarDownTheListReachTheWindow)
+TEST_F(WindowedList, ATotalsRowFollowsTheLastRowFarDown)
 {
-    view.setCurrentRow(3000);
-    ASSERT_FALSE(rs.deleteCurrent().isError());
-    EXPECT_EQ(model.listRowCount(), ListRows - 1);
-    EXPECT_EQ(model.text(3000, 0), u"3002"_s);
-    expectWindowAgrees("after a delete");
-
-    ASSERT_FALSE(rs.addNew().isError());
-    ASSERT_FALSE(rs.setValue(0, wy::text::Value(ListRows + 1)).isError());
-    ASSERT_FALSE(rs.update().isError());
-    ASSERT_FALSE(rs.moveLast().isError());
-    EXPECT_EQ(view.currentRow(), ListRows - 1);
-    EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows + 1));
-    expectWindowAgrees("after an add");
-
     model.setTrailingRows({TrailingRow{{u"合计"_s}, {}, {}}});
     EXPECT_EQ(model.listRowCount(), ListRows + 1);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);

@@ -6,7 +6,7 @@
 #include "mainwindow/dlg_period_select.h"
 #include "mainwindow/frm_main.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
+#include "platform/db/write_steps.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/fonts.h"
 #include "schema/pos_config.h"
@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -109,22 +110,24 @@ bool createPosConfig(const QString& path, const QString& layout)
     wy::db::Connection connection(wy::db::nativeSqlite());
     if (connection.openFile(path).isError())
         return false;
-    wy::db::Recordset row;
-    if (row.open(u"MMOemSet"_s, connection, wy::db::CursorType::Static, wy::db::LockType::Optimistic).isError())
-        return false;
     QString navSet = u"方式="_s + layout;
     if (layout != u"默认"_s)
         navSet += u",LOGO显示否=T,LOGOX=20,LOGOY=16,SN显示否=T,SNX=150,SNY=22,SNC=16777215,"
                   "CORP显示否=T,CORPY=56,分割线C0=4210752,分割线C=12632256"_s;
-    row.addNew();
-    row.setValue(u"FNavSet"_s, scrambled(navSet));
-    row.setValue(u"FLogoPicSet2"_s, scrambled(u"方式=自定义图片"_s));
-    row.setValue(u"FLogoPic2"_s, png(storedLogo()));
-    if (layout == u"自定义图片"_s)
-        row.setValue(u"FNavPic"_s, png(storedBackground(QSize(640, 468))));
-    const bool stored = !row.update().isError();
-    row.close();
-    return stored;
+    QString columns = u"FNavSet, FLogoPicSet2, FLogoPic2"_s;
+    std::vector<wy::text::Value> values = {scrambled(navSet), scrambled(u"方式=自定义图片"_s), png(storedLogo())};
+    if (layout == u"自定义图片"_s) {
+        columns += u", FNavPic"_s;
+        values.push_back(png(storedBackground(QSize(640, 468))));
+    }
+    const QString marks = QStringList(int(values.size()), u"?"_s).join(u", "_s);
+    wy::db::WriteSteps steps(connection, u"look"_s, u"\n"_s);
+    steps.run(u"look"_s, u"INSERT INTO MMOemSet (%1) VALUES (%2)"_s.arg(columns, marks), values, 1);
+    if (const QString failure = steps.finish(u"look"_s); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return false;
+    }
+    return true;
 }
 
 bool save(QWidget& window, const QString& folder, const QString& name)

@@ -1,6 +1,7 @@
 #include "sql_shell.h"
 
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 #include <algorithm>
 
@@ -81,7 +82,7 @@ DbError printRows(db::Connection& connection, const QString& statement, QTextStr
     db::Recordset rs;
     if (DbError error = rs.open(statement, connection, db::CursorType::ForwardOnly); error.isError())
         return error;
-    for (; !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); db::nextRow(rs)) {
         for (int i = 0; i < rs.fieldCount(); ++i) {
             if (i)
                 out << '\t';

@@ -33,7 +33,7 @@ Connection::Connection(ConnectionOptions options) : options_(options)
 
 Connection::~Connection()
 {
-    close();
+    (void)close(); // nothing is left to tell a failed close to
 }
 
 ObjectState Connection::state() const
@@ -53,7 +53,7 @@ DbError Connection::open(const QString& connectionString)
 {
     const auto parsed = ConnectionString::parse(connectionString);
     if (!parsed) {
-        close();
+        (void)close(); // the connection before is let go of, whatever its close says
         return DbError::make(ErrorCategory::Other, u"The connection string names no data source."_s);
     }
     return openSource({parsed->provider, parsed->dataSource});
@@ -71,7 +71,7 @@ DbError Connection::openServer(const QString& serverConnection)
 
 DbError Connection::openSource(const EngineSource& source)
 {
-    close();
+    (void)close(); // the connection before is let go of, whatever its close says
     const EngineKind* kind = nullptr;
     if (DbError error = findEngine(registeredEngines(), source, kind); error.isError())
         return error;
@@ -80,7 +80,7 @@ DbError Connection::openSource(const EngineSource& source)
 
 DbError Connection::openInMemory()
 {
-    close();
+    (void)close(); // the connection before is let go of, whatever its close says
     const EngineKind* kind = fileMakingEngine(registeredEngines());
     return openWith(*kind, kind->openInMemory);
 }
@@ -198,7 +198,7 @@ DbError Connection::commitTrans()
         error = engine.commit();
     }
     if (error.isError() && inTransaction()) {
-        engine.rollback();
+        (void)engine.rollback(); // the commit's error is the one told
         error.description += u"（事务已回滚。）"_s;
     }
     return error;
@@ -235,12 +235,6 @@ void Connection::setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::
         return;
     core_->setKeyChunkTime(chunkTime);
     core_->setBetweenKeyChunks(std::move(betweenChunks));
-}
-
-void Connection::setOnePassPageCache(bool)
-{
-    // Every connection keeps SQLite's default page cache (no larger one was
-    // measured to help), which is what one-pass work asks for.
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -105,14 +105,7 @@ public:
     DbError rollbackTrans();
     bool inTransaction() const;
 
-    int busyTimeout() const { return options_.busyTimeoutMs; }
     void setBusyTimeout(int milliseconds);
-
-    // Work that reads each page once (a copy, a check, the period-end
-    // closing) runs with SQLite's default page cache: the large cache a large
-    // set gets for its repeated passes would only cost fresh memory for every
-    // page read. False gives the open file its own cache again.
-    void setOnePassPageCache(bool onePass);
 
     // Asked every so often while a statement of this connection runs, on the
     // statement's thread (a wait window may handle its events in it); true

@@ -20,7 +20,7 @@ enum class ErrorCategory {
     Other,         // -2147467259
 };
 
-struct DbError {
+struct [[nodiscard]] DbError {
     ErrorCategory category = ErrorCategory::None;
     int number = 0;
     QString description; // in Chinese: what message boxes show

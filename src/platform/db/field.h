@@ -22,7 +22,7 @@ public:
     QString name() const;
     AdoType type() const;
     int definedSize() const;
-    // The value in the current row (or the pending edit); Empty when there is
+    // The value in the current row; Empty when there is
     // no current row or the field is not valid.
     text::Value value() const;
 

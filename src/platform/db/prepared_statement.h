@@ -20,7 +20,6 @@ public:
     PreparedStatement(PreparedStatement&&) noexcept;
     PreparedStatement& operator=(PreparedStatement&&) noexcept;
 
-    bool isPrepared() const;
     int parameterCount() const;
     // True for a statement that returns rows and writes nothing (a SELECT).
     bool onlyReads() const;
@@ -46,6 +45,7 @@ public:
 private:
     friend class Connection;
     struct Impl;
+    bool isPrepared() const;
     void adopt(std::shared_ptr<ConnectionCore> core, std::unique_ptr<EngineStatement> statement);
     std::unique_ptr<Impl> impl_;
 };

@@ -1,17 +1,14 @@
 #include "platform/db/recordset.h"
 #include "platform/db/bookmark_set.h"
 
-#include "platform/db/db_error_texts.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/keyset_read.h"
 #include "platform/db/engine/snapshot.h"
-#include "platform/db/sql_literal.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -24,12 +21,6 @@ namespace {
 DbError otherError(const char* text)
 {
     return DbError::make(ErrorCategory::Other, QString::fromUtf8(text));
-}
-
-DbError noCurrentRow()
-{
-    return otherError("Either BOF or EOF is True, or the current record has been deleted. "
-                      "Requested operation requires a current record.");
 }
 
 bool writesAllowed(LockType lockType)
@@ -58,29 +49,7 @@ DbError noSuchField()
                          "name or ordinal."_s);
 }
 
-QString bracketed(const QString& name)
-{
-    return bracketedName(name);
-}
-
-QString bracketed(const std::string& name)
-{
-    return bracketedName(QString::fromStdString(name));
-}
-
 } // namespace
-
-// Parameters of a write: stored forms whose bytes live as long as the list.
-class Recordset::WriteParameters {
-public:
-    void add(const Value& value) { cells_.push_back(storageOf(value, holders_.emplace_back())); }
-    void add(const RawCell& cell) { cells_.push_back(cell); }
-    const std::vector<RawCell>& cells() const { return cells_; }
-
-private:
-    std::deque<QByteArray> holders_;
-    std::vector<RawCell> cells_;
-};
 
 Recordset::Recordset(QObject* parent) : QObject(parent)
 {
@@ -105,26 +74,20 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
             [this](std::vector<Snapshot::RowId>& held) {
                 if (place_ == Place::On)
                     held.push_back(row_);
-                if (editMode_ == EditMode::Add && placeBeforeAdd_ == Place::On)
-                    held.push_back(rowBeforeAdd_);
             },
             [this](const Snapshot::Reread* reread) {
                 // Told while the snapshot takes the keys in (a grid may be
                 // painting a row): views follow once it has.
                 if (reread) {
-                    // Read again: the rows held stand at their new places.
-                    const auto replace = [&](Place& place, std::uint32_t& row) {
-                        if (place != Place::On)
-                            return;
-                        if (const std::optional<Snapshot::RowId> now = (*reread)(row))
-                            row = *now;
+                    // Read again: the row held stands at its new place.
+                    if (place_ == Place::On) {
+                        if (const std::optional<Snapshot::RowId> now = (*reread)(row_))
+                            row_ = *now;
                         else if (snapshot_->knownCount() > 0)
-                            row = snapshot_->rowAt(0);
+                            row_ = snapshot_->rowAt(0);
                         else
-                            place = Place::Before;
-                    };
-                    replace(place_, row_);
-                    replace(placeBeforeAdd_, rowBeforeAdd_);
+                            place_ = Place::Before;
+                    }
                     cellsOf_ = nullptr;
                 }
                 // Told once the events before it are handled: by then the
@@ -197,8 +160,6 @@ void Recordset::close()
     statement_.reset();
     parameters_.clear();
     place_ = Place::Before;
-    editMode_ = EditMode::None;
-    pending_.clear();
     cellsOf_ = nullptr;
     if (wasOpen)
         emit rowsReset();
@@ -213,8 +174,6 @@ bool Recordset::bof() const
 {
     if (!snapshot_)
         return true;
-    if (editMode_ == EditMode::Add)
-        return false;
     return place_ == Place::Before || snapshot_->knownCount() == 0;
 }
 
@@ -222,8 +181,6 @@ bool Recordset::eof() const
 {
     if (!snapshot_)
         return true;
-    if (editMode_ == EditMode::Add)
-        return false;
     return place_ == Place::After || snapshot_->knownCount() == 0;
 }
 
@@ -253,23 +210,6 @@ void Recordset::goTo(long long position)
     emit currentRowChanged();
 }
 
-DbError Recordset::leaveRow()
-{
-    // As ADO does, leaving a row with a pending edit saves it first; a failed
-    // save keeps the edit and the position.
-    return editMode_ == EditMode::None ? DbError{} : update();
-}
-
-void Recordset::dropEdit()
-{
-    if (editMode_ == EditMode::Add) {
-        place_ = placeBeforeAdd_;
-        row_ = rowBeforeAdd_;
-    }
-    editMode_ = EditMode::None;
-    pending_.clear();
-}
-
 DbError Recordset::readWholeForPass()
 {
     // A pass (moves to the end, a find, a count) sees one read: the list is
@@ -279,8 +219,6 @@ DbError Recordset::readWholeForPass()
 
 DbError Recordset::moveFirst()
 {
-    if (DbError error = leaveRow(); error.isError())
-        return error;
     if (DbError error = readWholeForPass(); error.isError())
         return error;
     goTo(snapshot_ && snapshot_->knownCount() > 0 ? 0 : -1);
@@ -289,8 +227,6 @@ DbError Recordset::moveFirst()
 
 DbError Recordset::moveLast()
 {
-    if (DbError error = leaveRow(); error.isError())
-        return error;
     goTo(snapshot_ ? snapshot_->count() - 1 : -1);
     return {};
 }
@@ -309,8 +245,6 @@ DbError Recordset::move(long long rows)
 {
     if (!snapshot_)
         return ConnectionCore::closedError();
-    if (DbError error = leaveRow(); error.isError())
-        return error;
     if (DbError error = readWholeForPass(); error.isError())
         return error;
     goTo(position() + rows);
@@ -323,8 +257,6 @@ DbError Recordset::move(long long rows, Bookmark start)
         return ConnectionCore::closedError();
     if (!start.isValid())
         return otherError("The bookmark does not name a row of this recordset.");
-    if (DbError error = leaveRow(); error.isError())
-        return error;
     if (DbError error = readWholeForPass(); error.isError())
         return error;
     goTo(snapshot_->positionOf(static_cast<Snapshot::RowId>(start.row_)) + rows);
@@ -333,7 +265,7 @@ DbError Recordset::move(long long rows, Bookmark start)
 
 Bookmark Recordset::bookmark() const
 {
-    if (!snapshot_ || editMode_ == EditMode::Add || place_ != Place::On)
+    if (!snapshot_ || place_ != Place::On)
         return {};
     return Bookmark(row_);
 }
@@ -345,8 +277,6 @@ DbError Recordset::setBookmark(Bookmark bookmark)
     if (!bookmark.isValid() || bookmark.row_ > UINT32_MAX
         || !snapshot_->contains(static_cast<Snapshot::RowId>(bookmark.row_)))
         return otherError("The bookmark does not name a row of this recordset.");
-    if (DbError error = leaveRow(); error.isError())
-        return error;
     place_ = Place::On;
     row_ = static_cast<Snapshot::RowId>(bookmark.row_);
     snapshot_->rowData(row_);
@@ -391,7 +321,7 @@ bool Recordset::countRecordsApart()
 
 long long Recordset::currentPosition() const
 {
-    if (!snapshot_ || editMode_ == EditMode::Add || place_ != Place::On || !snapshot_->contains(row_))
+    if (!snapshot_ || place_ != Place::On || !snapshot_->contains(row_))
         return -1;
     return position();
 }
@@ -591,11 +521,9 @@ void Recordset::takeReread()
     told.found = BookmarkSet(std::move(keyset->found));
     told.fence = keyset->fence;
     std::optional<Keyset::RowId> here;
-    if (place_ == Place::On && editMode_ != EditMode::Add)
+    if (place_ == Place::On)
         if (const Keyset::RowId at = keyset->newRowOf(row_); at != Keyset::NoRow)
             here = at;
-    editMode_ = EditMode::None;
-    pending_.clear();
     std::shared_ptr<Snapshot> fresh = Snapshot::ofKeyset(*snapshot_, std::move(keyset));
     holdSnapshot(std::move(fresh));
     emit rowsReset();
@@ -631,8 +559,6 @@ DbError Recordset::requery()
         return error;
     if (!fresh)
         return otherError("The statement of the recordset no longer returns rows.");
-    editMode_ = EditMode::None;
-    pending_.clear();
     holdSnapshot(std::move(fresh));
     emit rowsReset();
     goTo(snapshot_->knownCount() > 0 ? 0 : -1);
@@ -702,8 +628,6 @@ DbError Recordset::findTerms(std::vector<FindTerm> terms)
 {
     std::vector<int> columns;
     if (DbError error = prepareTerms(terms, columns); error.isError())
-        return error;
-    if (DbError error = leaveRow(); error.isError())
         return error;
     if (DbError error = readWholeForPass(); error.isError())
         return error;
@@ -792,12 +716,6 @@ Value Recordset::value(int index) const
     if (!snapshot_ || index < 0 || index >= static_cast<int>(snapshot_->fields().size()))
         return {};
     const AdoType type = snapshot_->fieldType(index);
-    if (editMode_ != EditMode::None) {
-        if (const auto found = pending_.find(index); found != pending_.end())
-            return toFieldType(found->second, type);
-        if (editMode_ == EditMode::Add)
-            return Value::null();
-    }
     if (place_ != Place::On)
         return {};
     return fieldValueOfCell(cellsOf(row_)[index], type);
@@ -806,266 +724,6 @@ Value Recordset::value(int index) const
 Value Recordset::value(const QString& name) const
 {
     return value(fieldIndex(name));
-}
-
-DbError Recordset::writable() const
-{
-    if (!snapshot_)
-        return ConnectionCore::closedError();
-    if (!writesAllowed(lockType_) || !snapshot_->target()) {
-        return otherError("Current Recordset does not support updating. This may be a limitation of the provider, "
-                          "or of the selected locktype.");
-    }
-    // The rows are counted before the write, which would otherwise be counted twice.
-    return snapshot_->settleCount();
-}
-
-DbError Recordset::setValue(int index, const Value& value)
-{
-    if (DbError error = writable(); error.isError())
-        return error;
-    if (index < 0 || index >= fieldCount())
-        return noSuchField();
-    if (editMode_ == EditMode::None) {
-        if (place_ != Place::On || !snapshot_->contains(row_))
-            return noCurrentRow();
-        editMode_ = EditMode::InProgress;
-    }
-    pending_[index] = value;
-    return {};
-}
-
-DbError Recordset::setValue(const QString& name, const Value& value)
-{
-    const int index = fieldIndex(name);
-    if (index < 0 && snapshot_)
-        return noSuchField();
-    return setValue(index, value);
-}
-
-DbError Recordset::addNew()
-{
-    if (DbError error = writable(); error.isError())
-        return error;
-    if (DbError error = leaveRow(); error.isError())
-        return error;
-    placeBeforeAdd_ = place_;
-    rowBeforeAdd_ = row_;
-    editMode_ = EditMode::Add;
-    emit currentRowChanged();
-    return {};
-}
-
-void Recordset::cancelUpdate()
-{
-    const bool adding = editMode_ == EditMode::Add;
-    dropEdit();
-    if (adding)
-        emit currentRowChanged();
-}
-
-QString Recordset::currentRowCondition(WriteParameters& parameters) const
-{
-    const UpdateTarget& target = *snapshot_->target();
-    QStringList keys;
-    for (size_t k = 0; k < target.keyColumns.size(); ++k) {
-        keys.append(bracketed(target.keyColumns[k]) + u" = ?"_s);
-        parameters.add(cellsOf(row_)[snapshot_->keyCells()[k]]);
-    }
-    return u" WHERE "_s + keys.join(u" AND "_s);
-}
-
-namespace {
-
-bool isTextType(AdoType type)
-{
-    return type == AdoType::VarWChar || type == AdoType::LongVarWChar || type == AdoType::Empty;
-}
-
-} // namespace
-
-QString Recordset::unchangedCondition(const std::vector<int>& fields, WriteParameters& parameters) const
-{
-    // Each column must still hold the value this recordset read; otherwise
-    // another workstation changed it meanwhile and writing over it would lose
-    // that change.
-    QString condition;
-    const std::vector<RawCell>& read = cellsOf(row_);
-    for (const int index : fields) {
-        const QString name = bracketed(snapshot_->fields()[index].name);
-        if (read[index].kind == RawCell::Kind::Null) {
-            condition += u" AND "_s + name + u" Is Null"_s;
-        } else if (read[index].kind == RawCell::Kind::Text && isTextType(snapshot_->fields()[index].type.type)) {
-            condition += u" AND "_s + QString::fromStdString(core_->dialect().exactTextCondition(name.toStdString()));
-            parameters.add(read[index]);
-        } else {
-            condition += u" AND "_s + name + u" = ?"_s;
-            parameters.add(read[index]);
-        }
-    }
-    return condition;
-}
-
-DbError Recordset::targetColumnFields(std::vector<int>& fields) const
-{
-    fields.clear();
-    if (!core_ || !core_->isOpen())
-        return ConnectionCore::closedError();
-    std::vector<std::string> columns;
-    if (DbError error = core_->engine().tableColumns(snapshot_->target()->source, columns); error.isError())
-        return error;
-    QStringList names;
-    for (const std::string& column : columns)
-        names << QString::fromStdString(column);
-    for (int i = 0; i < static_cast<int>(snapshot_->fields().size()); ++i) {
-        if (names.contains(snapshot_->fields()[i].name, Qt::CaseInsensitive))
-            fields.push_back(i);
-    }
-    return {};
-}
-
-DbError Recordset::runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed)
-{
-    changed = 0;
-    if (!core_ || !core_->isOpen())
-        return ConnectionCore::closedError();
-    TranslatedStatement statement;
-    if (DbError error = core_->translate(sql, {}, statement); error.isError())
-        return error;
-    StatementHandle main;
-    if (DbError error = core_->start(statement, main); error.isError())
-        return error;
-    if (!main || main->parameterCount() != static_cast<int>(parameters.size()))
-        return otherError("The dialect did not keep the parameters of a recordset write.");
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (DbError error = main->bind(static_cast<int>(i) + 1, parameters[i]); error.isError())
-            return error;
-    }
-    if (DbError error = core_->runToEnd(*main); error.isError())
-        return error;
-    changed = core_->changes();
-    return {};
-}
-
-DbError Recordset::update()
-{
-    if (editMode_ == EditMode::None)
-        return {};
-    if (DbError error = writable(); error.isError())
-        return error;
-    const UpdateTarget& target = *snapshot_->target();
-    const std::vector<FieldInfo>& fields = snapshot_->fields();
-    const std::vector<int>& keyCells = snapshot_->keyCells();
-    const bool adding = editMode_ == EditMode::Add;
-    if (!adding && pending_.empty()) {
-        editMode_ = EditMode::None;
-        return {};
-    }
-
-    WriteParameters parameters;
-    QStringList names;
-    for (const auto& [index, value] : pending_) {
-        names.append(bracketed(fields[index].name));
-        parameters.add(value);
-    }
-    QString sql;
-    if (adding) {
-        sql = u"INSERT INTO "_s + bracketed(target.source);
-        if (names.isEmpty())
-            sql += u" DEFAULT VALUES"_s;
-        else
-            sql += u" ("_s + names.join(u", "_s) + u") VALUES ("_s + QStringList(names.size(), u"?"_s).join(u", "_s)
-                + QLatin1Char(')');
-    } else {
-        // The conditions add their parameters in the order they stand in the text.
-        const QString key = currentRowCondition(parameters);
-        std::vector<int> written;
-        for (const auto& entry : pending_)
-            written.push_back(entry.first);
-        const QString unchanged = unchangedCondition(written, parameters);
-        sql = u"UPDATE "_s + bracketed(target.source) + u" SET "_s + names.join(u" = ?, "_s) + u" = ?"_s + key
-            + unchanged;
-    }
-    long long changed = 0;
-    if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
-        return error;
-    if (changed == 0)
-        return rowChangedError(); // the row no longer holds what was read
-
-    // The snapshot row takes the values as written, each in its field's form.
-    // A hidden key cell follows the visible field of the same name.
-    const auto visible = static_cast<int>(fields.size());
-    auto keyOf = [&](int cell) {
-        const auto found = std::find(keyCells.begin(), keyCells.end(), cell);
-        return found == keyCells.end() ? QString()
-                                       : QString::fromStdString(target.keyColumns[found - keyCells.begin()]);
-    };
-    auto writtenField = [&](int cell) {
-        const int index = cell < visible ? cell : snapshot_->fieldIndex(keyOf(cell));
-        return index >= 0 && pending_.count(index) ? index : -1;
-    };
-    const std::vector<RawCell> old = adding ? std::vector<RawCell>() : cellsOf(row_);
-    WriteParameters cells;
-    for (int c = 0; c < snapshot_->cellCount(); ++c) {
-        if (const int written = writtenField(c); written >= 0)
-            cells.add(toFieldType(pending_.at(written), fields[written].type.type));
-        else if (adding && isHiddenRowKey(core_->engine(), keyOf(c).toStdString()))
-            cells.add(Value(core_->engine().lastInsertedRowKey(target.source).value_or(0)));
-        else if (adding)
-            cells.add(Value::null());
-        else
-            cells.add(old[c]);
-    }
-    RowEncoder encoder;
-    for (const RawCell& cell : cells.cells())
-        encoder.add(cell);
-    if (adding) {
-        row_ = snapshot_->append(encoder);
-        place_ = Place::On;
-    } else {
-        snapshot_->replace(row_, encoder);
-    }
-    cellsOf_ = nullptr;
-    editMode_ = EditMode::None;
-    pending_.clear();
-    if (adding)
-        emit rowInserted(position());
-    else
-        emit rowUpdated(position());
-    return {};
-}
-
-DbError Recordset::deleteCurrent()
-{
-    if (DbError error = writable(); error.isError())
-        return error;
-    if (editMode_ == EditMode::Add) {
-        cancelUpdate();
-        return {};
-    }
-    dropEdit();
-    if (place_ != Place::On || !snapshot_->contains(row_))
-        return noCurrentRow();
-    // A row another workstation changed since it was read is not deleted
-    // unseen: every column must still hold what was read, as for an update.
-    std::vector<int> columns;
-    if (DbError error = targetColumnFields(columns); error.isError())
-        return error;
-    WriteParameters parameters;
-    const QString key = currentRowCondition(parameters);
-    const QString sql =
-        u"DELETE FROM "_s + bracketed(snapshot_->target()->source) + key + unchangedCondition(columns, parameters);
-    long long changed = 0;
-    if (DbError error = runWrite(sql, parameters.cells(), changed); error.isError())
-        return error;
-    if (changed == 0)
-        return rowChangedError(); // the row no longer holds what was read
-    const int position = this->position();
-    snapshot_->remove(row_);
-    cellsOf_ = nullptr;
-    emit rowRemoved(position);
-    goTo(position);
-    return {};
 }
 
 } // namespace wy::db

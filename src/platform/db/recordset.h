@@ -1,20 +1,11 @@
 #pragma once
 // A recordset in the manner of ADO, over a client-side snapshot: the rows are
 // read completely at open (no statement is left half-read, so no lock stays
-// behind), and every cursor and lock kind is served by that snapshot.
+// behind), and every cursor and lock kind is served by that snapshot. It only
+// reads: every write is a db::WriteSteps.
 //
-// Writes go to the base table through the recordset's connection, inside the
-// caller's transaction when one is open: Update writes only the fields that
-// were set, and only while they still hold the values read (optimistic lock:
-// when another workstation changed them, or deleted the row, the update
-// fails with ErrorCategory::RowChanged and the edit stays pending). A recordset opened for writing (lock type other
-// than read-only) identifies its rows by the rowid or the base key, which the dialect adds as hidden columns when the
-// statement does not select them.
-//
-// Moving away from a row drops an edit that was not saved with update().
-// currentRowChanged() is emitted after every move, find, bookmark jump,
-// requery, addNew, cancelled addNew and delete; the row signals tell views
-// which rows changed. No operation throws.
+// currentRowChanged() is emitted after every move, find, bookmark jump and
+// requery. No operation throws.
 #include "platform/db/ado_types.h"
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
@@ -31,7 +22,6 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,7 +34,6 @@ struct TranslatedStatement;
 
 enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
 enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
-enum class EditMode { None = 0, InProgress = 1, Add = 2 };
 
 class Recordset : public QObject {
     Q_OBJECT
@@ -68,11 +57,9 @@ public:
     // for an empty recordset.
     bool bof() const;
     bool eof() const;
-    // Leaving a row with a pending edit saves it first (as ADO does); when the
-    // save fails the move does not happen and its error is returned. A keyset
-    // cursor that has read its first rows only takes the whole read before it
-    // moves (or finds), so that a pass sees the rows of one read, each once;
-    // where that read fails the move does not happen.
+    // A keyset cursor that has read its first rows only takes the whole read
+    // before it moves (or finds), so that a pass sees the rows of one read,
+    // each once; where that read fails the move does not happen.
     DbError moveFirst();
     DbError moveLast();
     DbError moveNext();
@@ -197,36 +184,18 @@ public:
     text::Value value(int index) const;
     text::Value value(const QString& name) const;
 
-    // Writing. Setting a field starts an edit of the current row.
-    DbError setValue(int index, const text::Value& value);
-    DbError setValue(const QString& name, const text::Value& value);
-    DbError addNew();
-    // Writes the pending edit; on failure the edit stays pending and the row
-    // unchanged. A conflict with another workstation is RowChanged: cancel
-    // the edit and requery to see the row as it is now.
-    DbError update();
-    void cancelUpdate();
-    DbError deleteCurrent();
-    EditMode editMode() const { return editMode_; }
-
 signals:
     void currentRowChanged();
-    void rowsReset(); // opened, closed or read again
-    void rowInserted(long long position);
-    void rowRemoved(long long position);
-    void rowUpdated(long long position);
+    void rowsReset();          // opened, closed or read again
     void recordCountArrived(); // the keys read apart have been taken in: recordCount() is all the rows
 
 private:
     friend class Field;
     enum class Place { Before, On, After };
-    class WriteParameters;
 
     int position() const;
     DbError readWholeForPass();
     void goTo(long long position);
-    DbError leaveRow();
-    void dropEdit();
     DbError findTerms(std::vector<FindTerm> terms);
     // Readies the terms for the fields' types; columns gets each term's field.
     DbError prepareTerms(std::vector<FindTerm>& terms, std::vector<int>& columns) const;
@@ -237,18 +206,9 @@ private:
     std::optional<long long> firstByKeys(int from, const std::vector<FindTerm>& terms,
                                          const std::vector<int>& columns) const;
     const std::vector<RawCell>& cellsOf(std::uint32_t row) const;
-    DbError writable() const;
-    // " WHERE <key> = ? AND …" naming the current row; its key values join parameters.
-    QString currentRowCondition(WriteParameters& parameters) const;
-    // " AND <column> = ? …": the fields still hold the values read, texts
-    // compared exactly.
-    QString unchangedCondition(const std::vector<int>& fields, WriteParameters& parameters) const;
-    // The fields that are columns of the target, all of which a delete checks.
-    DbError targetColumnFields(std::vector<int>& fields) const;
     // Takes the rows (or none), telling them which rows this cursor holds.
     void holdSnapshot(std::shared_ptr<Snapshot> snapshot);
     void takeReread();
-    DbError runWrite(const QString& sql, const std::vector<RawCell>& parameters, long long& changed);
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
@@ -264,10 +224,6 @@ private:
 
     Place place_ = Place::Before;
     std::uint32_t row_ = 0;
-    EditMode editMode_ = EditMode::None;
-    std::map<int, text::Value> pending_;
-    Place placeBeforeAdd_ = Place::Before;
-    std::uint32_t rowBeforeAdd_ = 0;
 
     mutable std::vector<RawCell> cells_;
     mutable const std::uint8_t* cellsOf_ = nullptr;

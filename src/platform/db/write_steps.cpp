@@ -36,7 +36,7 @@ WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, const W
 WriteSteps::~WriteSteps()
 {
     if (open_ && connection_.inTransaction())
-        connection_.rollbackTrans();
+        (void)connection_.rollbackTrans(); // left without finish(): no one is waiting for its outcome
 }
 
 bool WriteSteps::run(const QString& step, const QString& sql, const std::vector<text::Value>& values,
@@ -104,7 +104,7 @@ QString WriteSteps::finish(const QString& commitStep)
             fail(commitStep, committed);
     }
     if (open_ && connection_.inTransaction())
-        connection_.rollbackTrans();
+        (void)connection_.rollbackTrans(); // after a failure, which is the one told
     open_ = false;
     return failure();
 }

@@ -83,7 +83,6 @@ public:
     bool refused() const { return refused_; }
     // The rows the last statement run changed.
     long long lastRowsChanged() const { return lastRows_; }
-    const QString& failedStep() const { return failedStep_; }
     // The failing step's error; RowChanged when a row count did not match.
     const DbError& error() const { return error_; }
     // The failing step and the description, joined by the line separator;

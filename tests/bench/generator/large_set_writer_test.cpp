@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/clock.h"
 #include "schema/statement_runner.h"
 
@@ -37,7 +38,7 @@ QByteArray contentDigest(db::Connection& connection)
     db::Recordset rs;
     EXPECT_FALSE(rs.open(u"SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号"_s, connection).isError());
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (; !rs.eof(); rs.moveNext())
+    for (; !rs.eof(); wy::db::nextRow(rs))
         for (int i = 0; i < rs.fieldCount(); ++i)
             hash.addData((rs.value(i).toText() + u'|').toUtf8());
     return hash.result();

@@ -1,6 +1,6 @@
 // Marks kept as runs of bookmarks must name exactly the rows a plain set of
-// bookmarks names, whatever the operations, the rows deleted meanwhile and
-// the rows another workstation added among those a list read from its end
+// bookmarks names, whatever the operations, and the rows another
+// workstation added among those a list read from its end
 // had not read yet (which stand out of the order of their bookmarks).
 #include "db_test_support.h"
 #include "platform/db/bookmark_set.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int Rows = 40;
 constexpr int LongRows = 1000; // read from the end, the middle stays unread
 
-enum class Op { Mark, Unmark, MarkRange, UnmarkRange, Toggle, All, Invert, Unite, Clear, DeleteRow };
+enum class Op { Mark, Unmark, MarkRange, UnmarkRange, Toggle, All, Invert, Unite, Clear };
 struct Step {
     Op op;
     int from = 0; // positions of the rows as they stand before the step
@@ -39,7 +39,7 @@ protected:
     void fresh(int count = Rows, const std::vector<int>& added = {})
     {
         rs.close();
-        conn.close();
+        EXPECT_FALSE(conn.close().isError());
         marks.clear();
         plain.clear();
         const QString path = dir.filePath(u"rows%1.ZQ"_s.arg(++files));
@@ -125,11 +125,6 @@ protected:
             marks.clear();
             plain.clear();
             break;
-        case Op::DeleteRow:
-            plain.erase(at(step.from));
-            ASSERT_OK(rs.setBookmark(at(step.from)));
-            ASSERT_OK(rs.deleteCurrent());
-            break;
         }
     }
 
@@ -177,17 +172,6 @@ TEST_F(BookmarkSetTest, NamesTheRowsAPlainSetNames)
          {{Op::All}, {Op::Toggle, 0}, {Op::Toggle, 39}, {Op::Unmark, 17}, {Op::Invert}, {Op::Invert}}},
         {"marks made in any order, repeated", {{Op::Mark, 9}, {Op::Mark, 1}, {Op::Mark, 9}, {Op::Mark, 8}}},
         {"a pass's rows united with ranges", {{Op::MarkRange, 10, 12}, {Op::Unite, 0, 30}, {Op::Invert}}},
-        {"rows deleted inside, at the edges of and between runs",
-         {{Op::MarkRange, 0, 20},
-          {Op::DeleteRow, 5},
-          {Op::DeleteRow, 0},
-          {Op::DeleteRow, 18},
-          {Op::Mark, 30},
-          {Op::DeleteRow, 22},
-          {Op::Invert},
-          {Op::DeleteRow, 10},
-          {Op::All},
-          {Op::Toggle, 4}}},
         {"cleared, then the last row alone", {{Op::All}, {Op::Clear}, {Op::Mark, 39}, {Op::Invert}}},
     };
     for (const Case& c : cases) {
@@ -205,9 +189,7 @@ TEST_F(BookmarkSetTest, LongRandomSequencesNameTheSameRows)
     for (int i = 0; i < 400 && rows() > 2; ++i) {
         const int a = int(random() % unsigned(rows()));
         const int b = int(random() % unsigned(rows()));
-        const Op op = Op(random() % 10);
-        if (op == Op::DeleteRow && random() % 4 != 0)
-            continue; // keep rows for the other operations
+        const Op op = Op(random() % 9);
         apply({op, std::min(a, b), std::max(a, b)});
         expectSameRows("step " + std::to_string(i));
         if (HasFailure())
@@ -236,8 +218,6 @@ TEST_F(BookmarkSetTest, RowsAddedAmongThoseNotReadAreMarkedWhereTheyStand)
           {Op::UnmarkRange, 0, 500}}},
         {"the rows in turn around the rows added",
          {{Op::MarkRange, 499, 499}, {Op::MarkRange, 501, 501}, {Op::Mark, 1002}, {Op::Invert}}},
-        {"rows added and their neighbours deleted",
-         {{Op::All}, {Op::DeleteRow, 500}, {Op::DeleteRow, 500}, {Op::Invert}, {Op::MarkRange, 490, 610}}},
         {"a pass's rows united", {{Op::Unite, 450, 650}, {Op::Invert}, {Op::UnmarkRange, 600, 700}}},
     };
     for (const Case& c : cases) {
@@ -254,9 +234,7 @@ TEST_F(BookmarkSetTest, RowsAddedAmongThoseNotReadAreMarkedWhereTheyStand)
         const auto near = [&] { return int(std::min<unsigned>(490 + random() % 120, unsigned(rows() - 1))); };
         const int a = random() % 3 ? near() : int(random() % unsigned(rows()));
         const int b = random() % 3 ? near() : int(random() % unsigned(rows()));
-        const Op op = Op(random() % 10);
-        if (op == Op::DeleteRow && random() % 4 != 0)
-            continue;
+        const Op op = Op(random() % 9);
         apply({op, std::min(a, b), std::max(a, b)});
         expectSameRows("random step " + std::to_string(i));
         if (HasFailure())

@@ -153,12 +153,12 @@ TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlo
     EXPECT_EQ(wy::test::firstValue(reader, u"PRAGMA journal_mode"_s), "wal");
     EXPECT_EQ(wy::test::firstValue(reader, u"SELECT count(*) FROM t"_s), "0");
     EXPECT_TRUE(reader.execute(u"INSERT INTO t VALUES (1)"_s).isError());
-    reader.close();
-    holder.close();
+    EXPECT_FALSE(reader.close().isError());
+    EXPECT_FALSE(holder.close().isError());
 
     // Nobody else has it open: the reader still changes nothing, a writer switches it.
     ASSERT_OK(reader.openFile(path));
-    reader.close();
+    EXPECT_FALSE(reader.close().isError());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(20).at(18), 2) << "the header's write version says WAL";
@@ -460,7 +460,7 @@ TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
     std::atomic<bool> refused = false;
     std::thread finish([&] {
         refused = wy::test::waitUntil([&] { return fresh.execute(u"SELECT count(*) FROM t"_s).isError(); });
-        reader.rollbackTrans();
+        EXPECT_FALSE(reader.rollbackTrans().isError());
     });
     EXPECT_OK(conn.commitTrans());
     finish.join();
@@ -505,7 +505,7 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
     conn.setInterruptCheck({});
 }
 
-TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)
+TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerReads)
 {
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     Recordset rs;
@@ -513,8 +513,6 @@ TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerWrites)
     ASSERT_OK(conn.close());
     EXPECT_EQ(conn.state(), ObjectState::Closed);
     EXPECT_EQ(rs.value(u"k"_s), Value("a"));
-    ASSERT_OK(rs.setValue(u"n"_s, Value(5)));
-    EXPECT_TRUE(rs.update().isError());
     EXPECT_TRUE(rs.requery().isError());
     EXPECT_TRUE(conn.execute(u"SELECT 1"_s).isError());
 }
@@ -524,17 +522,18 @@ TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
     Recordset rs;
     ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
-    EXPECT_OK(rs.setValue(0, Value("b")));
 
     Connection other(nativeSqlite());
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(other.execute(u"ALTER TABLE t RENAME TO t2"_s));
     ASSERT_OK(other.execute(u"CREATE VIEW t AS SELECT * FROM t2"_s));
 
-    // The name now reads a view: no rowid, so no writes, and no stale statement.
+    // The name now reads a view: no stale statement.
     ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
     EXPECT_EQ(rs.value(u"k"_s), Value("a"));
-    EXPECT_TRUE(rs.setValue(0, Value("b")).isError());
+    ASSERT_OK(conn.execute(u"INSERT INTO t2 VALUES ('b', 2)"_s));
+    ASSERT_OK(rs.requery());
+    EXPECT_EQ(rs.recordCount(), 2);
 }
 
 } // namespace

@@ -115,7 +115,7 @@ int transfer(Connection& conn, int milliseconds)
         if (!error.isError())
             error = conn.commitTrans();
         if (error.isError()) {
-            conn.rollbackTrans();
+            (void)conn.rollbackTrans(); // the failure is the one told
             return fail(error);
         }
         if (i == 0) {
@@ -132,34 +132,35 @@ int incrementOnce(Connection& conn)
     if (DbError error = conn.beginTrans(); error.isError())
         return fail(error);
     Recordset counter;
-    DbError error = counter.open(u"counter"_s, conn, CursorType::Dynamic, LockType::Pessimistic);
+    DbError error = counter.open(u"SELECT n FROM counter"_s, conn);
     if (!error.isError())
-        error = counter.setValue(u"n"_s, counter.value(u"n"_s).asInteger() + 1);
-    if (!error.isError())
-        error = counter.update();
+        error = conn.execute(u"UPDATE counter SET n = %1"_s.arg(counter.value(0).asInteger() + 1));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError()) {
-        conn.rollbackTrans();
+        // The failure is the one told; the rollback only ends the transaction.
+        (void)conn.rollbackTrans();
         return fail(error);
     }
     return 0;
 }
 
-// One increment, retried after each conflict; conflicts counts them.
+// One increment stating the value it read, retried after each conflict;
+// conflicts counts them.
 int incrementOptimistically(Connection& conn, long long& conflicts)
 {
     while (true) {
         Recordset counter;
-        DbError error = counter.open(u"counter"_s, conn, CursorType::Keyset, LockType::Optimistic);
-        if (!error.isError())
-            error = counter.setValue(u"n"_s, counter.value(u"n"_s).asInteger() + 1);
-        if (!error.isError())
-            error = counter.update();
-        if (error.category != ErrorCategory::RowChanged)
-            return error.isError() ? fail(error) : 0;
-        if (counter.editMode() != EditMode::InProgress)
-            return fail(DbError::make(ErrorCategory::Other, u"the conflict dropped the edit"_s));
+        if (DbError error = counter.open(u"SELECT n FROM counter"_s, conn); error.isError())
+            return fail(error);
+        const std::int64_t read = counter.value(0).asInteger();
+        WriteSteps steps(conn, u"increment"_s);
+        steps.run(u"increment"_s, u"UPDATE counter SET n = ? WHERE n = ?"_s,
+                  {wy::text::Value(read + 1), wy::text::Value(read)}, 1);
+        if (steps.finish(u"increment"_s).isEmpty())
+            return 0;
+        if (steps.error().category != ErrorCategory::RowChanged)
+            return fail(steps.error());
         ++conflicts;
     }
 }
@@ -186,7 +187,7 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
         if (!error.isError())
             error = conn.commitTrans();
         if (error.isError()) {
-            conn.rollbackTrans();
+            (void)conn.rollbackTrans(); // the failure is the one told
             return fail(error);
         }
         longest = std::max(longest, std::chrono::steady_clock::now() - began);
@@ -238,8 +239,10 @@ int main(int argc, char** argv)
         return fail(error);
     // The test is about locks, not about surviving a power cut: skipping the
     // flushes to disk keeps thousands of commits quick.
-    if (!onServer)
-        conn.execute(u"PRAGMA synchronous = OFF"_s);
+    if (!onServer) {
+        if (DbError error = conn.execute(u"PRAGMA synchronous = OFF"_s); error.isError())
+            return fail(error);
+    }
     if (mode == QLatin1String("number")) {
         int failures = 0;
         for (int i = 0, times = QString::fromUtf8(argv[3]).toInt(); i < times; ++i)

@@ -10,6 +10,7 @@
 #include "platform/db/engine/key_order.h"
 #include "platform/db/engine/keyset_read.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "support/jet_writer.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::vector<std::vector<Value>> rowsOf(Connection& conn, const std::string& sql,
     Recordset rs;
     EXPECT_OK(rs.open(QString::fromStdString(sql), conn, CursorType::ForwardOnly, LockType::ReadOnly, parameters));
     std::vector<std::vector<Value>> rows;
-    for (; rs.isOpen() && !rs.eof() && (long long)rows.size() < most; rs.moveNext()) {
+    for (; rs.isOpen() && !rs.eof() && (long long)rows.size() < most; wy::db::nextRow(rs)) {
         std::vector<Value>& row = rows.emplace_back();
         for (int f = 0; f < rs.fieldCount(); ++f)
             row.push_back(rs.value(f));

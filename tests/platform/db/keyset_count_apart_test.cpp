@@ -236,7 +236,7 @@ TEST_F(KeysetCountApart, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
     }
 }
 
-// Ctrl+End, a write or a caller asking for the count while the keys are read
+// Ctrl+End or a caller asking for the count while the keys are read
 // apart reads them at once, and reading the list again starts over: the read
 // apart, though it ended, is dropped.
 TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
@@ -250,13 +250,6 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
     const Case cases[] = {
         {"the count asked for", [](Recordset& rs) { rs.recordCount(); }, CountedRows + 1},
         {"the last row", [](Recordset& rs) { ASSERT_OK(rs.moveLast()); }, CountedRows + 1},
-        {"a row added",
-         [](Recordset& rs) {
-             ASSERT_OK(rs.addNew());
-             ASSERT_OK(rs.setValue(0, text::Value(0.5)));
-             ASSERT_OK(rs.update());
-         },
-         CountedRows + 2},
         {"the list read again", [](Recordset& rs) { ASSERT_OK(rs.requery()); }, CountedRows + 1, false},
     };
     for (const Case& c : cases) {

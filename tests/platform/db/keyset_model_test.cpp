@@ -52,6 +52,7 @@
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -1253,7 +1254,7 @@ TEST_P(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
             std::map<long long, int> times;
             long long rows = 0;
             EXPECT_OK(rs.moveFirst());
-            for (; !rs.eof() && rows <= Rows + 100; rs.moveNext()) {
+            for (; !rs.eof() && rows <= Rows + 100; wy::db::nextRow(rs)) {
                 ++times[rs.value(0).asInteger()];
                 ++rows;
             }

@@ -6,6 +6,7 @@
 #include "fixture_f.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "test_database.h"
 
 #include <QRegularExpression>
@@ -71,7 +72,7 @@ protected:
         EXPECT_OK(rs.open(onServer() ? u"SELECT wy_rowid, n, s FROM t"_s : u"SELECT rowid, n, s FROM t"_s, plain(),
                           CursorType::ForwardOnly));
         std::vector<Row> rows;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (; !rs.eof(); wy::db::nextRow(rs)) {
             const Value n = rs.value(1);
             rows.push_back({rs.value(0).asInteger(), n.isNull() ? std::nullopt : std::optional(n.asDouble()),
                             rs.value(2).toText()});
@@ -301,27 +302,6 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
             EXPECT_EQ(rs.recordCount(), now.size());
         }
     }
-}
-
-// A save on a row the list reads again after another workstation moved and
-// changed it compares with the values it read then, not with the ones read at
-// open, and still refuses to write over a change made after that.
-TEST_P(KeysetPlace, ASaveOnARowReadAgainSeesAnotherWorkstationsChange)
-{
-    Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
-    ASSERT_EQ(rs.recordCount(), ListRows);
-    ASSERT_OK(other.execute(u"UPDATE t SET n = 600, s = 'moved' WHERE s = 'r200'"_s));
-    for (long long p = 0; p < rs.recordCount(); ++p) // reads every key and row
-        rs.valueAt(p, 1);
-    ASSERT_OK(rs.move(199));
-    EXPECT_EQ(rs.value(1).toText(), u"moved"_s) << "read again as it is now, where it was";
-    ASSERT_OK(rs.setValue(1, Value(u"mine"_s)));
-    ASSERT_OK(rs.update());
-    ASSERT_OK(other.execute(u"UPDATE t SET s = 'theirs' WHERE n = 600 AND s = 'mine'"_s));
-    ASSERT_OK(rs.setValue(1, Value(u"mine again"_s)));
-    EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged);
-    rs.cancelUpdate();
 }
 
 // Rows the ORDER BY ties (a householder's rows of several periods) have one

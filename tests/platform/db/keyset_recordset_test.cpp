@@ -5,6 +5,7 @@
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ protected:
                 cells << rs.valueAt(p, f).toText();
             rows << cells.join(u'|');
         }
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        for (wy::db::firstRow(rs); !rs.eof(); wy::db::nextRow(rs))
             rows << rs.value(0).toText();
         return rows;
     }
@@ -71,7 +72,7 @@ protected:
                 cells << rs.valueAt(p, f).toText();
             rows.prepend(cells.join(u'|'));
         }
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        for (wy::db::firstRow(rs); !rs.eof(); wy::db::nextRow(rs))
             rows << rs.value(0).toText();
         return rows;
     }
@@ -171,7 +172,7 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
         ASSERT_OK(rs.bookmarksWhere(u"类型"_s, FindOp::Equal, Value(u"a"_s), found));
         EXPECT_EQ(rs.currentPosition(), 5) << "the cursor stays";
         std::vector<Bookmark> stepped;
-        for (rs.moveFirst(); rs.find(u"类型 = 'a'"_s).isError() == false && !rs.eof(); rs.moveNext())
+        for (wy::db::firstRow(rs); rs.find(u"类型 = 'a'"_s).isError() == false && !rs.eof(); wy::db::nextRow(rs))
             stepped.push_back(rs.bookmark());
         EXPECT_EQ(found.size(), std::size_t(KeysetRows / 3));
         EXPECT_EQ(found, stepped);
@@ -234,80 +235,6 @@ TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
             EXPECT_EQ(otherKeys.at(position)[f].toText(), values[f].toText()) << position << ' ' << f;
 }
 
-TEST_F(KeysetRecordset, WritesAsASnapshotWrites)
-{
-    Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset, LockType::Optimistic));
-    ASSERT_OK(rs.move(250)); // a row not fetched at open
-    ASSERT_OK(rs.setValue(u"名称"_s, Value(u"改名"_s)));
-    ASSERT_OK(rs.update());
-    EXPECT_EQ(rs.valueAt(250, 1).toText(), u"改名"_s);
-    ASSERT_OK(rs.deleteCurrent());
-    EXPECT_EQ(rs.recordCount(), KeysetRows - 1);
-    EXPECT_EQ(rs.value(0).toText(), u"H0252"_s);
-    ASSERT_OK(rs.addNew());
-    ASSERT_OK(rs.setValue(0, Value(u"H9999"_s)));
-    ASSERT_OK(rs.update());
-    EXPECT_EQ(rs.valueAt(rs.recordCount() - 1, 0).toText(), u"H9999"_s);
-    ASSERT_OK(rs.find(u"编号 = 'H9999'"_s));
-    EXPECT_EQ(rs.currentPosition(), KeysetRows - 1);
-
-    // The optimistic lock holds for the values read when the row became current.
-    ASSERT_OK(rs.move(200));
-    ASSERT_OK(rs.moveFirst());
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '别人' WHERE 编号 = 'H0001'"_s));
-    ASSERT_OK(rs.setValue(1, Value(u"我"_s)));
-    EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged);
-    rs.cancelUpdate();
-
-    ASSERT_OK(rs.requery());
-    EXPECT_EQ(rs.recordCount(), KeysetRows);
-    EXPECT_EQ(rs.value(1).toText(), u"别人"_s);
-
-    Recordset readOnly;
-    ASSERT_OK(readOnly.open(u"SELECT * FROM 户"_s, conn, CursorType::Keyset, LockType::ReadOnly));
-    EXPECT_TRUE(readOnly.setValue(0, Value(u"x"_s)).isError());
-    EXPECT_TRUE(readOnly.deleteCurrent().isError());
-}
-
-// A row added here whose place in the list's order falls among the rows whose
-// keys are not read yet shows once: when the rest of the keys come, its key
-// is told as its own, whether or not another workstation added rows there too
-// (which join the list as their keys come).
-TEST_F(KeysetRecordset, ARowAddedHereAmongTheRowsNotReadShowsOnce)
-{
-    const char* const othersAdd[] = {nullptr, "H0270A"};
-    for (const char* added : othersAdd) {
-        SCOPED_TRACE(added ? "another workstation adding too" : "added here only");
-        Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset, LockType::Optimistic));
-        ASSERT_EQ(rs.recordCount(), KeysetRows); // counted, the keys of the first 256 rows read
-        if (added)
-            ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('%1')"_s.arg(QLatin1String(added))));
-        ASSERT_OK(rs.addNew());
-        ASSERT_OK(rs.setValue(0, Value(u"H0280A"_s)));
-        ASSERT_OK(rs.update());
-
-        QStringList shown;
-        for (long long p = 0; p < rs.recordCount(); ++p)
-            shown << rs.valueAt(p, 0).toText();
-        Recordset fresh;
-        ASSERT_OK(fresh.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, other, CursorType::Static));
-        QStringList expected;
-        for (; !fresh.eof(); fresh.moveNext())
-            expected << fresh.value(0).toText();
-        shown.sort();
-        EXPECT_EQ(shown.count(u"H0280A"_s), 1);
-        EXPECT_EQ(QStringList(shown).removeDuplicates(), 0);
-        for (const QString& row : shown)
-            EXPECT_TRUE(expected.contains(row)) << row.toStdString();
-        if (!added)
-            EXPECT_EQ(shown, expected);
-
-        ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 IN ('H0270A', 'H0280A')"_s));
-    }
-}
-
 TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
 {
     Recordset rs;
@@ -361,9 +288,6 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     ASSERT_OK(other.execute(u"UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')"_s));
     EXPECT_EQ(rs.valueAt(100, 1).toText(), u"别人"_s) << "let go of, and read again as it is now";
     EXPECT_EQ(rs.value(1).toText(), u"名2"_s) << "the current row stays as it was read";
-    ASSERT_OK(rs.setValue(1, Value(u"我"_s)));
-    EXPECT_EQ(rs.update().category, ErrorCategory::RowChanged) << "the change made meanwhile is not written over";
-    rs.cancelUpdate();
 }
 
 // Only the keys of the first screens are read at open; the others follow in

@@ -80,9 +80,12 @@ int main(int argc, char** argv)
         const QDate day = QDate::fromString(textOfDate.left(10), Qt::ISODate);
         const QTime time = textOfDate.size() > 10 ? QTime::fromString(textOfDate.mid(11), Qt::ISODate) : QTime(0, 0);
         const QDateTime at(day, time);
-        insert.bind(0, text::Value(qint64(plain.size())));
-        insert.bind(1, text::Value(at));
-        if (db::DbError e = insert.execute(); e.isError())
+        db::DbError e = insert.bind(0, text::Value(qint64(plain.size())));
+        if (!e.isError())
+            e = insert.bind(1, text::Value(at));
+        if (!e.isError())
+            e = insert.execute();
+        if (e.isError())
             return fail(e);
         plain << described(at);
     }

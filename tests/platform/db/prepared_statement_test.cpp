@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -82,11 +83,10 @@ TEST_F(PreparedOnMemory, KeepsBindingsAndReportsErrors)
 
     PreparedStatement bad;
     EXPECT_EQ(conn.prepare(u"INSERT INTO 无此表 VALUES (?)"_s, bad).category, ErrorCategory::ObjectMissing);
-    EXPECT_FALSE(bad.isPrepared());
     EXPECT_TRUE(bad.execute().isError());
     EXPECT_TRUE(conn.prepare(u"CREATE TABLE x (n LONG)"_s, bad).isError());
 
-    conn.close();
+    EXPECT_FALSE(conn.close().isError());
     EXPECT_TRUE(update.execute().isError());
 }
 
@@ -109,7 +109,7 @@ protected:
         QStringList read;
         Recordset rs;
         EXPECT_OK(rs.open(u"SELECT 名称 FROM 费 ORDER BY n"_s, conn));
-        for (; !rs.eof(); rs.moveNext())
+        for (; !rs.eof(); wy::db::nextRow(rs))
             read << rs.value(0).toText();
         return read;
     }

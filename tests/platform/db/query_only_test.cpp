@@ -1,4 +1,5 @@
 #include "platform/db/query_only.h"
+#include "platform/db/row_pass.h"
 
 #include "db_test_support.h"
 
@@ -33,7 +34,7 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
     ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE n > ? AND 名称 <> ? AND 名称 <> '?' ORDER BY n"_s,
                         {Value(1), Value("c")}, conn));
     QStringList seen;
-    for (; !rs.eof(); rs.moveNext())
+    for (; !rs.eof(); wy::db::nextRow(rs))
         seen << rs.value(0).toText();
     EXPECT_EQ(seen.join(u','), "2,5");
     ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?"_s, {Value("b's")}, conn));
@@ -219,7 +220,7 @@ TEST(QueryOnly, AConditionWithLiteralsSelectsWhatTheBoundOneDoes)
         if (const DbError error = openQuery(rs, sql, values, conn); error.isError())
             return u"error: "_s + error.jetText;
         QStringList seen;
-        for (; !rs.eof(); rs.moveNext())
+        for (; !rs.eof(); wy::db::nextRow(rs))
             seen << rs.value(0).toText();
         return seen.join(u',');
     };

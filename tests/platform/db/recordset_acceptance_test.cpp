@@ -1,9 +1,9 @@
 // The recordset rows of the acceptance table, one harness row each, on
 // fixture F in each engine.
 #include "db_test_support.h"
-#include "dialect/payment_row.h"
 #include "fixture_f.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/text/currency.h"
 #include "support/first_value.h"
 #include "support/sorted_rows.h"
@@ -43,15 +43,15 @@ void findStopsAtTheFirstMatchOrAtEof(FixtureF& f)
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"_s, f.connection(),
                       CursorType::Static, LockType::ReadOnly));
-    rs.moveFirst();
+    EXPECT_FALSE(rs.moveFirst().isError());
     EXPECT_OK(rs.find(u"联系电话 Like '%138%'"_s));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(text(rs, "用户编号"), "0001");
-    rs.moveFirst();
+    EXPECT_FALSE(rs.moveFirst().isError());
     EXPECT_OK(rs.find(u"用户名称='李四'"_s));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(text(rs, "用户编号"), "0002");
-    rs.moveFirst();
+    EXPECT_FALSE(rs.moveFirst().isError());
     EXPECT_OK(rs.find(u"用户编号='9999'"_s));
     EXPECT_TRUE(rs.eof());
 }
@@ -69,7 +69,7 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
     EXPECT_OK(buildings.find(u"楼座号='0201' AND 区域号='02'"_s));
     ASSERT_FALSE(buildings.eof());
     EXPECT_EQ(text(buildings, "楼座号"), "0201");
-    buildings.moveFirst();
+    EXPECT_FALSE(buildings.moveFirst().isError());
     EXPECT_OK(buildings.find(u"楼座号='0102' AND 区域号='02'"_s));
     EXPECT_TRUE(buildings.eof());
 
@@ -176,78 +176,6 @@ void valuesKeepTheirTypesAndNulls(FixtureF& f)
     EXPECT_EQ(user.field(2).type(), AdoType::VarWChar);
 }
 
-void dynamicRecordsetWritesThroughTheFeeView(FixtureF& f)
-{
-    Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 实缴金额,实收大写 FROM 交费 WHERE len(实收大写)=0 AND (期间=202405)"_s, f.connection(),
-                      CursorType::Dynamic, LockType::Optimistic));
-    EXPECT_EQ(rs.fieldCount(), 2);
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        ASSERT_OK(rs.setValue(u"实收大写"_s, Value("壹佰贰拾叁元肆角陆分")));
-        ASSERT_OK(rs.update());
-    }
-    Recordset stored;
-    ASSERT_OK(
-        stored.open(u"SELECT FPeriod, 用户编号, 实收大写 FROM IC交费 ORDER BY FPeriod, 用户编号"_s, f.connection()));
-    EXPECT_EQ(wy::test::rowTexts(stored).join(u','),
-              u"202404|0001|,202405|0001|壹佰贰拾叁元肆角陆分,202405|0002|壹佰元,202405|0003|Null"_s);
-}
-
-void rolledBackPaymentLeavesTheRowAsItWas(FixtureF& f)
-{
-    Connection& conn = f.connection();
-    ASSERT_OK(conn.beginTrans());
-    Recordset rows;
-    ASSERT_OK(test::markFirstFeeRowPaid(rows, conn));
-    ASSERT_OK(rows.setValue(u"实收大写"_s, Value("x")));
-    ASSERT_OK(rows.update());
-
-    const QString check = u"SELECT FFlag, 单据编号, 缴纳期间, 缴费日期, 收费操作人, 实收大写 FROM IC交费 "
-                          "WHERE FPeriod=202405 AND 用户编号='0001'"_s;
-    Recordset inside;
-    ASSERT_OK(inside.open(check, conn));
-    EXPECT_EQ(inside.value(0), Value("Y"));
-    EXPECT_EQ(inside.value(1), Value(7));
-    EXPECT_EQ(inside.value(2), Value(202405));
-    EXPECT_EQ(inside.value(3), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
-    EXPECT_EQ(inside.value(4), Value("张三"));
-    ASSERT_OK(conn.rollbackTrans());
-
-    ASSERT_OK(inside.requery());
-    EXPECT_EQ(inside.value(0), Value(""));
-    EXPECT_EQ(inside.value(1), Value(0));
-    EXPECT_EQ(inside.value(2), Value(-1));
-    EXPECT_TRUE(inside.value(3).isNull());
-}
-
-void addNewOnABareTableNameLeavesTheRestNull(FixtureF& f)
-{
-    Recordset counter;
-    ASSERT_OK(counter.open(u"MM单据编号"_s, f.connection(), CursorType::Dynamic, LockType::Pessimistic));
-    EXPECT_TRUE(counter.eof());
-    ASSERT_OK(counter.addNew());
-    ASSERT_OK(counter.update());
-    EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT Count(*) FROM MM单据编号"_s), "1");
-    EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT FBillLastNo FROM MM单据编号"_s), "0");
-
-    Recordset definitions;
-    ASSERT_OK(definitions.open(u"OUTINI"_s, f.connection(), CursorType::Dynamic, LockType::Optimistic));
-    ASSERT_OK(definitions.addNew());
-    ASSERT_OK(definitions.setValue(u"ID"_s, Value(1002)));
-    ASSERT_OK(definitions.setValue(u"Node"_s, Value("方案")));
-    ASSERT_OK(definitions.setValue(u"Example"_s, Value("t")));
-    ASSERT_OK(definitions.update());
-    EXPECT_EQ(
-        wy::test::firstValue(
-            f.connection(),
-            u"SELECT Count(*) & ':' & Max(Node) & ':' & Max(Example) FROM OUTINI WHERE ID=1002 AND FWidth IS NULL "
-            "AND Order_No IS NULL AND HZField_Name IS NULL AND Symbol IS NULL AND Logic IS NULL AND FSerialNum IS "
-            "NULL AND [Sum] IS NULL AND FGroupRule IS NULL"_s),
-        "1:方案:t");
-    EXPECT_EQ(definitions.value(u"Node"_s), Value("方案"));
-    EXPECT_TRUE(definitions.bookmark().isValid());
-}
-
 void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
     ASSERT_OK(f.database().createTables({u"CREATE TABLE 五行 (n LONG)"_s}));
@@ -256,38 +184,21 @@ void bookmarksMoveAndAClonePagesApart(FixtureF& f)
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n"_s, f.connection()));
     const Bookmark first = rs.bookmark();
-    rs.move(3, first);
+    EXPECT_FALSE(rs.move(3, first).isError());
     EXPECT_EQ(rs.value(0), Value(4));
     ASSERT_OK(rs.setBookmark(first));
     EXPECT_EQ(rs.value(0), Value(1));
 
     const std::unique_ptr<Recordset> clone = rs.clone();
     int seen = 0;
-    for (; !clone->eof(); clone->moveNext())
+    for (; !clone->eof(); wy::db::nextRow(*clone))
         ++seen;
     EXPECT_EQ(seen, 5);
     EXPECT_EQ(rs.value(0), Value(1));
     EXPECT_EQ(rs.recordCount(), 5);
-    rs.moveLast();
-    rs.moveNext();
+    EXPECT_FALSE(rs.moveLast().isError());
+    EXPECT_FALSE(rs.moveNext().isError());
     EXPECT_TRUE(rs.eof());
-}
-
-void updateStoresTypedTextsAsTheirColumnsType(FixtureF& f)
-{
-    Recordset settings;
-    ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, f.connection(), CursorType::Static, LockType::Optimistic));
-    ASSERT_OK(settings.setValue(u"FDecimalJE"_s, Value("3")));
-    ASSERT_OK(settings.setValue(u"FLateFeeRate"_s, Value("0.003")));
-    ASSERT_OK(settings.update());
-    EXPECT_EQ(wy::test::firstValue(f.connection(), u"SELECT FDecimalJE & ' ' & FLateFeeRate FROM MMAisSet"_s),
-              "3 0.003");
-    if (f.engine() == TestEngine::Sqlite) { // its columns take any kind
-        EXPECT_EQ(wy::test::firstValue(f.plain(),
-                                       u"SELECT typeof(FDecimalJE) || ' ' || typeof(FLateFeeRate) FROM "
-                                       "MMAisSet"_s),
-                  "integer real");
-    }
 }
 
 void requerySeesAnotherConnectionsWrite(FixtureF& f)
@@ -309,11 +220,7 @@ const AcceptanceRow AcceptanceRows[] = {
     {"FeeViewExpressionColumnsAreDouble", feeViewExpressionColumnsAreDouble},
     {"ARepeatedColumnKeepsBothFields", aRepeatedColumnKeepsBothFields},
     {"ValuesKeepTheirTypesAndNulls", valuesKeepTheirTypesAndNulls},
-    {"DynamicRecordsetWritesThroughTheFeeView", dynamicRecordsetWritesThroughTheFeeView},
-    {"RolledBackPaymentLeavesTheRowAsItWas", rolledBackPaymentLeavesTheRowAsItWas},
-    {"AddNewOnABareTableNameLeavesTheRestNull", addNewOnABareTableNameLeavesTheRestNull},
     {"BookmarksMoveAndAClonePagesApart", bookmarksMoveAndAClonePagesApart},
-    {"UpdateStoresTypedTextsAsTheirColumnsType", updateStoresTypedTextsAsTheirColumnsType},
     {"RequerySeesAnotherConnectionsWrite", requerySeesAnotherConnectionsWrite},
 };
 

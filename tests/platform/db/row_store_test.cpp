@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -80,113 +78,39 @@ TEST(RowStore, GivesBackEveryRealExactly)
     }
 }
 
-TEST(RowStore, ReplacesARowAndKeepsTheOldCellsReadable)
-{
-    RowStore store;
-    RowEncoder row;
-    row.addText("old", 3);
-    const RowStore::RowId id = store.append(row);
-    std::vector<RawCell> before;
-    RowStore::decode(store.data(id), 1, before);
-    row.clear();
-    row.addInteger(7);
-    store.replace(id, row);
-    std::vector<RawCell> after;
-    RowStore::decode(store.data(id), 1, after);
-    EXPECT_EQ(after[0].integer, 7);
-    EXPECT_EQ(std::string(before[0].bytes, before[0].size), "old");
-}
-
-// The order kept as rows made less rows removed gives every position and row
-// as a plain array of the rows does, whichever rows are removed.
-TEST(RowOrder, AgreesWithAPlainArrayOfTheRows)
-{
-    struct Case {
-        const char* name;
-        RowOrder::RowId made;
-        std::vector<RowOrder::RowId> removed; // in the order removed
-    };
-    std::vector<RowOrder::RowId> scattered;
-    for (RowOrder::RowId k = 1; k <= 800; ++k) // distinct rows in a scattered order: 2003 is prime
-        scattered.push_back(k * 7919 % 2003);
-    const std::vector<Case> cases = {
-        {"none removed", 10, {}},
-        {"the first and the last", 10, {0, 9}},
-        {"a run at the start", 10, {2, 0, 1}},
-        {"a run at the end", 10, {7, 9, 8}},
-        {"every row", 5, {4, 0, 2, 1, 3}},
-        {"twice the same, and one never made", 10, {5, 5, 12}},
-        {"scattered over many", 2003, scattered},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RowOrder order;
-        order.makeThrough(c.made);
-        std::vector<RowOrder::RowId> plain(c.made);
-        std::iota(plain.begin(), plain.end(), RowOrder::RowId(0));
-        for (const RowOrder::RowId row : c.removed) {
-            order.remove(row);
-            std::erase(plain, row);
-        }
-        ASSERT_EQ(order.size(), int(plain.size()));
-        for (int position = 0; position < order.size(); ++position)
-            ASSERT_EQ(order.at(position), plain[position]) << position;
-        for (RowOrder::RowId row = 0; row <= c.made + 1; ++row) {
-            const auto at = std::lower_bound(plain.begin(), plain.end(), row);
-            ASSERT_EQ(order.positionOf(row), int(at - plain.begin())) << row;
-            ASSERT_EQ(order.contains(row), at != plain.end() && *at == row) << row;
-        }
-        // A row made after the removals follows the others.
-        order.makeThrough(c.made + 1);
-        ASSERT_EQ(order.at(order.size() - 1), c.made);
-    }
-}
-
-// Runs of rows become runs of positions and back as a plain array of the
-// rows says, across removed rows: a run spanning one is a row shorter, runs
-// that meet once it is gone join.
-TEST(RowOrder, RunsOfRowsAndOfPositionsAgreeAcrossRemovedRows)
+// Runs of rows become runs of positions and back, clamped to the rows made:
+// runs that meet join, a run past the last row names none.
+TEST(RowOrder, RunsOfRowsAndOfPositionsAgree)
 {
     RowOrder order;
     order.makeThrough(20);
-    for (const RowOrder::RowId row : {3u, 4u, 9u, 15u})
-        order.remove(row);
-    std::vector<RowOrder::RowId> plain;
-    for (RowOrder::RowId row = 0; row < 20; ++row)
-        if (order.contains(row))
-            plain.push_back(row);
-    const auto positionsByHand = [&](const RowOrder::Runs& rows) {
-        std::vector<int> positions;
-        for (const auto& [first, last] : rows)
-            for (int p = 0; p < int(plain.size()); ++p)
-                if (plain[p] >= first && plain[p] <= last)
-                    positions.push_back(p);
-        std::sort(positions.begin(), positions.end());
-        return positions;
+    struct Case {
+        RowOrder::Runs rows;
+        RowOrder::Runs positions;
     };
-    const auto expand = [](const RowOrder::Runs& runs) {
-        std::vector<int> positions;
-        for (const auto& [begin, end] : runs)
-            for (auto p = begin; p < end; ++p)
-                positions.push_back(int(p));
-        return positions;
+    const Case cases[] = {
+        {{{0, 19}}, {{0, 20}}},
+        {{{2, 5}}, {{2, 6}}},
+        {{{0, 2}, {3, 8}}, {{0, 9}}},
+        {{{0, 2}, {5, 8}}, {{0, 3}, {5, 9}}},
+        {{{-3, 1}}, {{0, 2}}},
+        {{{19, 40}}, {{19, 20}}},
+        {{{25, 30}}, {}},
     };
-    const std::vector<RowOrder::Runs> cases = {
-        {{0, 19}}, {{2, 5}}, {{3, 4}}, {{0, 2}, {5, 8}}, {{8, 10}, {14, 16}}, {{19, 40}}, {{25, 30}},
-    };
-    for (const RowOrder::Runs& rows : cases) {
-        const RowOrder::Runs positions = order.positionsOf(rows);
-        EXPECT_EQ(expand(positions), positionsByHand(rows));
-        for (std::size_t i = 1; i < positions.size(); ++i)
-            EXPECT_LT(positions[i - 1].second, positions[i].first) << "runs apart";
+    for (const Case& c : cases) {
+        EXPECT_EQ(order.positionsOf(c.rows), c.positions);
+        long long count = 0;
+        for (const auto& [begin, end] : c.positions)
+            count += end - begin;
+        EXPECT_EQ(order.countIn(c.rows), count);
     }
     for (int from = 0; from < order.size(); ++from)
-        for (int to = from; to < order.size(); ++to) {
-            std::vector<int> byHand;
-            for (int p = from; p <= to; ++p)
-                byHand.push_back(p);
-            ASSERT_EQ(expand(order.positionsOf(order.rowsBetween(from, to))), byHand) << from << ' ' << to;
-        }
+        for (int to = from; to < order.size(); ++to)
+            ASSERT_EQ(order.positionsOf(order.rowsBetween(from, to)), (RowOrder::Runs{{from, to + 1}}))
+                << from << ' ' << to;
+    EXPECT_TRUE(order.rowsBetween(5, 4).empty());
+    EXPECT_EQ(order.positionOf(25), 20);
+    EXPECT_FALSE(order.contains(20));
 }
 
 // Rows fetched a page at a time far apart, let go of and fetched again read

@@ -35,7 +35,7 @@ DbError runOnServer(const QString& server, const QString& statement)
         if (!error.isError()) // no notice of each table a schema's drop takes
             error = owner.execute(u"SET client_min_messages = warning"_s);
         if (error.isError()) {
-            owner.close();
+            EXPECT_FALSE(owner.close().isError());
             return error;
         }
     }
@@ -99,7 +99,7 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine)
 TestDatabase::~TestDatabase()
 {
     if (made_)
-        runOnServer(serverDatabase(), u"DROP SCHEMA "_s + schema_ + u" CASCADE"_s);
+        EXPECT_FALSE(runOnServer(serverDatabase(), u"DROP SCHEMA "_s + schema_ + u" CASCADE"_s).isError());
 }
 
 DbError TestDatabase::open(Connection& connection) const

@@ -83,9 +83,9 @@ TEST_F(TwoWorkstations, CounterTakenInsideImmediateTransactionsLosesNoIncrement)
     EXPECT_EQ(counter(), "4000");
 }
 
-// Read-modify-write through recordsets without a transaction: the optimistic
-// lock reports every lost race, the worker retries it, and no increment is lost.
-TEST_F(TwoWorkstations, OptimisticRecordsetUpdatesLoseNoIncrement)
+// A read, then a write stating the value read: the write reports every lost
+// race, the worker retries it, and no increment is lost.
+TEST_F(TwoWorkstations, OptimisticWritesLoseNoIncrement)
 {
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int i = 0; i < 4; ++i)

@@ -98,7 +98,7 @@ public:
         if (bareName(engine, accessSql, name)) {
             std::vector<std::string> keys;
             if (options.updatable)
-                engine.rowKey(name, keys); // none found: read, not written
+                (void)engine.rowKey(name, keys); // none found (or no answer): read, not written
             if (keys.empty())
                 out.main = "SELECT * FROM " + dialect::quoteName(name);
             else

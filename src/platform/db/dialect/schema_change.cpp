@@ -97,7 +97,7 @@ std::vector<std::string> dropColumnSteps(EngineConnection& engine, const SqlTarg
             execute(engine, steps[i]);
         created = recreate(engine, broken);
     } catch (const DialectError&) {
-        engine.run(trialEnd);
+        (void)engine.run(trialEnd); // the failure thrown is the one told
         throw;
     }
     if (DbError error = engine.run(trialEnd); error.isError())

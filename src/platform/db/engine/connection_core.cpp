@@ -20,7 +20,7 @@ ConnectionCore::ConnectionCore(std::unique_ptr<EngineConnection> engine, std::un
 
 ConnectionCore::~ConnectionCore()
 {
-    close();
+    (void)close(); // nothing is left to tell a failed close to
 }
 
 DbError ConnectionCore::close()

@@ -144,14 +144,6 @@ RowStore::RowId RowStore::append(const RowEncoder& row)
     return static_cast<RowId>(id);
 }
 
-void RowStore::replace(RowId id, const RowEncoder& row)
-{
-    const auto bytes = row.bytes();
-    std::uint8_t* p = allocate(bytes.size());
-    std::memcpy(p, bytes.data(), bytes.size());
-    rows_.set(id, p);
-}
-
 void RowStore::decode(const std::uint8_t* row, int cellCount, std::vector<RawCell>& cells)
 {
     cells.resize(cellCount);

@@ -155,17 +155,15 @@ public:
     using RowId = std::uint32_t;
 
     RowId append(const RowEncoder& row);
-    // Count rows whose cells are not known yet: each is replaced before it is read.
+    // Count rows whose cells are not known yet: each is adopted before it is read.
     void appendPending(std::size_t count) { rows_.resize(rows_.size() + count); }
-    // The row's cells become the encoder's; earlier decoded cells of it stay readable.
-    void replace(RowId id, const RowEncoder& row);
-    // The row's cells are encoded bytes the caller keeps until it releases or replaces the row.
+    // The row's cells are encoded bytes the caller keeps until it releases the row.
     void adopt(RowId id, const std::uint8_t* row) { rows_.set(id, row); }
     // The row's cells are not known any more, as a pending row's.
     void release(RowId id) { rows_.set(id, nullptr); }
     std::size_t size() const { return rows_.size(); }
     // Identifies the current encoding of a row: changes when the row is
-    // replaced; nullptr while its cells are not known.
+    // adopted again; nullptr while its cells are not known.
     const std::uint8_t* data(RowId id) const { return rows_[id]; }
 
     // Sets only the fields that the kind of each cell uses.

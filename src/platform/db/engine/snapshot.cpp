@@ -47,7 +47,6 @@ struct Snapshot::Pages {
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
     long long shownFence = -1;          // the fence of the read the rows were first shown from
-    Keyset added;                       // the keys of rows added here, numbered from the keyset's size on
     int batch = 1;                      // the rows a statement reads by their keys
     std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
     std::string rowByKeySql;            // the statement narrowed to a batch of rows by their keys
@@ -59,20 +58,12 @@ struct Snapshot::Pages {
     RowEncoder encoder;
     std::vector<RawCell> cells;
 
-    // The encoded key cells of a row; nullptr for a row added here whose key the file gave.
-    const std::uint8_t* keyData(RowId row) const
-    {
-        if (row < keyset->size)
-            return keyset->keys.data(row);
-        const RowId own = row - keyset->size;
-        return own < added.keys.size() ? added.keys.data(own) : nullptr;
-    }
+    // The encoded key cells of a row.
+    const std::uint8_t* keyData(RowId row) const { return keyset->keys.data(row); }
     std::optional<RowId> rowOfKey(const std::string& key) const
     {
         if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size)
             return row;
-        if (const std::optional<RowId> own = added.rowOf(key))
-            return keyset->size + *own;
         return std::nullopt;
     }
 };
@@ -151,7 +142,7 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
             RowStore::decode(encoder.bytes().data(), columns, cells);
             snapshot->fields_.learnTypes(cells);
         }
-        snapshot->append(encoder);
+        snapshot->order_.makeThrough(snapshot->rows_.append(encoder) + 1);
     }
     if (step != EngineStatement::Step::Done)
         return asReadError(st.failure());
@@ -286,8 +277,7 @@ KeysetQuery Snapshot::keysetQuery(std::vector<KeysStatement> findings, bool keys
 std::vector<RawCell> Snapshot::keyCellsOf(RowId row) const
 {
     std::vector<RawCell> cells;
-    if (const std::uint8_t* key = pages_->keyData(row))
-        RowStore::decode(key, pages_->keyCount, cells);
+    RowStore::decode(pages_->keyData(row), pages_->keyCount, cells);
     return cells;
 }
 
@@ -317,7 +307,7 @@ int Snapshot::count() const
     // A read that failed is tried again at the next ask; meanwhile the first
     // rows stand for the list.
     if (countPending())
-        settleCount();
+        (void)settleCount();
     return knownCount();
 }
 
@@ -366,7 +356,7 @@ void Snapshot::takeKeysApart() const
     if (std::unique_ptr<Keyset> keyset = apart->error().isError() ? nullptr : apart->take())
         takeKeyset(std::move(keyset), true);
     else
-        readWhole(true);
+        (void)readWhole(true); // failing, it is tried again when next asked for
 }
 
 void Snapshot::cancelKeysApart() const
@@ -389,7 +379,7 @@ void Snapshot::detachCursor(const void* cursor)
 void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
 {
     Pages& p = *pages_;
-    Q_ASSERT(p.pending && p.added.keys.size() == 0 && order_.made() == p.keyset->size);
+    Q_ASSERT(p.pending && order_.made() == p.keyset->size);
     const RowId shown = p.keyset->size;
     bool same = whole->size >= shown;
     for (RowId row = 0; same && row < shown; ++row)
@@ -440,14 +430,6 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
             cursor.counted(same ? nullptr : &reread);
 }
 
-void Snapshot::settleRowsBeforeChange()
-{
-    // Added rows take the row numbers after the keyset's. Should the read
-    // fail, the first rows stay the list's rows, so that the numbers stay in order.
-    if (settleCount().isError())
-        pages_->pending = false;
-}
-
 bool Snapshot::unread(RowId row) const
 {
     return pages_ && rows_.data(row) == nullptr;
@@ -482,7 +464,7 @@ void Snapshot::fetchPage(int position) const
     std::vector<RowId> wanted;
     for (int at = position; at < end; ++at) {
         const RowId row = order_.at(at);
-        if (unread(row) && p.keyData(row))
+        if (unread(row))
             wanted.push_back(row);
     }
     FetchedPage page;
@@ -555,8 +537,13 @@ DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows
             // A short batch asks for its last row again.
             const std::size_t i = std::min(from + slot, to - 1);
             RowStore::decode(p.keyData(rows[i]), p.keyCount, keyCells);
-            for (int k = 0; k < p.keyCount; ++k)
-                st.bind(first + static_cast<int>(slot) * p.keyCount + k, keyCells[k]);
+            for (int k = 0; k < p.keyCount; ++k) {
+                if (DbError error = st.bind(first + static_cast<int>(slot) * p.keyCount + k, keyCells[k]);
+                    error.isError()) {
+                    st.reset();
+                    return error;
+                }
+            }
             if (batch > 1) {
                 key.clear();
                 for (const RawCell& cell : keyCells)
@@ -643,10 +630,7 @@ std::optional<long long> Snapshot::firstByKeys(int start,
         return std::nullopt;
     std::vector<RawCell> keys;
     for (int position = std::max(0, start); position < count(); ++position) {
-        const std::uint8_t* key = pages_->keyData(rowAt(position));
-        if (!key)
-            return std::nullopt;
-        RowStore::decode(key, pages_->keyCount, keys);
+        RowStore::decode(pages_->keyData(rowAt(position)), pages_->keyCount, keys);
         if (visit(keys))
             return position;
     }
@@ -772,17 +756,6 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
         if (visit(position, cells))
             found = position;
     }
-    // Rows added here whose key the file gave are not found by key.
-    if (found < 0) {
-        for (int position = first; position < count(); ++position) {
-            const RowId row = rowAt(position);
-            if (p.keyData(row))
-                continue; // read in the pass
-            decodeRow(row, cells);
-            if (visit(position, cells))
-                return position;
-        }
-    }
     return found;
 }
 
@@ -805,7 +778,7 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
     std::vector<RowId> wanted;
     for (const RowId row : rows)
-        if (p.keyData(row) && contains(row))
+        if (contains(row))
             wanted.push_back(row);
     std::vector<RawCell> cells;
     // A batch's rows come in the statement's order: each is kept until the
@@ -842,44 +815,6 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
                 came[slot] = false;
             }
         });
-}
-
-Snapshot::RowId Snapshot::append(const RowEncoder& row)
-{
-    settleRowsBeforeChange();
-    const RowId id = rows_.append(row);
-    order_.makeThrough(id + 1);
-    knowKeyOf(id);
-    return id;
-}
-
-void Snapshot::knowKeyOf(RowId row)
-{
-    // A row added here is found by its key in a pass of the statement. A key
-    // the write left to the file (Null here) stays unknown.
-    if (!pages_ || keyCells_.empty())
-        return;
-    Pages& p = *pages_;
-    const RowId own = row - p.keyset->size;
-    if (p.added.keys.size() <= own)
-        p.added.keys.appendPending(own + 1 - p.added.keys.size());
-    RowStore::decode(rows_.data(row), cellCount_, p.cells);
-    p.encoder.clear();
-    for (const int cell : keyCells_) {
-        if (p.cells[cell].kind == RawCell::Kind::Null)
-            return;
-        p.encoder.add(p.cells[cell]);
-    }
-    p.added.keyCount = p.keyCount;
-    p.added.keys.replace(own, p.encoder);
-    p.added.index.add(keyText(p.encoder), own);
-    p.added.index.settle();
-}
-
-void Snapshot::remove(RowId row)
-{
-    settleRowsBeforeChange();
-    order_.remove(row);
 }
 
 } // namespace wy::db

@@ -15,9 +15,8 @@
 // keeping only the latest pages and the rows the cursors stand on, and show
 // their values as they are when fetched; a row another workstation deleted,
 // or that no longer meets the statement's condition, shows as deleted: its
-// keys, every other cell Null. Rows added here join at the end, rows deleted
-// here leave. Between reads no statement is left stepping, so other
-// workstations can write.
+// keys, every other cell Null. Between reads no statement is left stepping,
+// so other workstations can write.
 #include "platform/db/ado_types.h"
 #include "platform/db/engine/keyset_read.h"
 #include "platform/db/engine/result_fields.h"
@@ -62,8 +61,6 @@ public:
 
     // Where writes go; nullopt when the rows cannot be written.
     const std::optional<UpdateTarget>& target() const { return target_; }
-    // The cell holding each key column of the target, in its order.
-    const std::vector<int>& keyCells() const { return keyCells_; }
 
     // The rows of the list; a keyed snapshot reads all its keys first if it has not.
     int count() const;
@@ -96,8 +93,7 @@ public:
     // keysAgain, the keys are not read again, the findings read among them
     // (KeysetQuery::findAmongBefore).
     KeysetQuery keysetQuery(std::vector<KeysStatement> findings, bool keysAgain) const;
-    // The key cells of a row (none for a row added here whose key the file
-    // gave), and the row of a key.
+    // The key cells of a row, and the row of a key.
     std::vector<RawCell> keyCellsOf(RowId row) const;
     std::optional<RowId> rowOfKey(const std::string& key) const;
     // Whether a row stands at the position, counting the rows only beyond those known.
@@ -106,7 +102,7 @@ public:
         return position >= 0 && (position < knownCount() || position < count());
     }
     RowId rowAt(int position) const { return order_.at(position); }
-    // The position of a row, or of the row after it when it was removed.
+    // The position of a row.
     int positionOf(RowId row) const { return order_.positionOf(row); }
     bool contains(RowId row) const { return order_.contains(row); }
     RowOrder::Runs positionsOf(const RowOrder::Runs& rows) const { return order_.positionsOf(rows); }
@@ -114,13 +110,10 @@ public:
     RowOrder::Runs rowsBetween(int from, int to) const { return order_.rowsBetween(from, to); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
-    RowId append(const RowEncoder& row);
-    void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
-    void remove(RowId row);
 
-    // The rows a cursor over the snapshot holds decoded (its current row, the
-    // row it left to add one): a keyed snapshot, which keeps only its latest
-    // fetched pages, never lets go of them.
+    // The rows a cursor over the snapshot holds decoded (its current row): a
+    // keyed snapshot, which keeps only its latest fetched pages, never lets go
+    // of them.
     using HeldRows = std::function<void(std::vector<RowId>&)>;
     // Told when the whole keyset has been taken in: rows (those after the
     // first) only came, or, where the bounded read's rows were not the
@@ -152,10 +145,10 @@ public:
     // The key column a field shows (the key's own cell, or a visible field
     // of the same column of the same table), -1 where it shows none.
     int keyShownBy(int field) const;
-    // firstWhere for a visit that reads the keys alone (keyCells() order):
+    // firstWhere for a visit that reads the keys alone (the target's key columns' order):
     // the rows' keys as the keyset read them, which every row it lists
-    // keeps, in place of a pass of the statement. nullopt where a row from
-    // start on has no key of its own (added here, its key the file's).
+    // keeps, in place of a pass of the statement. nullopt for a snapshot
+    // that is not keyed.
     std::optional<long long> firstByKeys(int start,
                                          const std::function<bool(const std::vector<RawCell>&)>& visit) const;
     // Whether the statement's rows carry the keys this keyed snapshot names
@@ -184,7 +177,6 @@ private:
     // Takes in the whole keyset; the cursors are told where the list was read
     // again, and else when tellCounted (the keys came apart).
     void takeKeyset(std::unique_ptr<Keyset> keyset, bool tellCounted) const;
-    void settleRowsBeforeChange();
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
@@ -200,8 +192,6 @@ private:
     // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
     void letGoOfOldPages() const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
-    // Keeps the key of a row added here.
-    void knowKeyOf(RowId row);
 
     ResultFields fields_;
     int cellCount_ = 0;
@@ -209,7 +199,7 @@ private:
     std::vector<int> keyCells_;
     std::vector<std::pair<int, int>> keyShownIn_; // a visible field showing key column k
     mutable RowStore rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
-    mutable RowOrder order_;       // the keyset's rows, then those added here, less those deleted here
+    mutable RowOrder order_;       // the rows made: read at open, or the keyset's
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
     std::vector<Cursor> cursors_;
     mutable std::uint64_t generation_ = 0;

@@ -131,8 +131,8 @@ private:
     {
         if (rows_)
             return rows_->columns();
-        if (described_.empty()) // after a reset, until the next step
-            file_.columns(table_, described_);
+        if (described_.empty()) // after a reset, until the next step, which names any damage
+            (void)file_.columns(table_, described_);
         return described_;
     }
 
@@ -290,7 +290,7 @@ void JetEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects)
         object.name = name;
         std::vector<jet::JetColumn> columns;
         // A damaged table shows without columns; reading it names the damage.
-        file_->columns(name, columns);
+        (void)file_->columns(name, columns);
         for (const jet::JetColumn& column : columns) {
             dialect::ColumnInfo info;
             info.name = column.name;

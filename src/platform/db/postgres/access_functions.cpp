@@ -80,7 +80,7 @@ DbError installAccessFunctions(EngineConnection& engine)
                                    + std::to_string(InstallLockKey) + ")");
         error.isError()) {
         if (engine.inTransaction())
-            engine.rollback();
+            (void)engine.rollback(); // the failure is the one told
         return error;
     }
     // Another workstation may have installed it while this one waited.
@@ -96,7 +96,7 @@ DbError installAccessFunctions(EngineConnection& engine)
             error = notInstalled(error, version);
     }
     if (error.isError()) {
-        engine.rollback();
+        (void)engine.rollback(); // the failure is the one told
         return error;
     }
     return engine.commit();

@@ -135,7 +135,7 @@ void CursorRows::close()
     if (own_)
         session_->sendWithoutWaiting("COMMIT"); // ends the cursor with its transaction
     else if (session_->inTransaction())
-        session_->run("CLOSE " + name_);
+        (void)session_->run("CLOSE " + name_); // a failure aborts the transaction: its next statement tells
     session_.reset();
 }
 

@@ -239,7 +239,7 @@ private:
         session_->noteWhetherLost();
         const DbError error = errorFromPostgres(failed->get(), connection, lockMet());
         if (guarded && failed != results.begin())
-            session_->run("ROLLBACK TO SAVEPOINT wy_prepare; RELEASE wy_prepare");
+            (void)session_->run("ROLLBACK TO SAVEPOINT wy_prepare; RELEASE wy_prepare"); // after the failure told
         if (const std::size_t prepareAt = guarded ? 1 : 0;
             results.size() <= prepareAt || !succeeded(results[prepareAt].get()))
             name_.clear();
@@ -365,7 +365,7 @@ private:
     // Prepared again under the same values: the text is the same, so are its parameters.
     PgResult reprepareAndSend(bool inSavepoint, bool& standing)
     {
-        session_->run("DEALLOCATE " + name_);
+        (void)session_->run("DEALLOCATE " + name_); // one still standing fails the prepare below, which tells
         if (DbError error = prepareOnServer(); error.isError())
             return PgResult(PQmakeEmptyPGresult(session_->connection(), PGRES_FATAL_ERROR));
         return inSavepoint ? sendInSavepoint(standing) : send();
@@ -526,7 +526,7 @@ public:
     void endOneMomentRead() override
     {
         if (ownMoment_)
-            session_->run("COMMIT");
+            (void)session_->run("COMMIT"); // a read only: a failed COMMIT ends the transaction all the same
         ownMoment_ = false;
     }
 
@@ -553,7 +553,11 @@ public:
     int schemaVersion() override { return session_->schemaVersion(); }
     void setInterruptCheck(std::function<bool()> check) override { session_->setInterruptCheck(std::move(check)); }
     void interrupt() override { session_->interrupt(); }
-    void setBusyTimeout(int milliseconds, bool) override { session_->setBusyTimeout(milliseconds); }
+    void setBusyTimeout(int milliseconds, bool) override
+    {
+        // The session keeps the wait; a SET that fails means a lost connection, which its next statement tells.
+        (void)session_->setBusyTimeout(milliseconds);
+    }
     // Waiters for the write lock queue on it: the first takes it at the
     // commit, before this connection's next begin.
     void letWaitingWritersIn() override {}

@@ -252,7 +252,8 @@ PgResult PostgresSession::sendInSavepoint(const std::function<bool()>& send, int
 void PostgresSession::undoSavepoint(bool& standing)
 {
     if (standing)
-        run(std::string("ROLLBACK TO SAVEPOINT ") + SavepointName + "; RELEASE " + SavepointName);
+        (void)run(std::string("ROLLBACK TO SAVEPOINT ") + SavepointName + "; RELEASE "
+                  + SavepointName); // after a failure
     standing = false;
 }
 
@@ -283,7 +284,7 @@ DbError PostgresSession::beginWrite()
     else if (busyTimeoutMs_ <= 0 && std::strcmp(PQgetvalue(result.get(), 0, 0), "t") != 0)
         error = DbError::make(ErrorCategory::Locked, u"Could not update; currently locked."_s);
     if (error.isError()) {
-        run("ROLLBACK");
+        (void)run("ROLLBACK"); // the failure is the one told
         return error;
     }
     writing_ = true;

@@ -334,7 +334,7 @@ DbError copyServerDatabase(const QString& serverConnection, const QString& targe
             error = restored;
     }
     if (error.isError())
-        dropServerDatabase(serverConnection, target);
+        (void)dropServerDatabase(serverConnection, target); // the failure is the one told
     return error;
 }
 

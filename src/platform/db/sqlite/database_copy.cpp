@@ -144,7 +144,7 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
         if (DbError error = target->close(); error.isError())
             return error;
     }
-    source->close();
+    (void)source->close(); // it only read: a failed close loses nothing
     // The copy holds the source's pages as they are: damage found in it is
     // the source's.
     if (checked) {
@@ -210,7 +210,7 @@ void removeAbandonedCopies(const QString& folder)
             if (openWaiting(partial.filePath(), FileAccess::ReadWrite, 0, probe).isError()
                 || probe->run("BEGIN EXCLUSIVE").isError())
                 continue;
-            probe->run("ROLLBACK");
+            (void)probe->run("ROLLBACK"); // the probe wrote nothing
         }
         QFile::remove(journalOf(partial.filePath()));
         QFile::remove(partial.filePath());

@@ -140,7 +140,7 @@ SqliteEngine::SqliteEngine(sqlite3* db) : db_(db)
 
 SqliteEngine::~SqliteEngine()
 {
-    close();
+    (void)close(); // nothing is left to tell a failed close to
 }
 
 DbError SqliteEngine::close()
@@ -245,7 +245,7 @@ DbError SqliteEngine::beginOneMomentRead()
 
 void SqliteEngine::endOneMomentRead()
 {
-    run("RELEASE wy_one_moment");
+    (void)run("RELEASE wy_one_moment"); // a read: releasing fails only with the connection, which tells next
 }
 
 DbError SqliteEngine::beginWrite()

@@ -58,7 +58,7 @@ DialectDb::DialectDb(TestEngine engine) : kind_(engine), dialect_(makeAccessDial
     if (kind_ == TestEngine::Sqlite) {
         sqlite3_open(":memory:", &db_);
         engine_ = std::make_unique<SqliteEngine>(db_);
-        dialect_->attach(*engine_);
+        failure_ = dialect_->attach(*engine_).description.toStdString();
         return;
     }
     server_.emplace(TestEngine::Postgres);
@@ -73,7 +73,7 @@ DialectDb::DialectDb(TestEngine engine) : kind_(engine), dialect_(makeAccessDial
 DialectDb::~DialectDb()
 {
     if (engine_ && engine_->isOpen() && engine_->inTransaction())
-        engine_->rollback();
+        (void)engine_->rollback(); // a test's own transaction left open: nothing is kept
 }
 
 void DialectDb::limitSteps(long long instructions)

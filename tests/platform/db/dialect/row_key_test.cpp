@@ -9,6 +9,7 @@
 #include "platform/db/db_test_support.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "support/sorted_rows.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ protected:
                                  : u"SELECT table_name FROM information_schema.views WHERE table_schema = "
                                    "current_schema()"_s,
                              fixture_.plain(), CursorType::ForwardOnly));
-        for (; !names.eof(); names.moveNext())
+        for (; !names.eof(); wy::db::nextRow(names))
             views << names.value(0).toText();
         ASSERT_GE(views.size(), qsizetype(std::size(ShapeViews)) + 6);
         for (const QString& view : views)
