@@ -20,6 +20,7 @@
 #include "generator/exit_on_error.h"
 #include "generator/usage.h"
 #include "platform/db/connection.h"
+#include "platform/db/postgres/session_settings.h"
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
 #include "support/server_database.h"
@@ -127,7 +128,7 @@ Result pageByHand(const QString& server, const Shape& shape)
     Result result;
     result.checksum = 14695981039346656037ULL;
     PGconn* connection = PQconnectdb(server.toUtf8().constData());
-    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
+    PQclear(PQexec(connection, db::ServerSessionSettings)); // the program's own session settings
     const bench::Stopwatch clock;
     PGresult* keys = PQexec(connection, shape.handKeys());
     PQclear(PQprepare(connection, "block", blockByKeys().c_str(), FetchRows, nullptr));
