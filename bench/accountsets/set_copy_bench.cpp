@@ -16,6 +16,7 @@
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
+#include "platform/db/postgres/session_settings.h"
 #include "platform/text/local_time_zone.h"
 #include "support/server_database.h"
 
@@ -86,6 +87,11 @@ PGconn* connect(const QString& server)
     PGconn* connection = PQconnectdb(server.toUtf8().constData());
     if (PQstatus(connection) != CONNECTION_OK)
         bench::exitOnFailure(QString::fromUtf8(PQerrorMessage(connection)), u"connect"_s);
+    // The program's own session settings, so that both sides run alike.
+    PGresult* set = PQexec(connection, db::ServerSessionSettings);
+    if (PQresultStatus(set) != PGRES_COMMAND_OK)
+        bench::exitOnFailure(QString::fromUtf8(PQresultErrorMessage(set)), u"session settings"_s);
+    PQclear(set);
     return connection;
 }
 

@@ -6,6 +6,7 @@
 #include "billprint/standard_bill.h"
 #include "generator/bench_size.h"
 #include "generator/large_set_writer.h"
+#include "generator/usage.h"
 #include "platform/print/print_job.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
@@ -87,6 +88,9 @@ BENCHMARK(PrintThousandStandardBillsToPdf)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
+    // Before the set is written, which takes a while.
+    wy::bench::answerHelp(argc, argv,
+                          "bench_billprint [benchmark options] (--benchmark_* as Google Benchmark takes them)");
     wy::text::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -21,9 +21,10 @@
 // cursor fetched in batches of the reader's size, each once the one before is
 // read (the reader has the server make the next batch meanwhile), and as one
 // query read in single-row mode, the server sending rows while they are
-// taken; the recordset's as the same cursor's batches, every one kept until
-// the last is read, then every value taken (one query whose result keeps
-// every row costs several times as much in libpq itself); until the server's
+// taken; the recordset's as the same cursor's batches, each batch's values
+// kept as the file's side keeps them and the batch let go of, then every
+// value taken (one query whose result keeps every row costs several times as
+// much in libpq itself, which the recordset no longer pays); until the server's
 // columns carry their Access types, Yes/No columns there read as whole numbers
 // on both sides. Then a forward pass over ten times the rows of a narrow table
 // gives its peak resident memory on the server beside a file's (goal: at most
@@ -37,6 +38,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/postgres/session_settings.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
@@ -365,58 +367,101 @@ Result readBare(const Database& where)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-// The hand-written reader of the recordset's work: every value is kept as
-// plainly as the C API allows (its storage class, eight bytes of content,
-// texts in one buffer), all reserved before the read in memory of the kind
-// the recordset's row store takes (huge pages when large), so that neither
-// side pays for page faults the other is spared; then every kept value is
-// taken in the program's form, row by row.
+// Every value kept as plainly as the C APIs allow (its storage class, eight
+// bytes of content, texts in one buffer), all reserved before the read in
+// memory of the kind the recordset's row store takes (huge pages when
+// large), so that neither side pays for page faults the other is spared;
+// then every kept value taken in the program's form, row by row.
+class KeptValues {
+public:
+    explicit KeptValues(int rows)
+    {
+        types_.reserve(std::size_t(rows) * Columns);
+        payloads_.reserve(std::size_t(rows) * Columns);
+        texts_.reserve(std::size_t(rows) * (TextColumns * 14 + DateColumns * 19));
+    }
+    void keep(const Stored& v)
+    {
+        std::int64_t payload = v.integer;
+        if (v.text) {
+            payload = static_cast<std::int64_t>(texts_.size()) << SizeBits | v.size;
+            texts_.append(v.text, std::size_t(v.size));
+        } else if (v.type == SQLITE_FLOAT) {
+            std::memcpy(&payload, &v.real, sizeof payload);
+        }
+        types_.push_back(static_cast<unsigned char>(v.type));
+        payloads_.push_back(payload);
+    }
+    void takeAll(Checksum& sum, const Database& where) const
+    {
+        for (std::size_t at = 0; at < types_.size();) {
+            for (int i = 0; i < Columns; ++i, ++at) {
+                Stored v;
+                v.type = types_[at];
+                v.integer = payloads_[at];
+                if (v.type == SQLITE_TEXT) {
+                    v.text = texts_.data() + (v.integer >> SizeBits);
+                    v.size = int(v.integer & ((1 << SizeBits) - 1));
+                } else if (v.type == SQLITE_FLOAT) {
+                    std::memcpy(&v.real, &v.integer, sizeof v.real);
+                }
+                addValue(sum, kindOf(i, where), v);
+            }
+        }
+    }
+
+private:
+    static constexpr int SizeBits = 20;
+    RowArray<unsigned char> types_;
+    RowArray<std::int64_t> payloads_;
+    std::basic_string<char, std::char_traits<char>, RowMemoryAllocator<char>> texts_;
+};
+
+// The hand-written reader of the recordset's work on a file: every value kept, then taken.
 Result readBareKept(const Database& where, int rows)
 {
-    const QString& path = where.file;
-    RowArray<unsigned char> types;
-    RowArray<std::int64_t> payloads;
-    std::basic_string<char, std::char_traits<char>, RowMemoryAllocator<char>> texts;
     Checksum sum;
     const bench::Stopwatch clock;
-    types.reserve(std::size_t(rows) * Columns);
-    payloads.reserve(std::size_t(rows) * Columns);
-    texts.reserve(std::size_t(rows) * (TextColumns * 14 + DateColumns * 19));
-    sqlite3* db = bench::openAsTheLayer(path.toStdString());
+    KeptValues kept(rows);
+    sqlite3* db = bench::openAsTheLayer(where.file.toStdString());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, Select, -1, &st, nullptr);
-    constexpr int SizeBits = 20;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < Columns; ++i) {
-            const Stored v = columnValue(st, i, ColumnKinds[i]);
-            std::int64_t payload = v.integer;
-            if (v.text) {
-                payload = static_cast<std::int64_t>(texts.size()) << SizeBits | v.size;
-                texts.append(v.text, std::size_t(v.size));
-            } else if (v.type == SQLITE_FLOAT) {
-                std::memcpy(&payload, &v.real, sizeof payload);
-            }
-            types.push_back(static_cast<unsigned char>(v.type));
-            payloads.push_back(payload);
-        }
+        for (int i = 0; i < Columns; ++i)
+            kept.keep(columnValue(st, i, ColumnKinds[i]));
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    for (std::size_t at = 0; at < types.size();) {
-        for (int i = 0; i < Columns; ++i, ++at) {
-            Stored v;
-            v.type = types[at];
-            v.integer = payloads[at];
-            if (v.type == SQLITE_TEXT) {
-                v.text = texts.data() + (v.integer >> SizeBits);
-                v.size = int(v.integer & ((1 << SizeBits) - 1));
-            } else if (v.type == SQLITE_FLOAT) {
-                std::memcpy(&v.real, &v.integer, sizeof v.real);
-            }
-            addValue(sum, ColumnKinds[i], v);
-        }
-    }
+    kept.takeAll(sum, where);
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
+}
+
+// A libpq result's value as the column's kind stores it.
+Stored serverValue(const PGresult* result, int row, int column, Kind kind)
+{
+    Stored v;
+    if (PQgetisnull(result, row, column))
+        return v;
+    const char* text = PQgetvalue(result, row, column);
+    switch (kind) {
+    case Kind::Text:
+    case Kind::Date:
+        v.type = SQLITE_TEXT;
+        v.text = text;
+        v.size = PQgetlength(result, row, column);
+        break;
+    case Kind::Money:
+    case Kind::Double:
+        v.type = SQLITE_FLOAT;
+        v.real = std::strtod(text, nullptr);
+        break;
+    case Kind::Long:
+    case Kind::YesNo:
+        v.type = SQLITE_INTEGER;
+        v.integer = std::strtoll(text, nullptr, 10);
+        break;
+    }
+    return v;
 }
 
 // Every value of a libpq result taken in the program's form by the column's kind.
@@ -424,39 +469,15 @@ void addServerRows(Checksum& sum, const PGresult* result, const Database& where)
 {
     const int rows = PQntuples(result);
     for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < Columns; ++i) {
-            Stored v;
-            const Kind kind = kindOf(i, where);
-            if (!PQgetisnull(result, r, i)) {
-                const char* text = PQgetvalue(result, r, i);
-                switch (kind) {
-                case Kind::Text:
-                case Kind::Date:
-                    v.type = SQLITE_TEXT;
-                    v.text = text;
-                    v.size = PQgetlength(result, r, i);
-                    break;
-                case Kind::Money:
-                case Kind::Double:
-                    v.type = SQLITE_FLOAT;
-                    v.real = std::strtod(text, nullptr);
-                    break;
-                case Kind::Long:
-                case Kind::YesNo:
-                    v.type = SQLITE_INTEGER;
-                    v.integer = std::strtoll(text, nullptr, 10);
-                    break;
-                }
-            }
-            addValue(sum, kind, v);
-        }
+        for (int i = 0; i < Columns; ++i)
+            addValue(sum, kindOf(i, where), serverValue(result, r, i, kindOf(i, where)));
     }
 }
 
 PGconn* connectBare(const Database& where)
 {
     PGconn* connection = PQconnectdb(where.server.toUtf8().constData());
-    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
+    PQclear(PQexec(connection, db::ServerSessionSettings)); // the program's own session settings
     return connection;
 }
 
@@ -470,26 +491,29 @@ PGresult* checked(PGconn* connection, PGresult* result)
 
 // The hand-written read of the recordset's work on a server: the rows
 // fetched from a cursor in batches of the reader's size, as the recordset
-// has them fetched, every batch kept, then every value taken.
-Result readBareServer(const Database& where)
+// has them fetched, each batch's values kept as the file's side keeps them
+// and the batch let go of, then every value taken.
+Result readBareServer(const Database& where, int rows)
 {
     Checksum sum;
     const bench::Stopwatch clock;
+    KeptValues kept(rows);
     PGconn* connection = connectBare(where);
     PQclear(checked(connection, PQexec(connection, "BEGIN READ ONLY")));
     PQclear(
         checked(connection, PQexec(connection, (std::string("DECLARE rows NO SCROLL CURSOR FOR ") + Select).c_str())));
-    std::vector<PGresult*> kept;
     for (int fetched = 500; fetched == 500;) {
-        kept.push_back(checked(connection, PQexec(connection, "FETCH FORWARD 500 FROM rows")));
-        fetched = PQntuples(kept.back());
-    }
-    PQclear(checked(connection, PQexec(connection, "COMMIT")));
-    for (PGresult* batch : kept) {
-        addServerRows(sum, batch, where);
+        PGresult* batch = checked(connection, PQexec(connection, "FETCH FORWARD 500 FROM rows"));
+        fetched = PQntuples(batch);
+        for (int r = 0; r < fetched; ++r) {
+            for (int i = 0; i < Columns; ++i)
+                kept.keep(serverValue(batch, r, i, kindOf(i, where)));
+        }
         PQclear(batch);
     }
+    PQclear(checked(connection, PQexec(connection, "COMMIT")));
     PQfinish(connection);
+    kept.takeAll(sum, where);
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
@@ -682,15 +706,15 @@ int main(int argc, char** argv)
     bench::exitOnFailure(createTable(where, rows), u"making the table"_s);
     const auto bare = [&where, rows](bool kept) {
         if (where.onServer())
-            return kept ? readBareServer(where) : readBareServerInBatches(where);
+            return kept ? readBareServer(where, rows) : readBareServerInBatches(where);
         return kept ? readBareKept(where, rows) : readBare(where);
     };
     bench::inChild([&] { return bare(false); }); // brings the file into the system's cache
 
     const char* handName =
         onServer ? "bare libpq: a cursor's batches, every value taken" : "bare C API: every value read";
-    const char* keptName =
-        onServer ? "bare libpq: a cursor's batches kept, then every value" : "bare C API: every value kept, then taken";
+    const char* keptName = onServer ? "bare libpq: a cursor's batches' values kept, then taken"
+                                    : "bare C API: every value kept, then taken";
     std::vector<Pair> pairs{
         {"forward-only reader",
          1.1,

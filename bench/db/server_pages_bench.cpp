@@ -4,12 +4,17 @@
 // a time, at pages spread over the whole list. The hand-written side does
 // the same work through libpq: every key read in the list's order, then the
 // rows of a page by their keys, a block of 64 rows in one prepared statement
-// as the layer fetches them (so that scrolling on needs no fetch), each
+// as the layer fetches them (its page size, its "key = $n OR …" form, a
+// short block asking for its last row again; so that scrolling on needs no
+// fetch), each
 // value of the rows shown taken in the form the program shows. Both sides sum
 // every value shown into a checksum (a mismatch fails). The sides take turns;
 // the ratio is the median of the pairs' ratios with its spread, and the
 // layer's page down is given as its median and slowest. Goal: a page down at
-// 100,000 rows at most 10 ms.
+// 100,000 rows at most 10 ms. The layer also reads the first screens' keys
+// on their own before the rest, so that a window shows its first rows before
+// every key is in: one round trip a hand side that waits for every key
+// would not make, counted in the layer's pass.
 // With --access the list is the program's own: an Access SELECT through the
 // Access dialect over a table in the account set's server form (a case-blind
 // code, its folded key and its order index), sorted in Jet's text order; the
@@ -20,6 +25,7 @@
 #include "generator/exit_on_error.h"
 #include "generator/usage.h"
 #include "platform/db/connection.h"
+#include "platform/db/postgres/session_settings.h"
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
 #include "support/server_database.h"
@@ -127,7 +133,7 @@ Result pageByHand(const QString& server, const Shape& shape)
     Result result;
     result.checksum = 14695981039346656037ULL;
     PGconn* connection = PQconnectdb(server.toUtf8().constData());
-    PQclear(PQexec(connection, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3"));
+    PQclear(PQexec(connection, db::ServerSessionSettings)); // the program's own session settings
     const bench::Stopwatch clock;
     PGresult* keys = PQexec(connection, shape.handKeys());
     PQclear(PQprepare(connection, "block", blockByKeys().c_str(), FetchRows, nullptr));

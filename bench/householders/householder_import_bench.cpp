@@ -2,6 +2,7 @@
 // in one transaction, on a fresh copy of a template account set each time.
 //   bench_householder_import [benchmark options]
 #include "generator/bench_size.h"
+#include "generator/usage.h"
 #include "householders/householder_import.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
@@ -100,6 +101,9 @@ BENCHMARK(ImportTenThousandHouseholders)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
+    // Before the set is written, which takes a while.
+    wy::bench::answerHelp(
+        argc, argv, "bench_householder_import [benchmark options] (--benchmark_* as Google Benchmark takes them)");
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     if (!writeMaster()) {

@@ -5,6 +5,7 @@
 //   bench_householder_pick [benchmark options]
 #include "generator/bench_size.h"
 #include "generator/large_set_writer.h"
+#include "generator/usage.h"
 #include "householders/householder_pick_query.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -83,6 +84,9 @@ BENCHMARK(OpenWholeRegister)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Before the set is written, which takes a while.
+    wy::bench::answerHelp(argc, argv,
+                          "bench_householder_pick [benchmark options] (--benchmark_* as Google Benchmark takes them)");
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     if (!writeSet())

@@ -546,6 +546,9 @@ int main(int argc, char** argv)
             same = false;
         }
     }
+    // What the two sides' figures may and may not be compared for.
+    std::printf("the bare side neither makes nor paints a window%s: only the goals below judge the windows\n",
+                onServer ? ", and reads the file, not the server" : "");
     std::printf("goals: open and first paint <= 150 ms, the count shown after it, a key pressed meanwhile waiting "
                 "for no count; page down median <= 10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
                 "Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -337,6 +338,34 @@ TEST_P(EngineParity, AnInterruptCheckStopsARunningStatement)
     EXPECT_EQ(error.category, ErrorCategory::Interrupted) << error.description.toStdString();
     conn.setInterruptCheck({});
     EXPECT_EQ(rowsOf(conn, u"SELECT 1"_s), "1") << "the connection goes on";
+}
+
+// A check belongs to a wait that ends with it (its owner then gone): once
+// replaced it is never asked again, neither by the connection nor by a
+// reading connection that ran a pass under it.
+TEST_P(EngineParity, AnInterruptCheckReplacedIsNeverAskedAgain)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    run("INSERT INTO t VALUES (1), (2), (3)");
+    const auto readAll = [this] {
+        Recordset kept;
+        ASSERT_OK(kept.open(u"SELECT * FROM t ORDER BY id"_s, conn));
+        ForwardReader reader;
+        ASSERT_OK(reader.open(u"SELECT * FROM t ORDER BY id"_s, conn));
+        while (reader.next()) {
+        }
+        ASSERT_OK(reader.error());
+    };
+    int replacedAsked = 0;
+    conn.setInterruptCheck([&replacedAsked] { return ++replacedAsked < 0; });
+    readAll();
+    for (const bool withAnother : {true, false}) {
+        conn.setInterruptCheck(withAnother ? std::function<bool()>([] { return false; }) : std::function<bool()>());
+        const int asked = replacedAsked;
+        readAll();
+        readAll();
+        EXPECT_EQ(replacedAsked, asked) << (withAnother ? "another check" : "no check");
+    }
 }
 
 TEST_P(EngineParity, ARecordsetReadsTheRowsAndFieldsTheReaderDoes)

@@ -124,6 +124,9 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
     const int columns = st.columnCount();
     if (columns == 0)
         return core.runToEnd(st);
+    // Each row is copied into the snapshot as it comes: a server need not
+    // hold the whole result beside the copy.
+    st.readOnceForward();
 
     auto snapshot = std::make_shared<Snapshot>();
     const int hidden = std::clamp(statement.hiddenColumns(), 0, columns);

@@ -155,9 +155,18 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader)
         readers_.push_back(made);
         reader = std::move(made);
     }
-    reader->settle();
+    // The check first: settling ends what the reader's last cursor left, and waits under the check.
     reader->interruptCheck_ = interruptCheck_;
+    reader->settle();
     return reader->reconnectWhenLost();
+}
+
+void PostgresSession::setInterruptCheck(std::function<bool()> check)
+{
+    std::lock_guard lock(cancelGuard_);
+    for (const std::shared_ptr<PostgresSession>& reader : readers_)
+        reader->interruptCheck_ = check;
+    interruptCheck_ = std::move(check);
 }
 
 void PostgresSession::sendWithoutWaiting(const std::string& sql)

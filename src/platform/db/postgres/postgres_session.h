@@ -107,7 +107,8 @@ public:
     // at connect and before a statement when the program's date has moved.
     DbError keepProgramDate();
 
-    void setInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
+    // Its reading connections ask the same check: never one let go of, whose owner may be gone.
+    void setInterruptCheck(std::function<bool()> check);
     void interrupt();
     DbError setBusyTimeout(int milliseconds);
 
