@@ -727,6 +727,28 @@ TEST_F(PostgresFunctions, MoneyMeansOnAHalfGoToTheEvenTenThousandth)
     }
 }
 
+// An amount is stored through acc_money_stored as the conversion it stands
+// for stores it: as it stands in range with four decimals or fewer, rounded
+// beyond four, Null as Null, "Overflow" beyond the range.
+TEST_F(PostgresFunctions, MoneyStoredAsTheConversionStoresIt)
+{
+    const char* amounts[] = {"12.3456",
+                             "-0.0001",
+                             "12.34567",
+                             "0.00005",
+                             "NULL",
+                             "922337203685477.5807",
+                             "-922337203685477.5808",
+                             "922337203685477.5808",
+                             "-922337203685477.58081"};
+    for (const char* amount : amounts) {
+        SCOPED_TRACE(amount);
+        const QString n = QString::fromUtf8(amount) + u"::numeric"_s;
+        EXPECT_EQ(database->value(u"SELECT acc_money_stored("_s + n + u")"_s),
+                  database->value(u"SELECT acc_cv(6, "_s + n + u", NULL::numeric)"_s));
+    }
+}
+
 // The script installs over an earlier install of itself, and a changed
 // script comes with a new version, which makes the engine install it again.
 TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
@@ -736,7 +758,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"8 3fa24a561d0d4311"_s)
+              u"9 b6a578c27372122f"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

@@ -117,6 +117,10 @@ public:
                                      bool setAside) const = 0;
     // Whether a savepoint outside a transaction begins one.
     virtual bool savepointBeginsTransaction() const = 0;
+    // Whether an UPDATE through a view that shows each row of its base table
+    // once joins the view in (UPDATE … FROM) rather than reading each row's
+    // new values by its key in a subquery.
+    virtual bool joinsViewToUpdateItsRows() const = 0;
     // The steps of a schema change, a savepoint first and its release last,
     // as the engine runs them as one.
     virtual std::vector<std::string> asOneChange(std::vector<std::string> steps) const = 0;

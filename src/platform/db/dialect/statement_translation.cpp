@@ -412,7 +412,11 @@ std::string Translator::keyJoin(const SchemaObject& view, const SchemaObject& ba
 // each row's new values from the view by the row's key, in one subquery
 // ("SET (a, b) = (SELECT … FROM view WHERE key)"): SQLite then updates each
 // row as it reads it, where joining the view in (UPDATE … FROM, the form left
-// for the rest) first gathers every changed row aside.
+// for the rest) first gathers every changed row aside. The server joins the
+// view in for those too (SqlTarget::joinsViewToUpdateItsRows): each row chosen
+// meets its one view row, by a key that is never Null, so the rows written
+// and their values are the subquery's, and the rows are still chosen by the
+// table's own columns.
 TranslatedStatement Translator::translateUpdate(const Update& s)
 {
     const SchemaObject& target = object(s.table);
@@ -439,7 +443,8 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         && std::none_of(target.writes->keys.begin(), target.writes->keys.end(), [&](const auto& key) {
                return std::find(written.begin(), written.end(), &table.columns[key.second]) != written.end();
            });
-    const bool joined = target.isView && !direct && !byKey;
+    const bool joinedByKey = byKey && target_.joinsViewToUpdateItsRows();
+    const bool joined = target.isView && !direct && (!byKey || joinedByKey);
     Scope scope;
     scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});
     for (std::size_t i = 0; i < s.assignments.size(); ++i) {
@@ -449,7 +454,7 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, type));
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
-    if (byKey) {
+    if (byKey && !joinedByKey) {
         const bool several = columns.size() > 1;
         sql += (several ? "(" + commaList(columns) + ")" : columns.front()) + " = (SELECT " + commaList(values)
             + " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table) + ")";
@@ -460,7 +465,7 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
     if (joined)
         sql += " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table);
     if (s.where) {
-        // Read from the table's own row unless the view is joined in.
+        // Read from the table's own row wherever the condition reads only its columns.
         Scope rows;
         rows.sources.push_back(Source{target.name, &target, direct || byKey ? &table : nullptr});
         sql += (joined ? " AND " : " WHERE ") + condition(*s.where, rows);

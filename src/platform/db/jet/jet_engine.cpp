@@ -202,6 +202,7 @@ public:
     std::string dropView(const std::string&, const std::string&) const override { refuse(); }
     std::string setViewAside(const std::string&, const std::string&, bool, bool) const override { refuse(); }
     bool savepointBeginsTransaction() const override { return false; }
+    bool joinsViewToUpdateItsRows() const override { refuse(); }
     std::vector<std::string> asOneChange(std::vector<std::string>) const override { refuse(); }
 };
 

@@ -2010,6 +2010,15 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT acc_serial_of_date(acc_to_date(a)) - acc_serial_of_date(acc_to_date(b))
 $$;
 
+-- Money (a sum or a difference of amounts) for a money column: as it stands
+-- when it has at most four decimals within the range, as acc_cv would store
+-- it. The planner inlines it where the amount is cheap to read and calls it
+-- where it is not, so that a long sum is computed once, not once a test.
+CREATE OR REPLACE FUNCTION acc_money_stored(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN scale(n) <= 4 AND abs(n) <= 922337203685477.5807 THEN n ELSE acc_cv(6, n, NULL::numeric) END
+$$;
+
 -- ---- money aggregates ----
 
 -- Sum and Avg of Currency values exact in ten-thousandths: each value taken

@@ -124,7 +124,8 @@ public:
         return "acc_text_of(" + argument(value, true) + ")";
     }
     // Money of at most four decimals within the range (a sum or a difference
-    // of amounts) is stored as it stands, as acc_cv would store it.
+    // of amounts) is stored as it stands, as acc_cv would store it
+    // (acc_money_stored, which reads the amount once).
     std::string converted(int code, const std::string& value, const JetType& source,
                           const JetType& column) const override
     {
@@ -132,8 +133,7 @@ public:
             "acc_cv(" + std::to_string(code) + ", " + argument(value, true) + ", NULL::" + columnType(column) + ")";
         if (source.kind != JetKind::Currency || column.kind != JetKind::Currency)
             return call;
-        return "(CASE WHEN scale(" + value + ") <= 4 AND abs(" + value + ") <= 922337203685477.5807 THEN " + value
-            + " ELSE " + call + " END)";
+        return "acc_money_stored(" + value + ")";
     }
     // acc_rounded_format and acc_cv would turn an amount below a hundred
     // billion, rounded to at most four decimals, into a Double and back into
@@ -203,6 +203,10 @@ public:
                         : "DROP VIEW " + qualifiedName;
     }
     bool savepointBeginsTransaction() const override { return false; }
+    // The planner joins the view's rows to the table's in one pass (a hash
+    // join over the rows chosen), where a subquery runs the view's joins once
+    // a row.
+    bool joinsViewToUpdateItsRows() const override { return true; }
     // A failure in the middle of a block leaves nothing half done.
     std::vector<std::string> asOneChange(std::vector<std::string> steps) const override
     {

@@ -112,6 +112,8 @@ public:
         return dropView(qualifiedName, name);
     }
     bool savepointBeginsTransaction() const override { return true; }
+    // SQLite updates each row as it reads the subquery; a join first gathers every changed row aside.
+    bool joinsViewToUpdateItsRows() const override { return false; }
     std::vector<std::string> asOneChange(std::vector<std::string> steps) const override { return steps; }
 
 private:

@@ -81,11 +81,14 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
     EXPECT_EQ("'张三'", db.runNative("SELECT FName FROM MMEmployee WHERE FNo='0001'").rows);
 }
 
-// An UPDATE that reads each row's values from the view by its key leaves
-// every fee row as reading the same values through the view first says: the
-// rows chosen take them, a row without a householder or building included
-// (as its view row shows Nulls there), and the others keep theirs.
-TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
+// An UPDATE that reads each row's values from the view by its key (SQLite:
+// a subquery a row; the server: the view joined in) leaves every fee row as
+// reading the same values through the view first says: the rows chosen take
+// them, a row without a householder or building included (as its view row
+// shows Nulls there), and the others keep theirs.
+class ViewValuesByKey : public ::testing::TestWithParam<TestEngine> {};
+
+TEST_P(ViewValuesByKey, AreTheViewRowsValues)
 {
     struct Case {
         const char* view;
@@ -101,7 +104,7 @@ TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view + std::string(" ") + c.where);
-        DialectDb db;
+        DialectDb db(GetParam());
         ASSERT_EQ("", buildFixtureF(db));
         ASSERT_FALSE(db.run("Insert Into MM楼座 (区号, 楼号, 名称) Values ('02', '0202', '三号楼')").error.isError());
         ASSERT_FALSE(db.run("Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, 建筑面积) "
@@ -123,12 +126,17 @@ TEST(ViewUpdate, ValuesReadByKeyAreTheViewRowsValues)
         ASSERT_FALSE(before.error.isError()) << before.error.description.toStdString();
         const Outcome written = db.run("UPDATE " + std::string(c.view) + " SET " + update + " WHERE " + c.where);
         ASSERT_FALSE(written.error.isError()) << written.error.description.toStdString();
-        EXPECT_NE(written.translated.find(" = (SELECT "), std::string::npos) << written.translated;
+        const std::string form = GetParam() == TestEngine::Postgres ? " FROM \"" + std::string(c.view) + "\" WHERE "
+                                                                    : std::string(" = (SELECT ");
+        EXPECT_NE(written.translated.find(form), std::string::npos) << written.translated;
         EXPECT_EQ(before.rows, db.run("SELECT 期间, 用户编号, " + columns + order).rows);
         EXPECT_EQ(db.run("SELECT COUNT(*) FROM " + std::string(c.view) + " WHERE " + c.where).rows,
                   std::to_string(written.changes));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialect, ViewValuesByKey, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const ::testing::TestParamInfo<TestEngine>& info) { return engineName(info.param); });
 
 // A view that reads its table a second time (the row before each row) gives
 // every row its new value as the rows stood before the UPDATE, not after the
