@@ -29,9 +29,16 @@
 // session opening it as a workstation's configuration names it; the hand side
 // reads the list in one snapshot and writes through libpq, its prepared
 // UPDATEs pipelined 256 a round trip as the program sends them, in
-// transactions of 1,024 rows, each begun with the period checked (the
-// program fits its transactions' rows to their time); the checksums over
-// every value as the server gives it; at least five pairs.
+// transactions of 1,024 rows, each begun as the program begins a write: the
+// set's write lock taken (the program's own rule, which a hand side would
+// not need alone) and the period checked (the program fits its
+// transactions' rows to their time). The clerk's path by hand there: the
+// listed keys and fence held, the unpaid rows unchanged since the fence
+// found in one read and placed among them, then each transaction's rows read
+// in it by key, 64 keys a prepared statement as the program reads marked
+// rows, and paid as above. The checksums over every value as the server
+// gives it; at least five pairs. The program also wraps each statement in a
+// savepoint and prepares each anew, which the hand side does not.
 //
 // With --save-waits, on a file, another workstation's cashier saves a payment
 // every 200 ms (cashier_saves.h): a number of saves with the list open and
@@ -524,90 +531,226 @@ Settled settleByHand(const std::string& file)
 }
 
 // The same by hand through libpq on the server: the listed rows and the
-// fence read in one snapshot, the rows written one prepared UPDATE each.
-bool readListedOnServer(PGconn* pg, int current, std::vector<BareRow>& rows, long long& fence)
+// fence read in one snapshot, the rows written by prepared UPDATEs.
+const char* const ServerRowColumns =
+    "SELECT \"FPeriod\", \"用户编号\", coalesce(\"FFlag\" = 'Y', false), coalesce(\"缴纳期间\", -1), "
+    "coalesce(\"单据编号\", 0), coalesce(\"期初结余\", 0), coalesce(\"本期金额\", 0), coalesce(\"应缴金额\", 0), "
+    "coalesce(\"期末结余\", 0) FROM \"IC交费\"";
+
+// The rows the payment list shows of the current period.
+std::string serverListedWhere(int current)
 {
-    rows.clear();
+    return " WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = " + std::to_string(current);
+}
+
+const char* const ServerListOrder = " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\"";
+
+// Row r of a result of ServerRowColumns.
+BareRow bareRowOf(const PGresult* rows, int r, long long fence)
+{
+    const auto whole = [&](int c) { return std::atoll(PQgetvalue(rows, r, c)); };
+    const auto ticks = [&](int c) {
+        return text::Currency::parse(QString::fromLatin1(PQgetvalue(rows, r, c)))->ticks();
+    };
+    return {whole(0),
+            whole(3),
+            whole(4),
+            ticks(5),
+            ticks(6),
+            ticks(7),
+            ticks(8),
+            fence,
+            PQgetvalue(rows, r, 1),
+            std::string_view(PQgetvalue(rows, r, 2)) == "t"};
+}
+
+// The stamp fence and what read() reads, in one snapshot.
+bool inSnapshot(PGconn* pg, long long& fence, const std::function<bool()>& read)
+{
     bool ok = bench::pgOk(bench::pgRun(pg, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     const bench::PgResult stamp = bench::pgRun(pg, "SELECT \"FLastStamp\" FROM \"IC交费变更\"");
     ok = ok && bench::pgOk(stamp) && PQntuples(stamp.get()) == 1;
     fence = ok ? std::atoll(PQgetvalue(stamp.get(), 0, 0)) : 0;
-    const std::string sql =
-        "SELECT \"FPeriod\", \"用户编号\", coalesce(\"FFlag\" = 'Y', false), coalesce(\"缴纳期间\", -1), "
-        "coalesce(\"单据编号\", 0), coalesce(\"期初结余\", 0), coalesce(\"本期金额\", 0), coalesce(\"应缴金额\", 0), "
-        "coalesce(\"期末结余\", 0) FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = "
-        + std::to_string(current) + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\"";
-    const bench::PgResult listed = bench::pgRun(pg, sql.c_str());
-    ok = ok && bench::pgOk(listed);
-    const auto whole = [&](int r, int c) { return std::atoll(PQgetvalue(listed.get(), r, c)); };
-    const auto ticks = [&](int r, int c) {
-        return text::Currency::parse(QString::fromLatin1(PQgetvalue(listed.get(), r, c)))->ticks();
-    };
-    for (int r = 0; ok && r < PQntuples(listed.get()); ++r)
-        rows.push_back({whole(r, 0), whole(r, 3), whole(r, 4), ticks(r, 5), ticks(r, 6), ticks(r, 7), ticks(r, 8),
-                        fence, PQgetvalue(listed.get(), r, 1),
-                        std::string_view(PQgetvalue(listed.get(), r, 2)) == "t"});
+    ok = ok && read();
     return bench::pgOk(bench::pgRun(pg, "COMMIT")) && ok;
+}
+
+bool readListedOnServer(PGconn* pg, int current, std::vector<BareRow>& rows)
+{
+    rows.clear();
+    long long fence = 0;
+    return inSnapshot(pg, fence, [&] {
+        const bench::PgResult listed =
+            bench::pgRun(pg, (ServerRowColumns + serverListedWhere(current) + ServerListOrder).c_str());
+        for (int r = 0; bench::pgOk(listed) && r < PQntuples(listed.get()); ++r)
+            rows.push_back(bareRowOf(listed.get(), r, fence));
+        return bench::pgOk(listed);
+    });
 }
 
 bool readListAgainOnServer(PGconn* pg, int current)
 {
-    const std::string where =
-        " FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = " + std::to_string(current);
+    const std::string where = " FROM \"IC交费\"" + serverListedWhere(current);
     return bench::pgOk(bench::pgRun(pg, ("SELECT count(*)" + where).c_str()))
-        && bench::pgOk(bench::pgRun(
-            pg, ("SELECT *" + where + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\" LIMIT 64").c_str()));
+        && bench::pgOk(bench::pgRun(pg, ("SELECT *" + where + ServerListOrder + " LIMIT 64").c_str()));
 }
 
-bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+// Writes the rows next() hands out, a transaction's worth at a time (read in
+// it), each transaction begun as the program begins a write (the write lock
+// of the set taken, db/postgres) with the period checked, its prepared
+// UPDATEs pipelined PipelinedRows a round trip; the list read again after.
+bool writeOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ,
+                   const std::function<bool(std::vector<BareRow>&)>& next, long long& written)
 {
-    std::vector<BareRow> rows;
-    long long fence = 0;
-    if (!readListedOnServer(pg, current, rows, fence))
-        return false;
     const char* const statement = pay ? "pay" : "reopen";
     bool ok =
         bench::pgOk(bench::PgResult(PQprepare(pg, statement, settleSql(pay, true).c_str(), 0, nullptr), &PQclear));
-    // Each transaction begins with the period checked, as the program's do.
     const auto begin = [&] {
-        const bool begun = bench::pgOk(bench::pgRun(pg, "BEGIN"));
+        const bool begun = bench::pgOk(bench::pgRun(pg, "BEGIN"))
+            && bench::pgOk(bench::pgRun(pg, "SELECT pg_advisory_xact_lock(2026121401)"));
         const bench::PgResult guard = bench::pgRun(
             pg, "SELECT \"FCurrPeriod\" FROM \"MMAisSet\" WHERE \"FCurrPeriod\" = $1", {std::to_string(current)});
         return begun && bench::pgOk(guard) && PQntuples(guard.get()) == 1;
     };
     std::vector<std::vector<std::string>> batch;
-    long long inTransaction = 0;
     const auto send = [&] {
         const bool sent = bench::pgRunEachPrepared(pg, statement, batch, written);
         batch.clear();
         return sent;
     };
     const auto money = [](long long ticks) { return text::Currency::fromTicks(ticks).toString().toStdString(); };
-    ok = ok && begin() && writeListed(rows, current, pay, [&](const BareRow& row) {
-             std::vector<std::string> values;
-             if (pay) {
-                 values = {std::to_string(current), PayDate, Cashier};
-             } else {
-                 const Reopened amounts = reopened(row, current, decimalsJE, decimalsSJ);
-                 values = {Cashier, money(amounts.due), money(amounts.paid), money(amounts.closing)};
-             }
-             for (const std::string& value :
-                  {std::to_string(row.period), row.code, std::to_string(row.paidPeriod), std::to_string(row.billNo),
-                   money(row.opening), money(row.amount), money(row.closing), std::to_string(row.stamp)})
-                 values.push_back(value);
-             batch.push_back(std::move(values));
-             if (batch.size() == bench::PipelinedRows && !send())
-                 return false;
-             return ++inTransaction % TransactionRows != 0
-                 || (send() && bench::pgOk(bench::pgRun(pg, "COMMIT")) && begin());
-         });
-    ok = ok && send();
-    if (!ok)
+    std::vector<BareRow> rows;
+    for (bool more = true; ok && more;) {
+        ok = begin();
+        rows.clear();
+        more = ok && next(rows);
+        ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
+                 std::vector<std::string> values;
+                 if (pay) {
+                     values = {std::to_string(current), PayDate, Cashier};
+                 } else {
+                     const Reopened amounts = reopened(row, current, decimalsJE, decimalsSJ);
+                     values = {Cashier, money(amounts.due), money(amounts.paid), money(amounts.closing)};
+                 }
+                 for (const std::string& value :
+                      {std::to_string(row.period), row.code, std::to_string(row.paidPeriod), std::to_string(row.billNo),
+                       money(row.opening), money(row.amount), money(row.closing), std::to_string(row.stamp)})
+                     values.push_back(value);
+                 batch.push_back(std::move(values));
+                 return batch.size() < bench::PipelinedRows || send();
+             });
+        ok = ok && send() && bench::pgOk(bench::pgRun(pg, "COMMIT"));
+    }
+    if (!ok) {
         std::fprintf(stderr, "settling by hand: %s", PQerrorMessage(pg));
-    ok = ok && bench::pgOk(bench::pgRun(pg, "COMMIT"));
-    if (!ok)
         bench::pgRun(pg, "ROLLBACK");
+    }
+    ok = bench::pgOk(bench::pgRun(pg, (std::string("DEALLOCATE ") + statement).c_str())) && ok;
     return ok && readListAgainOnServer(pg, current);
+}
+
+// Pays (or reopens) the listed rows the command writes, TransactionRows a transaction.
+bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+{
+    std::vector<BareRow> listed;
+    if (!readListedOnServer(pg, current, listed))
+        return false;
+    std::erase_if(listed, [&](const BareRow& row) { return passedOver(row, current, pay); });
+    std::size_t at = 0;
+    return writeOnServer(
+        pg, current, pay, decimalsJE, decimalsSJ,
+        [&](std::vector<BareRow>& rows) {
+            const std::size_t end = std::min(listed.size(), at + std::size_t(TransactionRows));
+            rows.assign(listed.begin() + std::ptrdiff_t(at), listed.begin() + std::ptrdiff_t(end));
+            at = end;
+            return at < listed.size();
+        },
+        written);
+}
+
+// The listed keys in the list's order and the stamp fence, in one snapshot,
+// as the window's list holds them before the clerk marks.
+bench::ListedKeys listedKeysOnServer(PGconn* pg, int current)
+{
+    bench::ListedKeys listed;
+    inSnapshot(pg, listed.fence, [&] {
+        const bench::PgResult keys = bench::pgRun(
+            pg,
+            ("SELECT \"FPeriod\", \"用户编号\" FROM \"IC交费\"" + serverListedWhere(current) + ServerListOrder)
+                .c_str());
+        for (int r = 0; bench::pgOk(keys) && r < PQntuples(keys.get()); ++r)
+            listed.add(std::atoll(PQgetvalue(keys.get(), r, 0)), PQgetvalue(keys.get(), r, 1));
+        return bench::pgOk(keys);
+    });
+    listed.index();
+    return listed;
+}
+
+// Rows read by key in one statement, as the program reads marked rows.
+constexpr int KeysARead = 64;
+
+// The clerk's path by hand on the server, the listed keys held: the unpaid
+// listed rows unchanged since the fence found in one read and placed among
+// them, then paid in the list's order, TransactionRows a transaction, each
+// transaction's rows read in it by key KeysARead a statement as they are
+// now and written while their stamps are no higher than the fence.
+bool markUnpaidAndPayOnServer(PGconn* pg, int current, const bench::ListedKeys& listed, long long& paid)
+{
+    const bench::PgResult unpaid =
+        bench::pgRun(pg,
+                     "SELECT \"FPeriod\", \"用户编号\" FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) "
+                     "AND \"FStamp\" <= $1",
+                     {std::to_string(listed.fence)});
+    if (!bench::pgOk(unpaid))
+        return false;
+    std::vector<long long> places;
+    for (int r = 0; r < PQntuples(unpaid.get()); ++r)
+        if (const long long place =
+                listed.placeOf(std::atoll(PQgetvalue(unpaid.get(), r, 0)), PQgetvalue(unpaid.get(), r, 1));
+            place >= 0)
+            places.push_back(place);
+    std::sort(places.begin(), places.end());
+    std::string byKey = std::string(ServerRowColumns) + " WHERE ";
+    for (int k = 0; k < KeysARead; ++k)
+        byKey += (k ? " OR " : "") + ("(\"FPeriod\" = $" + std::to_string(2 * k + 1) + " AND \"用户编号\" = $")
+            + std::to_string(2 * k + 2) + ")";
+    if (!bench::pgOk(bench::PgResult(PQprepare(pg, "by_key", byKey.c_str(), 0, nullptr), &PQclear)))
+        return false;
+    std::size_t at = 0;
+    // A statement's rows come in its own order: each placed back in the list's.
+    const auto readChunk = [&](std::size_t end, std::vector<BareRow>& rows) {
+        std::vector<std::string> values;
+        for (std::size_t i = at; i < end; ++i) {
+            const auto& [period, code] = listed.keys[std::size_t(places[i])];
+            values.push_back(std::to_string(period));
+            values.push_back(code);
+        }
+        std::vector<const char*> params(2 * KeysARead, nullptr);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            params[i] = values[i].c_str();
+        const bench::PgResult read(PQexecPrepared(pg, "by_key", int(params.size()), params.data(), nullptr, nullptr, 0),
+                                   &PQclear);
+        std::vector<std::pair<long long, BareRow>> found;
+        for (int r = 0; bench::pgOk(read) && r < PQntuples(read.get()); ++r) {
+            BareRow row = bareRowOf(read.get(), r, listed.fence);
+            found.emplace_back(listed.placeOf(row.period, row.code), std::move(row));
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [place, row] : found)
+            rows.push_back(std::move(row));
+        at = end;
+        return bench::pgOk(read);
+    };
+    return writeOnServer(
+        pg, current, true, 0, 0,
+        [&](std::vector<BareRow>& rows) {
+            const std::size_t last = std::min(places.size(), at + std::size_t(TransactionRows));
+            while (at < last)
+                if (!readChunk(std::min(last, at + std::size_t(KeysARead)), rows))
+                    return false;
+            return at < places.size();
+        },
+        paid);
 }
 
 Settled settleByHandOnServer(const QString& connection)
@@ -635,6 +778,12 @@ Settled settleByHandOnServer(const QString& connection)
     s.reopenPeakKilobytes = bench::peakKilobytes() - start;
     s.checksum = serverChecksumOf(connection);
     s.marked = reopenedRows;
+    const bench::ListedKeys listed = listedKeysOnServer(pg.get(), current);
+    long long clerkPaid = 0;
+    const bench::Stopwatch clerkClock;
+    s.ok = s.ok && markUnpaidAndPayOnServer(pg.get(), current, listed, clerkPaid) && clerkPaid > 0;
+    s.clerkSeconds = clerkClock.wallSeconds();
+    s.clerkChecksum = serverChecksumOf(connection);
     return s;
 }
 
@@ -714,7 +863,7 @@ int main(int argc, char** argv)
         return saveWaits(set->copy(), argc > next ? std::max(1, std::atoi(argv[next])) : 40);
     }
     const int asked = argc > next ? std::atoi(argv[next]) : 5;
-    const int runs = onServer ? bench::pairsOnServer(asked) : std::max(1, asked);
+    const int runs = bench::ratioPairs(asked);
     const std::unique_ptr<bench::ServerSet> server =
         onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
     const QString& copy = set->copy();
@@ -766,18 +915,16 @@ int main(int argc, char** argv)
     line("取消缴纳选择记录 in the payment list", windowReopen.reopenSeconds, windowReopen.reopenPeakKilobytes,
          windowReopen.checksum);
     line(byHand, bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes, bareReopen.checksum);
-    const char* const clerkPath = "选择全部未缴纳记录, then 缴纳选择记录";
-    if (server) {
-        std::printf("%-44s %9.3f\n", clerkPath, clerk.clerkSeconds);
-    } else {
-        const Settled bareClerk = bench::median(bares, &Settled::clerkSeconds);
-        std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", clerkPath, clerk.clerkSeconds, "", clerk.clerkChecksum);
-        std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", "the same keys read and rows paid by hand (C API)",
-                    bareClerk.clerkSeconds, "", bareClerk.clerkChecksum);
-        const bench::PairRatios path = bench::pairRatios(windows, bares, &Settled::clerkSeconds);
-        std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", path.median,
-                    path.pairs, path.lowest, path.highest);
-    }
+    const Settled bareClerk = bench::median(bares, &Settled::clerkSeconds);
+    std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", "选择全部未缴纳记录, then 缴纳选择记录", clerk.clerkSeconds, "",
+                clerk.clerkChecksum);
+    std::printf("%-44s %9.3f %9s %20" PRIx64 "\n",
+                server ? "the same keys read and rows paid by hand (libpq)"
+                       : "the same keys read and rows paid by hand (C API)",
+                bareClerk.clerkSeconds, "", bareClerk.clerkChecksum);
+    const bench::PairRatios path = bench::pairRatios(windows, bares, &Settled::clerkSeconds);
+    std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", path.median,
+                path.pairs, path.lowest, path.highest);
     const bench::PairRatios pay = bench::pairRatios(windows, bares, &Settled::paySeconds);
     const bench::PairRatios reopen = bench::pairRatios(windows, bares, &Settled::reopenSeconds);
     std::printf("goal: each command <= 2 s and <= 1.5x by hand (median of %d pairs' ratios, lowest-highest): "
@@ -787,7 +934,7 @@ int main(int argc, char** argv)
     for (const std::vector<Settled>* side : {&windows, &bares})
         for (const Settled& s : *side)
             same = same && s.ok && s.paidChecksum == bare.paidChecksum && s.checksum == bare.checksum
-                && (server || s.clerkChecksum == bare.clerkChecksum);
+                && s.clerkChecksum == bare.clerkChecksum;
     if (!same)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return same ? 0 : 1;
