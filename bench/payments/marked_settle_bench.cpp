@@ -7,7 +7,7 @@
 // The bare side does the same by hand through SQLite's C API: the fence and the
 // listed rows read, one prepared UPDATE per row stating the state read and the
 // stamp (reopening computes the amounts in ten-thousandths as the program
-// does), in transactions of 1,024 rows each begun with the period checked and
+// does), in short transactions each begun with the period checked and
 // followed by the program's pause for others' saves, the count and first screen of
 // the list read again, the file opened as the layer opens it. Each side runs
 // in a child of its own on a fresh copy, the sides taking turns; the ratio is
@@ -17,9 +17,14 @@
 // 缴纳选择记录; by hand, holding the listed keys in the list's order and the
 // fence read with them as the window's list holds them, the unpaid listed
 // keys read a range of the payment-state index each and placed among them,
-// then in one transaction each of those rows read by key as it is now and
-// paid in the list's order, stating what was read and its stamp no higher
-// than the fence, and the list read again. A checksum over
+// then, in the first transaction, each of those rows read by key as it is
+// now, and paid in the list's order, stating what was read and its stamp no
+// higher than the fence, and the list read again. The short transactions
+// and the pause after each are the program's rule for another
+// workstation's save, which a hand side alone would not need: both sides
+// fit each transaction's rows to about 100 ms by the program's own rule
+// (payments::fittedTransactionRows), so that a side that writes faster
+// makes fewer of them, as the rule allows. A checksum over
 // every value the commands write (flag, paying period, date, bill number,
 // late fee, amount in words, operator, amounts due, paid and closing, by row)
 // must agree after paying, after reopening and after the clerk's path.
@@ -29,10 +34,9 @@
 // session opening it as a workstation's configuration names it; the hand side
 // reads the list in one snapshot and writes through libpq, its prepared
 // UPDATEs pipelined 256 a round trip as the program sends them, in
-// transactions of 1,024 rows, each begun as the program begins a write: the
-// set's write lock taken (the program's own rule, which a hand side would
-// not need alone) and the period checked (the program fits its
-// transactions' rows to their time). The clerk's path by hand there: the
+// transactions fitted as on a file, each begun as the program begins a
+// write: the set's write lock taken (the program's own rule, which a hand
+// side would not need alone) and the period checked. The clerk's path by hand there: the
 // listed keys and fence held, the unpaid rows unchanged since the fence
 // found in one read and placed among them, then each transaction's rows read
 // in it by key, 64 keys a prepared statement as the program reads marked
@@ -59,6 +63,7 @@
 #include "generator/stored_checksum.h"
 #include "payments/cashier_saves.h"
 #include "payments/frm_jf_man.h"
+#include "payments/list_settlement.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -71,6 +76,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -95,12 +101,6 @@ namespace {
 
 const char* const PayDate = "2024-12-20";
 const char* const Cashier = "收银";
-// The hand sides commit every so many rows (on a file with the program's
-// pause of 6 ms after each): the program writes marked rows in short
-// transactions, each fitted to about 100 ms, so that another workstation's
-// save waits one at most.
-constexpr long long TransactionRows = 1024;
-
 struct Settled {
     double paySeconds = 0;
     double reopenSeconds = 0;
@@ -406,8 +406,12 @@ bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsS
                const std::function<bool(std::vector<BareRow>&)>& read, long long& written)
 {
     std::vector<BareRow> rows;
-    // Each transaction begins with the period checked, as the program's do.
+    // Each transaction begins with the period checked, as the program's do,
+    // and its rows are fitted to its time by the program's own rule.
+    QElapsedTimer took;
+    long long most = payments::FirstTransactionRows;
     const auto begin = [&] {
+        took.start();
         if (!bench::execBare(db, "BEGIN IMMEDIATE"))
             return false;
         sqlite3_stmt* guard = nullptr;
@@ -439,10 +443,12 @@ bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsS
              const bool stepped = sqlite3_step(st) == SQLITE_DONE;
              written += sqlite3_changes(db);
              sqlite3_reset(st);
-             if (!stepped || ++inTransaction % TransactionRows != 0)
+             if (!stepped || ++inTransaction < most)
                  return stepped;
              // The program's pause for another workstation's save (db::letWaitingWritersIn).
              const bool committed = bench::execBare(db, "COMMIT");
+             most = payments::fittedTransactionRows(most, took.elapsed());
+             inTransaction = 0;
              std::this_thread::sleep_for(std::chrono::milliseconds(6));
              return committed && begin();
          });
@@ -600,7 +606,7 @@ bool readListAgainOnServer(PGconn* pg, int current)
 // of the set taken, db/postgres) with the period checked, its prepared
 // UPDATEs pipelined PipelinedRows a round trip; the list read again after.
 bool writeOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ,
-                   const std::function<bool(std::vector<BareRow>&)>& next, long long& written)
+                   const std::function<bool(std::vector<BareRow>&, std::size_t most)>& next, long long& written)
 {
     const char* const statement = pay ? "pay" : "reopen";
     bool ok =
@@ -620,10 +626,13 @@ bool writeOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decima
     };
     const auto money = [](long long ticks) { return text::Currency::fromTicks(ticks).toString().toStdString(); };
     std::vector<BareRow> rows;
+    QElapsedTimer took;
+    long long most = payments::FirstTransactionRows;
     for (bool more = true; ok && more;) {
+        took.start();
         ok = begin();
         rows.clear();
-        more = ok && next(rows);
+        more = ok && next(rows, std::size_t(most));
         ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
                  std::vector<std::string> values;
                  if (pay) {
@@ -640,6 +649,7 @@ bool writeOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decima
                  return batch.size() < bench::PipelinedRows || send();
              });
         ok = ok && send() && bench::pgOk(bench::pgRun(pg, "COMMIT"));
+        most = payments::fittedTransactionRows(most, took.elapsed());
     }
     if (!ok) {
         std::fprintf(stderr, "settling by hand: %s", PQerrorMessage(pg));
@@ -649,7 +659,7 @@ bool writeOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decima
     return ok && readListAgainOnServer(pg, current);
 }
 
-// Pays (or reopens) the listed rows the command writes, TransactionRows a transaction.
+// Pays (or reopens) the listed rows the command writes.
 bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
 {
     std::vector<BareRow> listed;
@@ -659,8 +669,8 @@ bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decim
     std::size_t at = 0;
     return writeOnServer(
         pg, current, pay, decimalsJE, decimalsSJ,
-        [&](std::vector<BareRow>& rows) {
-            const std::size_t end = std::min(listed.size(), at + std::size_t(TransactionRows));
+        [&](std::vector<BareRow>& rows, std::size_t most) {
+            const std::size_t end = std::min(listed.size(), at + most);
             rows.assign(listed.begin() + std::ptrdiff_t(at), listed.begin() + std::ptrdiff_t(end));
             at = end;
             return at < listed.size();
@@ -691,7 +701,7 @@ constexpr int KeysARead = 64;
 
 // The clerk's path by hand on the server, the listed keys held: the unpaid
 // listed rows unchanged since the fence found in one read and placed among
-// them, then paid in the list's order, TransactionRows a transaction, each
+// them, then paid in the list's order, a transaction's rows at a time, each
 // transaction's rows read in it by key KeysARead a statement as they are
 // now and written while their stamps are no higher than the fence.
 bool markUnpaidAndPayOnServer(PGconn* pg, int current, const bench::ListedKeys& listed, long long& paid)
@@ -743,8 +753,8 @@ bool markUnpaidAndPayOnServer(PGconn* pg, int current, const bench::ListedKeys& 
     };
     return writeOnServer(
         pg, current, true, 0, 0,
-        [&](std::vector<BareRow>& rows) {
-            const std::size_t last = std::min(places.size(), at + std::size_t(TransactionRows));
+        [&](std::vector<BareRow>& rows, std::size_t most) {
+            const std::size_t last = std::min(places.size(), at + most);
             while (at < last)
                 if (!readChunk(std::min(last, at + std::size_t(KeysARead)), rows))
                     return false;
