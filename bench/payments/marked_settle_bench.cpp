@@ -61,6 +61,7 @@
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "generator/stored_checksum.h"
+#include "payments/bare_settlement.h"
 #include "payments/cashier_saves.h"
 #include "payments/frm_jf_man.h"
 #include "payments/list_settlement.h"
@@ -98,6 +99,14 @@ using namespace Qt::StringLiterals;
 using namespace wy;
 
 namespace {
+
+using bench::BareRow;
+using bench::BareRowColumns;
+using bench::bareRowOf;
+using bench::bindAsRead;
+using bench::reopened;
+using bench::Reopened;
+using bench::settleSql;
 
 const char* const PayDate = "2024-12-20";
 const char* const Cashier = "收银";
@@ -233,44 +242,6 @@ Settled settleInWindow(const bench::SetPlace& place)
     return s;
 }
 
-// Money as the program keeps it: ten-thousandths in 64 bits.
-long long ticksOf(sqlite3_stmt* st, int column)
-{
-    return std::llround(sqlite3_column_double(st, column) * 10000);
-}
-
-long long roundedTicks(long long ticks, int decimals)
-{
-    const long long unit = decimals >= 4 ? 1 : (long long)std::pow(10, 4 - decimals);
-    const long long away = (std::llabs(ticks) + unit / 2) / unit * unit;
-    return ticks < 0 ? -away : away;
-}
-
-struct BareRow {
-    long long period, paidPeriod, billNo, opening, amount, due, closing, stamp;
-    std::string code;
-    bool paid;
-};
-
-// A fee row's columns a command reads (its key, state and amounts), and the row made of them.
-const char* const BareRowColumns =
-    "FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
-    " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)";
-
-BareRow bareRowOf(sqlite3_stmt* st, long long fence)
-{
-    return {sqlite3_column_int64(st, 0),
-            sqlite3_column_int64(st, 3),
-            sqlite3_column_int64(st, 4),
-            ticksOf(st, 5),
-            ticksOf(st, 6),
-            ticksOf(st, 7),
-            ticksOf(st, 8),
-            fence,
-            reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-            sqlite3_column_int(st, 2) != 0};
-}
-
 // The listed rows as a hand-written list holds them, with the stamp fence read in the same read.
 bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows, long long& fence)
 {
@@ -307,59 +278,6 @@ bool readListAgain(sqlite3* db, int current)
     return ok;
 }
 
-// The UPDATE that pays (or reopens) one listed row as it was read, its values
-// bound: on a server numbered ($n) and its names quoted.
-std::string settleSql(bool pay, bool server)
-{
-    const auto name = [&](const char* column) {
-        return server ? '"' + std::string(column) + '"' : std::string(column);
-    };
-    const std::vector<const char*> written = pay
-        ? std::vector<const char*>{"缴纳期间", "缴费日期", "收费操作人"}
-        : std::vector<const char*>{"收费操作人", "应缴金额", "实缴金额", "期末结余"};
-    const std::vector<const char*> asRead = {"FPeriod",  "用户编号", "缴纳期间", "单据编号",
-                                             "期初结余", "本期金额", "期末结余", "FStamp"};
-    std::string sql = "UPDATE " + name("IC交费") + " SET " + name("FFlag")
-        + (pay ? "='Y', " : "='', " + name("缴纳期间") + "=-1, " + name("缴费日期") + "=NULL, ") + name("滞纳金")
-        + "=0, " + name("实收大写") + "=''";
-    int bound = 0;
-    const auto value = [&] { return server ? "$" + std::to_string(++bound) : std::string("?"); };
-    for (const char* column : written)
-        sql += ", " + name(column) + "=" + value();
-    for (const char* column : asRead) {
-        const std::string_view c = column;
-        sql += c == "FPeriod" ? " WHERE " : " AND ";
-        if (c == "缴纳期间")
-            sql += "coalesce(" + name(column) + ",-1)=";
-        else if (c == "单据编号")
-            sql += "coalesce(" + name(column) + ",0)=";
-        else if (c == "FStamp")
-            sql += name(column) + "<=";
-        else if (c != "FPeriod" && c != "用户编号")
-            sql += "abs(coalesce(" + name(column) + ",0)-";
-        else
-            sql += name(column) + "=";
-        sql += value();
-        if (c == "期初结余" || c == "本期金额" || c == "期末结余")
-            sql += ")<0.00005";
-    }
-    return sql
-        + (pay ? " AND (" + name("FFlag") + "<>'Y' OR " + name("FFlag") + " IS NULL)"
-               : " AND " + name("FFlag") + "='Y'");
-}
-
-void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
-{
-    sqlite3_bind_int64(st, first, row.period);
-    sqlite3_bind_text(st, first + 1, row.code.c_str(), int(row.code.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(st, first + 2, row.paidPeriod);
-    sqlite3_bind_int64(st, first + 3, row.billNo);
-    sqlite3_bind_double(st, first + 4, double(row.opening) / 10000);
-    sqlite3_bind_double(st, first + 5, double(row.amount) / 10000);
-    sqlite3_bind_double(st, first + 6, double(row.closing) / 10000);
-    sqlite3_bind_int64(st, first + 7, row.stamp);
-}
-
 // A listed row the command does not write: paid already when paying, not
 // paid in the current period when reopening.
 bool passedOver(const BareRow& row, int current, bool pay)
@@ -385,18 +303,6 @@ bool writeListed(const std::vector<BareRow>& rows, int current, bool pay,
             return false;
     }
     return true;
-}
-
-// A reopened row's amounts, in ten-thousandths, as the program works them out.
-struct Reopened {
-    long long due, paid, closing;
-};
-
-Reopened reopened(const BareRow& row, int current, int decimalsJE, int decimalsSJ)
-{
-    const long long due = roundedTicks(row.opening + row.amount, decimalsJE);
-    const long long paid = row.period == current ? roundedTicks(due, decimalsSJ) : due - row.closing;
-    return {due, paid, row.period == current ? due - paid : row.closing};
 }
 
 // In one transaction, the period checked first: the rows read() gives,
