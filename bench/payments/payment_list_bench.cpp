@@ -135,7 +135,7 @@ bool reopenAllBare(sqlite3* db, int period, int decimalsJE, int decimalsSJ)
     return ok;
 }
 
-// Pays every listed row by hand, then reopens them: each command timed.
+// A side paying every listed row, then reopening them: each command timed, checked after each.
 struct Settled {
     double paySeconds = 0;
     double reopenSeconds = 0;

@@ -359,6 +359,9 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
     Q_ASSERT(request.action == ListAction::Pay || request.action == ListAction::Reopen);
     SettleResult result;
     HeldRows held(connection, request.action);
+    // Prepared once for the command: a statement outlives the transactions it
+    // runs in, and a server prepares it once rather than once a transaction.
+    ListRowWriter writer(connection, request);
     std::vector<MarkedListRow> rows;
     long long done = 0;
     long long most = FirstTransactionRows;
@@ -378,7 +381,6 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
             more = next(rows, most, error);
             if (error.isError() || !more)
                 return error;
-            ListRowWriter writer(connection, request);
             for (const MarkedListRow& marked : rows) {
                 if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
                     held.holdPassedOver(marked);
