@@ -21,15 +21,6 @@ inline std::string listedFeeRowsSql(int period)
     return " FROM IC交费 WHERE ((FFlag <> 'Y' OR FFlag IS NULL) OR 缴纳期间 = " + std::to_string(period) + ")";
 }
 
-struct ListedKeys {
-    std::vector<std::pair<long long, std::string>> keys; // FPeriod and 用户编号, in the list's order
-    // Each key's hash (listedKeyHash) and place, by hash: a key is found by a
-    // binary search and a comparison, as the list finds its rows, with no
-    // text made for it.
-    std::vector<std::pair<std::uint64_t, long long>> byHash;
-    long long fence = 0; // the rows' stamp fence, read with them
-};
-
 inline std::uint64_t listedKeyHash(long long period, std::string_view code)
 {
     std::uint64_t hash = 14695981039346656037ULL;
@@ -40,6 +31,34 @@ inline std::uint64_t listedKeyHash(long long period, std::string_view code)
     return hash;
 }
 
+struct ListedKeys {
+    std::vector<std::pair<long long, std::string>> keys; // FPeriod and 用户编号, in the list's order
+    // Each key's hash (listedKeyHash) and place, by hash: a key is found by a
+    // binary search and a comparison, as the list finds its rows, with no
+    // text made for it.
+    std::vector<std::pair<std::uint64_t, long long>> byHash;
+    long long fence = 0; // the rows' stamp fence, read with them
+
+    // The next key in the list's order; index() once they are all in.
+    void add(long long period, std::string_view code)
+    {
+        byHash.emplace_back(listedKeyHash(period, code), (long long)keys.size());
+        keys.emplace_back(period, std::string(code));
+    }
+    void index() { std::sort(byHash.begin(), byHash.end()); }
+
+    // The place of the key, or -1.
+    long long placeOf(long long period, std::string_view code) const
+    {
+        const std::uint64_t hash = listedKeyHash(period, code);
+        auto at = std::lower_bound(byHash.begin(), byHash.end(), std::pair{hash, 0LL});
+        for (; at != byHash.end() && at->first == hash; ++at)
+            if (const auto& key = keys[std::size_t(at->second)]; key.first == period && key.second == code)
+                return at->second;
+        return -1;
+    }
+};
+
 inline std::string_view codeOf(sqlite3_stmt* st)
 {
     return {reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), std::size_t(sqlite3_column_bytes(st, 1))};
@@ -48,14 +67,7 @@ inline std::string_view codeOf(sqlite3_stmt* st)
 // The place of the key the row gives (FPeriod, 用户编号), or -1.
 inline long long listedPlace(const ListedKeys& listed, sqlite3_stmt* st)
 {
-    const long long period = sqlite3_column_int64(st, 0);
-    const std::string_view code = codeOf(st);
-    const std::uint64_t hash = listedKeyHash(period, code);
-    auto at = std::lower_bound(listed.byHash.begin(), listed.byHash.end(), std::pair{hash, 0LL});
-    for (; at != listed.byHash.end() && at->first == hash; ++at)
-        if (const auto& key = listed.keys[std::size_t(at->second)]; key.first == period && key.second == code)
-            return at->second;
-    return -1;
+    return listed.placeOf(sqlite3_column_int64(st, 0), codeOf(st));
 }
 
 // The listed keys in the list's order (用户编号, then the period) and the stamp fence, in one read.
@@ -68,13 +80,9 @@ inline ListedKeys listedKeys(sqlite3* db, int period)
                 [&](sqlite3_stmt* st) { listed.fence = sqlite3_column_int64(st, 0); });
     eachBareRow(db,
                 "SELECT FPeriod, 用户编号" + listedFeeRowsSql(period) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod",
-                [&](sqlite3_stmt* st) {
-                    const long long period = sqlite3_column_int64(st, 0);
-                    listed.byHash.emplace_back(listedKeyHash(period, codeOf(st)), (long long)listed.keys.size());
-                    listed.keys.emplace_back(period, std::string(codeOf(st)));
-                });
+                [&](sqlite3_stmt* st) { listed.add(sqlite3_column_int64(st, 0), codeOf(st)); });
     execBare(db, "COMMIT");
-    std::sort(listed.byHash.begin(), listed.byHash.end());
+    listed.index();
     return listed;
 }
 

@@ -12,12 +12,17 @@ inline int benchSize(int normal)
     return ok && size > 0 ? size : normal;
 }
 
-// The pairs of runs a ratio on a server is the median of: as asked, at least
-// five, which the machine's load moves less; in the test run (WY_BENCH_SIZE)
-// one, which shows that the benchmark works, for a figure it does not make.
-inline int pairsOnServer(int asked)
+// The pairs of runs a ratio is the median of: as asked, at least five, which
+// the machine's load moves less; in the test run (WY_BENCH_SIZE) one, which
+// shows that the benchmark works, for a figure it does not make.
+inline int ratioPairs(int asked)
 {
     return qEnvironmentVariableIsSet("WY_BENCH_SIZE") ? qMax(1, asked) : qMax(5, asked);
+}
+
+inline int pairsOnServer(int asked)
+{
+    return ratioPairs(asked);
 }
 
 } // namespace wy::bench

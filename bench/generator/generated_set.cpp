@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
+#include "usage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,11 +110,8 @@ bool GeneratedSet::fresh() const
 std::unique_ptr<GeneratedSet> setFromArguments(int argc, char** argv, int* next, LargeSetSpec defaults,
                                                const char* usage)
 {
+    answerHelp(argc, argv, usage);
     std::unique_ptr<GeneratedSet> set;
-    if (*next < argc && (std::string(argv[*next]) == "--help" || std::string(argv[*next]) == "-h")) {
-        std::printf("usage: %s\n", usage);
-        std::exit(0);
-    }
     if (*next + 1 < argc && std::string(argv[*next]) == "--householders") {
         defaults.householders = std::atoi(argv[*next + 1]);
         *next += 2;

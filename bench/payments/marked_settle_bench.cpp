@@ -7,7 +7,7 @@
 // The bare side does the same by hand through SQLite's C API: the fence and the
 // listed rows read, one prepared UPDATE per row stating the state read and the
 // stamp (reopening computes the amounts in ten-thousandths as the program
-// does), in transactions of 1,024 rows each begun with the period checked and
+// does), in short transactions each begun with the period checked and
 // followed by the program's pause for others' saves, the count and first screen of
 // the list read again, the file opened as the layer opens it. Each side runs
 // in a child of its own on a fresh copy, the sides taking turns; the ratio is
@@ -17,9 +17,14 @@
 // 缴纳选择记录; by hand, holding the listed keys in the list's order and the
 // fence read with them as the window's list holds them, the unpaid listed
 // keys read a range of the payment-state index each and placed among them,
-// then in one transaction each of those rows read by key as it is now and
-// paid in the list's order, stating what was read and its stamp no higher
-// than the fence, and the list read again. A checksum over
+// then, in the first transaction, each of those rows read by key as it is
+// now, and paid in the list's order, stating what was read and its stamp no
+// higher than the fence, and the list read again. The short transactions
+// and the pause after each are the program's rule for another
+// workstation's save, which a hand side alone would not need: both sides
+// fit each transaction's rows to about 100 ms by the program's own rule
+// (payments::fittedTransactionRows), so that a side that writes faster
+// makes fewer of them, as the rule allows. A checksum over
 // every value the commands write (flag, paying period, date, bill number,
 // late fee, amount in words, operator, amounts due, paid and closing, by row)
 // must agree after paying, after reopening and after the clerk's path.
@@ -29,9 +34,15 @@
 // session opening it as a workstation's configuration names it; the hand side
 // reads the list in one snapshot and writes through libpq, its prepared
 // UPDATEs pipelined 256 a round trip as the program sends them, in
-// transactions of 1,024 rows, each begun with the period checked (the
-// program fits its transactions' rows to their time); the checksums over
-// every value as the server gives it; at least five pairs.
+// transactions fitted as on a file, each begun as the program begins a
+// write: the set's write lock taken (the program's own rule, which a hand
+// side would not need alone) and the period checked. The clerk's path by hand there: the
+// listed keys and fence held, the unpaid rows unchanged since the fence
+// found in one read and placed among them, then each transaction's rows read
+// in it by key, 64 keys a prepared statement as the program reads marked
+// rows, and paid as above. The checksums over every value as the server
+// gives it; at least five pairs. The program also wraps each statement in a
+// savepoint and prepares each anew, which the hand side does not.
 //
 // With --save-waits, on a file, another workstation's cashier saves a payment
 // every 200 ms (cashier_saves.h): a number of saves with the list open and
@@ -50,8 +61,10 @@
 #include "generator/session_on_set.h"
 #include "generator/set_setting.h"
 #include "generator/stored_checksum.h"
+#include "payments/bare_settlement.h"
 #include "payments/cashier_saves.h"
 #include "payments/frm_jf_man.h"
+#include "payments/list_settlement.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -64,6 +77,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -86,14 +100,16 @@ using namespace wy;
 
 namespace {
 
+using bench::BareRow;
+using bench::BareRowColumns;
+using bench::bareRowOf;
+using bench::bindAsRead;
+using bench::reopened;
+using bench::Reopened;
+using bench::settleSql;
+
 const char* const PayDate = "2024-12-20";
 const char* const Cashier = "收银";
-// The hand sides commit every so many rows (on a file with the program's
-// pause of 6 ms after each): the program writes marked rows in short
-// transactions, each fitted to about 100 ms, so that another workstation's
-// save waits one at most.
-constexpr long long TransactionRows = 1024;
-
 struct Settled {
     double paySeconds = 0;
     double reopenSeconds = 0;
@@ -226,44 +242,6 @@ Settled settleInWindow(const bench::SetPlace& place)
     return s;
 }
 
-// Money as the program keeps it: ten-thousandths in 64 bits.
-long long ticksOf(sqlite3_stmt* st, int column)
-{
-    return std::llround(sqlite3_column_double(st, column) * 10000);
-}
-
-long long roundedTicks(long long ticks, int decimals)
-{
-    const long long unit = decimals >= 4 ? 1 : (long long)std::pow(10, 4 - decimals);
-    const long long away = (std::llabs(ticks) + unit / 2) / unit * unit;
-    return ticks < 0 ? -away : away;
-}
-
-struct BareRow {
-    long long period, paidPeriod, billNo, opening, amount, due, closing, stamp;
-    std::string code;
-    bool paid;
-};
-
-// A fee row's columns a command reads (its key, state and amounts), and the row made of them.
-const char* const BareRowColumns =
-    "FPeriod, 用户编号, FFlag IS 'Y', ifnull(缴纳期间, -1), ifnull(单据编号, 0),"
-    " ifnull(期初结余, 0), ifnull(本期金额, 0), ifnull(应缴金额, 0), ifnull(期末结余, 0)";
-
-BareRow bareRowOf(sqlite3_stmt* st, long long fence)
-{
-    return {sqlite3_column_int64(st, 0),
-            sqlite3_column_int64(st, 3),
-            sqlite3_column_int64(st, 4),
-            ticksOf(st, 5),
-            ticksOf(st, 6),
-            ticksOf(st, 7),
-            ticksOf(st, 8),
-            fence,
-            reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-            sqlite3_column_int(st, 2) != 0};
-}
-
 // The listed rows as a hand-written list holds them, with the stamp fence read in the same read.
 bool readListed(sqlite3* db, int current, std::vector<BareRow>& rows, long long& fence)
 {
@@ -300,59 +278,6 @@ bool readListAgain(sqlite3* db, int current)
     return ok;
 }
 
-// The UPDATE that pays (or reopens) one listed row as it was read, its values
-// bound: on a server numbered ($n) and its names quoted.
-std::string settleSql(bool pay, bool server)
-{
-    const auto name = [&](const char* column) {
-        return server ? '"' + std::string(column) + '"' : std::string(column);
-    };
-    const std::vector<const char*> written = pay
-        ? std::vector<const char*>{"缴纳期间", "缴费日期", "收费操作人"}
-        : std::vector<const char*>{"收费操作人", "应缴金额", "实缴金额", "期末结余"};
-    const std::vector<const char*> asRead = {"FPeriod",  "用户编号", "缴纳期间", "单据编号",
-                                             "期初结余", "本期金额", "期末结余", "FStamp"};
-    std::string sql = "UPDATE " + name("IC交费") + " SET " + name("FFlag")
-        + (pay ? "='Y', " : "='', " + name("缴纳期间") + "=-1, " + name("缴费日期") + "=NULL, ") + name("滞纳金")
-        + "=0, " + name("实收大写") + "=''";
-    int bound = 0;
-    const auto value = [&] { return server ? "$" + std::to_string(++bound) : std::string("?"); };
-    for (const char* column : written)
-        sql += ", " + name(column) + "=" + value();
-    for (const char* column : asRead) {
-        const std::string_view c = column;
-        sql += c == "FPeriod" ? " WHERE " : " AND ";
-        if (c == "缴纳期间")
-            sql += "coalesce(" + name(column) + ",-1)=";
-        else if (c == "单据编号")
-            sql += "coalesce(" + name(column) + ",0)=";
-        else if (c == "FStamp")
-            sql += name(column) + "<=";
-        else if (c != "FPeriod" && c != "用户编号")
-            sql += "abs(coalesce(" + name(column) + ",0)-";
-        else
-            sql += name(column) + "=";
-        sql += value();
-        if (c == "期初结余" || c == "本期金额" || c == "期末结余")
-            sql += ")<0.00005";
-    }
-    return sql
-        + (pay ? " AND (" + name("FFlag") + "<>'Y' OR " + name("FFlag") + " IS NULL)"
-               : " AND " + name("FFlag") + "='Y'");
-}
-
-void bindAsRead(sqlite3_stmt* st, int first, const BareRow& row)
-{
-    sqlite3_bind_int64(st, first, row.period);
-    sqlite3_bind_text(st, first + 1, row.code.c_str(), int(row.code.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(st, first + 2, row.paidPeriod);
-    sqlite3_bind_int64(st, first + 3, row.billNo);
-    sqlite3_bind_double(st, first + 4, double(row.opening) / 10000);
-    sqlite3_bind_double(st, first + 5, double(row.amount) / 10000);
-    sqlite3_bind_double(st, first + 6, double(row.closing) / 10000);
-    sqlite3_bind_int64(st, first + 7, row.stamp);
-}
-
 // A listed row the command does not write: paid already when paying, not
 // paid in the current period when reopening.
 bool passedOver(const BareRow& row, int current, bool pay)
@@ -380,18 +305,6 @@ bool writeListed(const std::vector<BareRow>& rows, int current, bool pay,
     return true;
 }
 
-// A reopened row's amounts, in ten-thousandths, as the program works them out.
-struct Reopened {
-    long long due, paid, closing;
-};
-
-Reopened reopened(const BareRow& row, int current, int decimalsJE, int decimalsSJ)
-{
-    const long long due = roundedTicks(row.opening + row.amount, decimalsJE);
-    const long long paid = row.period == current ? roundedTicks(due, decimalsSJ) : due - row.closing;
-    return {due, paid, row.period == current ? due - paid : row.closing};
-}
-
 // In one transaction, the period checked first: the rows read() gives,
 // each paid (or reopened) by hand in their order; the rows changed. The list
 // is read again after.
@@ -399,8 +312,12 @@ bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsS
                const std::function<bool(std::vector<BareRow>&)>& read, long long& written)
 {
     std::vector<BareRow> rows;
-    // Each transaction begins with the period checked, as the program's do.
+    // Each transaction begins with the period checked, as the program's do,
+    // and its rows are fitted to its time by the program's own rule.
+    QElapsedTimer took;
+    long long most = payments::FirstTransactionRows;
     const auto begin = [&] {
+        took.start();
         if (!bench::execBare(db, "BEGIN IMMEDIATE"))
             return false;
         sqlite3_stmt* guard = nullptr;
@@ -432,10 +349,12 @@ bool writeBare(sqlite3* db, int current, bool pay, int decimalsJE, int decimalsS
              const bool stepped = sqlite3_step(st) == SQLITE_DONE;
              written += sqlite3_changes(db);
              sqlite3_reset(st);
-             if (!stepped || ++inTransaction % TransactionRows != 0)
+             if (!stepped || ++inTransaction < most)
                  return stepped;
              // The program's pause for another workstation's save (db::letWaitingWritersIn).
              const bool committed = bench::execBare(db, "COMMIT");
+             most = payments::fittedTransactionRows(most, took.elapsed());
+             inTransaction = 0;
              std::this_thread::sleep_for(std::chrono::milliseconds(6));
              return committed && begin();
          });
@@ -524,90 +443,230 @@ Settled settleByHand(const std::string& file)
 }
 
 // The same by hand through libpq on the server: the listed rows and the
-// fence read in one snapshot, the rows written one prepared UPDATE each.
-bool readListedOnServer(PGconn* pg, int current, std::vector<BareRow>& rows, long long& fence)
+// fence read in one snapshot, the rows written by prepared UPDATEs.
+const char* const ServerRowColumns =
+    "SELECT \"FPeriod\", \"用户编号\", coalesce(\"FFlag\" = 'Y', false), coalesce(\"缴纳期间\", -1), "
+    "coalesce(\"单据编号\", 0), coalesce(\"期初结余\", 0), coalesce(\"本期金额\", 0), coalesce(\"应缴金额\", 0), "
+    "coalesce(\"期末结余\", 0) FROM \"IC交费\"";
+
+// The rows the payment list shows of the current period.
+std::string serverListedWhere(int current)
 {
-    rows.clear();
+    return " WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = " + std::to_string(current);
+}
+
+const char* const ServerListOrder = " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\"";
+
+// Row r of a result of ServerRowColumns.
+BareRow bareRowOf(const PGresult* rows, int r, long long fence)
+{
+    const auto whole = [&](int c) { return std::atoll(PQgetvalue(rows, r, c)); };
+    const auto ticks = [&](int c) {
+        return text::Currency::parse(QString::fromLatin1(PQgetvalue(rows, r, c)))->ticks();
+    };
+    return {whole(0),
+            whole(3),
+            whole(4),
+            ticks(5),
+            ticks(6),
+            ticks(7),
+            ticks(8),
+            fence,
+            PQgetvalue(rows, r, 1),
+            std::string_view(PQgetvalue(rows, r, 2)) == "t"};
+}
+
+// The stamp fence and what read() reads, in one snapshot.
+bool inSnapshot(PGconn* pg, long long& fence, const std::function<bool()>& read)
+{
     bool ok = bench::pgOk(bench::pgRun(pg, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     const bench::PgResult stamp = bench::pgRun(pg, "SELECT \"FLastStamp\" FROM \"IC交费变更\"");
     ok = ok && bench::pgOk(stamp) && PQntuples(stamp.get()) == 1;
     fence = ok ? std::atoll(PQgetvalue(stamp.get(), 0, 0)) : 0;
-    const std::string sql =
-        "SELECT \"FPeriod\", \"用户编号\", coalesce(\"FFlag\" = 'Y', false), coalesce(\"缴纳期间\", -1), "
-        "coalesce(\"单据编号\", 0), coalesce(\"期初结余\", 0), coalesce(\"本期金额\", 0), coalesce(\"应缴金额\", 0), "
-        "coalesce(\"期末结余\", 0) FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = "
-        + std::to_string(current) + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\"";
-    const bench::PgResult listed = bench::pgRun(pg, sql.c_str());
-    ok = ok && bench::pgOk(listed);
-    const auto whole = [&](int r, int c) { return std::atoll(PQgetvalue(listed.get(), r, c)); };
-    const auto ticks = [&](int r, int c) {
-        return text::Currency::parse(QString::fromLatin1(PQgetvalue(listed.get(), r, c)))->ticks();
-    };
-    for (int r = 0; ok && r < PQntuples(listed.get()); ++r)
-        rows.push_back({whole(r, 0), whole(r, 3), whole(r, 4), ticks(r, 5), ticks(r, 6), ticks(r, 7), ticks(r, 8),
-                        fence, PQgetvalue(listed.get(), r, 1),
-                        std::string_view(PQgetvalue(listed.get(), r, 2)) == "t"});
+    ok = ok && read();
     return bench::pgOk(bench::pgRun(pg, "COMMIT")) && ok;
+}
+
+bool readListedOnServer(PGconn* pg, int current, std::vector<BareRow>& rows)
+{
+    rows.clear();
+    long long fence = 0;
+    return inSnapshot(pg, fence, [&] {
+        const bench::PgResult listed =
+            bench::pgRun(pg, (ServerRowColumns + serverListedWhere(current) + ServerListOrder).c_str());
+        for (int r = 0; bench::pgOk(listed) && r < PQntuples(listed.get()); ++r)
+            rows.push_back(bareRowOf(listed.get(), r, fence));
+        return bench::pgOk(listed);
+    });
 }
 
 bool readListAgainOnServer(PGconn* pg, int current)
 {
-    const std::string where =
-        " FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR \"缴纳期间\" = " + std::to_string(current);
+    const std::string where = " FROM \"IC交费\"" + serverListedWhere(current);
     return bench::pgOk(bench::pgRun(pg, ("SELECT count(*)" + where).c_str()))
-        && bench::pgOk(bench::pgRun(
-            pg, ("SELECT *" + where + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\" LIMIT 64").c_str()));
+        && bench::pgOk(bench::pgRun(pg, ("SELECT *" + where + ServerListOrder + " LIMIT 64").c_str()));
 }
 
-bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+// Writes the rows next() hands out, a transaction's worth at a time (read in
+// it), each transaction begun as the program begins a write (the write lock
+// of the set taken, db/postgres) with the period checked, its prepared
+// UPDATEs pipelined PipelinedRows a round trip; the list read again after.
+bool writeOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ,
+                   const std::function<bool(std::vector<BareRow>&, std::size_t most)>& next, long long& written)
 {
-    std::vector<BareRow> rows;
-    long long fence = 0;
-    if (!readListedOnServer(pg, current, rows, fence))
-        return false;
     const char* const statement = pay ? "pay" : "reopen";
     bool ok =
         bench::pgOk(bench::PgResult(PQprepare(pg, statement, settleSql(pay, true).c_str(), 0, nullptr), &PQclear));
-    // Each transaction begins with the period checked, as the program's do.
     const auto begin = [&] {
-        const bool begun = bench::pgOk(bench::pgRun(pg, "BEGIN"));
+        const bool begun = bench::pgOk(bench::pgRun(pg, "BEGIN"))
+            && bench::pgOk(bench::pgRun(pg, "SELECT pg_advisory_xact_lock(2026121401)"));
         const bench::PgResult guard = bench::pgRun(
             pg, "SELECT \"FCurrPeriod\" FROM \"MMAisSet\" WHERE \"FCurrPeriod\" = $1", {std::to_string(current)});
         return begun && bench::pgOk(guard) && PQntuples(guard.get()) == 1;
     };
     std::vector<std::vector<std::string>> batch;
-    long long inTransaction = 0;
     const auto send = [&] {
         const bool sent = bench::pgRunEachPrepared(pg, statement, batch, written);
         batch.clear();
         return sent;
     };
     const auto money = [](long long ticks) { return text::Currency::fromTicks(ticks).toString().toStdString(); };
-    ok = ok && begin() && writeListed(rows, current, pay, [&](const BareRow& row) {
-             std::vector<std::string> values;
-             if (pay) {
-                 values = {std::to_string(current), PayDate, Cashier};
-             } else {
-                 const Reopened amounts = reopened(row, current, decimalsJE, decimalsSJ);
-                 values = {Cashier, money(amounts.due), money(amounts.paid), money(amounts.closing)};
-             }
-             for (const std::string& value :
-                  {std::to_string(row.period), row.code, std::to_string(row.paidPeriod), std::to_string(row.billNo),
-                   money(row.opening), money(row.amount), money(row.closing), std::to_string(row.stamp)})
-                 values.push_back(value);
-             batch.push_back(std::move(values));
-             if (batch.size() == bench::PipelinedRows && !send())
-                 return false;
-             return ++inTransaction % TransactionRows != 0
-                 || (send() && bench::pgOk(bench::pgRun(pg, "COMMIT")) && begin());
-         });
-    ok = ok && send();
-    if (!ok)
+    std::vector<BareRow> rows;
+    QElapsedTimer took;
+    long long most = payments::FirstTransactionRows;
+    for (bool more = true; ok && more;) {
+        took.start();
+        ok = begin();
+        rows.clear();
+        more = ok && next(rows, std::size_t(most));
+        ok = ok && writeListed(rows, current, pay, [&](const BareRow& row) {
+                 std::vector<std::string> values;
+                 if (pay) {
+                     values = {std::to_string(current), PayDate, Cashier};
+                 } else {
+                     const Reopened amounts = reopened(row, current, decimalsJE, decimalsSJ);
+                     values = {Cashier, money(amounts.due), money(amounts.paid), money(amounts.closing)};
+                 }
+                 for (const std::string& value :
+                      {std::to_string(row.period), row.code, std::to_string(row.paidPeriod), std::to_string(row.billNo),
+                       money(row.opening), money(row.amount), money(row.closing), std::to_string(row.stamp)})
+                     values.push_back(value);
+                 batch.push_back(std::move(values));
+                 return batch.size() < bench::PipelinedRows || send();
+             });
+        ok = ok && send() && bench::pgOk(bench::pgRun(pg, "COMMIT"));
+        most = payments::fittedTransactionRows(most, took.elapsed());
+    }
+    if (!ok) {
         std::fprintf(stderr, "settling by hand: %s", PQerrorMessage(pg));
-    ok = ok && bench::pgOk(bench::pgRun(pg, "COMMIT"));
-    if (!ok)
         bench::pgRun(pg, "ROLLBACK");
+    }
+    ok = bench::pgOk(bench::pgRun(pg, (std::string("DEALLOCATE ") + statement).c_str())) && ok;
     return ok && readListAgainOnServer(pg, current);
+}
+
+// Pays (or reopens) the listed rows the command writes.
+bool settleOnServer(PGconn* pg, int current, bool pay, int decimalsJE, int decimalsSJ, long long& written)
+{
+    std::vector<BareRow> listed;
+    if (!readListedOnServer(pg, current, listed))
+        return false;
+    std::erase_if(listed, [&](const BareRow& row) { return passedOver(row, current, pay); });
+    std::size_t at = 0;
+    return writeOnServer(
+        pg, current, pay, decimalsJE, decimalsSJ,
+        [&](std::vector<BareRow>& rows, std::size_t most) {
+            const std::size_t end = std::min(listed.size(), at + most);
+            rows.assign(listed.begin() + std::ptrdiff_t(at), listed.begin() + std::ptrdiff_t(end));
+            at = end;
+            return at < listed.size();
+        },
+        written);
+}
+
+// The listed keys in the list's order and the stamp fence, in one snapshot,
+// as the window's list holds them before the clerk marks.
+bench::ListedKeys listedKeysOnServer(PGconn* pg, int current)
+{
+    bench::ListedKeys listed;
+    inSnapshot(pg, listed.fence, [&] {
+        const bench::PgResult keys = bench::pgRun(
+            pg,
+            ("SELECT \"FPeriod\", \"用户编号\" FROM \"IC交费\"" + serverListedWhere(current) + ServerListOrder)
+                .c_str());
+        for (int r = 0; bench::pgOk(keys) && r < PQntuples(keys.get()); ++r)
+            listed.add(std::atoll(PQgetvalue(keys.get(), r, 0)), PQgetvalue(keys.get(), r, 1));
+        return bench::pgOk(keys);
+    });
+    listed.index();
+    return listed;
+}
+
+// Rows read by key in one statement, as the program reads marked rows.
+constexpr int KeysARead = 64;
+
+// The clerk's path by hand on the server, the listed keys held: the unpaid
+// listed rows unchanged since the fence found in one read and placed among
+// them, then paid in the list's order, a transaction's rows at a time, each
+// transaction's rows read in it by key KeysARead a statement as they are
+// now and written while their stamps are no higher than the fence.
+bool markUnpaidAndPayOnServer(PGconn* pg, int current, const bench::ListedKeys& listed, long long& paid)
+{
+    const bench::PgResult unpaid =
+        bench::pgRun(pg,
+                     "SELECT \"FPeriod\", \"用户编号\" FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) "
+                     "AND \"FStamp\" <= $1",
+                     {std::to_string(listed.fence)});
+    if (!bench::pgOk(unpaid))
+        return false;
+    std::vector<long long> places;
+    for (int r = 0; r < PQntuples(unpaid.get()); ++r)
+        if (const long long place =
+                listed.placeOf(std::atoll(PQgetvalue(unpaid.get(), r, 0)), PQgetvalue(unpaid.get(), r, 1));
+            place >= 0)
+            places.push_back(place);
+    std::sort(places.begin(), places.end());
+    std::string byKey = std::string(ServerRowColumns) + " WHERE ";
+    for (int k = 0; k < KeysARead; ++k)
+        byKey += (k ? " OR " : "") + ("(\"FPeriod\" = $" + std::to_string(2 * k + 1) + " AND \"用户编号\" = $")
+            + std::to_string(2 * k + 2) + ")";
+    if (!bench::pgOk(bench::PgResult(PQprepare(pg, "by_key", byKey.c_str(), 0, nullptr), &PQclear)))
+        return false;
+    std::size_t at = 0;
+    // A statement's rows come in its own order: each placed back in the list's.
+    const auto readChunk = [&](std::size_t end, std::vector<BareRow>& rows) {
+        std::vector<std::string> values;
+        for (std::size_t i = at; i < end; ++i) {
+            const auto& [period, code] = listed.keys[std::size_t(places[i])];
+            values.push_back(std::to_string(period));
+            values.push_back(code);
+        }
+        std::vector<const char*> params(2 * KeysARead, nullptr);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            params[i] = values[i].c_str();
+        const bench::PgResult read(PQexecPrepared(pg, "by_key", int(params.size()), params.data(), nullptr, nullptr, 0),
+                                   &PQclear);
+        std::vector<std::pair<long long, BareRow>> found;
+        for (int r = 0; bench::pgOk(read) && r < PQntuples(read.get()); ++r) {
+            BareRow row = bareRowOf(read.get(), r, listed.fence);
+            found.emplace_back(listed.placeOf(row.period, row.code), std::move(row));
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [place, row] : found)
+            rows.push_back(std::move(row));
+        at = end;
+        return bench::pgOk(read);
+    };
+    return writeOnServer(
+        pg, current, true, 0, 0,
+        [&](std::vector<BareRow>& rows, std::size_t most) {
+            const std::size_t last = std::min(places.size(), at + most);
+            while (at < last)
+                if (!readChunk(std::min(last, at + std::size_t(KeysARead)), rows))
+                    return false;
+            return at < places.size();
+        },
+        paid);
 }
 
 Settled settleByHandOnServer(const QString& connection)
@@ -635,6 +694,12 @@ Settled settleByHandOnServer(const QString& connection)
     s.reopenPeakKilobytes = bench::peakKilobytes() - start;
     s.checksum = serverChecksumOf(connection);
     s.marked = reopenedRows;
+    const bench::ListedKeys listed = listedKeysOnServer(pg.get(), current);
+    long long clerkPaid = 0;
+    const bench::Stopwatch clerkClock;
+    s.ok = s.ok && markUnpaidAndPayOnServer(pg.get(), current, listed, clerkPaid) && clerkPaid > 0;
+    s.clerkSeconds = clerkClock.wallSeconds();
+    s.clerkChecksum = serverChecksumOf(connection);
     return s;
 }
 
@@ -714,7 +779,7 @@ int main(int argc, char** argv)
         return saveWaits(set->copy(), argc > next ? std::max(1, std::atoi(argv[next])) : 40);
     }
     const int asked = argc > next ? std::atoi(argv[next]) : 5;
-    const int runs = onServer ? bench::pairsOnServer(asked) : std::max(1, asked);
+    const int runs = bench::ratioPairs(asked);
     const std::unique_ptr<bench::ServerSet> server =
         onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
     const QString& copy = set->copy();
@@ -766,18 +831,16 @@ int main(int argc, char** argv)
     line("取消缴纳选择记录 in the payment list", windowReopen.reopenSeconds, windowReopen.reopenPeakKilobytes,
          windowReopen.checksum);
     line(byHand, bareReopen.reopenSeconds, bareReopen.reopenPeakKilobytes, bareReopen.checksum);
-    const char* const clerkPath = "选择全部未缴纳记录, then 缴纳选择记录";
-    if (server) {
-        std::printf("%-44s %9.3f\n", clerkPath, clerk.clerkSeconds);
-    } else {
-        const Settled bareClerk = bench::median(bares, &Settled::clerkSeconds);
-        std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", clerkPath, clerk.clerkSeconds, "", clerk.clerkChecksum);
-        std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", "the same keys read and rows paid by hand (C API)",
-                    bareClerk.clerkSeconds, "", bareClerk.clerkChecksum);
-        const bench::PairRatios path = bench::pairRatios(windows, bares, &Settled::clerkSeconds);
-        std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", path.median,
-                    path.pairs, path.lowest, path.highest);
-    }
+    const Settled bareClerk = bench::median(bares, &Settled::clerkSeconds);
+    std::printf("%-44s %9.3f %9s %20" PRIx64 "\n", "选择全部未缴纳记录, then 缴纳选择记录", clerk.clerkSeconds, "",
+                clerk.clerkChecksum);
+    std::printf("%-44s %9.3f %9s %20" PRIx64 "\n",
+                server ? "the same keys read and rows paid by hand (libpq)"
+                       : "the same keys read and rows paid by hand (C API)",
+                bareClerk.clerkSeconds, "", bareClerk.clerkChecksum);
+    const bench::PairRatios path = bench::pairRatios(windows, bares, &Settled::clerkSeconds);
+    std::printf("the clerk's path, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", path.median,
+                path.pairs, path.lowest, path.highest);
     const bench::PairRatios pay = bench::pairRatios(windows, bares, &Settled::paySeconds);
     const bench::PairRatios reopen = bench::pairRatios(windows, bares, &Settled::reopenSeconds);
     std::printf("goal: each command <= 2 s and <= 1.5x by hand (median of %d pairs' ratios, lowest-highest): "
@@ -787,7 +850,7 @@ int main(int argc, char** argv)
     for (const std::vector<Settled>* side : {&windows, &bares})
         for (const Settled& s : *side)
             same = same && s.ok && s.paidChecksum == bare.paidChecksum && s.checksum == bare.checksum
-                && (server || s.clerkChecksum == bare.clerkChecksum);
+                && s.clerkChecksum == bare.clerkChecksum;
     if (!same)
         std::printf("FAILED or CHECKSUM MISMATCH\n");
     return same ? 0 : 1;

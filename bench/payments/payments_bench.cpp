@@ -15,8 +15,11 @@
 // With --server, both sides race on copies of the set on the test server
 // (WY_TEST_PG, scripts/pg_test_server.sh), every cashier reaching it over TCP
 // (WY_TEST_PG_TCP), the hand side through libpq (server_race_sides.h).
-//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2] [--server]
+// The save's median and 99th percentile are compared as the median of the
+// runs' ratios, with their spread, over at least five runs.
+//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=5] [--server]
 #include "generator/bare_sqlite.h"
+#include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
@@ -247,7 +250,7 @@ int main(int argc, char** argv)
 {
     wy::bench::answerHelp(
         argc, argv,
-        "bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=2] [--server]");
+        "bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=5] [--server]");
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
@@ -259,7 +262,7 @@ int main(int argc, char** argv)
     spec.periods = 3;
     if (argc > 3)
         spec.householders = std::atoi(argv[3]);
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 2;
+    const int runs = bench::ratioPairs(argc > 4 ? std::atoi(argv[4]) : 1);
     spec.householders = std::max(spec.householders, processes * payments);
     const bench::GeneratedSet set{bench::LargeSetModel(spec)};
     if (!set.failure().isEmpty()) {
@@ -284,6 +287,7 @@ int main(int argc, char** argv)
                 "checksum");
     const long long raced = (long long)codes.size();
     bool sound = true;
+    std::vector<bench::RaceReport> layers, bares;
     for (int run = 0; run < runs; ++run) {
         QFile::remove(layerFile);
         QFile::remove(bareFile);
@@ -318,6 +322,14 @@ int main(int argc, char** argv)
             sound = false;
         }
         sound = sound && layer.sound() && bare.sound() && layer.payments == raced && bare.payments == raced;
+        layers.push_back(layer);
+        bares.push_back(bare);
+    }
+    for (const auto& [what, time] :
+         {std::pair{"median", &bench::RaceReport::medianMs}, {"99th percentile", &bench::RaceReport::p99Ms}}) {
+        const bench::PairRatios ratio = bench::pairRatios(layers, bares, time);
+        std::printf("a save's %s, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", what,
+                    ratio.median, ratio.pairs, ratio.lowest, ratio.highest);
     }
     return sound ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 // apart from moving to the twenty rows, which on the window reads the list's
 // keys up to each row as scrolling there would. Each side runs in a child of
 // its own, the sides taking turns; peak memory is each child's own above its
-// start. The checksum is the rows marked at first and the positions of the
+// start; at least five runs a side. The checksum is the rows marked at first and the positions of the
 // rows marked at the end; a mismatch fails. Goal: marking every row then
 // 反向选择 at most 1 s at 300,000 householders.
 //
@@ -35,6 +35,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_row_marks (SET.ZQ... | --householders N) [runs]
 #include "generator/bare_sqlite.h"
 #include "generator/bare_unpaid_marks.h"
+#include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/event_loop_frames.h"
 #include "generator/exit_on_error.h"
@@ -363,7 +364,7 @@ int main(int argc, char** argv)
         std::fputs("usage: bench_row_marks (SET.ZQ... | --householders N) [runs]\n", stderr);
         return 2;
     }
-    runs = std::max(1, runs);
+    runs = bench::ratioPairs(runs);
     // The other cashier's saves while marking are timed by hand (WY_BENCH_SAVE_WAITS), not in the test run.
     const bool waitsToo = std::getenv("WY_BENCH_SAVE_WAITS") != nullptr;
     std::printf("反向选择 of none, %lld rows unmarked, 反向选择 again; median of %d runs\n", Unmarked, runs);
@@ -398,6 +399,10 @@ int main(int argc, char** argv)
                         qPrintable(name), run + 1, windows[run].byConditionKnownSeconds,
                         windows[run].byConditionStallSeconds * 1000, bares[run].byConditionKnownSeconds, ratios.back());
         }
+        const bench::PairRatios marking = bench::pairRatios(windows, bares, &Marked::seconds);
+        std::printf("%-20s marking every row then 反向选择, window / bare: median %.2f of %d paired runs (%.2f to "
+                    "%.2f)\n",
+                    qPrintable(name), marking.median, marking.pairs, marking.lowest, marking.highest);
         const Marked knownWindow = bench::median(windows, &Marked::byConditionKnownSeconds);
         const Marked knownBare = bench::median(bares, &Marked::byConditionKnownSeconds);
         const Marked stalled = bench::median(windows, &Marked::byConditionStallSeconds);

@@ -585,7 +585,9 @@ SettleResult FrmJFMan::settleMarkedRows(const SettleRequest& request)
         // Modal, the wait window alone takes the operator's input: its 取消.
         QApplication::processEvents();
     };
-    const QStringList shown = shownFields();
+    // What the list shows speaks only for rows marked one by one: without
+    // them the marked rows are read without the list's shown columns.
+    const QStringList shown = marks_.seenRows().empty() ? QStringList() : shownFields();
     QStringList read = settledFields();
     for (const QString& field : shown)
         if (!read.contains(field))

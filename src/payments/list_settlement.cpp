@@ -334,21 +334,6 @@ private:
     std::vector<std::size_t> written_, passedOver_; // positions in rows_
 };
 
-// A transaction of a command over marked rows takes about this long, its
-// rows fitted to the time the last one took: another workstation's save
-// waits for one at most, and the commits and pauses between cost little.
-constexpr long long TransactionMs = 100;
-constexpr long long FirstTransactionRows = 64;
-
-long long fittedRows(long long rows, long long tookMs)
-{
-    if (tookMs < TransactionMs / 2)
-        return std::min<long long>(rows * 2, 65536);
-    if (tookMs > TransactionMs * 2)
-        return std::max<long long>(rows / 2, 16);
-    return rows;
-}
-
 void addCounts(const SettleResult& part, SettleResult& result)
 {
     result.asked += part.asked;
@@ -374,6 +359,9 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
     Q_ASSERT(request.action == ListAction::Pay || request.action == ListAction::Reopen);
     SettleResult result;
     HeldRows held(connection, request.action);
+    // Prepared once for the command: a statement outlives the transactions it
+    // runs in, and a server prepares it once rather than once a transaction.
+    ListRowWriter writer(connection, request);
     std::vector<MarkedListRow> rows;
     long long done = 0;
     long long most = FirstTransactionRows;
@@ -393,7 +381,6 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
             more = next(rows, most, error);
             if (error.isError() || !more)
                 return error;
-            ListRowWriter writer(connection, request);
             for (const MarkedListRow& marked : rows) {
                 if (!marked.present || !applies(request.action, marked.row, request.settings.currPeriod)) {
                     held.holdPassedOver(marked);
@@ -421,7 +408,7 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
         }
         addCounts(part, result);
         done += (long long)rows.size();
-        most = fittedRows(most, took.elapsed());
+        most = fittedTransactionRows(most, took.elapsed());
         if (more)
             db::letWaitingWritersIn(connection);
     }
@@ -430,6 +417,18 @@ SettleResult writeMarkedRows(db::Connection& connection, const SettleRequest& re
         progress(total, total);
     return result;
 }
+
+} // namespace
+
+long long fittedTransactionRows(long long rows, long long tookMs)
+{
+    // Each transaction costs a commit beside its rows: fitted to the last
+    // one's pace rather than doubled from a few, a command makes few of them.
+    const long long fitted = tookMs > 0 ? rows * TransactionMs / tookMs : rows * 4;
+    return std::clamp(fitted, std::max<long long>(rows / 2, 16), std::min<long long>(rows * 4, 65536));
+}
+
+namespace {
 
 RowSource rowsOf(const std::vector<BillRow>& rows)
 {

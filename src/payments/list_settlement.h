@@ -135,6 +135,14 @@ using Stop = std::function<bool()>;
 SettleResult settleAsMarked(db::Connection& connection, const SettleRequest& request, long long count,
                             const MarkedListRowSource& next, const Progress& progress = {}, const Stop& stop = {});
 
+// A transaction of a command over marked rows takes about TransactionMs:
+// another workstation's save waits for one at most. The first has
+// FirstTransactionRows; each next one the rows the last one's pace (rows in
+// tookMs) fits into the time, at most four times and at least half as many.
+inline constexpr long long TransactionMs = 100;
+inline constexpr long long FirstTransactionRows = 64;
+long long fittedTransactionRows(long long rows, long long tookMs);
+
 // What the operator reads after a bulk command: how many rows, how many of
 // them owed nothing, how many were passed over and why, and how many were left
 // because another workstation changed them, paid, reopened or removed them from

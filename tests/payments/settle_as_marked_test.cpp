@@ -359,4 +359,31 @@ TEST_F(SettleAsMarkedTest, ReopeningMarkedRowsNeverReversesAPaymentTakenAfterThe
     EXPECT_TRUE(settleReport(result).contains(u"1 条记录已被其他用户修改"_s));
 }
 
+// A command's transactions fitted to the last one's pace: few commits once
+// the pace is known, never a jump past four times or below half the rows.
+struct FittingCase {
+    const char* name;
+    long long rows, tookMs, fitted;
+};
+
+using TransactionFitting = testing::TestWithParam<FittingCase>;
+
+TEST_P(TransactionFitting, FitsTheNextTransactionToItsTime)
+{
+    const FittingCase& c = GetParam();
+    EXPECT_EQ(fittedTransactionRows(c.rows, c.tookMs), c.fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settle, TransactionFitting,
+                         testing::Values(FittingCase{"on_time", 1000, TransactionMs, 1000},
+                                         FittingCase{"twice_as_fast", 1000, TransactionMs / 2, 2000},
+                                         FittingCase{"under_a_millisecond", FirstTransactionRows, 0,
+                                                     4 * FirstTransactionRows},
+                                         FittingCase{"far_faster_grows_fourfold", 64, 5, 256},
+                                         FittingCase{"slower_by_a_half", 1200, TransactionMs * 3 / 2, 800},
+                                         FittingCase{"far_slower_halves", 1000, TransactionMs * 10, 500},
+                                         FittingCase{"never_below_sixteen", 20, TransactionMs * 10, 16},
+                                         FittingCase{"never_past_the_ceiling", 40000, 10, 65536}),
+                         [](const testing::TestParamInfo<FittingCase>& info) { return info.param.name; });
+
 } // namespace
