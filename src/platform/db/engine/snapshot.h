@@ -114,6 +114,18 @@ public:
     RowOrder::Runs rowsBetween(int from, int to) const { return order_.rowsBetween(from, to); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
+    // Reads the rows at positions first to last (their pages) that are not
+    // read, of those known: on a thread of its own over a reader (true),
+    // for the cursor, where a reader sees what this connection sees and no
+    // other cursor reads ahead so; else here, at once. arrived is called on
+    // that thread once a read is done: the cursor's thread then calls
+    // takeReadAhead(). A row needed meanwhile is read here as ever.
+    bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const;
+    // Keeps the rows read ahead apart that are still unread here; rows read
+    // before the list's rows were numbered anew, or while this connection
+    // writes in a transaction, are left to be read when needed.
+    void takeReadAhead() const;
+    bool readingAhead() const;
     RowId append(const RowEncoder& row);
     void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
     void remove(RowId row);
@@ -188,6 +200,8 @@ private:
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
+    // Makes the page's rows, at their offsets in its bytes, read, and keeps it.
+    void keepPage(FetchedPage page, const std::vector<std::size_t>& offsets) const;
     // Encodes into the pages' encoder a row shown as deleted: Null but for its keys.
     void encodeShownAsDeleted(RowId row) const;
     // Steps st, prepared on the rows of a batch of keys (Pages::keyCondition),
