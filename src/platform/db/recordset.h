@@ -112,6 +112,8 @@ public:
     // key. They are read on a thread of its own where a reader sees the rows
     // this connection sees, and taken in between events; else at once.
     void readAhead(long long first, long long last);
+    // Whether rows read ahead apart are still being read; once not, those
+    // read wait among the events to be taken in.
     bool readingAhead() const;
     long long positionOf(Bookmark bookmark) const; // -1 when it names no row
     // The rows a set of bookmarks names, as runs of positions from begin up

@@ -124,10 +124,8 @@ TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
     ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
     const auto readAhead = [&](long long first, long long last) {
         rs.readAhead(first, last);
-        EXPECT_TRUE(wy::test::waitUntil([&] {
-            QCoreApplication::processEvents();
-            return !rs.readingAhead();
-        }));
+        EXPECT_TRUE(wy::test::waitUntil([&] { return !rs.readingAhead(); }));
+        QCoreApplication::processEvents(); // takes them in
     };
     readAhead(100, 110);
     EXPECT_TRUE(rs.recordCountPending());

@@ -69,7 +69,7 @@ struct RowsByKeyApart::Run {
     std::condition_variable asked;
     std::deque<Ask> asks;
     std::vector<Read> done;
-    std::size_t waiting = 0; // asked, not yet taken
+    std::size_t waiting = 0; // asked, not yet read and told
 
     // The reader and its statement live on the reading thread alone.
     std::shared_ptr<ConnectionCore> reader;
@@ -136,6 +136,9 @@ struct RowsByKeyApart::Run {
             }
             if (!cancelled && arrived)
                 arrived();
+            // Told before it counts as done, so that whoever sees it done finds it told.
+            const std::lock_guard lock(mutex);
+            --waiting;
         }
         statement.reset();
         reader.reset();
@@ -180,7 +183,6 @@ std::vector<RowsByKeyApart::Read> RowsByKeyApart::take()
     const std::lock_guard lock(run_->mutex);
     std::vector<Read> done = std::move(run_->done);
     run_->done.clear();
-    run_->waiting -= done.size();
     return done;
 }
 

@@ -68,7 +68,7 @@ public:
     void ask(Ask ask);
     // The reads done since last taken, in the order asked.
     std::vector<Read> take();
-    // Whether a read asked for is not yet taken.
+    // Whether a read asked for is not yet done and told (Arrived).
     bool busy() const;
 
 private:

@@ -125,6 +125,7 @@ public:
     // before the list's rows were numbered anew, or while this connection
     // writes in a transaction, are left to be read when needed.
     void takeReadAhead() const;
+    // Whether a read ahead apart is not yet done and told.
     bool readingAhead() const;
     RowId append(const RowEncoder& row);
     void replace(RowId row, const RowEncoder& cells) { rows_.replace(row, cells); }
