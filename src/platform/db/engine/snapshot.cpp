@@ -557,8 +557,10 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
     // reading ahead never waits for the count.
     const int from = std::max(first, 0) / PageRows * PageRows;
     const int to = std::min(knownCount(), (std::max(last, 0) / PageRows + 1) * PageRows);
-    const bool apart =
-        p.core->readersSeeAll() && p.core->readerOpener() && (!p.ahead || p.aheadFor == cursor) && arrived;
+    // Apart where each fetch is a round trip (rows read by key in batches);
+    // on a file a page is a few lookups, cheaper than a reader's lock.
+    const bool apart = p.batch > 1 && p.core->readersSeeAll() && p.core->readerOpener()
+        && (!p.ahead || p.aheadFor == cursor) && arrived;
     if (!apart) {
         for (int position = from; position < to && position <= last; ++position)
             if (unread(order_.at(position)))

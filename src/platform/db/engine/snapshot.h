@@ -116,8 +116,9 @@ public:
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
     // Reads the rows at positions first to last (their pages) that are not
     // read, of those known: on a thread of its own over a reader (true),
-    // for the cursor, where a reader sees what this connection sees and no
-    // other cursor reads ahead so; else here, at once. arrived is called on
+    // for the cursor, where each fetch is a round trip, a reader sees what
+    // this connection sees and no other cursor reads ahead so; else here, at
+    // once. arrived is called on
     // that thread once a read is done: the cursor's thread then calls
     // takeReadAhead(). A row needed meanwhile is read here as ever.
     bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const;
