@@ -116,8 +116,7 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
 // Rows read ahead (a grid reads the screens beside the one shown while it
 // waits for a key) are read then, as they are then, and no others: what
 // another workstation writes afterwards shows only in the rows not read yet.
-// They are read apart and taken in between events. Reading ahead counts
-// nothing and leaves no statement stepping.
+// Reading ahead counts nothing and leaves no statement stepping.
 TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
 {
     Recordset rs;
