@@ -334,12 +334,26 @@ Value Recordset::valueAt(long long position, int index) const
                             snapshot_->fields()[index].type.type);
 }
 
-void Recordset::readAhead(long long first, long long last) const
+void Recordset::readAhead(long long first, long long last)
 {
-    if (!snapshot_)
+    if (!snapshot_ || last < first)
         return;
-    for (long long position = std::max(0LL, first); position <= last && snapshot_->hasPosition(position); ++position)
-        snapshot_->rowData(snapshot_->rowAt(static_cast<int>(position)));
+    const auto clamped = [](long long position) { return static_cast<int>(std::clamp(position, 0LL, 1LL << 30)); };
+    // As for the count apart, this recordset stands while the rows can arrive.
+    snapshot_->readAhead(clamped(first), clamped(last), this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (snapshot_)
+                    snapshot_->takeReadAhead();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool Recordset::readingAhead() const
+{
+    return snapshot_ && snapshot_->readingAhead();
 }
 
 Bookmark Recordset::bookmarkAt(long long position) const

@@ -93,10 +93,15 @@ public:
     long long currentPosition() const;                        // -1 without a current row
     text::Value valueAt(long long position, int index) const; // Empty outside the rows
     Bookmark bookmarkAt(long long position) const;
-    // Has the rows from position first to last (those there are) read now,
-    // so that reading their values later costs no statement: a grid asks for
-    // the rows beside those it shows while it waits for the operator's next key.
-    void readAhead(long long first, long long last) const;
+    // Has the rows from position first to last (of those known) read, so
+    // that reading their values later costs no statement: a grid asks for
+    // the rows beside those it shows while it waits for the operator's next
+    // key. They are read on a thread of its own where a reader sees the rows
+    // this connection sees, and taken in between events; else at once.
+    void readAhead(long long first, long long last);
+    // Whether rows read ahead apart are still being read; once not, those
+    // read wait among the events to be taken in.
+    bool readingAhead() const;
     long long positionOf(Bookmark bookmark) const; // -1 when it names no row
     // The rows a set of bookmarks names, as runs of positions from begin up
     // to (not including) end, in order.

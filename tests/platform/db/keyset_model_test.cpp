@@ -482,6 +482,7 @@ private:
         Marks,
         Rescan,
         Pass,
+        ReadAhead,
         Writer
     };
     static constexpr int Page = 20;
@@ -539,10 +540,11 @@ private:
 ModelReader::Action ModelReader::someAction()
 {
     static const std::pair<Action, int> weights[] = {
-        {Action::First, 4},      {Action::Last, 4}, {Action::Next, 10},  {Action::Previous, 6}, {Action::PageDown, 12},
-        {Action::PageUp, 8},     {Action::Jump, 8}, {Action::Line, 14},  {Action::Screen, 6},   {Action::Count, 3},
-        {Action::CountApart, 3}, {Action::Find, 8}, {Action::Where, 2},  {Action::Requery, 4},  {Action::Marks, 4},
-        {Action::Rescan, 2},     {Action::Pass, 3}, {Action::Writer, 3},
+        {Action::First, 4},     {Action::Last, 4},      {Action::Next, 10},      {Action::Previous, 6},
+        {Action::PageDown, 12}, {Action::PageUp, 8},    {Action::Jump, 8},       {Action::Line, 14},
+        {Action::Screen, 6},    {Action::Count, 3},     {Action::CountApart, 3}, {Action::Find, 8},
+        {Action::Where, 2},     {Action::Requery, 4},   {Action::Marks, 4},      {Action::Rescan, 2},
+        {Action::Pass, 3},      {Action::ReadAhead, 6}, {Action::Writer, 3},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)
@@ -558,10 +560,25 @@ ModelReader::Action ModelReader::someAction()
 
 const char* actionName(int action)
 {
-    static const char* const names[] = {
-        "moveFirst",      "moveLast",    "moveNext",      "movePrevious",    "page down",       "page up",
-        "jump",           "read a line", "read a screen", "count",           "count apart",     "find",
-        "bookmarksWhere", "requery",     "bookmarks",     "read every line", "pass to the end", "let the writer write"};
+    static const char* const names[] = {"moveFirst",
+                                        "moveLast",
+                                        "moveNext",
+                                        "movePrevious",
+                                        "page down",
+                                        "page up",
+                                        "jump",
+                                        "read a line",
+                                        "read a screen",
+                                        "count",
+                                        "count apart",
+                                        "find",
+                                        "bookmarksWhere",
+                                        "requery",
+                                        "bookmarks",
+                                        "read every line",
+                                        "pass to the end",
+                                        "read ahead",
+                                        "let the writer write"};
     return names[action];
 }
 
@@ -1048,6 +1065,20 @@ void ModelReader::step(Action action)
         break;
     }
     case Action::Pass: pass(); break;
+    case Action::ReadAhead: {
+        // The rows come on a thread of their own: taken in now, or at a
+        // later step's events, or dropped by a count or requery meanwhile.
+        if (rowsNow() == 0)
+            break;
+        const long long p = random_.below(int(rowsNow()));
+        rs_.readAhead(p, p + 2 * Page);
+        if (random_.oneIn(2))
+            EXPECT_TRUE(wy::test::waitUntil([&] {
+                QCoreApplication::processEvents();
+                return !rs_.readingAhead();
+            })) << "the rows read ahead never came";
+        break;
+    }
     case Action::Writer:
         for (int writes = 1 + random_.below(3); writes > 0; --writes)
             write();

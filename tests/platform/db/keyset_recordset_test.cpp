@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -121,14 +122,22 @@ TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
-    rs.readAhead(100, 110);
+    const auto readAhead = [&](long long first, long long last) {
+        rs.readAhead(first, last);
+        EXPECT_TRUE(wy::test::waitUntil([&] { return !rs.readingAhead(); }));
+        QCoreApplication::processEvents(); // takes them in
+    };
+    readAhead(100, 110);
     EXPECT_TRUE(rs.recordCountPending());
     ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0101', 'H0111', 'H0250')"_s));
     EXPECT_EQ(rs.valueAt(100, 1).toText(), u"住户27"_s);
     EXPECT_EQ(rs.valueAt(110, 1).toText(), u"住户0"_s);
     EXPECT_EQ(rs.valueAt(249, 1).toText(), u"新"_s) << "not read ahead: read when first shown";
 
-    rs.readAhead(KeysetRows - 5, KeysetRows + 100); // past the end: the rows there are
+    readAhead(KeysetRows - 5, KeysetRows + 100); // not known yet: reading ahead waits for no count
+    EXPECT_TRUE(rs.recordCountPending());
+    ASSERT_EQ(rs.recordCount(), KeysetRows);
+    readAhead(KeysetRows - 5, KeysetRows + 100); // past the end: the rows there are
     ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '后' WHERE 编号 = 'H0300'"_s));
     EXPECT_EQ(rs.valueAt(KeysetRows - 1, 1).toText(), u"住户4"_s);
     EXPECT_EQ(rs.recordCount(), KeysetRows);

@@ -41,7 +41,7 @@ const QString Lost = u"与数据库服务器的连接已断开"_s;
 
 // The server speaks Chinese, as a server may speak another language than
 // its workstations: nothing the program makes of its words may rest on them.
-class OwnServerConnection : public testing::Test {
+class OwnServerConnection : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server_ = new wy::test::OwnServer(u"zh_CN"_s); }
     static void TearDownTestSuite()

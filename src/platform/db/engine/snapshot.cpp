@@ -4,6 +4,7 @@
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/key_index.h"
 #include "platform/db/engine/key_order.h"
+#include "platform/db/engine/rows_by_key.h"
 #include "platform/text/ascii_case.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +55,10 @@ struct Snapshot::Pages {
     StatementHandle rowByKey;           // prepared at the first fetch, reset after every batch
     std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
     const void* apartFor = nullptr;
+    std::unique_ptr<RowsByKeyApart> ahead; // rows read ahead apart, for the cursor aheadFor
+    const void* aheadFor = nullptr;
+    std::uint64_t numbering = 0;       // changes whenever the rows are numbered, or their reads go stale, anew
+    std::unordered_set<RowId> asked;   // rows being read ahead apart
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
     RowEncoder encoder;
@@ -60,6 +66,10 @@ struct Snapshot::Pages {
 
     // The encoded key cells of a row.
     const std::uint8_t* keyData(RowId row) const { return keyset->keys.data(row); }
+    RowsByKeyShape rowsByKeyShape() const
+    {
+        return {static_cast<int>(parameters.size()) + 1, keyCount, static_cast<std::size_t>(batch)};
+    }
     std::optional<RowId> rowOfKey(const std::string& key) const
     {
         if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size)
@@ -377,6 +387,12 @@ void Snapshot::detachCursor(const void* cursor)
     // Its keys read apart would be told to a cursor that is gone.
     if (pages_ && pages_->apartFor == cursor)
         cancelKeysApart();
+    // So would its rows read ahead.
+    if (pages_ && pages_->aheadFor == cursor) {
+        pages_->ahead.reset();
+        pages_->aheadFor = nullptr;
+        pages_->asked.clear();
+    }
 }
 
 void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
@@ -397,6 +413,9 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
             heldKeys.emplace_back(row, p.keyset->keyOf(row));
     p.keyset = std::move(whole);
     p.pending = false;
+    // Rows being read ahead were asked for before: they show as they are now when next shown.
+    ++p.numbering;
+    p.asked.clear();
     if (same) {
         rows_.appendPending(p.keyset->size - shown);
         order_.makeThrough(p.keyset->size);
@@ -500,13 +519,109 @@ void Snapshot::fetchPage(int position) const
                 keep(i);
             }
         });
+    keepPage(std::move(page), offsets);
+}
+
+void Snapshot::keepPage(FetchedPage page, const std::vector<std::size_t>& offsets) const
+{
     if (page.rows.empty())
         return;
     // The page's bytes are complete: the rows point into them from now on.
     for (std::size_t i = 0; i < page.rows.size(); ++i)
         rows_.adopt(page.rows[i], page.bytes.data() + offsets[i]);
-    p.fetched.push_back(std::move(page));
+    pages_->fetched.push_back(std::move(page));
     letGoOfOldPages();
+}
+
+bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const
+{
+    if (!pages_ || !pages_->core->isOpen())
+        return false;
+    Pages& p = *pages_;
+    // Whole pages, as a fetch here reads them; of the rows known, so that
+    // reading ahead never waits for the count.
+    const int from = std::max(first, 0) / PageRows * PageRows;
+    const int to = std::min(knownCount(), (std::max(last, 0) / PageRows + 1) * PageRows);
+    // Apart where each fetch is a round trip (rows read by key in batches);
+    // on a file a page is a few lookups, cheaper than a reader's lock.
+    const bool apart = p.batch > 1 && p.core->readersSeeAll() && p.core->readerOpener()
+        && (!p.ahead || p.aheadFor == cursor) && arrived;
+    if (!apart) {
+        for (int position = from; position < to && position <= last; ++position)
+            if (unread(order_.at(position)))
+                fetchPage(position);
+        return false;
+    }
+    bool asked = false;
+    std::vector<RawCell> keyCells;
+    RowEncoder key;
+    for (int page = from; page < to; page += PageRows) {
+        RowsByKeyApart::Ask ask;
+        ask.ticket = p.numbering;
+        for (int position = page; position < std::min(to, page + PageRows); ++position) {
+            const RowId row = order_.at(position);
+            const std::uint8_t* keyData = p.keyData(row);
+            if (!unread(row) || !keyData || p.asked.contains(row))
+                continue;
+            RowStore::decode(keyData, p.keyCount, keyCells);
+            key.clear();
+            for (const RawCell& cell : keyCells)
+                key.add(cell);
+            ask.rows.push_back(row);
+            ask.keyAt.push_back(ask.keys.size());
+            ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
+            p.asked.insert(row);
+        }
+        if (ask.rows.empty())
+            continue;
+        if (!p.ahead) {
+            p.ahead = std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters,
+                                                       p.rowsByKeyShape(), cellCount_, std::move(arrived));
+            p.aheadFor = cursor;
+        }
+        p.ahead->ask(std::move(ask));
+        asked = true;
+    }
+    return asked;
+}
+
+void Snapshot::takeReadAhead() const
+{
+    if (!pages_ || !pages_->ahead)
+        return;
+    Pages& p = *pages_;
+    for (const RowsByKeyApart::Read& read : p.ahead->take()) {
+        if (read.ticket != p.numbering)
+            continue;
+        for (const RowId row : read.rows)
+            p.asked.erase(row);
+        if (read.error.isError() || !p.core->readersSeeAll())
+            continue;
+        FetchedPage page;
+        std::vector<std::size_t> offsets;
+        for (std::size_t i = 0; i < read.rows.size(); ++i) {
+            const RowId row = read.rows[i];
+            if (!contains(row) || !unread(row))
+                continue;
+            offsets.push_back(page.bytes.size());
+            page.rows.push_back(row);
+            const auto [at, size] = read.cells[i];
+            if (size > 0) {
+                page.bytes.insert(page.bytes.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                  read.bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+                continue;
+            }
+            // Deleted by another workstation, or no longer among the statement's rows.
+            encodeShownAsDeleted(row);
+            page.bytes.insert(page.bytes.end(), p.encoder.bytes().begin(), p.encoder.bytes().end());
+        }
+        keepPage(std::move(page), offsets);
+    }
+}
+
+bool Snapshot::readingAhead() const
+{
+    return pages_ && pages_->ahead && pages_->ahead->busy();
 }
 
 void Snapshot::encodeShownAsDeleted(RowId row) const
@@ -527,55 +642,8 @@ DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows
                              const std::function<void(std::size_t, std::size_t)>& batchDone) const
 {
     const Pages& p = *pages_;
-    const int first = static_cast<int>(p.parameters.size()) + 1;
-    const auto batch = static_cast<std::size_t>(p.batch);
-    std::vector<RawCell> keyCells;
-    RowEncoder key;
-    // The rows of a batch by their keys, to place the rows the statement gives in its own order.
-    std::unordered_map<std::string, std::size_t> asked;
-    for (std::size_t from = 0; from < rows.size(); from += batch) {
-        const std::size_t to = std::min(rows.size(), from + batch);
-        asked.clear();
-        for (std::size_t slot = 0; slot < batch; ++slot) {
-            // A short batch asks for its last row again.
-            const std::size_t i = std::min(from + slot, to - 1);
-            RowStore::decode(p.keyData(rows[i]), p.keyCount, keyCells);
-            for (int k = 0; k < p.keyCount; ++k) {
-                if (DbError error = st.bind(first + static_cast<int>(slot) * p.keyCount + k, keyCells[k]);
-                    error.isError()) {
-                    st.reset();
-                    return error;
-                }
-            }
-            if (batch > 1) {
-                key.clear();
-                for (const RawCell& cell : keyCells)
-                    key.add(cell);
-                asked.emplace(keyText(key), i);
-            }
-        }
-        EngineStatement::Step step;
-        while ((step = st.step()) == EngineStatement::Step::Row) {
-            if (batch == 1) {
-                found(from, st);
-                continue;
-            }
-            const int keysAt = st.columnCount() - p.keyCount;
-            key.clear();
-            for (int k = 0; k < p.keyCount; ++k)
-                key.add(st.cell(keysAt + k));
-            if (const auto named = asked.find(keyText(key)); named != asked.end())
-                found(named->second, st);
-        }
-        if (step != EngineStatement::Step::Done) {
-            const DbError error = asReadError(st.failure());
-            st.reset();
-            return error;
-        }
-        st.reset();
-        batchDone(from, to);
-    }
-    return {};
+    return stepRowsByKey(
+        st, p.rowsByKeyShape(), rows.size(), [&](std::size_t i) { return p.keyData(rows[i]); }, found, batchDone);
 }
 
 void Snapshot::letGoOfOldPages() const

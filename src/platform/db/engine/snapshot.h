@@ -110,6 +110,20 @@ public:
     RowOrder::Runs rowsBetween(int from, int to) const { return order_.rowsBetween(from, to); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
+    // Reads the rows at positions first to last (their pages) that are not
+    // read, of those known: on a thread of its own over a reader (true),
+    // for the cursor, where each fetch is a round trip, a reader sees what
+    // this connection sees and no other cursor reads ahead so; else here, at
+    // once. arrived is called on that thread once a read is done: the
+    // cursor's thread then calls takeReadAhead(). A row needed meanwhile is
+    // read here as ever.
+    bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const;
+    // Keeps the rows read ahead apart that are still unread here; rows read
+    // before the list's rows were numbered anew, or while this connection
+    // writes in a transaction, are left to be read when needed.
+    void takeReadAhead() const;
+    // Whether a read ahead apart is not yet done and told.
+    bool readingAhead() const;
 
     // The rows a cursor over the snapshot holds decoded (its current row): a
     // keyed snapshot, which keeps only its latest fetched pages, never lets go
@@ -180,6 +194,8 @@ private:
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
+    // Makes the page's rows, at their offsets in its bytes, read, and keeps it.
+    void keepPage(FetchedPage page, const std::vector<std::size_t>& offsets) const;
     // Encodes into the pages' encoder a row shown as deleted: Null but for its keys.
     void encodeShownAsDeleted(RowId row) const;
     // Steps st, prepared on the rows of a batch of keys (Pages::keyCondition),

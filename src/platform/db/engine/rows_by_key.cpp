@@ -1,0 +1,201 @@
+#include "platform/db/engine/rows_by_key.h"
+
+#include "platform/db/engine/field_values.h"
+#include "platform/db/engine/key_index.h"
+#include "platform/db/engine/row_store.h"
+
+#include <unordered_map>
+#include <utility>
+
+namespace wy::db {
+
+DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::size_t count,
+                      const std::function<const std::uint8_t*(std::size_t)>& keyOf,
+                      const std::function<void(std::size_t, const EngineStatement&)>& found,
+                      const std::function<void(std::size_t, std::size_t)>& batchDone)
+{
+    const std::size_t batch = shape.batch;
+    std::vector<RawCell> keyCells;
+    RowEncoder key;
+    // The rows of a batch by their keys, to place the rows the statement gives in its own order.
+    std::unordered_map<std::string, std::size_t> asked;
+    for (std::size_t from = 0; from < count; from += batch) {
+        const std::size_t to = std::min(count, from + batch);
+        asked.clear();
+        for (std::size_t slot = 0; slot < batch; ++slot) {
+            // A short batch asks for its last row again.
+            const std::size_t i = std::min(from + slot, to - 1);
+            RowStore::decode(keyOf(i), shape.keyCount, keyCells);
+            for (int k = 0; k < shape.keyCount; ++k) {
+                if (DbError error =
+                        st.bind(shape.firstKeyParameter + static_cast<int>(slot) * shape.keyCount + k, keyCells[k]);
+                    error.isError()) {
+                    st.reset();
+                    return error;
+                }
+            }
+            if (batch > 1) {
+                key.clear();
+                for (const RawCell& cell : keyCells)
+                    key.add(cell);
+                asked.emplace(keyText(key), i);
+            }
+        }
+        EngineStatement::Step step;
+        while ((step = st.step()) == EngineStatement::Step::Row) {
+            if (batch == 1) {
+                found(from, st);
+                continue;
+            }
+            const int keysAt = st.columnCount() - shape.keyCount;
+            key.clear();
+            for (int k = 0; k < shape.keyCount; ++k)
+                key.add(st.cell(keysAt + k));
+            if (const auto named = asked.find(keyText(key)); named != asked.end())
+                found(named->second, st);
+        }
+        if (step != EngineStatement::Step::Done) {
+            const DbError error = asReadError(st.failure());
+            st.reset();
+            return error;
+        }
+        st.reset();
+        batchDone(from, to);
+    }
+    return {};
+}
+
+struct RowsByKeyApart::Run {
+    std::string sql;
+    std::vector<text::Value> parameters;
+    RowsByKeyShape shape;
+    int cellCount = 0;
+    std::atomic<bool> cancelled = false;
+    mutable std::mutex mutex; // guards the fields below
+    std::condition_variable asked;
+    std::deque<Ask> asks;
+    std::vector<Read> done;
+    std::size_t waiting = 0; // asked, not yet read and told
+
+    // The reader and its statement live on the reading thread alone.
+    std::shared_ptr<ConnectionCore> reader;
+    StatementHandle statement;
+
+    DbError start(const ConnectionCore::ReaderOpener& open)
+    {
+        if (statement)
+            return {};
+        if (!reader)
+            if (DbError error = open([this] { return cancelled.load(); }, reader); error.isError())
+                return error;
+        if (DbError error = reader->prepare(sql, statement); error.isError())
+            return error;
+        if (DbError error =
+                reader->bindParameters(*statement, parameters, shape.keyCount * static_cast<int>(shape.batch));
+            error.isError()) {
+            statement.reset();
+            return error;
+        }
+        return {};
+    }
+
+    Read read(const ConnectionCore::ReaderOpener& open, const Ask& ask)
+    {
+        Read read;
+        read.ticket = ask.ticket;
+        read.rows = ask.rows;
+        read.cells.assign(ask.rows.size(), {0, 0});
+        if (read.error = start(open); read.error.isError())
+            return read;
+        RowEncoder encoder;
+        read.error = stepRowsByKey(
+            *statement, shape, ask.rows.size(), [&](std::size_t i) { return ask.keys.data() + ask.keyAt[i]; },
+            [&](std::size_t i, const EngineStatement& st) {
+                if (read.cells[i].second > 0)
+                    return;
+                encoder.clear();
+                encodeColumns(st, cellCount, encoder);
+                const auto bytes = encoder.bytes();
+                read.cells[i] = {read.bytes.size(), bytes.size()};
+                read.bytes.insert(read.bytes.end(), bytes.begin(), bytes.end());
+            },
+            [](std::size_t, std::size_t) {});
+        return read;
+    }
+
+    void serve(const ConnectionCore::ReaderOpener& open, const Arrived& arrived)
+    {
+        for (;;) {
+            Ask ask;
+            {
+                std::unique_lock lock(mutex);
+                asked.wait(lock, [this] { return cancelled || !asks.empty(); });
+                if (cancelled)
+                    break;
+                ask = std::move(asks.front());
+                asks.pop_front();
+            }
+            Read done = read(open, ask);
+            {
+                const std::lock_guard lock(mutex);
+                this->done.push_back(std::move(done));
+            }
+            if (!cancelled && arrived)
+                arrived();
+            // Told before it counts as done, so that whoever sees it done finds it told.
+            const std::lock_guard lock(mutex);
+            --waiting;
+        }
+        statement.reset();
+        reader.reset();
+    }
+};
+
+RowsByKeyApart::RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sql, std::vector<text::Value> parameters,
+                               RowsByKeyShape shape, int cellCount, Arrived arrived)
+    : run_(std::make_shared<Run>())
+{
+    run_->sql = std::move(sql);
+    run_->parameters = std::move(parameters);
+    run_->shape = shape;
+    run_->cellCount = cellCount;
+    thread_ =
+        std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] { run->serve(open, arrived); });
+}
+
+RowsByKeyApart::~RowsByKeyApart()
+{
+    {
+        const std::lock_guard lock(run_->mutex);
+        run_->cancelled = true;
+    }
+    run_->asked.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void RowsByKeyApart::ask(Ask ask)
+{
+    {
+        const std::lock_guard lock(run_->mutex);
+        run_->asks.push_back(std::move(ask));
+        ++run_->waiting;
+    }
+    run_->asked.notify_one();
+}
+
+std::vector<RowsByKeyApart::Read> RowsByKeyApart::take()
+{
+    const std::lock_guard lock(run_->mutex);
+    std::vector<Read> done = std::move(run_->done);
+    run_->done.clear();
+    return done;
+}
+
+bool RowsByKeyApart::busy() const
+{
+    const std::lock_guard lock(run_->mutex);
+    return run_->waiting > 0;
+}
+
+} // namespace wy::db

@@ -1,0 +1,80 @@
+#pragma once
+// Reading a list's rows by their keys: the stepping shared by a fetch on the
+// list's own connection and a read ahead on a thread of its own. Internal to
+// the layer.
+#include "platform/db/engine/connection_core.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace wy::db {
+
+// How a statement on the rows of a batch of keys (keysAmongParameters) is
+// bound and stepped: its keys' parameters follow the statement's own.
+struct RowsByKeyShape {
+    int firstKeyParameter = 1;
+    int keyCount = 0;
+    std::size_t batch = 1; // rows asked for by one run of the statement
+};
+
+// Steps st over count rows' keys a batch at a time (keyOf(i): row i's
+// encoded key cells): found(i, st) for each row the statement gives, then
+// batchDone(from, to) once a batch's rows are in. A failed step stops it.
+DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::size_t count,
+                      const std::function<const std::uint8_t*(std::size_t)>& keyOf,
+                      const std::function<void(std::size_t, const EngineStatement&)>& found,
+                      const std::function<void(std::size_t, std::size_t)>& batchDone);
+
+// Reads rows by key on a thread of its own, over a read-only connection of
+// its own opened at the first read (ConnectionCore::ReaderOpener), the reads
+// in the order asked. What it reads it keeps until taken; it touches nothing
+// of the list's, so the list's thread goes on meanwhile.
+class RowsByKeyApart {
+public:
+    struct Ask {
+        std::uint64_t ticket = 0;        // given back with the rows
+        std::vector<std::uint32_t> rows; // the rows' numbers, given back
+        std::vector<std::uint8_t> keys;  // each row's encoded key cells, one after another
+        std::vector<std::size_t> keyAt;  // where each row's begin
+    };
+    struct Read {
+        std::uint64_t ticket = 0;
+        std::vector<std::uint32_t> rows;
+        std::vector<std::uint8_t> bytes; // the encoded rows the statement gave, one after another
+        // Where each row's cells are in bytes and their size; none: not among the statement's rows now.
+        std::vector<std::pair<std::size_t, std::size_t>> cells;
+        DbError error; // the rows are then not there
+    };
+    // Called on the reading thread whenever a read is done; never once the
+    // reader is destroyed.
+    using Arrived = std::function<void()>;
+
+    RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sql, std::vector<text::Value> parameters,
+                   RowsByKeyShape shape, int cellCount, Arrived arrived);
+    // Stops the statement running and waits for the thread.
+    ~RowsByKeyApart();
+    RowsByKeyApart(const RowsByKeyApart&) = delete;
+    RowsByKeyApart& operator=(const RowsByKeyApart&) = delete;
+
+    void ask(Ask ask);
+    // The reads done since last taken, in the order asked.
+    std::vector<Read> take();
+    // Whether a read asked for is not yet done and told (Arrived).
+    bool busy() const;
+
+private:
+    struct Run;
+    std::shared_ptr<Run> run_;
+    std::thread thread_;
+};
+
+} // namespace wy::db

@@ -1,0 +1,118 @@
+// A list reads the rows beside those shown: on a server on a thread of its
+// own, over a reader of its own, taking them in between events; on a file
+// at once. Either way a row read ahead shows as it was when read, unless
+// the list's rows were numbered anew (its whole keys taken in) before it was
+// taken in, when it shows as it is now; while the list's own connection
+// writes in a transaction, which a reader would not see, the rows are read
+// on that connection at once.
+#include "db_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "support/wait_until.h"
+#include "test_database.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+using test::TestEngine;
+
+constexpr int Rows = 300; // more than the keys read at open
+
+class KeysetReadAhead : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables({GetParam() == TestEngine::Sqlite
+                                             ? u"CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT(10))"_s
+                                             : u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, s TEXT(10))"_s}));
+        ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                "INSERT INTO t SELECT i, 'old' FROM c"_s.arg(Rows)}));
+        ASSERT_OK(database.open(conn));
+        ASSERT_OK(database.open(other));
+    }
+
+    // The rows asked for read apart, then taken in by the events.
+    static void awaitRead(Recordset& rs)
+    {
+        EXPECT_TRUE(wy::test::waitUntil([&] { return !rs.readingAhead(); })) << "the rows read ahead never came";
+    }
+
+    test::TestDatabase database{GetParam()};
+    Connection conn;
+    Connection other{nativeSqlite()};
+};
+
+TEST_P(KeysetReadAhead, ARowReadAheadShowsAsReadUnlessTheListWasNumberedAnew)
+{
+    struct Case {
+        const char* name;
+        bool countedBeforeTakenIn; // the whole keys taken in between the read and its taking in
+        const char* readAhead;     // row 101 read ahead, another workstation writing it after
+    };
+    const Case cases[] = {
+        {"taken in", false, "old"},
+        {"the keys taken in first", true, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"_s));
+        Recordset rs;
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_TRUE(rs.recordCountPending());
+        rs.readAhead(100, 110);
+        awaitRead(rs);
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id IN (101, 200)"_s));
+        if (c.countedBeforeTakenIn)
+            EXPECT_EQ(rs.recordCount(), Rows);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rs.valueAt(100, 1).toText(), QString::fromUtf8(c.readAhead));
+        EXPECT_EQ(rs.valueAt(199, 1).toText(), u"new"_s) << "not read ahead: read when first shown";
+    }
+}
+
+TEST_P(KeysetReadAhead, InsideATransactionThatWroteTheRowsAreReadOnTheListsConnection)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 102"_s));
+    rs.readAhead(100, 110);
+    EXPECT_FALSE(rs.readingAhead());
+    ASSERT_OK(conn.commitTrans());
+    ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 102"_s));
+    EXPECT_EQ(rs.valueAt(101, 1).toText(), u"own"_s) << "read then, seeing the transaction's own write";
+}
+
+// Reads asked for and never taken in end with the list, whichever way it ends.
+TEST_P(KeysetReadAhead, AListClosedOrReadAgainWhileReadingAheadDropsTheReads)
+{
+    for (const bool requery : {false, true}) {
+        SCOPED_TRACE(requery ? "requery" : "close");
+        Recordset rs;
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        rs.readAhead(64, 255);
+        if (requery) {
+            ASSERT_OK(rs.requery());
+            EXPECT_FALSE(rs.readingAhead());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(rs.valueAt(200, 0).asInteger(), 201);
+        } else {
+            rs.close();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(rs.readingAhead());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysetReadAhead, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
+
+} // namespace
+} // namespace wy::db
