@@ -137,6 +137,8 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
         ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
         EXPECT_TRUE(result.fromOlderBooks);
         EXPECT_EQ(result.passwordsToSet, (QStringList{u"0001 王丽"_s, u"0002 陈明"_s}));
+        // The file's saved queries: the office's own named, the program's views (交费 …) made afresh.
+        EXPECT_EQ(result.queriesNotCarried, QStringList{u"欠费清单"_s});
         EXPECT_EQ(comparableTallies(target), made);
 
         db::Connection connection;
