@@ -1,5 +1,5 @@
-// 导入旧帐套: a folder copied from the old machine listed (its account set
-// with periods, householders and rows, its POS_CONFIG's workstation settings,
+// 导入旧帐套: a folder copied from the old machine listed (its account set,
+// a Jet file, with periods, householders and rows, its POS_CONFIG's workstation settings,
 // a file that is neither), the set copied into the program folder with the
 // check's verdict and the operators waiting for their passwords; a mistyped
 // ADMIN password copies nothing. The tool itself offers the window.
@@ -10,6 +10,7 @@
 #include "db_tool_fixture.h"
 #include "schema/pos_config.h"
 #include "session/session.h"
+#include "support/jet_copy.h"
 #include "support/older_books.h"
 #include "support/qstring_printer.h"
 
@@ -33,16 +34,22 @@ protected:
     {
         DbToolTest::SetUp();
         ASSERT_TRUE(old.isValid());
-        const QString books = old.filePath(u"WY2019.ZQ"_s);
-        ASSERT_NO_FATAL_FAILURE(test::makeClosingSet(books));
-        ASSERT_EQ(wy::test::makeOlderBooks(books), QString());
+        ASSERT_TRUE(made.isValid());
+        ASSERT_NO_FATAL_FAILURE(test::makeClosingSet(books()));
+        ASSERT_EQ(wy::test::makeOlderBooks(books()), QString());
+        // As the office kept them: a Jet file.
+        ASSERT_EQ(wy::test::writeJetCopy(books(), old.filePath(u"WY2019.ZQ"_s)), QString());
         ASSERT_EQ(schema::createPosConfig(old.filePath(u"POS_CONFIG.ZQ"_s), u"WY2019.ZQ"_s), QString());
         QFile other(old.filePath(u"说明.zq"_s));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("not a database");
     }
 
+    // The books made by this program, before they are written as the office kept them.
+    QString books() const { return made.filePath(u"WY2019.ZQ"_s); }
+
     QTemporaryDir old; // as copied from the machine that kept the books
+    QTemporaryDir made;
 };
 
 TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
@@ -57,9 +64,8 @@ TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
     EXPECT_TRUE(found->topLevelItem(0)->text(1).startsWith(u"工作站设置：工作站号 01；打开帐套“WY2019.ZQ”"_s))
         << found->topLevelItem(0)->text(1).toStdString();
     const QString set = found->topLevelItem(1)->text(1);
-    EXPECT_TRUE(set.contains(u"1 个期间，"_s
-                             + test::nativeValue(old.filePath(u"WY2019.ZQ"_s), u"SELECT COUNT(*) FROM MM用户"_s)
-                             + u" 个用户"_s))
+    EXPECT_TRUE(
+        set.contains(u"1 个期间，"_s + test::nativeValue(books(), u"SELECT COUNT(*) FROM MM用户"_s) + u" 个用户"_s))
         << set.toStdString();
     EXPECT_EQ(found->topLevelItem(1)->checkState(0), Qt::Checked);
     EXPECT_TRUE(found->topLevelItem(2)->text(1).startsWith(u"不能读"_s));

@@ -3,15 +3,22 @@
 // saved query of the office's own), written as a Jet file, copied into a set
 // of the current version on a file and on the server: the template's tables
 // equal to the set they were made from, what the upgrade adds made as it
-// makes it, no old password carried, a period's money as on the set they came
-// from; books that are no account set refused leaving nothing.
+// makes it, no old password carried, a whole period calculated, paid, closed
+// and reported on as on the set they came from; books that are no account set
+// refused leaving nothing.
 #include "accountsets/account_set_check.h"
 #include "accountsets/fee_calculation.h"
 #include "accountsets/older_books.h"
 #include "accountsets/set_copy.h"
 #include "closing_account_set.h"
+#include "payments/bill_row.h"
+#include "payments/payment_save.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
+#include "platform/text/clock.h"
+#include "platform/text/dates.h"
+#include "reports/report_build.h"
+#include "reports/report_variant.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "session/operator_password.h"
@@ -85,6 +92,8 @@ class OlderBooksCopy : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The demo set's period is the clock's month: one inside the year, whatever day the test runs.
+        text::Clock::setFixed(QDateTime(QDate(2026, 6, 12), QTime(10, 30)));
         ASSERT_TRUE(dir.isValid());
         demo = dir.filePath(u"DEMO.ZQ"_s);
         books = dir.filePath(u"OLD.ZQ"_s);
@@ -103,12 +112,122 @@ protected:
         ASSERT_FALSE(server.connectionString().isEmpty());
     }
 
+    void TearDown() override { text::Clock::reset(); }
+
     QTemporaryDir dir;
     QString demo;
     QString books;
     QString upgraded;
     wy::test::PgTestDatabase server;
 };
+
+// What a whole period leaves on a set: every template table's rows and
+// money, the reports of the period, and the money collected.
+struct PeriodRun {
+    std::map<QString, TableTally> tallies;
+    QStringList report; // the reports' rows and totals
+    QString collected;
+    QString nextPeriod;
+};
+
+// A stored report run by the report core on the period, as the report
+// window runs it: its rows as texts, sorted, then its totals.
+void runReport(db::Connection& connection, int id, int period, QStringList& texts)
+{
+    db::Recordset settings;
+    ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet"_s, connection).isError());
+    std::map<QString, text::Value> values;
+    for (int i = 0; i < settings.fieldCount(); ++i)
+        values[settings.field(i).name()] = settings.value(i);
+    settings.close();
+    reports::QueryContext context;
+    context.conditions.words = {values[u"FCurrPeriod"_s].toText(), values[u"FCurrYear"_s].toText(), u"ADMIN"_s,
+                                text::Clock::today()};
+    context.conditions.period = period;
+    context.conditions.periodOp = u"等于"_s;
+    context.setting = [&](const QString& name) {
+        const auto found = values.find(name);
+        return found == values.end() ? text::Value::null() : found->second;
+    };
+    context.variant = &reports::ReportWindowVariant;
+    reports::ReportBuild report = reports::buildReport(connection, id, context, u"0.00"_s);
+    ASSERT_EQ(report.result, reports::QueryBuild::Result::Built) << report.message.toStdString();
+    QStringList rows;
+    while (!report.rows->eof()) {
+        QStringList cells;
+        for (int i = 0; i < report.rows->fieldCount(); ++i)
+            cells << report.rows->value(i).toText();
+        rows << cells.join(u'|');
+        ASSERT_FALSE(report.rows->moveNext().isError());
+    }
+    rows.sort();
+    ASSERT_TRUE(report.totals.made) << id;
+    texts << rows << QStringList(report.totals.texts.begin(), report.totals.texts.end()).join(u'|');
+}
+
+// The current period calculated, three householders paid at the cashier,
+// the period closed, its reports run, through the program's own calls.
+void runWholePeriod(const SetPlace& place, PeriodRun& run)
+{
+    db::Connection connection;
+    ASSERT_FALSE(openOlderBooksPlace(connection, place).isError());
+    ASSERT_EQ(calculateFees(connection), QString());
+
+    db::Recordset settings;
+    ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet"_s, connection).isError());
+    const auto whole = [&](const char16_t* name) { return int(settings.value(QString::fromUtf16(name)).asInteger()); };
+    const int period = whole(u"FCurrPeriod");
+    const int periodsPerYear = whole(u"FPeriodsPerYear");
+    payments::PaymentRequest payment;
+    payment.operatorName = u"王丽"_s;
+    payment.settings.currPeriod = period;
+    payment.settings.decimalsJE = whole(u"FDecimalJE");
+    payment.settings.decimalsSJ = whole(u"FDecimalSJ");
+    payment.settings.lateFee = {settings.value(u"FLateFeeRule"_s).toText() == u"启用"_s,
+                                settings.value(u"FLateFeeRate"_s).asDouble(), whole(u"FDecimalZNJ")};
+    payment.payDate = text::dateText(periodLastDay(PeriodCode::fromCode(period), periodsPerYear));
+    settings.close();
+    db::Recordset unpaid;
+    ASSERT_FALSE(
+        unpaid
+            .open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = %1 AND FFlag <> 'Y' ORDER BY 用户编号"_s.arg(period),
+                  connection)
+            .isError());
+    QStringList householders;
+    while (!unpaid.eof() && householders.size() < 3) {
+        householders << unpaid.value(0).toText();
+        ASSERT_FALSE(unpaid.moveNext().isError());
+    }
+    unpaid.close();
+    ASSERT_EQ(householders.size(), 3);
+    for (const QString& householder : householders) {
+        // One bill a householder, as the cashier saves it.
+        db::Recordset row;
+        ASSERT_FALSE(row.open(u"SELECT * FROM 交费 WHERE 用户编号 = '%1' AND 期间 = %2"_s.arg(householder).arg(period),
+                              connection)
+                         .isError());
+        ASSERT_FALSE(row.eof()) << householder.toStdString();
+        payment.marked = {{payments::billRowOf(row), true}};
+        row.close();
+        const payments::PaymentOutcome paid = payments::savePayment(connection, payment);
+        ASSERT_TRUE(paid.committed()) << paid.error.toStdString();
+    }
+
+    // 缴费收据汇总表 of the period, what the cashier took; after the closing
+    // 欠费用户明细表 of the closed period, what was left owing.
+    ASSERT_NO_FATAL_FAILURE(runReport(connection, 402, period, run.report));
+    const PeriodCode next = nextPeriod(PeriodCode::fromCode(period), periodsPerYear);
+    const ClosingResult closed =
+        PeriodEndClosing(connection)
+            .close({PeriodCode::fromCode(period), periodsPerYear, periodFirstDay(next, periodsPerYear),
+                    periodLastDay(next, periodsPerYear)});
+    ASSERT_EQ(closed.error, QString());
+    run.nextPeriod = QString::number(closed.next.code());
+    ASSERT_NO_FATAL_FAILURE(runReport(connection, 401, period, run.report));
+    ASSERT_FALSE(connection.close().isError());
+    run.collected = olderBooksValue(place, u"SELECT SUM(实缴金额) FROM IC交费 WHERE FPeriod = %1"_s.arg(period));
+    run.tallies = comparableTallies(place);
+}
 
 QByteArray digestOfFile(const QString& path)
 {
@@ -126,9 +245,6 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
     ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
     const QByteArray before = digestOfFile(jet);
     const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
-    // The demo set's own period calculated, for the money the copies must give.
-    ASSERT_EQ(calculateFeesOnFile(demo), QString());
-    const TableTally calculated = comparableTallies(SetPlace::file(demo)).at(u"IC交费"_s);
     const QString file = dir.filePath(u"NEW.ZQ"_s);
     for (const SetPlace& target : {SetPlace::file(file), SetPlace::server(server.connectionString())}) {
         SCOPED_TRACE(target.text.toStdString());
@@ -137,6 +253,8 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
         ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
         EXPECT_TRUE(result.fromOlderBooks);
         EXPECT_EQ(result.passwordsToSet, (QStringList{u"0001 王丽"_s, u"0002 陈明"_s}));
+        // The file's saved queries: the office's own named, the program's views (交费 …) made afresh.
+        EXPECT_EQ(result.queriesNotCarried, QStringList{u"欠费清单"_s});
         EXPECT_EQ(comparableTallies(target), made);
 
         db::Connection connection;
@@ -175,14 +293,34 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
                   startup::LoginAttempt::Outcome::LoggedIn);
         EXPECT_EQ(login.confirm(u"0001"_s, u"1111"_s).outcome, startup::LoginAttempt::Outcome::PasswordToBeSet);
         login.closeOperators();
-        // A whole period calculated on it gives the demo set's money, through fee views made afresh.
-        ASSERT_EQ(calculateFees(connection), QString());
-        EXPECT_FALSE(connection.close().isError());
-        EXPECT_EQ(comparableTallies(target).at(u"IC交费"_s), calculated);
-        EXPECT_EQ(olderBooksValue(target, u"SELECT SUM(应缴金额) FROM 交费"_s),
-                  olderBooksValue(SetPlace::file(demo), u"SELECT SUM(应缴金额) FROM 交费"_s));
     }
     EXPECT_EQ(digestOfFile(jet), before);
+}
+
+TEST_F(OlderBooksCopy, AWholePeriodIsCalculatedPaidClosedAndReportedOnTheCopyAsOnTheSetItCameFrom)
+{
+    const QString jet = dir.filePath(u"WY2019.DAT"_s);
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
+    // The same period on the set the books were made from, as the program keeps it.
+    PeriodRun expected;
+    ASSERT_NO_FATAL_FAILURE(runWholePeriod(SetPlace::file(demo), expected));
+    EXPECT_EQ(expected.nextPeriod, u"202607"_s);
+    EXPECT_GT(expected.report.size(), 3);
+    EXPECT_GT(expected.collected.toDouble(), 0);
+    for (const SetPlace& target :
+         {SetPlace::file(dir.filePath(u"NEW.ZQ"_s)), SetPlace::server(server.connectionString())}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult result =
+            copyAccountSet(SetPlace::read(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
+        ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
+        // Through the fee views made afresh, the closing and the report core.
+        PeriodRun run;
+        ASSERT_NO_FATAL_FAILURE(runWholePeriod(target, run));
+        EXPECT_EQ(run.nextPeriod, expected.nextPeriod);
+        EXPECT_EQ(run.collected, expected.collected);
+        EXPECT_EQ(run.report, expected.report);
+        EXPECT_EQ(run.tallies, expected.tallies);
+    }
 }
 
 TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)

@@ -89,6 +89,9 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     const ProgramRun copied = runProgram({u"--copy-set"_s, jet, target}, u"zh_CN.UTF-8"_s, "Adm1n\n");
     EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     EXPECT_TRUE(copied.out.contains(u"已复制到"_s)) << copied.out.toStdString();
+    // The file's saved queries of the office's own are named; the program's views are made afresh.
+    EXPECT_TRUE(copied.out.contains(u"未带过来的自建查询：欠费清单"_s)) << copied.out.toStdString();
+    EXPECT_FALSE(copied.out.contains(u"自建查询：交费"_s)) << copied.out.toStdString();
     EXPECT_FALSE(copied.out.contains(u"Adm1n"_s));
     db::Connection set;
     ASSERT_FALSE(set.openFile(target).isError());

@@ -1,9 +1,9 @@
 #pragma once
 // A database file of this program's engine written again as a Jet 4 file by
 // the tests' writer (support/jet_writer.h): every table with its columns in
-// their Access types and every row, streamed; saved queries are not written
-// (the writer writes none). So the tests and the benchmarks make the books an
-// office kept in Jet files from sets the program makes itself.
+// their Access types and every row, streamed, and each view as a saved query
+// of the catalogue (by name). So the tests and the benchmarks make the books
+// an office kept in Jet files from sets the program makes itself.
 #include <QString>
 
 namespace wy::test {

@@ -163,7 +163,7 @@ public:
             throw std::runtime_error("cannot write " + path);
     }
 
-    Layout write(const std::vector<Table>& tables);
+    Layout write(const std::vector<Table>& tables, const std::vector<SavedQuery>& queries);
 
 private:
     struct Definition {
@@ -632,7 +632,7 @@ void Writer::writeHeader()
     writePage(0, std::move(page));
 }
 
-Layout Writer::write(const std::vector<Table>& tables)
+Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQuery>& queries)
 {
     allocate(); // the header
     const std::uint32_t firstMapPage = allocate();
@@ -685,6 +685,18 @@ Layout Writer::write(const std::vector<Table>& tables)
     catalogueRow(catalogue, 0x80000002u);
     for (const Definition& def : defined)
         catalogueRow(def, 0);
+    // A query has no pages: its Id is its own number, its Type 5.
+    std::uint32_t queryId = 0x00F00000;
+    for (const SavedQuery& query : queries) {
+        const Row row{Value::whole(++queryId),
+                      Value::whole(0x0F000001),
+                      Value::text(query.name),
+                      Value::whole(5),
+                      Value::whole(query.hidden ? 0x3 : 0),
+                      Value::null()};
+        addToPages(open, catalogue.pages.front(), encodeRow(catalogue, row), &catalogue.dataPages);
+        ++catalogue.rowCount;
+    }
     if (!open.empty())
         finishPage(open.back());
     if (!longValuePage_.empty())
@@ -716,11 +728,37 @@ Layout Writer::write(const std::vector<Table>& tables)
     const auto mapOf = [&](Definition& def) {
         const std::uint32_t start = def.dataPages.empty() ? 0 : def.dataPages.front();
         const std::uint32_t span = def.dataPages.empty() ? 0 : def.dataPages.back() - start + 1;
-        Bytes used(5 + std::max<std::size_t>(59, (span + 7) / 8), 0);
-        put32(used, 1, start);
-        for (std::uint32_t page : def.dataPages)
-            used[5 + (page - start) / 8] |= static_cast<std::uint8_t>(1u << ((page - start) % 8));
-        def.usageMap = mapRow(used);
+        // A bitmap in the row while it fits a page; a large table's map is a
+        // row naming pages of bitmaps, each of them over its own run of pages.
+        const std::size_t inlineBytes = 5 + std::max<std::size_t>(59, (span + 7) / 8);
+        if (!options_.usageMapPages && inlineBytes + 64 + 4 * 8 <= static_cast<std::size_t>(pageSize_ - rowCountAt_)) {
+            Bytes used(inlineBytes, 0);
+            put32(used, 1, start);
+            for (std::uint32_t page : def.dataPages)
+                used[5 + (page - start) / 8] |= static_cast<std::uint8_t>(1u << ((page - start) % 8));
+            def.usageMap = mapRow(used);
+        } else {
+            const std::uint32_t perPage = static_cast<std::uint32_t>(pageSize_ - 4) * 8;
+            std::vector<Bytes> bitmaps(def.dataPages.empty() ? 1 : def.dataPages.back() / perPage + 1);
+            for (std::uint32_t page : def.dataPages) {
+                Bytes& bits = bitmaps[page / perPage];
+                if (bits.empty()) {
+                    bits.assign(static_cast<std::size_t>(pageSize_), 0);
+                    bits[0] = 0x05;
+                    bits[1] = 0x01;
+                }
+                bits[4 + (page % perPage) / 8] |= static_cast<std::uint8_t>(1u << (page % perPage % 8));
+            }
+            Bytes used(1 + 4 * bitmaps.size(), 0);
+            used[0] = 0x01;
+            for (std::size_t i = 0; i < bitmaps.size(); ++i)
+                if (!bitmaps[i].empty()) {
+                    const std::uint32_t number = allocate();
+                    put32(used, 1 + 4 * i, number);
+                    writePage(number, std::move(bitmaps[i]));
+                }
+            def.usageMap = mapRow(used);
+        }
         def.freeMap = mapRow(Bytes(64, 0));
     };
     mapOf(catalogue);
@@ -744,10 +782,11 @@ Layout Writer::write(const std::vector<Table>& tables)
 
 } // namespace
 
-Layout writeFile(const std::string& path, const std::vector<Table>& tables, const Options& options)
+Layout writeFile(const std::string& path, const std::vector<Table>& tables, const Options& options,
+                 const std::vector<SavedQuery>& queries)
 {
     Writer writer(path, options);
-    return writer.write(tables);
+    return writer.write(tables, queries);
 }
 
 double serialOf(int year, int month, int day, int hour, int minute, int second)

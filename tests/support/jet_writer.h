@@ -4,7 +4,8 @@
 // files of their own and no file from elsewhere comes into the project. It
 // writes tables with their rows, Memo and OLE values over several pages,
 // databases with a password or with encoded pages, and damaged variants.
-// No index is written: a reader of whole tables needs none.
+// No index is written: a reader of whole tables needs none. Saved queries
+// are entries of the catalogue.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,6 +81,17 @@ struct Options {
     // Nonzero: every page but the first is encoded with RC4 under this key
     // and the page's number, as Jet encodes a database.
     std::uint32_t pageKey = 0;
+    // Every table's usage map as pages of bitmaps, the form Jet gives a table
+    // whose pages a bitmap in one row cannot span (which gets it anyway).
+    bool usageMapPages = false;
+};
+
+// A saved query as the catalogue lists it: its name only (its SQL lives in
+// MSysQueries, which a reader of tables does not need). A hidden one is
+// flagged as Jet flags the queries behind forms and controls (~sq_…).
+struct SavedQuery {
+    std::string name;
+    bool hidden = false;
 };
 
 // Where the writer put a table, for tests that damage a file on purpose.
@@ -99,7 +111,8 @@ struct Layout {
 // Writes the file at path (replacing it); throws std::runtime_error when
 // the tables cannot be written (a row longer than a page, a value that does
 // not fit its column).
-Layout writeFile(const std::string& path, const std::vector<Table>& tables, const Options& options = {});
+Layout writeFile(const std::string& path, const std::vector<Table>& tables, const Options& options = {},
+                 const std::vector<SavedQuery>& queries = {});
 
 // An Access serial date: days since 1899-12-30, the time of day a fraction
 // whose sign is the day's (1899-12-29 06:00 is -1.25).

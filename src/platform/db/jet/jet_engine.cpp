@@ -302,6 +302,12 @@ void JetEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects)
         }
         objects.push_back(std::move(object));
     }
+    for (const std::string& name : file_->queryNames()) {
+        dialect::SchemaObject query;
+        query.name = name;
+        query.isView = true;
+        objects.push_back(std::move(query));
+    }
 }
 
 const dialect::SqlTarget& JetEngine::sqlTarget() const

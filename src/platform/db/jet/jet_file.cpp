@@ -90,6 +90,7 @@ struct JetFile::Impl {
     };
     std::vector<std::string> names;
     std::vector<Table> tables;
+    std::vector<std::string> queries;
 
     ~Impl()
     {
@@ -787,13 +788,22 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
             const RawCell flagsCell = rows.cell(flags);
             const RawCell idCell = rows.cell(id);
             if (nameCell.kind != RawCell::Kind::Text || typeCell.kind != RawCell::Kind::Integer
-                || idCell.kind != RawCell::Kind::Integer || (typeCell.integer & 0x7F) != MDB_TABLE)
+                || idCell.kind != RawCell::Kind::Integer)
                 continue;
-            // A system table, or one the catalogue hides from its users.
+            const std::int64_t kind = typeCell.integer & 0x7F;
+            if (kind != MDB_TABLE && kind != MDB_QUERY)
+                continue;
+            // A system object, or one the catalogue hides from its users.
             if (flagsCell.kind == RawCell::Kind::Integer && (flagsCell.integer & 0x80000002))
                 continue;
             if (nameCell.size >= MDB_MAX_OBJ_NAME)
                 return damaged(path, "MSysObjects", "a name longer than any Jet allows");
+            if (kind == MDB_QUERY) {
+                // Queries made for forms and controls (~sq_…) are Access's, not the office's.
+                if (nameCell.size > 0 && nameCell.bytes[0] != '~')
+                    impl->queries.emplace_back(nameCell.bytes, static_cast<std::size_t>(nameCell.size));
+                continue;
+            }
             Impl::Table table;
             table.name.assign(nameCell.bytes, static_cast<std::size_t>(nameCell.size));
             table.page = static_cast<std::uint32_t>(idCell.integer) & 0x00FFFFFF;
@@ -816,6 +826,11 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
 const std::vector<std::string>& JetFile::tableNames() const
 {
     return impl_->names;
+}
+
+const std::vector<std::string>& JetFile::queryNames() const
+{
+    return impl_->queries;
 }
 
 DbError JetFile::columns(const std::string& table, std::vector<JetColumn>& out)

@@ -1,6 +1,6 @@
 #pragma once
 // A Jet file (Access 97 to 2003) opened read-only through libmdb: its tables,
-// their columns, and a forward pass over a table's rows as RawCells. Each
+// their columns, the names of its saved queries, and a forward pass over a table's rows as RawCells. Each
 // definition, map, page, row and long value is checked before it is read,
 // so that a damaged file is refused naming itself and the table, never read
 // past its end. The password is never read. Internal to the layer.
@@ -41,6 +41,9 @@ public:
 
     // The user tables, system tables left out.
     const std::vector<std::string>& tableNames() const;
+    // The saved queries the catalogue shows its users, by name; what they
+    // say is not read, since the layer never runs them.
+    const std::vector<std::string>& queryNames() const;
     DbError columns(const std::string& table, std::vector<JetColumn>& out);
     DbError rows(const std::string& table, std::unique_ptr<JetRows>& out);
 

@@ -62,10 +62,10 @@ jet::Table typesTable()
 class JetEngineTest : public ::testing::Test {
 protected:
     QString write(const std::vector<jet::Table>& tables, const jet::Options& options = {},
-                  jet::Layout* layout = nullptr)
+                  jet::Layout* layout = nullptr, const std::vector<jet::SavedQuery>& queries = {})
     {
         const QString path = dir_.filePath(u"books.ZQ"_s);
-        const jet::Layout written = jet::writeFile(path.toStdString(), tables, options);
+        const jet::Layout written = jet::writeFile(path.toStdString(), tables, options, queries);
         if (layout)
             *layout = written;
         return path;
@@ -77,10 +77,19 @@ protected:
 TEST_F(JetEngineTest, CatalogueNamesTheUserTablesAndTheirColumns)
 {
     db::Connection connection;
-    ASSERT_FALSE(connection.openFile(write({typesTable(), {"Empty", {{"Id", Type::Long}}, {}, {}}})).isError());
+    ASSERT_FALSE(connection
+                     .openFile(write({typesTable(), {"Empty", {{"Id", Type::Long}}, {}, {}}}, {}, nullptr,
+                                     {{"欠费清单"}, {"~sq_cFrmMain~sq_cList", true}, {"交费"}, {"Hidden", true}}))
+                     .isError());
     QStringList tables;
     ASSERT_FALSE(db::readTableNames(connection, tables).isError());
     EXPECT_EQ(tables, (QStringList{u"类型"_s, u"Empty"_s})); // MSysObjects left out
+    // The saved queries the catalogue shows, not those behind forms nor hidden ones.
+    QStringList queries;
+    ASSERT_FALSE(db::readViewNames(connection, queries).isError());
+    EXPECT_EQ(queries, (QStringList{u"欠费清单"_s, u"交费"_s}));
+    db::ForwardReader query;
+    EXPECT_TRUE(query.open(u"SELECT * FROM [欠费清单]"_s, connection).isError());
     QStringList columns;
     ASSERT_FALSE(db::readTableColumns(connection, u"类型"_s, columns).isError());
     EXPECT_EQ(columns.size(), 13);
@@ -162,22 +171,31 @@ TEST_F(JetEngineTest, EveryTypeReadsAtItsEdgesExactlyAsWritten)
 
 TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
 {
+    // Usage maps as a bitmap in a row, and as pages of bitmaps (a large table's).
+    for (const bool mapPages : {false, true}) {
+        SCOPED_TRACE(mapPages ? "pages of bitmaps" : "a bitmap in a row");
+        jet::Options options;
+        options.usageMapPages = mapPages;
+        db::Connection connection;
+        ASSERT_FALSE(connection.openFile(write({numberedTable("Many", 20000), wideTable(120)}, options)).isError());
+        db::ForwardReader rows;
+        ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
+        int count = 0;
+        while (rows.next()) {
+            ASSERT_EQ(rows.integer(0), count);
+            ++count;
+        }
+        EXPECT_FALSE(rows.error().isError());
+        EXPECT_EQ(count, 20000);
+    }
     db::Connection connection;
     ASSERT_FALSE(connection.openFile(write({numberedTable("Many", 20000), wideTable(120)})).isError());
     db::ForwardReader rows;
-    ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
-    int count = 0;
-    while (rows.next()) {
-        ASSERT_EQ(rows.integer(0), count);
-        ++count;
-    }
-    EXPECT_FALSE(rows.error().isError());
-    EXPECT_EQ(count, 20000);
     // A pass stops when asked to, within a few hundred rows.
     ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
     ASSERT_TRUE(rows.next());
     connection.interrupt();
-    count = 0;
+    int count = 0;
     while (rows.next())
         ++count;
     EXPECT_EQ(rows.error().category, db::ErrorCategory::Interrupted);

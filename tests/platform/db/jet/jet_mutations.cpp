@@ -32,7 +32,8 @@ QByteArray soundJetFile(const QString& folder)
             Value::null(), Value::null()}},
           {}},
          numberedTable("Rows", 300),
-         requiredTable(40)});
+         requiredTable(40)},
+        {}, {{"欠费清单"}, {"~sq_cForm", true}});
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
@@ -62,6 +63,9 @@ bool readsCleanly(const QString& path)
         return !error.description.isEmpty();
     QStringList tables;
     if (const db::DbError error = db::readTableNames(connection, tables); error.isError())
+        return !error.description.isEmpty();
+    QStringList queries;
+    if (const db::DbError error = db::readViewNames(connection, queries); error.isError())
         return !error.description.isEmpty();
     for (const QString& table : tables) {
         QStringList columns;

@@ -119,6 +119,34 @@ TEST(JetWriterTest, EveryTypeReadsBackThroughLibmdbAsWritten)
     EXPECT_EQ(rows[1][8], "short");
 }
 
+// The saved queries' names as libmdb's catalogue lists them.
+std::vector<std::string> libmdbQueries(const std::string& path)
+{
+    std::vector<std::string> names;
+    MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+    if (!mdb) {
+        ADD_FAILURE() << "libmdb does not open " << path;
+        return names;
+    }
+    if (GPtrArray* catalogue = mdb_read_catalog(mdb, MDB_QUERY))
+        for (guint i = 0; i < catalogue->len; ++i) {
+            const auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalogue, i));
+            if (entry->object_type == MDB_QUERY)
+                names.emplace_back(entry->object_name);
+        }
+    mdb_close(mdb);
+    return names;
+}
+
+TEST(JetWriterTest, SavedQueriesAreInTheCatalogue)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("queries.mdb").toStdString();
+    jet::writeFile(path, {numberedTable("T", 3)}, {}, {{"欠费清单"}, {"~sq_cForm", true}});
+    EXPECT_EQ(libmdbQueries(path), (std::vector<std::string>{"欠费清单", "~sq_cForm"}));
+    EXPECT_EQ(libmdbRows(path, "T").size(), 3u);
+}
+
 TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
 {
     QTemporaryDir dir;
@@ -129,6 +157,12 @@ TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
     jet::Table memos{"Memos", {{"Body", Type::Memo}}, {{Value::text(memo)}}, {}};
     const jet::Layout layout = jet::writeFile(path, {wideTable(120), numberedTable("Many", 20000), memos});
     EXPECT_GT(layout.tables[1].dataPages.size(), 50u);
+    // A large table's usage map, pages of bitmaps, reads the same rows.
+    const std::string paged = dir.filePath("paged.mdb").toStdString();
+    jet::Options mapPages;
+    mapPages.usageMapPages = true;
+    jet::writeFile(paged, {numberedTable("Many", 20000)}, mapPages);
+    EXPECT_EQ(libmdbRows(paged, "Many"), libmdbRows(path, "Many"));
 
     std::vector<std::string> names;
     const auto wideRows = libmdbRows(path, "Wide", &names);
