@@ -9,7 +9,7 @@
 // window's backing store; wall and processor time, so that load and cost can
 // be told apart) and of Ctrl+End (the same), the longest work the window does
 // between two keys (reading ahead), and the peak memory after all of them. Beside
-// each, the bare C API doing the least a hand-written list needs for the same
+// each on a file, the bare C API doing the least a hand-written list needs for the same
 // screens: the first screenful of the rows the window shows, every column it
 // shows, then the count of its rows, then each next screen read from the last
 // row's sort values on (by key, not by OFFSET), then the last screen (the
@@ -23,13 +23,37 @@
 // stepping and no transaction open: another connection then writes to the
 // file at once, or the run fails.
 //
-//   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs]
-//   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs]
-// The first form measures a set made earlier with wy_make_large_set. With
-// --server the payment list opens on a copy of the set on the test server
-// (scripts/pg_test_server.sh) over TCP, the bare side reading the file; the
-// window there must show what the bare side reads, and leave no connection
-// inside a transaction.
+//   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs] [--server]
+//   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs] [--server]
+// The first form measures a set made earlier with wy_make_large_set.
+//
+// With --server the payment list alone opens on a copy of the set on the test
+// server (scripts/pg_test_server.sh) over TCP, and beside it a hand side reads
+// the same database through libpq with the program's session settings, each
+// side connected before its clock starts, as the layer reads a list there:
+// the first screens' keys in the list's order (as many as the layer reads at
+// open) and the first page of rows by key (64 keys in one prepared
+// statement, a short page asking for its last row again), then every key
+// (the count), then for each page down the page of rows from the new screen's
+// first row on, and for Ctrl+End the last page. It keeps the keys and its
+// latest 32 pages, as the list does, and sums every value shown in the form
+// the window shows it; the window must show what it reads, and leave no
+// connection inside a transaction. What the window does that the hand side
+// does not, all inside its times: making and painting the window and the
+// model's bookkeeping; the window's other reads at open (its settings, the
+// areas, the fee items, the view's columns in the catalogue); each statement
+// prepared, described and let go of, and run under a savepoint of its own
+// inside a read-only transaction of one moment that also reads the list's
+// fence; the text comparisons made case-blind (acc_fold), where the hand
+// side compares the payment flag as it is; the whole read of the keys on a
+// connection of its own, opened for it; and the screens above and below the
+// one shown read ahead on a connection and a thread of their own, so that its
+// page down waits for no round trip where the hand side's waits for one. Per
+// phase where both wait for the same reads, the ratio window / libpq is the
+// median of the pairs' ratios with its spread, given from 5 pairs on: open
+// and first paint against the first keys and page, the count shown against
+// every key read, a page down against a page read by key, Ctrl+End against
+// the last page read by key.
 #include "basedata/dlg_set.h"
 #include "feeentry/frm_data_input.h"
 #include "generator/bare_sqlite.h"
