@@ -26,6 +26,19 @@ constexpr int LayerPageRows = 64;
 constexpr long long LayerFirstKeys = 4 * LayerPageRows + 1; // the first screens' and one telling there are more
 constexpr std::size_t LayerKeptPages = 32;
 
+// The server's types of the values a list shows, by their numbers (pg_type).
+namespace server_type {
+constexpr Oid Boolean = 16;
+constexpr Oid BigInt = 20;
+constexpr Oid SmallInt = 21;
+constexpr Oid Integer = 23;
+constexpr Oid Real = 700;
+constexpr Oid Double = 701;
+constexpr Oid Date = 1082;
+constexpr Oid Timestamp = 1114;
+constexpr Oid Numeric = 1700;
+} // namespace server_type
+
 // A value of a result in the form the window shows it (see addShown).
 inline void addShown(StoredChecksum& sum, const PGresult* rows, int row, int column)
 {
@@ -34,16 +47,17 @@ inline void addShown(StoredChecksum& sum, const PGresult* rows, int row, int col
         return;
     }
     const char* value = PQgetvalue(rows, row, column);
+    using namespace server_type;
     switch (PQftype(rows, column)) {
-    case 16: addNumber(sum, *value == 't' ? -1 : 0); break; // boolean
-    case 20:                                                // bigint, smallint, integer
-    case 21:
-    case 23:
-    case 700: // real, double precision, numeric
-    case 701:
-    case 1700: addNumber(sum, std::strtod(value, nullptr)); break;
-    case 1082: // date, timestamp
-    case 1114: {
+    case Boolean: addNumber(sum, *value == 't' ? -1 : 0); break;
+    case BigInt:
+    case SmallInt:
+    case Integer:
+    case Real:
+    case Double:
+    case Numeric: addNumber(sum, std::strtod(value, nullptr)); break;
+    case Date:
+    case Timestamp: {
         const QString text = QString::fromLatin1(value);
         const QDateTime moment = QDateTime::fromString(text, text.size() > 10 ? u"yyyy-MM-dd HH:mm:ss" : u"yyyy-MM-dd");
         sum.text(text::dateTimeText(moment).toStdString());
