@@ -8,12 +8,12 @@
 // frame painted as the program's event loop paints it: what changed, into the
 // window's backing store; wall and processor time, so that load and cost can
 // be told apart) and of Ctrl+End (the same), the longest work the window does
-// between two keys (reading ahead), and the peak memory after all of them. Beside
-// each on a file, the bare C API doing the least a hand-written list needs for the same
-// screens: the first screenful of the rows the window shows, every column it
-// shows, then the count of its rows, then each next screen read from the last
-// row's sort values on (by key, not by OFFSET), then the last screen (the
-// order reversed). Each side runs in its own child process, the sides taking
+// between two keys (reading ahead), and the peak memory after all of them.
+// Beside each on a file, the bare C API doing the least a hand-written list
+// needs for the same screens: the first screenful of the rows the window
+// shows, every column it shows, then the count of its rows, then each next
+// screen read from the last row's sort values on (by key, not by OFFSET),
+// then the last screen (the order reversed). Each side runs in its own child process, the sides taking
 // turns, its peak memory counted from a reset mark; both open the file with
 // SQLite's defaults before their clock starts, as the window's session has it
 // open. Every value shown of the first screen, of the screen the bare side
@@ -458,6 +458,7 @@ Result measureBare(const QString& file, const ListWindow& list, const std::vecto
     result.ok = read && result.rows > 0;
     return result;
 }
+
 // The hand side on the server: the first screens' keys and the first page of
 // rows by key (open), every key (the count), a page by key from each screen's
 // first row on (a page down) and the last page (Ctrl+End).
@@ -665,7 +666,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", list.name,
                          !layer.ok || !bare.ok ? "a side failed"
                              : !allFree        ? "the window left a statement or a transaction open"
-                                               : "the window and the bare read saw different rows");
+                                               : "the window and the hand-written read saw different rows");
             same = false;
         }
     }
