@@ -8,12 +8,12 @@
 // frame painted as the program's event loop paints it: what changed, into the
 // window's backing store; wall and processor time, so that load and cost can
 // be told apart) and of Ctrl+End (the same), the longest work the window does
-// between two keys (reading ahead), and the peak memory after all of them. Beside
-// each, the bare C API doing the least a hand-written list needs for the same
-// screens: the first screenful of the rows the window shows, every column it
-// shows, then the count of its rows, then each next screen read from the last
-// row's sort values on (by key, not by OFFSET), then the last screen (the
-// order reversed). Each side runs in its own child process, the sides taking
+// between two keys (reading ahead), and the peak memory after all of them.
+// Beside each on a file, the bare C API doing the least a hand-written list
+// needs for the same screens: the first screenful of the rows the window
+// shows, every column it shows, then the count of its rows, then each next
+// screen read from the last row's sort values on (by key, not by OFFSET),
+// then the last screen (the order reversed). Each side runs in its own child process, the sides taking
 // turns, its peak memory counted from a reset mark; both open the file with
 // SQLite's defaults before their clock starts, as the window's session has it
 // open. Every value shown of the first screen, of the screen the bare side
@@ -23,13 +23,37 @@
 // stepping and no transaction open: another connection then writes to the
 // file at once, or the run fails.
 //
-//   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs]
-//   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs]
-// The first form measures a set made earlier with wy_make_large_set. With
-// --server the payment list opens on a copy of the set on the test server
-// (scripts/pg_test_server.sh) over TCP, the bare side reading the file; the
-// window there must show what the bare side reads, and leave no connection
-// inside a transaction.
+//   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs] [--server]
+//   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs] [--server]
+// The first form measures a set made earlier with wy_make_large_set.
+//
+// With --server the payment list alone opens on a copy of the set on the test
+// server (scripts/pg_test_server.sh) over TCP, and beside it a hand side reads
+// the same database through libpq with the program's session settings, each
+// side connected before its clock starts, as the layer reads a list there:
+// the first screens' keys in the list's order (as many as the layer reads at
+// open) and the first page of rows by key (64 keys in one prepared
+// statement, a short page asking for its last row again), then every key
+// (the count), then for each page down the page of rows from the new screen's
+// first row on, and for Ctrl+End the last page. It keeps the keys and its
+// latest 32 pages, as the list does, and sums every value shown in the form
+// the window shows it; the window must show what it reads, and leave no
+// connection inside a transaction. What the window does that the hand side
+// does not, all inside its times: making and painting the window and the
+// model's bookkeeping; the window's other reads at open (its settings, the
+// areas, the fee items, the view's columns in the catalogue); each statement
+// prepared, described and let go of, and run under a savepoint of its own
+// inside a read-only transaction of one moment that also reads the list's
+// fence; the text comparisons made case-blind (acc_fold), where the hand
+// side compares the payment flag as it is; the whole read of the keys on a
+// connection of its own, opened for it; and the screens above and below the
+// one shown read ahead on a connection and a thread of their own, so that its
+// page down waits for no round trip where the hand side's waits for one. Per
+// phase where both wait for the same reads, the ratio window / libpq is the
+// median of the pairs' ratios with its spread, given from 5 pairs on: open
+// and first paint against the first keys and page, the count shown against
+// every key read, a page down against a page read by key, Ctrl+End against
+// the last page read by key.
 #include "basedata/dlg_set.h"
 #include "feeentry/frm_data_input.h"
 #include "generator/bare_sqlite.h"
@@ -39,6 +63,7 @@
 #include "generator/large_set_writer.h"
 #include "generator/list_screens.h"
 #include "generator/painted_before.h"
+#include "generator/server_screens.h"
 #include "generator/server_set.h"
 #include "generator/session_on_set.h"
 #include "generator/usage.h"
@@ -105,6 +130,25 @@ struct Result {
     bool ok = false;
 };
 
+// A list as a hand-written reader asks the server for it: its keys in the
+// list's order, and the source and condition of its rows, whose columns are
+// named as the window names them, and its keys as the rows name them.
+struct ServerForm {
+    std::string keys;
+    std::string rowsFrom;
+    std::vector<std::string> keyColumns;
+
+    bench::ServerList list(const std::vector<std::string>& fields) const
+    {
+        std::string select;
+        for (const std::string& field : fields)
+            select += '"' + field + "\", ";
+        for (const std::string& key : keyColumns)
+            select += key + (&key == &keyColumns.back() ? "" : ", ");
+        return {keys, "SELECT " + select + " FROM " + rowsFrom, keyColumns};
+    }
+};
+
 struct ListWindow {
     const char* name;
     // Opens the window (not yet shown) with the session on the set.
@@ -113,6 +157,8 @@ struct ListWindow {
     // The same rows and the columns shown in SQLite's own SQL, for the bare side.
     bench::BareList bare;
     bench::BareColumns bareColumns;
+    // The same list in the server's SQL, for the hand side there (the payment list's alone).
+    ServerForm server{};
 };
 
 template <typename Window>
@@ -221,7 +267,14 @@ std::vector<ListWindow> listWindows(int period)
          std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText
              + ")",
          {"f.用户编号", "f.FPeriod"},
-         bench::feeViewColumns()},
+         bench::feeViewColumns(),
+         // The keys from the fee rows in the list's order (the householder's
+         // code in the set's text order), the rows from the view 交费.
+         {"SELECT \"FPeriod\", \"用户编号\" FROM \"IC交费\" WHERE (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL) OR "
+          "\"缴纳期间\" = "
+              + periodText + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\", \"用户编号\"",
+          "\"交费\" WHERE ((\"缴纳否\" <> 'Y' OR \"缴纳否\" IS NULL) OR \"缴纳期间\" = " + periodText + ")",
+          {"\"期间\"", "\"用户编号\""}}},
     };
 }
 
@@ -405,6 +458,70 @@ Result measureBare(const QString& file, const ListWindow& list, const std::vecto
     result.ok = read && result.rows > 0;
     return result;
 }
+
+// The hand side on the server: the first screens' keys and the first page of
+// rows by key (open), every key (the count), a page by key from each screen's
+// first row on (a page down) and the last page (Ctrl+End).
+Result measureServerHand(const QString& connection, const bench::ServerList& list, int screenRows)
+{
+    Result result;
+    const bench::PgConnection pg = bench::pgConnect(connection);
+    bench::ServerPages pages(pg.get(), list);
+    bench::StoredChecksum count, first, paged, last;
+    const bench::Stopwatch opening;
+    bool read = pages.readKeys(bench::LayerFirstKeys) && pages.readPage(0);
+    if (read)
+        pages.addRows(first, 0, screenRows);
+    result.openSeconds = opening.wallSeconds();
+    result.openCpuSeconds = opening.processorSeconds();
+    read = read && pages.readKeys();
+    result.rows = pages.keyCount();
+    result.countedSeconds = opening.wallSeconds();
+    int pageDowns = 0;
+    while (pageDowns < PageDowns && (long long)(pageDowns + 1) * screenRows < result.rows)
+        ++pageDowns;
+    std::vector<std::pair<double, double>> times;
+    for (int page = 0; read && page < pageDowns; ++page) {
+        const long long top = (long long)(page + 1) * screenRows;
+        const bench::Stopwatch step;
+        read = pages.readPage(top) != nullptr;
+        if (read && page + 1 == pageDowns)
+            pages.addRows(paged, top, screenRows);
+        times.emplace_back(step.wallSeconds(), step.processorSeconds());
+    }
+    summarisePages(times, result);
+    const bench::Stopwatch end;
+    read = read && pages.readPage(std::max(0LL, result.rows - bench::LayerPageRows));
+    if (read)
+        pages.addRows(last, result.rows - screenRows, screenRows);
+    result.endSeconds = end.wallSeconds();
+    result.endCpuSeconds = end.processorSeconds();
+    count.integer(result.rows);
+    result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
+    result.fileFree = true;
+    result.ok = read && result.rows > 0;
+    return result;
+}
+
+// Each phase where both sides wait for the same reads, window over libpq:
+// the median of the pairs' ratios (the k-th runs of each side ran next to
+// each other, taking turns to go first) and their spread.
+void printRatios(const std::vector<Result>& windows, const std::vector<Result>& hands)
+{
+    if (windows.size() < 5) {
+        std::printf("%-20s ratios need 5 pairs or more\n", "");
+        return;
+    }
+    for (const auto& [phase, time] : {std::pair{"open+paint / keys+first page", &Result::openSeconds},
+                                      {"counted / every key", &Result::countedSeconds},
+                                      {"page down / a page by key", &Result::pageDownSeconds},
+                                      {"Ctrl+End / last page by key", &Result::endSeconds}}) {
+        const bench::PairRatios ratio = bench::pairRatios(windows, hands, time);
+        std::printf("%-20s %-30s %6.2fx (%.2f-%.2f), median of %d pairs\n", "", phase, ratio.median, ratio.lowest,
+                    ratio.highest, ratio.pairs);
+    }
+}
+
 int currentPeriodOf(const QString& file)
 {
     sqlite3* db = nullptr;
@@ -452,6 +569,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<bench::ServerSet> server = onServer ? std::make_unique<bench::ServerSet>(file) : nullptr;
     const std::unique_ptr<test::ServerDatabase> database = server ? server->fresh() : nullptr;
     const bench::SetPlace place{file, server ? server->login() : QString(), database ? database->name() : QString()};
+    const QString handConnection = place.login + u" dbname="_s + place.database;
     const int runs = std::max(1, argc > next ? std::atoi(argv[next]) : 5);
     const int period = currentPeriodOf(file);
 
@@ -499,6 +617,7 @@ int main(int argc, char** argv)
                 break;
         }
         const std::vector<std::string> columns = bench::bareSelect(list.bareColumns, fields);
+        const bench::ServerList serverList = list.server.list(fields);
         // The sides take turns, so that neither always runs on a warmer cache.
         std::vector<Result> windows, bares;
         for (int run = 0; run < runs; ++run) {
@@ -506,7 +625,10 @@ int main(int argc, char** argv)
                 windows.push_back(bench::inChild([&] { return measureWindow(place, list, screenRows); }));
             };
             const auto bareRun = [&] {
-                bares.push_back(bench::inChild([&] { return measureBare(file, list, columns, screenRows); }));
+                bares.push_back(bench::inChild([&] {
+                    return onServer ? measureServerHand(handConnection, serverList, screenRows)
+                                    : measureBare(file, list, columns, screenRows);
+                }));
             };
             if (run % 2 == 0)
                 windowRun(), bareRun();
@@ -521,8 +643,8 @@ int main(int argc, char** argv)
         };
         const Result layer = bench::median(windows, &Result::openSeconds);
         const Result bare = bench::median(bares, &Result::openSeconds);
-        for (const auto& [side, r, all] : {std::tuple{onServer ? "server" : "window", layer, &windows},
-                                           {onServer ? "file" : "bare", bare, &bares}}) {
+        for (const auto& [side, r, all] :
+             {std::tuple{"window", layer, &windows}, {onServer ? "libpq" : "bare", bare, &bares}}) {
             const auto [low, high] = range(*all);
             std::printf("%-20s %-6s %8lld %8.1f (%5.1f) %11.1f %9.1f %8.2f (%6.2f) %8.2f (%6.2f) %8.2f %8.1f (%6.1f) "
                         "%8.1f %20llu %s   (open %.1f-%.1f ms)\n",
@@ -533,6 +655,8 @@ int main(int argc, char** argv)
                         r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
+        if (onServer)
+            printRatios(windows, bares);
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         const bool agree = std::all_of(windows.begin(), windows.end(),
                                        [&](const Result& r) { return r.ok && r.checksum == bare.checksum; })
@@ -542,13 +666,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", list.name,
                          !layer.ok || !bare.ok ? "a side failed"
                              : !allFree        ? "the window left a statement or a transaction open"
-                                               : "the window and the bare read saw different rows");
+                                               : "the window and the hand-written read saw different rows");
             same = false;
         }
     }
     // What the two sides' figures may and may not be compared for.
-    std::printf("the bare side neither makes nor paints a window%s: only the goals below judge the windows\n",
-                onServer ? ", and reads the file, not the server" : "");
+    std::printf("%s\n",
+                onServer ? "the libpq side makes and paints no window, and reads ahead nothing: a page down "
+                           "there is the round trip of a page read by key, which the window's read ahead "
+                           "spares the operator"
+                         : "the bare side neither makes nor paints a window: only the goals below judge the "
+                           "windows");
     std::printf("goals: open and first paint <= 150 ms, the count shown after it, a key pressed meanwhile waiting "
                 "for no count; page down median <= 10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
                 "Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
