@@ -85,11 +85,12 @@ TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
 // backup and in the file restored from it.
 TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnapshot)
 {
-    const auto writer = startWorker("transfer", u"wy.ZQ"_s, 120000);
+    const auto writer = startWorker("transfer", u"wy.ZQ"_s, wy::test::MovesATurn);
     const QString backup = path(u"snap.bk"_s);
+    wy::test::giveTurn(*writer);
     ASSERT_EQ(BackupAccessDb(live(), backup), backup);
+    wy::test::giveTurn(*writer);
     EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), backup)) << "the writer made no commit after the backup";
-    writer->closeWriteChannel();
     wy::test::expectDbWorkerFinished(*writer);
     EXPECT_TRUE(dialogs.messages().empty());
 
