@@ -359,8 +359,10 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
         if (!wy::test::waitUntil([&] { return written >= turn || writerEnded; }))
             gapWithoutCommit = true;
     });
+    // Each list's rows are fetched a page a round trip on a server: fewer lists there.
+    const int listCount = onFile() ? 8 : 4;
     std::vector<std::unique_ptr<Recordset>> lists;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < listCount; ++i) {
         SCOPED_TRACE(i);
         const int gapsBefore = gaps;
         ++turns; // a commit as the list opens and reads
@@ -386,7 +388,7 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
     writer.request_stop();
     writer.join();
     EXPECT_FALSE(failed) << "every write of the other workstation went through";
-    EXPECT_GT(writtenWhileRead, 8) << "the other workstation wrote while the lists were read";
+    EXPECT_GE(writtenWhileRead, 2 * listCount) << "the other workstation wrote while the lists were read";
     EXPECT_FALSE(gapWithoutCommit) << "the other workstation committed between every two chunks";
     const QStringList expected = freshRead();
     for (auto& rs : lists) {
