@@ -80,9 +80,9 @@ TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
     EXPECT_FALSE(QDir(path(u"x"_s)).exists());
 }
 
-// A backup taken while another workstation writes in a loop is one snapshot:
-// the ledger's rows sum to 1000 at every commit, and so they do in the
-// backup and in the file restored from it.
+// A backup taken as another workstation's turn of writes begins is one
+// snapshot: the ledger's rows sum to 1000 at every commit, and so they do in
+// the backup and in the file restored from it.
 TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnapshot)
 {
     const auto writer = startWorker("transfer", u"wy.ZQ"_s, wy::test::MovesATurn);

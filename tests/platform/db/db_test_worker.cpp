@@ -6,8 +6,9 @@
 //     opens a reading transaction, prints "ready", holds it until its
 //     standard input closes, then ends it.
 //   db_test_worker transfer <file> <moves>
-//     moves one unit between two rows of the table ledger, in one immediate
-//     transaction each time; the rows' sum never changes at a commit. Makes
+//     moves one unit from a row of the table ledger to its row 0, in one
+//     immediate transaction each time; the rows' sum never changes at a
+//     commit, and the rows never come back to a state they had. Makes
 //     one move and prints "ready", then makes <moves> moves back to back for
 //     each line on its standard input, until the input closes. Between the
 //     turns the test gives it, it holds no lock: others always get in, however
