@@ -80,16 +80,17 @@ TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
     EXPECT_FALSE(QDir(path(u"x"_s)).exists());
 }
 
-// A backup taken while another workstation writes in a loop is one snapshot:
-// the ledger's rows sum to 1000 at every commit, and so they do in the
-// backup and in the file restored from it.
+// A backup taken as another workstation's turn of writes begins is one
+// snapshot: the ledger's rows sum to 1000 at every commit, and so they do in
+// the backup and in the file restored from it.
 TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnapshot)
 {
-    const auto writer = startWorker("transfer", u"wy.ZQ"_s, 120000);
+    const auto writer = startWorker("transfer", u"wy.ZQ"_s, wy::test::MovesATurn);
     const QString backup = path(u"snap.bk"_s);
+    wy::test::giveTurn(*writer);
     ASSERT_EQ(BackupAccessDb(live(), backup), backup);
+    wy::test::giveTurn(*writer);
     EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), backup)) << "the writer made no commit after the backup";
-    writer->closeWriteChannel();
     wy::test::expectDbWorkerFinished(*writer);
     EXPECT_TRUE(dialogs.messages().empty());
 

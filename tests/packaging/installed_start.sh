@@ -32,16 +32,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset WUYE_FOLDER
 export QT_QPA_PLATFORM=xcb
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb writes its display's number into the pipe once it takes clients: the
+# read ends then, or at once if Xvfb ends first.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+display=$(timeout 120 head -n 1 "$work/display" || true)
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
 
 folder="$XDG_DATA_HOME/wuye"
 

@@ -288,26 +288,39 @@ using SaveDuringACommand = test::OnEngines<SettleAsMarkedTest>;
 TEST_P(SaveDuringACommand, GoesInBetweenTwoTransactions)
 {
     ASSERT_NO_FATAL_FAILURE(markTheList());
+    // A workstation of its own sees the save once it is committed; on a
+    // server, where the database is the test's own, the server tells when a
+    // session waits for the lock.
+    db::Connection watcher;
+    ASSERT_FALSE(set.open(watcher).isError());
+    db::Connection serverWatcher(db::nativeSqlite());
+    const bool onServer = !set.server().isEmpty();
+    if (onServer)
+        ASSERT_FALSE(set.open(serverWatcher).isError());
+    const QString saveWaits =
+        u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'"_s;
     std::atomic<bool> started = false;
-    std::atomic<bool> saved = false;
     db::DbError saveError;
     std::thread save;
     bool seenBetween = false;
-    const SettleResult result =
-        settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
-                       source({}, 1, [&](std::size_t handed) {
-                           if (handed == 0) {
-                               // Inside the first transaction: the save waits for its lock.
-                               save = std::thread([&] {
-                                   started = true;
-                                   saveError = other.execute(u"UPDATE MM用户 SET 用户名称='收' WHERE 用户编号='X01'"_s);
-                                   saved = true;
-                               });
-                               EXPECT_TRUE(test::waitUntil([&] { return started.load(); }));
-                           }
-                           seenBetween = seenBetween || saved;
-                           return db::DbError();
-                       }));
+    const SettleResult result = settleAsMarked(
+        connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
+        source({}, 1, [&](std::size_t handed) {
+            if (handed == 0) {
+                // Inside the first transaction: the save waits for its lock.
+                save = std::thread([&] {
+                    started = true;
+                    saveError = other.execute(u"UPDATE MM用户 SET 用户名称='收' WHERE 用户编号='X01'"_s);
+                });
+                EXPECT_TRUE(test::waitUntil([&] { return started.load(); }));
+                if (onServer)
+                    EXPECT_TRUE(test::waitUntil([&] { return test::firstValue(serverWatcher, saveWaits) == u"1"_s; }))
+                        << "the save waits for the command's lock";
+            }
+            seenBetween = seenBetween
+                || test::firstValue(watcher, u"SELECT 用户名称 FROM MM用户 WHERE 用户编号='X01'"_s) == u"收"_s;
+            return db::DbError();
+        }));
     save.join();
     ASSERT_FALSE(result.error.isError());
     EXPECT_FALSE(saveError.isError()) << saveError.description.toStdString();

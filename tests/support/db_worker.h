@@ -28,6 +28,18 @@ inline std::unique_ptr<QProcess> startDbWorker(const char* mode, const QString& 
     return worker;
 }
 
+// The moves a transferring worker makes a turn: enough that what the test does
+// as the turn begins meets commits, few enough that it soon gets in.
+constexpr int MovesATurn = 20;
+
+// Gives a transferring worker its next turn, which it takes while the test goes on.
+inline void giveTurn(QProcess& worker)
+{
+    worker.write("move\n");
+    // A process's input is written only while waiting for it or for events.
+    EXPECT_TRUE(worker.waitForBytesWritten(60000));
+}
+
 // Closes the worker's input, which ends what it holds or does, and waits for it.
 inline void expectDbWorkerFinished(QProcess& worker)
 {

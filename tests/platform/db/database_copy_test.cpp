@@ -56,20 +56,25 @@ protected:
 
 TEST_F(DatabaseCopy, BackupsTakenWhileAnotherProcessWritesAreConsistentSnapshots)
 {
-    // The writer runs until its input closes, so that a slow machine still
-    // has it writing through every backup and the restore.
-    const auto writer = startWorker("transfer", 120000);
+    // Each copy starts as one of the writer's turns does, and the writer
+    // commits again after it, however slow the machine.
+    const auto writer = startWorker("transfer", wy::test::MovesATurn);
     for (int i = 0; i < 5; ++i) {
         const QString backup = file(u"b%1.bk"_s.arg(i));
+        wy::test::giveTurn(*writer);
         ASSERT_OK(backupDatabaseFile(path, backup));
         EXPECT_OK(checkDatabaseIntegrity(backup));
         EXPECT_EQ(ledgerSum(backup), QString::number(LedgerTotal)) << "backup " << i;
         EXPECT_FALSE(QFile::exists(backup + u"-copying"_s));
+        wy::test::giveTurn(*writer);
         ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, backup)) << "the writer made no commit after backup " << i;
     }
-    // Restored while the writer still runs: the live file becomes the snapshot.
-    ASSERT_OK(restoreDatabaseFile(file(u"b2.bk"_s), path, 10000));
-    writer->closeWriteChannel();
+    // Restored as the writer moves: the live file becomes the snapshot, and
+    // the writer commits on it after.
+    wy::test::giveTurn(*writer);
+    ASSERT_OK(restoreDatabaseFile(file(u"b2.bk"_s), path, int(wy::test::GenerousDeadline.count())));
+    wy::test::giveTurn(*writer);
+    EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(path, file(u"b2.bk"_s))) << "the writer made no commit after the restore";
     wy::test::expectDbWorkerFinished(*writer);
     EXPECT_OK(checkDatabaseIntegrity(path));
     EXPECT_EQ(ledgerSum(path), QString::number(LedgerTotal));

@@ -5,13 +5,15 @@
 //   db_test_worker read <file> 0
 //     opens a reading transaction, prints "ready", holds it until its
 //     standard input closes, then ends it.
-//   db_test_worker transfer <file> <milliseconds>
-//     moves one unit between two rows of the table ledger, in one immediate
-//     transaction each time, until its standard input closes or the time is
-//     up; the rows' sum never changes at a commit. Pauses a millisecond after
-//     each commit, as a workstation does between its writes, so that others
-//     find the file unlocked now and then. Prints "ready" after the first
-//     commit.
+//   db_test_worker transfer <file> <moves>
+//     moves one unit from a row of the table ledger to its row 0, in one
+//     immediate transaction each time; the rows' sum never changes at a
+//     commit, and the rows never come back to a state they had. Makes
+//     one move and prints "ready", then makes <moves> moves back to back for
+//     each line on its standard input, until the input closes. Between the
+//     turns the test gives it, it holds no lock: others always get in, however
+//     slow the machine, where a writer that wrote on would leave them only
+//     the moments between its commits.
 //   db_test_worker increment <file> <times>
 //     reads the counter and writes it back plus one, each time in its own
 //     immediate transaction; the exit code is the number of failures.
@@ -41,11 +43,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include <unistd.h>
 
@@ -97,32 +97,36 @@ int read(Connection& conn)
     return 0;
 }
 
-int transfer(Connection& conn, int milliseconds)
+// Moves a unit to the ledger's row 0 from one of the others in turn: row 0
+// gains at every move, so the ledger never comes back to a state it had and a
+// test sees each commit after a snapshot.
+DbError moveUnit(Connection& conn, int number)
 {
-    std::atomic<bool> stopped = false;
-    std::thread([&stopped] {
-        waitForInputToClose();
-        stopped = true;
-    }).detach();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (int i = 0; i == 0 || (!stopped && std::chrono::steady_clock::now() < end); ++i) {
-        const QString from = QString::number(i % 10), to = QString::number((i * 7 + 3) % 10);
-        DbError error = conn.beginTrans();
-        if (!error.isError())
-            error = conn.execute(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from);
-        if (!error.isError())
-            error = conn.execute(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to);
-        if (!error.isError())
-            error = conn.commitTrans();
-        if (error.isError()) {
-            (void)conn.rollbackTrans(); // the failure is the one told
-            return fail(error);
-        }
-        if (i == 0) {
-            std::printf("ready\n");
-            std::fflush(stdout);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const QString from = QString::number(1 + number % 9), to = u"0"_s;
+    DbError error = conn.beginTrans();
+    if (!error.isError())
+        error = conn.execute(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from);
+    if (!error.isError())
+        error = conn.execute(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to);
+    if (!error.isError())
+        error = conn.commitTrans();
+    if (error.isError())
+        (void)conn.rollbackTrans(); // the failure is the one told
+    return error;
+}
+
+int transfer(Connection& conn, int movesATurn)
+{
+    int moved = 0;
+    if (DbError error = moveUnit(conn, moved++); error.isError())
+        return fail(error);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        for (int i = 0; i < movesATurn; ++i)
+            if (DbError error = moveUnit(conn, moved++); error.isError())
+                return fail(error);
     }
     return 0;
 }

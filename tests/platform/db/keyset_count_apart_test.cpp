@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/wait_until.h"
+#include "test_database.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,6 +33,37 @@ namespace {
 constexpr int CountedRows = 1000; // many more than the keys read at open
 const QString CountedListSql = u"SELECT n, s FROM t ORDER BY n"_s;
 
+// Every row of the list, as it shows them.
+QStringList shown(Recordset& rs)
+{
+    QStringList rows;
+    for (long long p = 0; p < rs.recordCount(); ++p)
+        rows << rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText();
+    return rows;
+}
+
+// The rows as the list's statement read to its end on the connection gives them.
+QStringList readToTheEnd(Connection& connection)
+{
+    Recordset rs;
+    EXPECT_OK(rs.open(CountedListSql, connection, CursorType::Static));
+    return shown(rs);
+}
+
+// Whether the count apart arrives within the time, the events handled meanwhile.
+bool arrives(Recordset& rs, int milliseconds = 60000)
+{
+    QEventLoop waiting;
+    bool arrived = false;
+    QObject::connect(&rs, &Recordset::recordCountArrived, &waiting, [&] {
+        arrived = true;
+        waiting.quit();
+    });
+    QTimer::singleShot(milliseconds, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    return arrived;
+}
+
 class KeysetCountApart : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,37 +84,12 @@ protected:
                                  "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s.arg(CountedRows)));
     }
 
-    // Every row of the list, as it shows them.
-    static QStringList shown(Recordset& rs)
-    {
-        QStringList rows;
-        for (long long p = 0; p < rs.recordCount(); ++p)
-            rows << rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText();
-        return rows;
-    }
-
     // The rows as a statement read to its end on a fresh connection gives them.
     QStringList freshRead()
     {
         Connection fresh;
         EXPECT_OK(fresh.openFile(path));
-        Recordset rs;
-        EXPECT_OK(rs.open(CountedListSql, fresh, CursorType::Static));
-        return shown(rs);
-    }
-
-    // Whether the count apart arrives within the time, the events handled meanwhile.
-    static bool arrives(Recordset& rs, int milliseconds = 60000)
-    {
-        QEventLoop waiting;
-        bool arrived = false;
-        QObject::connect(&rs, &Recordset::recordCountArrived, &waiting, [&] {
-            arrived = true;
-            waiting.quit();
-        });
-        QTimer::singleShot(milliseconds, &waiting, &QEventLoop::quit);
-        waiting.exec();
-        return arrived;
+        return readToTheEnd(fresh);
     }
 
     // Handles events until the keys read apart come to the list, and runs
@@ -178,61 +185,6 @@ TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
             }
             EXPECT_EQ(rows, expected);
         }
-    }
-}
-
-// Another workstation adds and deletes rows all along while lists read their
-// keys apart: each list shows every row of its read once, and read again once
-// the writes stop, what a fresh read shows.
-TEST_F(KeysetCountApart, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
-{
-    std::atomic<bool> stop = false;
-    std::atomic<int> written = 0;
-    std::atomic<bool> failed = false;
-    std::thread writer([&] {
-        Connection writing;
-        if (writing.openFile(path).isError()) {
-            failed = true;
-            return;
-        }
-        for (int i = 0; !stop; ++i) {
-            const int n = 400 + i % 500;
-            if (writing
-                    .execute(i % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
-                                        : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(i))
-                    .isError())
-                failed = true;
-            else
-                ++written;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a workstation's pace, that lets readers in
-        }
-    });
-    std::vector<std::unique_ptr<Recordset>> lists;
-    for (int i = 0; i < 8; ++i) {
-        const int before = written;
-        auto rs = std::make_unique<Recordset>();
-        ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
-        ASSERT_TRUE(rs->countRecordsApart());
-        EXPECT_TRUE(arrives(*rs));
-        lists.push_back(std::move(rs));
-        // However slow the machine, the other workstation writes between one list's read and the next.
-        ASSERT_TRUE(wy::test::waitUntil([&] { return written >= before + 2 || failed; }));
-    }
-    const int writtenWhileRead = written;
-    for (auto& rs : lists) {
-        std::set<QString> seen; // each row's s, of the rows not deleted since
-        for (const QString& row : shown(*rs))
-            if (row != u"|"_s)
-                EXPECT_TRUE(seen.insert(row.section(u'|', 1)).second) << row.toStdString() << " shown twice";
-    }
-    stop = true;
-    writer.join();
-    EXPECT_FALSE(failed) << "every write of the other workstation went through";
-    EXPECT_GT(writtenWhileRead, 8) << "the other workstation wrote while the lists were read";
-    const QStringList expected = freshRead();
-    for (auto& rs : lists) {
-        ASSERT_OK(rs->requery());
-        EXPECT_EQ(shown(*rs), expected);
     }
 }
 
@@ -337,6 +289,117 @@ TEST_F(KeysetCountApart, CountsOnItsOwnConnectionInsideATransactionThatWrote)
     ASSERT_TRUE(arrives(afterIt));
     EXPECT_EQ(afterIt.recordCount(), CountedRows);
 }
+
+using test::TestEngine;
+
+// Lists read apart while another workstation writes, on either engine: on a
+// file the keys are read in chunks (of 256 rows here), on a server in one
+// snapshot.
+class KeysetCountApartWhileWritten : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables({u"CREATE TABLE t (n DOUBLE, s TEXT(10))"_s, u"CREATE INDEX t_n ON t (n)"_s}));
+        ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                "INSERT INTO t (n, s) SELECT i, 'r' || i FROM c"_s.arg(CountedRows)}));
+        ASSERT_OK(database.open(conn));
+    }
+
+    bool onFile() const { return GetParam() == TestEngine::Sqlite; }
+
+    QStringList freshRead()
+    {
+        Connection fresh;
+        EXPECT_OK(database.open(fresh));
+        return readToTheEnd(fresh);
+    }
+
+    test::TestDatabase database{GetParam()};
+    Connection conn;
+};
+
+// Another workstation adds and deletes rows all along while lists read their
+// keys apart: each list shows every row of its read once, and read again
+// once the writes stop, what a fresh read shows. The writer writes in turns
+// the lists give it, never at a pace, so that however loaded the machine it
+// never keeps a file to itself: a turn as each list opens, one after its read
+// and one as its rows are shown; on a file, between two chunks of the keys,
+// the list gives a turn and waits for that write's commit, so that every
+// read there is torn.
+TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShowsEachRowOnce)
+{
+    std::atomic<int> turns = 0;   // given
+    std::atomic<int> written = 0; // writes made, one a turn, in the turns' order
+    std::atomic<bool> failed = false;
+    std::atomic<bool> writerEnded = false;
+    std::jthread writer([&](const std::stop_token& stopping) {
+        Connection writing;
+        failed = database.open(writing).isError();
+        for (int taken = 0; !failed && !stopping.stop_requested();) {
+            if (!wy::test::waitUntil([&] { return turns > taken || stopping.stop_requested(); })
+                || stopping.stop_requested())
+                continue;
+            const int n = 400 + taken % 500;
+            if (writing
+                    .execute(taken % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
+                                            : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(taken))
+                    .isError())
+                failed = true;
+            ++taken;
+            ++written;
+        }
+        writerEnded = true;
+    });
+    std::atomic<int> gaps = 0; // between two chunks of a read of the keys
+    std::atomic<bool> gapWithoutCommit = false;
+    conn.setKeyChunksForTests(std::chrono::milliseconds(0), [&] {
+        ++gaps;
+        const int turn = ++turns;
+        if (!wy::test::waitUntil([&] { return written >= turn || writerEnded; }))
+            gapWithoutCommit = true;
+    });
+    // Each list's rows are fetched a page a round trip on a server: fewer lists there.
+    const int listCount = onFile() ? 8 : 4;
+    std::vector<std::unique_ptr<Recordset>> lists;
+    for (int i = 0; i < listCount; ++i) {
+        SCOPED_TRACE(i);
+        const int gapsBefore = gaps;
+        ++turns; // a commit as the list opens and reads
+        auto rs = std::make_unique<Recordset>();
+        ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_TRUE(rs->countRecordsApart());
+        EXPECT_TRUE(arrives(*rs));
+        lists.push_back(std::move(rs));
+        if (onFile())
+            EXPECT_GT(gaps.load(), gapsBefore) << "the keys were read in chunks, a commit between them";
+        // However slow the machine, the other workstation writes between one list's read and the next.
+        const int turn = ++turns;
+        ASSERT_TRUE(wy::test::waitUntil([&] { return written >= turn || failed; }));
+    }
+    const int writtenWhileRead = written;
+    for (auto& rs : lists) {
+        ++turns;                // a row deleted while the list shows its rows shows as deleted
+        std::set<QString> seen; // each row's s, of the rows not deleted since
+        for (const QString& row : shown(*rs))
+            if (row != u"|"_s)
+                EXPECT_TRUE(seen.insert(row.section(u'|', 1)).second) << row.toStdString() << " shown twice";
+    }
+    writer.request_stop();
+    writer.join();
+    EXPECT_FALSE(failed) << "every write of the other workstation went through";
+    EXPECT_GE(writtenWhileRead, 2 * listCount) << "the other workstation wrote while the lists were read";
+    EXPECT_FALSE(gapWithoutCommit) << "the other workstation committed between every two chunks";
+    const QStringList expected = freshRead();
+    for (auto& rs : lists) {
+        ASSERT_OK(rs->requery());
+        EXPECT_EQ(shown(*rs), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysetCountApartWhileWritten,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::db
