@@ -749,6 +749,36 @@ TEST_F(PostgresFunctions, MoneyStoredAsTheConversionStoresIt)
     }
 }
 
+// Money from the server's arithmetic stands as it is within the range and is
+// "Overflow" beyond it, Null as Null, as a test of the range in a CASE gave
+// it; a sum of checked sums is one expression, with no call at each step.
+TEST_F(PostgresFunctions, MoneyCheckedByItsRange)
+{
+    const char* amounts[] = {"12.34567",
+                             "NULL",
+                             "922337203685477.5807",
+                             "-922337203685477.5808",
+                             "922337203685477.5808",
+                             "-922337203685477.58081",
+                             "'NaN'"};
+    for (const char* amount : amounts) {
+        SCOPED_TRACE(amount);
+        const QString n = QString::fromUtf8(amount) + u"::numeric"_s;
+        EXPECT_EQ(database->value(u"SELECT acc_money_checked("_s + n + u")"_s),
+                  database->value(u"SELECT CASE WHEN "_s + n
+                                  + u" BETWEEN -922337203685477.5808 AND 922337203685477.5807 THEN "_s + n
+                                  + u" ELSE acc_money_beyond("_s + n + u") END"_s));
+    }
+    ASSERT_EQ(database->run(u"CREATE TABLE money_steps (a numeric(19,4), b numeric(19,4), c numeric(19,4))"_s),
+              QString());
+    const QString plan =
+        database
+            ->column(u"EXPLAIN VERBOSE SELECT acc_money_checked(acc_money_checked(acc_money_checked(a + b) + c) + a) "
+                     "FROM money_steps"_s)
+            .join(u'\n');
+    EXPECT_FALSE(plan.contains(u"acc_money_checked"_s)) << plan.toStdString();
+}
+
 // The script installs over an earlier install of itself, and a changed
 // script comes with a new version, which makes the engine install it again.
 TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
@@ -758,7 +788,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"9 b6a578c27372122f"_s)
+              u"10 2f123a4f5d2100a3"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 
