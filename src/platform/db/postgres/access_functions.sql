@@ -1370,6 +1370,8 @@ END $$;
 -- Money within the range, as a domain checks it: the check reads its value
 -- once, so that the function that casts to it is inlined even where its
 -- argument is a long sum of such casts (a nest of calls costs a call each).
+-- Beyond the range acc_money_beyond raises "Overflow" before the check could
+-- fail with an error of its own; Null passes.
 DO $$
 BEGIN
     CREATE DOMAIN acc_money_in_range AS numeric
