@@ -218,6 +218,9 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
          true},
         {"UPDATE IC交费 SET 期初结余=922337203685000 WHERE 用户编号='0004'", "计算总金额错误！\r\n用户：0004 李四\r\n",
          true},
+        // 0003's charge (its 基本费 and a 公摊费 at the money's limit) passes the range.
+        {"UPDATE MM收费项目 SET 取值='IIf([建筑面积]=70,922337203685477,[F1]/2)' WHERE 取费代码='03'",
+         "计算总金额错误！\r\n用户：0003 张三\r\n", true},
         {"UPDATE MM收费项目 SET 取值='[没有这列]' WHERE 取费代码='01'", "计算收费项目'基本费'出错！\r\n", false},
     };
     for (const Case& c : cases) {
@@ -236,6 +239,7 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
         execute(u"UPDATE MM用户 SET 建筑面积=70 WHERE 用户编号='0003'"_s);
         execute(u"UPDATE IC交费 SET 期初结余=0 WHERE 用户编号 IN ('0003','0004')"_s);
         execute(u"UPDATE MM收费项目 SET 取值='[单价1]*[建筑面积]' WHERE 取费代码='01'"_s);
+        execute(u"UPDATE MM收费项目 SET 取值='[F1]/2' WHERE 取费代码='03'"_s);
     }
 }
 

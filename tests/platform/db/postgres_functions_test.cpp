@@ -108,6 +108,16 @@ public:
         return values.size() == 1 ? values.front() : u"%1 rows"_s.arg(values.size());
     }
 
+    // Each amount, as numeric in place of $n, gives in sql what it gives in reference.
+    void expectAlikeForAmounts(std::initializer_list<const char*> amounts, const QString& sql, const QString& reference)
+    {
+        for (const char* amount : amounts) {
+            SCOPED_TRACE(amount);
+            const QString n = QString::fromUtf8(amount) + u"::numeric"_s;
+            EXPECT_EQ(value(QString(sql).replace(u"$n"_s, n)), value(QString(reference).replace(u"$n"_s, n)));
+        }
+    }
+
 private:
     static QString normalised(PGresult* result, int row)
     {
@@ -732,21 +742,29 @@ TEST_F(PostgresFunctions, MoneyMeansOnAHalfGoToTheEvenTenThousandth)
 // beyond four, Null as Null, "Overflow" beyond the range.
 TEST_F(PostgresFunctions, MoneyStoredAsTheConversionStoresIt)
 {
-    const char* amounts[] = {"12.3456",
-                             "-0.0001",
-                             "12.34567",
-                             "0.00005",
-                             "NULL",
-                             "922337203685477.5807",
-                             "-922337203685477.5808",
-                             "922337203685477.5808",
-                             "-922337203685477.58081"};
-    for (const char* amount : amounts) {
-        SCOPED_TRACE(amount);
-        const QString n = QString::fromUtf8(amount) + u"::numeric"_s;
-        EXPECT_EQ(database->value(u"SELECT acc_money_stored("_s + n + u")"_s),
-                  database->value(u"SELECT acc_cv(6, "_s + n + u", NULL::numeric)"_s));
-    }
+    database->expectAlikeForAmounts({"12.3456", "-0.0001", "12.34567", "0.00005", "NULL", "922337203685477.5807",
+                                     "-922337203685477.5808", "922337203685477.5808", "-922337203685477.58081"},
+                                    u"SELECT acc_money_stored($n)"_s, u"SELECT acc_cv(6, $n, NULL::numeric)"_s);
+}
+
+// Money from the server's arithmetic stands as it is within the range and is
+// "Overflow" beyond it, Null as Null, as a test of the range in a CASE gave
+// it; a sum of checked sums is one expression, with no call at each step.
+TEST_F(PostgresFunctions, MoneyCheckedByItsRange)
+{
+    database->expectAlikeForAmounts({"12.34567", "NULL", "922337203685477.5807", "-922337203685477.5808",
+                                     "922337203685477.5808", "-922337203685477.58081", "'NaN'"},
+                                    u"SELECT acc_money_checked($n)"_s,
+                                    u"SELECT CASE WHEN $n BETWEEN -922337203685477.5808 AND 922337203685477.5807 "
+                                    "THEN $n ELSE acc_money_beyond($n) END"_s);
+    ASSERT_EQ(database->run(u"CREATE TABLE money_steps (a numeric(19,4), b numeric(19,4), c numeric(19,4))"_s),
+              QString());
+    const QString plan =
+        database
+            ->column(u"EXPLAIN VERBOSE SELECT acc_money_checked(acc_money_checked(acc_money_checked(a + b) + c) + a) "
+                     "FROM money_steps"_s)
+            .join(u'\n');
+    EXPECT_FALSE(plan.contains(u"acc_money_checked"_s)) << plan.toStdString();
 }
 
 // The script installs over an earlier install of itself, and a changed
@@ -758,7 +776,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"9 b6a578c27372122f"_s)
+              u"10 53b779f4a7cceb2b"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

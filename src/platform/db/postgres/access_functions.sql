@@ -2,7 +2,7 @@
 -- on PostgreSQL: what the SQLite engine registers as C functions, written in
 -- SQL and PL/pgSQL so that a plain server needs nothing compiled in. Running
 -- the script again replaces every function with its current text and keeps
--- the collation and domain that the account set's columns are stored with.
+-- the collation and the domains an earlier run made.
 --
 -- Values arrive typed as the account set stores them: money numeric(19,4),
 -- whole numbers bigint, integer or smallint, doubles double precision, texts
@@ -1367,10 +1367,21 @@ BEGIN
     RETURN n;
 END $$;
 
+-- Money within the range, as a domain checks it: the check reads its value
+-- once, so that the function that casts to it is inlined even where its
+-- argument is a long sum of such casts (a nest of calls costs a call each).
+-- Beyond the range acc_money_beyond raises "Overflow" before the check could
+-- fail with an error of its own; Null passes.
+DO $$
+BEGIN
+    CREATE DOMAIN acc_money_in_range AS numeric
+        CHECK (VALUE BETWEEN -922337203685477.5808 AND 922337203685477.5807 OR acc_money_beyond(VALUE) IS NULL);
+EXCEPTION WHEN duplicate_object THEN
+    NULL; -- an earlier install made it
+END $$;
+
 CREATE OR REPLACE FUNCTION acc_money_checked(n numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN n BETWEEN -922337203685477.5808 AND 922337203685477.5807 THEN n ELSE acc_money_beyond(n) END
-$$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(n AS acc_money_in_range) $$;
 
 -- Money a function gave as a Double (Round): the Doubles nearest to the
 -- range's ends stand for them, as on a file.

@@ -470,6 +470,10 @@ TEST_P(EnginesAtTheirEdges, GiveWhatVbGives)
         {"CCur(922337203685477.5)", Reading::Value, "error: function: 数值溢出"},
         {"Round(c, 0)", Reading::Value, "922337203685477"},
         {"-c - c", Reading::Value, "error: function: 数值溢出"},
+        // Each step of a sum is checked in its order; a Null met first ends it.
+        {"c + c - c", Reading::Value, "error: function: 数值溢出"},
+        {"c - c + c", Reading::Value, "922337203685477"},
+        {"Null + c + c", Reading::Value, "Null"},
         {"c - 1", Reading::Value, "922337203685476"},
         {"CCur('922337203685477.5808')", Reading::Value, "error: function: 数值溢出"},
         {"CCur('-922337203685477.5809')", Reading::Value, "error: function: 数值溢出"},
