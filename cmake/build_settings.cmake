@@ -93,3 +93,13 @@ if(WY_HARDENING AND NOT WY_SANITIZE)
     endif()
   endforeach()
 endif()
+
+# Compiles this folder and those below it without optimisation outside a Debug
+# build (which has none anyway): the fortified C library calls need it, so
+# they go too.
+function(wy_compile_unoptimised)
+  get_directory_property(options COMPILE_OPTIONS)
+  list(FILTER options EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
+  list(APPEND options $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
