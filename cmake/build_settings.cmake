@@ -9,7 +9,11 @@
 #   links (no header here is generated), so every folder starts compiling at
 #   once instead of layer after layer.
 # - GCC's precompiled headers are 150-180 MB each; loading one costs more system
-#   time than it saves, so they are off unless asked for (WY_PCH).
+#   time than it saves, so they are off unless asked for (WY_PCH). Even one
+#   header shared by all the targets of the same options (REUSE_FROM) took
+#   1.5-2.4 s of system time to load into each file, about what the parse it
+#   spared took, and 20-30 s of compiler time to build.
+# - The tests' own code is compiled without optimisation (tests/CMakeLists.txt).
 # - Full debug information is two thirds of every object file and most of what
 #   the linker reads; it goes into .dwo files beside the objects (the programs
 #   stay small and start fast from a cold disk; gdb finds the .dwo files).
@@ -93,3 +97,13 @@ if(WY_HARDENING AND NOT WY_SANITIZE)
     endif()
   endforeach()
 endif()
+
+# Compiles this folder and those below it without optimisation outside a Debug
+# build (which has none anyway): the fortified C library calls need it, so
+# they go too.
+function(wy_compile_unoptimised)
+  get_directory_property(options COMPILE_OPTIONS)
+  list(FILTER options EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
+  list(APPEND options $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
