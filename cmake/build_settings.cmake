@@ -99,8 +99,8 @@ if(WY_HARDENING AND NOT WY_SANITIZE)
 endif()
 
 # Compiles this folder and those below it without optimisation outside a Debug
-# build (which has none anyway): the fortified C library calls need it, so
-# they go too.
+# build (which has none anyway). _FORTIFY_SOURCE needs optimisation, so it goes
+# too: only code the package never ships is built this way.
 function(wy_compile_unoptimised)
   get_directory_property(options COMPILE_OPTIONS)
   list(FILTER options EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
