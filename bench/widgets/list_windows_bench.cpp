@@ -4,10 +4,11 @@
 // creating the window to its first painted frame, to its rows counted and the
 // window painted again with the count shown (a list counts them apart after
 // its first frame), of a page down pressed right after that frame (which
-// waits for no count), of each page down (key press, current row moved, the
-// frame painted as the program's event loop paints it: what changed, into the
-// window's backing store; wall and processor time, so that load and cost can
-// be told apart) and of Ctrl+End (the same), the longest work the window does
+// waits for no count; painted as the next ones are), of each page down (key
+// press, current row moved, the frame painted as the program's event loop
+// paints it: what changed, into the window's backing store; wall and
+// processor time, so that load and cost can be told apart) and of Ctrl+End
+// (the same), the longest work the window does
 // between two keys (reading ahead), and the peak memory after all of them. Beside
 // each, the bare C API doing the least a hand-written list needs for the same
 // screens: the first screenful of the rows the window shows, every column it
@@ -316,6 +317,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     // A page down the operator presses right after the first frame waits
     // for what was queued before it (the count, were it taken then); it is
     // paged back up once the count is shown.
+    const bench::GridFrames firstKeyFrames(grid);
     const bench::Stopwatch firstKey;
     bool keyHandled = false;
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
@@ -323,8 +325,9 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         grid, [&keyHandled] { keyHandled = true; }, Qt::QueuedConnection);
     while (!keyHandled)
         QApplication::processEvents();
-    window->grab();
+    QApplication::sendPostedEvents(); // its frame, painted as the event loop paints it
     result.firstKeySeconds = firstKey.wallSeconds();
+    const bool firstKeyPainted = firstKeyFrames.count() > 0;
     // The count follows the first frame, counted apart from the interface;
     // the window is painted again with it.
     QApplication::processEvents();
@@ -360,7 +363,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
-    result.ok = painted && result.rows > 0 && grid->currentRow() == result.rows - 1;
+    result.ok = painted && firstKeyPainted && result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
 
