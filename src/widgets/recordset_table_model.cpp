@@ -61,7 +61,7 @@ void RecordsetTableModel::recordsetReset()
 
 void RecordsetTableModel::resetRows()
 {
-    // Its reader opens off this thread while the first frame is made.
+    // A reader of its own opens off this thread meanwhile, ready by the first key.
     (void)readsAheadApart();
     resolveFields();
     awaitCount();

@@ -81,7 +81,8 @@ public:
     // showing them later waits for no read; counts nothing.
     void readAhead(int first, int last) const;
     // Whether those reads go apart from the interface thread (each a round
-    // trip); the reader is readied as the rows are first shown.
+    // trip); asked, the reader is made and opens meanwhile, as the rows are
+    // first shown.
     bool readsAheadApart() const;
     QString text(int row, int column) const; // the text the cell shows
     text::Value value(int row, int column) const;

@@ -99,8 +99,8 @@ public:
     // key. They are read on a thread of its own where a reader sees the rows
     // this connection sees, and taken in between events; else at once.
     void readAhead(long long first, long long last);
-    // Whether reads ahead go apart; if so, the reader is made now, to be
-    // open and ready by the first read asked for.
+    // Whether reads ahead go apart; if so, the reader is made now and opens
+    // meanwhile.
     bool readsAheadApart();
     // Whether rows read ahead apart are still being read; once not, those
     // read wait among the events to be taken in.

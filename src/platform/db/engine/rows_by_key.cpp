@@ -74,6 +74,7 @@ struct RowsByKeyApart::Run {
     int cellCount = 0;
     std::function<bool()> afterRead;
     std::atomic<bool> cancelled = false;
+    std::atomic<bool> ready = false;
     mutable std::mutex mutex; // guards the fields below
     std::condition_variable asked;
     std::condition_variable readDone;
@@ -101,6 +102,7 @@ struct RowsByKeyApart::Run {
             statement.reset();
             return error;
         }
+        ready = true;
         return {};
     }
 
@@ -224,6 +226,11 @@ std::vector<RowsByKeyApart::Read> RowsByKeyApart::take()
     std::vector<Read> done = std::move(run_->done);
     run_->done.clear();
     return done;
+}
+
+bool RowsByKeyApart::ready() const
+{
+    return run_->ready;
 }
 
 bool RowsByKeyApart::busy() const

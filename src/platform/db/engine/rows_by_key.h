@@ -37,7 +37,7 @@ DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::siz
 
 // Reads rows by key on a thread of its own, over a read-only connection of
 // its own (ConnectionCore::ReaderOpener) opened and its statement prepared
-// as soon as it is made, so that the first read asked for waits for neither;
+// as soon as it is made, so that a read asked for later waits for neither;
 // the reads in the order asked, save one waited for, which is read next.
 // What it reads it keeps until taken; it touches nothing of the list's, so
 // the list's thread goes on meanwhile.
@@ -75,6 +75,9 @@ public:
     // Waits at most bound for the read numbered so, reading it next if it
     // is not begun; true once it is done and not yet taken.
     bool await(std::uint64_t number, std::chrono::milliseconds bound);
+    // Whether the reader is open and its statement prepared: a read asked
+    // for now is a round trip, not a connection's opening.
+    bool ready() const;
     // The reads done since last taken, in the order done.
     std::vector<Read> take();
     // Whether a read asked for is not yet done and told (Arrived).

@@ -613,7 +613,8 @@ void Snapshot::awaitReadAhead(RowId row) const
 {
     Pages& p = *pages_;
     const auto asked = p.asked.find(row);
-    if (asked == p.asked.end() || !p.ahead || p.aheadLate || !p.core->readersSeeAll())
+    // A reader still opening would keep the row longer than a read here.
+    if (asked == p.asked.end() || !p.ahead || !p.ahead->ready() || p.aheadLate || !p.core->readersSeeAll())
         return;
     const std::chrono::milliseconds bound =
         p.core->afterReadAhead() ? std::chrono::milliseconds(std::chrono::hours(1)) : AwaitedRead;
