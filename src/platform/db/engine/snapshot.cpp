@@ -398,6 +398,7 @@ void Snapshot::detachCursor(const void* cursor)
         pages_->ahead.reset();
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
+        pages_->aheadLate = false;
     }
 }
 
