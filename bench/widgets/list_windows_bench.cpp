@@ -4,16 +4,17 @@
 // creating the window to its first painted frame, to its rows counted and the
 // window painted again with the count shown (a list counts them apart after
 // its first frame), of a page down pressed right after that frame (which
-// waits for no count), of each page down (key press, current row moved, the
-// frame painted as the program's event loop paints it: what changed, into the
-// window's backing store; wall and processor time, so that load and cost can
-// be told apart) and of Ctrl+End (the same), the longest work the window does
-// between two keys (reading ahead), and the peak memory after all of them.
-// Beside each on a file, the bare C API doing the least a hand-written list
-// needs for the same screens: the first screenful of the rows the window
-// shows, every column it shows, then the count of its rows, then each next
-// screen read from the last row's sort values on (by key, not by OFFSET),
-// then the last screen (the order reversed). Each side runs in its own child process, the sides taking
+// waits for no count; painted as the next ones are), of each page down (key
+// press, current row moved, the frame painted as the program's event loop
+// paints it: what changed, into the window's backing store; wall and
+// processor time, so that load and cost can be told apart) and of Ctrl+End
+// (the same), the longest work the window does between two keys (reading
+// ahead), and the peak memory after all of them. Beside each on a file, the
+// bare C API doing the least a hand-written list needs for the same screens:
+// the first screenful of the rows the window shows, every column it shows,
+// then the count of its rows, then each next screen read from the last row's
+// sort values on (by key, not by OFFSET), then the last screen (the order
+// reversed). Each side runs in its own child process, the sides taking
 // turns, its peak memory counted from a reset mark; both open the file with
 // SQLite's defaults before their clock starts, as the window's session has it
 // open. Every value shown of the first screen, of the screen the bare side
@@ -369,6 +370,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     // A page down the operator presses right after the first frame waits
     // for what was queued before it (the count, were it taken then); it is
     // paged back up once the count is shown.
+    const bench::GridFrames firstKeyFrames(grid);
     const bench::Stopwatch firstKey;
     bool keyHandled = false;
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
@@ -376,8 +378,9 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         grid, [&keyHandled] { keyHandled = true; }, Qt::QueuedConnection);
     while (!keyHandled)
         QApplication::processEvents();
-    window->grab();
+    QApplication::sendPostedEvents(); // its frame, painted as the event loop paints it
     result.firstKeySeconds = firstKey.wallSeconds();
+    const bool firstKeyPainted = firstKeyFrames.count() > 0;
     // The count follows the first frame, counted apart from the interface;
     // the window is painted again with it.
     QApplication::processEvents();
@@ -413,7 +416,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
-    result.ok = painted && result.rows > 0 && grid->currentRow() == result.rows - 1;
+    result.ok = painted && firstKeyPainted && result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
 

@@ -425,10 +425,13 @@ void GridView::readAheadWhenIdle()
     QTimer::singleShot(0, this, [this] {
         readAheadPending_ = false;
         if (const RecordsetTableModel* records = recordModel()) {
-            const int top = topRow();
-            const int page = std::max(1, visibleRowCount());
-            records->readAhead(top + page, top + 2 * page);
-            records->readAhead(top - page, top - 1);
+            // Read apart, each page a round trip off this thread, far enough
+            // ahead that page after page is read before its key comes; here
+            // (a file), where a page is a few lookups, a screen each way.
+            const int screen = std::max(1, visibleRowCount());
+            const int screensAhead = records->readsAheadApart() ? (RowsReadAheadApart + screen - 1) / screen : 1;
+            for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))
+                records->readAhead(rows.first, rows.last);
         }
     });
 }

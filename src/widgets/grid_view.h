@@ -11,6 +11,8 @@
 // window of rows at a time (see RecordsetTableModel), which the grid moves
 // along as it scrolls, under a scroll bar of its own over all the rows; every
 // row this grid takes or gives is a row of the whole list.
+#include "widgets/read_ahead_screens.h"
+
 #include <QTableView>
 #include <map>
 
@@ -90,15 +92,20 @@ private:
     void followScroll();
     void syncListBar();
     // After a frame of a bound list, once the events waiting are handled:
-    // the screens above and below the one shown are read, so that the next
-    // page up or down paints rows already read.
+    // the screens beside the one shown are read (ReadAheadScreens), so that
+    // the next page up or down paints rows already read.
     void readAheadWhenIdle();
+    // Rows read ahead apart the way the grid moves: a few of the reader's
+    // pages, so that its first reads (a server plans a statement anew for
+    // each of its first runs) are done before the keys reach them.
+    static constexpr int RowsReadAheadApart = 256;
 
     int minimumRowHeightTwips_ = -1;
     bool applyingSizes_ = false;
     bool widensFlexColumns_ = false;
     bool followingScroll_ = false;
     bool readAheadPending_ = false;
+    ReadAheadScreens readAheadScreens_;
     QScrollBar* listBar_ = nullptr;         // over all of a bound list's rows, laid over the view's own bar
     std::map<QString, int> operatorWidths_; // pixels, by columnKey
 };

@@ -61,6 +61,8 @@ void RecordsetTableModel::recordsetReset()
 
 void RecordsetTableModel::resetRows()
 {
+    // A reader of its own opens off this thread meanwhile, ready by the first key.
+    (void)readsAheadApart();
     resolveFields();
     awaitCount();
     windowStart_ = 0;
@@ -314,6 +316,11 @@ void RecordsetTableModel::readAhead(int first, int last) const
 {
     if (recordset_ && recordset_->isOpen())
         recordset_->readAhead(std::max(first, 0), std::min(last, recordCount() - 1));
+}
+
+bool RecordsetTableModel::readsAheadApart() const
+{
+    return recordset_ && recordset_->isOpen() && recordset_->readsAheadApart();
 }
 
 db::Bookmark RecordsetTableModel::bookmarkAt(int row) const

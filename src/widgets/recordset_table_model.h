@@ -80,6 +80,10 @@ public:
     // Reads the records among the list's rows first..last now, so that
     // showing them later waits for no read; counts nothing.
     void readAhead(int first, int last) const;
+    // Whether those reads go apart from the interface thread (each a round
+    // trip); asked, the reader is made and opens meanwhile, as the rows are
+    // first shown.
+    bool readsAheadApart() const;
     QString text(int row, int column) const; // the text the cell shows
     text::Value value(int row, int column) const;
     db::Bookmark bookmarkAt(int row) const;

@@ -237,6 +237,12 @@ void Connection::setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::
     core_->setBetweenKeyChunks(std::move(betweenChunks));
 }
 
+void Connection::setReadAheadForTests(std::function<bool()> afterRead)
+{
+    if (core_)
+        core_->setAfterReadAhead(std::move(afterRead));
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     options_.busyTimeoutMs = milliseconds;

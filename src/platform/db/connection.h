@@ -120,6 +120,11 @@ public:
     // least 256 rows), and run betweenChunks between two chunks, on the
     // reading's thread, where a test commits as another workstation would.
     void setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::function<void()> betweenChunks);
+    // Another, likewise: the lists opened on it from now on run afterRead
+    // after each read of rows ahead on a thread of its own, on that thread
+    // (false: the read failed), and a row needed waits for the read ahead
+    // that has it however long that takes.
+    void setReadAheadForTests(std::function<bool()> afterRead);
 
 private:
     friend class Recordset;

@@ -339,8 +339,18 @@ void Recordset::readAhead(long long first, long long last)
     if (!snapshot_ || last < first)
         return;
     const auto clamped = [](long long position) { return static_cast<int>(std::clamp(position, 0LL, 1LL << 30)); };
+    snapshot_->readAhead(clamped(first), clamped(last), this, readAheadArrived());
+}
+
+bool Recordset::readsAheadApart()
+{
+    return snapshot_ && snapshot_->openReadAhead(this, readAheadArrived());
+}
+
+std::function<void()> Recordset::readAheadArrived()
+{
     // As for the count apart, this recordset stands while the rows can arrive.
-    snapshot_->readAhead(clamped(first), clamped(last), this, [this] {
+    return [this] {
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -348,7 +358,7 @@ void Recordset::readAhead(long long first, long long last)
                     snapshot_->takeReadAhead();
             },
             Qt::QueuedConnection);
-    });
+    };
 }
 
 bool Recordset::readingAhead() const

@@ -99,6 +99,9 @@ public:
     // key. They are read on a thread of its own where a reader sees the rows
     // this connection sees, and taken in between events; else at once.
     void readAhead(long long first, long long last);
+    // Whether reads ahead go apart; if so, the reader is made now and opens
+    // meanwhile.
+    bool readsAheadApart();
     // Whether rows read ahead apart are still being read; once not, those
     // read wait among the events to be taken in.
     bool readingAhead() const;
@@ -200,6 +203,8 @@ private:
 
     int position() const;
     DbError readWholeForPass();
+    // Told on the reading thread: the rows read ahead apart are taken in among the events.
+    std::function<void()> readAheadArrived();
     void goTo(long long position);
     DbError findTerms(std::vector<FindTerm> terms);
     // Readies the terms for the fields' types; columns gets each term's field.

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +90,52 @@ TEST_P(KeysetReadAhead, InsideATransactionThatWroteTheRowsAreReadOnTheListsConne
     ASSERT_OK(conn.commitTrans());
     ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 102"_s));
     EXPECT_EQ(rs.valueAt(101, 1).toText(), u"own"_s) << "read then, seeing the transaction's own write";
+}
+
+// A row needed while the read ahead that has it is under way waits for that
+// read and shows as it read it, never read a second time; where that read
+// fails, or the list's rows are numbered anew meanwhile, the row is read
+// anew. On a file the rows were read at once, nothing under way.
+TEST_P(KeysetReadAhead, ARowNeededWhileItsReadIsUnderWayWaitsForIt)
+{
+    struct Case {
+        const char* name;
+        bool readFails;
+        bool numberedAnew; // the whole keys taken in before the row is needed
+        const char* apart; // row 101, read apart
+        const char* atOnce;
+    };
+    const Case cases[] = {
+        {"the read arrives", false, false, "old", "old"},
+        {"the read fails", true, false, "new", "old"},
+        {"the rows numbered anew", false, true, "new", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"_s));
+        std::atomic<bool> written = false;
+        // Once the row is read apart, another workstation writes it: a row
+        // read again shows the write.
+        conn.setReadAheadForTests([&] {
+            written = !other.execute(u"UPDATE t SET s = 'new' WHERE id = 101"_s).isError();
+            return !c.readFails;
+        });
+        {
+            Recordset rs;
+            ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+            const bool apart = rs.readsAheadApart();
+            EXPECT_EQ(apart, GetParam() == TestEngine::Postgres);
+            rs.readAhead(100, 110);
+            if (apart)
+                ASSERT_TRUE(wy::test::waitUntil([&] { return written.load(); }));
+            else
+                ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 101"_s));
+            if (c.numberedAnew)
+                EXPECT_EQ(rs.recordCount(), Rows);
+            EXPECT_EQ(rs.valueAt(100, 1).toText(), QString::fromUtf8(apart ? c.apart : c.atOnce));
+        }
+        conn.setReadAheadForTests({});
+    }
 }
 
 // Reads asked for and never taken in end with the list, whichever way it ends.

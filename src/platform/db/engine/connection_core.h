@@ -68,6 +68,11 @@ public:
     // Run between two chunks of such a read, on the reading's thread (tests).
     void setBetweenKeyChunks(std::function<void()> run) { betweenKeyChunks_ = std::move(run); }
     const std::function<void()>& betweenKeyChunks() const { return betweenKeyChunks_; }
+    // Run after each read ahead apart, on the reading's thread (tests):
+    // false counts the read as failed. Meanwhile a row needed waits for the
+    // read that has it however long that takes.
+    void setAfterReadAhead(std::function<bool()> run) { afterReadAhead_ = std::move(run); }
+    const std::function<bool()>& afterReadAhead() const { return afterReadAhead_; }
 
     // Opens another connection to the same database, read only, as this one was
     // opened (its dialect's functions and collations, its busy timeout), for
@@ -86,6 +91,7 @@ private:
     ReaderOpener readerOpener_;
     std::chrono::milliseconds keyChunkTime_{40};
     std::function<void()> betweenKeyChunks_;
+    std::function<bool()> afterReadAhead_;
     int cachedSchemaVersion_ = -1;
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
 };

@@ -4,6 +4,8 @@
 #include "platform/db/engine/key_index.h"
 #include "platform/db/engine/row_store.h"
 
+#include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <utility>
 
@@ -70,10 +72,14 @@ struct RowsByKeyApart::Run {
     std::vector<text::Value> parameters;
     RowsByKeyShape shape;
     int cellCount = 0;
+    std::function<bool()> afterRead;
     std::atomic<bool> cancelled = false;
+    std::atomic<bool> ready = false;
     mutable std::mutex mutex; // guards the fields below
     std::condition_variable asked;
-    std::deque<Ask> asks;
+    std::condition_variable readDone;
+    std::deque<std::pair<std::uint64_t, Ask>> asks; // by their numbers
+    std::uint64_t asksMade = 0;
     std::vector<Read> done;
     std::size_t waiting = 0; // asked, not yet read and told
 
@@ -96,13 +102,15 @@ struct RowsByKeyApart::Run {
             statement.reset();
             return error;
         }
+        ready = true;
         return {};
     }
 
-    Read read(const ConnectionCore::ReaderOpener& open, const Ask& ask)
+    Read read(const ConnectionCore::ReaderOpener& open, std::uint64_t number, const Ask& ask)
     {
         Read read;
         read.ticket = ask.ticket;
+        read.number = number;
         read.rows = ask.rows;
         read.cells.assign(ask.rows.size(), {0, 0});
         if (read.error = start(open); read.error.isError())
@@ -120,26 +128,31 @@ struct RowsByKeyApart::Run {
                 read.bytes.insert(read.bytes.end(), bytes.begin(), bytes.end());
             },
             [](std::size_t, std::size_t) {});
+        if (afterRead && !afterRead() && !read.error.isError())
+            read.error = DbError::make(ErrorCategory::Other, QStringLiteral("The read ahead failed."));
         return read;
     }
 
     void serve(const ConnectionCore::ReaderOpener& open, const Arrived& arrived)
     {
+        // Failing now, it is tried again by the first read, which tells why.
+        (void)start(open);
         for (;;) {
-            Ask ask;
+            std::pair<std::uint64_t, Ask> next;
             {
                 std::unique_lock lock(mutex);
                 asked.wait(lock, [this] { return cancelled || !asks.empty(); });
                 if (cancelled)
                     break;
-                ask = std::move(asks.front());
+                next = std::move(asks.front());
                 asks.pop_front();
             }
-            Read done = read(open, ask);
+            Read done = read(open, next.first, next.second);
             {
                 const std::lock_guard lock(mutex);
                 this->done.push_back(std::move(done));
             }
+            readDone.notify_all();
             if (!cancelled && arrived)
                 arrived();
             // Told before it counts as done, so that whoever sees it done finds it told.
@@ -152,9 +165,10 @@ struct RowsByKeyApart::Run {
 };
 
 RowsByKeyApart::RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sql, std::vector<text::Value> parameters,
-                               RowsByKeyShape shape, int cellCount, Arrived arrived)
+                               RowsByKeyShape shape, int cellCount, Arrived arrived, std::function<bool()> afterRead)
     : run_(std::make_shared<Run>())
 {
+    run_->afterRead = std::move(afterRead);
     run_->sql = std::move(sql);
     run_->parameters = std::move(parameters);
     run_->shape = shape;
@@ -170,18 +184,40 @@ RowsByKeyApart::~RowsByKeyApart()
         run_->cancelled = true;
     }
     run_->asked.notify_one();
+    run_->readDone.notify_all();
     if (thread_.joinable())
         thread_.join();
 }
 
-void RowsByKeyApart::ask(Ask ask)
+std::uint64_t RowsByKeyApart::ask(Ask ask)
 {
+    std::uint64_t number = 0;
     {
         const std::lock_guard lock(run_->mutex);
-        run_->asks.push_back(std::move(ask));
+        number = ++run_->asksMade;
+        run_->asks.emplace_back(number, std::move(ask));
         ++run_->waiting;
     }
     run_->asked.notify_one();
+    return number;
+}
+
+bool RowsByKeyApart::await(std::uint64_t number, std::chrono::milliseconds bound)
+{
+    Run& run = *run_;
+    std::unique_lock lock(run.mutex);
+    const auto queued =
+        std::find_if(run.asks.begin(), run.asks.end(), [number](const auto& asked) { return asked.first == number; });
+    if (queued != run.asks.end() && queued != run.asks.begin()) {
+        std::pair<std::uint64_t, Ask> next = std::move(*queued);
+        run.asks.erase(queued);
+        run.asks.push_front(std::move(next));
+    }
+    return run.readDone.wait_for(lock, bound, [&] {
+        return run.cancelled || std::any_of(run.done.begin(), run.done.end(), [number](const Read& read) {
+                   return read.number == number;
+               });
+    }) && !run.cancelled;
 }
 
 std::vector<RowsByKeyApart::Read> RowsByKeyApart::take()
@@ -190,6 +226,11 @@ std::vector<RowsByKeyApart::Read> RowsByKeyApart::take()
     std::vector<Read> done = std::move(run_->done);
     run_->done.clear();
     return done;
+}
+
+bool RowsByKeyApart::ready() const
+{
+    return run_->ready;
 }
 
 bool RowsByKeyApart::busy() const

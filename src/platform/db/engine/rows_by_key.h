@@ -5,6 +5,7 @@
 #include "platform/db/engine/connection_core.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,9 +36,11 @@ DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::siz
                       const std::function<void(std::size_t, std::size_t)>& batchDone);
 
 // Reads rows by key on a thread of its own, over a read-only connection of
-// its own opened at the first read (ConnectionCore::ReaderOpener), the reads
-// in the order asked. What it reads it keeps until taken; it touches nothing
-// of the list's, so the list's thread goes on meanwhile.
+// its own (ConnectionCore::ReaderOpener) opened and its statement prepared
+// as soon as it is made, so that a read asked for later waits for neither;
+// the reads in the order asked, save one waited for, which is read next.
+// What it reads it keeps until taken; it touches nothing of the list's, so
+// the list's thread goes on meanwhile.
 class RowsByKeyApart {
 public:
     struct Ask {
@@ -48,6 +51,7 @@ public:
     };
     struct Read {
         std::uint64_t ticket = 0;
+        std::uint64_t number = 0; // as ask() numbered it
         std::vector<std::uint32_t> rows;
         std::vector<std::uint8_t> bytes; // the encoded rows the statement gave, one after another
         // Where each row's cells are in bytes and their size; none: not among the statement's rows now.
@@ -58,15 +62,23 @@ public:
     // reader is destroyed.
     using Arrived = std::function<void()>;
 
+    // afterRead: ConnectionCore::afterReadAhead.
     RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sql, std::vector<text::Value> parameters,
-                   RowsByKeyShape shape, int cellCount, Arrived arrived);
+                   RowsByKeyShape shape, int cellCount, Arrived arrived, std::function<bool()> afterRead = {});
     // Stops the statement running and waits for the thread.
     ~RowsByKeyApart();
     RowsByKeyApart(const RowsByKeyApart&) = delete;
     RowsByKeyApart& operator=(const RowsByKeyApart&) = delete;
 
-    void ask(Ask ask);
-    // The reads done since last taken, in the order asked.
+    // Returns the read's number, by which it can be waited for.
+    std::uint64_t ask(Ask ask);
+    // Waits at most bound for the read numbered so, reading it next if it
+    // is not begun; true once it is done and not yet taken.
+    bool await(std::uint64_t number, std::chrono::milliseconds bound);
+    // Whether the reader is open and its statement prepared: a read asked
+    // for now is a round trip, not a connection's opening.
+    bool ready() const;
+    // The reads done since last taken, in the order done.
     std::vector<Read> take();
     // Whether a read asked for is not yet done and told (Arrived).
     bool busy() const;

@@ -8,11 +8,11 @@
 #include "platform/text/ascii_case.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +31,11 @@ constexpr std::size_t KeptPages = 32;
 
 // Keys read at open, a few screens' worth.
 constexpr long long FirstKeys = 4 * PageRows;
+
+// How long a row needed waits for the read ahead that has it before it is
+// read here instead: a read is a round trip or two, far less; only a reader
+// in trouble takes this long.
+constexpr std::chrono::milliseconds AwaitedRead{200};
 
 } // namespace
 
@@ -57,8 +62,9 @@ struct Snapshot::Pages {
     const void* apartFor = nullptr;
     std::unique_ptr<RowsByKeyApart> ahead; // rows read ahead apart, for the cursor aheadFor
     const void* aheadFor = nullptr;
-    std::uint64_t numbering = 0;       // changes whenever the rows are numbered, or their reads go stale, anew
-    std::unordered_set<RowId> asked;   // rows being read ahead apart
+    std::uint64_t numbering = 0; // changes whenever the rows are numbered, or their reads go stale, anew
+    std::unordered_map<RowId, std::uint64_t> asked; // rows being read ahead apart, by their read's number
+    bool aheadLate = false;            // a read waited for did not come in time: none is waited for until one comes
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
     RowEncoder encoder;
@@ -392,6 +398,7 @@ void Snapshot::detachCursor(const void* cursor)
         pages_->ahead.reset();
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
+        pages_->aheadLate = false;
     }
 }
 
@@ -460,7 +467,9 @@ bool Snapshot::unread(RowId row) const
 const std::uint8_t* Snapshot::pagedRowData(RowId row) const
 {
     if (unread(row)) {
-        fetchPage(positionOf(row));
+        awaitReadAhead(row);
+        if (unread(row))
+            fetchPage(positionOf(row));
         if (unread(row))
             return pages_->nullRow.data();
     }
@@ -533,6 +542,29 @@ void Snapshot::keepPage(FetchedPage page, const std::vector<std::size_t>& offset
     letGoOfOldPages();
 }
 
+bool Snapshot::readsAheadApart(const void* cursor) const
+{
+    // Where each fetch is a round trip (rows read by key in batches); on a
+    // file a page is a few lookups, cheaper than a reader's lock.
+    const Pages* p = pages_.get();
+    return p && p->core->isOpen() && p->batch > 1 && p->core->readersSeeAll() && p->core->readerOpener()
+        && (!p->ahead || p->aheadFor == cursor);
+}
+
+bool Snapshot::openReadAhead(const void* cursor, std::function<void()> arrived) const
+{
+    if (!readsAheadApart(cursor) || !arrived)
+        return false;
+    Pages& p = *pages_;
+    if (!p.ahead) {
+        p.ahead =
+            std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters, p.rowsByKeyShape(),
+                                             cellCount_, std::move(arrived), p.core->afterReadAhead());
+        p.aheadFor = cursor;
+    }
+    return true;
+}
+
 bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const
 {
     if (!pages_ || !pages_->core->isOpen())
@@ -542,11 +574,7 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
     // reading ahead never waits for the count.
     const int from = std::max(first, 0) / PageRows * PageRows;
     const int to = std::min(knownCount(), (std::max(last, 0) / PageRows + 1) * PageRows);
-    // Apart where each fetch is a round trip (rows read by key in batches);
-    // on a file a page is a few lookups, cheaper than a reader's lock.
-    const bool apart = p.batch > 1 && p.core->readersSeeAll() && p.core->readerOpener()
-        && (!p.ahead || p.aheadFor == cursor) && arrived;
-    if (!apart) {
+    if (!openReadAhead(cursor, std::move(arrived))) {
         for (int position = from; position < to && position <= last; ++position)
             if (unread(order_.at(position)))
                 fetchPage(position);
@@ -570,19 +598,32 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
             ask.rows.push_back(row);
             ask.keyAt.push_back(ask.keys.size());
             ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
-            p.asked.insert(row);
         }
         if (ask.rows.empty())
             continue;
-        if (!p.ahead) {
-            p.ahead = std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters,
-                                                       p.rowsByKeyShape(), cellCount_, std::move(arrived));
-            p.aheadFor = cursor;
-        }
-        p.ahead->ask(std::move(ask));
+        const std::vector<RowId> rows = ask.rows;
+        const std::uint64_t number = p.ahead->ask(std::move(ask));
+        for (const RowId row : rows)
+            p.asked.emplace(row, number);
         asked = true;
     }
     return asked;
+}
+
+void Snapshot::awaitReadAhead(RowId row) const
+{
+    Pages& p = *pages_;
+    const auto asked = p.asked.find(row);
+    // A reader still opening would keep the row longer than a read here.
+    if (asked == p.asked.end() || !p.ahead || !p.ahead->ready() || p.aheadLate || !p.core->readersSeeAll())
+        return;
+    const std::chrono::milliseconds bound =
+        p.core->afterReadAhead() ? std::chrono::milliseconds(std::chrono::hours(1)) : AwaitedRead;
+    if (!p.ahead->await(asked->second, bound)) {
+        p.aheadLate = true;
+        return;
+    }
+    takeReadAhead();
 }
 
 void Snapshot::takeReadAhead() const
@@ -591,6 +632,7 @@ void Snapshot::takeReadAhead() const
         return;
     Pages& p = *pages_;
     for (const RowsByKeyApart::Read& read : p.ahead->take()) {
+        p.aheadLate = false;
         if (read.ticket != p.numbering)
             continue;
         for (const RowId row : read.rows)

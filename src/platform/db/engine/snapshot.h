@@ -115,9 +115,16 @@ public:
     // for the cursor, where each fetch is a round trip, a reader sees what
     // this connection sees and no other cursor reads ahead so; else here, at
     // once. arrived is called on that thread once a read is done: the
-    // cursor's thread then calls takeReadAhead(). A row needed meanwhile is
+    // cursor's thread then calls takeReadAhead(). A row needed meanwhile
+    // waits for the read that has it (a while at most), taken in then; a row
+    // not asked for, or whose read failed, was dropped or came too late, is
     // read here as ever.
     bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const;
+    // Whether the cursor's reads ahead go apart (above).
+    bool readsAheadApart(const void* cursor) const;
+    // Makes the reader that reads ahead apart for the cursor, if they go so,
+    // before any read is asked for: it opens and prepares meanwhile.
+    bool openReadAhead(const void* cursor, std::function<void()> arrived) const;
     // Keeps the rows read ahead apart that are still unread here; rows read
     // before the list's rows were numbered anew, or while this connection
     // writes in a transaction, are left to be read when needed.
@@ -194,6 +201,9 @@ private:
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
+    // Waits, for a while, for the read ahead apart that has the row, and
+    // takes it in: a row asked for there is not read twice.
+    void awaitReadAhead(RowId row) const;
     // Makes the page's rows, at their offsets in its bytes, read, and keeps it.
     void keepPage(FetchedPage page, const std::vector<std::size_t>& offsets) const;
     // Encodes into the pages' encoder a row shown as deleted: Null but for its keys.
