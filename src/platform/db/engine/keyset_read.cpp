@@ -1,6 +1,7 @@
 #include "platform/db/engine/keyset_read.h"
 
 #include "platform/db/engine/field_values.h"
+#include "platform/db/engine/reading_apart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -261,6 +262,7 @@ KeysetApart::KeysetApart(ConnectionCore::ReaderOpener open, KeysetQuery query, A
     : run_(std::make_shared<Run>())
 {
     thread_ = std::thread([run = run_, open = std::move(open), query = std::move(query), arrived = std::move(arrived)] {
+        giveWayToTheInterface();
         run->read(open, query);
         run->ended = true;
         if (!run->cancelled && arrived)

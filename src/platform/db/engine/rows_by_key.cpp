@@ -1,6 +1,7 @@
 #include "platform/db/engine/rows_by_key.h"
 
 #include "platform/db/engine/field_values.h"
+#include "platform/db/engine/reading_apart.h"
 #include "platform/db/engine/key_index.h"
 #include "platform/db/engine/row_store.h"
 
@@ -173,8 +174,10 @@ RowsByKeyApart::RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sq
     run_->parameters = std::move(parameters);
     run_->shape = shape;
     run_->cellCount = cellCount;
-    thread_ =
-        std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] { run->serve(open, arrived); });
+    thread_ = std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] {
+        giveWayToTheInterface();
+        run->serve(open, arrived);
+    });
 }
 
 RowsByKeyApart::~RowsByKeyApart()
