@@ -1,8 +1,8 @@
 #include "platform/db/engine/rows_by_key.h"
 
 #include "platform/db/engine/field_values.h"
-#include "platform/db/engine/reading_apart.h"
 #include "platform/db/engine/key_index.h"
+#include "platform/db/engine/reading_apart.h"
 #include "platform/db/engine/row_store.h"
 
 #include <algorithm>
