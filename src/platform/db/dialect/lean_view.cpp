@@ -130,6 +130,30 @@ std::vector<const TableRef*> omittableJoins(const std::vector<JoinStep>& steps, 
     return omitted;
 }
 
+// Whether the view, its first table standing for the row an UPDATE of its
+// base table writes, still has that row's one view row, found by index: the
+// first table is the base table, named as the UPDATE names it, and each join
+// left in is a table's on its whole unique key (which keeps the rows).
+bool readsItsBaseRow(const SchemaObject& view, const std::vector<JoinStep>& steps,
+                     const std::vector<const TableRef*>& omitted, const SchemaCache& schema)
+{
+    const auto table = [&](const TableRef& ref) {
+        const SchemaObject* found = ref.kind == TableRef::Kind::Named ? schema.find(ref.name) : nullptr;
+        return found && !found->isView ? found : nullptr;
+    };
+    const TableRef& first = *steps.front().table;
+    const SchemaObject* base = table(first);
+    if (!view.writes || !base || !sameName(base->name, view.writes->baseTable)
+        || !(first.alias.empty() || first.alias == base->name))
+        return false;
+    const std::vector<bool>& keeps = view.rows.joinKeepsRows;
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        if (std::find(omitted.begin(), omitted.end(), steps[i].table) == omitted.end()
+            && !(table(*steps[i].table) && i < keeps.size() && keeps[i]))
+            return false;
+    return true;
+}
+
 // The column of a source, as a statement names it.
 std::unique_ptr<Expr> columnOf(const std::string& qualifier, const std::string& name)
 {
@@ -157,7 +181,8 @@ void Translator::readViewsLean(const Select& s, SelectOptions& options)
 // Empty when the view has no SELECT of its own that still translates to its
 // body, or leaving out no join would be right or worth it.
 std::optional<std::string> Translator::leanView(const SchemaObject& view, const Names& namesRead,
-                                                const std::vector<std::pair<std::string, std::string>>& extraColumns)
+                                                const std::vector<std::pair<std::string, std::string>>& extraColumns,
+                                                bool overItsBaseRow)
 {
     if (view.rows.source.empty())
         return std::nullopt;
@@ -165,7 +190,7 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
         Statement parsed = parseStatement(view.rows.source);
         Select* body = std::get_if<Select>(&parsed);
         if (!body || !body->from || body->top || !body->groupBy.empty() || body->having
-            || (body->where && hasSubquery(*body->where)))
+            || (body->where && (overItsBaseRow || hasSubquery(*body->where))))
             return std::nullopt;
         Scope scope;
         collectSources(*body->from, scope);
@@ -234,8 +259,16 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             joinSteps(*body->from, [&](const Expr& column) { return localSource(column, scope); });
         SelectOptions options;
         options.omittedTables = omittableJoins(steps, view.rows.joinKeepsRows, needed, need);
-        if (!known || (options.omittedTables.empty() && extraItems.empty()))
+        if (!known)
             return std::nullopt;
+        if (overItsBaseRow) {
+            if (!readsItsBaseRow(view, steps, options.omittedTables, schema_))
+                return std::nullopt;
+            options.rowOfOuterStatement = steps.front().table;
+            body->orderBy.clear();
+        } else if (options.omittedTables.empty() && extraItems.empty()) {
+            return std::nullopt;
+        }
 
         std::vector<SelectItem> items;
         for (std::size_t i = 0; i < kept.size(); ++i) {

@@ -32,6 +32,13 @@ void Translator::collectSources(const TableRef& ref, Scope& scope) const
     scope.sources.push_back(Source{ref.alias.empty() ? found.name : ref.alias, &found});
 }
 
+namespace {
+
+// What stands in the FROM clause for a table whose row the outer statement gives.
+constexpr std::string_view OuterRowStandIn = "wy_outer_row";
+
+} // namespace
+
 std::string Translator::fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options)
 {
     const std::vector<JoinStep> steps = joinSteps(from, [&](const Expr& column) { return localSource(column, scope); });
@@ -47,7 +54,9 @@ std::string Translator::fromClause(const TableRef& from, const Scope& scope, con
             case TableRef::JoinKind::Inner: sql += " INNER JOIN "; break;
             }
         }
-        if (step.table->kind == TableRef::Kind::Named) {
+        if (step.table == options.rowOfOuterStatement) {
+            sql += "(SELECT 1) AS " + quoteName(OuterRowStandIn);
+        } else if (step.table->kind == TableRef::Kind::Named) {
             const SchemaObject& found = object(step.table->name);
             const auto lean = std::find_if(options.leanViews.begin(), options.leanViews.end(),
                                            [&](const auto& view) { return view.first == step.table; });

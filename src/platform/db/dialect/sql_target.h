@@ -118,8 +118,10 @@ public:
     // Whether a savepoint outside a transaction begins one.
     virtual bool savepointBeginsTransaction() const = 0;
     // Whether an UPDATE through a view that shows each row of its base table
-    // once joins the view in (UPDATE … FROM) rather than reading each row's
-    // new values by its key in a subquery.
+    // once reads each row's new values from the view's joins over the row
+    // itself or, where those joins would not find their rows by index, joins
+    // the view in (UPDATE … FROM), rather than reading each row's new values
+    // from the view by its key in a subquery.
     virtual bool joinsViewToUpdateItsRows() const = 0;
     // The steps of a schema change, a savepoint first and its release last,
     // as the engine runs them as one.

@@ -28,6 +28,24 @@ namespace {
 // connection, never stored in the shared file.
 constexpr std::string_view ReportViewPrefix = "RP_";
 
+// The names the values an UPDATE assigns read, folded; nullopt where one
+// holds a subquery.
+std::optional<std::vector<std::string>> namesAssigned(const Update& s)
+{
+    std::vector<std::string> names;
+    bool subquery = false;
+    const std::function<void(const Expr&)> visit = [&](const Expr& e) {
+        subquery = subquery || e.select;
+        if (e.kind == ExprKind::Column)
+            names.push_back(foldName(e.text));
+        for (const ExprPtr& arg : e.args)
+            visit(*arg);
+    };
+    for (const Assignment& a : s.assignments)
+        visit(*a.value);
+    return subquery ? std::nullopt : std::optional(std::move(names));
+}
+
 // Adds a trailing hidden column carrying a key column of the row.
 void hideKeyColumn(std::vector<std::string>& hiddenItems, const std::string& qualifier, const std::string& column)
 {
@@ -416,7 +434,11 @@ std::string Translator::keyJoin(const SchemaObject& view, const SchemaObject& ba
 // view in for those too (SqlTarget::joinsViewToUpdateItsRows): each row chosen
 // meets its one view row, by a key that is never Null, so the rows written
 // and their values are the subquery's, and the rows are still chosen by the
-// table's own columns.
+// table's own columns. Where the view's joins find their rows by index, the
+// server reads each row's values from those joins alone over the row itself
+// (leanView's overItsBaseRow), in the subquery: joining the view in would
+// read the table a second time, every row version the transaction has
+// written to it included, and carry the joined rows along for the write.
 TranslatedStatement Translator::translateUpdate(const Update& s)
 {
     const SchemaObject& target = object(s.table);
@@ -444,7 +466,10 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
                return std::find(written.begin(), written.end(), &table.columns[key.second]) != written.end();
            });
     const bool joinedByKey = byKey && target_.joinsViewToUpdateItsRows();
-    const bool joined = target.isView && !direct && (!byKey || joinedByKey);
+    const std::optional<std::vector<std::string>> namesRead = joinedByKey ? namesAssigned(s) : std::nullopt;
+    const std::optional<std::string> overItsRow =
+        namesRead ? leanView(target, *namesRead, {}, true) : std::optional<std::string>();
+    const bool joined = target.isView && !direct && (!byKey || (joinedByKey && !overItsRow));
     Scope scope;
     scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});
     for (std::size_t i = 0; i < s.assignments.size(); ++i) {
@@ -454,10 +479,12 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, type));
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
-    if (byKey && !joinedByKey) {
+    if ((byKey && !joinedByKey) || overItsRow) {
         const bool several = columns.size() > 1;
+        const std::string viewRow = overItsRow ? "(" + *overItsRow + ") AS " + quoteName(target.name)
+                                               : quoteName(target.name) + " WHERE " + keyJoin(target, table);
         sql += (several ? "(" + commaList(columns) + ")" : columns.front()) + " = (SELECT " + commaList(values)
-            + " FROM " + quoteName(target.name) + " WHERE " + keyJoin(target, table) + ")";
+            + " FROM " + viewRow + ")";
     } else {
         for (std::size_t i = 0; i < columns.size(); ++i)
             sql += (i ? ", " : "") + columns[i] + " = " + values[i];

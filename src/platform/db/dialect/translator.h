@@ -60,6 +60,10 @@ struct SelectOptions {
     // written in their place), and tables of it left out.
     std::vector<std::pair<const TableRef*, std::string>> leanViews;
     std::vector<const TableRef*> omittedTables;
+    // A table of the FROM clause that is not read: one row stands in its
+    // place, and its columns, named as the table is, read the row of the
+    // statement the SELECT is a subquery of (an UPDATE of that table).
+    const TableRef* rowOfOuterStatement = nullptr;
     // Terms ORDER BY sorts by after the statement's own (the keys of a list read by page).
     std::vector<std::string> orderAfter;
     // Selects the hidden items and, named hiddenSortName(t), the value each
@@ -219,9 +223,15 @@ private:
     // through a lean SELECT of their own (lean_view.cpp).
     void readViewsLean(const Select& s, SelectOptions& options);
     // extraColumns (source and column as the view's FROM clause names them)
-    // are added to it, named hiddenOrderName(k).
+    // are added to it, named hiddenOrderName(k). With overItsBaseRow it is
+    // the view's row for the row of its base table that an UPDATE of that
+    // table writes: the base table is not read, its columns read the
+    // UPDATE's row (SelectOptions::rowOfOuterStatement); only where the base
+    // table comes first, the view has no condition and each join left in is
+    // a table's on its whole unique key, whose index finds its one row.
     std::optional<std::string> leanView(const SchemaObject& view, const std::vector<std::string>& namesRead,
-                                        const std::vector<std::pair<std::string, std::string>>& extraColumns = {});
+                                        const std::vector<std::pair<std::string, std::string>>& extraColumns = {},
+                                        bool overItsBaseRow = false);
 
     const SchemaCache& schema_;
     EngineConnection& engine_;

@@ -203,9 +203,10 @@ public:
                         : "DROP VIEW " + qualifiedName;
     }
     bool savepointBeginsTransaction() const override { return false; }
-    // The planner joins the view's rows to the table's in one pass (a hash
-    // join over the rows chosen), where a subquery runs the view's joins once
-    // a row.
+    // A subquery over the view by key looks the table's row up again for
+    // each row. Over the row itself, the view's joins find each joined row
+    // by its key's index; where they would not, the planner joins the view's
+    // rows to the table's in one pass (a hash join over the rows chosen).
     bool joinsViewToUpdateItsRows() const override { return true; }
     // A failure in the middle of a block leaves nothing half done.
     std::vector<std::string> asOneChange(std::vector<std::string> steps) const override

@@ -82,10 +82,12 @@ TEST(ViewUpdate, ReadingOnlyTheBaseTableWritesTheTableDirectly)
 }
 
 // An UPDATE that reads each row's values from the view by its key (SQLite:
-// a subquery a row; the server: the view joined in) leaves every fee row as
-// reading the same values through the view first says: the rows chosen take
-// them, a row without a householder or building included (as its view row
-// shows Nulls there), and the others keep theirs.
+// a subquery over the view a row; the server: the view's joins over the row
+// itself in a subquery, or where a join is not a table's on its key, the
+// view joined in) leaves every fee row as reading the same values through
+// the view first says: the rows chosen take them, a row without a
+// householder or building included (as its view row shows Nulls there), and
+// the others keep theirs.
 class ViewValuesByKey : public ::testing::TestWithParam<TestEngine> {};
 
 TEST_P(ViewValuesByKey, AreTheViewRowsValues)
@@ -94,13 +96,19 @@ TEST_P(ViewValuesByKey, AreTheViewRowsValues)
         const char* view;
         std::vector<std::pair<const char*, const char*>> assignments; // column, value
         const char* where;
+        const char* serverForm;
     };
+    const char* const overItsRow = " = (SELECT ";
     const Case cases[] = {
-        {"交费", {{"[02]", "建筑面积 * 2 + [01]"}}, "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)"},
+        {"交费", {{"[02]", "建筑面积 * 2 + [01]"}}, "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)", overItsRow},
         {"交费",
          {{"单价1", "原单价1"}, {"实收大写", "用户名称 & '/' & 区域名称"}, {"[03]", "IIF(ISNULL(原单价1), -1, [01])"}},
-         "期间=202405"},
-        {"交费_分摊费用", {{"[03]", "IIF(ISNULL(F1), 0, F1) + 1"}}, "缴纳否 Is Null OR 缴纳否=''"},
+         "期间=202405",
+         overItsRow},
+        {"交费_分摊费用",
+         {{"[03]", "IIF(ISNULL(F1), 0, F1) + 1"}},
+         "缴纳否 Is Null OR 缴纳否=''",
+         " FROM \"交费_分摊费用\" WHERE "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view + std::string(" ") + c.where);
@@ -126,9 +134,10 @@ TEST_P(ViewValuesByKey, AreTheViewRowsValues)
         ASSERT_FALSE(before.error.isError()) << before.error.description.toStdString();
         const Outcome written = db.run("UPDATE " + std::string(c.view) + " SET " + update + " WHERE " + c.where);
         ASSERT_FALSE(written.error.isError()) << written.error.description.toStdString();
-        const std::string form = GetParam() == TestEngine::Postgres ? " FROM \"" + std::string(c.view) + "\" WHERE "
-                                                                    : std::string(" = (SELECT ");
+        const std::string form = GetParam() == TestEngine::Postgres ? c.serverForm : " = (SELECT ";
         EXPECT_NE(written.translated.find(form), std::string::npos) << written.translated;
+        if (GetParam() == TestEngine::Postgres && form == overItsRow) // the table is not read a second time
+            EXPECT_EQ(written.translated.find("FROM \"IC交费\""), std::string::npos) << written.translated;
         EXPECT_EQ(before.rows, db.run("SELECT 期间, 用户编号, " + columns + order).rows);
         EXPECT_EQ(db.run("SELECT COUNT(*) FROM " + std::string(c.view) + " WHERE " + c.where).rows,
                   std::to_string(written.changes));
