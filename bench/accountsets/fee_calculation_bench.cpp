@@ -1,5 +1,5 @@
 // The whole period fee calculation (FeeCalculation: unit prices, every
-// calculated item through 交费_分摊费用, the totals, one transaction) against
+// calculated item through the fee view, the totals, one transaction) against
 // a hand-written baseline that performs the same updates directly on IC交费
 // with plain SQLite statements through the C API, in the same run, on copies
 // of one account set (generated, or made earlier with wy_make_large_set).
@@ -16,6 +16,12 @@
 // each run on a fresh copy of the set there reached over TCP: the layer
 // against the same updates by hand through libpq, the checksum over every
 // value as the server gives it.
+// What the program does that the hand side does not: it reads its fee items
+// and settings first; it compares householder codes without regard to letter
+// case, as Jet does; it writes fee rows without a householder too (the view's
+// LEFT JOIN), where the hand side joins the householder; and it checks each
+// amount against the money type's range, so that an overflow fails the
+// calculation instead of being stored.
 //   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
