@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command beside a throwaway PostgreSQL server of its own:
 #   scripts/pg_test_server.sh <command> [arguments...]
-# The server lives in a temporary folder, listens on a Unix socket there and on a free TCP port of 127.0.0.1, and is
-# stopped and deleted on every exit (success, failure, Ctrl+C). The command finds it through WY_TEST_PG, a libpq
-# connection string to the superuser's maintenance database over the socket, and WY_TEST_PG_TCP, the host and port
-# that reach it over TCP instead (appended to a connection string, they take the socket's place); the script returns
-# the command's exit status. The role wy_password logs in with the password wy-test-password only.
+# The server lives in a temporary folder (under TMPDIR, else /tmp), listens on a Unix socket there and on a free TCP
+# port of 127.0.0.1, and is stopped and deleted on every exit (success, failure, Ctrl+C). The command finds it through
+# WY_TEST_PG, a libpq connection string to the superuser's maintenance database over the socket, and WY_TEST_PG_TCP,
+# the host and port that reach it over TCP instead (appended to a connection string, they take the socket's place);
+# the script returns the command's exit status. The role wy_password logs in with the password wy-test-password only.
+# A benchmark may keep the disk's writeback out of its timings with TMPDIR=/dev/shm.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -26,7 +27,7 @@ if [ "$(id -u)" -eq 0 ]; then
   as_server=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
 fi
 
-folder=$(mktemp -d /tmp/wy_pg.XXXXXXXX)
+folder=$(mktemp -d "${TMPDIR:-/tmp}/wy_pg.XXXXXXXX")
 data="$folder/data"
 setup_log="$folder/initdb.log"
 log="$folder/server.log" # written by the server's user
