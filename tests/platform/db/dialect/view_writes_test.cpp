@@ -102,7 +102,9 @@ TEST_P(ViewValuesByKey, AreTheViewRowsValues)
     const Case cases[] = {
         {"交费", {{"[02]", "建筑面积 * 2 + [01]"}}, "期间=202405 AND (缴纳否<>'Y' or 缴纳否 Is Null)", overItsRow},
         {"交费",
-         {{"单价1", "原单价1"}, {"实收大写", "用户名称 & '/' & 区域名称"}, {"[03]", "IIF(ISNULL(原单价1), -1, [01])"}},
+         {{"单价1", "原单价1"},
+          {"实收大写", "用户名称 & '/' & 区域名称 & '/' & 楼座名称"},
+          {"[03]", "IIF(ISNULL(原单价1), -1, [01])"}},
          "期间=202405",
          overItsRow},
         {"交费_分摊费用",
@@ -115,10 +117,13 @@ TEST_P(ViewValuesByKey, AreTheViewRowsValues)
         DialectDb db(GetParam());
         ASSERT_EQ("", buildFixtureF(db));
         ASSERT_FALSE(db.run("Insert Into MM楼座 (区号, 楼号, 名称) Values ('02', '0202', '三号楼')").error.isError());
-        ASSERT_FALSE(db.run("Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, 建筑面积) "
-                            "Values ('0004', '赵四', '02', '0202', 80.5)")
-                         .error.isError());
-        for (const char* key : {"0004", "0009"}) // a householder of no fee type and apportioned row; none at all
+        for (const char* householder : {"'0004', '赵四', '02', '0202', 80.5", "'00A1', '钱五', '02', '0201', 60"})
+            ASSERT_FALSE(db.run("Insert Into MM用户 (用户编号, 用户名称, 区号, 楼号, 建筑面积) Values ("
+                                + std::string(householder) + ")")
+                             .error.isError());
+        // A householder of no fee type and apportioned row; one whose code the
+        // fee row writes in other letter case; none at all.
+        for (const char* key : {"0004", "00a1", "0009"})
             ASSERT_FALSE(db.run("Insert Into IC交费 (FPeriod, 用户编号, FFlag, [01]) Values (202405, '"
                                 + std::string(key) + "', '', 7)")
                              .error.isError());
