@@ -287,6 +287,18 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
     }
 }
 
+std::optional<std::string> Translator::viewOverItsBaseRow(const SchemaObject& view,
+                                                          const std::vector<Assignment>& assignments)
+{
+    Names names;
+    for (const Assignment& a : assignments) {
+        if (hasSubquery(*a.value))
+            return std::nullopt;
+        visitColumns(*a.value, [&](const Expr& column) { add(names, column.text); });
+    }
+    return leanView(view, names, {}, true);
+}
+
 // A list over a view that joins a table to the one before it on a column it
 // sorts by reads its keys sorted by the column of the first table instead,
 // which holds the same values in the same text order: SQLite reads that

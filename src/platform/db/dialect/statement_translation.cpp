@@ -28,24 +28,6 @@ namespace {
 // connection, never stored in the shared file.
 constexpr std::string_view ReportViewPrefix = "RP_";
 
-// The names the values an UPDATE assigns read, folded; nullopt where one
-// holds a subquery.
-std::optional<std::vector<std::string>> namesAssigned(const Update& s)
-{
-    std::vector<std::string> names;
-    bool subquery = false;
-    const std::function<void(const Expr&)> visit = [&](const Expr& e) {
-        subquery = subquery || e.select;
-        if (e.kind == ExprKind::Column)
-            names.push_back(foldName(e.text));
-        for (const ExprPtr& arg : e.args)
-            visit(*arg);
-    };
-    for (const Assignment& a : s.assignments)
-        visit(*a.value);
-    return subquery ? std::nullopt : std::optional(std::move(names));
-}
-
 // Adds a trailing hidden column carrying a key column of the row.
 void hideKeyColumn(std::vector<std::string>& hiddenItems, const std::string& qualifier, const std::string& column)
 {
@@ -466,9 +448,8 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
                return std::find(written.begin(), written.end(), &table.columns[key.second]) != written.end();
            });
     const bool joinedByKey = byKey && target_.joinsViewToUpdateItsRows();
-    const std::optional<std::vector<std::string>> namesRead = joinedByKey ? namesAssigned(s) : std::nullopt;
     const std::optional<std::string> overItsRow =
-        namesRead ? leanView(target, *namesRead, {}, true) : std::optional<std::string>();
+        joinedByKey ? viewOverItsBaseRow(target, s.assignments) : std::optional<std::string>();
     const bool joined = target.isView && !direct && (!byKey || (joinedByKey && !overItsRow));
     Scope scope;
     scope.sources.push_back(Source{target.name, &target, direct ? &table : nullptr});

@@ -232,6 +232,9 @@ private:
     std::optional<std::string> leanView(const SchemaObject& view, const std::vector<std::string>& namesRead,
                                         const std::vector<std::pair<std::string, std::string>>& extraColumns = {},
                                         bool overItsBaseRow = false);
+    // leanView over its base row, with the columns the assigned values read;
+    // none where a value holds a subquery.
+    std::optional<std::string> viewOverItsBaseRow(const SchemaObject& view, const std::vector<Assignment>& assignments);
 
     const SchemaCache& schema_;
     EngineConnection& engine_;
