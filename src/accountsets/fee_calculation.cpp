@@ -247,18 +247,39 @@ QString FeeCalculation::run(const FeeCalculationSettings& settings)
 {
     if (!settings.started)
         return notStartedMessage();
+    setState(u"BEGIN");
+    // The calculation ends at its first failing statement, which spares a
+    // server a savepoint a statement. Only then, when a householder's row
+    // may be at fault, is it tried again with each statement able to fail
+    // alone, to name him, and rolled back.
+    rowsMayBeAtFault_ = false;
+    const QString failed = calculateInTransaction(settings, Attempt::EndAtFailure);
+    if (failed.isEmpty()) {
+        setState(u"COMMIT");
+        return {};
+    }
+    setState(u"ROLL");
+    if (!rowsMayBeAtFault_)
+        return failed;
+    namedHouseholder_.clear();
+    const QString retried = calculateInTransaction(settings, Attempt::NameHouseholder);
+    return namedHouseholder_.isEmpty() ? failed : retried;
+}
+
+QString FeeCalculation::calculateInTransaction(const FeeCalculationSettings& settings, Attempt attempt)
+{
     db::WriteSteps steps(connection_, u"开始费用计算事务失败！"_s, session::shownPeriodGuard(settings.currentPeriod));
     if (steps.failed())
         return steps.failure();
-    setState(u"BEGIN");
+    namesHouseholder_ = attempt == Attempt::NameHouseholder;
+    if (!namesHouseholder_)
+        connection_.letFailureEndTransaction();
     // calculateRows() names its failing step itself.
     steps.perform(QString(), [&] { return calculateRows(settings, QString()); });
-    if (const QString failed = steps.finish(TotalsStep); !failed.isEmpty()) {
-        setState(u"ROLL");
-        return failed;
-    }
-    setState(u"COMMIT");
-    return {};
+    namesHouseholder_ = true;
+    if (attempt == Attempt::NameHouseholder)
+        return steps.failure(); // the runner, never finished, rolls the retry back
+    return steps.finish(TotalsStep);
 }
 
 QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, const QString& condition)
@@ -331,8 +352,11 @@ QString FeeCalculation::executeOverRows(const QString& step, const QString& sql,
         return {};
     // One householder's values can stop everyone's calculation: he is named.
     // A lock met is nobody's row.
+    const bool rowsMayBeAtFault = error.category != db::ErrorCategory::Locked;
+    rowsMayBeAtFault_ = rowsMayBeAtFault;
     const QString householder =
-        error.category == db::ErrorCategory::Locked ? QString() : failingHouseholder(connection_, sql, rows);
+        rowsMayBeAtFault && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
+    namedHouseholder_ = householder;
     return failure(
         step, householder.isEmpty() ? error.description : u"用户："_s + householder + u"\r\n"_s + error.description);
 }

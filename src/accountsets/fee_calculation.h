@@ -74,6 +74,12 @@ public:
     QString calculateRows(const FeeCalculationSettings& settings, const QString& condition);
 
 private:
+    enum class Attempt {
+        EndAtFailure,   // committed; its first failing statement ends it
+        NameHouseholder // after a failure: the same again to name whose row fails it, rolled back
+    };
+    // One calculation in a write transaction of its own; empty when committed.
+    QString calculateInTransaction(const FeeCalculationSettings& settings, Attempt attempt);
     // The names by which an expression reads the apportioned values of its
     // building: the view's own names and the apportioned item codes;
     // nullopt when they cannot be read.
@@ -85,6 +91,9 @@ private:
 
     db::Connection& connection_;
     QString* transState_;
+    bool namesHouseholder_ = true;
+    bool rowsMayBeAtFault_ = false; // the last failing statement failed on something other than a lock
+    QString namedHouseholder_;      // whose row the last failing statement failed on alone
 };
 
 // Runs the calculation on the open account set with its own settings row.

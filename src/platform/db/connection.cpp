@@ -216,6 +216,12 @@ bool Connection::inTransaction() const
     return isOpen() && core_->engine().inTransaction();
 }
 
+void Connection::letFailureEndTransaction()
+{
+    if (inTransaction())
+        core_->engine().letFailureEndTransaction();
+}
+
 void Connection::setInterruptCheck(std::function<bool()> check)
 {
     interruptCheck_ = std::move(check);

@@ -104,6 +104,11 @@ public:
     // Succeeds quietly when SQLite has already rolled the transaction back.
     DbError rollbackTrans();
     bool inTransaction() const;
+    // For a write that ends at its first failing statement: until the open
+    // transaction ends, such a statement may leave it good for nothing but
+    // rollbackTrans(), and in exchange a server runs the statements without
+    // a savepoint each. SQLite's statements fail alone for free.
+    void letFailureEndTransaction();
 
     void setBusyTimeout(int milliseconds);
 

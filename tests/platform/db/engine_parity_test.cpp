@@ -200,6 +200,42 @@ TEST_P(EngineParity, AFailedStatementLeavesTheTransactionAndItsWrites)
     EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM t"_s), "2");
 }
 
+// A write that ends at its first failure lets a server run its statements
+// without a savepoint each: it writes all or nothing, its errors keep their
+// categories, and the next transaction's statements fail alone again.
+TEST_P(EngineParity, ATransactionLetEndAtAFailureWritesAllOrNothing)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    PreparedStatement insert;
+    ASSERT_OK(conn.prepare(u"INSERT INTO t VALUES (?, ?)"_s, insert));
+    std::vector<long long> changes;
+    for (const int last : {2, 4}) {
+        ASSERT_OK(conn.beginTrans());
+        conn.letFailureEndTransaction();
+        ASSERT_OK(insert.executeEach({{text::Value(last - 1), text::Value(10)}, {text::Value(last), text::Value(20)}},
+                                     changes));
+        EXPECT_EQ(changes, (std::vector<long long>{1, 1}));
+        ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1"_s));
+        if (last == 4) {
+            EXPECT_EQ(insert.executeEach({{text::Value(5), text::Value(50)}, {text::Value(1), text::Value(60)}},
+                                         changes)
+                          .category,
+                      ErrorCategory::KeyViolation);
+            EXPECT_TRUE(conn.inTransaction());
+            ASSERT_OK(conn.rollbackTrans());
+        } else {
+            ASSERT_OK(conn.commitTrans());
+        }
+    }
+    EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|11;2|21");
+
+    ASSERT_OK(conn.beginTrans());
+    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)"_s).category, ErrorCategory::KeyViolation);
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (3, 30)"_s));
+    ASSERT_OK(conn.commitTrans());
+    EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM t"_s), "3");
+}
+
 TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY)");

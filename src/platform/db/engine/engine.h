@@ -150,6 +150,10 @@ public:
     virtual DbError commit() = 0;
     virtual DbError rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Until the open transaction ends, a failing statement may leave it good
+    // for nothing but a rollback; an engine whose statements cannot fail
+    // alone without a savepoint each then runs them without one.
+    virtual void letFailureEndTransaction() {}
     // Whether this connection has written in its open transaction.
     virtual bool writing() const = 0;
 

@@ -153,8 +153,9 @@ public:
 
     bool onlyReads() const override { return kind_.onlyReads; }
 
-    // Inside a transaction, every run pipelined under one savepoint: a write
-    // over many rows costs a round trip a batch, not one a row.
+    // Inside a transaction, every run pipelined, under one savepoint unless
+    // the transaction lets a failure end it: a write over many rows costs a
+    // round trip a batch, not one a row.
     std::optional<DbError> runEach(std::size_t count, const std::function<DbError(std::size_t)>& bind,
                                    std::vector<long long>& changes) override
     {
@@ -176,18 +177,21 @@ public:
             }
             return true;
         };
-        const std::vector<PgResult> results = session_->sendEachInSavepoint(sendAll, int(count), standing);
+        const bool guarded = session_->guardsEachStatement();
+        const std::vector<PgResult> results = guarded ? session_->sendEachInSavepoint(sendAll, int(count), standing)
+                                                      : session_->sendPipelined(sendAll, int(count));
+        const std::size_t firstRun = guarded ? 1 : 0; // after the savepoint's result
         const auto failed = std::find_if(results.begin(), results.end(),
                                          [](const PgResult& result) { return !succeeded(result.get()); });
-        if (bindFailure.isError() || failed != results.end() || results.size() != count + 2) {
+        if (bindFailure.isError() || failed != results.end() || results.size() != count + 2 * firstRun) {
             const DbError error = bindFailure.isError() || failed == results.end()
                 ? bindFailure
                 : errorFromPostgres(failed->get(), session_->connection(), lockMet());
             session_->undoSavepoint(standing);
             return error.isError() ? error : DbError::make(ErrorCategory::Other, u"The statements were not run."_s);
         }
-        for (std::size_t run = 1; run <= count; ++run)
-            changes.push_back(std::atoll(PQcmdTuples(results[run].get())));
+        for (std::size_t run = 0; run < count; ++run)
+            changes.push_back(std::atoll(PQcmdTuples(results[firstRun + run].get())));
         session_->changes = changes.empty() ? 0 : changes.back();
         return DbError();
     }
@@ -213,7 +217,8 @@ private:
 
     // Inside a transaction under a savepoint of its own: a statement the
     // server refuses to prepare would abort the whole transaction, where
-    // SQLite fails that statement alone. The savepoint, the prepare, its
+    // SQLite fails that statement alone (unless the transaction lets a
+    // failure end it). The savepoint, the prepare, its
     // description and the release go to the server in one round trip.
     DbError prepareOnServer()
     {
@@ -222,7 +227,7 @@ private:
         preparedIn_ = session_->generation();
         name_ = "wy_" + std::to_string(session_->nextStatement++);
         PGconn* connection = session_->connection();
-        const bool guarded = session_->inTransaction();
+        const bool guarded = session_->guardsEachStatement();
         const auto sendAll = [&] {
             return (!guarded || sendCommand(connection, "SAVEPOINT wy_prepare"))
                 && PQsendPrepare(connection, name_.c_str(), sql_.c_str(), 0, nullptr)
@@ -297,7 +302,8 @@ private:
 
     // Runs the statement as SQLite would: a write outside a transaction
     // takes the write lock for itself, and a failure inside one undoes this
-    // statement only, leaving the transaction open.
+    // statement only, leaving the transaction open (unless the transaction
+    // lets a failure end it).
     bool execute()
     {
         executed_ = true;
@@ -326,7 +332,7 @@ private:
             return !failure_.isError();
         }
         const bool ownWrite = !onlyReads() && !isTransactionWord(kind_.firstWord) && !session_->inTransaction();
-        const bool guarded = session_->inTransaction() && !isTransactionWord(kind_.firstWord);
+        const bool guarded = session_->guardsEachStatement() && !isTransactionWord(kind_.firstWord);
         if (ownWrite) {
             if (failure_ = session_->beginWrite(); failure_.isError())
                 return false;
@@ -549,6 +555,7 @@ public:
     DbError commit() override { return session_->endTransaction(true); }
     DbError rollback() override { return session_->endTransaction(false); }
     bool inTransaction() const override { return session_->inTransaction(); }
+    void letFailureEndTransaction() override { session_->letFailureEndTransaction(); }
     bool writing() const override { return session_->writing(); }
     int schemaVersion() override { return session_->schemaVersion(); }
     void setInterruptCheck(std::function<bool()> check) override { session_->setInterruptCheck(std::move(check)); }

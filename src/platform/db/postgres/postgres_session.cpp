@@ -83,6 +83,7 @@ void PostgresSession::noteWhetherLost()
         return;
     lost_ = true;
     writing_ = false;
+    failureEndsTransaction_ = false;
     rolledBack();
     schemaChangedInTransaction_ = false;
 }
@@ -281,6 +282,7 @@ bool PostgresSession::inTransaction() const
 
 DbError PostgresSession::beginWrite()
 {
+    failureEndsTransaction_ = false;
     if (DbError error = run("BEGIN"); error.isError())
         return error;
     // With no wait at all the lock is only tried: lock_timeout 0 would wait forever.
@@ -303,6 +305,7 @@ DbError PostgresSession::beginWrite()
 DbError PostgresSession::endTransaction(bool commit)
 {
     writing_ = false;
+    failureEndsTransaction_ = false;
     if (!commit)
         rolledBack();
     schemaChangedInTransaction_ = false;

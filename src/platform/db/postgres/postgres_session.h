@@ -89,6 +89,12 @@ public:
     PgResult query(const std::string& sql);
 
     bool inTransaction() const;
+    // Inside a transaction that keeps standing after a failing statement,
+    // as SQLite's do: each statement goes under a savepoint of its own.
+    bool guardsEachStatement() const { return inTransaction() && !failureEndsTransaction_; }
+    // Until the transaction ends a failing statement aborts it, and the
+    // statements go without a savepoint each.
+    void letFailureEndTransaction() { failureEndsTransaction_ = true; }
     // BEGIN and the database's write lock, waited for up to the busy timeout.
     DbError beginWrite();
     DbError endTransaction(bool commit);
@@ -132,6 +138,7 @@ private:
     std::function<bool()> interruptCheck_;
     int busyTimeoutMs_ = 0;
     bool writing_ = false;
+    bool failureEndsTransaction_ = false;
     int schemaVersion_ = 0;
     bool schemaChangedInTransaction_ = false;
     QDate programDate_; // as wy.today holds it; invalid when unknown
