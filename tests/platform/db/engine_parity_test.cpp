@@ -217,10 +217,9 @@ TEST_P(EngineParity, ATransactionLetEndAtAFailureWritesAllOrNothing)
         EXPECT_EQ(changes, (std::vector<long long>{1, 1}));
         ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1"_s));
         if (last == 4) {
-            EXPECT_EQ(insert.executeEach({{text::Value(5), text::Value(50)}, {text::Value(1), text::Value(60)}},
-                                         changes)
-                          .category,
-                      ErrorCategory::KeyViolation);
+            const DbError failed =
+                insert.executeEach({{text::Value(5), text::Value(50)}, {text::Value(1), text::Value(60)}}, changes);
+            EXPECT_EQ(failed.category, ErrorCategory::KeyViolation);
             EXPECT_TRUE(conn.inTransaction());
             ASSERT_OK(conn.rollbackTrans());
         } else {
