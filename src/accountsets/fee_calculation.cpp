@@ -352,10 +352,9 @@ QString FeeCalculation::executeOverRows(const QString& step, const QString& sql,
         return {};
     // One householder's values can stop everyone's calculation: he is named.
     // A lock met is nobody's row.
-    const bool rowsMayBeAtFault = error.category != db::ErrorCategory::Locked;
-    rowsMayBeAtFault_ = rowsMayBeAtFault;
+    rowsMayBeAtFault_ = error.category != db::ErrorCategory::Locked;
     const QString householder =
-        rowsMayBeAtFault && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
+        rowsMayBeAtFault_ && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
     namedHouseholder_ = householder;
     return failure(
         step, householder.isEmpty() ? error.description : u"用户："_s + householder + u"\r\n"_s + error.description);
