@@ -15,10 +15,12 @@
 #include "platform/db/database_copy.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
+#include "server_account_set.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/qstring_printer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <functional>
@@ -80,6 +82,17 @@ protected:
         db::Connection connection;
         EXPECT_FALSE(set.open(connection).isError());
         return stateOn(connection);
+    }
+    // Every row of the set: the file's bytes, or each table's digest on the server.
+    QString everyRow() const
+    {
+        if (!onServer())
+            return QString::fromLatin1(
+                QCryptographicHash::hash(testing::bytesOf(path(u"wy.ZQ"_s)), QCryptographicHash::Sha256).toHex());
+        QString rows;
+        for (const auto& [table, digest] : test::tableDigests(set.server()))
+            rows += table + u' ' + digest + u'\n';
+        return rows;
     }
     // Of a set a restore kept: a file, or a database of the server.
     QString stateOf(const QString& copy) const
@@ -301,6 +314,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
     };
     ASSERT_NO_FATAL_FAILURE(change());
     const QString before = state();
+    const QString rows = everyRow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(c.prepare());
@@ -317,6 +331,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());
         EXPECT_EQ(state(), before);
+        EXPECT_EQ(everyRow(), rows);
         EXPECT_EQ(besideTheSet(), QStringList());
     }
 }
