@@ -1,7 +1,6 @@
 #include "accountsets/account_set_copy.h"
 
-#include "accountsets/account_set_check.h"
-#include "accountsets/backup_rows.h"
+#include "accountsets/backup_content.h"
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
 #include "platform/db/database_copy.h"
@@ -77,6 +76,7 @@ QString backup::backUpTo(const QString& backupFile, const std::function<db::DbEr
     // Written and sealed beside its place, and only then put there: a backup
     // broken off leaves an earlier one as it was.
     const QString writing = backupFile + u".writing"_s;
+    QFile::remove(writing); // what a backup killed midway left
     QString failure;
     if (const db::DbError error = copy(writing); error.isError())
         failure = error.description;
@@ -123,7 +123,7 @@ QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
         return failWith(u"指定备份数据库文件不存在！"_s, title);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
-    return backUpTo(backupFile, [&](const QString& into) { return store->backUpTo(into); });
+    return backUpTo(backupFile, [&](const QString& into) { return store->copyTo(into); });
 }
 
 QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, RestoreNotes* notes)
@@ -144,34 +144,13 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
     const QString named = u"文件“"_s + shown(backupFile) + u"”"_s;
     if (!QFileInfo(backupFile).isFile())
         return failWith(failed + named + u"不存在。"_s, title);
-    // The backup's content is read once, into a file of the restore's own, its seal checked over the bytes read.
     const QTemporaryDir work;
     if (!work.isValid())
         return failWith(failed + work.errorString(), title);
-    const QString content = work.filePath(u"backup.ZQ"_s);
     const QString rebuilt = work.filePath(u"rebuilt.ZQ"_s);
-    const UnsealedBackup unsealed = unsealBackup(backupFile, content);
-    if (!unsealed.reason.isEmpty())
-        return failWith(failed + unsealed.reason, title);
-    // A backup is of a set, which is written: a Jet file's content is older books, no backup.
-    const std::unique_ptr<db::DatabaseStore> backedUp = db::databaseStoreAt(content);
-    if (!backedUp->writable() || !backedUp->holdsDatabase())
-        return failWith(failed + named + u"不是数据库文件。"_s, title);
-    if (const db::DbError error = backedUp->checkIntegrity(); error.isError())
-        return failWith(failed + named + u"已损坏："_s + error.description, title);
-    // Only a sound account set may replace the account set: the backup's values as they stand (its views only
-    // read), and the set built from them.
-    const auto refusal = [&](const QString& set) {
-        const AccountSetCheck check = checkAccountSetFile(set, named);
-        return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
-    };
-    QString failure = refusal(content);
-    if (failure.isEmpty())
-        failure = rebuildFileSet(content, rebuilt, named);
-    if (failure.isEmpty())
-        failure = refusal(rebuilt);
-    if (!failure.isEmpty())
-        return failWith(failed + failure, title);
+    const RebuiltBackup restored = rebuildBackup(backupFile, rebuilt);
+    if (!restored.failure.isEmpty())
+        return failWith(failed + restored.failure, title);
 
     QString kept;
     if (QFileInfo::exists(target)) {
@@ -188,7 +167,7 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
         return failWith(failed + reason, title);
     }
     if (notes)
-        *notes = {kept, unsealed.state == UnsealedBackup::State::Verified};
+        *notes = {kept, restored.verified};
     return backupFile;
 }
 

@@ -1,5 +1,7 @@
 #include "accountsets/backup_seal.h"
 
+#include "platform/db/database_copy.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,15 +16,8 @@ constexpr qint64 DigestSize = 32;
 constexpr qint64 SealSize = DigestSize + 16;
 constexpr qint64 ChunkSize = 1 << 20;
 
-// A mark with a byte or a few changed is still a seal, a damaged one: an
-// unsealed backup ending in twelve of its sixteen bytes is past belief.
-bool looksSealed(const QByteArray& mark)
-{
-    int same = 0;
-    for (int i = 0; i < SealMark.size() && i < mark.size(); ++i)
-        same += mark[i] == SealMark[i] ? 1 : 0;
-    return same >= 12;
-}
+// "WYBK": the header's mark of a backup of this program; a set in use carries none.
+constexpr std::uint32_t BackupId = 0x5759424B;
 
 QString named(const QString& path)
 {
@@ -41,6 +36,8 @@ QByteArray digestOf(QCryptographicHash& content, const QByteArray& mark)
 
 QString sealBackup(const QString& path)
 {
+    if (const db::DbError error = db::markApplicationId(path, BackupId); error.isError())
+        return named(path) + u"无法写入："_s + error.description;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return named(path) + u"无法写入："_s + file.errorString();
@@ -67,7 +64,7 @@ UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPat
         stored = backup.read(DigestSize);
         mark = backup.read(SealMark.size());
     }
-    const bool sealed = looksSealed(mark);
+    const bool sealed = mark == SealMark;
     const qint64 contentSize = sealed ? size - SealSize : size;
     QFile content(contentPath);
     if (!backup.seek(0) || !content.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -84,8 +81,12 @@ UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPat
     }
     if (!content.flush())
         return {State::Unreadable, named(contentPath) + u"无法写入："_s + content.errorString()};
-    if (!sealed)
+    if (!sealed) {
+        if (db::applicationIdOf(contentPath) == BackupId)
+            return {State::Damaged,
+                    named(backupPath) + u"已损坏：它由本版本备份，但末尾的校验值已缺失或不完整（文件可能被截短）。"_s};
         return {State::Unsealed, {}};
+    }
     if (digestOf(hash, mark) != stored)
         return {State::Damaged, named(backupPath) + u"已损坏：其内容与备份时写下的校验值（SHA-256）不符。"_s};
     return {State::Verified, {}};

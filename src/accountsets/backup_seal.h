@@ -2,10 +2,12 @@
 // Every backup the program writes carries the SHA-256 of its every byte at
 // its end, so that a restore can tell a backup exactly as written from one
 // changed anywhere (a damaged disk, a cut copy, a byte edited by hand): the
-// backup's own content (an SQLite file or a pg_dump archive, which read past
-// the seal) followed by the digest of the content and the seal's mark, and
-// the mark itself. A backup of an earlier version has no seal; it restores
-// as before, unverified.
+// backup's own content (an account-set file, which SQLite reads past the
+// seal) followed by the digest of the content and the seal's mark, and the
+// mark itself. The content is marked as a backup of this program in its
+// header (SQLite's application id), which no cut at the end removes: a
+// marked backup without its whole seal is damaged. A backup of an earlier
+// version has neither; it restores as before, unverified.
 #include <QString>
 
 namespace wy::accountsets {

@@ -89,7 +89,7 @@ const ModeLayout& layoutOf(const QString& mode)
 }
 
 // The help of the backup and restore pages for a set on a server: the
-// workstation writes and reads the archive, the server keeps the set.
+// workstation writes and reads the backup file, the server keeps the set.
 QString serverHelp(const QString& mode)
 {
     if (mode == BackupMode)

@@ -1,5 +1,6 @@
 #include "accountsets/backup_steps.h"
 #include "accountsets/server_set_store.h"
+#include "accountsets/set_copy.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
@@ -9,10 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
 
+// A backup of a set on a server is a set file, as a file set's backup is,
+// written by the program's own copy of one moment of the set.
 QString ServerSetStore::backup(const QString& backupFile)
 {
-    const std::unique_ptr<db::DatabaseStore> store = databaseStore();
-    return backup::backUpTo(backupFile, [&](const QString& into) { return store->backUpTo(into); });
+    return backup::backUpTo(backupFile, [&](const QString& into) {
+        const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::file(into));
+        return copied.copied()
+            ? db::DbError{}
+            : db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
+    });
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
-// An account set that is a database on a PostgreSQL server: backups are
-// pg_dump archives, a restore goes through a new database that takes the
-// set's place only once it proves a whole account set, the year-end copy is
-// a new database named after the set and the year.
+// An account set that is a database on a PostgreSQL server: a backup is a
+// set file written by the program's own copy (set_copy.h), as a file set's
+// backup is; a restore copies the backup's set, rebuilt by the program, into
+// a new database that takes the set's place; the year-end copy is a new
+// database named after the set and the year.
 #include "accountsets/set_store.h"
 #include "platform/db/database_store.h"
 
@@ -34,12 +35,13 @@ struct ServerRestore {
     bool verified = false; // the backup's seal was checked (false for an earlier version's backup)
 };
 
-// Replaces the set on the server by the rows of the backup's archive in a set
-// the program builds (backup_rows.h), as of moment: refused while another
-// connection is on the set, for a backup whose seal fails, for an archive
-// that is not a whole account set or carries an object the program does not
-// make, with nothing changed. Its work point (services/work_points.h)
-// "restore built" lies between the set built and the archive's rows read.
+// Replaces the set on the server by the backup's set rebuilt by the program
+// (backup_content.h), copied into a new database, as of moment: refused
+// while another connection is on the set, for a backup whose seal fails, for
+// one that is not a whole account set or carries an object the program does
+// not make, with nothing changed. Its work point (services/work_points.h)
+// "restore copied" lies between the rows copied into the new database and
+// its taking the set's place.
 ServerRestore restoreServerSet(const QString& server, const QString& backupPath, const QDateTime& moment);
 
 } // namespace wy::accountsets

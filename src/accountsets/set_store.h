@@ -1,9 +1,10 @@
 #pragma once
 // Where an account set lives and how whole copies of it are made there: a
-// file, copied beside itself, or a database on a server, written to the
-// archives of the server's own tools and copied into databases of their own.
-// The database tool's backup and restore and the year-end copy of the
-// closing ask the set's store, never which engine holds the set.
+// file, copied beside itself, or a database on a server, copied into
+// databases of their own. A backup of either is a set file (backup_seal.h),
+// which a restore of either takes (backup_content.h). The database tool's
+// backup and restore and the year-end copy of the closing ask the set's
+// store, never which engine holds the set.
 #include "accountsets/account_set_copy.h"
 #include "accountsets/period_calendar.h"
 

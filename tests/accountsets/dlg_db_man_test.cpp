@@ -1,6 +1,7 @@
 #include "accountsets/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
+#include "forged_backup.h"
 #include "platform/db/server_databases.h"
 #include "services/text_helpers.h"
 #include "session/session.h"
@@ -258,7 +259,7 @@ TEST_F(DbToolWindow, ABackupNamedWithoutAFolderIsReportedWithItsWholePath)
 
 // 备份 and 恢复 work on the set the workstation's settings open, a file or a
 // database on a server, through the window; each page's help says where the
-// backup file is written and read.
+// backup file is written and read; a forged backup restores nothing.
 class DbToolOnEngines : public DbToolWindow, public ::testing::WithParamInterface<db::test::TestEngine> {
 protected:
     bool onServer() const { return GetParam() == db::test::TestEngine::Postgres; }
@@ -314,6 +315,18 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
         ASSERT_FALSE(connection.execute(u"DELETE FROM MM区域"_s).isError());
     }
     ASSERT_EQ(areas(), u"0"_s);
+    // A backup given code of its own and sealed again restores nothing of it, nor anything else.
+    const QString forged = path(u"forged.bk"_s);
+    ASSERT_TRUE(QFile::copy(backup, forged));
+    ASSERT_TRUE(testing::forgeBackup(forged,
+                                     {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN DELETE FROM MM用户; END"_s,
+                                      u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '09', '伪造')"_s}));
+    if (!onServer())
+        dialogs.answerMessage(ui::vbYes);
+    const QString refused = start(u"恢复"_s, forged);
+    EXPECT_TRUE(refused.startsWith(u"恢复数据库失败！"_s) && refused.contains(u"触发器“清空”"_s))
+        << refused.toStdString();
+    EXPECT_EQ(areas(), u"0"_s);
     if (!onServer())
         dialogs.answerMessage(ui::vbYes); // the file is replaced once the operator says so
     const QString restored = start(u"恢复"_s, backup);

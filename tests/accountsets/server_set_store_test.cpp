@@ -1,26 +1,32 @@
-// An account set on a server: its backup is a pg_dump archive that
-// pg_restore lists; a restore refused while another restores the set, or of
-// an archive damaged inside, changes nothing, and so does one killed midway
-// once the next restore has run; the year-end copy is a new database that
-// never replaces one. (Backup and restore on either engine: set_backup_test.cpp.)
+// An account set on a server: a restore refused while another restores the
+// set, or of a backup damaged inside, changes nothing, and so does one killed
+// midway once the next restore has run; an earlier version's archive of the
+// server's dump tool is refused before anything of it reaches the server; a
+// restore reaches every database it works in with the password the session
+// was given; the year-end copy is a new database that never replaces one.
+// (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
 #include "file_bytes.h"
+#include "forged_backup.h"
 #include "platform/db/connection.h"
+#include "platform/db/own_server.h"
 #include "platform/db/server_databases.h"
 #include "server_account_set.h"
 #include "support/first_value.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
-#include "support/wait_until.h"
+#include "support/scoped_environment.h"
 #include "support/work_point_stop.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/wait.h>
@@ -131,30 +137,10 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
     EXPECT_EQ(tableDigests(server()), before);
 }
 
-// Whether a process of the server's tool named runs with an argument naming the database.
-bool toolRunsOn(const QString& tool, const QString& database)
-{
-    for (const QString& process : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        QFile file(u"/proc/"_s + process + u"/cmdline"_s);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (arguments.isEmpty() || !arguments.front().endsWith("/" + tool.toUtf8()))
-            continue;
-        for (const QByteArray& argument : arguments)
-            if (argument.contains(database.toUtf8()))
-                return true;
-    }
-    return false;
-}
-
-// A restore whose program is killed while pg_restore fills the new database
-// leaves that database behind and the set as it was, and no pg_restore
-// running on; the next restore removes it first, and its own work takes the
-// names a first restore takes. The restore stops at its point before the
-// rows, the test locks a table of the new database and lets it go on:
-// pg_restore waits for the lock, and the server tells when it does, so the
-// kill comes while it is at work.
+// A restore whose program is killed once the backup's rows are in its new
+// database, before that database takes the set's place, leaves it behind and
+// the set as it was; the next restore removes it first, and its own work
+// takes the names a first restore takes.
 TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
 {
     ServerSetStore store(server());
@@ -168,33 +154,17 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        stop.stopAt("restore built");
+        stop.stopAt("restore copied");
         _exit(restoreServerSet(server(), archive, Moment).error.isEmpty() ? 0 : 1);
     }
-    const bool built = stop.waitForPoint();
-    db::Connection locker(db::nativeSqlite());
-    const bool locked = built && !locker.openServer(connectionTo(work)).isError()
-        && !locker.execute(u"BEGIN"_s).isError()
-        && !locker.execute(u"LOCK TABLE \"MM区域\" IN ACCESS EXCLUSIVE MODE"_s).isError() && stop.goOn();
-    db::Connection watcher(db::nativeSqlite());
-    ASSERT_FALSE(watcher.openServer(wy::test::pgTestServer()).isError());
-    const QString restoring = u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pg_restore' "
-                              "AND datname = '"_s
-        + work + u"'"_s;
-    const bool atWork =
-        locked && wy::test::waitUntil([&] {
-            return wy::test::firstValue(watcher, restoring + u" AND wait_event_type = 'Lock'"_s) == u"1"_s;
-        });
+    const bool copied = stop.waitForPoint();
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(atWork);
-    // Its server session waits on for the lock, whoever is left to hear it: the tool itself is looked for.
-    EXPECT_TRUE(wy::test::waitUntil([&] { return !toolRunsOn(u"pg_restore"_s, work); }))
-        << "pg_restore ran on without the program";
-    EXPECT_FALSE(locker.close().isError());
+    ASSERT_TRUE(copied);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(exists(work));
+    EXPECT_EQ(tableDigests(connectionTo(work)), before);
     EXPECT_EQ(tableDigests(server()), before);
 
     ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域"_s));
@@ -207,6 +177,98 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     QStringList left;
     ASSERT_FALSE(db::serverDatabaseNames(server(), left).isError());
     EXPECT_TRUE(left.filter(set.name() + u"_恢复中_"_s).isEmpty()) << left.join(u' ').toStdString();
+}
+
+// The newest of the server's client programs installed.
+QString serverProgram(const QString& name)
+{
+    QStringList versions = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    return versions.isEmpty() ? QString() : u"/usr/lib/postgresql/%1/bin/%2"_s.arg(versions.last(), name);
+}
+
+bool runProgram(const QString& name, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(serverProgram(name), arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// An earlier version backed a server set up as an archive of the server's
+// dump tool, whose texts the server runs as they are written: a real one,
+// its search path's text forged to make a table of its own (and shown to
+// make it where the dump tool restores it), sealed as that version sealed
+// it, is refused before anything reaches the server, saying how to bring it
+// over.
+TEST_F(ServerSetStoreTest, AnEarlierVersionsServerArchiveIsRefusedUnread)
+{
+    ASSERT_TRUE(runProgram(u"pg_dump"_s, {u"--format=custom"_s, u"--file="_s + archive, u"--dbname="_s + server()}));
+    QByteArray bytes = testing::bytesOf(archive);
+    const QByteArray searchPath = "SELECT pg_catalog.set_config('search_path', '', false);";
+    QByteArray planted = "CREATE TABLE public.planted (n int);";
+    planted += QByteArray(searchPath.size() - planted.size(), ' ');
+    ASSERT_TRUE(bytes.contains(searchPath));
+    bytes.replace(searchPath, planted);
+    ASSERT_TRUE(testing::writeBytes(archive, testing::sealedTheEarlierWay(bytes)));
+    const QString plantedThere = u"SELECT COUNT(*) FROM pg_class WHERE relname = 'planted'"_s;
+    {
+        const wy::test::PgTestDatabase scratch;
+        const QString content = dir.filePath(u"content.dump"_s);
+        ASSERT_TRUE(testing::writeBytes(content, bytes));
+        runProgram(u"pg_restore"_s, {u"--no-owner"_s, u"--dbname="_s + scratch.connectionString(), content});
+        db::Connection restored(db::nativeSqlite());
+        ASSERT_FALSE(restored.openServer(scratch.connectionString()).isError());
+        ASSERT_EQ(wy::test::firstValue(restored, plantedThere), u"1"_s) << "the forgery is no forgery";
+    }
+    const TableDigests before = tableDigests(server());
+
+    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    EXPECT_TRUE(restored.error.contains(u"pg_dump"_s) && restored.error.contains(u"wuye --copy-set"_s))
+        << restored.error.toStdString();
+    EXPECT_EQ(restored.kept, QString());
+    EXPECT_EQ(tableDigests(server()), before);
+    db::Connection connection(db::nativeSqlite());
+    ASSERT_FALSE(connection.openServer(server()).isError());
+    EXPECT_EQ(wy::test::firstValue(connection, plantedThere), u"0"_s);
+    EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
+}
+
+// The password typed at start-up is the session's alone: the workstation
+// has no ~/.pgpass and none remembered. A restore reaches the server's
+// maintenance database and its new database with it all the same, on a
+// server that asks every login but its administrator for a password.
+TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
+{
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    wy::test::ScopedEnvironment environment;
+    environment.set("HOME", home.path().toUtf8());
+    environment.set("PGPASSFILE", home.filePath(u"pgpass"_s).toUtf8());
+    environment.set("PGPASSWORD", QByteArray());
+    const wy::test::OwnServer own;
+    ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
+    ASSERT_FALSE(db::createServerDatabase(own.superuser(), u"office"_s, u"wy"_s).isError());
+    {
+        db::Connection administrator(db::nativeSqlite());
+        ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
+        for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
+            ASSERT_FALSE(administrator.execute(sql).isError()) << sql.toStdString();
+    }
+    QString set = own.clerkWithoutPassword();
+    set.replace(u"dbname=wy"_s, u"dbname=office"_s);
+    const QString typed = set + u" password='"_s
+        + QString::fromUtf8(wy::test::OwnServer::ClerkPassword).replace(u"'"_s, u"\\'"_s) + u"'"_s;
+    ASSERT_NO_FATAL_FAILURE(
+        makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(u"set.bk"_s);
+    ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+
+    const ServerRestore restored = restoreServerSet(set, backup, Moment);
+    EXPECT_EQ(restored.error, QString());
+    EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
+    EXPECT_TRUE(restored.verified);
 }
 
 // The closing of a year's last period on a server copies the set as it stood

@@ -1,25 +1,31 @@
 // The database tool's backup and restore of an account set, on a file and on
-// a server alike (the set's store): a backup restores to the set as it was,
-// keeping the set it replaces each time; a restore refused (another
-// workstation on the set, a file missing, no backup, cut short, another
-// database's, a byte changed anywhere, objects the program does not make)
-// changes nothing and keeps nothing. The file's questions
-// are in account_set_copy_test.cpp, the server's archive and its restore
-// killed midway in server_set_store_test.cpp.
+// a server alike (the set's store): a backup is a set file in either case,
+// and restores to the set as it was, on its own engine or the other, keeping
+// the set it replaces each time; a restore refused (another workstation on
+// the set, a file missing, no backup, cut short, another database's, a byte
+// changed anywhere, objects the program does not make, an earlier version's
+// server archive) changes nothing and keeps nothing. The file's questions
+// are in account_set_copy_test.cpp, a server restore killed midway in
+// server_set_store_test.cpp.
 #include "accountsets/set_store.h"
 #include "db_tool_fixture.h"
 #include "file_bytes.h"
+#include "forged_backup.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/database_copy.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
+#include "server_account_set.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/qstring_printer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +82,17 @@ protected:
         db::Connection connection;
         EXPECT_FALSE(set.open(connection).isError());
         return stateOn(connection);
+    }
+    // Every row of the set: the file's bytes, or each table's digest on the server.
+    QString everyRow() const
+    {
+        if (!onServer())
+            return QString::fromLatin1(
+                QCryptographicHash::hash(testing::bytesOf(path(u"wy.ZQ"_s)), QCryptographicHash::Sha256).toHex());
+        QString rows;
+        for (const auto& [table, digest] : test::tableDigests(set.server()))
+            rows += table + u' ' + digest + u'\n';
+        return rows;
     }
     // Of a set a restore kept: a file, or a database of the server.
     QString stateOf(const QString& copy) const
@@ -135,9 +152,10 @@ protected:
 };
 
 // Two restores within one second keep each set they replace, under names of
-// their own. An object of the program's own name in the backup, with a body
-// of the backup's own, is made again as the program makes it, never taken. A
-// backup without its seal (an earlier version's) is restored, unverified.
+// their own. An object of the program's own name in the set, with a body of
+// its own, is made again as the program makes it, never taken. A backup
+// without its seal and without this version's mark (an earlier version's) is
+// restored, unverified; a set restored carries no backup's mark.
 TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
 {
     const QString trigger = u"IC交费_新增盖戳"_s;
@@ -160,8 +178,11 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     ASSERT_NO_FATAL_FAILURE(
         runNative({u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (202612, '0001')"_s}));
     EXPECT_EQ(state(), backedUp) << "the backup's own trigger ran";
+    if (!onServer())
+        EXPECT_EQ(db::applicationIdOf(path(u"wy.ZQ"_s)), 0u);
     const QByteArray sealed = testing::bytesOf(backup);
-    ASSERT_TRUE(testing::writeBytes(backup, sealed.left(sealed.size() - 48)));
+    ASSERT_TRUE(testing::writeBytes(backup, sealed.left(sealed.size() - testing::SealBytes)));
+    ASSERT_FALSE(db::markApplicationId(backup, 0).isError());
     ASSERT_EQ(restore(backup), backup);
     EXPECT_FALSE(verified);
     EXPECT_EQ(state(), backedUp);
@@ -174,27 +195,24 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     EXPECT_TRUE(dialogs.messages().size() == (onServer() ? 0u : 2u)) << "only a file asks before it is replaced";
 }
 
-// A backup carrying objects the program does not make (planted in the set
-// before the backup, as anyone handing the office a file could) refuses the
-// restore naming each: nothing of them runs, the set stays as it was.
+// A backup carrying objects the program does not make (planted in its
+// content and sealed again, as anyone handing the office a file could)
+// refuses the restore naming each: nothing of them runs, the set stays as it
+// was. Of a set on a server such objects never reach the backup: it holds
+// the set's rows in the program's own file form.
 TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
 {
-    const QString wipe = u"DELETE FROM \"MM区域\""_s;
-    const QStringList file = {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN "_s + wipe + u"; END"_s,
-                              u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s, u"CREATE INDEX 区名 ON MM区域 (名称)"_s};
-    const QStringList server = {
-        u"CREATE TRIGGER 清空 AFTER UPDATE ON \"IC交费\" EXECUTE FUNCTION \"IC交费_盖戳\"()"_s,
-        u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s,
-        u"CREATE INDEX 区名 ON \"MM区域\" (名称)"_s,
-        u"CREATE FUNCTION 事件() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN "_s + wipe + u"; END$$"_s,
-        u"CREATE EVENT TRIGGER 每次 ON ddl_command_end EXECUTE FUNCTION 事件()"_s,
-        u"CREATE EXTENSION citext"_s,
-    };
-    ASSERT_NO_FATAL_FAILURE(runNative(onServer() ? server : file));
+    if (onServer())
+        ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s}));
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup), backup);
-    if (onServer()) // the event trigger would run at the next statement of any kind
-        ASSERT_NO_FATAL_FAILURE(runNative({u"DROP EVENT TRIGGER 每次"_s}));
+    std::vector<db::SchemaObject> carried;
+    ASSERT_FALSE(db::readSchemaObjects(backup, carried).isError());
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s}), 0);
+    ASSERT_TRUE(
+        testing::forgeBackup(backup,
+                             {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN DELETE FROM MM区域; END"_s,
+                              u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s, u"CREATE INDEX 区名 ON MM区域 (名称)"_s}));
     const QString before = state();
     ASSERT_NO_FATAL_FAILURE(change());
     const QString changed = state();
@@ -203,13 +221,34 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     EXPECT_EQ(restore(backup, true), u"ERROR"_s);
     const QString said = dialogs.messages().back().text;
     EXPECT_TRUE(said.contains(u"本程序不会建立"_s)) << said.toStdString();
-    const QStringList named = onServer() ? QStringList{u"触发器“清空”"_s, u"视图“看”"_s,         u"索引“区名”"_s,
-                                                       u"函数“事件()”"_s, u"事件触发器“每次”"_s, u"扩展“citext”"_s}
-                                         : QStringList{u"触发器“清空”"_s, u"视图“看”"_s, u"索引“区名”"_s};
-    for (const QString& object : named)
+    for (const QString& object : {u"触发器“清空”"_s, u"视图“看”"_s, u"索引“区名”"_s})
         EXPECT_TRUE(said.contains(object)) << object.toStdString() << " in " << said.toStdString();
     EXPECT_EQ(state(), changed);
     EXPECT_EQ(besideTheSet(), QStringList());
+}
+
+// A backup made on one engine restores onto a set on the other.
+TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup), backup);
+    const QString backedUp = state();
+    {
+        db::Connection access;
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"other.ZQ"_s), access, {}));
+    }
+    wy::test::EngineAccountSet other(onServer() ? db::test::TestEngine::Sqlite : db::test::TestEngine::Postgres);
+    ASSERT_NO_FATAL_FAILURE(other.place(path(u"other.ZQ"_s)));
+    if (onServer())
+        dialogs.answerMessage(ui::vbYes); // the file is replaced once the operator says so
+    RestoreNotes notes;
+    EXPECT_EQ(storeOf(onServer() ? path(u"other.ZQ"_s) : other.server())->restore(backup, notes), backup);
+    EXPECT_TRUE(notes.verified);
+    db::Connection connection;
+    ASSERT_FALSE(other.open(connection).isError());
+    EXPECT_EQ(stateOn(connection), backedUp);
+    if (!onServer())
+        EXPECT_FALSE(db::dropServerDatabase(other.server(), notes.kept).isError());
 }
 
 // Each case writes the backup file and may hold a connection of its own on the set.
@@ -220,29 +259,31 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
     const QByteArray whole = testing::bytesOf(backup);
     ASSERT_FALSE(whole.isEmpty());
     const auto writeBackup = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(backup, bytes)); };
-    // The backup of a database that is no account set, made by its own store.
-    std::optional<wy::test::PgTestDatabase> foreignDatabase;
+    // The backup of a database file that is no account set.
     const auto foreignBackup = [&] {
-        QString foreign = path(u"other.ZQ"_s);
-        if (onServer()) {
-            foreign = foreignDatabase.emplace().connectionString();
-        } else {
-            ASSERT_FALSE(db::Connection::createFile(foreign).isError());
-            db::Connection native(db::nativeSqlite());
-            ASSERT_FALSE(native.openFile(foreign).isError());
-            ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)"_s).isError());
-        }
+        const QString foreign = path(u"other.ZQ"_s);
+        ASSERT_FALSE(db::Connection::createFile(foreign).isError());
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(native.openFile(foreign).isError());
+        ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)"_s).isError());
         QFile::remove(backup);
         ASSERT_EQ(storeOf(foreign)->backup(backup), backup);
     };
-    // Every backup is sealed with the digest of its bytes: one byte changed anywhere is named as damage.
-    const auto changeByteAt = [&](qsizetype at) {
+    // Every backup is sealed with the digest of its bytes and marked in its header: one byte changed
+    // anywhere, a seal cut or its mark changed is named as damage.
+    const auto changeBytesAt = [&](const std::vector<qsizetype>& at) {
         return [&, at] {
             QByteArray bytes = whole;
-            bytes[at] = char(bytes[at] ^ 0x01);
+            for (const qsizetype i : at)
+                bytes[i] = char(bytes[i] ^ 0x01);
             writeBackup(bytes);
         };
     };
+    const auto cutBy = [&](qsizetype bytes) { return [&, bytes] { writeBackup(whole.left(whole.size() - bytes)); }; };
+    // The earlier version's backup of a server set: an archive of the server's dump tool, which the restore
+    // never reads (server_set_store_test.cpp forges a real one).
+    const QByteArray archive =
+        QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01", 13) + "CREATE TABLE planted (n int);";
     const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
     const struct {
         const char* name;
@@ -253,15 +294,27 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         {"another workstation on the set", [&] { writeBackup(whole); }, true, InUse},
         {"no such file", [&] { QFile::remove(backup); }, false, {}},
         {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false, {}},
-        {"cut short", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false, {}},
+        {"cut short by a third", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false, damaged},
+        {"cut short by 1 byte", cutBy(1), false, damaged},
+        {"cut short by 7 bytes", cutBy(7), false, damaged},
+        {"cut short by 47 bytes", cutBy(47), false, damaged},
+        {"cut short by its whole seal", cutBy(testing::SealBytes), false, damaged},
         {"another database's backup", foreignBackup, false, {}},
-        {"its first byte changed", changeByteAt(0), false, damaged},
-        {"a byte in its middle changed", changeByteAt(whole.size() / 2), false, damaged},
-        {"a byte of its digest changed", changeByteAt(whole.size() - 40), false, damaged},
-        {"a byte of its seal's mark changed", changeByteAt(whole.size() - 1), false, damaged},
+        {"its first byte changed", changeBytesAt({0}), false, damaged},
+        {"its header's mark changed", changeBytesAt({70}), false, damaged},
+        {"a byte in its middle changed", changeBytesAt({whole.size() / 2}), false, damaged},
+        {"a byte of its digest changed", changeBytesAt({whole.size() - 40}), false, damaged},
+        {"a byte of its seal's mark changed", changeBytesAt({whole.size() - 1}), false, damaged},
+        {"5 of its seal's 16 mark bytes changed",
+         changeBytesAt({whole.size() - 16, whole.size() - 13, whole.size() - 9, whole.size() - 5, whole.size() - 2}),
+         false, damaged},
+        {"an earlier version's server archive", [&] { writeBackup(testing::sealedTheEarlierWay(archive)); }, false,
+         u"pg_dump"_s},
+        {"an earlier version's server archive without its seal", [&] { writeBackup(archive); }, false, u"pg_dump"_s},
     };
     ASSERT_NO_FATAL_FAILURE(change());
     const QString before = state();
+    const QString rows = everyRow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(c.prepare());
@@ -278,6 +331,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());
         EXPECT_EQ(state(), before);
+        EXPECT_EQ(everyRow(), rows);
         EXPECT_EQ(besideTheSet(), QStringList());
     }
 }

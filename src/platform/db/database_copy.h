@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace wy::db {
@@ -42,6 +43,15 @@ void removeAbandonedCopies(const QString& folder);
 // Whether the file begins with SQLite's header. A file that does not (a
 // damaged header, an empty file) no connection can hold open.
 bool isDatabaseFile(const QString& path);
+
+// The id a program marks database files of its own kind with (SQLite's
+// application_id, four bytes of the header), read from the header's bytes
+// alone, so that a file cut short or damaged past its header tells it too;
+// 0 for a file without one or no database.
+std::uint32_t applicationIdOf(const QString& path);
+
+// Marks the database file with the id in its header.
+DbError markApplicationId(const QString& path, std::uint32_t id);
 
 // An object of a database file's schema: its kind (table, index, trigger,
 // view) and its name.

@@ -1,9 +1,9 @@
 #pragma once
 // Where an engine keeps a whole database, and what is done to it whole: made,
-// dropped, checked, copied while others work, written to a backup. Every
-// engine answers the same questions (a file beside its folder, a database of
-// a server, a Jet file that is only read), so that code above the layer asks
-// the store of a connection string and never which engine holds it.
+// dropped, checked, copied while others work. Every engine answers the same
+// questions (a file beside its folder, a database of a server, a Jet file
+// that is only read), so that code above the layer asks the store of a
+// connection string and never which engine holds it.
 #include "platform/db/db_error.h"
 
 #include <QString>
@@ -38,9 +38,6 @@ public:
     // database of the same server), as one snapshot while others write; never
     // over one that is there, and a failure leaves nothing of its own.
     virtual DbError copyTo(const QString& copy) = 0;
-    // The whole database written to the backup file (a copy of a file, an
-    // archive of the server's own tools), checked before it counts.
-    virtual DbError backUpTo(const QString& backupFile) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;
 };

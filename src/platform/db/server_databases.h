@@ -1,13 +1,10 @@
 #pragma once
 // Whole databases on a PostgreSQL server: made, renamed, dropped, asked who
-// is connected, and written to or read from an archive of the server's own
-// dump tools (pg_dump's custom format), for the backups, restores and copies
-// of an account set. A database is named by a libpq connection string as
-// Connection::openServer takes it; statements about other databases run on
-// the server's maintenance database "postgres" with the same login. The
-// tools run as child processes with an argument list; a password reaches
-// them through their environment only, never their command line or a
-// message.
+// is connected, and copied by the server's own dump tools (pg_dump into
+// pg_restore), for the restores and year-end copies of an account set. A database is named by a libpq connection string
+// as Connection::openServer takes it; statements about other databases run on the server's maintenance database
+// "postgres" with the same login. The tools run as child processes with an argument list; a password reaches them
+// through their environment only, never their command line or a message.
 #include "platform/db/db_error.h"
 
 #include <QString>
@@ -81,41 +78,6 @@ private:
 
 // Drops the database, ending the connections to it.
 DbError dropServerDatabase(const QString& serverConnection, const QString& database);
-
-// Writes the database the string names to archivePath with pg_dump (custom
-// format), replacing a file there only once the archive is written and
-// reads back whole (checkServerArchive); a failure leaves no file of its own
-// and an earlier one as it was. Refused when the newest pg_dump installed is
-// older than the server.
-DbError dumpServerDatabase(const QString& serverConnection, const QString& archivePath);
-
-// Whether the file is an archive pg_restore can read: its table of contents
-// listed.
-DbError checkServerArchive(const QString& archivePath);
-
-// Restores the archive into the (new, empty) database the string names, in
-// one transaction; the first failure stops it.
-DbError restoreServerArchive(const QString& serverConnection, const QString& archivePath);
-
-// The entries of the archive's table of contents, each as its kind, schema
-// and name ("TABLE DATA public IC交费", "TRIGGER public IC交费 t"), without
-// its numbers and owner, so that two archives' entries compare.
-DbError serverArchiveEntries(const QString& archivePath, QStringList& entries);
-
-// The entries of the schema of the database the string names, as
-// serverArchiveEntries gives an archive's (its data left out).
-DbError serverDatabaseEntries(const QString& serverConnection, QStringList& entries);
-
-// The columns of table as the archive makes it, in order.
-DbError serverArchiveTableColumns(const QString& archivePath, const QString& table, QStringList& columns);
-
-// Restores only the entries named (as serverArchiveEntries gives them: the
-// data of tables there already, the values of their sequences) into the
-// database the string names, in one transaction, its triggers held off
-// (the rows come as they were), without owners or grants: nothing else of
-// the archive is run.
-DbError restoreServerArchiveEntries(const QString& serverConnection, const QString& archivePath,
-                                    const QStringList& entries);
 
 // Copies the database the string names into a new database target of its
 // server, made for it (pg_dump piped into pg_restore); on failure target is

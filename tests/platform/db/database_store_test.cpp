@@ -174,7 +174,6 @@ TEST(JetStore, AnswersWhatItIsAndRefusesEveryWriteLeavingTheFileAsItWas)
         {"create", [&] { return store->create(); }},
         {"drop", [&] { return store->drop(); }},
         {"copyTo", [&] { return store->copyTo(copy); }},
-        {"backUpTo", [&] { return store->backUpTo(copy); }},
     };
     for (const auto& w : writes) {
         const DbError error = w.run();

@@ -33,7 +33,6 @@ public:
     DbError create() override { return refused(); }
     DbError drop() override { return refused(); }
     DbError copyTo(const QString&) override { return refused(); }
-    DbError backUpTo(const QString&) override { return refused(); }
     // Nothing of the program's is ever written beside a Jet file.
     void removeAbandonedCopies() override {}
 

@@ -2,16 +2,13 @@
 #include "platform/db/server_databases.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -110,12 +107,6 @@ DbError runTool(const QString& name, const QStringList& arguments, const ServerL
     return error;
 }
 
-// A file named by its absolute path, so that no name is read as an option.
-QString fileArgument(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
-
 QString databaseArgument(const ServerLogin& login)
 {
     return u"--dbname="_s + login.shown;
@@ -132,118 +123,7 @@ DbError openForDump(const QString& serverConnection, ServerConnection& server)
     return serverToolsRefusal(QString::fromUtf8(version), PQserverVersion(server.get()));
 }
 
-// An entry's line of pg_restore --list ("215; 1259 16390 TABLE public t owner")
-// as kind, schema and name; empty for the listing's comments.
-QString entryOf(const QString& line)
-{
-    static const QRegularExpression numbered(u"^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"_s);
-    QString text = line;
-    text.remove(u'\r');
-    const QRegularExpressionMatch match = numbered.match(text);
-    if (!match.hasMatch())
-        return {};
-    // The owner is the last word, empty for an object without one (its space stays).
-    const QString rest = match.captured(1);
-    const qsizetype owner = rest.lastIndexOf(u' ');
-    return owner < 0 ? rest : rest.left(owner);
-}
-
-// The archive's listing, line by line.
-DbError archiveListing(const QString& archivePath, QStringList& lines)
-{
-    QByteArray listing;
-    if (DbError error = runTool(RestoreTool, {u"--list"_s, fileArgument(archivePath)}, {}, &listing); error.isError())
-        return error;
-    lines = QString::fromUtf8(listing).split(u'\n');
-    return {};
-}
-
 } // namespace
-
-DbError serverArchiveEntries(const QString& archivePath, QStringList& entries)
-{
-    entries.clear();
-    QStringList lines;
-    if (DbError error = archiveListing(archivePath, lines); error.isError())
-        return error;
-    for (const QString& line : std::as_const(lines))
-        if (const QString entry = entryOf(line); !entry.isEmpty())
-            entries << entry;
-    return {};
-}
-
-DbError serverDatabaseEntries(const QString& serverConnection, QStringList& entries)
-{
-    ServerConnection server;
-    if (DbError error = openForDump(serverConnection, server); error.isError())
-        return error;
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return toolError(DumpTool, folder.errorString());
-    const QString schema = folder.filePath(u"schema.dump"_s);
-    if (DbError error = runTool(DumpTool,
-                                {u"--format=custom"_s, u"--schema-only"_s, NoPrompt, u"--file="_s + schema,
-                                 databaseArgument(server.login())},
-                                server.login());
-        error.isError())
-        return error;
-    return serverArchiveEntries(schema, entries);
-}
-
-DbError serverArchiveTableColumns(const QString& archivePath, const QString& table, QStringList& columns)
-{
-    columns.clear();
-    QByteArray script;
-    if (DbError error =
-            runTool(RestoreTool, {u"--schema-only"_s, u"--table="_s + table, u"--file=-"_s, fileArgument(archivePath)},
-                    {}, &script);
-        error.isError())
-        return error;
-    // pg_dump writes a column a line, its name quoted where it must be.
-    static const QRegularExpression column(u"^\\s+(\"((?:[^\"]|\"\")*)\"|([a-z_][a-z0-9_$]*))\\s"_s);
-    bool inTable = false;
-    for (const QString& line : QString::fromUtf8(script).split(u'\n')) {
-        if (line.startsWith(u"CREATE TABLE "_s)) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable)
-            continue;
-        if (line.startsWith(u")"_s))
-            break;
-        if (const QRegularExpressionMatch match = column.match(line); match.hasMatch())
-            columns << (match.hasCaptured(2) ? match.captured(2).replace(u"\"\""_s, u"\""_s) : match.captured(3));
-    }
-    if (columns.isEmpty())
-        return toolError(RestoreTool, u"no table %1 in the archive"_s.arg(table));
-    return {};
-}
-
-DbError restoreServerArchiveEntries(const QString& serverConnection, const QString& archivePath,
-                                    const QStringList& entries)
-{
-    ServerLogin login;
-    if (DbError error = readServerLogin(serverConnection, login); error.isError())
-        return error;
-    QStringList lines;
-    if (DbError error = archiveListing(archivePath, lines); error.isError())
-        return error;
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return toolError(RestoreTool, folder.errorString());
-    QFile list(folder.filePath(u"entries.list"_s));
-    if (!list.open(QIODevice::WriteOnly))
-        return toolError(RestoreTool, list.errorString());
-    for (const QString& line : std::as_const(lines))
-        if (entries.contains(entryOf(line)))
-            list.write(line.toUtf8() + '\n');
-    list.close();
-    return runTool(RestoreTool,
-                   QStringList{NoPrompt, databaseArgument(login), u"--data-only"_s, u"--disable-triggers"_s,
-                               u"--no-privileges"_s, u"--use-list="_s + fileArgument(list.fileName())}
-                       + WholeRestore + QStringList{fileArgument(archivePath)},
-                   login);
-}
 
 DbError serverToolsRefusal(const QString& toolVersionText, int serverVersion)
 {
@@ -259,50 +139,6 @@ DbError serverToolsRefusal(const QString& toolVersionText, int serverVersion)
                          u"本机的 pg_dump（%1 版）比数据库服务器（PostgreSQL %2）旧，不能备份。请安装 PostgreSQL "
                          "%2 或更新版本的客户端程序（postgresql-client）。"_s.arg(tool)
                              .arg(serverMajor));
-}
-
-DbError checkServerArchive(const QString& archivePath)
-{
-    QByteArray listing;
-    if (DbError error = runTool(RestoreTool, {u"--list"_s, fileArgument(archivePath)}, {}, &listing); error.isError())
-        return error;
-    if (listing.trimmed().isEmpty())
-        return toolError(RestoreTool, u"empty archive"_s);
-    return {};
-}
-
-DbError dumpServerDatabase(const QString& serverConnection, const QString& archivePath)
-{
-    ServerConnection server;
-    if (DbError error = openForDump(serverConnection, server); error.isError())
-        return error;
-    // Written beside its place and moved there once read back whole.
-    const QString writing = archivePath + u".writing"_s;
-    QFile::remove(writing);
-    DbError error =
-        runTool(DumpTool, {u"--format=custom"_s, NoPrompt, u"--file="_s + writing, databaseArgument(server.login())},
-                server.login());
-    if (!error.isError())
-        error = checkServerArchive(writing);
-    std::error_code moved;
-    if (!error.isError())
-        std::filesystem::rename(QFile::encodeName(writing).toStdString(), QFile::encodeName(archivePath).toStdString(),
-                                moved);
-    if (moved)
-        error = toolError(DumpTool, QString::fromStdString(moved.message()));
-    if (error.isError())
-        QFile::remove(writing);
-    return error;
-}
-
-DbError restoreServerArchive(const QString& serverConnection, const QString& archivePath)
-{
-    ServerLogin login;
-    if (DbError error = readServerLogin(serverConnection, login); error.isError())
-        return error;
-    return runTool(
-        RestoreTool,
-        QStringList{NoPrompt, databaseArgument(login)} + WholeRestore + QStringList{fileArgument(archivePath)}, login);
 }
 
 DbError copyServerDatabase(const QString& serverConnection, const QString& target)

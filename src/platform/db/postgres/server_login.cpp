@@ -31,7 +31,8 @@ std::string quotedValue(const std::string& value)
     return out + '\'';
 }
 
-// The passwords of the databases opened in this run, by the string shown.
+// The passwords of the logins opened in this run, by the server and login
+// (loginKey): every database of the server opens with the login's password.
 class PasswordKeeper {
 public:
     static PasswordKeeper& instance()
@@ -40,16 +41,16 @@ public:
         return keeper;
     }
 
-    void remember(const QString& shown, const std::string& password)
+    void remember(const QString& login, const std::string& password)
     {
         std::lock_guard lock(guard_);
-        passwords_[shown] = password;
+        passwords_[login] = password;
     }
 
-    std::string find(const QString& shown)
+    std::string find(const QString& login)
     {
         std::lock_guard lock(guard_);
-        const auto found = passwords_.find(shown);
+        const auto found = passwords_.find(login);
         return found == passwords_.end() ? std::string() : found->second;
     }
 
@@ -58,13 +59,27 @@ private:
     std::map<QString, std::string> passwords_;
 };
 
-QString shownOf(const ServerLogin& login)
+constexpr std::string_view DatabaseKeyword = "dbname";
+
+// The login's keywords but those left out, as a key=value string.
+QString shownWithout(const ServerLogin& login, std::string_view leftOut)
 {
     std::string shown;
     for (std::size_t i = 0; i < login.keywords.size(); ++i)
-        if (login.keywords[i] != PasswordKeyword)
+        if (login.keywords[i] != PasswordKeyword && login.keywords[i] != leftOut)
             shown += (shown.empty() ? "" : " ") + login.keywords[i] + '=' + quotedValue(login.values[i]);
     return QString::fromStdString(shown);
+}
+
+QString shownOf(const ServerLogin& login)
+{
+    return shownWithout(login, PasswordKeyword);
+}
+
+// The server and the login without the database.
+QString loginKey(const ServerLogin& login)
+{
+    return shownWithout(login, DatabaseKeyword);
 }
 
 } // namespace
@@ -94,7 +109,7 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
     }
     login.shown = shownOf(login);
     if (password.empty())
-        password = PasswordKeeper::instance().find(login.shown);
+        password = PasswordKeeper::instance().find(loginKey(login));
     if (!password.empty()) {
         login.keywords.emplace_back(PasswordKeyword);
         login.values.push_back(password);
@@ -104,7 +119,6 @@ DbError readServerLogin(const QString& connectionString, ServerLogin& login)
 
 ServerLogin loginToDatabase(const ServerLogin& login, const QString& database)
 {
-    constexpr std::string_view DatabaseKeyword = "dbname";
     ServerLogin other = login;
     const auto named = std::find(other.keywords.begin(), other.keywords.end(), DatabaseKeyword);
     if (named == other.keywords.end()) {
@@ -133,7 +147,7 @@ LoginArrays::LoginArrays(const ServerLogin& login)
 void keepServerPassword(const ServerLogin& login)
 {
     if (!login.keywords.empty() && login.keywords.back() == PasswordKeyword)
-        PasswordKeeper::instance().remember(login.shown, login.values.back());
+        PasswordKeeper::instance().remember(loginKey(login), login.values.back());
 }
 
 int connectTimeoutOf(PGconn* starting)

@@ -24,13 +24,16 @@ struct ServerLogin {
 };
 
 // Reads a connection string. A string without a password takes the one kept
-// for the string shown (keepServerPassword). A string libpq cannot read is an
+// for its server and login (keepServerPassword), whichever database it names. A string libpq cannot read is an
 // error that quotes none of it.
 DbError readServerLogin(const QString& connectionString, ServerLogin& login);
 
 // Once a connection made with the login is in: its password is kept for this
-// run of the program under the string shown, so that the string shown opens
-// the database again. A password the server refused is never kept.
+// run of the program under the string shown less its database, so that the
+// string shown opens the database again, and a string naming another
+// database of the server with the same login (a restore's new database, the
+// server's maintenance database) opens it too, as the password typed at
+// start-up. A password the server refused is never kept.
 void keepServerPassword(const ServerLogin& login);
 
 // How long a connection waits for its server at a time where the

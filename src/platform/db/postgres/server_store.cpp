@@ -48,7 +48,6 @@ public:
         return dropServerDatabase(server_, database);
     }
     DbError copyTo(const QString& copy) override { return copyServerDatabase(server_, copy); }
-    DbError backUpTo(const QString& backupFile) override { return dumpServerDatabase(server_, backupFile); }
     // A copy on the server is made in one transaction of its own: none is left half made.
     void removeAbandonedCopies() override {}
 

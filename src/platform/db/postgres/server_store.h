@@ -1,6 +1,6 @@
 #pragma once
 // The store of a database on a PostgreSQL server: made, dropped and copied
-// by the server, backed up by its own dump tools. Internal to the layer.
+// by the server. Internal to the layer.
 #include "platform/db/database_store.h"
 
 namespace wy::db {

@@ -263,6 +263,32 @@ bool isDatabaseFile(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+std::uint32_t applicationIdOf(const QString& path)
+{
+    constexpr qint64 IdAt = 68; // big-endian, as every number of the header
+    QFile file(path);
+    if (!isDatabaseFile(path) || !file.open(QIODevice::ReadOnly) || !file.seek(IdAt))
+        return 0;
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4)
+        return 0;
+    std::uint32_t id = 0;
+    for (const char byte : bytes)
+        id = (id << 8) | std::uint8_t(byte);
+    return id;
+}
+
+DbError markApplicationId(const QString& path, std::uint32_t id)
+{
+    std::unique_ptr<SqliteEngine> connection;
+    if (DbError error = openWaiting(path, FileAccess::ReadWrite, 10000, connection); error.isError())
+        return error;
+    // The pragma takes a signed number; the header keeps its four bytes whatever their sign.
+    if (DbError error = connection->run("PRAGMA application_id = " + std::to_string(std::int32_t(id))); error.isError())
+        return error;
+    return connection->close();
+}
+
 DbError checkDatabaseIntegrity(const QString& path)
 {
     return integrityOf(path, path);

@@ -43,7 +43,6 @@ public:
                                  u"文件“%1”已经存在，副本不能覆盖它。"_s.arg(QDir::toNativeSeparators(copy)));
         return backupDatabaseFile(path_, copy);
     }
-    DbError backUpTo(const QString& backupFile) override { return backupDatabaseFile(path_, backupFile); }
     void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
 
 private:

@@ -1,0 +1,72 @@
+#include "accountsets/backup_content.h"
+
+#include "accountsets/account_set_check.h"
+#include "accountsets/backup_rows.h"
+#include "accountsets/backup_seal.h"
+#include "platform/db/database_store.h"
+#include "services/text_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+// The first bytes of every archive of the server's dump tool (its custom format).
+bool isServerArchive(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "PGDMP";
+}
+
+QString serverArchiveRefusal(const QString& named)
+{
+    return named
+        + u"是早期版本为数据库服务器上的帐套做的备份（pg_dump 归档），本版本不恢复它：归档中的语句会在服务器上运行，"
+          "无法先行检查。"_s
+        + services::CrLf
+        + u"要把它带过来，请用早期版本恢复它，再用本版本备份；或者，确认它是本单位自己做的备份后，请数据库管理员用 "
+          "pg_restore 把它恢复到一个新建的空数据库中，用本版本打开该数据库一次，再用“备份”或 wuye --copy-set "
+          "把它带到帐套所在的地方。"_s;
+}
+
+// Only a sound account set may replace the account set.
+QString refusalOfSet(const QString& path, const QString& named)
+{
+    const AccountSetCheck check = checkAccountSetFile(path, named);
+    return check.outcome == AccountSetCheck::Outcome::AccountSet ? QString() : check.reason;
+}
+
+} // namespace
+
+RebuiltBackup rebuildBackup(const QString& backupPath, const QString& rebuiltPath)
+{
+    const QString named = u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s;
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return {work.errorString()};
+    const QString content = work.filePath(u"backup.ZQ"_s);
+    const UnsealedBackup unsealed = unsealBackup(backupPath, content);
+    if (!unsealed.reason.isEmpty())
+        return {unsealed.reason};
+    if (isServerArchive(content))
+        return {serverArchiveRefusal(named)};
+    // A backup is of a set, which is written: a Jet file's content is older books, no backup.
+    const std::unique_ptr<db::DatabaseStore> backedUp = db::databaseStoreAt(content);
+    if (!backedUp->writable() || !backedUp->holdsDatabase())
+        return {named + u"不是数据库文件。"_s};
+    if (const db::DbError error = backedUp->checkIntegrity(); error.isError())
+        return {named + u"已损坏："_s + error.description};
+    // The backup's values as they stand (its views only read), and the set built from them.
+    QString failure = refusalOfSet(content, named);
+    if (failure.isEmpty())
+        failure = rebuildFileSet(content, rebuiltPath, named);
+    if (failure.isEmpty())
+        failure = refusalOfSet(rebuiltPath, named);
+    return {failure, unsealed.state == UnsealedBackup::State::Verified};
+}
+
+} // namespace wy::accountsets
