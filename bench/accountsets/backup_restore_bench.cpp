@@ -343,6 +343,10 @@ int main(int argc, char** argv)
         };
         backUpBoth(pair % 2 == 0);
         restoreBoth(pair % 2 == 0);
+        // A long run tells how far it is.
+        std::fprintf(stderr, "pair %d of %d: backup %.3f s against %.3f s, restore %.3f s against %.3f s\n", pair + 1,
+                     pairs, programBackups.back().seconds, handBackups.back().seconds, programRestores.back().seconds,
+                     handRestores.back().seconds);
     }
 
     long long rows = 0;
