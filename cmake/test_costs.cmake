@@ -11,6 +11,7 @@ set(WY_TEST_SECONDS
   bench_set_copy=11 OperatorLoginOnAccountSet=11 Engines/PaymentRaceTest=11 bench_period_end_closing_server=11
   LargeOfficePeriodTest=10 bench_db_read_server=10 Engines/PeriodChangeTest=9 OwnServerConnection=9
   package_build=9 Engines/ZeroChargeTest=9 Engines/PagedStatements=9 LoginDialog=9 Engines/AccessRecordsets=9
+  bench_backup_restore_server=15
   Dialect/ViewWrites=6 bench_marked_settle_server=8 format_rules=8 AccountSetWindows=8 package_installed_start=7
   AccountSetCopy=7 Engines/FeeItemSchemaOnEngines=7 Engines/PagedKeys=7 FrmJFMan/WritesElsewhere=7
   Engines/SmallSet=7 Engines/FeeRowWriterOnEngines=6 bench_report_print_small=6 Engines/ReportWindowOnEngines=5

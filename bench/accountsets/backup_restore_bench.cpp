@@ -1,0 +1,373 @@
+// Backing up and restoring a whole account set with the database tool's
+// routines (the set's store: setStoreOf(…)->backup and ->restore, as 备份 and
+// 恢复 run them, their questions answered yes), against the same work by
+// hand, in the same run on one set (generated, or made earlier with
+// wy_make_large_set). Each side is timed from the command to what the
+// operator waits for: a backup to its file in place, a restore to the set
+// replaced.
+// On a file the hand side copies the set's file to its backup
+// (std::filesystem::copy_file) and the backup back over the set. With
+// --server, on the test server (scripts/pg_test_server.sh) reached over TCP,
+// it writes the set's database to a file with `pg_dump -Fc`, and restores
+// that archive as a restore must to be equal: an empty database made,
+// `pg_restore` into it (one transaction, stopping at the first error, no
+// owners), then the set's database renamed aside and the new one into its
+// place.
+// What the program does that its hand side does not: the backup seals its
+// file and reads back what it wrote (on a server it asks the tools' version
+// first); the restore checks the seal, builds the set from the program's
+// template and brings the backup's rows into it, checks what it built as an
+// account set, keeps the set it replaces (a file beside it, a database under
+// another name) and on a server gathers the new set's statistics; a file is
+// replaced under its write lock.
+// In each pair both sides make their backup, then each side's backup is
+// restored, the sides taking turns to go first; each ratio (backup, restore)
+// is the median of the pairs' ratios, with its spread. After every restore
+// each table of the set is tallied (set_tally.h: its rows and a checksum over
+// every value) and compared with the tallies of the set as it was made: a
+// difference fails the run.
+//   bench_backup_restore (SET.ZQ | --householders N [--periods P]) [pairs] [--server]
+#include "accountsets/set_store.h"
+#include "accountsets/set_tally.h"
+#include "generator/bench_size.h"
+#include "generator/child_measure.h"
+#include "generator/exit_on_error.h"
+#include "generator/generated_set.h"
+#include "generator/server_set.h"
+#include "generator/unattended_dialogs.h"
+#include "platform/db/connection.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/server_databases.h"
+#include "platform/text/local_time_zone.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace wy;
+
+namespace {
+
+struct Timed {
+    double seconds = 0;
+};
+
+// Runs the work with the disk's earlier writes done, so that it pays for its own only.
+Timed timed(const std::function<void()>& work)
+{
+    ::sync();
+    const bench::Stopwatch clock;
+    work();
+    return {clock.wallSeconds()};
+}
+
+struct TableColumns {
+    QString table;
+    QStringList columns;
+};
+
+// Where the set lives, and the hand way of backing it up and restoring it.
+class SetSides {
+public:
+    virtual ~SetSides() = default;
+    // The set as the workstation's configuration names it: a path, or a libpq string.
+    virtual QString place() const = 0;
+    virtual db::DbError open(db::Connection& connection) const = 0;
+    virtual void backUpByHand(const QString& backup) = 0;
+    // Gives what the restore kept of the set it replaced.
+    virtual QString restoreByHand(const QString& backup) = 0;
+    // Takes away what a restore kept, and leaves the set as settled as a set in use.
+    virtual void afterRestore(const QString& kept) = 0;
+    virtual const char* handBackup() const = 0;
+    virtual const char* handRestore() const = 0;
+};
+
+void copyFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    bench::exitOnFailure(error ? QString::fromLocal8Bit(error.message()) : QString(), u"copying to "_s + to);
+}
+
+class FileSides : public SetSides {
+public:
+    explicit FileSides(const bench::GeneratedSet& set) : set_(set)
+    {
+        bench::exitOnFailure(set.fresh() ? QString() : u"cannot copy"_s, set.copy());
+    }
+    QString place() const override { return set_.copy(); }
+    db::DbError open(db::Connection& connection) const override { return connection.openFile(set_.copy()); }
+    void backUpByHand(const QString& backup) override { copyFile(set_.copy(), backup); }
+    QString restoreByHand(const QString& backup) override
+    {
+        copyFile(backup, set_.copy());
+        return {};
+    }
+    void afterRestore(const QString& kept) override
+    {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+    }
+    const char* handBackup() const override { return "copy_file of the set"; }
+    const char* handRestore() const override { return "copy_file back over the set"; }
+
+private:
+    const bench::GeneratedSet& set_;
+};
+
+// A client program of the server, of the newest version installed (the one
+// the program runs too), else the one on the PATH.
+QString clientTool(const QString& name)
+{
+    QString newest = QStandardPaths::findExecutable(name);
+    int newestVersion = 0;
+    const QDir versions(u"/usr/lib/postgresql"_s);
+    for (const QString& version : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString tool = versions.filePath(version + u"/bin/"_s + name);
+        if (version.toInt() > newestVersion && QFileInfo(tool).isExecutable())
+            newest = tool, newestVersion = version.toInt();
+    }
+    return newest;
+}
+
+void runTool(const QString& name, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(clientTool(name), arguments);
+    tool.waitForFinished(-1);
+    const bool ended = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    bench::exitOnFailure(
+        ended ? QString() : tool.errorString() + u"\n"_s + QString::fromUtf8(tool.readAllStandardError()), name);
+}
+
+class ServerSides : public SetSides {
+public:
+    explicit ServerSides(const bench::GeneratedSet& set)
+    {
+        {
+            const bench::ServerSet copied(set.original());
+            database_ = copied.fresh();
+            maintenance_ = copied.login();
+        }
+        place_ = bench::overTcp(database_->connectionString());
+        settle();
+    }
+    QString place() const override { return place_; }
+    db::DbError open(db::Connection& connection) const override { return connection.openServer(place_); }
+    void backUpByHand(const QString& backup) override
+    {
+        runTool(u"pg_dump"_s,
+                {u"--format=custom"_s, u"--no-password"_s, u"--file="_s + backup, u"--dbname="_s + place_});
+    }
+    QString restoreByHand(const QString& backup) override
+    {
+        const QString made = database_->name() + u"_hand"_s;
+        const QString kept = database_->name() + u"_hand_before"_s;
+        const bench::PgConnection server = bench::pgConnect(maintenance_);
+        run(server.get(), {"CREATE DATABASE \"" + made.toStdString() + "\" TEMPLATE template0"});
+        runTool(u"pg_restore"_s,
+                {u"--no-password"_s, u"--dbname="_s + bench::overTcp(place_ + u" dbname="_s + made),
+                 u"--single-transaction"_s, u"--exit-on-error"_s, u"--no-owner"_s, backup});
+        run(server.get(),
+            {"BEGIN",
+             "ALTER DATABASE \"" + database_->name().toStdString() + "\" RENAME TO \"" + kept.toStdString() + '"',
+             "ALTER DATABASE \"" + made.toStdString() + "\" RENAME TO \"" + database_->name().toStdString() + '"',
+             "COMMIT"});
+        return kept;
+    }
+    void afterRestore(const QString& kept) override
+    {
+        if (!kept.isEmpty())
+            bench::exitOnError(db::dropServerDatabase(maintenance_, kept), kept);
+        settle();
+    }
+    const char* handBackup() const override { return "pg_dump -Fc"; }
+    const char* handRestore() const override { return "createdb, pg_restore, renames"; }
+
+private:
+    static void run(PGconn* server, const std::vector<std::string>& statements)
+    {
+        bench::exitOnFailure(bench::pgRunAll(server, statements) ? QString() : u"failed"_s, u"a statement by hand"_s);
+    }
+    // A set just loaded has its rows' visibility and statistics still to
+    // settle, which the server's background work would do in the middle of
+    // the next side's run (and be taken for a workstation on the set): done
+    // now, outside the clock.
+    void settle() const { run(bench::pgConnect(place_).get(), {"VACUUM (ANALYZE)"}); }
+
+    std::unique_ptr<test::ServerDatabase> database_;
+    QString maintenance_;
+    QString place_;
+};
+
+std::vector<TableColumns> tablesOf(db::Connection& connection)
+{
+    QStringList names;
+    bench::exitOnError(db::readTableNames(connection, names), u"the set's tables"_s);
+    std::vector<TableColumns> tables;
+    for (const QString& name : std::as_const(names)) {
+        tables.push_back({name, {}});
+        bench::exitOnError(db::readTableColumns(connection, name, tables.back().columns), name);
+    }
+    return tables;
+}
+
+std::vector<accountsets::TableTally> tallied(db::Connection& connection, const std::vector<TableColumns>& tables)
+{
+    std::vector<accountsets::TableTally> tallies(tables.size());
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        bench::exitOnError(accountsets::tallyTable(connection, tables[i].table, tables[i].columns, tallies[i]),
+                           tables[i].table);
+    return tallies;
+}
+
+// The tables whose tally differs from the one expected, named; empty when none.
+QString differingTables(const SetSides& sides, const std::vector<TableColumns>& tables,
+                        const std::vector<accountsets::TableTally>& expected)
+{
+    db::Connection connection;
+    bench::exitOnError(sides.open(connection), u"the restored set"_s);
+    const std::vector<accountsets::TableTally> tallies = tallied(connection, tables);
+    QStringList differing;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        if (!(tallies[i] == expected[i]))
+            differing << tables[i].table;
+    return differing.join(u", "_s);
+}
+
+accountsets::RestoreNotes restoreInProgram(const QString& place, const QString& backup)
+{
+    accountsets::RestoreNotes notes;
+    const QString result =
+        accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->restore(backup, notes);
+    bench::exitOnFailure(result == backup ? QString() : result, u"the program's restore"_s);
+    bench::exitOnFailure(notes.verified ? QString() : u"not verified by its seal"_s, u"the program's backup"_s);
+    return notes;
+}
+
+void backUpInProgram(const QString& place, const QString& backup)
+{
+    QFile::remove(backup);
+    const QString result = accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->backup(backup);
+    bench::exitOnFailure(result == backup ? QString() : result, u"the program's backup"_s);
+}
+
+void printSide(const char* what, const char* side, const std::vector<Timed>& runs)
+{
+    const auto [fastest, slowest] = std::minmax_element(
+        runs.begin(), runs.end(), [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
+    std::printf("  %-8s %9.3f s  (%.3f-%.3f)  %s\n", what, bench::median(runs).seconds, fastest->seconds,
+                slowest->seconds, side);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    text::pinLocalTimeZone();
+    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
+    int next = 1;
+    const auto set = bench::setFromArguments(
+        argc, argv, &next, {}, "bench_backup_restore (SET.ZQ | --householders N [--periods P]) [pairs] [--server]");
+    if (!set)
+        return 2;
+    const int pairs = bench::ratioPairs(next < argc ? std::atoi(argv[next]) : 5);
+    // The routines work under an hourglass, a window's: no display is needed for it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::UnattendedDialogs dialogs;
+    const ui::ScopedDialogs unattended(dialogs);
+
+    std::vector<TableColumns> tables;
+    std::vector<accountsets::TableTally> expected;
+    {
+        db::Connection original;
+        bench::exitOnError(original.openFile(set->original()), set->original());
+        tables = tablesOf(original);
+        expected = tallied(original, tables);
+    }
+    const std::unique_ptr<SetSides> sides =
+        onServer ? std::unique_ptr<SetSides>(std::make_unique<ServerSides>(*set)) : std::make_unique<FileSides>(*set);
+    const QString programBackup = set->filePath(u"program.bk"_s);
+    const QString handBackup = set->filePath(u"hand.bk"_s);
+
+    std::vector<Timed> programBackups, handBackups, programRestores, handRestores;
+    bool same = true;
+    const auto check = [&](const char* side, int pair) {
+        if (const QString differing = differingTables(*sides, tables, expected); !differing.isEmpty()) {
+            std::printf("CHECKSUM MISMATCH after %s's restore of pair %d in: %s\n", side, pair + 1,
+                        qPrintable(differing));
+            same = false;
+        }
+    };
+    for (int pair = 0; pair < pairs; ++pair) {
+        const auto backUpBoth = [&](bool programFirst) {
+            for (const bool program : {programFirst, !programFirst})
+                if (program)
+                    programBackups.push_back(timed([&] { backUpInProgram(sides->place(), programBackup); }));
+                else
+                    handBackups.push_back(timed([&] { sides->backUpByHand(handBackup); }));
+        };
+        const auto restoreBoth = [&](bool programFirst) {
+            for (const bool program : {programFirst, !programFirst}) {
+                QString kept;
+                if (program)
+                    programRestores.push_back(
+                        timed([&] { kept = restoreInProgram(sides->place(), programBackup).kept; }));
+                else
+                    handRestores.push_back(timed([&] { kept = sides->restoreByHand(handBackup); }));
+                check(program ? "the program" : "the hand side", pair);
+                sides->afterRestore(kept);
+            }
+        };
+        backUpBoth(pair % 2 == 0);
+        restoreBoth(pair % 2 == 0);
+        // A long run tells how far it is.
+        std::fprintf(stderr, "pair %d of %d: backup %.3f s against %.3f s, restore %.3f s against %.3f s\n", pair + 1,
+                     pairs, programBackups.back().seconds, handBackups.back().seconds, programRestores.back().seconds,
+                     handRestores.back().seconds);
+    }
+
+    long long rows = 0;
+    for (const accountsets::TableTally& tally : expected)
+        rows += tally.rows;
+    const bench::LargeSetSpec& spec = set->model().spec();
+    std::printf("%d householders, %d periods, %zu tables, %lld rows, set file %.1f MB, %s, %d pairs\n",
+                spec.householders, spec.periods, tables.size(), rows, QFileInfo(set->original()).size() / 1048576.0,
+                onServer ? "on the server over TCP" : "on a file", pairs);
+    std::printf("  backups of the last pair: the program's %.1f MB, by hand %.1f MB\n",
+                QFileInfo(programBackup).size() / 1048576.0, QFileInfo(handBackup).size() / 1048576.0);
+    printSide("backup", "the program (备份)", programBackups);
+    printSide("backup", sides->handBackup(), handBackups);
+    printSide("restore", "the program (恢复)", programRestores);
+    printSide("restore", sides->handRestore(), handRestores);
+    for (const auto& [what, program, hand] :
+         {std::tuple{"backup", &programBackups, &handBackups}, {"restore", &programRestores, &handRestores}}) {
+        const bench::PairRatios ratio = bench::pairRatios(*program, *hand);
+        std::printf("%s: %.2fx the hand way, median of %d alternated pairs' ratios (spread %.2f-%.2f)%s\n", what,
+                    ratio.median, ratio.pairs, ratio.lowest, ratio.highest, onServer ? "; goal <= 2x" : "");
+    }
+    std::printf("checksums %s\n", same ? "equal" : "DIFFER");
+    return same ? 0 : 1;
+}
