@@ -7,6 +7,7 @@
 // this. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/table_shape.h"
 
 #include <cstdint>
 #include <functional>
@@ -120,6 +121,8 @@ public:
     virtual std::string_view hiddenRowKey() const = 0;
     // The names of the database's tables, views left out.
     virtual DbError tableNames(std::vector<std::string>& names) = 0;
+    // A table's key, indexes and what else it is made with (table_shape.h).
+    virtual DbError tableShape(const std::string& table, TableShape& shape) = 0;
     // Whether the database keeps objects the layer itself put there, beyond
     // tables (a server's installed functions): a database without a table may
     // still have been reached by the program, a copy killed part way say.
