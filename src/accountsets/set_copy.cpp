@@ -223,14 +223,15 @@ private:
         checked_.push_back(columns);
         std::vector<db::ColumnType> types;
         QStringList key;
-        if (Said failure = readTarget(table, targetNames, types, key); !failure.isEmpty())
+        std::vector<UniqueColumns> uniques;
+        if (Said failure = readTarget(table, targetNames, types, key, uniques); !failure.isEmpty())
             return failure;
         CopiedRowRules rules(table, targetNames);
         db::RowBatchWriter insert(*target_, table, targetNames);
         // A failed batch names the rows it held: those not written before it, or the rows of a key twice.
         const auto failedRows = [&](const db::DbError& error) {
             if (error.category == db::ErrorCategory::KeyViolation)
-                if (Said twice = repeatedKey(table, key); !twice.isEmpty())
+                if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
                     return twice;
             return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
                               u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
@@ -242,11 +243,14 @@ private:
         while (rows.next()) {
             for (int i = 0; i < columns.size(); ++i) {
                 const std::size_t at = std::size_t(i);
-                if (const ValueFault fault = faultOf(rows.storedValue(i), types[at], onServer_);
+                values[at] = rows.value(i);
+                // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
+                const bool asRead = types[at].type == db::AdoType::VarWChar
+                    || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
+                if (const ValueFault fault = faultOf(asRead ? values[at] : rows.storedValue(i), types[at], onServer_);
                     fault != ValueFault::None)
                     return refusedRow(table, key, rows, tally.rows, targetNames[i],
                                       {faultText(fault, types[at], true), faultText(fault, types[at], false)});
-                values[at] = rows.value(i);
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, {broken.chinese, broken.english});
@@ -263,9 +267,16 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // The target's types of the columns written, and the key its rows are named by.
+    // The columns no two rows may share the values of: a key, or a unique index's.
+    struct UniqueColumns {
+        QString chinese; // 主键, 唯一索引“i”
+        QString english;
+        QStringList columns;
+    };
+
+    // The target's types of the columns written, the key its rows are named by, and what it holds unique.
     Said readTarget(const QString& table, const QStringList& names, std::vector<db::ColumnType>& types,
-                    QStringList& key)
+                    QStringList& key, std::vector<UniqueColumns>& uniques)
     {
         QList<db::ColumnDescription> described;
         if (const db::DbError error = db::readColumnDescriptions(*target_, table, described); error.isError())
@@ -280,6 +291,12 @@ private:
         if (const db::DbError error = db::readTableShape(*target_, table, shape); error.isError())
             return saidOf(error);
         key = shape.primaryKey;
+        if (!key.isEmpty())
+            uniques.push_back({u"主键"_s, u"key"_s, key});
+        for (const db::TableIndex& index : shape.indexes)
+            if (index.unique && !index.columns.contains(QString()))
+                uniques.push_back(
+                    {u"唯一索引“%1”"_s.arg(index.name), u"unique index %1"_s.arg(index.name), index.columns});
         return {};
     }
 
@@ -307,27 +324,35 @@ private:
             u"table %1, %2, column %3: the value %4; nothing is copied"_s.arg(table, row.english, column, why.english)};
     }
 
-    // The first row of the source whose key another row holds too, compared as the program compares
-    // texts (ASCII case aside); empty when none does (the failure was of another key).
-    Said repeatedKey(const QString& table, const QStringList& key)
+    // The first row of the source whose key, or a unique index's columns, another row holds too, compared
+    // as the program compares texts (ASCII case aside); empty when none does (the failure was another's).
+    Said repeatedKey(const QString& table, const QStringList& key, const std::vector<UniqueColumns>& uniques)
     {
-        if (key.isEmpty())
-            return {};
-        db::ForwardReader rows;
-        if (const db::DbError error = rows.open(selectColumnsSql(table, key), source_); error.isError())
-            return saidOf(error);
-        QSet<QString> seen;
-        for (std::int64_t before = 0; rows.next(); ++before) {
-            QStringList values;
-            for (int i = 0; i < key.size(); ++i)
-                values << text::asciiFolded(rows.value(i).toText());
-            if (!seen.contains(values.join(QChar(0x1f)))) {
-                seen.insert(values.join(QChar(0x1f)));
-                continue;
+        for (const UniqueColumns& unique : uniques) {
+            QStringList read = key;
+            for (const QString& column : unique.columns)
+                if (!containsName(read, column))
+                    read << column;
+            db::ForwardReader rows;
+            if (const db::DbError error = rows.open(selectColumnsSql(table, read), source_); error.isError())
+                return saidOf(error);
+            QSet<QString> seen;
+            for (std::int64_t before = 0; rows.next(); ++before) {
+                QStringList values;
+                for (const QString& column : unique.columns)
+                    values << text::asciiFolded(rows.value(column).toText());
+                const QString held = values.join(QChar(0x1f));
+                if (!seen.contains(held)) {
+                    seen.insert(held);
+                    continue;
+                }
+                const Said row = rowNamed(key.isEmpty() ? unique.columns : key, rows, before);
+                return {u"表“%1”的%2与另一条记录的%3相同，不能复制"_s.arg(table, row.chinese, unique.chinese),
+                        u"table %1: %2 has the %3 of another row; nothing is copied"_s.arg(table, row.english,
+                                                                                           unique.english)};
             }
-            const Said row = rowNamed(key, rows, before);
-            return {u"表“%1”的%2与另一条记录的主键相同，不能复制"_s.arg(table, row.chinese),
-                    u"table %1: %2 has the key of another row; nothing is copied"_s.arg(table, row.english)};
+            if (rows.error().isError())
+                return saidOf(rows.error());
         }
         return {};
     }

@@ -357,14 +357,31 @@ TEST_F(CopiedRows, AnOwnTableWithCodeOrComputedValuesIsRefusedNamingIt)
     }
 }
 
-// A key the program compares without ASCII case holds each value once, whatever the source's own rule.
+// A key or unique index the program compares without ASCII case holds each value once, whatever the source's rule.
 TEST_F(CopiedRows, AKeyTwiceAsTheProgramComparesTextsIsRefusedNamingTheRow)
 {
-    ASSERT_EQ(nativeExecute(demo,
-                            u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, 姓名 TEXT(20));"
-                            "INSERT INTO 导入用户 VALUES ('a1', '甲'), ('A1', '乙')"_s),
-              QString());
-    ASSERT_NO_FATAL_FAILURE(expectRefused(demo, {u"表“导入用户”的记录（编号“"_s, u"与另一条记录的主键相同"_s}));
+    const struct {
+        const char* name;
+        QString made;
+        QStringList says;
+    } cases[] = {
+        {"a key",
+         u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, 姓名 TEXT(20))"_s,
+         {u"表“导入用户”的记录（编号“"_s, u"与另一条记录的主键相同"_s}},
+        {"a unique index",
+         u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, 姓名 TEXT(20)); "
+         "CREATE UNIQUE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s,
+         {u"表“导入用户”的记录（编号“"_s, u"与另一条记录的唯一索引“导入用户_姓名”相同"_s}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString source = demoCopy(u"KEY%1.ZQ"_s.arg(i));
+        ASSERT_EQ(nativeExecute(source,
+                                cases[i].made + u"; INSERT INTO 导入用户 VALUES ('a1', 'ab'), ("_s
+                                    + (i == 0 ? u"'A1', 'cd')"_s : u"'b1', 'AB')"_s)),
+                  QString());
+        ASSERT_NO_FATAL_FAILURE(expectRefused(source, cases[i].says));
+    }
 }
 
 } // namespace
