@@ -35,8 +35,9 @@ CopiedRowRules::Broken CopiedRowRules::check(const std::vector<text::Value>& row
     for (const int expression : expressions_) {
         const QString text = at(expression).isNull() ? QString() : at(expression).toText();
         if (const FeeExpressionSql translated = translateFeeExpression(text); !translated.error.isEmpty())
-            return {columns_[expression], u"表达式不能翻译："_s + translated.error,
-                    u"the expression does not translate: "_s + translated.error};
+            return {columns_[expression],
+                    {u"表达式不能翻译："_s + translated.error,
+                     u"the expression does not translate: "_s + translated.error}};
     }
     if (billNumber_ < 0 || at(billNumber_).isNull())
         return {};
@@ -51,8 +52,9 @@ CopiedRowRules::Broken CopiedRowRules::check(const std::vector<text::Value>& row
     const std::int64_t period = at(payingPeriod_).asInteger();
     const quint64 bill = quint64(std::uint32_t(period)) << 32 | std::uint32_t(number);
     if (billsGiven_.contains(bill))
-        return {columns_[billNumber_], u"单据编号 %1 在缴纳期间 %2 已给了另一条记录"_s.arg(number).arg(period),
-                u"bill number %1 was given to another row in the paying period %2"_s.arg(number).arg(period)};
+        return {columns_[billNumber_],
+                {u"单据编号 %1 在缴纳期间 %2 已给了另一条记录"_s.arg(number).arg(period),
+                 u"bill number %1 was given to another row in the paying period %2"_s.arg(number).arg(period)}};
     billsGiven_.insert(bill);
     return {};
 }

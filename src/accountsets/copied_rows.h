@@ -6,6 +6,7 @@
 // payment list's settlement gives none, leaving the amount in words empty and
 // an earlier number standing); a fee item's expressions (取值, 结转)
 // translate as the fee calculation and the fee item editor translate them.
+#include "accountsets/set_copy.h"
 #include "platform/text/value.h"
 
 #include <QSet>
@@ -23,8 +24,7 @@ public:
 
     struct Broken {
         QString column; // empty when the row keeps the rules
-        QString chinese;
-        QString english;
+        Said why;
     };
     Broken check(const std::vector<text::Value>& row);
 

@@ -24,14 +24,14 @@ class ShapeWords {
 public:
     ShapeWords(const QString& table, bool own) : table_(table), own_(own) {}
 
-    ShapeRefusal column(const QString& column, const QString& chinese, const QString& english) const
+    Said column(const QString& column, const QString& chinese, const QString& english) const
     {
         return {(own_ ? u"自建表“%1”的字段“%2”"_s : u"表“%1”新增的字段“%2”"_s).arg(table_, column) + chinese,
                 (own_ ? u"the office's own table %1 has its column %2 "_s : u"the column %2 added to table %1 "_s)
                         .arg(table_, column)
                     + english};
     }
-    ShapeRefusal table(const QString& chinese, const QString& english) const
+    Said table(const QString& chinese, const QString& english) const
     {
         return {u"自建表“%1”"_s.arg(table_) + chinese, u"the office's own table %1 "_s.arg(table_) + english};
     }
@@ -41,25 +41,28 @@ private:
     bool own_;
 };
 
-ShapeRefusal refusalOfColumns(const ShapeWords& words, const QStringList& columns, const db::TableShape& shape)
+// Names of one kind the shape lists (columns with a default, triggers), and how the refusal says it.
+struct NamesOfAKind {
+    const QStringList& names;
+    QString chinese;
+    QString english;
+};
+
+Said refusalOfColumns(const ShapeWords& words, const QStringList& columns, const db::TableShape& shape)
 {
     const auto named = [&](const QStringList& among) {
         const auto found = std::find_if(among.begin(), among.end(),
                                         [&](const QString& c) { return columns.contains(c, Qt::CaseInsensitive); });
         return found == among.end() ? QString() : *found;
     };
-    const struct {
-        const QStringList& among;
-        QString chinese;
-        QString english;
-    } kinds[] = {
+    const NamesOfAKind kinds[] = {
         {shape.defaulted, u"有默认值"_s, u"with a default"_s},
         {shape.generated, u"是由其他字段计算的字段"_s, u"computed from other columns"_s},
         {shape.checked, u"有检查约束"_s, u"with a check"_s},
         {shape.foreignKeys, u"引用其他表（外键）"_s, u"referring to another table"_s},
     };
     for (const auto& kind : kinds)
-        if (const QString column = named(kind.among); !column.isEmpty())
+        if (const QString column = named(kind.names); !column.isEmpty())
             return words.column(column, kind.chinese, kind.english);
     return {};
 }
@@ -86,7 +89,7 @@ ColumnWords columnWordsOf(const db::ColumnType& type)
     }
 }
 
-ShapeRefusal refusalOfOwnTable(const OwnTable& table)
+Said refusalOfOwnTable(const OwnTable& table)
 {
     const ShapeWords words(table.name, true);
     const db::TableShape& shape = table.shape;
@@ -96,22 +99,18 @@ ShapeRefusal refusalOfOwnTable(const OwnTable& table)
         if (!declarable(column.type.type))
             return words.column(column.name, u"的类型本程序不能保存"_s, u"of a type the program cannot hold"_s);
     }
-    if (ShapeRefusal refusal = refusalOfColumns(words, columns, shape); !refusal.isEmpty())
+    if (Said refusal = refusalOfColumns(words, columns, shape); !refusal.isEmpty())
         return refusal;
     if (shape.tableChecked)
         return words.table(u"有整行的检查约束"_s, u"has a check over its rows"_s);
-    const struct {
-        const QStringList& objects;
-        QString chinese;
-        QString english;
-    } code[] = {
+    const NamesOfAKind code[] = {
         {shape.triggers, u"有触发器“%1”"_s, u"has the trigger %1"_s},
         {shape.rules, u"有规则“%1”"_s, u"has the rule %1"_s},
         {shape.policies, u"有行级安全策略“%1”"_s, u"has the row security policy %1"_s},
     };
     for (const auto& kind : code)
-        if (!kind.objects.isEmpty())
-            return words.table(kind.chinese.arg(kind.objects.front()), kind.english.arg(kind.objects.front()));
+        if (!kind.names.isEmpty())
+            return words.table(kind.chinese.arg(kind.names.front()), kind.english.arg(kind.names.front()));
     for (const db::TableIndex& index : shape.indexes) {
         if (index.partial || index.columns.contains(QString()))
             return words.table(u"的索引“%1”只含部分记录或含表达式"_s.arg(index.name),
@@ -120,7 +119,7 @@ ShapeRefusal refusalOfOwnTable(const OwnTable& table)
     return {};
 }
 
-ShapeRefusal refusalOfAddedColumns(const QString& table, const QStringList& added, const db::TableShape& shape)
+Said refusalOfAddedColumns(const QString& table, const QStringList& added, const db::TableShape& shape)
 {
     return refusalOfColumns(ShapeWords(table, false), added, shape);
 }

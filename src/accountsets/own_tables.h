@@ -5,6 +5,7 @@
 // program knows; what runs or computes something (a default, a check, a
 // generated column, a foreign key, a trigger, a rule, row security) the
 // program cannot carry, and a copy meeting it is refused, naming it.
+#include "accountsets/set_copy.h"
 #include "platform/db/database_catalogue.h"
 
 #include <QString>
@@ -28,14 +29,9 @@ struct OwnTable {
 };
 
 // Why a copy cannot carry the table or the columns the office added to a
-// template table (added); empty when it can. In Chinese, or in English.
-struct ShapeRefusal {
-    QString chinese;
-    QString english;
-    bool isEmpty() const { return chinese.isEmpty(); }
-};
-ShapeRefusal refusalOfOwnTable(const OwnTable& table);
-ShapeRefusal refusalOfAddedColumns(const QString& table, const QStringList& added, const db::TableShape& shape);
+// template table (added); empty when it can.
+Said refusalOfOwnTable(const OwnTable& table);
+Said refusalOfAddedColumns(const QString& table, const QStringList& added, const db::TableShape& shape);
 
 // The statements making the table in the template's form: the table with its
 // key, then its indexes.

@@ -79,8 +79,8 @@ public:
                 return saidOf(error);
             if (const db::DbError error = db::readTableShape(source_, table, own.shape); error.isError())
                 return saidOf(error);
-            if (const ShapeRefusal refusal = refusalOfOwnTable(own); !refusal.isEmpty())
-                return {refusal.chinese, refusal.english};
+            if (Said refusal = refusalOfOwnTable(own); !refusal.isEmpty())
+                return refusal;
             tables_ << table;
             ownTables_ << table;
             ownShapes_.push_back(own);
@@ -198,8 +198,7 @@ private:
         db::TableShape shape;
         if (const db::DbError error = db::readTableShape(source_, table, shape); error.isError())
             return saidOf(error);
-        const ShapeRefusal refusal = refusalOfAddedColumns(table, added, shape);
-        return {refusal.chinese, refusal.english};
+        return refusalOfAddedColumns(table, added, shape);
     }
 
     Said copyTable(int index, TableTally& tally)
@@ -253,7 +252,7 @@ private:
                                       {faultText(fault, types[at], true), faultText(fault, types[at], false)});
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
-                return refusedRow(table, key, rows, tally.rows, broken.column, {broken.chinese, broken.english});
+                return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return failedRows(error);

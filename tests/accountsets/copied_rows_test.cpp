@@ -8,6 +8,7 @@
 #include "accountsets/copied_value.h"
 #include "accountsets/set_copy.h"
 #include "closing_account_set.h"
+#include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
@@ -113,15 +114,8 @@ QStringList tablesAt(const SetPlace& place)
     return tables;
 }
 
-class CopiedRows : public ::testing::Test {
+class CopiedRows : public DemoAndServer {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        demo = dir.filePath(u"DEMO.ZQ"_s);
-        ASSERT_NO_FATAL_FAILURE(makeClosingSet(demo));
-        ASSERT_FALSE(server.connectionString().isEmpty());
-    }
     // A fresh copy of the demo set, for a case to change.
     QString demoCopy(const QString& name) const
     {
@@ -152,10 +146,6 @@ protected:
         EXPECT_EQ(tablesAt(SetPlace::server(target.connectionString())), QStringList());
         EXPECT_FALSE(QFile::exists(file));
     }
-
-    QTemporaryDir dir;
-    QString demo;
-    wy::test::PgTestDatabase server;
 };
 
 // Each value planted in a set of the program's own schema, as a backup handed to the office could hold it.

@@ -300,11 +300,13 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
     } cases[] = {
         {"a text for money", {row.arg(u"0002"_s, u"0"_s, u"'abc'"_s)}, named + u"“实缴金额”不是数值"_s},
         {"bytes for money", {row.arg(u"0002"_s, u"0"_s, u"X'00FF'"_s)}, named + u"“实缴金额”是二进制数据"_s},
-        {"money past the Currency range", {row.arg(u"0002"_s, u"0"_s, u"922337203685478"_s)},
+        {"money past the Currency range",
+         {row.arg(u"0002"_s, u"0"_s, u"922337203685478"_s)},
          named + u"“实缴金额”超出该字段类型的范围"_s},
         {"a negative bill number", {row.arg(u"0002"_s, u"-5"_s, u"1"_s)}, named + u"“单据编号”单据编号 -5 是负数"_s},
         {"one bill number on three householders",
-         {row.arg(u"0001"_s, u"77"_s, u"1"_s), row.arg(u"0002"_s, u"77"_s, u"1"_s), row.arg(u"0003"_s, u"77"_s, u"1"_s)},
+         {row.arg(u"0001"_s, u"77"_s, u"1"_s), row.arg(u"0002"_s, u"77"_s, u"1"_s),
+          row.arg(u"0003"_s, u"77"_s, u"1"_s)},
          u"单据编号 77 在缴纳期间 202612 已给了另一条记录"_s},
         {"a fee expression that does not translate",
          {u"INSERT INTO MM收费项目 (取费代码, 取费名称, 取值) VALUES ('08', '八', '1); DELETE FROM MM用户; --')"_s,
@@ -336,11 +338,10 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
 
 TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 姓名 TEXT(20))"_s,
-                                       u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s,
-                                       u"INSERT INTO 导入用户 VALUES ('0001', '甲')"_s,
-                                       u"ALTER TABLE MM区域 ADD COLUMN 旧区号 TEXT(8)"_s,
-                                       u"UPDATE MM区域 SET 旧区号 = 'old-' || 区号"_s}));
+    ASSERT_NO_FATAL_FAILURE(
+        runNative({u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 姓名 TEXT(20))"_s,
+                   u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s, u"INSERT INTO 导入用户 VALUES ('0001', '甲')"_s,
+                   u"ALTER TABLE MM区域 ADD COLUMN 旧区号 TEXT(8)"_s, u"UPDATE MM区域 SET 旧区号 = 'old-' || 区号"_s}));
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup), backup);
     ASSERT_NO_FATAL_FAILURE(runNative({u"DELETE FROM 导入用户"_s, u"UPDATE MM区域 SET 旧区号 = NULL"_s}));
@@ -348,8 +349,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
     db::Connection connection;
     ASSERT_FALSE(set.open(connection).isError());
     EXPECT_EQ(wy::test::firstValue(connection, u"SELECT 编号 & 姓名 FROM 导入用户"_s), u"0001甲"_s);
-    EXPECT_EQ(wy::test::firstValue(connection, u"SELECT COUNT(*) FROM MM区域 WHERE 旧区号 = 'old-' & 区号"_s),
-              u"2"_s);
+    EXPECT_EQ(wy::test::firstValue(connection, u"SELECT COUNT(*) FROM MM区域 WHERE 旧区号 = 'old-' & 区号"_s), u"2"_s);
     db::TableShape shape;
     ASSERT_FALSE(db::readTableShape(connection, u"导入用户"_s, shape).isError());
     EXPECT_EQ(shape.primaryKey, QStringList{u"编号"_s});

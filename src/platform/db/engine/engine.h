@@ -91,6 +91,9 @@ bool isHiddenRowKey(const EngineConnection& engine, std::string_view column);
 // the texts given (the engines' own questions of their catalogues).
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
                     int column, std::vector<std::string>& out);
+// The same, the first column's texts as a list of names.
+DbError columnNameList(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
+                       QStringList& out);
 
 class EngineConnection {
 public:

@@ -10,14 +10,6 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
-QStringList serverListOf(const std::vector<std::string>& texts)
-{
-    QStringList list;
-    for (const std::string& text : texts)
-        list << QString::fromStdString(text);
-    return list;
-}
-
 // Each asks of the table by its quoted name, the columns' ones of the hidden
 // row key's name too.
 const char* const KeyColumns =
@@ -105,11 +97,9 @@ DbError readServerTableShape(EngineConnection& engine, const std::string& table,
         {Rules, ofTable, shape.rules},
         {Policies, twiceOfTable, shape.policies},
     };
-    for (const auto& [sql, parameters, into] : lists) {
-        if (DbError error = columnTexts(engine, sql, parameters, 0, read); error.isError())
+    for (const auto& [sql, parameters, into] : lists)
+        if (DbError error = columnNameList(engine, sql, parameters, into); error.isError())
             return error;
-        into = serverListOf(read);
-    }
     shape.tableChecked = !rowChecks.isEmpty();
     const std::string folded = table + "_folded_";
     std::vector<std::string> indexes;

@@ -7,14 +7,6 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
-QStringList listOf(const std::vector<std::string>& texts)
-{
-    QStringList list;
-    for (const std::string& text : texts)
-        list << QString::fromStdString(text);
-    return list;
-}
-
 bool isWordCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
@@ -105,12 +97,12 @@ DbError readIndexes(EngineConnection& engine, const std::string& table, TableSha
     int uniques = 0;
     for (const std::string& flagged : indexes) {
         const std::string name = flagged.substr(3);
-        std::vector<std::string> columns;
-        if (DbError error = columnTexts(engine, "SELECT coalesce(name, '') FROM pragma_index_info(?1) ORDER BY seqno",
-                                        {name}, 0, columns);
+        QStringList columns;
+        if (DbError error = columnNameList(
+                engine, "SELECT coalesce(name, '') FROM pragma_index_info(?1) ORDER BY seqno", {name}, columns);
             error.isError())
             return error;
-        TableIndex index{QString::fromStdString(name), listOf(columns), flagged[0] == '1', flagged[1] == '1'};
+        TableIndex index{QString::fromStdString(name), columns, flagged[0] == '1', flagged[1] == '1'};
         // A UNIQUE of the table has an index of the engine's own name, which no statement may give.
         if (flagged[2] == 'u')
             index.name = QString::fromStdString(table) + u"_unique"_s + QString::number(++uniques);
@@ -124,7 +116,6 @@ DbError readIndexes(EngineConnection& engine, const std::string& table, TableSha
 DbError readSqliteTableShape(EngineConnection& engine, const std::string& table, TableShape& shape)
 {
     shape = {};
-    std::vector<std::string> read;
     const struct {
         const char* sql;
         QStringList& into;
@@ -136,13 +127,12 @@ DbError readSqliteTableShape(EngineConnection& engine, const std::string& table,
         {"SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE ORDER BY name",
          shape.triggers},
     };
-    for (const auto& [sql, into] : lists) {
-        if (DbError error = columnTexts(engine, sql, {table}, 0, read); error.isError())
+    for (const auto& [sql, into] : lists)
+        if (DbError error = columnNameList(engine, sql, {table}, into); error.isError())
             return error;
-        into = listOf(read);
-    }
     if (DbError error = readIndexes(engine, table, shape); error.isError())
         return error;
+    std::vector<std::string> read;
     if (DbError error = columnTexts(engine,
                                     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
                                     "COLLATE NOCASE",
