@@ -48,15 +48,27 @@ struct NamesOfAKind {
     QString english;
 };
 
-Said refusalOfColumns(const ShapeWords& words, const QStringList& columns, const db::TableShape& shape)
+// A Yes/No column's default is the program's own: the dialect adds one with it, as a column that holds no Null.
+Said refusalOfColumns(const ShapeWords& words, const QList<db::ColumnDescription>& columns, const db::TableShape& shape)
 {
+    QStringList names;
+    QStringList yesNo;
+    for (const db::ColumnDescription& column : columns) {
+        names << column.name;
+        if (column.type.type == db::AdoType::Boolean)
+            yesNo << column.name;
+    }
     const auto named = [&](const QStringList& among) {
         const auto found = std::find_if(among.begin(), among.end(),
-                                        [&](const QString& c) { return columns.contains(c, Qt::CaseInsensitive); });
+                                        [&](const QString& c) { return names.contains(c, Qt::CaseInsensitive); });
         return found == among.end() ? QString() : *found;
     };
+    QStringList defaulted;
+    for (const QString& column : shape.defaulted)
+        if (!yesNo.contains(column, Qt::CaseInsensitive))
+            defaulted << column;
     const NamesOfAKind kinds[] = {
-        {shape.defaulted, u"有默认值"_s, u"with a default"_s},
+        {defaulted, u"有默认值"_s, u"with a default"_s},
         {shape.generated, u"是由其他字段计算的字段"_s, u"computed from other columns"_s},
         {shape.checked, u"有检查约束"_s, u"with a check"_s},
         {shape.foreignKeys, u"引用其他表（外键）"_s, u"referring to another table"_s},
@@ -93,13 +105,10 @@ Said refusalOfOwnTable(const OwnTable& table)
 {
     const ShapeWords words(table.name, true);
     const db::TableShape& shape = table.shape;
-    QStringList columns;
-    for (const db::ColumnDescription& column : table.columns) {
-        columns << column.name;
+    for (const db::ColumnDescription& column : table.columns)
         if (!declarable(column.type.type))
             return words.column(column.name, u"的类型本程序不能保存"_s, u"of a type the program cannot hold"_s);
-    }
-    if (Said refusal = refusalOfColumns(words, columns, shape); !refusal.isEmpty())
+    if (Said refusal = refusalOfColumns(words, table.columns, shape); !refusal.isEmpty())
         return refusal;
     if (shape.tableChecked)
         return words.table(u"有整行的检查约束"_s, u"has a check over its rows"_s);
@@ -119,7 +128,7 @@ Said refusalOfOwnTable(const OwnTable& table)
     return {};
 }
 
-Said refusalOfAddedColumns(const QString& table, const QStringList& added, const db::TableShape& shape)
+Said refusalOfAddedColumns(const QString& table, const QList<db::ColumnDescription>& added, const db::TableShape& shape)
 {
     return refusalOfColumns(ShapeWords(table, false), added, shape);
 }

@@ -4,7 +4,8 @@
 // with the table's key and indexes. Columns are of the declared types the
 // program knows; what runs or computes something (a default, a check, a
 // generated column, a foreign key, a trigger, a rule, row security) the
-// program cannot carry, and a copy meeting it is refused, naming it.
+// program cannot carry, and a copy meeting it is refused, naming it; a
+// Yes/No column's default is the one the program gives such a column itself.
 #include "accountsets/set_copy.h"
 #include "platform/db/database_catalogue.h"
 
@@ -31,7 +32,8 @@ struct OwnTable {
 // Why a copy cannot carry the table or the columns the office added to a
 // template table (added); empty when it can.
 Said refusalOfOwnTable(const OwnTable& table);
-Said refusalOfAddedColumns(const QString& table, const QStringList& added, const db::TableShape& shape);
+Said refusalOfAddedColumns(const QString& table, const QList<db::ColumnDescription>& added,
+                           const db::TableShape& shape);
 
 // The statements making the table in the template's form: the table with its
 // key, then its indexes.

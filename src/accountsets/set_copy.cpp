@@ -177,7 +177,7 @@ private:
         for (const QString& column : made)
             if (!containsName(columns, column) && !(olderBooks_ && addedByThisProgram(table, column)))
                 return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
-        QStringList added; // of a template table, by the office
+        QList<db::ColumnDescription> added; // of a template table, by the office
         for (int i = 0; i < columns.size(); ++i) {
             const auto found = std::find_if(made.begin(), made.end(), [&](const QString& name) {
                 return name.compare(columns[i], Qt::CaseInsensitive) == 0;
@@ -191,7 +191,7 @@ private:
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
             targetNames << columns[i];
-            added << columns[i];
+            added.append({columns[i], rows.fieldType(i), true});
         }
         if (added.isEmpty() || olderBooks_ || containsName(ownTables_, table))
             return {};

@@ -238,6 +238,8 @@ const QStringList OwnTableMade = {
     u"INSERT INTO 导入用户 VALUES ('0002', 1, '乙', NULL, NULL, NULL, 0)"_s,
     u"ALTER TABLE MM用户 ADD COLUMN 旧编号 TEXT(20)"_s,
     u"UPDATE MM用户 SET 旧编号 = 'old-' || 用户编号"_s,
+    // as the program adds a Yes/No column, its default with it
+    u"ALTER TABLE MM用户 ADD COLUMN 已核对 YESNO NOT NULL DEFAULT 0"_s,
 };
 
 QString ownRows(const SetPlace& place)
@@ -254,7 +256,8 @@ QString ownRows(const SetPlace& place)
     for (db::firstRow(rows); !rows.eof(); db::nextRow(rows))
         lines << rows.value(0).toText();
     db::Recordset added;
-    if (added.open(u"SELECT COUNT(*) FROM MM用户 WHERE 旧编号 = 'old-' & 用户编号"_s, connection).isError())
+    if (added.open(u"SELECT COUNT(*) FROM MM用户 WHERE 旧编号 = 'old-' & 用户编号 AND NOT 已核对"_s, connection)
+            .isError())
         return u"<no added column>"_s;
     return lines.join(u" | "_s) + u" | "_s + added.value(0).toText();
 }

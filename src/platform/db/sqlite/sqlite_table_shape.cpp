@@ -29,11 +29,10 @@ std::vector<TableDefinition> tableDefinitions(const std::string& sql)
     TableDefinition current;
     bool started = false;
     const auto noteWord = [&](const std::string& word, bool quoted) {
-        if (!started) {
+        if (!started)
             current.first = QString::fromStdString(word), current.firstQuoted = quoted, started = true;
-        } else if (!quoted && QString::fromStdString(word).compare(u"CHECK"_s, Qt::CaseInsensitive) == 0) {
+        if (!quoted && QString::fromStdString(word).compare(u"CHECK"_s, Qt::CaseInsensitive) == 0)
             current.hasCheck = true;
-        }
     };
     for (std::size_t i = 0; i < sql.size();) {
         const char c = sql[i];
