@@ -55,18 +55,33 @@ ValueFault realFault(const text::Value& value, double largest)
     return std::isfinite(number) && std::fabs(number) <= largest ? ValueFault::None : ValueFault::OutOfRange;
 }
 
-// The date texts the program writes: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", of a year Access keeps (100 to 9999).
+// The number the digits at [from, from + count) of the text spell; -1 where one is no digit.
+int digitsAt(const QString& text, int from, int count)
+{
+    int number = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (!text[i].isDigit() || text[i].unicode() > u'9')
+            return -1;
+        number = number * 10 + (text[i].unicode() - u'0');
+    }
+    return number;
+}
+
+// The date texts the program writes: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", of a year Access keeps (100 to
+// 9999). Read by hand: a set's fee rows hold millions of dates.
 ValueFault dateFault(const text::Value& value)
 {
     if (value.kind() != Kind::Text)
         return ValueFault::NotDate;
     const QString date = value.toText();
-    if (date.size() != 10 && date.size() != 19)
-        return ValueFault::NotDate;
-    const QDate day = QDate::fromString(date.left(10), u"yyyy-MM-dd"_s);
     const bool timed = date.size() == 19;
-    if (!day.isValid() || day.year() < 100 || (timed && date[10] != u' ')
-        || (timed && !QTime::fromString(date.mid(11), u"HH:mm:ss"_s).isValid()))
+    if ((date.size() != 10 && !timed) || date[4] != u'-' || date[7] != u'-'
+        || (timed && (date[10] != u' ' || date[13] != u':' || date[16] != u':')))
+        return ValueFault::NotDate;
+    const int year = digitsAt(date, 0, 4);
+    if (year < 100 || !QDate::isValid(year, digitsAt(date, 5, 2), digitsAt(date, 8, 2)))
+        return ValueFault::NotDate;
+    if (timed && !QTime::isValid(digitsAt(date, 11, 2), digitsAt(date, 14, 2), digitsAt(date, 17, 2)))
         return ValueFault::NotDate;
     return ValueFault::None;
 }

@@ -59,6 +59,8 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
         {"neither yes nor no", Value(std::int64_t(1)), yesNo, false, ValueFault::NotYesNo},
         {"a date", Value(u"2026-02-28 13:14:15"_s), date, false, ValueFault::None},
         {"a day that is none", Value(u"2026-02-30"_s), date, false, ValueFault::NotDate},
+        {"an hour that is none", Value(u"2026-02-28 24:00:00"_s), date, false, ValueFault::NotDate},
+        {"a date in other words", Value(u"2026/02/28"_s), date, false, ValueFault::NotDate},
         {"a year Access does not keep", Value(u"0099-01-01"_s), date, false, ValueFault::NotDate},
         {"a number for a date", Value(45000.5), date, false, ValueFault::NotDate},
         {"a real past a single", Value(double(FLT_MAX) * 2), single, false, ValueFault::OutOfRange},
