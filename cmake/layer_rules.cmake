@@ -21,7 +21,7 @@
 #    engine implements: database_store.h the store of a whole database every
 #    engine gives, database_copy.h SQLite's whole-file copies,
 #    server_databases.h a server's whole databases, server_reach.h whether a
-#    server is reached), the engine interface
+#    server is reached, table_shape.h what a table is made of), the engine interface
 #    (engine/), the dialects over it (dialect/), the engines beside each other
 #    (sqlite/, postgres/, jet/: none includes another) and the layer's public
 #    classes (the rest of the root) on top.
@@ -35,7 +35,7 @@ set(ranks
 
 # The parts of platform/db by rank; parts of one rank stand beside each other.
 set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 jet=3 layer=4)
-set(db_values "^src/platform/db/((db_error|db_error_texts|raw_cell|ado_types|database_copy|server_databases|server_reach)\\.(h|cpp)|database_store\\.h)$")
+set(db_values "^src/platform/db/((db_error|db_error_texts|raw_cell|ado_types|database_copy|server_databases|server_reach)\\.(h|cpp)|(database_store|table_shape)\\.h)$")
 
 # The layer itself, its tests and the benchmarks may reach inside it.
 set(db_insiders "^((src|tests)/platform/db|bench)/")

@@ -13,24 +13,71 @@ bool sameObject(const db::SchemaObject& a, const db::SchemaObject& b)
     return a.kind.compare(b.kind, Qt::CaseInsensitive) == 0 && a.name.compare(b.name, Qt::CaseInsensitive) == 0;
 }
 
+} // namespace
+
 QString kindShown(const QString& kind)
 {
     static const std::pair<QString, QString> kinds[] = {
         {u"table"_s, u"数据表"_s},
+        {u"table data"_s, u"表数据"_s},
         {u"index"_s, u"索引"_s},
+        {u"index attach"_s, u"分区索引"_s},
         {u"trigger"_s, u"触发器"_s},
-        {u"view"_s, u"视图"_s},
-        {u"function"_s, u"函数"_s},
-        {u"extension"_s, u"扩展"_s},
         {u"event trigger"_s, u"事件触发器"_s},
+        {u"view"_s, u"视图"_s},
+        {u"materialized view"_s, u"物化视图"_s},
+        {u"materialized view data"_s, u"物化视图数据"_s},
+        {u"function"_s, u"函数"_s},
+        {u"procedure"_s, u"过程"_s},
+        {u"aggregate"_s, u"聚合函数"_s},
+        {u"rule"_s, u"规则"_s},
+        {u"policy"_s, u"行级安全策略"_s},
+        {u"row security"_s, u"行级安全策略"_s},
+        {u"sequence"_s, u"序列"_s},
+        {u"sequence set"_s, u"序列值"_s},
+        {u"sequence owned by"_s, u"序列归属"_s},
+        {u"type"_s, u"类型"_s},
+        {u"shell type"_s, u"类型"_s},
+        {u"domain"_s, u"域"_s},
+        {u"schema"_s, u"模式"_s},
+        {u"extension"_s, u"扩展"_s},
+        {u"collation"_s, u"排序规则"_s},
+        {u"constraint"_s, u"约束"_s},
+        {u"check constraint"_s, u"检查约束"_s},
+        {u"fk constraint"_s, u"外键约束"_s},
+        {u"default"_s, u"默认值"_s},
+        {u"comment"_s, u"注释"_s},
+        {u"operator"_s, u"运算符"_s},
+        {u"operator class"_s, u"运算符类"_s},
+        {u"operator family"_s, u"运算符族"_s},
+        {u"cast"_s, u"类型转换"_s},
+        {u"conversion"_s, u"编码转换"_s},
+        {u"transform"_s, u"转换"_s},
+        {u"access method"_s, u"访问方法"_s},
+        {u"procedural language"_s, u"过程语言"_s},
+        {u"foreign table"_s, u"外部表"_s},
+        {u"foreign data wrapper"_s, u"外部数据包装器"_s},
+        {u"server"_s, u"外部服务器"_s},
+        {u"user mapping"_s, u"用户映射"_s},
+        {u"publication"_s, u"发布"_s},
+        {u"publication table"_s, u"发布的表"_s},
+        {u"subscription"_s, u"订阅"_s},
+        {u"statistics"_s, u"扩展统计"_s},
+        {u"text search configuration"_s, u"全文检索配置"_s},
+        {u"text search dictionary"_s, u"全文检索词典"_s},
+        {u"text search parser"_s, u"全文检索解析器"_s},
+        {u"text search template"_s, u"全文检索模板"_s},
+        {u"large object"_s, u"大对象"_s},
+        {u"blob"_s, u"大对象"_s},
+        {u"blobs"_s, u"大对象"_s},
+        {u"database"_s, u"数据库"_s},
+        {u"searchpath"_s, u"搜索路径"_s},
     };
     for (const auto& [name, shown] : kinds)
         if (kind.compare(name, Qt::CaseInsensitive) == 0)
             return shown;
-    return kind;
+    return u"数据库对象"_s;
 }
-
-} // namespace
 
 std::vector<db::SchemaObject> objectsNotMade(const std::vector<db::SchemaObject>& have,
                                              const std::vector<db::SchemaObject>& make)

@@ -20,6 +20,11 @@ namespace wy::accountsets {
 std::vector<db::SchemaObject> objectsNotMade(const std::vector<db::SchemaObject>& have,
                                              const std::vector<db::SchemaObject>& make);
 
+// An object's kind as an operator reads it, in Chinese ("trigger" → 触发器,
+// "row security" → 行级安全策略), whatever engine named it; a kind without a
+// name of its own is a 数据库对象.
+QString kindShown(const QString& kind);
+
 // The refusal naming the first object the program does not make; empty for none.
 QString refusalOfObjects(const std::vector<db::SchemaObject>& notMade, const QString& named);
 

@@ -1,6 +1,9 @@
 #include "accountsets/set_copy.h"
 
+#include "accountsets/copied_rows.h"
+#include "accountsets/copied_value.h"
 #include "accountsets/older_books.h"
+#include "accountsets/own_tables.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
@@ -8,6 +11,7 @@
 #include "platform/db/server_tables.h"
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
+#include "platform/text/ascii_case.h"
 #include "schema/account_set_template.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
@@ -15,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -33,35 +38,6 @@ Said saidOf(const db::DbError& error)
 Said withCause(const Said& what, const Said& cause)
 {
     return {what.chinese + u"："_s + cause.chinese, what.english + u": "_s + cause.english};
-}
-
-// A column the template lacks (a fee item's money, a table of the office's
-// own) in both forms the copy names its type: the Access type the dialect's
-// ALTER TABLE reads, and the declared type of the template's vocabulary a
-// table of its own is made with on either engine (server_tables.h).
-struct ColumnWords {
-    QString access;
-    QString declared;
-};
-
-ColumnWords columnWordsOf(const db::ColumnType& type)
-{
-    switch (type.type) {
-    case db::AdoType::SmallInt: return {u"short"_s, u"SHORT"_s};
-    case db::AdoType::Integer: return {u"long"_s, u"LONG"_s};
-    case db::AdoType::Single: return {u"single"_s, u"SINGLE"_s};
-    case db::AdoType::Currency: return {u"money"_s, u"CURRENCY REAL"_s};
-    case db::AdoType::Date: return {u"datetime"_s, u"DATETIME"_s};
-    case db::AdoType::Boolean: return {u"bit"_s, u"YESNO"_s};
-    case db::AdoType::UnsignedTinyInt: return {u"byte"_s, u"BYTE"_s};
-    case db::AdoType::LongVarWChar: return {u"memo"_s, u"MEMO TEXT COLLATE NOCASE"_s};
-    case db::AdoType::LongVarBinary: return {u"longbinary"_s, u"LONGBINARY"_s};
-    case db::AdoType::VarWChar: {
-        const QString size = QString::number(std::max(1, type.definedSize));
-        return {u"text(%1)"_s.arg(size), u"TEXT(%1) COLLATE NOCASE"_s.arg(size)};
-    }
-    default: return {u"double"_s, u"DOUBLE"_s};
-    }
 }
 
 bool containsName(const QStringList& names, const QString& name)
@@ -94,11 +70,21 @@ public:
                     u"the source set is of version %1, this program makes version %2: open it with this "
                     "program once first"_s.arg(version)
                         .arg(schema::kTemplateSchemaVersion)};
-        for (const QString& table : tables)
-            if (!containsName(schema::templateTableNames(), table))
-                return {u"源帐套有本程序不认识的表“%1”"_s.arg(table),
-                        u"the source set has a table this program does not know: %1"_s.arg(table)};
         tables_ = schema::templateTableNames();
+        for (const QString& table : tables) {
+            if (containsName(schema::templateTableNames(), table))
+                continue;
+            OwnTable own{table, {}, {}};
+            if (const db::DbError error = db::readColumnDescriptions(source_, table, own.columns); error.isError())
+                return saidOf(error);
+            if (const db::DbError error = db::readTableShape(source_, table, own.shape); error.isError())
+                return saidOf(error);
+            if (Said refusal = refusalOfOwnTable(own); !refusal.isEmpty())
+                return refusal;
+            tables_ << table;
+            ownTables_ << table;
+            ownShapes_.push_back(own);
+        }
         return {};
     }
 
@@ -140,6 +126,7 @@ public:
     Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies)
     {
         target_ = &target;
+        onServer_ = onServer;
         const schema::TableScript script = schema::tableScript(schema::SchemaScript::TemplateTables, onServer);
         for (const QString& statement : script.tables)
             if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
@@ -153,8 +140,7 @@ public:
                     return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
-            if (Said failure = olderBooks_ ? copyOlderTable(i, onServer, tally) : copyTable(i, tally);
-                !failure.isEmpty())
+            if (Said failure = olderBooks_ ? copyOlderTable(i, tally) : copyTable(i, tally); !failure.isEmpty())
                 return withCause({u"复制表“%1”失败"_s.arg(tables_[i]), u"could not copy table %1"_s.arg(tables_[i])},
                                  failure);
             tallies.push_back(tally);
@@ -191,6 +177,7 @@ private:
         for (const QString& column : made)
             if (!containsName(columns, column) && !(olderBooks_ && addedByThisProgram(table, column)))
                 return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
+        QList<db::ColumnDescription> added; // of a template table, by the office
         for (int i = 0; i < columns.size(); ++i) {
             const auto found = std::find_if(made.begin(), made.end(), [&](const QString& name) {
                 return name.compare(columns[i], Qt::CaseInsensitive) == 0;
@@ -204,14 +191,25 @@ private:
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
             targetNames << columns[i];
+            added.append({columns[i], rows.fieldType(i), true});
         }
-        return {};
+        if (added.isEmpty() || olderBooks_ || containsName(ownTables_, table))
+            return {};
+        db::TableShape shape;
+        if (const db::DbError error = db::readTableShape(source_, table, shape); error.isError())
+            return saidOf(error);
+        return refusalOfAddedColumns(table, added, shape);
     }
 
     Said copyTable(int index, TableTally& tally)
     {
         const QString& table = tables_[index];
         tally = {table};
+        if (const auto own = std::find_if(ownShapes_.begin(), ownShapes_.end(),
+                                          [&](const OwnTable& made) { return made.name == table; });
+            own != ownShapes_.end())
+            if (Said failure = createOwnTable(*own); !failure.isEmpty())
+                return failure;
         QStringList columns;
         if (const db::DbError error = db::readTableColumns(source_, table, columns); error.isError())
             return saidOf(error);
@@ -222,9 +220,18 @@ private:
         if (Said failure = matchColumns(table, columns, rows, targetNames); !failure.isEmpty())
             return failure;
         checked_.push_back(columns);
+        std::vector<db::ColumnType> types;
+        QStringList key;
+        std::vector<UniqueColumns> uniques;
+        if (Said failure = readTarget(table, targetNames, types, key, uniques); !failure.isEmpty())
+            return failure;
+        CopiedRowRules rules(table, targetNames);
         db::RowBatchWriter insert(*target_, table, targetNames);
-        // A failed batch names the rows it held: those not written before it.
+        // A failed batch names the rows it held: those not written before it, or the rows of a key twice.
         const auto failedRows = [&](const db::DbError& error) {
+            if (error.category == db::ErrorCategory::KeyViolation)
+                if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
+                    return twice;
             return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
                               u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
                              saidOf(error));
@@ -233,8 +240,19 @@ private:
             return cancelled();
         std::vector<text::Value> values(std::size_t(columns.size()));
         while (rows.next()) {
-            for (int i = 0; i < columns.size(); ++i)
-                values[std::size_t(i)] = rows.value(i);
+            for (int i = 0; i < columns.size(); ++i) {
+                const std::size_t at = std::size_t(i);
+                values[at] = rows.value(i);
+                // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
+                const bool asRead = types[at].type == db::AdoType::VarWChar
+                    || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
+                if (const ValueFault fault = faultOf(asRead ? values[at] : rows.storedValue(i), types[at], onServer_);
+                    fault != ValueFault::None)
+                    return refusedRow(table, key, rows, tally.rows, targetNames[i],
+                                      {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+            }
+            if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
+                return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return failedRows(error);
@@ -248,15 +266,101 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // A table the office added itself, in the target's form, its columns of the types read.
-    Said createOwnTable(const QString& table, const QStringList& columns, const db::ForwardReader& rows, bool onServer)
+    // The columns no two rows may share the values of: a key, or a unique index's.
+    struct UniqueColumns {
+        QString chinese; // 主键, 唯一索引“i”
+        QString english;
+        QStringList columns;
+    };
+
+    // The target's types of the columns written, the key its rows are named by, and what it holds unique.
+    Said readTarget(const QString& table, const QStringList& names, std::vector<db::ColumnType>& types,
+                    QStringList& key, std::vector<UniqueColumns>& uniques)
     {
-        QStringList definitions;
-        for (int i = 0; i < columns.size(); ++i)
-            definitions << db::bracketedName(columns[i]) + u' ' + columnWordsOf(rows.fieldType(i)).declared;
-        const QString create =
-            u"CREATE TABLE "_s + db::bracketedName(table) + u" ("_s + definitions.join(u", "_s) + u")"_s;
-        for (const QString& statement : onServer ? db::serverTableStatements({create}) : QStringList{create})
+        QList<db::ColumnDescription> described;
+        if (const db::DbError error = db::readColumnDescriptions(*target_, table, described); error.isError())
+            return saidOf(error);
+        for (const QString& name : names) {
+            const auto found = std::find_if(described.begin(), described.end(), [&](const db::ColumnDescription& c) {
+                return c.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            types.push_back(found == described.end() ? db::ColumnType{db::AdoType::Empty, 0} : found->type);
+        }
+        db::TableShape shape;
+        if (const db::DbError error = db::readTableShape(*target_, table, shape); error.isError())
+            return saidOf(error);
+        key = shape.primaryKey;
+        if (!key.isEmpty())
+            uniques.push_back({u"主键"_s, u"key"_s, key});
+        for (const db::TableIndex& index : shape.indexes)
+            if (index.unique && !index.columns.contains(QString()))
+                uniques.push_back(
+                    {u"唯一索引“%1”"_s.arg(index.name), u"unique index %1"_s.arg(index.name), index.columns});
+        return {};
+    }
+
+    // A row of the source by its key's values ("用户编号“0001”、FPeriod“202612”"), or by its place.
+    static Said rowNamed(const QStringList& key, const db::ForwardReader& rows, std::int64_t before)
+    {
+        QStringList chinese;
+        QStringList english;
+        for (const QString& column : key) {
+            const QString value = rows.value(column).toText();
+            chinese << column + u"“"_s + value + u"”"_s;
+            english << column + u" "_s + value;
+        }
+        if (chinese.isEmpty() || chinese.size() != key.size())
+            return {u"第 %1 行"_s.arg(before + 1), u"row %1"_s.arg(before + 1)};
+        return {u"记录（"_s + chinese.join(u"、"_s) + u"）"_s, u"the row of "_s + english.join(u", "_s)};
+    }
+
+    static Said refusedRow(const QString& table, const QStringList& key, const db::ForwardReader& rows,
+                           std::int64_t before, const QString& column, const Said& why)
+    {
+        const Said row = rowNamed(key, rows, before);
+        return {
+            u"表“%1”的%2的字段“%3”%4，不能复制"_s.arg(table, row.chinese, column, why.chinese),
+            u"table %1, %2, column %3: the value %4; nothing is copied"_s.arg(table, row.english, column, why.english)};
+    }
+
+    // The first row of the source whose key, or a unique index's columns, another row holds too, compared
+    // as the program compares texts (ASCII case aside); empty when none does (the failure was another's).
+    Said repeatedKey(const QString& table, const QStringList& key, const std::vector<UniqueColumns>& uniques)
+    {
+        for (const UniqueColumns& unique : uniques) {
+            QStringList read = key;
+            for (const QString& column : unique.columns)
+                if (!containsName(read, column))
+                    read << column;
+            db::ForwardReader rows;
+            if (const db::DbError error = rows.open(selectColumnsSql(table, read), source_); error.isError())
+                return saidOf(error);
+            QSet<QString> seen;
+            for (std::int64_t before = 0; rows.next(); ++before) {
+                QStringList values;
+                for (const QString& column : unique.columns)
+                    values << text::asciiFolded(rows.value(column).toText());
+                const QString held = values.join(QChar(0x1f));
+                if (!seen.contains(held)) {
+                    seen.insert(held);
+                    continue;
+                }
+                const Said row = rowNamed(key.isEmpty() ? unique.columns : key, rows, before);
+                return {u"表“%1”的%2与另一条记录的%3相同，不能复制"_s.arg(table, row.chinese, unique.chinese),
+                        u"table %1: %2 has the %3 of another row; nothing is copied"_s.arg(table, row.english,
+                                                                                           unique.english)};
+            }
+            if (rows.error().isError())
+                return saidOf(rows.error());
+        }
+        return {};
+    }
+
+    // A table the office added itself, in the target's form: its columns, key and indexes.
+    Said createOwnTable(const OwnTable& own)
+    {
+        const QStringList statements = ownTableStatements(own);
+        for (const QString& statement : onServer_ ? db::serverTableStatements(statements) : statements)
             if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
                 return saidOf(error);
         return {};
@@ -264,7 +368,7 @@ private:
 
     // A table of older books, read whole as it stands, its rows as the new
     // set takes them (older_books.h); the checksum is over the values written.
-    Said copyOlderTable(int index, bool onServer, TableTally& tally)
+    Said copyOlderTable(int index, TableTally& tally)
     {
         const QString& table = tables_[index];
         tally = {table};
@@ -275,9 +379,13 @@ private:
         QStringList columns;
         for (int i = 0; i < rows.fieldCount(); ++i)
             columns << rows.fieldName(i);
-        if (containsName(ownTables_, table))
-            if (Said failure = createOwnTable(table, columns, rows, onServer); !failure.isEmpty())
+        if (containsName(ownTables_, table)) {
+            OwnTable own{table, {}, {}};
+            for (int i = 0; i < columns.size(); ++i)
+                own.columns.append({columns[i], rows.fieldType(i), true});
+            if (Said failure = createOwnTable(own); !failure.isEmpty())
                 return failure;
+        }
         OlderBooksRows rewrite(table, columns, currentPeriod_, administratorPassword_);
         QStringList targetNames;
         if (Said failure = matchColumns(table, rewrite.writtenColumns(), rows, targetNames); !failure.isEmpty())
@@ -355,8 +463,10 @@ private:
     const SetCopyProgressFn& progress_;
     QStringList tables_;
     std::vector<QStringList> checked_; // each table's columns the check reads back
+    bool onServer_ = false;
     bool olderBooks_ = false;
     QStringList ownTables_;
+    std::vector<OwnTable> ownShapes_; // of a set of this version
     text::Value currentPeriod_;
     QString administratorPassword_; // as stored
     QStringList passwordsToSet_;

@@ -10,6 +10,11 @@
 // empty database (the server rolls back; a database the copy made is removed
 // again).
 //
+// Each row of a set of this version comes in only as the program's own
+// writes could have left it (copied_value.h, copied_rows.h), and the
+// office's own tables and columns come along (own_tables.h); a refusal
+// names the table, the row and the column.
+//
 // The source may also be books of the older form (a Jet file, or a set
 // without this program's version mark, older_books.h): the set made of them
 // is of the current version; ADMIN's password is asked for before anything

@@ -12,6 +12,7 @@
 #include "file_bytes.h"
 #include "forged_backup.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
@@ -335,6 +336,105 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         EXPECT_EQ(besideTheSet(), QStringList());
     }
 }
+
+// A backup's rows go through the set copy (copied_rows_test.cpp has its cases on both engines): a value the
+// program would not write refuses the restore naming its table, row and column; the office's own table comes
+// back whole.
+class SetBackupRowsTest : public SetBackupTest {};
+
+TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
+{
+    const QString row = u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 缴纳期间, 实收大写, 单据编号, 实缴金额) "
+                        "VALUES (202612, '%1', 'Y', 202612, '柒拾柒元整', %2, %3)"_s;
+    const QString named = u"表“IC交费”的记录（FPeriod“202612”、用户编号“0002”）的字段"_s;
+    const struct {
+        const char* name;
+        QStringList plant;
+        QString says;
+    } cases[] = {
+        {"a text for money", {row.arg(u"0002"_s, u"0"_s, u"'abc'"_s)}, named + u"“实缴金额”不是数值"_s},
+        {"bytes for money", {row.arg(u"0002"_s, u"0"_s, u"X'00FF'"_s)}, named + u"“实缴金额”是二进制数据"_s},
+        {"money past the Currency range",
+         {row.arg(u"0002"_s, u"0"_s, u"922337203685478"_s)},
+         named + u"“实缴金额”超出该字段类型的范围"_s},
+        {"a negative bill number", {row.arg(u"0002"_s, u"-5"_s, u"1"_s)}, named + u"“单据编号”单据编号 -5 是负数"_s},
+        {"one bill number on three householders",
+         {row.arg(u"0001"_s, u"77"_s, u"1"_s), row.arg(u"0002"_s, u"77"_s, u"1"_s),
+          row.arg(u"0003"_s, u"77"_s, u"1"_s)},
+         u"单据编号 77 在缴纳期间 202612 已给了另一条记录"_s},
+        {"a fee expression that does not translate",
+         {u"INSERT INTO MM收费项目 (取费代码, 取费名称, 取值) VALUES ('08', '八', '1); DELETE FROM MM用户; --')"_s,
+          u"ALTER TABLE IC交费 ADD COLUMN [08] CURRENCY REAL DEFAULT 0"_s},
+         u"表“MM收费项目”的记录（取费代码“08”）的字段“取值”表达式不能翻译"_s},
+    };
+    const QString backup = path(u"set.bk"_s);
+    const QString before = state();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString planted = path(u"planted.ZQ"_s);
+        QFile::remove(planted);
+        ASSERT_TRUE(QFile::copy(path(u"wy.ZQ"_s), planted));
+        {
+            db::Connection native(db::nativeSqlite());
+            ASSERT_FALSE(native.openFile(planted).isError());
+            for (const QString& sql : c.plant)
+                ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+        }
+        QFile::remove(backup);
+        ASSERT_EQ(storeOf(planted)->backup(backup), backup);
+        EXPECT_EQ(restore(backup, true), u"ERROR"_s);
+        const QString said = dialogs.messages().back().text;
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(besideTheSet(), QStringList());
+    }
+}
+
+// The table comes from a file set's backup, then goes through the set's own backup and restore.
+TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
+{
+    const QString planted = path(u"planted.ZQ"_s);
+    ASSERT_TRUE(QFile::copy(path(u"wy.ZQ"_s), planted));
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(native.openFile(planted).isError());
+        for (const QString& sql :
+             {u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 姓名 TEXT(20))"_s,
+              u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s, u"INSERT INTO 导入用户 VALUES ('0001', '甲')"_s,
+              u"ALTER TABLE MM区域 ADD COLUMN 旧区号 TEXT(8)"_s, u"UPDATE MM区域 SET 旧区号 = 'old-' || 区号"_s})
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+    }
+    const QString fromFile = path(u"file.bk"_s);
+    ASSERT_EQ(storeOf(planted)->backup(fromFile), fromFile);
+    const auto expectWhole = [&] {
+        db::Connection connection;
+        ASSERT_FALSE(set.open(connection).isError());
+        EXPECT_EQ(wy::test::firstValue(connection, u"SELECT 编号 & 姓名 FROM 导入用户"_s), u"0001甲"_s);
+        EXPECT_EQ(wy::test::firstValue(connection, u"SELECT COUNT(*) FROM MM区域 WHERE 旧区号 = 'old-' & 区号"_s),
+                  u"2"_s);
+        db::TableShape shape;
+        ASSERT_FALSE(db::readTableShape(connection, u"导入用户"_s, shape).isError());
+        EXPECT_EQ(shape.primaryKey, QStringList{u"编号"_s});
+        ASSERT_EQ(shape.indexes.size(), 1);
+        EXPECT_EQ(shape.indexes[0].name, u"导入用户_姓名"_s);
+    };
+    ASSERT_EQ(restore(fromFile), fromFile);
+    ASSERT_NO_FATAL_FAILURE(expectWhole());
+    const QString ofTheSet = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(ofTheSet), ofTheSet);
+    {
+        db::Connection connection;
+        ASSERT_FALSE(set.open(connection).isError());
+        for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"UPDATE MM区域 SET 旧区号 = NULL"_s})
+            ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+    }
+    ASSERT_EQ(restore(ofTheSet), ofTheSet);
+    expectWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SetBackupRowsTest,
+                         ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
+                         [](const auto& info) { return db::test::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetBackupTest,
                          ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),

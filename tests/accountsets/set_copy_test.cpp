@@ -8,6 +8,7 @@
 #include "accountsets/set_copy.h"
 #include "accountsets/set_copy_command.h"
 #include "closing_account_set.h"
+#include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
 #include "platform/db/server_databases.h"
@@ -143,20 +144,7 @@ TEST(SetCopyCommand, ALogCountsTheRowsEachTableCopied)
     EXPECT_EQ(out.count(u"copying 1/"_s), 1) << "one line a table";
 }
 
-class SetCopy : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        demo = dir.filePath(u"DEMO.ZQ"_s);
-        ASSERT_NO_FATAL_FAILURE(makeClosingSet(demo));
-        ASSERT_FALSE(server.connectionString().isEmpty());
-    }
-
-    QTemporaryDir dir;
-    QString demo;
-    wy::test::PgTestDatabase server;
-};
+class SetCopy : public DemoAndServer {};
 
 TEST_F(SetCopy, FileToServerToFileGivesTheSameSetTableByTable)
 {

@@ -103,6 +103,13 @@ DbError readColumnDescriptions(Connection& connection, const QString& table, QLi
     return {};
 }
 
+DbError readTableShape(Connection& connection, const QString& table, TableShape& shape)
+{
+    shape = {};
+    EngineConnection* engine = engineOf(connection);
+    return engine ? engine->tableShape(table.toStdString(), shape) : ConnectionCore::closedError();
+}
+
 DbError readSetVersion(Connection& connection, int& version)
 {
     version = 0;

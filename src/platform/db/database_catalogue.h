@@ -5,6 +5,7 @@
 // where one is open, whatever its dialect.
 #include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
+#include "platform/db/table_shape.h"
 
 #include "platform/text/value.h"
 
@@ -33,6 +34,9 @@ struct ColumnDescription {
 // A table's columns with their types, in their order; none for a table the
 // database lacks (a view's are not described).
 DbError readColumnDescriptions(Connection& connection, const QString& table, QList<ColumnDescription>& columns);
+// A table's key, indexes and what else it is made with (table_shape.h);
+// nothing for a table the database lacks.
+DbError readTableShape(Connection& connection, const QString& table, TableShape& shape);
 // The version of the account set's schema, 0 where none was marked.
 DbError readSetVersion(Connection& connection, int& version);
 DbError markSetVersion(Connection& connection, int version);

@@ -113,6 +113,49 @@ TEST_P(DatabaseCatalogue, TheSetVersionIsZeroUntilMarkedAndGoesWithTheWrite)
     EXPECT_EQ(version(conn), 6);
 }
 
+// A table of the program's form has its key and indexes read back as made; one of another's making tells
+// what runs or computes in it.
+TEST_P(DatabaseCatalogue, ATablesShapeIsItsKeyIndexesAndWhatItIsMadeWith)
+{
+    ASSERT_OK(database.createTables({u"CREATE TABLE 户 (号 TEXT(10) COLLATE NOCASE NOT NULL, 期 LONG NOT NULL, "
+                                     "名 TEXT(20) COLLATE NOCASE, 级 BYTE, PRIMARY KEY (号, 期))"_s,
+                                     u"CREATE INDEX 户_名 ON 户 (名 COLLATE acc_text)"_s,
+                                     u"CREATE UNIQUE INDEX 户_级 ON 户 (级)"_s}));
+    TableShape made;
+    ASSERT_OK(readTableShape(conn, u"户"_s, made));
+    EXPECT_EQ(made.primaryKey, QStringList({u"号"_s, u"期"_s}));
+    EXPECT_EQ(made.indexes,
+              QList<TableIndex>({{u"户_名"_s, {u"名"_s}, false, false}, {u"户_级"_s, {u"级"_s}, true, false}}));
+    EXPECT_EQ(made.defaulted + made.generated + made.checked + made.foreignKeys + made.triggers, QStringList());
+    EXPECT_FALSE(made.tableChecked);
+
+    const bool onServer = GetParam() == TestEngine::Postgres;
+    ASSERT_OK(database.run(
+        onServer ? QStringList{u"CREATE TABLE 父 (x integer PRIMARY KEY)"_s,
+                               u"CREATE TABLE 码 (a integer DEFAULT 1, b integer CHECK (b > 0), "
+                               "c integer GENERATED ALWAYS AS (a + 1) STORED, d integer REFERENCES 父 (x), "
+                               "CHECK (a < b))"_s,
+                               u"CREATE TRIGGER 码_触发 BEFORE UPDATE ON 码 FOR EACH ROW "
+                               "EXECUTE FUNCTION suppress_redundant_updates_trigger()"_s,
+                               u"CREATE RULE 码_规则 AS ON DELETE TO 码 DO INSTEAD NOTHING"_s,
+                               u"CREATE POLICY 码_策略 ON 码 USING (true)"_s}
+                 : QStringList{u"CREATE TABLE 父 (x INTEGER PRIMARY KEY)"_s,
+                               u"CREATE TABLE 码 (a INTEGER DEFAULT 1, b INTEGER CHECK (b > 0), "
+                               "c INTEGER AS (a + 1), d INTEGER REFERENCES 父 (x), CHECK (a < b))"_s,
+                               u"CREATE TRIGGER 码_触发 AFTER UPDATE ON 码 BEGIN SELECT 1; END"_s}));
+    TableShape code;
+    ASSERT_OK(readTableShape(conn, u"码"_s, code));
+    EXPECT_EQ(code.defaulted, QStringList{u"a"_s});
+    EXPECT_EQ(code.generated, QStringList{u"c"_s});
+    EXPECT_EQ(code.checked, QStringList{u"b"_s});
+    EXPECT_TRUE(code.tableChecked);
+    EXPECT_EQ(code.foreignKeys, QStringList{u"d"_s});
+    EXPECT_EQ(code.triggers, QStringList{u"码_触发"_s});
+    EXPECT_EQ(code.rules, onServer ? QStringList{u"码_规则"_s} : QStringList());
+    EXPECT_EQ(code.policies, onServer ? QStringList{u"码_策略"_s} : QStringList());
+    EXPECT_EQ(code.primaryKey, QStringList());
+}
+
 TEST_P(DatabaseCatalogue, AClosedConnectionReadsNothing)
 {
     ASSERT_OK(database.createTables({u"CREATE TABLE 户 (号 TEXT(10) PRIMARY KEY)"_s}));

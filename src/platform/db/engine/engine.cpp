@@ -43,4 +43,15 @@ DbError columnTexts(EngineConnection& engine, const std::string& sql, const std:
     return step == EngineStatement::Step::Done ? DbError{} : statement->failure();
 }
 
+DbError columnNameList(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
+                       QStringList& out)
+{
+    out.clear();
+    std::vector<std::string> texts;
+    DbError error = columnTexts(engine, sql, parameters, 0, texts);
+    for (const std::string& text : texts)
+        out << QString::fromStdString(text);
+    return error;
+}
+
 } // namespace wy::db

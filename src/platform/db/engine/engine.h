@@ -7,6 +7,7 @@
 // this. Internal to the layer.
 #include "platform/db/db_error.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/table_shape.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,9 @@ bool isHiddenRowKey(const EngineConnection& engine, std::string_view column);
 // the texts given (the engines' own questions of their catalogues).
 DbError columnTexts(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
                     int column, std::vector<std::string>& out);
+// The same, the first column's texts as a list of names.
+DbError columnNameList(EngineConnection& engine, const std::string& sql, const std::vector<std::string>& parameters,
+                       QStringList& out);
 
 class EngineConnection {
 public:
@@ -120,6 +124,8 @@ public:
     virtual std::string_view hiddenRowKey() const = 0;
     // The names of the database's tables, views left out.
     virtual DbError tableNames(std::vector<std::string>& names) = 0;
+    // A table's key, indexes and what else it is made with (table_shape.h).
+    virtual DbError tableShape(const std::string& table, TableShape& shape) = 0;
     // Whether the database keeps objects the layer itself put there, beyond
     // tables (a server's installed functions): a database without a table may
     // still have been reached by the program, a copy killed part way say.

@@ -258,6 +258,13 @@ DbError JetEngine::tableNames(std::vector<std::string>& names)
     return {};
 }
 
+// Older books are read table by table as they stand; their keys and indexes are not carried.
+DbError JetEngine::tableShape(const std::string&, TableShape& shape)
+{
+    shape = {};
+    return {};
+}
+
 DbError JetEngine::markSetVersion(int)
 {
     return readOnly();

@@ -44,6 +44,7 @@ public:
         return {};
     }
     DbError tableNames(std::vector<std::string>& names) override;
+    DbError tableShape(const std::string& table, TableShape& shape) override;
     // Nothing of the layer's is ever written into a Jet file.
     DbError holdsLayerObjects(bool& holds) override
     {

@@ -12,6 +12,7 @@
 #include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/postgres/server_ddl.h"
 #include "platform/db/postgres/server_store.h"
+#include "platform/db/postgres/server_table_shape.h"
 #include "platform/db/postgres/statement_text.h"
 
 #include <QRegularExpression>
@@ -475,6 +476,11 @@ public:
                            "AND c.relnamespace = current_schema()::regnamespace "
                            "AND c.relname NOT IN ('wy_view_stash', 'wy_set_version')",
                            {}, 0, names);
+    }
+
+    DbError tableShape(const std::string& table, TableShape& shape) override
+    {
+        return readServerTableShape(*this, table, shape);
     }
 
     // The dialect's functions, installed at attach, stay in the database.

@@ -3,6 +3,7 @@
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/db/sqlite/sqlite_error.h"
+#include "platform/db/sqlite/sqlite_table_shape.h"
 
 #include <sqlite3.h>
 
@@ -200,6 +201,11 @@ DbError SqliteEngine::tableNames(std::vector<std::string>& names)
     return columnTexts(*this,
                        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                        {}, 0, names);
+}
+
+DbError SqliteEngine::tableShape(const std::string& table, TableShape& shape)
+{
+    return readSqliteTableShape(*this, table, shape);
 }
 
 // The file header's user version.

@@ -34,6 +34,7 @@ public:
     DbError rowKey(const std::string& table, std::vector<std::string>& columns) override;
     std::string_view hiddenRowKey() const override { return "rowid"; }
     DbError tableNames(std::vector<std::string>& names) override;
+    DbError tableShape(const std::string& table, TableShape& shape) override;
     // The layer's functions are registered on each connection, never stored.
     DbError holdsLayerObjects(bool& holds) override
     {

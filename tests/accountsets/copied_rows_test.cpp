@@ -1,0 +1,383 @@
+// What a copy of an account set lets in: each value as the program's own
+// writes would leave its column, bill numbers and fee expressions as the
+// program keeps them, keys as the program compares them, and the office's
+// own tables whole; a refusal names the table, the row and the column and
+// leaves the target as it was. Every copy runs these checks: a restore of
+// either engine, a backup of a server, `wuye --copy-set`.
+#include "accountsets/backup_rows.h"
+#include "accountsets/copied_value.h"
+#include "accountsets/set_copy.h"
+#include "closing_account_set.h"
+#include "demo_and_server.h"
+#include "platform/db/database_catalogue.h"
+#include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
+#include "support/pg_test_database.h"
+#include "support/qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets::test {
+namespace {
+
+TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
+{
+    using db::AdoType;
+    using text::Value;
+    const db::ColumnType money{AdoType::Currency, 8}, whole{AdoType::Integer, 4}, small{AdoType::SmallInt, 2},
+        byte{AdoType::UnsignedTinyInt, 1}, yesNo{AdoType::Boolean, 2}, date{AdoType::Date, 8},
+        text{AdoType::VarWChar, 4}, binary{AdoType::LongVarBinary, 0}, single{AdoType::Single, 4};
+    const struct {
+        const char* name;
+        Value stored;
+        db::ColumnType column;
+        bool sized;
+        ValueFault fault;
+    } cases[] = {
+        {"money", Value(1234.5678), money, false, ValueFault::None},
+        {"the largest money as a file keeps it", Value(922337203685477.625), money, false, ValueFault::None},
+        {"the smallest money as a file keeps it", Value(-922337203685477.625), money, false, ValueFault::None},
+        {"money past the range", Value(922337203685478.0), money, false, ValueFault::OutOfRange},
+        {"money far past the range", Value(1e300), money, false, ValueFault::OutOfRange},
+        {"a text for money", Value(u"abc"_s), money, false, ValueFault::NotNumber},
+        {"bytes for money", Value(QByteArray("\x00\xff", 2)), money, false, ValueFault::NotBytes},
+        {"Null", Value::null(), money, false, ValueFault::None},
+        {"a long", Value(std::int64_t(2147483647)), whole, false, ValueFault::None},
+        {"past a long", Value(std::int64_t(2147483648)), whole, false, ValueFault::OutOfRange},
+        {"a fraction for a long", Value(2.5), whole, false, ValueFault::NotWhole},
+        {"past a short", Value(std::int64_t(32768)), small, false, ValueFault::OutOfRange},
+        {"past a byte", Value(std::int64_t(-1)), byte, false, ValueFault::OutOfRange},
+        {"yes", Value(std::int64_t(-1)), yesNo, false, ValueFault::None},
+        {"neither yes nor no", Value(std::int64_t(1)), yesNo, false, ValueFault::NotYesNo},
+        {"a date", Value(u"2026-02-28 13:14:15"_s), date, false, ValueFault::None},
+        {"a day that is none", Value(u"2026-02-30"_s), date, false, ValueFault::NotDate},
+        {"an hour that is none", Value(u"2026-02-28 24:00:00"_s), date, false, ValueFault::NotDate},
+        {"a date in other words", Value(u"2026/02/28"_s), date, false, ValueFault::NotDate},
+        {"a year Access does not keep", Value(u"0099-01-01"_s), date, false, ValueFault::NotDate},
+        {"a number for a date", Value(45000.5), date, false, ValueFault::NotDate},
+        {"a real past a single", Value(double(FLT_MAX) * 2), single, false, ValueFault::OutOfRange},
+        {"a text within its size", Value(u"五个字"_s), text, true, ValueFault::None},
+        {"a text past its size on a server", Value(u"一二三四五"_s), text, true, ValueFault::TooLong},
+        {"a text past its size on a file", Value(u"一二三四五"_s), text, false, ValueFault::None},
+        {"bytes in a binary column", Value(QByteArray("\x00\xff", 2)), binary, false, ValueFault::None},
+        {"a text in a binary column", Value(u"x"_s), binary, false, ValueFault::NotBytes},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(faultOf(c.stored, c.column, c.sized), c.fault) << c.name;
+}
+
+TEST(ObjectKinds, EveryKindIsNamedInChinese)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"table"_s, u"数据表"_s},        {u"INDEX"_s, u"索引"_s},
+        {u"trigger"_s, u"触发器"_s},      {u"view"_s, u"视图"_s},
+        {u"function"_s, u"函数"_s},       {u"rule"_s, u"规则"_s},
+        {u"policy"_s, u"行级安全策略"_s}, {u"row security"_s, u"行级安全策略"_s},
+        {u"sequence"_s, u"序列"_s},       {u"type"_s, u"类型"_s},
+        {u"domain"_s, u"域"_s},           {u"aggregate"_s, u"聚合函数"_s},
+        {u"procedure"_s, u"过程"_s},      {u"schema"_s, u"模式"_s},
+        {u"extension"_s, u"扩展"_s},      {u"event trigger"_s, u"事件触发器"_s},
+        {u"table data"_s, u"表数据"_s},   {u"collation"_s, u"排序规则"_s},
+        {u"publication"_s, u"发布"_s},    {u"a kind nobody named"_s, u"数据库对象"_s},
+    };
+    for (const auto& [kind, shown] : cases)
+        EXPECT_EQ(kindShown(kind), shown) << kind.toStdString();
+    const QString refusal = refusalOfObjects({{u"rule"_s, u"evilr"_s}, {u"table data"_s, u"t"_s}}, u"文件"_s);
+    EXPECT_TRUE(refusal.contains(u"规则“evilr”、表数据“t”"_s)) << refusal.toStdString();
+}
+
+// Statements of the engine's own SQL on a set, each whole.
+void runNative(const SetPlace& place, const QStringList& statements)
+{
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(
+        (place.kind == SetPlace::Kind::File ? native.openFile(place.text) : native.openServer(place.text)).isError());
+    for (const QString& sql : statements) {
+        const db::DbError error = native.execute(sql);
+        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+    }
+}
+
+QStringList tablesAt(const SetPlace& place)
+{
+    db::Connection connection(db::nativeSqlite());
+    QStringList tables;
+    const db::DbError error =
+        place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
+    EXPECT_FALSE(error.isError() || db::readTableNames(connection, tables).isError()) << place.text.toStdString();
+    return tables;
+}
+
+class CopiedRows : public DemoAndServer {
+protected:
+    // A fresh copy of the demo set, for a case to change.
+    QString demoCopy(const QString& name) const
+    {
+        const QString copy = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(demo, copy));
+        return copy;
+    }
+    // 用户编号“…”、FPeriod“…” of IC交费's row, as a refusal names it.
+    QString feeRowNamed(int rowid) const
+    {
+        const QString where = u" FROM IC交费 WHERE rowid = %1"_s.arg(rowid);
+        return u"FPeriod“"_s + nativeValue(demo, u"SELECT FPeriod"_s + where) + u"”、用户编号“"_s
+            + nativeValue(demo, u"SELECT 用户编号"_s + where) + u"”"_s;
+    }
+    // The copy is refused on either kind of target, saying each of says, and leaves it as it was.
+    void expectRefused(const QString& source, const QStringList& says)
+    {
+        wy::test::PgTestDatabase target;
+        const QString file = dir.filePath(u"REFUSED.ZQ"_s);
+        for (const SetPlace& place : {SetPlace::server(target.connectionString()), SetPlace::file(file)}) {
+            SCOPED_TRACE(place.text.toStdString());
+            const SetCopyResult result = copyAccountSet(SetPlace::file(source), place);
+            EXPECT_FALSE(result.copied());
+            for (const QString& said : says)
+                EXPECT_TRUE(result.failure.chinese.contains(said))
+                    << said.toStdString() << " in " << result.failure.chinese.toStdString();
+        }
+        EXPECT_EQ(tablesAt(SetPlace::server(target.connectionString())), QStringList());
+        EXPECT_FALSE(QFile::exists(file));
+    }
+};
+
+// Each value planted in a set of the program's own schema, as a backup handed to the office could hold it.
+TEST_F(CopiedRows, ValuesTheProgramWouldNotWriteAreRefusedNamingTableRowAndColumn)
+{
+    const QString cashierPaid = u"UPDATE IC交费 SET FFlag = 'Y', 缴纳期间 = 202612, 实收大写 = '柒拾柒元整', "
+                                "单据编号 = 77 WHERE rowid IN (1, 2, 3)"_s;
+    const QString item = nativeValue(demo, u"SELECT MIN(取费代码) FROM MM收费项目"_s);
+    const struct {
+        const char* name;
+        QString plant;
+        QStringList says;
+    } cases[] = {
+        {"a text for money",
+         u"UPDATE IC交费 SET 实缴金额 = 'abc' WHERE rowid = 2"_s,
+         {u"表“IC交费”"_s, feeRowNamed(2), u"字段“实缴金额”不是数值"_s}},
+        {"bytes for money",
+         u"UPDATE IC交费 SET 实缴金额 = X'00FF' WHERE rowid = 2"_s,
+         {feeRowNamed(2), u"字段“实缴金额”是二进制数据"_s}},
+        {"money past the Currency range",
+         u"UPDATE IC交费 SET 期末结余 = 922337203685478 WHERE rowid = 3"_s,
+         {feeRowNamed(3), u"字段“期末结余”超出该字段类型的范围"_s}},
+        {"money far past it",
+         u"UPDATE IC交费 SET 期末结余 = 1e300 WHERE rowid = 3"_s,
+         {feeRowNamed(3), u"字段“期末结余”超出"_s}},
+        {"a negative bill number",
+         u"UPDATE IC交费 SET 单据编号 = -5 WHERE rowid IN (1, 2)"_s,
+         {feeRowNamed(1), u"字段“单据编号”单据编号 -5 是负数"_s}},
+        {"one bill number on three rows the cashier paid",
+         cashierPaid,
+         {u"表“IC交费”"_s, u"单据编号 77 在缴纳期间 202612 已给了另一条记录"_s}},
+        {"a fee expression that does not translate",
+         u"UPDATE MM收费项目 SET 取值 = '1); DELETE FROM MM用户; --' WHERE 取费代码 = '%1'"_s.arg(item),
+         {u"表“MM收费项目”"_s, u"取费代码“%1”"_s.arg(item), u"字段“取值”表达式不能翻译"_s}},
+        {"a day that is none",
+         u"UPDATE MM用户 SET 立户日期 = '2026-02-30' WHERE rowid = 4"_s,
+         {u"表“MM用户”"_s, u"字段“立户日期”不是有效的日期"_s}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString source = demoCopy(u"CASE%1.ZQ"_s.arg(i));
+        ASSERT_NO_FATAL_FAILURE(runNative(SetPlace::file(source), {cases[i].plant}));
+        ASSERT_NO_FATAL_FAILURE(expectRefused(source, cases[i].says));
+    }
+    // The payment list's settlement gives no number and leaves one given before: not a bill of its own.
+    const QString listPaid = demoCopy(u"LISTPAID.ZQ"_s);
+    ASSERT_EQ(nativeExecute(listPaid, cashierPaid + u"; UPDATE IC交费 SET 实收大写 = '' WHERE rowid IN (1, 2)"_s),
+              QString());
+    const SetCopyResult copied = copyAccountSet(SetPlace::file(listPaid), SetPlace::file(dir.filePath(u"OK.ZQ"_s)));
+    EXPECT_TRUE(copied.copied()) << copied.failure.chinese.toStdString();
+}
+
+// A set on a server holds what its column types let it: the rest is the program's to refuse.
+TEST_F(CopiedRows, ValuesOfASetOnAServerAreCheckedAsItIsCopiedAway)
+{
+    ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString())).copied());
+    const QString item = nativeValue(demo, u"SELECT MIN(取费代码) FROM MM收费项目"_s);
+    const struct {
+        const char* name;
+        QString plant;
+        QString undo;
+        QString says;
+    } cases[] = {
+        {"money past the Currency range", u"UPDATE \"IC交费\" SET \"期末结余\" = 922337203685478"_s,
+         u"UPDATE \"IC交费\" SET \"期末结余\" = 0"_s, u"字段“期末结余”超出该字段类型的范围"_s},
+        {"a negative bill number", u"UPDATE \"IC交费\" SET \"单据编号\" = -5"_s,
+         u"UPDATE \"IC交费\" SET \"单据编号\" = 0"_s, u"单据编号 -5 是负数"_s},
+        {"a fee expression",
+         u"UPDATE \"MM收费项目\" SET \"取值\" = '1); DELETE FROM MM用户; --' WHERE \"取费代码\" = '%1'"_s.arg(item),
+         u"UPDATE \"MM收费项目\" SET \"取值\" = '' WHERE \"取费代码\" = '%1'"_s.arg(item), u"字段“取值”"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(runNative(SetPlace::server(server.connectionString()), {c.plant}));
+        const QString file = dir.filePath(u"DOWN.ZQ"_s);
+        const SetCopyResult result = copyAccountSet(SetPlace::server(server.connectionString()), SetPlace::file(file));
+        EXPECT_FALSE(result.copied());
+        EXPECT_TRUE(result.failure.chinese.contains(c.says)) << result.failure.chinese.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_NO_FATAL_FAILURE(runNative(SetPlace::server(server.connectionString()), {c.undo}));
+    }
+}
+
+// 导入用户 as the office made it: a key, an index, rows; and a column of its own in 用户.
+const QStringList OwnTableMade = {
+    u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL, 批次 LONG NOT NULL, 姓名 TEXT(20), 欠款 CURRENCY REAL, "
+    "登记 DATETIME, 照片 LONGBINARY, 核对 YESNO, PRIMARY KEY (编号, 批次))"_s,
+    u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s,
+    u"INSERT INTO 导入用户 VALUES ('0001', 1, '甲', 12.5, '2020-01-02', X'00FF', -1)"_s,
+    u"INSERT INTO 导入用户 VALUES ('0002', 1, '乙', NULL, NULL, NULL, 0)"_s,
+    u"ALTER TABLE MM用户 ADD COLUMN 旧编号 TEXT(20)"_s,
+    u"UPDATE MM用户 SET 旧编号 = 'old-' || 用户编号"_s,
+    // as the program adds a Yes/No column, its default with it
+    u"ALTER TABLE MM用户 ADD COLUMN 已核对 YESNO NOT NULL DEFAULT 0"_s,
+};
+
+QString ownRows(const SetPlace& place)
+{
+    db::Connection connection;
+    db::Recordset rows;
+    const db::DbError opened =
+        place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
+    const QString sql = u"SELECT 编号 & '/' & 批次 & '/' & 姓名 & '/' & 欠款 & '/' & 登记 & '/' & 核对 & '/' & "
+                        "IIf(IsNull(照片), '', 'bytes') FROM 导入用户 ORDER BY 编号"_s;
+    if (opened.isError() || rows.open(sql, connection).isError())
+        return u"<none>"_s;
+    QStringList lines;
+    for (db::firstRow(rows); !rows.eof(); db::nextRow(rows))
+        lines << rows.value(0).toText();
+    db::Recordset added;
+    if (added.open(u"SELECT COUNT(*) FROM MM用户 WHERE 旧编号 = 'old-' & 用户编号 AND NOT 已核对"_s, connection)
+            .isError())
+        return u"<no added column>"_s;
+    return lines.join(u" | "_s) + u" | "_s + added.value(0).toText();
+}
+
+db::TableShape shapeAt(const SetPlace& place)
+{
+    db::Connection connection(db::nativeSqlite());
+    db::TableShape shape;
+    const db::DbError opened =
+        place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
+    EXPECT_FALSE(opened.isError() || db::readTableShape(connection, u"导入用户"_s, shape).isError());
+    return shape;
+}
+
+TEST_F(CopiedRows, TheOfficesOwnTableTravelsWholeFileToServerToFile)
+{
+    ASSERT_NO_FATAL_FAILURE(runNative(SetPlace::file(demo), OwnTableMade));
+    const SetPlace up = SetPlace::server(server.connectionString());
+    const SetPlace back = SetPlace::file(dir.filePath(u"BACK.ZQ"_s));
+    const SetCopyResult there = copyAccountSet(SetPlace::file(demo), up);
+    ASSERT_TRUE(there.copied()) << there.failure.chinese.toStdString();
+    const SetCopyResult home = copyAccountSet(up, back);
+    ASSERT_TRUE(home.copied()) << home.failure.chinese.toStdString();
+
+    const QString rows = ownRows(SetPlace::file(demo));
+    EXPECT_TRUE(rows.startsWith(u"0001/1/甲/12.5/"_s)) << rows.toStdString();
+    EXPECT_EQ(ownRows(up), rows);
+    EXPECT_EQ(ownRows(back), rows);
+    const db::TableShape made = shapeAt(SetPlace::file(demo));
+    EXPECT_EQ(made.primaryKey, (QStringList{u"编号"_s, u"批次"_s}));
+    ASSERT_EQ(made.indexes.size(), 1);
+    for (const SetPlace& place : {up, back}) {
+        SCOPED_TRACE(place.text.toStdString());
+        const db::TableShape copied = shapeAt(place);
+        EXPECT_EQ(copied.primaryKey, made.primaryKey);
+        EXPECT_EQ(copied.indexes, made.indexes);
+    }
+    EXPECT_TRUE(std::any_of(home.tallies.begin(), home.tallies.end(),
+                            [](const TableTally& tally) { return tally.table == u"导入用户"_s && tally.rows == 2; }));
+}
+
+// What the program cannot carry, on a file and on a server: the copy names it and writes nothing.
+TEST_F(CopiedRows, AnOwnTableWithCodeOrComputedValuesIsRefusedNamingIt)
+{
+    const struct {
+        const char* name;
+        QStringList file;
+        QStringList server;
+        QString says;
+    } cases[] = {
+        {"a default",
+         {u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, x LONG DEFAULT 7)"_s},
+         {u"CREATE TABLE \"导入用户\" (\"编号\" varchar(10) PRIMARY KEY, x integer DEFAULT 7)"_s},
+         u"自建表“导入用户”的字段“x”有默认值"_s},
+        {"a check",
+         {u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, x LONG CHECK (x > 0))"_s},
+         {u"CREATE TABLE \"导入用户\" (\"编号\" varchar(10) PRIMARY KEY, x integer CHECK (x > 0))"_s},
+         u"自建表“导入用户”的字段“x”有检查约束"_s},
+        {"a trigger",
+         {u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, x LONG)"_s,
+          u"CREATE TRIGGER 清空 AFTER INSERT ON 导入用户 BEGIN DELETE FROM MM用户; END"_s},
+         {u"CREATE TABLE \"导入用户\" (\"编号\" varchar(10) PRIMARY KEY, x integer)"_s,
+          u"CREATE TRIGGER 清空 AFTER INSERT ON \"导入用户\" EXECUTE FUNCTION \"IC交费_盖戳\"()"_s},
+         u"自建表“导入用户”有触发器“清空”"_s},
+        {"a generated column",
+         {u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, x LONG, y LONG AS (x * 2))"_s},
+         {u"CREATE TABLE \"导入用户\" (\"编号\" varchar(10) PRIMARY KEY, x integer, "
+          "y integer GENERATED ALWAYS AS (x * 2) STORED)"_s},
+         u"自建表“导入用户”的字段“y”是由其他字段计算的字段"_s},
+        {"a default on a column added to a template table",
+         {u"ALTER TABLE MM用户 ADD COLUMN 旧编号 LONG DEFAULT 3"_s},
+         {u"ALTER TABLE \"MM用户\" ADD COLUMN \"旧编号\" integer DEFAULT 3"_s},
+         u"表“MM用户”新增的字段“旧编号”有默认值"_s},
+    };
+    ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString())).copied());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString source = demoCopy(u"CODE%1.ZQ"_s.arg(i));
+        ASSERT_NO_FATAL_FAILURE(runNative(SetPlace::file(source), cases[i].file));
+        ASSERT_NO_FATAL_FAILURE(expectRefused(source, {cases[i].says}));
+        wy::test::PgTestDatabase onServer;
+        const SetPlace serverSet = SetPlace::server(onServer.connectionString());
+        ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), serverSet).copied());
+        ASSERT_NO_FATAL_FAILURE(runNative(serverSet, cases[i].server));
+        const QString file = dir.filePath(u"FROMSERVER.ZQ"_s);
+        const SetCopyResult result = copyAccountSet(serverSet, SetPlace::file(file));
+        EXPECT_FALSE(result.copied());
+        EXPECT_TRUE(result.failure.chinese.contains(cases[i].says)) << result.failure.chinese.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+// A key or unique index the program compares without ASCII case holds each value once, whatever the source's rule.
+TEST_F(CopiedRows, AKeyTwiceAsTheProgramComparesTextsIsRefusedNamingTheRow)
+{
+    const struct {
+        const char* name;
+        QString made;
+        QStringList says;
+    } cases[] = {
+        {"a key",
+         u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, 姓名 TEXT(20))"_s,
+         {u"表“导入用户”的记录（编号“"_s, u"与另一条记录的主键相同"_s}},
+        {"a unique index",
+         u"CREATE TABLE 导入用户 (编号 TEXT(10) PRIMARY KEY, 姓名 TEXT(20)); "
+         "CREATE UNIQUE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s,
+         {u"表“导入用户”的记录（编号“"_s, u"与另一条记录的唯一索引“导入用户_姓名”相同"_s}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString source = demoCopy(u"KEY%1.ZQ"_s.arg(i));
+        ASSERT_EQ(nativeExecute(source,
+                                cases[i].made + u"; INSERT INTO 导入用户 VALUES ('a1', 'ab'), ("_s
+                                    + (i == 0 ? u"'A1', 'cd')"_s : u"'b1', 'AB')"_s)),
+                  QString());
+        ASSERT_NO_FATAL_FAILURE(expectRefused(source, cases[i].says));
+    }
+}
+
+} // namespace
+} // namespace wy::accountsets::test
