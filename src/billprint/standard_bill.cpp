@@ -361,8 +361,8 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
         layOutStandardBills(session::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
     startup::UnloadFrmWait();
     if (laidOut.error.kind == print::PrintError::Kind::Failed) {
-        ui::msgBox(u"报表打印失败！\r\n"_s + laidOut.error.message, ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   u"报表"_s);
+        ui::msgBox(u"报表打印失败！\r\n"_s + laidOut.error.message, ui::MsgButtons::OK,
+                   ui::iconOf(ui::MsgKind::Failure), u"报表"_s);
     } else if (laidOut.error) {
         if (previewing || printing)
             showOutputFailure(laidOut.error);

@@ -540,7 +540,7 @@ bool FrmJF::saveJF(bool print)
     const PaymentOutcome outcome =
         savePayment(session::AisConn(), {bill_.marked(), txtField(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
-        startup::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
+        startup::showWriteFailure(outcome.error, ui::iconOf(ui::MsgKind::Failure), u"缴费单 "_s, this);
         return false;
     }
     showNote(savedPaymentNote(code, outcome));

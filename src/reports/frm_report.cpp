@@ -287,7 +287,7 @@ void FrmReport::RepRequery()
     }
     if (error.isError()) {
         ui::msgBox(u"程序在执行刷新过程中发生错误！\r\n"_s + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, BuildTitle);
+                   ui::iconOf(ui::MsgKind::Failure), BuildTitle);
     } else {
         showReport();
         grid_->setCurrentRow(current >= 0 && current < state_.dataRows() ? current : 0);

@@ -36,7 +36,7 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
     } catch (const std::exception& failure) {
         services::ShowStatus(u"就绪"_s, window, 0);
         ui::msgBox(u"报表打印失败！\r\n"_s + QString::fromUtf8(failure.what()), ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, PrintedDocument);
+                   ui::iconOf(ui::MsgKind::Failure), PrintedDocument);
         return;
     }
     services::ShowStatus(u"就绪"_s, window, 0);
