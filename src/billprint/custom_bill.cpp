@@ -1,5 +1,6 @@
 #include "billprint/custom_bill.h"
 
+#include "billprint/bill_numbers.h"
 #include "billprint/print_settings.h"
 #include "billprint/printer_setup.h"
 #include "expressions/comp_str.h"
@@ -481,12 +482,13 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
         return;
     }
     // A printer that cannot be set up for the bill fails the bill before anything is read.
-    const std::optional<print::JobSetup> job = prepareJob(
+    std::optional<print::JobSetup> job = prepareJob(
         settings, title, {.step = u"单据打印失败！"_s, .title = u"报表"_s, .icon = ui::iconOf(ui::MsgKind::Failure)});
     if (!job)
         return;
     if (!session::OpenAisConn(true).isEmpty())
         return;
+    job->documentName = billJobName(session::AisConn(), condition, title);
     print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
     QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title, storesCapitals}, surface);
     print::PrintSent sent;

@@ -321,7 +321,7 @@ void FrmJFMan::fillBuildings()
     if (!area.isEmpty()) {
         db::Recordset buildings;
         // A failure leaves the item for all buildings, as in the other windows' building lists.
-        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u'\'',
+        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u"' ORDER BY 楼号"_s,
                              session::AisConn(), db::CursorType::ForwardOnly);
         for (; buildings.isOpen() && !buildings.eof(); db::nextRow(buildings))
             cbo_[1]->addItem(buildings.value(u"楼号"_s).toText().leftJustified(4, u' ', true) + u'|'

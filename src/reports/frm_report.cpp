@@ -468,12 +468,12 @@ void FrmReport::RepPrint(const QString& mode)
     request.billPageNumbers = true;
     request.ordinaryReport = [&] {
         outputReport(
-            mode, [&] { return layOutOrdinaryReport(report, settings); }, layoutRows, settings, this);
+            mode, report.title, [&] { return layOutOrdinaryReport(report, settings); }, layoutRows, settings, this);
     };
     request.feeSlip = [&] {
         outputReport(
-            mode, [&] { return layOutFeeSlips(report, settings, variant_.measuredSlipPageNumbers); }, layoutRows,
-            settings, this);
+            mode, report.title, [&] { return layOutFeeSlips(report, settings, variant_.measuredSlipPageNumbers); },
+            layoutRows, settings, this);
     };
     billprint::printByStyle(request);
     setFocus();

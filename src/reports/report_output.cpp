@@ -26,8 +26,8 @@ print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutR
     return print::printReport(layout, rows, job, range.first, range.last, print::qtTextMetrics(), sent);
 }
 
-void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
-                  const QString& settings, QWidget* window)
+void outputReport(const QString& mode, const QString& title, const std::function<print::ReportLayout()>& layOut,
+                  print::LayoutRows& rows, const QString& settings, QWidget* window)
 {
     services::ShowStatus(u"正在生成打印数据....."_s, window, 11);
     print::ReportLayout layout;
@@ -50,8 +50,8 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
             print::showPreview(pages.model, layout.previewCaption);
     } else if (mode == u"打印"_s) {
         // The job's own failures (and a cancelled PDF file) have been shown by now.
-        const std::optional<print::JobSetup> job =
-            billprint::prepareJob(settings, PrintedDocument, {.title = u"初始化打印"_s});
+        const std::optional<print::JobSetup> job = billprint::prepareJob(
+            settings, title.trimmed().isEmpty() ? PrintedDocument : title.trimmed(), {.title = u"初始化打印"_s});
         if (!job)
             return;
         print::PrintSent sent;
