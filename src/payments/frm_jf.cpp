@@ -466,7 +466,8 @@ void FrmJF::loadHouseholder(const QString& code)
         bill_.markUnpaid();
         for (int i = 0; i < bill_.count(); ++i)
             showRowMarks(i);
-        showNote(bill_.leftUnmarkedNote());
+        // A bill of paid rows only shows them marked Y with nothing due: said at once.
+        showNote((bill_.marked().empty() ? nothingDueAtLoadNote(code) : QString()) + bill_.leftUnmarkedNote());
     }
     calcTotals();
     setPayButton();

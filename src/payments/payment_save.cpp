@@ -74,6 +74,11 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
     return error;
 }
 
+QString owesNothing(const QString& householder)
+{
+    return u"用户 "_s + householder + u" 没有应缴的费用"_s;
+}
+
 } // namespace
 
 QString uncalculatedPayment(db::Connection& connection, const PaymentRequest& request)
@@ -141,9 +146,14 @@ QString savedPaymentNote(const QString& householder, const PaymentOutcome& outco
     return note + u"。"_s;
 }
 
+QString nothingDueAtLoadNote(const QString& householder)
+{
+    return owesNothing(householder) + u"。"_s;
+}
+
 QString nothingDueNote(const QString& householder)
 {
-    return u"用户 "_s + householder + u" 没有应缴的费用，未保存。"_s;
+    return owesNothing(householder) + u"，未保存。"_s;
 }
 
 QString noBillNote()
