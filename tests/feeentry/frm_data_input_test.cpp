@@ -3,6 +3,8 @@
 // twin with its audit also on a server.
 #include "feeentry/frm_data_input.h"
 
+#include "feeentry/fee_row_writer.h"
+
 #include "fee_entry_fixture.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/ui/program_hooks.h"
@@ -378,6 +380,42 @@ TEST_F(FeeEntryWindowTest, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
     QTest::keyClick(auditor->grid(), Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(rowValue(first, u"审核"_s), "");
     EXPECT_NE(auditor->currentValue(u"用户编号"_s), first);
+}
+
+// Keypad + on a paid row audits nothing, since its payment settles it: the
+// window's own status line names the row and says why instead of "就绪", seen
+// in the window as opened and maximised, and the cursor goes on as after an
+// audit.
+TEST_F(FeeEntryWindowTest, APaidRowIsNotAuditedAndTheStatusLineSaysWhy)
+{
+    QMainWindow owner;
+    auto* status = new QLabel(&owner);
+    status->setObjectName(u"StatusText"_s);
+    owner.statusBar()->addWidget(status, 1);
+    ui::setMainWindow(&owner);
+    const QString paid = scalar(u"SELECT MIN(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
+    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='%1'"_s.arg(paid));
+    auto window = open(u"审核"_s);
+    const auto* own = window->findChild<QLabel*>(u"StatusText"_s);
+    ASSERT_NE(own, nullptr);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "as opened");
+        if (maximised) {
+            window->showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 60000));
+        }
+        window->menuCommand(u"√当前记录"_s); // "就绪" in the status line, as after any audit
+        ASSERT_TRUE(window->seekRecord(paid, u"用户编号"_s));
+        QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(rowValue(paid, u"审核"_s), "");
+        EXPECT_NE(window->currentValue(u"用户编号"_s), paid) << "on to the next row";
+        QApplication::processEvents();
+        const QRect inWindow(own->mapTo(window.get(), QPoint()), own->size());
+        EXPECT_TRUE(own->isVisible() && window->rect().contains(inWindow)) << "seen in the window";
+        EXPECT_EQ(own->text(), paidRowAuditNote(paid, period, AuditAction::Set));
+        EXPECT_TRUE(own->text().startsWith(u"用户 %1 第%2期的费用已缴纳"_s.arg(paid).arg(period)));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(FeeEntryWindowTest, FiltersTakeApostrophesAsText)
