@@ -339,11 +339,9 @@ TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
 // nothing due, and is told so at once, maximised or at the window's own size.
 TEST_F(FrmJFTest, AHouseholderWithNothingDueIsToldSoAsHeLoads)
 {
-    ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 "
-                                  "WHERE 用户编号=? AND FPeriod=?"_s,
-                                  {Householder, currentPeriod()})
-                     .isError());
+    const QString paid =
+        u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE 用户编号=? AND FPeriod=?"_s;
+    ASSERT_FALSE(db::executeBound(session::AisConn(), paid, {Householder, currentPeriod()}).isError());
     FrmJF& w = open();
     for (const bool maximised : {true, false}) {
         SCOPED_TRACE(maximised ? "maximised" : "at its own size");
