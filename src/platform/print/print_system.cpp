@@ -76,15 +76,15 @@ public:
         if (!scheduler)
             return {QueueState::Kind::Unreachable, {}};
         ipp_t* answer = cupsDoRequest(scheduler, attributesRequest(queue), "/");
-        httpClose(scheduler);
         QueueState state;
         if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-            state = {QueueState::Kind::Missing, QString::fromUtf8(cupsLastErrorString())};
+            state = discoveredOrMissing(scheduler, queue);
         else if (!answer || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
             state = {QueueState::Kind::Unreachable, QString::fromUtf8(cupsLastErrorString())};
         else
             state = stateOf(answer);
         ippDelete(answer);
+        httpClose(scheduler);
         return state;
     }
 
@@ -110,6 +110,18 @@ public:
     }
 
 private:
+    // A printer the scheduler has no queue for may be one it found on the
+    // network, whose queue it makes when a job comes: ready, as far as is known.
+    static QueueState discoveredOrMissing(http_t* scheduler, const QString& queue)
+    {
+        const QString missing = QString::fromUtf8(cupsLastErrorString());
+        cups_dest_t* dest = cupsGetNamedDest(scheduler, queue.section(u'/', 0, 0).toUtf8().constData(), nullptr);
+        if (!dest)
+            return {QueueState::Kind::Missing, missing};
+        cupsFreeDests(1, dest);
+        return {};
+    }
+
     static constexpr int ConnectMilliseconds = 5000;
 };
 
