@@ -38,7 +38,7 @@ bool askYes(const QString& text, const QString& title)
 
 QString backup::failWith(const QString& text, const QString& title)
 {
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+    ui::msgBox(text, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), title);
     return Error;
 }
 

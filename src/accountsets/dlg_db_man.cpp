@@ -64,7 +64,7 @@ const ModeLayout& layoutOf(const QString& mode)
          SettingsMode,
          {u"保存连接"_s, u"测试连接"_s, ExitCaption},
          u"1、［数据库所在目录］应该设置为数据库文件所在的文件夹（如 /srv/wuye）  "
-         "2、［帐务数据库名称］应该设置为在［服务器管理］中创建的数据库名称。"_s},
+         "2、［帐务数据库名称］应该设置为该文件夹中帐套文件的名称（如 DEMO.ZQ）。"_s},
         {BackupMode,
          u"帐务数据库备份："_s,
          u"BF"_s,

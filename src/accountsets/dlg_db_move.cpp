@@ -164,7 +164,7 @@ void dlgDBMove::startCopy()
     bar_->reset();
     if (!result.copied()) {
         ui::msgBox(u"迁移失败！目标数据库没有改变。"_s + CrLf + result.failure.chinese, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, windowTitle());
+                   ui::iconOf(ui::MsgKind::Failure), windowTitle());
         return;
     }
     ui::msgBox(checkedText(result), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());

@@ -1,6 +1,7 @@
 #include "accountsets/dlg_end_period.h"
 
 #include "accountsets/period_end_closing.h"
+#include "accountsets/set_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -9,6 +10,7 @@
 #include "services/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/database_connections.h"
 #include "session/session.h"
 #include "session/session_events.h"
 #include "startup/cancellable_wait.h"
@@ -89,7 +91,7 @@ dlgEndPeriod::dlgEndPeriod()
                 u"在结帐之前，请先认真检查以下本期数据是否已经准确输入及打印。结帐之后，数据就不能在修改。"_s, 0, 120,
                 5460, 1080);
     periodLabel(frame1_[1], u"现在会计期间已经到年末了，系统将要进行年末结帐。"_s, 0, 120, 5460, 540);
-    periodLabel(frame1_[1], u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s, 0, 660, 5460, 540);
+    yearEndCopyPlace_ = periodLabel(frame1_[1], QString(), 0, 660, 5460, 540);
 
     periodLabel(this, u"下一计费期间："_s, 1440, 1605, 1320);
     for (int i = 1; i <= 4; ++i) {
@@ -162,6 +164,8 @@ void dlgEndPeriod::load()
     if (periodsPerYear_ >= 1) {
         const PeriodCode next = nextPeriod(current_, periodsPerYear_);
         frame1_[next.year != current_.year ? 1 : 0]->show();
+        yearEndCopyPlace_->setText(
+            setStoreOf(session::connectionStringFor(u"ACCESS"_s, session::current().aisSource()))->yearEndCopyPlace());
         txtCnt_[2]->setText(QString::number(next.year));
         txtCnt_[1]->setText(QString::number(next.number));
         txtCnt_[3]->setText(periodFirstDay(next, periodsPerYear_).toString(u"yyyy-MM-dd"_s));

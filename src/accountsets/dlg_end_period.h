@@ -21,6 +21,7 @@ public:
     QString resultSlot() const override;
 
     QWidget* frame1(int index) const { return frame1_[std::size_t(index)]; } // 0 period end, 1 year end
+    QLabel* yearEndCopyPlace() const { return yearEndCopyPlace_; }
     QLineEdit* txtCnt(int index) const { return txtCnt_[std::size_t(index)]; }
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -30,7 +31,8 @@ private:
     void closePeriod();
 
     QWidget* frame1_[2] = {};
-    QLineEdit* txtCnt_[5] = {}; // 1 period number, 2 year, 3 first date, 4 last date; 0 unused
+    QLabel* yearEndCopyPlace_ = nullptr; // where the set's store makes the year-end copy
+    QLineEdit* txtCnt_[5] = {};          // 1 period number, 2 year, 3 first date, 4 last date; 0 unused
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     PeriodCode current_;

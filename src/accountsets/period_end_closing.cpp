@@ -103,8 +103,8 @@ QString closingCopyPath(const QString& accountSetPath)
 QString closingDoneMessage(const ClosingResult& result)
 {
     QString message = u"结帐完成，当前会计期间为%1年%2期。"_s.arg(result.next.year).arg(result.next.number);
-    if (!result.yearEndCopy.isEmpty())
-        message += CrLf + u"原帐套的副本已保存为：%1"_s.arg(result.yearEndCopy);
+    if (!result.yearEndCopyNote.isEmpty())
+        message += CrLf + result.yearEndCopyNote;
     if (!result.settled.isEmpty())
         message += CrLf + result.settled;
     return message;
@@ -143,9 +143,11 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
         return result;
     services::reachWorkPoint("closing committed");
     // Killed before this, the next closing keeps the copy (the set is closed).
-    if (!result.yearEndCopy.isEmpty())
+    if (!result.yearEndCopy.isEmpty()) {
         if (const QString failure = store->keepYearEndCopy(result.yearEndCopy); !failure.isEmpty())
             result.settled += (result.settled.isEmpty() ? QString() : CrLf) + failure;
+        result.yearEndCopyNote = store->keptCopyNote(result.yearEndCopy);
+    }
     return result;
 }
 

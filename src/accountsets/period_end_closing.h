@@ -34,8 +34,9 @@ struct ClosingRequest {
 struct ClosingResult {
     QString error; // the failed step's text, CR LF, the reason; empty on success
     PeriodCode next;
-    QString yearEndCopy; // the copy of the set made at year end; empty otherwise
-    QString settled;     // what became of a copy an earlier closing killed midway left; empty for none
+    QString yearEndCopy;     // the copy of the set made at year end; empty otherwise
+    QString yearEndCopyNote; // where it went, as the set's store tells it
+    QString settled;         // what became of a copy an earlier closing killed midway left; empty for none
 };
 
 // The copy of a set closed at the end of year: beside the set, its name
@@ -50,7 +51,8 @@ QString closingCopyPath(const QString& accountSetPath);
 // "第N期有 n 条记录的费用尚未计算，不能结帐。", CR LF, what to do first.
 QString uncalculatedClosingRefusal(int period, long long rows);
 
-// The message after a successful closing.
+// The message after a successful closing: the next period and where the
+// year-end copy went.
 QString closingDoneMessage(const ClosingResult& result);
 
 // Checks the next period's dates as the dialog offers them: empty when good,

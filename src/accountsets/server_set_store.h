@@ -11,6 +11,8 @@
 
 namespace wy::accountsets {
 
+using namespace Qt::StringLiterals;
+
 class ServerSetStore : public SetStore {
 public:
     // server: the set's libpq connection string.
@@ -22,6 +24,14 @@ public:
     QString settleYearEndCopy(const PeriodCode& closing) override;
     QString keepYearEndCopy(QString& copy) override;
     void dropYearEndCopy(const QString& copy) override;
+    QString yearEndCopyPlace() const override
+    {
+        return u"在年末结帐后，系统将在帐套所在的数据库服务器上生成原帐套的副本：一个以帐套的数据库名加年份命名的新数据库。"_s;
+    }
+    QString keptCopyNote(const QString& copy) const override
+    {
+        return u"原帐套的副本已保存为数据库服务器上的数据库“%1”。"_s.arg(copy);
+    }
 
 private:
     std::unique_ptr<db::DatabaseStore> databaseStore() const;

@@ -117,6 +117,16 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
     const bool chinese = language == startup::UsageLanguage::Chinese;
     const SetPlace from = SetPlace::read(source);
     const SetPlace to = SetPlace::read(target);
+    // A source may be older books of any name; a new set's file is named as the program's sets are, so that
+    // a server's name mistyped (a libpq string without its "=") is not taken for a file to make.
+    if (to.kind == SetPlace::Kind::File && !target.trimmed().endsWith(u".ZQ"_s, Qt::CaseInsensitive)) {
+        qCritical().noquote() << u"wuye: "_s
+                + (chinese ? u"目标“%1”既不是以 .ZQ 结尾的帐套文件，也不是数据库服务器的连接字符串。"_s
+                           : u"the target '%1' is neither an account-set file ending in .ZQ nor a server's "
+                             "connection string."_s)
+                      .arg(target);
+        return 2;
+    }
     for (const SetPlace& place : {from, to})
         if (db::databaseStoreOf(place.connectionString())->carriesPassword()) {
             qCritical().noquote() << u"wuye: "_s

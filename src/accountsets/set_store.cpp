@@ -60,6 +60,14 @@ public:
         return {};
     }
     void dropYearEndCopy(const QString& copy) override { QFile::remove(copy); }
+    QString yearEndCopyPlace() const override
+    {
+        return u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s;
+    }
+    QString keptCopyNote(const QString& copy) const override
+    {
+        return u"原帐套的副本已保存为：%1"_s.arg(QDir::toNativeSeparators(copy));
+    }
 
 private:
     // The period the copy's set stood at; none when it cannot be read.

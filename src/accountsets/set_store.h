@@ -41,6 +41,10 @@ public:
     virtual QString keepYearEndCopy(QString& copy) = 0;
     // Takes a copy back when the closing that made it failed.
     virtual void dropYearEndCopy(const QString& copy) = 0;
+    // Where the year-end copy goes, before a closing, and where a copy went
+    // after it, in the operator's words.
+    virtual QString yearEndCopyPlace() const = 0;
+    virtual QString keptCopyNote(const QString& copy) const = 0;
 };
 
 // The store of the set a connection string names (db::ConnectionString: the

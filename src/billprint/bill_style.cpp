@@ -32,7 +32,7 @@ void printByStyle(const StyledPrint& print)
     else if (style == u"自定义单据"_s)
         PrintCustomBill(print.mode, print.condition, print.settings, billTitle(), print.storesCapitals);
     else if (style != u"特定单据"_s)
-        ui::msgBox(u"指定报表打印模式不存在！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表打印"_s);
+        ui::msgBox(u"指定报表打印模式不存在！"_s, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"报表打印"_s);
 }
 
 } // namespace wy::billprint

@@ -1,5 +1,6 @@
 #include "billprint/custom_bill.h"
 
+#include "billprint/bill_numbers.h"
 #include "billprint/print_settings.h"
 #include "billprint/printer_setup.h"
 #include "expressions/comp_str.h"
@@ -476,16 +477,18 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
                      bool storesCapitals)
 {
     if (mode.contains(u"预览"_s)) {
-        ui::msgBox(u"［自定义单据］不支持打印预览功能！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, u"打印"_s);
+        ui::msgBox(u"［自定义单据］不支持打印预览功能！"_s, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure),
+                   u"打印"_s);
         return;
     }
     // A printer that cannot be set up for the bill fails the bill before anything is read.
-    const std::optional<print::JobSetup> job = prepareJob(
-        settings, title, {.step = u"单据打印失败！"_s, .title = u"报表"_s, .icon = ui::MsgIcon::Information});
+    std::optional<print::JobSetup> job = prepareJob(
+        settings, title, {.step = u"单据打印失败！"_s, .title = u"报表"_s, .icon = ui::iconOf(ui::MsgKind::Failure)});
     if (!job)
         return;
     if (!session::OpenAisConn(true).isEmpty())
         return;
+    job->documentName = billJobName(session::AisConn(), condition, title);
     print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
     QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title, storesCapitals}, surface);
     print::PrintSent sent;
@@ -494,7 +497,7 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
             failure = u"报表打印失败！\r\n"_s + error.message;
     }
     if (!failure.isEmpty())
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表"_s);
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"报表"_s);
     else
         showPrintSent(sent);
     session::CloseAisConn(true);

@@ -80,8 +80,8 @@ void showPrintSent(const print::PrintSent& sent)
 {
     if (sent.printer.isEmpty()) // no page to print
         return;
-    ui::msgBox(sent.text(), ui::MsgButtons::OK, sent.queuePaused ? ui::MsgIcon::Exclamation : ui::MsgIcon::Information,
-               u"打印"_s);
+    ui::msgBox(sent.text(), ui::MsgButtons::OK,
+               ui::iconOf(sent.held() ? ui::MsgKind::Warning : ui::MsgKind::Information), u"打印"_s);
 }
 
 PageRange pageRange(const QString& block)
@@ -99,7 +99,7 @@ void showOutputFailure(const print::PrintError& error)
     const QString text = error.kind == print::PrintError::Kind::PaperTooNarrow
         ? u"指定纸张小于实际打印尺寸！"_s
         : u"报表打印失败！\r\n"_s + error.message;
-    ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information, u"报表打印"_s);
+    ui::msgBox(text, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"报表打印"_s);
 }
 
 } // namespace wy::billprint

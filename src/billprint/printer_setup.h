@@ -27,7 +27,7 @@ print::JobSetup jobFromSettings(const QString& block, const QString& documentNam
 struct SetupFailureBox {
     QString step = u"设置打印机失败！"_s;
     QString title = u"设置打印机"_s;
-    ui::MsgIcon icon = ui::MsgIcon::Critical;
+    ui::MsgIcon icon = ui::iconOf(ui::MsgKind::Failure);
 };
 
 // The job ready to print: the PDF pseudo-printer asks for its file, and the

@@ -1,5 +1,6 @@
 #include "billprint/standard_bill.h"
 
+#include "billprint/bill_numbers.h"
 #include "billprint/bill_quantity.h"
 #include "billprint/print_settings.h"
 #include "billprint/printer_setup.h"
@@ -317,7 +318,8 @@ QString standardBillQuery(const QString& condition, const QStringList& workedCol
     sql += u" FROM 交费 "_s;
     if (!condition.isEmpty())
         sql += u" WHERE "_s + condition;
-    return sql;
+    // A householder's bills in the order of their periods, as the custom bill prints them.
+    return sql + u" ORDER BY 用户编号, 期间"_s;
 }
 
 AdaptedBill adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout)
@@ -349,20 +351,20 @@ void PrintStandardBill(const QString& mode, const QString& where, const QString&
     const bool previewing = mode.contains(u"预览"_s);
     const bool printing = mode.contains(u"打印"_s);
     // Only a printed job needs its printer ready; a preview shows the job's paper.
-    const std::optional<print::JobSetup> job =
-        printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
+    std::optional<print::JobSetup> job = printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
     if (!job) {
         startup::UnloadFrmWait();
         return;
     }
     if (!session::OpenAisConn(true).isEmpty())
         return;
+    job->documentName = billJobName(session::AisConn(), where, title);
     const print::LayoutResult laidOut =
         layOutStandardBills(session::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
     startup::UnloadFrmWait();
     if (laidOut.error.kind == print::PrintError::Kind::Failed) {
-        ui::msgBox(u"报表打印失败！\r\n"_s + laidOut.error.message, ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   u"报表"_s);
+        ui::msgBox(u"报表打印失败！\r\n"_s + laidOut.error.message, ui::MsgButtons::OK,
+                   ui::iconOf(ui::MsgKind::Failure), u"报表"_s);
     } else if (laidOut.error) {
         if (previewing || printing)
             showOutputFailure(laidOut.error);

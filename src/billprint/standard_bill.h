@@ -17,7 +17,7 @@ namespace wy::billprint {
 
 // Every column of 交费, the fee period as one text ("2027年1期", PeriodTextColumn)
 // and the columns worked out for the bill ("(sql) AS [name]"), with " WHERE "
-// and the condition when there is one.
+// and the condition when there is one; the bills by householder, then period.
 QString standardBillQuery(const QString& condition, const QStringList& workedColumns = {});
 
 struct AdaptedBill {

@@ -165,6 +165,14 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
     return steps.finish(TotalsStep);
 }
 
+QString paidRowAuditNote(const QString& householder, int period, AuditAction action)
+{
+    const QString row = u"用户 %1 第%2期的费用已缴纳，"_s.arg(householder).arg(period);
+    return row
+        + (action == AuditAction::Set ? u"已缴纳的费用不再审核：这一行没有审核。"_s
+                                      : u"已缴纳的费用保留审核标记：这一行的审核没有取消。"_s);
+}
+
 QString FeeRowWriter::audit(const QString& householder, int period, AuditAction action)
 {
     db::WriteSteps steps(connection_, BeginStep, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);

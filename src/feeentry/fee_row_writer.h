@@ -46,6 +46,10 @@ QString storedInputText(const QString& typed, bool payable, int decimalsJE);
 
 enum class AuditAction { Set, Clear };
 
+// Why a row marked paid is left as it is by the audit of that one row: its
+// payment settles it, so it is not audited, and an audited one keeps its mark.
+QString paidRowAuditNote(const QString& householder, int period, AuditAction action);
+
 class FeeRowWriter {
 public:
     FeeRowWriter(db::Connection& connection, const FeeItemLists& items, const FeeEntrySettings& settings,

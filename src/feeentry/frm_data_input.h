@@ -96,7 +96,8 @@ public:
     void saveAndNext();
     // Saves the current row's values and works its amounts out again; true after a commit.
     bool saveRow();
-    // Sets or clears the current row's audit mark; true after a commit (a paid row keeps its mark).
+    // Sets or clears the current row's audit mark; true after a commit. A paid row keeps its
+    // mark, and the status line says why.
     bool auditRow(AuditAction action);
     bool seekRecord(const QString& value, const QString& column) { return list_.seek(value, column); }
     void refreshFeeList();

@@ -206,10 +206,10 @@ bool FrmDataInput::auditCurrent(AuditAction action)
 {
     if (!hasCurrentRow())
         return false;
-    if (list_.flagged(u"审核"_s) == (action == AuditAction::Clear))
-        auditRow(action);
+    // A row the audit left as it was keeps its reason in the status line: the end steps' "就绪" is left out.
+    const bool done = list_.flagged(u"审核"_s) != (action == AuditAction::Clear) || auditRow(action);
     refreshEditState();
-    return true;
+    return done;
 }
 
 void FrmDataInput::clearFilter()
@@ -323,7 +323,7 @@ bool FrmDataInput::rowWritable() const
 bool FrmDataInput::afterRowWrite(const QString& failure)
 {
     if (!failure.isEmpty()) {
-        startup::showWriteFailure(failure, ui::MsgIcon::Information, variant_.errorTitle + u" "_s, this);
+        startup::showWriteFailure(failure, ui::iconOf(ui::MsgKind::Failure), variant_.errorTitle + u" "_s, this);
         return false;
     }
     refreshFeeList();
@@ -360,8 +360,11 @@ bool FrmDataInput::auditRow(AuditAction action)
     closeEditor();
     if (!rowWritable() || refusesRowWrites(variant_) || !mayAudit(editInputs()))
         return false;
-    if (list_.flagged(variant_.paidColumn))
-        return true; // a paid row keeps its mark
+    if (list_.flagged(variant_.paidColumn)) {
+        // Left as it is, which the window's own status line says instead of "就绪".
+        services::ShowStatus(paidRowAuditNote(currentValue(u"用户编号"_s), currPeriod_, action), this, 0);
+        return false;
+    }
     FeeRowWriter writer(session::AisConn(), items_, settings_, session::OperatorName());
     return afterRowWrite(writer.audit(currentValue(u"用户编号"_s), currPeriod_, action));
 }

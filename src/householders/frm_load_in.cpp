@@ -205,8 +205,8 @@ bool FrmLoadIn::runImport()
     for (const auto& check : checks) {
         if (check.failed) {
             navigator_->GetControlByCode(check.box);
-            ui::msgBox(QString::fromUtf16(check.message) + u"\n\r"_s, ui::MsgButtons::OK, ui::MsgIcon::Information,
-                       u"用户管理 "_s);
+            ui::msgBox(QString::fromUtf16(check.message) + u"\n\r"_s, ui::MsgButtons::OK,
+                       ui::iconOf(ui::MsgKind::Failure), u"用户管理 "_s);
             return false;
         }
     }
@@ -223,7 +223,7 @@ bool FrmLoadIn::runImport()
     const ImportResult result = householders::runImport(session::AisConn(), spec);
     services::ShowStatus(u"就绪"_s, this, 0);
     if (!result.failure.isEmpty()) {
-        startup::showWriteFailure(result.failure, ui::MsgIcon::Information, u"用户管理 "_s, this);
+        startup::showWriteFailure(result.failure, ui::iconOf(ui::MsgKind::Failure), u"用户管理 "_s, this);
         return false;
     }
     ui::msgBox(u"共导入用户［%1］个。\r\n\r\n有［%2］个用户没有导入！"_s.arg(

@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "session/database_connections.h"
 #include "startup/oem_look.h"
+#include "startup/program_folder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,12 +26,12 @@ NavLookRead readNavLook(const QString& posConfigPath)
     wy::db::Connection posConfig;
     const QString opened = wy::session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath, false);
     if (!opened.isEmpty()) {
-        wy::ui::criticalMessage(opened + u"\r\n"_s + u"打开POS设置数据库错误。"_s);
+        wy::ui::criticalMessage(wy::startup::posConfigUnreadable(posConfigPath, opened));
         return read;
     }
     wy::startup::OemLook row;
-    if (wy::startup::readOemLook(posConfig, row).isError()) {
-        wy::ui::criticalMessage(u"打开POS设置数据库错误。"_s);
+    if (const wy::db::DbError error = wy::startup::readOemLook(posConfig, row); error.isError()) {
+        wy::ui::criticalMessage(wy::startup::posConfigUnreadable(posConfigPath, error.description));
     } else if (row.hasRow()) {
         const QString navSet = row.text(u"FNavSet"_s);
         read.look.layout = navLayoutOf(navSet);

@@ -466,7 +466,8 @@ void FrmJF::loadHouseholder(const QString& code)
         bill_.markUnpaid();
         for (int i = 0; i < bill_.count(); ++i)
             showRowMarks(i);
-        showNote(bill_.leftUnmarkedNote());
+        // A bill of paid rows only shows them marked Y with nothing due: said at once.
+        showNote((bill_.marked().empty() ? nothingDueAtLoadNote(code) : QString()) + bill_.leftUnmarkedNote());
     }
     calcTotals();
     setPayButton();
@@ -540,7 +541,7 @@ bool FrmJF::saveJF(bool print)
     const PaymentOutcome outcome =
         savePayment(session::AisConn(), {bill_.marked(), txtField(PayDate)->text(), session::OperatorName(), settings});
     if (!outcome.committed()) {
-        startup::showWriteFailure(outcome.error, ui::MsgIcon::Information, u"缴费单 "_s, this);
+        startup::showWriteFailure(outcome.error, ui::iconOf(ui::MsgKind::Failure), u"缴费单 "_s, this);
         return false;
     }
     showNote(savedPaymentNote(code, outcome));

@@ -321,7 +321,7 @@ void FrmJFMan::fillBuildings()
     if (!area.isEmpty()) {
         db::Recordset buildings;
         // A failure leaves the item for all buildings, as in the other windows' building lists.
-        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u'\'',
+        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u"' ORDER BY 楼号"_s,
                              session::AisConn(), db::CursorType::ForwardOnly);
         for (; buildings.isOpen() && !buildings.eof(); db::nextRow(buildings))
             cbo_[1]->addItem(buildings.value(u"楼号"_s).toText().leftJustified(4, u' ', true) + u'|'
@@ -551,7 +551,7 @@ void FrmJFMan::settle(ListAction action, bool all)
         QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
         if (!all)
             failure += ListLfCr + settleReport(result);
-        if (!startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this) && !all)
+        if (!startup::showWriteFailure(failure, ui::iconOf(ui::MsgKind::Failure), ListTitle, this) && !all)
             refreshKeeping(result);
         return;
     }
@@ -621,7 +621,7 @@ void FrmJFMan::settleCurrent(ListAction action)
             : result.uncalculated > 0                      ? uncalculatedRefusal(row.period)
                                                            : db::rowChangedError().description;
         const QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + description;
-        if (startup::showWriteFailure(failure, ui::MsgIcon::Information, u"费用数据管理 "_s, this))
+        if (startup::showWriteFailure(failure, ui::iconOf(ui::MsgKind::Failure), u"费用数据管理 "_s, this))
             return;
     }
     refreshList();
@@ -645,7 +645,7 @@ void FrmJFMan::setListDeadline()
     services::ShowStatus(u"就绪"_s, this, 0);
     if (error.isError()) {
         const QString failure = u"设置缴费期限失败！"_s + ListLfCr + error.description;
-        startup::showWriteFailure(failure, ui::MsgIcon::Information, ListTitle, this);
+        startup::showWriteFailure(failure, ui::iconOf(ui::MsgKind::Failure), ListTitle, this);
         return;
     }
     refreshList();

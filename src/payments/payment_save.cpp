@@ -1,5 +1,6 @@
 #include "payments/payment_save.h"
 
+#include "billprint/bill_numbers.h"
 #include "payments/row_state.h"
 #include "payments/uncalculated_rows.h"
 #include "platform/db/bound_statement.h"
@@ -73,6 +74,11 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
     return error;
 }
 
+QString owesNothing(const QString& householder)
+{
+    return u"用户 "_s + householder + u" 没有应缴的费用"_s;
+}
+
 } // namespace
 
 QString uncalculatedPayment(db::Connection& connection, const PaymentRequest& request)
@@ -135,17 +141,19 @@ QString savedPaymentNote(const QString& householder, const PaymentOutcome& outco
 {
     QString note = u"用户 "_s + householder + u" 的缴费已保存"_s;
     if (!outcome.billNumbers.empty()) {
-        const auto number = [](long long n) { return u"%1"_s.arg(n, 10, 10, QChar(u'0')); };
-        note += u"，单据编号 "_s + number(outcome.billNumbers.front());
-        if (outcome.billNumbers.size() > 1)
-            note += u" 至 "_s + number(outcome.billNumbers.back());
+        note += u"，单据编号 "_s + billprint::billNumbersText(outcome.billNumbers.front(), outcome.billNumbers.back());
     }
     return note + u"。"_s;
 }
 
+QString nothingDueAtLoadNote(const QString& householder)
+{
+    return owesNothing(householder) + u"。"_s;
+}
+
 QString nothingDueNote(const QString& householder)
 {
-    return u"用户 "_s + householder + u" 没有应缴的费用，未保存。"_s;
+    return owesNothing(householder) + u"，未保存。"_s;
 }
 
 QString noBillNote()

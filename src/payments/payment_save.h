@@ -43,8 +43,10 @@ PaymentOutcome savePayment(db::Connection& connection, const PaymentRequest& req
 // The status text after a committed save: the householder, and the bill
 // numbers (ten digits, as the bills print them) when rows were paid.
 QString savedPaymentNote(const QString& householder, const PaymentOutcome& outcome);
-// What the cashier is told when a bill marks no row to pay or reopen, for
-// which nothing is written.
+// What the cashier is told when a bill loads with no row to pay ("用户 … 没有
+// 应缴的费用。"), and when a bill marks no row to pay or reopen, for which
+// nothing is written.
+QString nothingDueAtLoadNote(const QString& householder);
 QString nothingDueNote(const QString& householder);
 // What the cashier is told when a save finds no householder loaded (the code
 // box typed over and not yet loaded with Enter).

@@ -839,7 +839,7 @@ void dlgCtSQL::CmdDR_Click()
         return;
     }
     if (!loadDefinition(id))
-        ui::msgBox(u"调入导入的报表失败！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
+        ui::msgBox(u"调入导入的报表失败！"_s, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure));
 }
 
 void dlgCtSQL::commitEditors()

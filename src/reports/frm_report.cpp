@@ -287,7 +287,7 @@ void FrmReport::RepRequery()
     }
     if (error.isError()) {
         ui::msgBox(u"程序在执行刷新过程中发生错误！\r\n"_s + error.description, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, BuildTitle);
+                   ui::iconOf(ui::MsgKind::Failure), BuildTitle);
     } else {
         showReport();
         grid_->setCurrentRow(current >= 0 && current < state_.dataRows() ? current : 0);
@@ -468,12 +468,12 @@ void FrmReport::RepPrint(const QString& mode)
     request.billPageNumbers = true;
     request.ordinaryReport = [&] {
         outputReport(
-            mode, [&] { return layOutOrdinaryReport(report, settings); }, layoutRows, settings, this);
+            mode, report.title, [&] { return layOutOrdinaryReport(report, settings); }, layoutRows, settings, this);
     };
     request.feeSlip = [&] {
         outputReport(
-            mode, [&] { return layOutFeeSlips(report, settings, variant_.measuredSlipPageNumbers); }, layoutRows,
-            settings, this);
+            mode, report.title, [&] { return layOutFeeSlips(report, settings, variant_.measuredSlipPageNumbers); },
+            layoutRows, settings, this);
     };
     billprint::printByStyle(request);
     setFocus();

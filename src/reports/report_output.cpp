@@ -26,8 +26,8 @@ print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutR
     return print::printReport(layout, rows, job, range.first, range.last, print::qtTextMetrics(), sent);
 }
 
-void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
-                  const QString& settings, QWidget* window)
+void outputReport(const QString& mode, const QString& title, const std::function<print::ReportLayout()>& layOut,
+                  print::LayoutRows& rows, const QString& settings, QWidget* window)
 {
     services::ShowStatus(u"正在生成打印数据....."_s, window, 11);
     print::ReportLayout layout;
@@ -36,7 +36,7 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
     } catch (const std::exception& failure) {
         services::ShowStatus(u"就绪"_s, window, 0);
         ui::msgBox(u"报表打印失败！\r\n"_s + QString::fromUtf8(failure.what()), ui::MsgButtons::OK,
-                   ui::MsgIcon::Information, PrintedDocument);
+                   ui::iconOf(ui::MsgKind::Failure), PrintedDocument);
         return;
     }
     services::ShowStatus(u"就绪"_s, window, 0);
@@ -50,8 +50,8 @@ void outputReport(const QString& mode, const std::function<print::ReportLayout()
             print::showPreview(pages.model, layout.previewCaption);
     } else if (mode == u"打印"_s) {
         // The job's own failures (and a cancelled PDF file) have been shown by now.
-        const std::optional<print::JobSetup> job =
-            billprint::prepareJob(settings, PrintedDocument, {.title = u"初始化打印"_s});
+        const std::optional<print::JobSetup> job = billprint::prepareJob(
+            settings, title.trimmed().isEmpty() ? PrintedDocument : title.trimmed(), {.title = u"初始化打印"_s});
         if (!job)
             return;
         print::PrintSent sent;

@@ -20,12 +20,13 @@ print::PrintError printLaidOut(const print::ReportLayout& layout, print::LayoutR
                                const QString& settings, print::PrintSent* sent = nullptr);
 
 // One printer's run for a window: lays out with layOut (which may throw),
-// then previews ("预览") or prints ("打印"); any other mode outputs nothing.
+// then previews ("预览") or prints ("打印") as a job named by the report's
+// title ("报表" when it has none); any other mode outputs nothing.
 // The status bar shows the work; every failure is shown to the operator:
 // a layout that fails as "报表打印失败！" under "报表", a paper narrower than
 // the report as "指定纸张小于实际打印尺寸！", any other output failure with
 // its reason, both under "报表打印"; a print sent says where it went.
-void outputReport(const QString& mode, const std::function<print::ReportLayout()>& layOut, print::LayoutRows& rows,
-                  const QString& settings, QWidget* window);
+void outputReport(const QString& mode, const QString& title, const std::function<print::ReportLayout()>& layOut,
+                  print::LayoutRows& rows, const QString& settings, QWidget* window);
 
 } // namespace wy::reports

@@ -79,11 +79,11 @@ void frmAbout::load()
     db::Connection posConfig;
     const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false);
     if (!openError.isEmpty()) {
-        ui::criticalMessage(u"打开POS设置数据库错误。\r\n"_s + openError);
+        ui::criticalMessage(posConfigUnreadable(posConfigPath(), openError));
     } else {
         OemLook look;
-        if (readOemLook(posConfig, look).isError())
-            ui::criticalMessage(u"打开POS设置数据库错误。"_s);
+        if (const db::DbError error = readOemLook(posConfig, look); error.isError())
+            ui::criticalMessage(posConfigUnreadable(posConfigPath(), error.description));
         else if (look.hasRow()
                  && !(look.hasColumn(u"FLogoPicSet"_s) && look.hasColumn(u"FLogoPic"_s)
                       && look.hasColumn(u"FCorpName"_s) && look.hasColumn(u"FCorpInfo"_s)))

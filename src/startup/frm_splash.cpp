@@ -53,13 +53,13 @@ bool frmSplash::load()
     db::Connection posConfig;
     const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false);
     if (!openError.isEmpty()) {
-        ui::criticalMessage(u"打开POS设置数据库错误。\r\n"_s + openError);
+        ui::criticalMessage(posConfigUnreadable(posConfigPath(), openError));
         return false;
     }
     OemLook look;
     bool read = true;
-    if (readOemLook(posConfig, look).isError()) {
-        ui::criticalMessage(u"打开POS设置数据库错误。"_s);
+    if (const db::DbError error = readOemLook(posConfig, look); error.isError()) {
+        ui::criticalMessage(posConfigUnreadable(posConfigPath(), error.description));
         read = false;
     } else if (look.hasRow()) {
         if (!applyLook(look)) {

@@ -45,6 +45,13 @@ QString posConfigPath()
     return QDir(programFolder()).filePath(QString::fromUtf16(schema::kPosConfigFile));
 }
 
+QString posConfigUnreadable(const QString& path, const QString& reason)
+{
+    return u"无法读取本工作站的设置文件“%1”：\r\n"_s.arg(QDir::toNativeSeparators(path)) + reason
+        + u"\r\n请退出程序，把这个文件移到别处（或改名）后再启动：程序会新建一个设置文件，"
+          "本工作站的帐套连接等设置要重新设置。"_s;
+}
+
 ProgramFolderChoice chooseProgramFolder(const QString& namedFolder, const QString& executableFolder)
 {
     if (!namedFolder.isEmpty())

@@ -14,6 +14,10 @@ void setProgramFolder(const QString& folder);
 
 // POS_CONFIG.ZQ of the program folder.
 QString posConfigPath();
+// What the operator is told when the POS_CONFIG.ZQ at path cannot be opened
+// or read (damaged, or not the workstation's settings file): what the file is,
+// the reason, and what to do: move it away, and the next start makes a new one.
+QString posConfigUnreadable(const QString& path, const QString& reason);
 
 // The environment variable that names the program folder (the option --folder
 // comes first).

@@ -49,7 +49,8 @@ db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& ite
 
 db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
 {
-    const QString sql = u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1'"_s.arg(services::FixQuote(areaCode));
+    const QString sql =
+        u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1' ORDER BY 楼号"_s.arg(services::FixQuote(areaCode));
     return readItems(connection, sql, u"楼号"_s, u"全部楼座"_s, items);
 }
 

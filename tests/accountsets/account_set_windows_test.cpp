@@ -223,6 +223,9 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         dialog.show();
         EXPECT_EQ(dialog.frame1(1)->isVisible(), yearEnd);
         EXPECT_EQ(dialog.frame1(0)->isVisible(), !yearEnd);
+        if (yearEnd)
+            EXPECT_EQ(dialog.yearEndCopyPlace()->text(),
+                      u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s);
         EXPECT_EQ(dialog.txtCnt(2)->text(), QString::number(next.year));
         EXPECT_EQ(dialog.txtCnt(1)->text(), QString::number(next.number));
         const QString active = value(u"SELECT COUNT(*) FROM IC交费 f JOIN MM用户 u ON u.用户编号 = f.用户编号 "
@@ -269,6 +272,8 @@ TEST_F(AccountSetWindows, OnAServerTheYearEndClosingCopiesTheSetIntoADatabaseOfI
     ASSERT_EQ(dialog.resultSlot(), QString());
     dialog.show();
     EXPECT_TRUE(dialog.frame1(1)->isVisible());
+    EXPECT_TRUE(dialog.yearEndCopyPlace()->text().contains(u"在帐套所在的数据库服务器上生成原帐套的副本"_s))
+        << "not a folder: " << qPrintable(dialog.yearEndCopyPlace()->text());
     dialogs.answerMessage(ui::vbOK);
     dialog.okButton()->click();
     bool made = false;
@@ -278,7 +283,8 @@ TEST_F(AccountSetWindows, OnAServerTheYearEndClosingCopiesTheSetIntoADatabaseOfI
     }
     EXPECT_EQ(dialog.resultSlot(), u"OK"_s);
     EXPECT_TRUE(made);
-    EXPECT_TRUE(lastMessage().text.endsWith(u"：%1"_s.arg(copy))) << qPrintable(lastMessage().text);
+    EXPECT_TRUE(lastMessage().text.endsWith(u"原帐套的副本已保存为数据库服务器上的数据库“%1”。"_s.arg(copy)))
+        << qPrintable(lastMessage().text);
     EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_s)->value.asInteger(), (year + 1) * 100 + 1);
 }
 

@@ -189,6 +189,7 @@ TEST_F(ServerConnectionPage, AFileWorkstationShowsTheFilePanelAndSwitches)
     EXPECT_TRUE(window->nameBox()->isVisible());
     EXPECT_FALSE(page->hostBox()->isVisible());
     EXPECT_TRUE(window->labHelp()->text().startsWith(u"1、［数据库所在目录］"_s));
+    EXPECT_FALSE(window->labHelp()->text().contains(u"服务器"_s)) << "a file names no page of a server";
     page->serverChoice()->click();
     EXPECT_FALSE(window->nameBox()->isVisible());
     EXPECT_TRUE(page->hostBox()->isVisible());

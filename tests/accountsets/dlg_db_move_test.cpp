@@ -73,12 +73,14 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     EXPECT_EQ(window.passwordBox()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window.contentBox()->currentIndex(), 0);
 
-    for (const QString& said :
-         {u"迁移成功！\r\n已核对 21 个表"_s, u"迁移失败！目标数据库没有改变。\r\n目标数据库中已有帐套"_s}) {
+    for (const auto& [said, icon] :
+         {std::pair{u"迁移成功！\r\n已核对 21 个表"_s, ui::MsgIcon::Information},
+          std::pair{u"迁移失败！目标数据库没有改变。\r\n目标数据库中已有帐套"_s, ui::MsgIcon::Critical}}) {
         dialogs.answerMessage(ui::vbOK);
         QTest::mouseClick(window.startButton(), Qt::LeftButton);
         ASSERT_FALSE(dialogs.messages().empty());
         EXPECT_TRUE(dialogs.messages().back().text.startsWith(said)) << dialogs.messages().back().text.toStdString();
+        EXPECT_EQ(dialogs.messages().back().icon, icon) << "a failure looks like one, a success does not";
         EXPECT_TRUE(window.startButton()->isEnabled());
     }
     db::Connection connection;

@@ -97,6 +97,20 @@ TEST(SetPlaceReading, FilesEndInZqServersAreUrisOrKeyValuePairs)
     }
 }
 
+// A file target is named as the program's sets are: another name (a server's
+// database name without its "dbname=") is refused before anything is made.
+TEST(SetCopyCommand, AFileTargetNotEndingInZqIsRefused)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"DEMO.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(makeClosingSet(source));
+    for (const QString& name : {u"t5.db"_s, u"wuye"_s}) {
+        const QString target = dir.filePath(name);
+        EXPECT_EQ(runSetCopyCommand(source, target, startup::UsageLanguage::English), 2) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
 TEST(SetCopyCommand, PasswordOnTheCommandLineIsRefusedBeforeAnythingIsOpened)
 {
     QTemporaryDir dir;

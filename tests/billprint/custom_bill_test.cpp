@@ -156,7 +156,7 @@ TEST_F(CustomBill, APrinterThatCannotBeSetUpFailsTheBill)
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("单据打印失败！\r\n纸张尺寸无效"))
         << dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(dialogs.messages()[0].title, "报表");
-    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Critical) << "a failure looks like one";
     db::Recordset row;
     ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
     EXPECT_EQ(row.value(0).toText(), QString()) << "no amount in capitals is written";

@@ -142,6 +142,21 @@ TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
     expectTextAt(page, "马凯玉", Left + 795, 4055 + 283 + 495);
 }
 
+// A householder's bills follow each other by period wherever the rows lie in
+// the table: the earlier period's row, written last (and kept last by a
+// server), is still printed first.
+TEST_P(StandardBillOnEngines, AHouseholdersBillsFollowInTheOrderOfTheirPeriods)
+{
+    execute(u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 实缴金额, 单据编号) SELECT FPeriod-1, 用户编号, 'Y', 1, 11 "
+            "FROM IC交费 WHERE 用户编号='%1'"_s.arg(testing::PaidHouseholder));
+    const print::LayoutResult result =
+        layOutStandardBills(connection(), {"预览,无页码", condition(), "YBT1=5\r\nT=0", "收据"}, 11906, 16838, metrics);
+    ASSERT_FALSE(result.error) << qPrintable(result.error.message);
+    const print::Page& page = result.model.pages.at(0);
+    expectTextAt(page, "0000000011", Left + 9330, 495);
+    expectTextAt(page, "0000000012", Left + 9330, 4055 + 283 + 495);
+}
+
 TEST_F(StandardBill, TooManyFeeItemsFailTheSetUp)
 {
     for (int i = 0; i < 53; ++i)
@@ -210,7 +225,8 @@ TEST_F(StandardBill, BothBillsOfTheDemoHouseholderPrintToPdf)
 
 // Bills to the print system's queues: a queue the settings chose that is gone,
 // or that refuses the job as it is handed over, prints nothing and says why;
-// one that takes the job says so, a paused one that the job waits there.
+// one that takes the job says so, a paused or stopped one that the job waits
+// there.
 TEST_F(StandardBill, APrintToAQueueSaysWhereItWentOrWhyNot)
 {
     test::FakePrintSystem cups;
@@ -230,21 +246,28 @@ TEST_F(StandardBill, APrintToAQueueSaysWhereItWentOrWhyNot)
         cups.jobs.clear();
         cups.states.clear();
         EXPECT_EQ(print(custom).text, u"已送到打印机“前台”。"_s);
+        EXPECT_EQ(cups.documents.back(), u"收据 0000000012"_s) << "the job named by its bill";
         cups.states[u"前台"_s] = {print::QueueState::Kind::Paused, {}};
         const ui::MessageBoxRequest paused = print(custom);
         EXPECT_TRUE(paused.text.contains(u"已暂停"_s)) << qPrintable(paused.text);
         EXPECT_EQ(paused.icon, ui::MsgIcon::Exclamation);
-        EXPECT_EQ(cups.jobs[u"前台"_s], 2);
+        cups.states[u"前台"_s] = {print::QueueState::Kind::Stopped, u"卡纸"_s};
+        const ui::MessageBoxRequest stopped = print(custom);
+        EXPECT_TRUE(stopped.text.contains(u"出错停止了（卡纸）"_s)) << qPrintable(stopped.text);
+        EXPECT_EQ(stopped.icon, ui::MsgIcon::Exclamation);
+        EXPECT_EQ(cups.jobs[u"前台"_s], 3);
 
         cups.refusalAtHandOver = u"Destination is not accepting jobs."_s;
-        EXPECT_TRUE(print(custom).text.endsWith(
-            u"没有接受送往打印机“前台”的作业，没有打印：Destination is not accepting jobs."_s));
+        const ui::MessageBoxRequest refused = print(custom);
+        EXPECT_TRUE(
+            refused.text.endsWith(u"没有接受送往打印机“前台”的作业，没有打印：Destination is not accepting jobs."_s));
+        EXPECT_EQ(refused.icon, ui::MsgIcon::Critical) << "a refusal looks like a failure";
         cups.refusalAtHandOver.clear();
         cups.listed = {u"财务室"_s};
         cups.states.clear();
         const QString gone = print(custom).text;
         EXPECT_TRUE(gone.contains(u"打印机“前台”已不在系统中"_s)) << qPrintable(gone);
-        EXPECT_EQ(cups.jobs[u"前台"_s], 2);
+        EXPECT_EQ(cups.jobs[u"前台"_s], 3);
         EXPECT_EQ(cups.jobs[u"财务室"_s], 0) << "never sent to the default printer instead";
         cups.listed = {u"财务室"_s, u"前台"_s};
     }

@@ -3,10 +3,13 @@
 // twin with its audit also on a server.
 #include "feeentry/frm_data_input.h"
 
+#include "feeentry/fee_row_writer.h"
+
 #include "fee_entry_fixture.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "services/status_text.h"
 #include "support/command_keys.h"
 #include "support/shown_window.h"
 #include "widgets/area_building_filter.h"
@@ -49,6 +52,26 @@ protected:
         if (window->resultSlot() != u"ERROR"_s)
             wy::showAndPaint(*window);
         return window;
+    }
+    // A main window with the status bar text the program shows, which the
+    // fee window's own status line repeats.
+    static QLabel* putMainWindow(QMainWindow& owner)
+    {
+        auto* status = new QLabel(&owner);
+        status->setObjectName(u"StatusText"_s);
+        owner.statusBar()->addWidget(status, 1);
+        ui::setMainWindow(&owner);
+        return status;
+    }
+    // The window's own status line as the operator sees it: whole inside the window.
+    static QString seenStatus(QWidget& window)
+    {
+        QApplication::processEvents();
+        const auto* own = window.findChild<QLabel*>(u"StatusText"_s);
+        if (!own)
+            return u"<no status line>"_s;
+        const QRect inWindow(own->mapTo(&window, QPoint()), own->size());
+        return own->isVisible() && window.rect().contains(inWindow) ? own->text() : u"<not seen>"_s;
     }
     int count(const QString& where)
     {
@@ -160,21 +183,13 @@ TEST_F(FeeEntryWindowTest, TheLowerPanelLiesWholeInsideTheWindowInEitherModeAndS
 TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
 {
     QMainWindow owner;
-    auto* status = new QLabel(&owner);
-    status->setObjectName(u"StatusText"_s);
-    owner.statusBar()->addWidget(status, 1);
-    ui::setMainWindow(&owner);
+    const QLabel* status = putMainWindow(owner);
     auto window = open();
     window->showMaximized();
     window->activateWindow(); // focus events need the active window
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 60000));
-    const auto* own = window->findChild<QLabel*>(u"StatusText"_s);
-    ASSERT_NE(own, nullptr);
-    const auto seen = [&] {
-        const QRect inWindow(own->mapTo(window.get(), QPoint()), own->size());
-        return own->isVisible() && window->rect().contains(inWindow) ? own->text() : u"<not seen>"_s;
-    };
+    const auto seen = [&] { return seenStatus(*window); };
     const QString wanted = scalar(u"SELECT MAX(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
     QTest::keyClick(window->grid(), Qt::Key_Slash, Qt::KeypadModifier);
     QLineEdit* number = window->headerBox(0);
@@ -208,7 +223,7 @@ TEST_F(FeeEntryWindowTest, TypingIntoALockedValueSaysWhyAndWhatUnlocksIt)
         QTest::keyClick(editor, Qt::Key_7);
         EXPECT_EQ(editor->text(), s.takesTyping ? u"7"_s : held);
         EXPECT_TRUE(seen().contains(QString::fromUtf8(s.said))) << qPrintable(seen());
-        EXPECT_EQ(status->text(), own->text()) << "the main window's status bar as well";
+        EXPECT_EQ(status->text(), seen()) << "the main window's status bar as well";
     }
     EXPECT_TRUE(dialogs.messages().empty());
 }
@@ -378,6 +393,34 @@ TEST_F(FeeEntryWindowTest, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
     QTest::keyClick(auditor->grid(), Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(rowValue(first, u"审核"_s), "");
     EXPECT_NE(auditor->currentValue(u"用户编号"_s), first);
+}
+
+// Keypad + on a paid row audits nothing, since its payment settles it: the
+// window's own status line names the row and says why instead of "就绪", seen
+// in the window as opened and maximised, and the cursor goes on as after an
+// audit.
+TEST_F(FeeEntryWindowTest, APaidRowIsNotAuditedAndTheStatusLineSaysWhy)
+{
+    QMainWindow owner;
+    putMainWindow(owner);
+    const QString paid = scalar(u"SELECT MIN(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
+    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='%1'"_s.arg(paid));
+    auto window = open(u"审核"_s);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "as opened");
+        if (maximised) {
+            window->showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 60000));
+        }
+        services::ShowStatus(u"就绪"_s, window.get(), 0);
+        ASSERT_TRUE(window->seekRecord(paid, u"用户编号"_s));
+        QTest::keyClick(window->grid(), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(rowValue(paid, u"审核"_s), "");
+        EXPECT_NE(window->currentValue(u"用户编号"_s), paid) << "on to the next row";
+        EXPECT_EQ(seenStatus(*window), paidRowAuditNote(paid, period, AuditAction::Set));
+        EXPECT_TRUE(seenStatus(*window).startsWith(u"用户 %1 第%2期的费用已缴纳"_s.arg(paid).arg(period)));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(FeeEntryWindowTest, FiltersTakeApostrophesAsText)

@@ -77,14 +77,14 @@ protected:
                          .isError());
     }
 
-    // The panel's note as the cashier sees it: shown whole inside the
-    // maximised window, which covers the main window's status bar.
-    static QString seenNote(FrmJF& w)
+    // The panel's note as the cashier sees it: shown whole inside the window,
+    // maximised (it then covers the main window's status bar) or not.
+    static QString seenNote(FrmJF& w, bool maximised = true)
     {
         QApplication::processEvents();
         const QLabel* note = w.note();
         const QRect inWindow(note->mapTo(&w, QPoint()), note->size());
-        if (!w.isMaximized() || !note->isVisible() || !w.rect().contains(inWindow))
+        if (w.isMaximized() != maximised || !note->isVisible() || !w.rect().contains(inWindow))
             return u"<not seen>"_s;
         return note->text();
     }
@@ -319,7 +319,7 @@ TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
         {"saved", saveKey, u"用户 010110101 的缴费已保存，单据编号 0000000001。"_s},
         {"the next householder loaded", [&] { type(code, Other); }, QString()},
         {"saved again", saveKey, u"用户 010110102 的缴费已保存，单据编号 0000000002。"_s},
-        {"loaded with nothing left to pay", [&] { type(code, Other); }, QString()},
+        {"loaded with nothing left to pay", [&] { type(code, Other); }, u"用户 010110102 没有应缴的费用。"_s},
         {"his code typed over, the save key",
          [&] {
              typeOver(u"010110104"_s);
@@ -333,6 +333,29 @@ TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
         EXPECT_EQ(seenNote(w), s.seen) << s.what;
     }
     EXPECT_EQ(scalar(u"SELECT Max(FBillLastNo) FROM MM单据编号"_s), u"2"_s) << "the last save key saved nothing";
+}
+
+// A householder whose row is already paid loads as a row marked Y with
+// nothing due, and is told so at once, maximised or at the window's own size.
+TEST_F(FrmJFTest, AHouseholderWithNothingDueIsToldSoAsHeLoads)
+{
+    const QString paid =
+        u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE 用户编号=? AND FPeriod=?"_s;
+    ASSERT_FALSE(db::executeBound(session::AisConn(), paid, {Householder, currentPeriod()}).isError());
+    FrmJF& w = open();
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "at its own size");
+        if (!maximised) {
+            w.showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.isMaximized(); }, 60000));
+            type(w.txtField(0), Other); // another householder between the two loads
+        }
+        type(w.txtField(0), Householder);
+        ASSERT_EQ(w.bill().count(), 1);
+        EXPECT_EQ(w.gridModel(0)->text(1, 1), u"Y"_s);
+        EXPECT_EQ(w.txtField(3)->text(), u"0.00"_s);
+        EXPECT_EQ(seenNote(w, maximised), u"用户 010110101 没有应缴的费用。"_s);
+    }
 }
 
 // The deadline button is reached with the keyboard: Shift+Tab from the

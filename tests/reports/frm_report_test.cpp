@@ -3,6 +3,7 @@
 // the release of everything it holds.
 #include "reports/frm_report.h"
 
+#include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "demo_main_window.h"
 #include "platform/db/recordset.h"
@@ -19,6 +20,7 @@
 #include "startup/window_availability.h"
 #include "support/command_keys.h"
 #include "support/demo_session_fixture.h"
+#include "support/fake_print_system.h"
 #include "support/first_value.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -383,6 +385,25 @@ TEST_F(ReportWindow, EveryDemoReportPreviewsOnItsStoredSettings)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A report printed to a queue is a job named by the report's title, as the
+// print system lists it beside others.
+TEST_F(ReportWindow, APrintedReportsJobIsNamedByItsTitle)
+{
+    test::FakePrintSystem cups;
+    cups.listed = {u"前台"_s};
+    cups.defaultName = u"前台"_s;
+    FrmReport* window = open(u"BROWSER"_s, u"400"_s);
+    ASSERT_NE(window, nullptr);
+    const QString title = window->lblBT()->text().trimmed();
+    ASSERT_FALSE(title.isEmpty());
+    dialogs.answerMessage(ui::vbOK);
+    whenModalShown([](QWidget* settings) { static_cast<billprint::dlgPrnSetup*>(settings)->cmd(0)->click(); });
+    window->runCommand(u"打印"_s);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back().text, u"已送到打印机“前台”。"_s);
+    EXPECT_EQ(cups.documents, QStringList{title});
 }
 
 TEST_F(ReportWindow, WithoutABuiltReportPrintingAndExportSaySo)

@@ -6,6 +6,9 @@
 #include "services/program_info.h"
 #include "startup/frm_about.h"
 #include "startup/frm_splash.h"
+#include "startup/program_folder.h"
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -62,15 +65,30 @@ TEST_F(LookWindows, SplashKeepsTheBuiltInPicture)
     }
 }
 
-TEST_F(LookWindows, SplashWithoutConfigurationEndsStartUp)
+// A workstation's settings file that cannot be read, gone or damaged, ends
+// start-up saying what the file is and what to do about it.
+TEST_F(LookWindows, SplashWithoutReadableConfigurationEndsStartUpSayingWhatToDo)
 {
-    setProgramFolder(QDir(programFolder.path()).filePath(u"elsewhere"_s));
-    dialogs.answerMessage(ui::vbOK);
-    frmSplash splash;
-    EXPECT_FALSE(splash.load());
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"打开POS设置数据库错误。\r\n"_s));
-    EXPECT_EQ(dialogs.messages()[0].title, wy::services::AppTitle());
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "gone");
+        const QString folder = QDir(programFolder.path()).filePath(damaged ? u"damaged"_s : u"elsewhere"_s);
+        if (damaged) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile file(QDir(folder).filePath(u"POS_CONFIG.ZQ"_s));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        setProgramFolder(folder);
+        dialogs.answerMessage(ui::vbOK);
+        frmSplash splash;
+        EXPECT_FALSE(splash.load());
+        const ui::MessageBoxRequest said = dialogs.messages().back();
+        EXPECT_TRUE(said.text.startsWith(u"无法读取本工作站的设置文件“%1”：\r\n"_s.arg(posConfigPath())))
+            << qPrintable(said.text);
+        EXPECT_TRUE(said.text.endsWith(u"请退出程序，把这个文件移到别处（或改名）后再启动：程序会新建一个设置文件，"
+                                       "本工作站的帐套连接等设置要重新设置。"_s));
+        EXPECT_EQ(said.title, wy::services::AppTitle());
+    }
 }
 
 TEST_F(LookWindows, AboutBoxShowsTitleVersionAndCompany)
@@ -133,7 +151,7 @@ TEST_F(LookWindows, AboutBoxWithoutConfigurationStillOpens)
     frmAbout about;
     about.load();
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"打开POS设置数据库错误。\r\n"_s));
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"无法读取本工作站的设置文件"_s));
     EXPECT_EQ(about.lblTitle()->text(), u"物业管理系统"_s);
 }
 

@@ -2,7 +2,7 @@
 // A print system of the test's own, in place of CUPS while it lives (no
 // scheduler runs in the tests): its queues and their states, a scheduler that
 // may not answer, a queue that refuses the job it is handed, and the jobs each
-// queue took. A printer pointed at a queue writes a PDF file in a folder of
+// queue took, with their names. A printer pointed at a queue writes a PDF file in a folder of
 // its own, so that the job's pages are painted as on a real queue.
 #include "platform/print/print_system.h"
 
@@ -38,11 +38,13 @@ public:
     }
     QString endJob(QPainter& painter, const QString& queue) override
     {
+        const QString document = static_cast<QPrinter*>(painter.device())->docName();
         if (!painter.end())
             return QStringLiteral("the painting did not end");
         if (!refusalAtHandOver.isEmpty())
             return refusalAtHandOver;
         ++jobs[queue];
+        documents.push_back(document);
         return {};
     }
 
@@ -52,6 +54,7 @@ public:
     bool reachable = true;                       // false: the scheduler does not answer
     QString refusalAtHandOver;                   // what the queue answers a job, when set
     std::map<QString, int> jobs;                 // the jobs each queue took
+    QStringList documents;                       // the names of the jobs taken, in order
 
 private:
     QTemporaryDir spool_;

@@ -1,6 +1,6 @@
 // The area and building items on an account set, a file or a database on the
 // server: the item for all first, an empty name keeps its bar, apostrophes in
-// codes, the codes in the order of their texts.
+// codes, the codes in the order of their texts, the buildings by code.
 #include "widgets/area_building_items.h"
 
 #include "platform/db/connection.h"
@@ -40,8 +40,8 @@ TEST_P(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
                                   u"Insert into MM区域 (区号,名称) Values ('02','二区')"_s,
                                   u"Insert into MM区域 (区号,名称) Values ('01','')"_s,
                                   u"Insert into MM区域 (区号,名称) Values ('0''A','撇号区')"_s,
-                                  u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
                                   u"Insert into MM楼座 (楼号,名称,区号) Values ('02','','01')"_s,
+                                  u"Insert into MM楼座 (楼号,名称,区号) Values ('01','1号楼','01')"_s,
                                   u"Insert into MM楼座 (楼号,名称,区号) Values ('9''9','撇号楼','0''A')"_s,
                               }));
     ASSERT_FALSE(connection.close().isError());
@@ -55,8 +55,8 @@ TEST_P(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
     EXPECT_EQ(CodeItem::codeOf(items[0].text()), QString());
 
     ASSERT_FALSE(readBuildingItems(connection, u"01"_s, items).isError());
-    EXPECT_EQ(texts(items).size(), 3);
-    EXPECT_TRUE(texts(items).contains(u"02  |"_s));
+    EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s, u"01  |1号楼"_s, u"02  |"_s}))
+        << "by code, as entered or not";
     ASSERT_FALSE(readBuildingItems(connection, u"0'A"_s, items).isError());
     EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s, u"9'9 |撇号楼"_s}));
     ASSERT_FALSE(readBuildingItems(connection, QString(), items).isError());

@@ -34,7 +34,8 @@ PrintError queueRefusal(const QString& queue)
     const QString because = state.reason.isEmpty() ? QString() : u"（"_s + state.reason + u"）"_s;
     switch (state.kind) {
     case QueueState::Kind::Ready:
-    case QueueState::Kind::Paused: return {};
+    case QueueState::Kind::Paused:
+    case QueueState::Kind::Stopped: return {};
     case QueueState::Kind::Refusing:
         return PrintError::failed(u"打印机“%1”现在拒绝接受打印作业%2。"_s.arg(queue, because));
     case QueueState::Kind::Missing:
@@ -63,8 +64,11 @@ QString PrintSent::text() const
 {
     if (printer == PdfPrinterName)
         return u"已写入 PDF 文件“%1”。"_s.arg(QFileInfo(pdfFile).absoluteFilePath());
-    if (queuePaused)
+    if (queue.kind == QueueState::Kind::Paused)
         return u"已送到打印机“%1”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s.arg(printer);
+    if (queue.kind == QueueState::Kind::Stopped)
+        return u"已送到打印机“%1”，但这台打印机出错停止了（%2）：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s
+            .arg(printer, queue.reason);
     return u"已送到打印机“%1”。"_s.arg(printer);
 }
 
@@ -144,9 +148,9 @@ PrinterSink::~PrinterSink()
 PrintError PrinterSink::open()
 {
     device_ = std::make_unique<Device>();
-    sent_ = {job_.printer, job_.pdfFile};
+    sent_ = {job_.printer, job_.pdfFile, {}};
     if (job_.printer != PdfPrinterName)
-        sent_.queuePaused = printSystem().queueState(job_.printer).kind == QueueState::Kind::Paused;
+        sent_.queue = printSystem().queueState(job_.printer);
     if (job_.printer == PdfPrinterName && !job_.pdfFile.isEmpty()) {
         pdfDraft_ = std::make_unique<PdfDraft>(job_.pdfFile);
         if (PrintError error = pdfDraft_->reserve())

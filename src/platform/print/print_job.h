@@ -7,6 +7,7 @@
 #include "platform/print/page_model.h"
 #include "platform/print/page_sink.h"
 #include "platform/print/print_error.h"
+#include "platform/print/print_system.h"
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -66,12 +67,14 @@ PrinterDefaults printerDefaults(const QString& printer);
 // is given.
 PrintError setUpPrinter(QPrinter& printer, const JobSetup& job, const QString& pdfDraft = {});
 
-// Where a job went once it was out: the queue, which may hold it (paused),
-// or the PDF file written.
+// Where a job went once it was out: the queue, which may hold it (paused by
+// a person, or stopped by an error), or the PDF file written.
 struct PrintSent {
     QString printer;
-    QString pdfFile;          // of the PDF pseudo-printer, whole
-    bool queuePaused = false; // the queue holds its jobs until it is resumed
+    QString pdfFile;  // of the PDF pseudo-printer, whole
+    QueueState queue; // the queue's state as it took the job
+    // The queue holds its jobs until it is resumed.
+    bool held() const { return queue.kind == QueueState::Kind::Paused || queue.kind == QueueState::Kind::Stopped; }
     // In the operator's words: "已送到打印机“…”。", "已写入 PDF 文件“…”。"
     QString text() const;
 };

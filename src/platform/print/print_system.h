@@ -15,8 +15,9 @@ namespace wy::print {
 struct QueueState {
     enum class Kind {
         Ready,
-        Paused,      // takes jobs, which wait until it is resumed
-        Refusing,    // takes no job
+        Paused,      // takes jobs, which wait until a person resumes it
+        Stopped,     // takes jobs, which wait: an error stopped it (reason: the system's message)
+        Refusing,    // takes no job (reason: why, where its administrator said)
         Missing,     // no such queue
         Unreachable, // the print system does not answer
     };

@@ -45,6 +45,16 @@ ScopedDialogs::~ScopedDialogs()
     current() = previous_;
 }
 
+MsgIcon iconOf(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Failure: return MsgIcon::Critical;
+    case MsgKind::Warning: return MsgIcon::Exclamation;
+    case MsgKind::Information: return MsgIcon::Information;
+    }
+    return MsgIcon::None;
+}
+
 MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     return dialogs().message({text, titleOrDefault(title), icon, buttons});

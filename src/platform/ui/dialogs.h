@@ -15,6 +15,14 @@ namespace wy::ui {
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 
+// What a message tells the operator, which alone decides its icon (iconOf).
+enum class MsgKind {
+    Failure,     // a failure or a refusal: the error icon
+    Warning,     // done, but with something to look after: the exclamation mark
+    Information, // information or a success: the information icon
+};
+MsgIcon iconOf(MsgKind kind);
+
 // Answers of a message box, with the numbers the windows test.
 enum MsgResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 

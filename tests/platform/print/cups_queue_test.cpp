@@ -1,7 +1,9 @@
 // The print seam against a scheduler of the test's own: a CUPS daemon on a
-// socket in a temporary folder, its queues writing to /dev/null, so that what
-// CUPS answers (a queue refusing jobs, paused, removed, the scheduler gone)
-// is what the seam tells, never the machine's own printers.
+// socket in a temporary folder, its queues writing to /dev/null or to a
+// backend of the test's own that fails as a jammed printer does, so that what
+// CUPS answers (a queue refusing jobs with its reason, paused by a person,
+// stopped by an error, removed, the scheduler gone) is what the seam tells,
+// never the machine's own printers.
 #include "platform/print/print_job.h"
 #include "platform/print/print_system.h"
 #include "support/wait_until.h"
@@ -26,16 +28,29 @@ public:
     struct Queue {
         const char* name;
         const char* state; // Idle, or Stopped: paused
-        const char* accepting;
+        const char* device;
     };
-    static constexpr Queue Queues[] = {
-        {"ready", "Idle", "Yes"}, {"paused", "Stopped", "Yes"}, {"refusing", "Idle", "No"}, {"removed", "Idle", "Yes"}};
+    static constexpr Queue Queues[] = {{"ready", "Idle", "file:///dev/null"},
+                                       {"paused", "Stopped", "file:///dev/null"},
+                                       {"refusing", "Idle", "file:///dev/null"},
+                                       {"removed", "Idle", "file:///dev/null"},
+                                       {"failing", "Idle", "jammed:/"}};
+    static constexpr char JamMessage[] = "the paper path is jammed";
 
     ThrowawayCups()
     {
         const QDir root(dir_.path());
-        for (const char* folder : {"spool", "cache", "state", "log", "tmp"})
+        for (const char* folder : {"spool", "cache", "state", "log", "tmp", "bin/backend"})
             root.mkpath(QString::fromLatin1(folder));
+        // The scheduler starts its backends through its own helper; the backend reports a jam and stops its queue.
+        QFile::link(u"/usr/lib/cups/daemon"_s, root.filePath(u"bin/daemon"_s));
+        write(u"bin/backend/jammed"_s,
+              u"#!/bin/sh\n[ $# -eq 0 ] && exit 0\necho 'STATE: +media-jam-error' >&2\necho 'ERROR: %1' >&2\nexit 4\n"_s
+                  .arg(QString::fromLatin1(JamMessage)));
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther;
+        for (const char* path : {"bin", "bin/backend", "bin/backend/jammed"})
+            QFile::setPermissions(root.filePath(QString::fromLatin1(path)), open);
         socket_ = root.filePath(u"cups.sock"_s);
         write(u"cupsd.conf"_s,
               u"Listen %1\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
@@ -44,16 +59,14 @@ public:
         write(u"cups-files.conf"_s,
               u"ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
               "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-              "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n"_s.arg(dir_.path()));
+              "ServerBin %1/bin\nDataDir /usr/share/cups\nFileDevice Yes\n"_s.arg(dir_.path()));
         // The queues the scheduler starts with, as it keeps them itself.
         QString printers;
-        for (const auto& [queue, state, accepting] : Queues)
-            printers += u"<Printer %1>\nDeviceURI file:///dev/null\nState %2\nAccepting %3\n</Printer>\n"_s.arg(
-                QString::fromLatin1(queue), QString::fromLatin1(state), QString::fromLatin1(accepting));
+        for (const auto& [queue, state, device] : Queues)
+            printers += u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\n</Printer>\n"_s.arg(
+                QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
         write(u"printers.conf"_s, printers);
-        QFile::setPermissions(dir_.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(dir_.path(), open);
         daemon_.start(u"/usr/sbin/cupsd"_s,
                       {u"-f"_s, u"-c"_s, root.filePath(u"cupsd.conf"_s), u"-s"_s, root.filePath(u"cups-files.conf"_s)});
         cupsSetServer(QFile::encodeName(socket_).constData());
@@ -126,8 +139,9 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     EXPECT_EQ(print(u"ready"_s, sent).message, QString());
     EXPECT_EQ(sent.text(), u"已送到打印机“ready”。"_s);
     EXPECT_EQ(print(u"paused"_s, sent).message, QString()) << "a paused queue takes the job and holds it";
-    EXPECT_TRUE(sent.queuePaused);
-    EXPECT_TRUE(print(u"refusing"_s, sent).message.startsWith(u"打印机“refusing”现在拒绝接受打印作业"_s));
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    ASSERT_EQ(cups.run(u"cupsreject"_s, {u"-r"_s, u"换墨盒"_s, u"refusing"_s}), 0);
+    EXPECT_EQ(print(u"refusing"_s, sent).message, u"打印机“refusing”现在拒绝接受打印作业（换墨盒）。"_s);
     EXPECT_EQ(print(u"removed"_s, sent).message,
               u"打印机“removed”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s);
 
@@ -141,6 +155,36 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     cups.stop();
     EXPECT_EQ(print(u"ready"_s, sent).message,
               u"无法连接打印系统（CUPS 没有运行或没有应答），打印机“ready”现在不能打印。"_s);
+}
+
+// A queue whose backend failed stopped it: its jobs wait as a paused queue's
+// do, but the operator is told of the error in CUPS's own words, not of a
+// pause.
+TEST(CupsQueues, AQueueAnErrorStoppedIsToldApartFromAPausedOne)
+{
+    ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
+    ThrowawayCups cups;
+    ASSERT_TRUE(test::waitUntil([&] { return cups.answers(); })) << qPrintable(cups.log());
+    JobSetup job;
+    job.printer = u"failing"_s;
+    PrintSent sent;
+    ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
+    EXPECT_EQ(sent.text(), u"已送到打印机“failing”。"_s);
+    ASSERT_TRUE(test::waitUntil([] {
+        return printSystem().queueState(u"failing"_s).kind == QueueState::Kind::Stopped;
+    })) << qPrintable(cups.log());
+
+    EXPECT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString()) << "the stopped queue holds it";
+    EXPECT_TRUE(sent.held());
+    EXPECT_EQ(sent.text(),
+              u"已送到打印机“failing”，但这台打印机出错停止了（%1）：作业在打印队列中等待，"
+              "排除故障、恢复打印机后才打印。"_s.arg(QString::fromLatin1(ThrowawayCups::JamMessage)));
+
+    // Paused by a person with a reason of his own, it is paused, not stopped by an error.
+    ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"-r"_s, u"换纸"_s, u"ready"_s}), 0);
+    const QueueState paused = printSystem().queueState(u"ready"_s);
+    EXPECT_EQ(paused.kind, QueueState::Kind::Paused);
+    EXPECT_EQ(paused.reason, u"换纸"_s);
 }
 
 } // namespace

@@ -23,9 +23,9 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
     const struct {
         const char* name;
         std::function<void(test::FakePrintSystem&)> make;
-        QString failure; // empty: taken
-        QString sent;    // what is said of a job taken
-        bool paused = false;
+        QString failure;   // empty: taken
+        QString sent;      // what is said of a job taken
+        bool held = false; // the queue holds the job
     } cases[] = {
         {"ready", [](test::FakePrintSystem&) {}, {}, u"已送到打印机“前台”。"_s},
         {"paused",
@@ -34,6 +34,13 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
          },
          {},
          u"已送到打印机“前台”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s,
+         true},
+        {"stopped by an error",
+         [](test::FakePrintSystem& cups) {
+             cups.states[u"前台"_s] = {Kind::Stopped, u"卡纸"_s};
+         },
+         {},
+         u"已送到打印机“前台”，但这台打印机出错停止了（卡纸）：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s,
          true},
         {"refusing jobs",
          [](test::FakePrintSystem& cups) {
@@ -61,7 +68,7 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
         EXPECT_EQ(error.message, c.failure);
         if (c.failure.isEmpty()) {
             EXPECT_EQ(sent.text(), c.sent);
-            EXPECT_EQ(sent.queuePaused, c.paused);
+            EXPECT_EQ(sent.held(), c.held);
         }
         EXPECT_EQ(cups.jobs[u"前台"_s], c.failure.isEmpty() ? 1 : 0);
         EXPECT_EQ(cups.jobs[u"财务室"_s], 0) << "never sent elsewhere";
