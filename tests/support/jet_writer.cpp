@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace wy::test::jet {
 
@@ -184,6 +185,7 @@ private:
         std::vector<std::uint32_t> dataPages;
         std::uint32_t usageMap = 0;
         std::uint32_t freeMap = 0;
+        std::vector<std::uint32_t> chains; // of its rows' long values
     };
 
     // A data page being filled with rows, laid out from its end when it is written.
@@ -226,6 +228,7 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
     std::uint32_t nextPage_ = 0;
     std::vector<DataPage> longValuePage_; // the open page of long values, if any
+    std::vector<std::uint32_t> chains_;   // the first piece of each value over several pages, as written
 };
 
 void Writer::writePage(std::uint32_t number, Bytes page)
@@ -516,6 +519,7 @@ Bytes Writer::longValue(const Bytes& data)
     append32(head, size);
     append32(head, next);
     append32(head, 0);
+    chains_.push_back(next);
     return head;
 }
 
@@ -740,6 +744,7 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
             add(row);
         for (DataPage& page : open)
             finishPage(page);
+        def.chains = std::exchange(chains_, {});
         defined.push_back(std::move(def));
     }
 
@@ -855,7 +860,7 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
     layout.pageSize = pageSize_;
     for (const Definition& def : defined) {
         writeDefinition(def);
-        layout.tables.push_back({def.name, def.pages.front(), def.dataPages, def.usageMap});
+        layout.tables.push_back({def.name, def.pages.front(), def.dataPages, def.usageMap, def.chains});
     }
     writeHeader();
     layout.pageCount = nextPage_;
@@ -942,6 +947,15 @@ void damageFile(const std::string& path, const Layout& layout, const std::string
         break;
     }
     case Damage::DefinitionLoop: poke(at(place->definitionPage, 4), le32(place->definitionPage)); break;
+    case Damage::LongValueLoop: {
+        if (place->longValueChains.empty())
+            throw std::runtime_error("no long value over several pages in " + table);
+        const std::uint32_t first = place->longValueChains.front();
+        const int row = static_cast<int>(first & 0xFF);
+        const auto start = static_cast<int>(peek16(at(first >> 8, rowCountAt + 2 + 2 * row)) & 0x1FFF);
+        poke(at(first >> 8, start), le32(first));
+        break;
+    }
     case Damage::Truncated: break;
     }
 }

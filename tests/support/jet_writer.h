@@ -112,7 +112,8 @@ struct TablePlace {
     std::string name;
     std::uint32_t definitionPage = 0;
     std::vector<std::uint32_t> dataPages;
-    std::uint32_t usageMap = 0; // the map's row: page << 8 | row
+    std::uint32_t usageMap = 0;                 // the map's row: page << 8 | row
+    std::vector<std::uint32_t> longValueChains; // the first piece of each value kept over several pages
 };
 
 struct Layout {
@@ -139,6 +140,7 @@ enum class Damage {
     RowLongerThanPage,   // the first row's offset runs past its page
     ColumnCountMismatch, // the first row claims more columns than its table has
     DefinitionLoop,      // the table's definition page names itself as its next
+    LongValueLoop,       // the first piece of the table's first long value over several pages names itself next
 };
 void damageFile(const std::string& path, const Layout& layout, const std::string& table, Damage damage);
 

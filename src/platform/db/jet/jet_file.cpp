@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <unordered_set>
 
 namespace wy::db::jet {
 
@@ -513,6 +514,12 @@ private:
                 error = damaged(file_.path, def_.name, "a long value lies outside the file");
                 return false;
             }
+            // Each piece of a long value is one cell's, once: a chain that
+            // loops, or cells naming one value, would make more than the file holds.
+            if (!longValueRowsRead_.insert(pointer).second) {
+                error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops");
+                return false;
+            }
             const int from = chained ? start + 4 : start;
             const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(end - from), size - out.size());
             out.append(reinterpret_cast<const char*>(longValuePage_.data()) + from, take);
@@ -678,8 +685,9 @@ private:
     std::vector<RawCell> cells_;
     std::vector<std::string> held_;
     std::vector<std::uint8_t> page_;
-    std::vector<std::uint8_t> moved_;         // the page of the row being read, when Jet moved it
-    std::vector<std::uint8_t> longValuePage_; // a page of a long value of that row
+    std::vector<std::uint8_t> moved_;                     // the page of the row being read, when Jet moved it
+    std::vector<std::uint8_t> longValuePage_;             // a page of a long value of that row
+    std::unordered_set<std::uint32_t> longValueRowsRead_; // in this pass, each named once
     std::size_t pageIndex_ = 0;
     int rowsOnPage_ = 0;
     int row_ = -1;

@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -343,6 +345,25 @@ bool failsAsItsValue(const Node& expression, const std::string& onFile, const st
         && engines.values().onServer(expression.text()) == onServer;
 }
 
+// Money beyond the range a set in a file keeps exactly (under 1E+11 either
+// way): the file's money arithmetic goes through Doubles there, the server's
+// numeric stays exact to the Currency range's ends and is Overflow past them.
+bool moneyBeyondFileRange(const Node& expression, const std::string&, const std::string&, const Engines& engines)
+{
+    if (expression.text().find("CCur(") == std::string::npos)
+        return false;
+    std::vector<const Node*> nodes;
+    expression.collect(nodes);
+    const auto beyond = [](const std::string& outcome) {
+        double number = 0;
+        const auto read = std::from_chars(outcome.data(), outcome.data() + outcome.size(), number);
+        return read.ec == std::errc() && read.ptr == outcome.data() + outcome.size() && std::fabs(number) >= 1E+11;
+    };
+    return std::any_of(nodes.begin(), nodes.end(), [&](const Node* node) {
+        return beyond(engines.values().onFile(node->text())) || beyond(engines.values().onServer(node->text()));
+    });
+}
+
 // As docs/architecture.md lists them beside the Access dialect's other
 // differences between the engines.
 const KnownDifference knownDifferences[] = {
@@ -356,6 +377,10 @@ const KnownDifference knownDifferences[] = {
      "as a text",
      mixedValuesAsTexts},
     {"as its value", "a condition failing on both engines as its value fails on each", failsAsItsValue},
+    {"money beyond a file's range",
+     "money of 1E+11 or more either way, beyond what a set in a file keeps exactly: Doubles on the file, exact to "
+     "the Currency range's ends on the server",
+     moneyBeyondFileRange},
 };
 
 // The rows y and z in the database, and the connection opened on it.

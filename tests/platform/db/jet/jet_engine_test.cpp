@@ -287,7 +287,8 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
     };
     for (const Case& c : {Case{jet::Damage::NotJet, false}, Case{jet::Damage::Truncated, false},
                           Case{jet::Damage::PageOutsideFile, true}, Case{jet::Damage::RowLongerThanPage, true},
-                          Case{jet::Damage::ColumnCountMismatch, true}, Case{jet::Damage::DefinitionLoop, true}}) {
+                          Case{jet::Damage::ColumnCountMismatch, true}, Case{jet::Damage::DefinitionLoop, true},
+                          Case{jet::Damage::LongValueLoop, true}}) {
         jet::Layout layout;
         const QString path = write({typesTable()}, {}, &layout);
         jet::damageFile(path.toStdString(), layout, "类型", c.damage);
