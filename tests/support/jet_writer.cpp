@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -616,12 +617,25 @@ Bytes Writer::encodeRow(const Definition& table, const Row& row)
                 append16(out, *it);
             append16(out, static_cast<std::uint32_t>(table.varCount));
         } else {
-            // One byte each: a row of 256 bytes or more would need Jet 3's jump table.
-            if (end + 2 + offsets.size() + present.size() >= 256)
-                throw std::runtime_error("a Jet 3 row of 256 bytes or more in " + table.name);
-            out.push_back(static_cast<std::uint8_t>(end));
+            // One byte an offset; a row of 256 bytes or more has a byte more
+            // for each 256 it spans, after the offsets: the first offset past
+            // that 256 (the end counting as the last). A byte to spare is a filler.
+            offsets.push_back(end);
+            std::size_t jumps = 0;
+            for (std::size_t size = 0;; jumps = (size - 1) / 256) {
+                size = end + offsets.size() + jumps + 1 + present.size();
+                if ((size - 1) / 256 == jumps)
+                    break;
+            }
             for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
-                out.push_back(static_cast<std::uint8_t>(*it));
+                out.push_back(static_cast<std::uint8_t>(*it & 0xFF));
+            std::vector<std::uint8_t> jumpTable(jumps, 0);
+            for (std::size_t k = 0; k < jumps && (k + 1) * 256 <= end; ++k)
+                jumpTable[k] = static_cast<std::uint8_t>(
+                    std::find_if(offsets.begin(), offsets.end(), [&](std::uint32_t at) { return at >= (k + 1) * 256; })
+                    - offsets.begin());
+            for (auto it = jumpTable.rbegin(); it != jumpTable.rend(); ++it)
+                out.push_back(*it);
             out.push_back(static_cast<std::uint8_t>(table.varCount));
         }
     }

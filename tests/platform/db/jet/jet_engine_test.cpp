@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,36 @@ TEST_F(JetEngineTest, ATimeRoundingUpToMidnightIsTheNextDaysStart)
     while (rows.next())
         read << QString::fromUtf8(rows.utf8(0));
     EXPECT_EQ(read, (QStringList{u"2020-02-29"_s, u"2021-01-01"_s, u"1899-12-30"_s, u"1899-12-31"_s}));
+}
+
+TEST_F(JetEngineTest, Jet3RowsOfManyBytesReadAsLibmdbReadsThem)
+{
+    jet::Options gbk;
+    gbk.version = jet::Version::Jet3;
+    gbk.codePage = 936;
+    std::string chinese;
+    for (int i = 0; i < 60; ++i)
+        chinese += "收费";
+    jet::Table wide{"宽行", {{"N", Type::Long}, {"Name", Type::Text, 255}, {"Note", Type::Memo}}, {}, {}};
+    for (int i = 0; i < 12; ++i) {
+        wide.columns.push_back({"T" + std::to_string(i), Type::Text, 255});
+        wide.rows.push_back({});
+    }
+    // Rows of a few bytes up to past 1024: each crosses another 256.
+    for (int i = 0; i < 12; ++i) {
+        jet::Row& row = wide.rows[std::size_t(i)];
+        row = {Value::whole(i), Value::text(chinese), Value::text(std::string(100 + 50 * i, 'm'))};
+        for (int t = 0; t < 12; ++t)
+            row.push_back(t <= i ? Value::text(std::string(std::size_t(10 * i + t), 'a' + char(t))) : Value::null());
+    }
+    const QString path = write({wide}, gbk);
+    ScopedEnvironment environment;
+    environment.set("MDB_JET3_CHARSET", "GBK");
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path).isError());
+    const auto read = engineRowsAsLibmdbText(connection, u"宽行"_s);
+    ASSERT_EQ(read.size(), 12u);
+    EXPECT_EQ(read, libmdbRowsSorted(path, u"宽行"_s, {}));
 }
 
 } // namespace

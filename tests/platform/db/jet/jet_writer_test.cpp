@@ -133,18 +133,32 @@ TEST(JetWriterTest, Jet3TextsInTheHeadersCodePageAndEncodedPagesReadBack)
     jet3.version = jet::Version::Jet3;
     jet3.codePage = 936;
     jet3.password = "secret";
+    // Rows past 256 bytes, and past 512, have Jet 3's table of where their offsets pass each 256.
+    std::string chinese;
+    for (int i = 0; i < 50; ++i)
+        chinese += "物业";
     jet::writeFile(gbk,
                    {{"用户",
-                     {{"姓名", Type::Text, 40}, {"Memo", Type::Memo}},
-                     {{Value::text("张三"), Value::text(std::string(600, 'x'))}},
+                     {{"姓名", Type::Text, 40},
+                      {"Memo", Type::Memo},
+                      {"地址", Type::Text, 255},
+                      {"N", Type::Long},
+                      {"备注", Type::Text, 255},
+                      {"电话", Type::Text, 255}},
+                     {{Value::text("张三"), Value::text(std::string(600, 'x')), Value::text(std::string(250, 'a')),
+                       Value::whole(7), Value::text(chinese), Value::text(std::string(100, 'c'))},
+                      {Value::text("李四"), Value::null(), Value::text(std::string(200, 'b')), Value::null(),
+                       Value::text("短"), Value::null()}},
                      {}}},
                    jet3);
     ScopedEnvironment environment;
     environment.set("MDB_JET3_CHARSET", "GBK");
     const auto rows = libmdbRows(gbk, "用户");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], "张三");
-    EXPECT_EQ(rows[0][1], std::string(600, 'x'));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"张三", std::string(600, 'x'), std::string(250, 'a'), "7", chinese,
+                                        std::string(100, 'c')}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"李四", "", std::string(200, 'b'), "NULL", "短", ""}));
 
     const std::string encoded = dir.filePath("encoded.mdb").toStdString();
     jet::Options keyed;
