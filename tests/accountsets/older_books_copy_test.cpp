@@ -241,11 +241,16 @@ QByteArray digestOfFile(const QString& path)
         + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8();
 }
 
-TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
+class OlderBooksInJet : public OlderBooksCopy, public ::testing::WithParamInterface<wy::test::jet::Version> {};
+
+TEST_P(OlderBooksInJet, GiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
 {
-    // The books as an office kept them: a Jet file, under a name of its own.
+    // The books as an office kept them: a Jet file (Jet 3's texts in GBK), under a name of its own.
     const QString jet = dir.filePath(u"WY2019.DAT"_s);
-    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
+    wy::test::jet::Options options;
+    options.version = GetParam();
+    options.codePage = GetParam() == wy::test::jet::Version::Jet3 ? 936 : 1252;
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet, {}, options), QString());
     const QByteArray before = digestOfFile(jet);
     const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
     const QString file = dir.filePath(u"NEW.ZQ"_s);
@@ -299,6 +304,10 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
     }
     EXPECT_EQ(digestOfFile(jet), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, OlderBooksInJet,
+                         ::testing::Values(wy::test::jet::Version::Jet4, wy::test::jet::Version::Jet3),
+                         [](const auto& info) { return info.param == wy::test::jet::Version::Jet3 ? "Jet3" : "Jet4"; });
 
 // A table of the office's own with values at their edges, some rows moved by
 // later edits that gave them long Memos, as Jet leaves books edited over years.

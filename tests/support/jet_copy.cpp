@@ -9,7 +9,8 @@
 
 namespace wy::test {
 
-QString writeJetCopy(const QString& source, const QString& jetPath, std::vector<jet::Table> more)
+QString writeJetCopy(const QString& source, const QString& jetPath, std::vector<jet::Table> more,
+                     const jet::Options& options)
 {
     db::Connection connection;
     if (const db::DbError error = connection.openFile(source); error.isError())
@@ -23,7 +24,7 @@ QString writeJetCopy(const QString& source, const QString& jetPath, std::vector<
     try {
         std::vector<jet::Table> tables = jetTablesOf(connection);
         tables.insert(tables.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-        jet::writeFile(jetPath.toStdString(), tables, {}, queries);
+        jet::writeFile(jetPath.toStdString(), tables, options, queries);
     } catch (const std::runtime_error& error) {
         return QString::fromUtf8(error.what());
     }

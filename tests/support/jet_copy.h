@@ -13,6 +13,7 @@
 namespace wy::test {
 
 // Empty on success, else the failure. More tables (of the office's own) may come after the set's.
-QString writeJetCopy(const QString& source, const QString& jetPath, std::vector<jet::Table> more = {});
+QString writeJetCopy(const QString& source, const QString& jetPath, std::vector<jet::Table> more = {},
+                     const jet::Options& options = {});
 
 } // namespace wy::test
