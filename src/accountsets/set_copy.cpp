@@ -45,6 +45,24 @@ bool containsName(const QStringList& names, const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
+// A set in a file keeps money as a Double, exact to the ten-thousandth only
+// within Currency::heldExactlyByDouble: an amount beyond it is refused, naming
+// where it is, rather than written as another amount.
+Said moneyBeyondFile(std::int64_t row, const QStringList& columns, const std::vector<text::Value>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].kind() != text::Value::Kind::Currency || values[i].asCurrency().heldExactlyByDouble())
+            continue;
+        const QString amount = values[i].asCurrency().toString(4);
+        const QString column = columns[qsizetype(i)];
+        return {u"第 %1 行字段“%2”的金额 %3 超出帐套文件能精确保存的范围（绝对值小于 1000 亿），请复制到服务器"_s.arg(
+                    QString::number(row), column, amount),
+                u"row %1, column %2: the amount %3 is beyond the money a set in a file keeps exactly (under "
+                "100,000,000,000 either way): copy it to a server"_s.arg(QString::number(row), column, amount)};
+    }
+    return {};
+}
+
 class SetCopy {
 public:
     SetCopy(db::Connection& source, const SetCopyProgressFn& progress) : source_(source), progress_(progress) {}
@@ -253,6 +271,8 @@ private:
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
+            if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, columns, values); !beyond.isEmpty())
+                return beyond;
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return failedRows(error);
@@ -393,6 +413,9 @@ private:
         checked_.push_back(targetNames);
         db::RowBatchWriter insert(*target_, table, targetNames);
         const auto written = [&](std::vector<text::Value>& values) -> Said {
+            if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, targetNames, values);
+                !beyond.isEmpty())
+                return beyond;
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
@@ -460,10 +483,10 @@ private:
 
     db::Connection& source_;
     db::Connection* target_ = nullptr;
+    bool onServer_ = false;
     const SetCopyProgressFn& progress_;
     QStringList tables_;
     std::vector<QStringList> checked_; // each table's columns the check reads back
-    bool onServer_ = false;
     bool olderBooks_ = false;
     QStringList ownTables_;
     std::vector<OwnTable> ownShapes_; // of a set of this version

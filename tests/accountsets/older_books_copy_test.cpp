@@ -14,6 +14,7 @@
 #include "payments/bill_row.h"
 #include "payments/payment_save.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
@@ -37,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -238,11 +241,16 @@ QByteArray digestOfFile(const QString& path)
         + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8();
 }
 
-TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
+class OlderBooksInJet : public OlderBooksCopy, public ::testing::WithParamInterface<wy::test::jet::Version> {};
+
+TEST_P(OlderBooksInJet, GiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
 {
-    // The books as an office kept them: a Jet file, under a name of its own.
+    // The books as an office kept them: a Jet file (Jet 3's texts in GBK), under a name of its own.
     const QString jet = dir.filePath(u"WY2019.DAT"_s);
-    ASSERT_EQ(wy::test::writeJetCopy(books, jet), QString());
+    wy::test::jet::Options options;
+    options.version = GetParam();
+    options.codePage = GetParam() == wy::test::jet::Version::Jet3 ? 936 : 1252;
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet, {}, options), QString());
     const QByteArray before = digestOfFile(jet);
     const std::map<QString, TableTally> made = comparableTallies(SetPlace::file(demo));
     const QString file = dir.filePath(u"NEW.ZQ"_s);
@@ -295,6 +303,130 @@ TEST_F(OlderBooksCopy, BooksInAJetFileGiveASetOfTheCurrentVersionEqualToTheSetTh
         login.closeOperators();
     }
     EXPECT_EQ(digestOfFile(jet), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OlderBooksInJet,
+                         ::testing::Values(wy::test::jet::Version::Jet4, wy::test::jet::Version::Jet3),
+                         [](const auto& info) { return info.param == wy::test::jet::Version::Jet3 ? "Jet3" : "Jet4"; });
+
+// A table of the office's own with values at their edges, some rows moved by
+// later edits that gave them long Memos, as Jet leaves books edited over years.
+wy::test::jet::Table edgeTable(std::int64_t smallestTicks, std::int64_t largestTicks)
+{
+    using wy::test::jet::Type;
+    using wy::test::jet::Value;
+    wy::test::jet::Table table{"边界值",
+                               {{"N", Type::Long},
+                                {"Money", Type::Currency},
+                                {"Qty", Type::Single},
+                                {"Whole", Type::Decimal, 0, false, 18, 0},
+                                {"Amount", Type::Decimal, 0, false, 18, 4},
+                                {"Day", Type::DateTime},
+                                {"Name", Type::Text, 255},
+                                {"Note", Type::Memo}},
+                               {},
+                               {}};
+    const std::int64_t ticks[] = {largestTicks, smallestTicks, 1, -1, largestTicks - 1, 123456789};
+    const float singles[] = {0.1f, 2.7f, 3.4028235e38f, 1.4e-45f, -0.0f, 1.0f};
+    const std::int64_t wholes[] = {1, 4, -1, 0, 999999999999999999LL, 12345678901234567LL};
+    for (int i = 0; i < 48; ++i)
+        table.rows.push_back(
+            {Value::whole(i), Value::currency(ticks[i % 6]), Value::real(singles[i % 6]), Value::decimal(wholes[i % 6]),
+             Value::decimal(1005000 + i), Value::date(wy::test::jet::serialOf(2019, 1 + i % 12, 1 + i, 8, 9, 10)),
+             Value::text("名称" + std::to_string(i) + std::string(100, 'n')), Value::text("后" + std::to_string(i))});
+    for (const std::size_t row : {2, 3, 9, 30}) {
+        wy::test::jet::Row values = table.rows[row];
+        values[6] = Value::text("名称" + std::to_string(row) + std::string(250, 'L'));
+        values[7] = Value::text("后2 " + std::string(3000, 'm'));
+        table.updates.push_back({row, std::move(values)});
+    }
+    return table;
+}
+
+// A table's rows by their first column, each value as the layer reads it.
+std::map<std::int64_t, std::vector<text::Value>> rowsOfTable(const SetPlace& place, const QString& table)
+{
+    db::Connection connection;
+    db::ForwardReader rows;
+    std::map<std::int64_t, std::vector<text::Value>> read;
+    if (openOlderBooksPlace(connection, place).isError()
+        || rows.open(u"SELECT * FROM ["_s + table + u"]"_s, connection).isError()) {
+        ADD_FAILURE() << "cannot read " << table.toStdString();
+        return read;
+    }
+    while (rows.next()) {
+        std::vector<text::Value> values;
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            values.push_back(rows.value(i));
+        read[values.front().asInteger()] = std::move(values);
+    }
+    EXPECT_FALSE(rows.error().isError()) << rows.error().description.toStdString();
+    return read;
+}
+
+TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrBit)
+{
+    const auto copy = [&](std::int64_t largestTicks, const SetPlace& target) {
+        const QString jet = dir.filePath(u"EDGE%1.DAT"_s.arg(largestTicks));
+        // The whole range goes down one tick further than up.
+        const std::int64_t smallest =
+            largestTicks == std::numeric_limits<std::int64_t>::max() ? -largestTicks - 1 : -largestTicks;
+        if (!QFileInfo::exists(jet))
+            EXPECT_EQ(wy::test::writeJetCopy(books, jet, {edgeTable(smallest, largestTicks)}), QString());
+        return std::pair{SetPlace::file(jet), copyAccountSet(SetPlace::file(jet), target, {}, [] {
+                             return std::optional(NewAdministratorPassword);
+                         })};
+    };
+    // The whole Currency range on a server; a file keeps the money a Double holds exactly.
+    const SetPlace onServer = SetPlace::server(server.connectionString());
+    const auto [fullRange, toServer] = copy(std::numeric_limits<std::int64_t>::max(), onServer);
+    ASSERT_TRUE(toServer.copied()) << toServer.failure.chinese.toStdString();
+    EXPECT_EQ(rowsOfTable(onServer, u"边界值"_s), rowsOfTable(fullRange, u"边界值"_s));
+    const auto [tooLarge, refused] =
+        copy(std::numeric_limits<std::int64_t>::max(), SetPlace::file(dir.filePath(u"BIG.ZQ"_s)));
+    EXPECT_FALSE(refused.copied());
+    for (const QString& named : {u"边界值"_s, u"第 1 行"_s, u"Money"_s, u"922337203685477.5807"_s})
+        EXPECT_TRUE(refused.failure.chinese.contains(named)) << refused.failure.chinese.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"BIG.ZQ"_s)));
+    const SetPlace onFile = SetPlace::file(dir.filePath(u"EDGE.ZQ"_s));
+    const auto [fileRange, toFile] = copy(text::Currency::DoubleExactTicks, onFile);
+    ASSERT_TRUE(toFile.copied()) << toFile.failure.chinese.toStdString();
+    EXPECT_EQ(rowsOfTable(onFile, u"边界值"_s), rowsOfTable(fileRange, u"边界值"_s));
+
+    // The check reads back what the target holds: one tick, one Decimal digit
+    // or one bit of a Single changed in it is told.
+    const auto checked = [](const SetPlace& place) {
+        db::Connection connection;
+        TableTally tally;
+        EXPECT_FALSE(openOlderBooksPlace(connection, place).isError());
+        EXPECT_FALSE(tallyTable(connection, u"边界值"_s,
+                                {u"N"_s, u"Money"_s, u"Qty"_s, u"Whole"_s, u"Amount"_s, u"Day"_s, u"Name"_s, u"Note"_s},
+                                tally)
+                         .isError());
+        return tally;
+    };
+    for (const SetPlace& target : {onServer, onFile}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const TableTally copied = checked(target);
+        const float bitAway = std::nextafter(2.7f, 3.0f);
+        for (const QString& change : {u"UPDATE [边界值] SET Money = Money + 0.0001 WHERE N = 5"_s,
+                                      u"UPDATE [边界值] SET Whole = 12345678901234577 WHERE N = 5"_s,
+                                      u"UPDATE [边界值] SET Qty = %1 WHERE N = 1"_s.arg(double(bitAway), 0, 'g', 17)}) {
+            db::Connection connection;
+            ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+            ASSERT_FALSE(connection.beginTrans().isError());
+            const db::DbError changed = connection.execute(change);
+            ASSERT_FALSE(changed.isError()) << change.toStdString() << changed.description.toStdString();
+            TableTally tally;
+            ASSERT_FALSE(
+                tallyTable(connection, u"边界值"_s,
+                           {u"N"_s, u"Money"_s, u"Qty"_s, u"Whole"_s, u"Amount"_s, u"Day"_s, u"Name"_s, u"Note"_s},
+                           tally)
+                    .isError());
+            EXPECT_NE(tally, copied) << change.toStdString();
+            ASSERT_FALSE(connection.rollbackTrans().isError());
+        }
+    }
 }
 
 TEST_F(OlderBooksCopy, AWholePeriodIsCalculatedPaidClosedAndReportedOnTheCopyAsOnTheSetItCameFrom)

@@ -3,13 +3,14 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "support/jet_tables_of_set.h"
-#include "support/jet_writer.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace wy::test {
 
-QString writeJetCopy(const QString& source, const QString& jetPath)
+QString writeJetCopy(const QString& source, const QString& jetPath, std::vector<jet::Table> more,
+                     const jet::Options& options)
 {
     db::Connection connection;
     if (const db::DbError error = connection.openFile(source); error.isError())
@@ -21,7 +22,9 @@ QString writeJetCopy(const QString& source, const QString& jetPath)
     for (const QString& view : views)
         queries.push_back({view.toStdString()});
     try {
-        jet::writeFile(jetPath.toStdString(), jetTablesOf(connection), {}, queries);
+        std::vector<jet::Table> tables = jetTablesOf(connection);
+        tables.insert(tables.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        jet::writeFile(jetPath.toStdString(), tables, options, queries);
     } catch (const std::runtime_error& error) {
         return QString::fromUtf8(error.what());
     }

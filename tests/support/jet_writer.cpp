@@ -4,12 +4,14 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace wy::test::jet {
 
@@ -147,6 +149,12 @@ int fixedSize(Type type)
     }
 }
 
+// A row offset's flags: the place of a row Jet moved (it holds a pointer),
+// and a row a pass over the table skips (deleted, or moved there).
+constexpr std::uint16_t MovedRow = 0x4000;
+constexpr double Created = 46371.5; // when the file says it was made, and its objects were
+constexpr std::uint16_t SkippedRow = 0x8000;
+
 struct ColumnPlace {
     int fixedOffset = 0;
     int varIndex = 0;
@@ -178,24 +186,31 @@ private:
         std::vector<std::uint32_t> dataPages;
         std::uint32_t usageMap = 0;
         std::uint32_t freeMap = 0;
+        std::vector<std::uint32_t> chains; // of its rows' long values
     };
 
-    // A data page being filled with rows.
+    // A data page being filled with rows, laid out from its end when it is written.
     struct DataPage {
-        Bytes bytes;
+        Bytes bytes; // the page's head
         std::uint32_t number = 0;
-        std::vector<int> offsets;
-        int freeEnd = 0;
+        std::vector<Bytes> rows;
+        std::vector<std::uint16_t> flags; // each row's, beside its offset
+        std::size_t used = 0;             // the rows' bytes
     };
 
     std::uint32_t allocate() { return nextPage_++; }
     void writePage(std::uint32_t number, Bytes page);
     DataPage startPage(std::uint32_t owner, bool longValues);
     bool fits(const DataPage& page, std::size_t rowSize) const;
+    bool roomToChange(const DataPage& page, std::size_t row, std::size_t newSize) const;
     int addRow(DataPage& page, const Bytes& row);
     void finishPage(DataPage& page);
+    // Adds a row to the last open page, or to a new one, and gives the row's
+    // place (page << 8 | row); earlier pages are written unless kept.
     std::uint32_t addToPages(std::vector<DataPage>& open, std::uint32_t owner, const Bytes& row,
-                             std::vector<std::uint32_t>* pages);
+                             std::vector<std::uint32_t>* pages, bool keep = false);
+    void changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::vector<std::uint32_t>& pages,
+                   std::uint32_t place, const Bytes& row);
 
     Definition define(const std::string& name, const std::vector<Column>& columns, bool system) const;
     Bytes definitionStream(const Definition& table) const;
@@ -214,6 +229,7 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
     std::uint32_t nextPage_ = 0;
     std::vector<DataPage> longValuePage_; // the open page of long values, if any
+    std::vector<std::uint32_t> chains_;   // the first piece of each value over several pages, as written
 };
 
 void Writer::writePage(std::uint32_t number, Bytes page)
@@ -241,40 +257,50 @@ Writer::DataPage Writer::startPage(std::uint32_t owner, bool longValues)
         std::memcpy(page.bytes.data() + 4, "LVAL", 4);
     else
         put32(page.bytes, 4, owner);
-    page.freeEnd = pageSize_;
     return page;
 }
 
 bool Writer::fits(const DataPage& page, std::size_t rowSize) const
 {
-    const std::size_t tableEnd = static_cast<std::size_t>(rowCountAt_ + 2 + 2 * (page.offsets.size() + 1));
-    return page.offsets.size() < 255 && tableEnd + rowSize <= static_cast<std::size_t>(page.freeEnd);
+    const std::size_t tableEnd = static_cast<std::size_t>(rowCountAt_ + 2 + 2 * (page.rows.size() + 1));
+    return page.rows.size() < 255 && tableEnd + page.used + rowSize <= static_cast<std::size_t>(pageSize_);
+}
+
+bool Writer::roomToChange(const DataPage& page, std::size_t row, std::size_t newSize) const
+{
+    const std::size_t tableEnd = static_cast<std::size_t>(rowCountAt_ + 2 + 2 * page.rows.size());
+    return tableEnd + page.used - page.rows[row].size() + newSize <= static_cast<std::size_t>(pageSize_);
 }
 
 int Writer::addRow(DataPage& page, const Bytes& row)
 {
-    page.freeEnd -= static_cast<int>(row.size());
-    std::memcpy(page.bytes.data() + page.freeEnd, row.data(), row.size());
-    page.offsets.push_back(page.freeEnd);
-    return static_cast<int>(page.offsets.size()) - 1;
+    page.rows.push_back(row);
+    page.flags.push_back(0);
+    page.used += row.size();
+    return static_cast<int>(page.rows.size()) - 1;
 }
 
 void Writer::finishPage(DataPage& page)
 {
-    const int count = static_cast<int>(page.offsets.size());
+    const int count = static_cast<int>(page.rows.size());
     put16(page.bytes, rowCountAt_, count);
-    for (int i = 0; i < count; ++i)
-        put16(page.bytes, rowCountAt_ + 2 + 2 * i, page.offsets[i]);
-    put16(page.bytes, 2, page.freeEnd - (rowCountAt_ + 2 + 2 * count));
+    std::size_t at = static_cast<std::size_t>(pageSize_);
+    for (int i = 0; i < count; ++i) {
+        const Bytes& row = page.rows[static_cast<std::size_t>(i)];
+        at -= row.size();
+        std::memcpy(page.bytes.data() + at, row.data(), row.size());
+        put16(page.bytes, rowCountAt_ + 2 + 2 * i,
+              static_cast<std::uint32_t>(at) | page.flags[static_cast<std::size_t>(i)]);
+    }
+    put16(page.bytes, 2, static_cast<std::uint32_t>(at) - static_cast<std::uint32_t>(rowCountAt_ + 2 + 2 * count));
     writePage(page.number, std::move(page.bytes));
 }
 
-// Adds a row to the last open page, or to a new one; gives the row's place.
 std::uint32_t Writer::addToPages(std::vector<DataPage>& open, std::uint32_t owner, const Bytes& row,
-                                 std::vector<std::uint32_t>* pages)
+                                 std::vector<std::uint32_t>* pages, bool keep)
 {
     if (open.empty() || !fits(open.back(), row.size())) {
-        if (!open.empty()) {
+        if (!open.empty() && !keep) {
             finishPage(open.back());
             open.clear();
         }
@@ -286,6 +312,42 @@ std::uint32_t Writer::addToPages(std::vector<DataPage>& open, std::uint32_t owne
     }
     const int index = addRow(open.back(), row);
     return open.back().number << 8 | static_cast<std::uint32_t>(index);
+}
+
+// As Jet updates a row: in place where the page has room for it, else on the
+// last page or a new one, flagged as Jet flags a row a table's pass skips
+// (it is read through the pointer), the row's first place left pointing at it.
+void Writer::changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::vector<std::uint32_t>& pages,
+                       std::uint32_t place, const Bytes& row)
+{
+    const auto pageOf = [&](std::uint32_t at) -> DataPage& {
+        for (DataPage& page : kept)
+            if (page.number == at >> 8)
+                return page;
+        throw std::runtime_error("a row changed on a page no longer held");
+    };
+    DataPage& home = pageOf(place);
+    const std::size_t slot = place & 0xFF;
+    std::uint32_t at = place;
+    if (home.flags[slot] & MovedRow) {
+        const Bytes& pointer = home.rows[slot];
+        at = static_cast<std::uint32_t>(pointer[0] | pointer[1] << 8 | pointer[2] << 16 | pointer[3] << 24);
+    }
+    DataPage& current = pageOf(at);
+    if (roomToChange(current, at & 0xFF, row.size())) {
+        current.used = current.used - current.rows[at & 0xFF].size() + row.size();
+        current.rows[at & 0xFF] = row;
+        return;
+    }
+    const std::uint32_t moved = addToPages(kept, owner, row, &pages, true);
+    pageOf(moved).flags[moved & 0xFF] = SkippedRow;
+    // Jet keeps the place's size, the pointer first (row, then page in three bytes).
+    DataPage& left = pageOf(place); // kept may have grown
+    Bytes pointer(std::max<std::size_t>(left.rows[slot].size(), 4), 0);
+    put32(pointer, 0, moved);
+    left.used = left.used - left.rows[slot].size() + pointer.size();
+    left.rows[slot] = std::move(pointer);
+    left.flags[slot] = MovedRow;
 }
 
 Writer::Definition Writer::define(const std::string& name, const std::vector<Column>& columns, bool system) const
@@ -359,8 +421,8 @@ Bytes Writer::definitionStream(const Definition& table) const
         append16(b, static_cast<std::uint32_t>(i)); // its id
         if (jet4_) {
             if (column.type == Type::Decimal) {
-                b.push_back(static_cast<std::uint8_t>(column.scale));
                 b.push_back(static_cast<std::uint8_t>(column.precision));
+                b.push_back(static_cast<std::uint8_t>(column.scale));
             } else {
                 append16(b, column.type == Type::Text || column.type == Type::Memo ? 0x409 : 0);
             }
@@ -458,6 +520,7 @@ Bytes Writer::longValue(const Bytes& data)
     append32(head, size);
     append32(head, next);
     append32(head, 0);
+    chains_.push_back(next);
     return head;
 }
 
@@ -554,12 +617,25 @@ Bytes Writer::encodeRow(const Definition& table, const Row& row)
                 append16(out, *it);
             append16(out, static_cast<std::uint32_t>(table.varCount));
         } else {
-            // One byte each: a row of 256 bytes or more would need Jet 3's jump table.
-            if (end + 2 + offsets.size() + present.size() >= 256)
-                throw std::runtime_error("a Jet 3 row of 256 bytes or more in " + table.name);
-            out.push_back(static_cast<std::uint8_t>(end));
+            // One byte an offset; a row of 256 bytes or more has a byte more
+            // for each 256 it spans, after the offsets: the first offset past
+            // that 256 (the end counting as the last). A byte to spare is a filler.
+            offsets.push_back(end);
+            std::size_t jumps = 0;
+            for (std::size_t size = 0;; jumps = (size - 1) / 256) {
+                size = end + offsets.size() + jumps + 1 + present.size();
+                if ((size - 1) / 256 == jumps)
+                    break;
+            }
             for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
-                out.push_back(static_cast<std::uint8_t>(*it));
+                out.push_back(static_cast<std::uint8_t>(*it & 0xFF));
+            std::vector<std::uint8_t> jumpTable(jumps, 0);
+            for (std::size_t k = 0; k < jumps && (k + 1) * 256 <= end; ++k)
+                jumpTable[k] = static_cast<std::uint8_t>(
+                    std::find_if(offsets.begin(), offsets.end(), [&](std::uint32_t at) { return at >= (k + 1) * 256; })
+                    - offsets.begin());
+            for (auto it = jumpTable.rbegin(); it != jumpTable.rend(); ++it)
+                out.push_back(*it);
             out.push_back(static_cast<std::uint8_t>(table.varCount));
         }
     }
@@ -567,21 +643,26 @@ Bytes Writer::encodeRow(const Definition& table, const Row& row)
     return out;
 }
 
-// The columns' Required properties, as the catalogue's LvProp keeps them.
+// The columns' properties, as the catalogue's LvProp keeps them: Required
+// where it is set, and AllowZeroLength of every text, as Access writes them.
 Bytes Writer::propertiesOf(const Definition& table) const
 {
     Bytes b;
     appendBytes(b, jet4_ ? "MR2" : "KKD", 4);
-    const Bytes required = nameBytes("Required");
     Bytes names;
-    append32(names, static_cast<std::uint32_t>(6 + 2 + required.size()));
+    append32(names, 0);
     append16(names, 0x80);
-    append16(names, static_cast<std::uint32_t>(required.size()));
-    appendBytes(names, required.data(), required.size());
+    for (const char* name : {"Required", "AllowZeroLength"}) {
+        const Bytes bytes = nameBytes(name);
+        append16(names, static_cast<std::uint32_t>(bytes.size()));
+        appendBytes(names, bytes.data(), bytes.size());
+    }
+    put32(names, 0, static_cast<std::uint32_t>(names.size()));
     appendBytes(b, names.data(), names.size());
     bool any = false;
     for (const Column& column : table.columns) {
-        if (!column.required)
+        const bool text = column.type == Type::Text || column.type == Type::Memo;
+        if (!column.required && !text)
             continue;
         any = true;
         const Bytes name = nameBytes(column.name);
@@ -591,12 +672,18 @@ Bytes Writer::propertiesOf(const Definition& table) const
         append32(block, static_cast<std::uint32_t>(6 + name.size()));
         append16(block, static_cast<std::uint32_t>(name.size()));
         appendBytes(block, name.data(), name.size());
-        append16(block, 9); // the entry: its length, flags, type, name, value's length, value
-        block.push_back(0);
-        block.push_back(static_cast<std::uint8_t>(Type::YesNo));
-        append16(block, 0);
-        append16(block, 1);
-        block.push_back(0xFF);
+        // An entry: its length, flags, type, the name's number, the value's length, the value.
+        const auto entry = [&](std::uint32_t nameIndex, bool yes) {
+            append16(block, 9);
+            block.push_back(0);
+            block.push_back(static_cast<std::uint8_t>(Type::YesNo));
+            append16(block, nameIndex);
+            append16(block, 1);
+            block.push_back(yes ? 0xFF : 0x00);
+        };
+        entry(0, column.required);
+        if (text)
+            entry(1, true);
         put32(block, 0, static_cast<std::uint32_t>(block.size()));
         appendBytes(b, block.data(), block.size());
     }
@@ -611,10 +698,9 @@ void Writer::writeHeader()
     page[0x14] = jet4_ ? 0x01 : 0x00;
     put16(page, 0x3C, options_.codePage);
     put32(page, 0x3E, options_.pageKey);
-    const double created = 46371.5; // when the file says it was made
     if (jet4_) {
         put16(page, 0x6E, 0x0804);
-        std::memcpy(page.data() + 0x72, &created, 8);
+        std::memcpy(page.data() + 0x72, &Created, 8);
     } else {
         put16(page, 0x3A, 0x0804);
     }
@@ -622,7 +708,7 @@ void Writer::writeHeader()
         // Jet 4 keeps the password's characters masked by the day it was made.
         Bytes secret = jet4_ ? ucs2Of(utf16Of(options_.password)) : codePageBytes(options_.password, options_.codePage);
         secret.resize(jet4_ ? 40 : 20);
-        const auto days = static_cast<std::uint32_t>(created);
+        const auto days = static_cast<std::uint32_t>(Created);
         for (std::size_t i = 0; jet4_ && i < secret.size(); ++i)
             secret[i] ^= (days >> (8 * (i % 4))) & 0xFF;
         std::memcpy(page.data() + 0x42, secret.data(), secret.size());
@@ -641,8 +727,10 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
                                    {"ParentId", Type::Long},
                                    {"Name", Type::Text, 128},
                                    {"Type", Type::Integer},
+                                   {"DateUpdate", Type::DateTime},
                                    {"Flags", Type::Long},
-                                   {"LvProp", Type::OleObject}},
+                                   {"LvProp", Type::OleObject},
+                                   {"LvExtra", Type::OleObject}},
                                   true);
     catalogue.pages.push_back(allocate());
 
@@ -653,52 +741,68 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
         const std::size_t perPage = static_cast<std::size_t>(pageSize_) - 8;
         for (std::size_t n = 0; n < (size - 8 + perPage - 1) / perPage; ++n)
             def.pages.push_back(allocate());
+        // A table whose rows change keeps its pages until they have.
+        const bool keep = !table.updates.empty();
         std::vector<DataPage> open;
+        std::vector<std::uint32_t> places;
         const auto add = [&](const Row& row) {
-            addToPages(open, def.pages.front(), encodeRow(def, row), &def.dataPages);
+            places.push_back(addToPages(open, def.pages.front(), encodeRow(def, row), &def.dataPages, keep));
             ++def.rowCount;
         };
         for (const Row& row : table.rows)
             add(row);
+        for (const Update& update : table.updates)
+            changeRow(open, def.pages.front(), def.dataPages, places.at(update.row), encodeRow(def, update.values));
         Row row;
         while (table.moreRows && table.moreRows(row))
             add(row);
-        if (!open.empty())
-            finishPage(open.back());
+        for (DataPage& page : open)
+            finishPage(page);
+        def.chains = std::exchange(chains_, {});
         defined.push_back(std::move(def));
     }
 
-    // The catalogue's rows: itself, then each table.
+    // The catalogue's rows: itself, then each table, each row updated with
+    // its table's properties once all are made, as Access sets them after
+    // the columns (rows that no longer fit their page move).
     std::vector<DataPage> open;
-    const auto catalogueRow = [&](const Definition& def, std::uint32_t flags) {
-        const Bytes properties = propertiesOf(def);
-        const Row row{Value::whole(def.pages.front()),
-                      Value::whole(0x0F000001),
-                      Value::text(def.name),
-                      Value::whole(1),
-                      Value::whole(flags),
-                      properties.empty() ? Value::null()
-                                         : Value::binary(std::string(properties.begin(), properties.end()))};
-        addToPages(open, catalogue.pages.front(), encodeRow(catalogue, row), &catalogue.dataPages);
+    std::vector<std::uint32_t> catalogueRows;
+    const auto catalogueRow = [&](const Definition& def, std::uint32_t flags, const Bytes& properties) {
+        return Row{Value::whole(def.pages.front()),
+                   Value::whole(0x0F000001),
+                   Value::text(def.name),
+                   Value::whole(1),
+                   Value::date(Created),
+                   Value::whole(flags),
+                   properties.empty() ? Value::null()
+                                      : Value::binary(std::string(properties.begin(), properties.end())),
+                   Value::binary(std::string(8, '\x01'))};
+    };
+    const auto addTable = [&](const Definition& def, std::uint32_t flags) {
+        catalogueRows.push_back(addToPages(open, catalogue.pages.front(),
+                                           encodeRow(catalogue, catalogueRow(def, flags, {})), &catalogue.dataPages,
+                                           true));
         ++catalogue.rowCount;
     };
-    catalogueRow(catalogue, 0x80000002u);
+    addTable(catalogue, 0x80000002u);
     for (const Definition& def : defined)
-        catalogueRow(def, 0);
+        addTable(def, 0);
+    for (std::size_t i = 0; i < defined.size(); ++i)
+        if (const Bytes properties = propertiesOf(defined[i]); !properties.empty())
+            changeRow(open, catalogue.pages.front(), catalogue.dataPages, catalogueRows[i + 1],
+                      encodeRow(catalogue, catalogueRow(defined[i], 0, properties)));
     // A query has no pages: its Id is its own number, its Type 5.
     std::uint32_t queryId = 0x00F00000;
     for (const SavedQuery& query : queries) {
-        const Row row{Value::whole(++queryId),
-                      Value::whole(0x0F000001),
-                      Value::text(query.name),
-                      Value::whole(5),
-                      Value::whole(query.hidden ? 0x3 : 0),
-                      Value::null()};
-        addToPages(open, catalogue.pages.front(), encodeRow(catalogue, row), &catalogue.dataPages);
+        const Row row{Value::whole(++queryId), Value::whole(0x0F000001),
+                      Value::text(query.name), Value::whole(5),
+                      Value::date(Created),    Value::whole(query.hidden ? 0x3 : 0),
+                      Value::null(),           Value::null()};
+        addToPages(open, catalogue.pages.front(), encodeRow(catalogue, row), &catalogue.dataPages, true);
         ++catalogue.rowCount;
     }
-    if (!open.empty())
-        finishPage(open.back());
+    for (DataPage& page : open)
+        finishPage(page);
     if (!longValuePage_.empty())
         finishPage(longValuePage_.back());
 
@@ -717,7 +821,6 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
             page.bytes.assign(static_cast<std::size_t>(pageSize_), 0);
             page.bytes[0] = 0x01;
             page.bytes[1] = 0x01;
-            page.freeEnd = pageSize_;
             maps.push_back(std::move(page));
             if (!fits(maps.back(), row.size()))
                 throw std::runtime_error("a usage map longer than a page");
@@ -771,7 +874,7 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
     layout.pageSize = pageSize_;
     for (const Definition& def : defined) {
         writeDefinition(def);
-        layout.tables.push_back({def.name, def.pages.front(), def.dataPages, def.usageMap});
+        layout.tables.push_back({def.name, def.pages.front(), def.dataPages, def.usageMap, def.chains});
     }
     writeHeader();
     layout.pageCount = nextPage_;
@@ -858,6 +961,15 @@ void damageFile(const std::string& path, const Layout& layout, const std::string
         break;
     }
     case Damage::DefinitionLoop: poke(at(place->definitionPage, 4), le32(place->definitionPage)); break;
+    case Damage::LongValueLoop: {
+        if (place->longValueChains.empty())
+            throw std::runtime_error("no long value over several pages in " + table);
+        const std::uint32_t first = place->longValueChains.front();
+        const int row = static_cast<int>(first & 0xFF);
+        const auto start = static_cast<int>(peek16(at(first >> 8, rowCountAt + 2 + 2 * row)) & 0x1FFF);
+        poke(at(first >> 8, start), le32(first));
+        break;
+    }
     case Damage::Truncated: break;
     }
 }

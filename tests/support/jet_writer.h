@@ -3,6 +3,8 @@
 // page), made from the format's public description, so that the tests read
 // files of their own and no file from elsewhere comes into the project. It
 // writes tables with their rows, Memo and OLE values over several pages,
+// rows changed and moved as Jet moves them, the catalogue's rows updated with
+// the columns' properties as Access sets them (Required, AllowZeroLength),
 // databases with a password or with encoded pages, and damaged variants.
 // No index is written: a reader of whole tables needs none. Saved queries
 // are entries of the catalogue.
@@ -63,6 +65,15 @@ struct Value {
 
 using Row = std::vector<Value>;
 
+// A row changed after the table was written, as Jet changes one: in place
+// where the changed row still fits its page, else moved to a page with room,
+// its old place left pointing at it (a row moved before moves again from
+// where it went).
+struct Update {
+    std::size_t row = 0; // of rows
+    Row values;
+};
+
 struct Table {
     std::string name;
     std::vector<Column> columns;
@@ -70,6 +81,8 @@ struct Table {
     // Rows made as they are written, after rows: fills the row and says
     // true until there is none left (large tables, never held whole).
     std::function<bool(Row&)> moreRows;
+    // Applied in order once rows are written (moreRows' rows are not changed).
+    std::vector<Update> updates = {};
 };
 
 struct Options {
@@ -99,7 +112,8 @@ struct TablePlace {
     std::string name;
     std::uint32_t definitionPage = 0;
     std::vector<std::uint32_t> dataPages;
-    std::uint32_t usageMap = 0; // the map's row: page << 8 | row
+    std::uint32_t usageMap = 0;                 // the map's row: page << 8 | row
+    std::vector<std::uint32_t> longValueChains; // the first piece of each value kept over several pages
 };
 
 struct Layout {
@@ -126,6 +140,7 @@ enum class Damage {
     RowLongerThanPage,   // the first row's offset runs past its page
     ColumnCountMismatch, // the first row claims more columns than its table has
     DefinitionLoop,      // the table's definition page names itself as its next
+    LongValueLoop,       // the first piece of the table's first long value over several pages names itself next
 };
 void damageFile(const std::string& path, const Layout& layout, const std::string& table, Damage damage);
 

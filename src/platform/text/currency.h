@@ -29,6 +29,12 @@ public:
     constexpr std::int64_t ticks() const { return ticks_; }
     double toDouble() const;
 
+    // The amounts a Double holds to the ten-thousandth (under 100 billion
+    // either way): fromDouble(toDouble()) gives them back. A set in a file
+    // keeps money as a Double, so this is its range of money.
+    static constexpr std::int64_t DoubleExactTicks = 999'999'999'999'999;
+    constexpr bool heldExactlyByDouble() const { return ticks_ >= -DoubleExactTicks && ticks_ <= DoubleExactTicks; }
+
     // Half-even rounding to 0..4 decimals (VB Round on a Currency).
     Currency rounded(int decimals) const;
 

@@ -258,8 +258,13 @@ RawCell storageOf(const Value& value, QByteArray& holder)
         cell.integer = value.asInteger();
         break;
     case Value::Kind::Double:
+        cell.kind = RawCell::Kind::Real;
+        cell.real = value.asDouble();
+        break;
     case Value::Kind::Currency:
         cell.kind = RawCell::Kind::Real;
+        cell.tenThousandths = true;
+        cell.integer = value.asCurrency().ticks();
         cell.real = value.asDouble();
         break;
     case Value::Kind::Date:

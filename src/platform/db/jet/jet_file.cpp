@@ -6,15 +6,19 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <unordered_set>
 
 namespace wy::db::jet {
 
 namespace {
 
 constexpr char Signature[] = "Standard Jet DB";
+// A ten-thousandth in units of a Decimal of scale 0 to 4.
+constexpr std::int64_t TicksPerUnitAtScale[] = {10000, 1000, 100, 10, 1};
 
 std::uint32_t u16(const std::uint8_t* p)
 {
@@ -40,6 +44,19 @@ DbError damaged(const std::string& path, const std::string& table, const std::st
     return DbError::make(ErrorCategory::Other, jet, chinese);
 }
 
+// A Decimal column's precision and scale. Jet keeps the precision first;
+// libmdb names that byte col_scale and the next col_prec (and reads them
+// the right way round itself).
+int precisionOf(const MdbColumn& column)
+{
+    return column.col_scale;
+}
+
+int scaleOf(const MdbColumn& column)
+{
+    return column.col_prec;
+}
+
 std::string declaredTypeOf(const MdbColumn& column, int characters)
 {
     switch (column.col_type) {
@@ -57,7 +74,7 @@ std::string declaredTypeOf(const MdbColumn& column, int characters)
     case MDB_MEMO: return "MEMO";
     case MDB_REPID: return "GUID";
     case MDB_NUMERIC:
-        return "DECIMAL(" + std::to_string(column.col_prec) + "," + std::to_string(column.col_scale) + ")";
+        return "DECIMAL(" + std::to_string(precisionOf(column)) + "," + std::to_string(scaleOf(column)) + ")";
     default: return {};
     }
 }
@@ -126,12 +143,17 @@ struct JetFile::Impl {
         return start >= tableEnd && start <= end && end <= pageSize;
     }
 
-    // The bytes of the row a pointer (page << 8 | row) names.
+    // The bytes of the row a pointer (page << 8 | row) names, and its flags.
+    bool pointedRow(std::uint32_t pointer, std::vector<std::uint8_t>& page, int& start, int& end,
+                    std::uint32_t& flags) const
+    {
+        return readPage(pointer >> 8, page) && page[0] == 0x01
+            && rowBounds(page, static_cast<int>(pointer & 0xFF), start, end, flags);
+    }
     bool pointedRow(std::uint32_t pointer, std::vector<std::uint8_t>& page, int& start, int& end) const
     {
         std::uint32_t flags = 0;
-        return readPage(pointer >> 8, page) && page[0] == 0x01
-            && rowBounds(page, static_cast<int>(pointer & 0xFF), start, end, flags);
+        return pointedRow(pointer, page, start, end, flags);
     }
 
     DbError checkDefinition(const std::string& table, std::uint32_t page, Definition& out);
@@ -287,6 +309,9 @@ DbError JetFile::Impl::define(const std::string& table, Definition& out)
 namespace {
 
 class Rows final : public JetRows {
+    // Jet points a moved row at its new place; a later move may leave one more pointer.
+    static constexpr int MaxMoves = 8;
+
 public:
     Rows(const JetFile::Impl& file, Definition definition)
         : file_(file), def_(std::move(definition)), cells_(def_.columns.size()), held_(def_.columns.size())
@@ -315,22 +340,35 @@ public:
             if (flags & 0x8000)
                 continue; // deleted
             const std::vector<std::uint8_t>* bytes = &page_;
-            if (flags & 0x4000) {
-                // Moved to another page; the place it left names it.
-                if (end - start < 4
-                    || !file_.pointedRow(u32(&page_[static_cast<std::size_t>(start)]), overflow_, start, end)) {
-                    error = damaged(file_.path, def_.name, "a moved row lies outside the file");
-                    return false;
-                }
-                bytes = &overflow_;
-            }
-            if (!crack(bytes->data() + start, end - start, error))
+            if ((flags & 0x4000) && !movedRow(start, end, error))
                 return false;
-            return true;
+            if (flags & 0x4000)
+                bytes = &moved_;
+            return crack(bytes->data() + start, end - start, error);
         }
     }
 
 private:
+    // A row Jet moved when it outgrew its page: the place it left names where
+    // it went (its row number, then its page in three bytes), which a later
+    // move may have left in turn. The row is read into moved_, apart from the
+    // page being walked and from the pages of long values its cells name.
+    bool movedRow(int& start, int& end, DbError& error)
+    {
+        const std::vector<std::uint8_t>* from = &page_;
+        for (int hops = 0; hops < MaxMoves; ++hops) {
+            std::uint32_t flags = 0;
+            if (end - start < 4
+                || !file_.pointedRow(u32(&(*from)[static_cast<std::size_t>(start)]), moved_, start, end, flags))
+                break;
+            if (!(flags & 0x4000))
+                return true;
+            from = &moved_;
+        }
+        error = damaged(file_.path, def_.name, "a moved row lies outside the file");
+        return false;
+    }
+
     bool nextPage(DbError& error)
     {
         while (pageIndex_ < def_.dataPages.size()) {
@@ -471,17 +509,23 @@ private:
         for (std::uint32_t hops = 0; out.size() < size; ++hops) {
             int start = 0;
             int end = 0;
-            if (hops > file_.pageCount || !file_.pointedRow(pointer, overflow_, start, end)
+            if (hops > file_.pageCount || !file_.pointedRow(pointer, longValuePage_, start, end)
                 || (chained && end - start < 4)) {
                 error = damaged(file_.path, def_.name, "a long value lies outside the file");
                 return false;
             }
+            // Each piece of a long value is one cell's, once: a chain that
+            // loops, or cells naming one value, would make more than the file holds.
+            if (!longValueRowsRead_.insert(pointer).second) {
+                error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops");
+                return false;
+            }
             const int from = chained ? start + 4 : start;
             const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(end - from), size - out.size());
-            out.append(reinterpret_cast<const char*>(overflow_.data()) + from, take);
+            out.append(reinterpret_cast<const char*>(longValuePage_.data()) + from, take);
             if (!chained)
                 break;
-            pointer = u32(&overflow_[static_cast<std::size_t>(start)]);
+            pointer = u32(&longValuePage_[static_cast<std::size_t>(start)]);
             if (pointer == 0)
                 break;
         }
@@ -580,14 +624,18 @@ private:
         case MDB_NUMERIC: {
             if (!fixedSize(17))
                 return false;
+            // The Double nearest the value's every digit; one of four
+            // decimals or fewer is kept exact in ten-thousandths too.
             cell.kind = RawCell::Kind::Real;
+            const int scale = scaleOf(column);
+            const std::string digits = decimalText(value, scale);
+            std::from_chars(digits.data(), digits.data() + digits.size(), cell.real);
             const std::optional<std::int64_t> unscaled = unscaledDecimal(value);
-            if (column.col_scale == 4 && unscaled) {
+            std::int64_t ticks = 0;
+            if (scale >= 0 && scale <= 4 && unscaled
+                && !__builtin_mul_overflow(*unscaled, TicksPerUnitAtScale[scale], &ticks)) {
                 cell.tenThousandths = true;
-                cell.integer = *unscaled;
-                cell.real = static_cast<double>(*unscaled) / 10000;
-            } else {
-                cell.real = decimalValue(value, column.col_scale);
+                cell.integer = ticks;
             }
             return true;
         }
@@ -637,7 +685,9 @@ private:
     std::vector<RawCell> cells_;
     std::vector<std::string> held_;
     std::vector<std::uint8_t> page_;
-    std::vector<std::uint8_t> overflow_;
+    std::vector<std::uint8_t> moved_;                     // the page of the row being read, when Jet moved it
+    std::vector<std::uint8_t> longValuePage_;             // a page of a long value of that row
+    std::unordered_set<std::uint32_t> longValueRowsRead_; // in this pass, each named once
     std::size_t pageIndex_ = 0;
     int rowsOnPage_ = 0;
     int row_ = -1;

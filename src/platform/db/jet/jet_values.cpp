@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -99,9 +100,10 @@ std::optional<std::string> dateTextOfSerial(double serial)
         return std::nullopt;
     long long day = static_cast<long long>(serial); // toward zero: the fraction is the time either side
     long long seconds = std::llround(std::fabs(serial - static_cast<double>(day)) * 86400.0);
+    // A time that rounds up to midnight is the next day's start, before 1899-12-30 too.
     if (seconds >= 86400) {
         seconds -= 86400;
-        day += serial < 0 ? -1 : 1;
+        ++day;
     }
     // The civil date of a day count from 1970-01-01.
     const long long z = day - 25569 + 719468;
@@ -113,7 +115,7 @@ std::optional<std::string> dateTextOfSerial(double serial)
     const long long d = doy - (153 * mp + 2) / 5 + 1;
     const long long m = mp < 10 ? mp + 3 : mp - 9;
     const long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    char text[64];
+    char text[96];
     if (seconds == 0)
         std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", y, m, d);
     else
@@ -143,13 +145,20 @@ std::optional<std::int64_t> unscaledDecimal(const unsigned char* bytes)
     return bytes[0] & 0x80 ? -value : value;
 }
 
-double decimalValue(const unsigned char* bytes, int scale)
+std::string decimalText(const unsigned char* bytes, int scale)
 {
-    long double magnitude = 0;
+    unsigned __int128 magnitude = 0;
     for (int i = 0; i < 4; ++i)
-        magnitude = magnitude * 4294967296.0L + word(bytes, i);
-    const long double value = magnitude / std::pow(10.0L, scale);
-    return static_cast<double>(bytes[0] & 0x80 ? -value : value);
+        magnitude = magnitude << 32 | word(bytes, i);
+    std::string digits;
+    for (; magnitude != 0; magnitude /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    const auto decimals = static_cast<std::size_t>(std::max(scale, 0));
+    if (digits.size() <= decimals)
+        digits.insert(0, decimals + 1 - digits.size(), '0');
+    if (decimals > 0)
+        digits.insert(digits.size() - decimals, 1, '.');
+    return (bytes[0] & 0x80 ? "-" : "") + digits;
 }
 
 } // namespace wy::db::jet

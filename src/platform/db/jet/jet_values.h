@@ -22,7 +22,7 @@ std::optional<std::string> dateTextOfSerial(double serial);
 // A Decimal's 17 bytes (a sign, then 128 bits as four 32-bit words, the
 // highest first): unscaled, when it fits 64 bits.
 std::optional<std::int64_t> unscaledDecimal(const unsigned char* bytes);
-// The same as the nearest double, scaled.
-double decimalValue(const unsigned char* bytes, int scale);
+// The same, every digit, its point placed by the scale: "-1.0050", "0.000001", "12".
+std::string decimalText(const unsigned char* bytes, int scale);
 
 } // namespace wy::db::jet

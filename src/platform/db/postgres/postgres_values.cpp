@@ -1,5 +1,7 @@
 #include "platform/db/postgres/postgres_values.h"
 
+#include "platform/text/currency.h"
+
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -42,40 +44,40 @@ int numericPrecision(int modifier)
     return modifier < 4 ? -1 : ((modifier - 4) >> 16) & 0xffff;
 }
 
-// A numeric text with at most four decimals as ten-thousandths, exactly;
-// false for one that does not fit.
+// A numeric text with at most four decimals as ten-thousandths, exactly, over
+// the whole Currency range; false for one that does not fit.
 bool ticksOf(const char* text, std::int64_t& ticks)
 {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;
-    std::int64_t whole = 0;
+    // The magnitude never passes 2^63 before it is checked, so 128 bits hold it.
+    const unsigned __int128 limit = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max()) + 1;
+    unsigned __int128 magnitude = 0;
     int digits = 0;
-    for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
-        if (whole > (std::numeric_limits<std::int64_t>::max() / 10000 - 9) / 10)
-            return false;
-        whole = whole * 10 + (*p - '0');
-    }
-    std::int64_t fraction = 0;
+    for (; *p >= '0' && *p <= '9' && magnitude <= limit; ++p, ++digits)
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
     int decimals = 0;
     if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals) {
+        for (++p; *p >= '0' && *p <= '9'; ++p) {
             if (decimals == MoneyScale) {
                 if (*p != '0')
                     return false;
                 continue;
             }
-            fraction = fraction * 10 + (*p - '0');
+            magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+            ++decimals;
         }
     }
     if (*p != '\0' || (digits == 0 && decimals == 0))
         return false;
-    for (int d = std::min(decimals, MoneyScale); d < MoneyScale; ++d)
-        fraction *= 10;
-    ticks = whole * 10000 + fraction;
-    if (negative)
-        ticks = -ticks;
+    for (; decimals < MoneyScale; ++decimals)
+        magnitude *= 10;
+    if (magnitude > (negative ? limit : limit - 1))
+        return false;
+    ticks = negative ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(magnitude))
+                     : static_cast<std::int64_t>(magnitude);
     return true;
 }
 
@@ -87,6 +89,9 @@ std::string parameterText(const RawCell& cell)
     case RawCell::Kind::Null: return {};
     case RawCell::Kind::Integer: return std::to_string(cell.integer);
     case RawCell::Kind::Real: {
+        // Money exactly, to its last ten-thousandth, whatever a Double would make of it.
+        if (cell.tenThousandths)
+            return text::Currency::fromTicks(cell.integer).toString(4).toStdString();
         if (std::isnan(cell.real))
             return "NaN";
         if (std::isinf(cell.real))
@@ -119,6 +124,11 @@ RawCell cellOfText(unsigned type, int modifier, const char* text, int length, st
         cell.integer = std::strtoll(text, nullptr, 10);
         return cell;
     case Float4:
+        // A Single is the Double that holds the float exactly, as a file keeps it
+        // and a Jet file's is read: the server's shortest text reads back as that float.
+        cell.kind = RawCell::Kind::Real;
+        cell.real = std::strtof(text, nullptr);
+        return cell;
     case Float8:
         cell.kind = RawCell::Kind::Real;
         cell.real = std::strtod(text, nullptr);

@@ -2,10 +2,9 @@
 // everywhere, each evaluated through a connection on an SQLite file and on a
 // PostgreSQL database, as a value and as a WHERE condition: both give the
 // same value or keep the same rows, or both fail in the same category. Expressions read one row: y (n = 0, i =
-// 2147483647, t = 'a', d = 1899-12-30) or z (every column Null). The differences the engines keep
-// (docs/architecture.md, the Access dialect's table) are rules below, each
-// with its reason. WY_EXPRESSION_SEED chooses another run (the seed is
-// printed on failure); WY_EXPRESSION_COUNT runs more expressions by hand.
+// 2147483647, t = 'a', d = 1899-12-30, money c = 922337203685477) or z (every column Null). The differences the engines
+// keep (docs/architecture.md, the Access dialect's table) are rules below, each with its reason. WY_EXPRESSION_SEED
+// chooses another run (the seed is printed on failure); WY_EXPRESSION_COUNT runs more expressions by hand.
 #include "dialect_db.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/test_database.h"
@@ -15,6 +14,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -126,7 +127,10 @@ private:
                                              "n",
                                              "i",
                                              "t",
-                                             "d"};
+                                             "d",
+                                             "c",
+                                             "CCur('922337203685477.5807')",
+                                             "CCur('-922337203685477.5808')"};
         const std::string text = pick(leaves);
         const char kind = text == "Null"     ? 'z'
             : text[0] == '\'' || text == "t" ? 't'
@@ -343,6 +347,29 @@ bool failsAsItsValue(const Node& expression, const std::string& onFile, const st
         && engines.values().onServer(expression.text()) == onServer;
 }
 
+// Money beyond the range a set in a file keeps exactly (under 1E+11 either
+// way): the file's money arithmetic goes through Doubles there, the server's
+// numeric stays exact to the Currency range's ends and is Overflow past them.
+// The difference is that one when the engines agree with a small amount in
+// place of a money operand beyond the range.
+bool moneyBeyondFileRange(const Node& expression, const std::string&, const std::string&, const Engines& engines)
+{
+    const auto beyond = [](const std::string& outcome) {
+        double number = 0;
+        const auto read = std::from_chars(outcome.data(), outcome.data() + outcome.size(), number);
+        return read.ec == std::errc() && read.ptr == outcome.data() + outcome.size() && std::fabs(number) >= 1E+11;
+    };
+    std::vector<const Node*> nodes;
+    expression.collect(nodes);
+    return std::any_of(nodes.begin(), nodes.end(), [&](const Node* node) {
+        const std::string text = node->text();
+        if ((text != "c" && !text.starts_with("CCur(")) || !beyond(engines.values().onServer(text)))
+            return false;
+        const std::string smaller = expression.text(node, "CCur(1)");
+        return engines.onFile(smaller) == engines.onServer(smaller);
+    });
+}
+
 // As docs/architecture.md lists them beside the Access dialect's other
 // differences between the engines.
 const KnownDifference knownDifferences[] = {
@@ -356,6 +383,10 @@ const KnownDifference knownDifferences[] = {
      "as a text",
      mixedValuesAsTexts},
     {"as its value", "a condition failing on both engines as its value fails on each", failsAsItsValue},
+    {"money beyond a file's range",
+     "money of 1E+11 or more either way, beyond what a set in a file keeps exactly: Doubles on the file, exact to "
+     "the Currency range's ends on the server",
+     moneyBeyondFileRange},
 };
 
 // The rows y and z in the database, and the connection opened on it.

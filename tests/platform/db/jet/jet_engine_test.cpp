@@ -3,9 +3,11 @@
 // unchanged, statements other than a whole table's read refused, and damaged
 // files refused naming the file and the table.
 #include "jet_sample_tables.h"
+#include "libmdb_rows.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace wy::test {
@@ -283,7 +288,8 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
     };
     for (const Case& c : {Case{jet::Damage::NotJet, false}, Case{jet::Damage::Truncated, false},
                           Case{jet::Damage::PageOutsideFile, true}, Case{jet::Damage::RowLongerThanPage, true},
-                          Case{jet::Damage::ColumnCountMismatch, true}, Case{jet::Damage::DefinitionLoop, true}}) {
+                          Case{jet::Damage::ColumnCountMismatch, true}, Case{jet::Damage::DefinitionLoop, true},
+                          Case{jet::Damage::LongValueLoop, true}}) {
         jet::Layout layout;
         const QString path = write({typesTable()}, {}, &layout);
         jet::damageFile(path.toStdString(), layout, "类型", c.damage);
@@ -303,6 +309,158 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
         if (c.namesTable)
             EXPECT_TRUE(error.description.contains(u"类型"_s)) << error.description.toStdString();
     }
+}
+
+// A table read through the engine, each value in libmdb's text of it (a
+// Decimal as the Double its digits give, on both sides).
+std::vector<std::vector<std::string>> engineRowsAsLibmdbText(db::Connection& connection, const QString& table)
+{
+    std::vector<std::vector<std::string>> out;
+    db::ForwardReader rows;
+    if (const db::DbError error = rows.open(u"SELECT * FROM ["_s + table + u"]"_s, connection); error.isError()) {
+        ADD_FAILURE() << error.jetText.toStdString();
+        return out;
+    }
+    while (rows.next()) {
+        std::vector<std::string> row;
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            const text::Value value = rows.value(i);
+            const db::AdoType type = rows.fieldType(i).type;
+            char number[64];
+            if (value.isNull())
+                row.emplace_back(type == db::AdoType::VarWChar || type == db::AdoType::LongVarWChar ? "" : "NULL");
+            else if (type == db::AdoType::Boolean)
+                row.emplace_back(value.asBool() ? "1" : "0");
+            else if (type == db::AdoType::Currency)
+                row.push_back(value.asCurrency().toString(4).toStdString());
+            else if (type == db::AdoType::Single)
+                row.emplace_back(number, std::snprintf(number, sizeof number, "%.8g", double(float(value.asDouble()))));
+            else if (type == db::AdoType::Double)
+                row.emplace_back(number, std::snprintf(number, sizeof number, "%.16g", value.asDouble()));
+            else if (type == db::AdoType::Numeric)
+                row.emplace_back(number, std::snprintf(number, sizeof number, "%.17g", value.asDouble()));
+            else if (type == db::AdoType::Date)
+                row.push_back(value.asDate().toString(u"yyyy-MM-dd HH:mm:ss"_s).toStdString());
+            else if (type == db::AdoType::LongVarBinary)
+                row.push_back(value.asBytes().toStdString());
+            else
+                row.push_back(value.toText().toStdString());
+        }
+        out.push_back(std::move(row));
+    }
+    if (rows.error().isError())
+        ADD_FAILURE() << rows.error().jetText.toStdString();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// libmdb's rows in the same order, its Decimal texts as the Doubles they read as.
+std::vector<std::vector<std::string>> libmdbRowsSorted(const QString& path, const QString& table,
+                                                       const std::vector<int>& decimalColumns)
+{
+    auto rows = libmdbRows(path.toStdString(), table.toStdString());
+    for (auto& row : rows)
+        for (const int column : decimalColumns) {
+            std::string& digits = row[std::size_t(column)];
+            if (digits == "NULL")
+                continue;
+            double value = 0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            char number[64];
+            digits.assign(number, std::size_t(std::snprintf(number, sizeof number, "%.17g", value)));
+        }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST_F(JetEngineTest, RowsJetMovedReadAsLibmdbReadsThemWithTheirLongValues)
+{
+    const QString path = write({editedTable()});
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path).isError());
+    const auto read = engineRowsAsLibmdbText(connection, u"收费"_s);
+    ASSERT_EQ(read.size(), 60u);
+    EXPECT_EQ(read, libmdbRowsSorted(path, u"收费"_s, {4, 5, 6}));
+    // Every value of a moved row, its long Memo too, and the Decimals' scales.
+    const auto row = [&](const std::string& n) {
+        return *std::find_if(read.begin(), read.end(), [&](const auto& r) { return r[0] == n; });
+    };
+    EXPECT_EQ(row("3")[9], "再改 " + std::string(9000, 'z'));
+    EXPECT_EQ(row("3")[4], "100.47");
+    EXPECT_EQ(row("0")[2], "922337203685477.5807");
+    EXPECT_EQ(row("0")[5], "1");
+    EXPECT_EQ(row("0")[9], "后2 " + std::string(300, 'x'));
+}
+
+TEST_F(JetEngineTest, CatalogueRowsMovedByTheColumnsPropertiesOpen)
+{
+    // Enough tables to fill the catalogue's page before Access adds the properties.
+    std::vector<jet::Table> tables;
+    for (int i = 0; i < 90; ++i)
+        tables.push_back({"表" + std::to_string(i),
+                          {{"Id", Type::Long, 0, true}, {"名称", Type::Text, 40}, {"备注", Type::Memo}},
+                          {{Value::whole(i), Value::text("t"), Value::text("")}},
+                          {}});
+    db::Connection connection;
+    const db::DbError opened = connection.openFile(write(tables));
+    ASSERT_FALSE(opened.isError()) << opened.jetText.toStdString();
+    QStringList names;
+    ASSERT_FALSE(db::readTableNames(connection, names).isError());
+    EXPECT_EQ(names.size(), 90);
+    QList<db::ColumnDescription> columns;
+    ASSERT_FALSE(db::readColumnDescriptions(connection, u"表89"_s, columns).isError());
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_FALSE(columns[0].nullable); // Required
+    EXPECT_TRUE(columns[1].nullable);  // AllowZeroLength only
+    EXPECT_EQ(engineRowsAsLibmdbText(connection, u"表89"_s), (std::vector<std::vector<std::string>>{{"89", "t", ""}}));
+}
+
+TEST_F(JetEngineTest, ATimeRoundingUpToMidnightIsTheNextDaysStart)
+{
+    jet::Table days{"Days", {{"Day", Type::DateTime}}, {}, {}};
+    for (const double serial : {jet::serialOf(2020, 2, 28, 23, 59, 59) + 0.9999 / 86400, // a leap day next
+                                jet::serialOf(2020, 12, 31, 23, 59, 59) + 0.6 / 86400,
+                                jet::serialOf(1899, 12, 29, 23, 59, 59) - 0.6 / 86400, // before 1899-12-30
+                                jet::serialOf(1899, 12, 30, 23, 59, 59) + 0.6 / 86400})
+        days.rows.push_back({Value::date(serial)});
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(write({days})).isError());
+    db::ForwardReader rows;
+    ASSERT_FALSE(rows.open(u"SELECT * FROM Days"_s, connection).isError());
+    QStringList read;
+    while (rows.next())
+        read << QString::fromUtf8(rows.utf8(0));
+    EXPECT_EQ(read, (QStringList{u"2020-02-29"_s, u"2021-01-01"_s, u"1899-12-30"_s, u"1899-12-31"_s}));
+}
+
+TEST_F(JetEngineTest, Jet3RowsOfManyBytesReadAsLibmdbReadsThem)
+{
+    jet::Options gbk;
+    gbk.version = jet::Version::Jet3;
+    gbk.codePage = 936;
+    std::string chinese;
+    for (int i = 0; i < 60; ++i)
+        chinese += "收费";
+    jet::Table wide{"宽行", {{"N", Type::Long}, {"Name", Type::Text, 255}, {"Note", Type::Memo}}, {}, {}};
+    for (int i = 0; i < 12; ++i) {
+        wide.columns.push_back({"T" + std::to_string(i), Type::Text, 255});
+        wide.rows.push_back({});
+    }
+    // Rows of a few bytes up to past 1024: each crosses another 256.
+    for (int i = 0; i < 12; ++i) {
+        jet::Row& row = wide.rows[std::size_t(i)];
+        row = {Value::whole(i), Value::text(chinese), Value::text(std::string(100 + 50 * i, 'm'))};
+        for (int t = 0; t < 12; ++t)
+            row.push_back(t <= i ? Value::text(std::string(std::size_t(10 * i + t), 'a' + char(t))) : Value::null());
+    }
+    const QString path = write({wide}, gbk);
+    ScopedEnvironment environment;
+    environment.set("MDB_JET3_CHARSET", "GBK");
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path).isError());
+    const auto read = engineRowsAsLibmdbText(connection, u"宽行"_s);
+    ASSERT_EQ(read.size(), 12u);
+    EXPECT_EQ(read, libmdbRowsSorted(path, u"宽行"_s, {}));
 }
 
 } // namespace

@@ -32,7 +32,8 @@ QByteArray soundJetFile(const QString& folder)
             Value::null(), Value::null()}},
           {}},
          numberedTable("Rows", 300),
-         requiredTable(40)},
+         requiredTable(40),
+         editedTable()},
         {}, {{"欠费清单"}, {"~sq_cForm", true}});
     QFile file(path);
     file.open(QIODevice::ReadOnly);

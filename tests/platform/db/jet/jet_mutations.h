@@ -9,7 +9,7 @@
 
 namespace wy::test {
 
-// A sound file of a few tables of every type, its bytes.
+// A sound file of a few tables of every type, rows moved and long values among them, its bytes.
 QByteArray soundJetFile(const QString& folder);
 // The file with a few bytes changed, or cut short, as the generator says.
 QByteArray mutated(const QByteArray& sound, std::mt19937_64& random);

@@ -1,6 +1,6 @@
 #pragma once
-// Tables the Jet tests write: many rows made as they are written, and many
-// columns in one row.
+// Tables the Jet tests write: many rows made as they are written, many
+// columns in one row, rows moved by updates.
 #include "support/jet_writer.h"
 
 namespace wy::test {
@@ -12,5 +12,9 @@ jet::Table numberedTable(const std::string& name, int count);
 jet::Table requiredTable(int count);
 // One row of columns C0 … C(count-1): a text "tI" in the even ones, I in the odd.
 jet::Table wideTable(int count);
+// 收费: books edited over years, every type at its edges, Decimals at several
+// scales; rows changed in place, rows that outgrew their page moved (one of
+// them twice), their new values on pages of long values.
+jet::Table editedTable();
 
 } // namespace wy::test

@@ -1,6 +1,7 @@
 // The test writer's files read back through libmdb as written: where they do
 // not, the writer is wrong, and every test of the Jet engine with it.
 #include "jet_sample_tables.h"
+#include "libmdb_rows.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,63 +18,6 @@ namespace {
 
 using jet::Type;
 using jet::Value;
-
-// A table's rows as libmdb gives them, each value as its text ("NULL" for a
-// Null), dates as year-month-day and time.
-std::vector<std::vector<std::string>> libmdbRows(const std::string& path, const std::string& table,
-                                                 std::vector<std::string>* columnNames = nullptr)
-{
-    std::vector<std::vector<std::string>> rows;
-    MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!mdb) {
-        ADD_FAILURE() << "libmdb does not open " << path;
-        return rows;
-    }
-    mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
-    mdb_set_bind_size(mdb, 65536);
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-        ADD_FAILURE() << "no catalogue";
-        mdb_close(mdb);
-        return rows;
-    }
-    MdbTableDef* def = mdb_read_table_by_name(mdb, const_cast<gchar*>(table.c_str()), MDB_TABLE);
-    if (!def) {
-        ADD_FAILURE() << "no table " << table;
-        mdb_close(mdb);
-        return rows;
-    }
-    mdb_read_columns(def);
-    const unsigned count = def->num_cols;
-    std::vector<std::vector<char>> buffers(count, std::vector<char>(65536));
-    std::vector<int> lengths(count);
-    for (unsigned i = 0; i < count; ++i) {
-        auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
-        if (columnNames)
-            columnNames->push_back(column->name);
-        mdb_bind_column(def, static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
-    }
-    mdb_rewind_table(def);
-    while (mdb_fetch_row(def)) {
-        std::vector<std::string> row;
-        for (unsigned i = 0; i < count; ++i) {
-            auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
-            if (column->col_type == MDB_OLE) {
-                std::size_t size = 0;
-                void* bytes = lengths[i] ? mdb_ole_read_full(mdb, column, &size) : nullptr;
-                row.push_back(bytes ? std::string(static_cast<char*>(bytes), size) : "NULL");
-                g_free(bytes);
-            } else {
-                row.push_back(lengths[i] || column->col_type == MDB_TEXT || column->col_type == MDB_MEMO
-                                  ? std::string(buffers[i].data(), static_cast<std::size_t>(lengths[i]))
-                                  : "NULL");
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    mdb_free_tabledef(def);
-    mdb_close(mdb);
-    return rows;
-}
 
 TEST(JetWriterTest, EveryTypeReadsBackThroughLibmdbAsWritten)
 {
@@ -188,18 +133,32 @@ TEST(JetWriterTest, Jet3TextsInTheHeadersCodePageAndEncodedPagesReadBack)
     jet3.version = jet::Version::Jet3;
     jet3.codePage = 936;
     jet3.password = "secret";
+    // Rows past 256 bytes, and past 512, have Jet 3's table of where their offsets pass each 256.
+    std::string chinese;
+    for (int i = 0; i < 50; ++i)
+        chinese += "物业";
     jet::writeFile(gbk,
                    {{"用户",
-                     {{"姓名", Type::Text, 40}, {"Memo", Type::Memo}},
-                     {{Value::text("张三"), Value::text(std::string(600, 'x'))}},
+                     {{"姓名", Type::Text, 40},
+                      {"Memo", Type::Memo},
+                      {"地址", Type::Text, 255},
+                      {"N", Type::Long},
+                      {"备注", Type::Text, 255},
+                      {"电话", Type::Text, 255}},
+                     {{Value::text("张三"), Value::text(std::string(600, 'x')), Value::text(std::string(250, 'a')),
+                       Value::whole(7), Value::text(chinese), Value::text(std::string(100, 'c'))},
+                      {Value::text("李四"), Value::null(), Value::text(std::string(200, 'b')), Value::null(),
+                       Value::text("短"), Value::null()}},
                      {}}},
                    jet3);
     ScopedEnvironment environment;
     environment.set("MDB_JET3_CHARSET", "GBK");
     const auto rows = libmdbRows(gbk, "用户");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], "张三");
-    EXPECT_EQ(rows[0][1], std::string(600, 'x'));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"张三", std::string(600, 'x'), std::string(250, 'a'), "7", chinese,
+                                        std::string(100, 'c')}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"李四", "", std::string(200, 'b'), "NULL", "短", ""}));
 
     const std::string encoded = dir.filePath("encoded.mdb").toStdString();
     jet::Options keyed;
@@ -208,6 +167,33 @@ TEST(JetWriterTest, Jet3TextsInTheHeadersCodePageAndEncodedPagesReadBack)
     const auto keyedRows = libmdbRows(encoded, "T");
     ASSERT_EQ(keyedRows.size(), 1u);
     EXPECT_EQ(keyedRows[0][0], "42");
+}
+
+TEST(JetWriterTest, DecimalsAtTheirScalesAndRowsMovedByAnUpdateReadBackThroughLibmdb)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("moved.mdb").toStdString();
+    jet::Table table{"T",
+                     {{"N", Type::Long},
+                      {"Whole", Type::Decimal, 0, false, 18, 0},
+                      {"Amount", Type::Decimal, 0, false, 18, 4},
+                      {"Name", Type::Text, 255}},
+                     {},
+                     {}};
+    for (int i = 0; i < 40; ++i)
+        table.rows.push_back({Value::whole(i), Value::decimal(i % 2 ? 1 : -4), Value::decimal(1005000),
+                              Value::text(std::string(120, 'a'))});
+    table.updates.push_back(
+        {7, {Value::whole(7), Value::decimal(-1), Value::decimal(1), Value::text(std::string(255, 'b'))}});
+    jet::writeFile(path, {table});
+    auto rows = libmdbRows(path, "T");
+    ASSERT_EQ(rows.size(), 40u);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"0", "-4", "100.5000", std::string(120, 'a')}));
+    // Moved: the page it was on has no room for it.
+    const auto moved = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row[0] == "7"; });
+    ASSERT_NE(moved, rows.end());
+    EXPECT_EQ(*moved, (std::vector<std::string>{"7", "-1", "0.0001", std::string(255, 'b')}));
 }
 
 } // namespace
