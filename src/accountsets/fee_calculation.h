@@ -43,15 +43,11 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
 QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
                             const QString& value, bool money);
 
-// Whether the period's charge (本期金额, the sum of the payable items in use)
-// and the amount due that follows from it fit the money columns on every row
-// the calculation writes, when every calculated item takes the values the
-// calculation would give it now: the item of the code by value (its SQL form,
-// empty for none), every other by its expression as it stands; an item not
-// calculated keeps its stored values. The calculation's own statement for the
-// charge is prepared. Empty when they fit, else the householder whose amount
-// would not, or the database's description.
-QString checkChargeSum(db::Connection& connection, const QString& code, const QString& value);
+// The period's calculation tried inside the caller's write transaction, on
+// the fee items as they stand in it, and undone, the transaction kept open:
+// empty when it runs (or when the account set, not started yet, has nothing
+// to calculate), else its failure as FeeCalculation::run() tells it.
+QString tryCalculationUndone(db::Connection& connection);
 
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();

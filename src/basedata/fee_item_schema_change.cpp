@@ -151,18 +151,6 @@ SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item
     return {};
 }
 
-SchemaStepResult FeeItemSchemaChange::checkChargeSum(const FeeItemValues& item)
-{
-    // Items that each fit can still sum past what 本期金额 holds, which
-    // would stop the calculation for every householder.
-    const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.valueExpression);
-    if (const QString error = accountsets::checkChargeSum(connection_, item.code.trimmed(), translated.sql);
-        !error.isEmpty())
-        return {SchemaStepResult::Kind::ExpressionFailed, u"费用综合计算将会出错！\n\r"_s + error,
-                db::ErrorCategory::Other};
-    return {};
-}
-
 SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item)
 {
     const QString view = item.apportioned.trimmed().toUpper() == u"YES"_s ? kFeeWithApportionedView : kFeeView;
@@ -170,10 +158,25 @@ SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item
     if (result.done())
         result = checkCalculation(item, view);
     if (result.done())
-        result = checkChargeSum(item);
-    if (result.done())
         result = checkExpression(item.carryExpression, u"结转"_s, view);
     return result;
+}
+
+SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& item)
+{
+    // The calculation itself is tried rather than a bound worked out from the
+    // expressions: an item reads others calculated before it, the apportioned
+    // values and the opening balances, which only the calculation puts
+    // together as it will. Its cost is one calculation's, undone, inside the
+    // save's transaction, which already holds the write.
+    const QString failure = accountsets::tryCalculationUndone(connection_);
+    if (failure.isEmpty())
+        return {};
+    return {SchemaStepResult::Kind::ExpressionFailed,
+            u"保存收费项目“%1 %2”后，本期的费用综合计算将无法进行，没有保存：\n\r%3\n\r"
+            "请修改该项目或它所引用、与它合计的项目的取值表达式，使本期各用户的金额不超出范围后再保存。"_s.arg(
+                item.code.trimmed(), item.name.trimmed(), failure),
+            db::ErrorCategory::Other};
 }
 
 } // namespace wy::basedata

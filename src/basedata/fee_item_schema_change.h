@@ -52,6 +52,11 @@ public:
 
     // Each non-empty expression translated and tried over the rebuilt view.
     SchemaStepResult checkExpressions(const FeeItemValues& item);
+    // The current period's calculation tried with the items as they now
+    // stand in the open transaction, and undone: a sum of items that each
+    // fit can still stop it for every householder. Its own step, after the
+    // item's row and schema, so that the save can be timed without it.
+    SchemaStepResult tryPeriodCalculation(const FeeItemValues& item);
 
 private:
     SchemaStepResult execute(const QString& stepText, const QString& sql);
@@ -60,8 +65,6 @@ private:
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);
     // The value expression as the period's calculation runs it.
     SchemaStepResult checkCalculation(const FeeItemValues& item, const QString& view);
-    // The period's charge as the calculation will sum it with the item.
-    SchemaStepResult checkChargeSum(const FeeItemValues& item);
 
     db::Connection& connection_;
 };

@@ -206,6 +206,9 @@ RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStri
     case Command::Edit: result = schema.change(item, oldRow.value(1), oldRow.value(2)); break;
     case Command::Delete: result = schema.drop(oldRow.value(1), oldRow.value(2)); break;
     }
+    // A deleted item is no longer read by any other (deleteRefusal).
+    if (result.done() && command_ != Command::Delete)
+        result = schema.tryPeriodCalculation(item);
     switch (result.kind) {
     case SchemaStepResult::Kind::Done: return {};
     case SchemaStepResult::Kind::ExpressionFailed: return {RecordOutcome::Kind::CheckFailed, result.text};
