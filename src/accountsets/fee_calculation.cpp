@@ -178,17 +178,22 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     return error.isError() ? error.description : QString();
 }
 
-QString tryCalculationUndone(db::Connection& connection)
+CalculationTrial tryCalculationUndone(db::Connection& connection)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
-        return error;
+        return {error};
     if (!settings.started)
         return {};
-    QString failed;
+    FeeCalculation calculation(connection);
+    CalculationTrial trial;
     const db::DbError undone =
-        connection.runUndone([&] { failed = FeeCalculation(connection).calculateRows(settings, QString()); });
-    return failed.isEmpty() && undone.isError() ? undone.description : failed;
+        connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, QString()); });
+    if (!trial.failure.isEmpty())
+        return {trial.failure, calculation.lockMet()};
+    if (undone.isError())
+        return {undone.description, undone.category == db::ErrorCategory::Locked};
+    return {};
 }
 
 QString notStartedMessage()
@@ -310,7 +315,8 @@ QString FeeCalculation::executeOverRows(const QString& step, const QString& sql,
         return {};
     // One householder's values can stop everyone's calculation: he is named.
     // A lock met is nobody's row.
-    rowsMayBeAtFault_ = error.category != db::ErrorCategory::Locked;
+    lockMet_ = error.category == db::ErrorCategory::Locked;
+    rowsMayBeAtFault_ = !lockMet_;
     const QString householder =
         rowsMayBeAtFault_ && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
     namedHouseholder_ = householder;

@@ -169,13 +169,16 @@ SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& 
     // values and the opening balances, which only the calculation puts
     // together as it will. Its cost is one calculation's, undone, inside the
     // save's transaction, which already holds the write.
-    const QString failure = accountsets::tryCalculationUndone(connection_);
-    if (failure.isEmpty())
+    const accountsets::CalculationTrial trial = accountsets::tryCalculationUndone(connection_);
+    if (trial.failure.isEmpty())
         return {};
+    // A lock met is no value's fault: the save fails as any write does.
+    if (trial.lockMet)
+        return {SchemaStepResult::Kind::StatementFailed, trial.failure, db::ErrorCategory::Locked};
     return {SchemaStepResult::Kind::ExpressionFailed,
             u"保存收费项目“%1 %2”后，本期的费用综合计算将无法进行，没有保存：\n\r%3\n\r"
             "请修改该项目或它所引用、与它合计的项目的取值表达式，使本期各用户的金额不超出范围后再保存。"_s.arg(
-                item.code.trimmed(), item.name.trimmed(), failure),
+                item.code.trimmed(), item.name.trimmed(), trial.failure),
             db::ErrorCategory::Other};
 }
 
