@@ -32,6 +32,7 @@
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
 
@@ -255,8 +256,7 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
-    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
+    const bool onServer = bench::takeFlag(argc, argv, "--server");
     int next = 1;
     const auto set = bench::setFromArguments(
         argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
@@ -266,7 +266,6 @@ int main(int argc, char** argv)
         onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
-    const QString& copy = set->copy();
     // A figure from fewer pairs than this moves with the machine's load.
     constexpr int FewestPairs = 5;
     const int asked = argc > next ? std::atoi(argv[next]) : FewestPairs;
@@ -275,13 +274,13 @@ int main(int argc, char** argv)
     // The sides take turns to go first.
     for (int k = 0; k < runs; ++k) {
         for (int side = 0; side < 2; ++side) {
-            if (!onServer && !set->fresh())
+            std::unique_ptr<test::ServerDatabase> database;
+            const QString place = bench::freshPlace(*set, serverSet.get(), database);
+            if (place.isEmpty())
                 return 2;
-            const std::unique_ptr<test::ServerDatabase> database = onServer ? serverSet->fresh() : nullptr;
-            const QString place = onServer ? bench::overTcp(database->connectionString()) : copy;
             if ((side == 0) == (k % 2 == 0))
                 bares.push_back(bench::inChild([&] {
-                    return onServer ? calculateBareOnServer(place, model) : calculateBare(copy.toStdString(), model);
+                    return onServer ? calculateBareOnServer(place, model) : calculateBare(place.toStdString(), model);
                 }));
             else
                 layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));

@@ -23,6 +23,7 @@
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
@@ -35,7 +36,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -44,13 +44,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SaveResult {
-    double seconds = 0;
-    double cpuSeconds = 0;
-    long peakKilobytes = 0;
-    std::uint64_t checksum = 0;
-    bool ok = false;
-};
+using SaveResult = bench::TimedChecksum;
 
 // What the save leaves that the two sides must agree on, in a fixed order.
 std::vector<std::string> checkedRows(int period, bool server)
@@ -209,8 +203,7 @@ SaveResult save(const QString& place, bool server, bool trial, const bench::Larg
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
-    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
+    const bool onServer = bench::takeFlag(argc, argv, "--server");
     int next = 1;
     const auto set = bench::setFromArguments(
         argc, argv, &next, {}, "bench_fee_item_save (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
@@ -229,10 +222,10 @@ int main(int argc, char** argv)
     // The sides take turns to go first.
     for (int k = 0; k < pairs; ++k) {
         for (int side = 0; side < 2; ++side) {
-            if (!onServer && !set->fresh())
+            std::unique_ptr<test::ServerDatabase> database;
+            const QString place = bench::freshPlace(*set, serverSet.get(), database);
+            if (place.isEmpty())
                 return 2;
-            const std::unique_ptr<test::ServerDatabase> database = onServer ? serverSet->fresh() : nullptr;
-            const QString place = onServer ? bench::overTcp(database->connectionString()) : set->copy();
             const bool trial = (side == 0) == (k % 2 == 0);
             (trial ? withTrial : without).push_back(bench::inChild([&] {
                 return save(place, onServer, trial, model, *item);
