@@ -182,4 +182,18 @@ SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& 
             db::ErrorCategory::Other};
 }
 
+QString FeeItemSchemaChange::calculationInputs(const QString& code)
+{
+    db::Recordset row;
+    if (const db::DbError error =
+            row.open(u"SELECT 状态, 缴费否, 计算否, 计算顺序, 数据类型, 取值 FROM MM收费项目 WHERE 取费代码=?"_s,
+                     connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly, {code.trimmed()});
+        error.isError())
+        return {};
+    QStringList cells;
+    for (int i = 0; !row.eof() && i < row.fieldCount(); ++i)
+        cells << (row.value(i).isNull() ? u"Null"_s : row.value(i).toText());
+    return cells.join(u'|');
+}
+
 } // namespace wy::basedata

@@ -57,6 +57,11 @@ public:
     // fit can still stop it for every householder. Its own step, after the
     // item's row and schema, so that the save can be timed without it.
     SchemaStepResult tryPeriodCalculation(const FeeItemValues& item);
+    // What the period's calculation reads of the stored item of the code
+    // (its use, order, type and value expression), as one text: an edit that
+    // leaves it as it was cannot change whether the calculation runs. Empty
+    // when it cannot be read.
+    QString calculationInputs(const QString& code);
 
 private:
     SchemaStepResult execute(const QString& stepText, const QString& sql);

@@ -77,7 +77,8 @@ private:
                           bool oneRow = false);
     RecordOutcome failure(const QString& step, const QString& description, bool keyViolation) const;
     RecordOutcome checkPrintStyle(const QStringList& values) const;
-    RecordOutcome feeItemSchema(const QStringList& values, const QStringList& oldRow);
+    // inputsBefore: what the calculation read of the edited item before its update.
+    RecordOutcome feeItemSchema(const QStringList& values, const QStringList& oldRow, const QString& inputsBefore = {});
     RecordOutcome buildingKeyLocked(const QStringList& values, const QStringList& oldRow) const;
     QString valueOf(const QStringList& values, const QString& column) const;
 

@@ -305,6 +305,31 @@ TEST_P(RecordWriterOnEngines, AFeeItemThatStopsTheCalculationIsNotSaved)
     EXPECT_EQ(value(u"SELECT [08] FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"25"_s);
 }
 
+// Where the calculation fails already (01 set huge outside the editor, with
+// 0001's opening balance past what the amount due holds), an edit of what it
+// does not read of an item is saved; one of what it reads is tried, refused.
+TEST_F(RecordWriterTest, OnlyAnEditOfWhatTheCalculationReadsIsTried)
+{
+    executeAll({u"UPDATE MM收费项目 SET 取值='922337203685000' WHERE 取费代码='01'"_s,
+                u"UPDATE IC交费 SET 期初结余=1000 WHERE FPeriod=202401 AND 用户编号='0001'"_s});
+    RecordWriter writer = feeItems();
+    const auto item03 = [](const QString& name, const QString& value) {
+        return QStringList{u"N"_s,   u"03"_s,  name, u"使用"_s, value,   u"3"_s,
+                           u"Yes"_s, u"Yes"_s, {},   u"货币"_s, u"Yes"_s};
+    };
+    const QStringList listed = item03(u"公摊费"_s, u"[F1]/2"_s);
+    QStringList renamed = item03(u"公共分摊费"_s, u"[F1]/2"_s);
+    const RecordOutcome saved = writer.edit(renamed, listed);
+    ASSERT_EQ(saved.kind, Kind::Saved) << saved.message.toStdString();
+    EXPECT_EQ(value(u"SELECT 取费名称 FROM MM收费项目 WHERE 取费代码='03'"_s), u"公共分摊费"_s);
+
+    QStringList revalued = item03(u"公共分摊费"_s, u"[F1]/4"_s);
+    const RecordOutcome refused = writer.edit(revalued, renamed);
+    EXPECT_EQ(refused.kind, Kind::CheckFailed);
+    EXPECT_TRUE(refused.message.contains(u"数值溢出"_s)) << refused.message.toStdString();
+    EXPECT_EQ(value(u"SELECT 取值 FROM MM收费项目 WHERE 取费代码='03'"_s), u"[F1]/2"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecordWriterOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
                          wy::test::engineCaseName);
 
