@@ -167,8 +167,10 @@ SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& 
     // The calculation itself is tried rather than a bound worked out from the
     // expressions: an item reads others calculated before it, the apportioned
     // values and the opening balances, which only the calculation puts
-    // together as it will. Its cost is one calculation's, undone, inside the
-    // save's transaction, which already holds the write.
+    // together as it will. Its cost is about a calculation's, undone, inside
+    // the save's transaction, which already holds the write
+    // (bench_fee_item_save: some 18 s more than the save alone at 100,000
+    // householders on a file).
     const accountsets::CalculationTrial trial = accountsets::tryCalculationUndone(connection_);
     if (trial.failure.isEmpty())
         return {};

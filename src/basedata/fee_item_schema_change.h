@@ -54,8 +54,9 @@ public:
     SchemaStepResult checkExpressions(const FeeItemValues& item);
     // The current period's calculation tried with the items as they now
     // stand in the open transaction, and undone: a sum of items that each
-    // fit can still stop it for every householder. Its own step, after the
-    // item's row and schema, so that the save can be timed without it.
+    // fit can still stop it for every householder. A step of its own, after
+    // the item's row and schema, which the record commands take where what
+    // the calculation reads has changed.
     SchemaStepResult tryPeriodCalculation(const FeeItemValues& item);
     // What the period's calculation reads of the stored item of the code
     // (its use, order, type and value expression), as one text: an edit that
