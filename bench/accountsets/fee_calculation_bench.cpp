@@ -28,11 +28,11 @@
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
+#include "generator/compared_set.h"
 #include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
-#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
 
@@ -42,8 +42,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -256,36 +256,29 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const bool onServer = bench::takeFlag(argc, argv, "--server");
-    int next = 1;
-    const auto set = bench::setFromArguments(
-        argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
-    if (!set)
+    const std::optional<bench::ComparedSet> compared = bench::comparedSet(
+        argc, argv, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
+    if (!compared)
         return 2;
-    const std::unique_ptr<bench::ServerSet> serverSet =
-        onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
+    const bool onServer = compared->onServer();
+    const bench::GeneratedSet* set = compared->set.get();
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
     // A figure from fewer pairs than this moves with the machine's load.
     constexpr int FewestPairs = 5;
-    const int asked = argc > next ? std::atoi(argv[next]) : FewestPairs;
+    const int asked = compared->pairsAsked > 0 ? compared->pairsAsked : FewestPairs;
     const int runs = onServer ? bench::pairsOnServer(asked) : std::max(FewestPairs, asked);
     std::vector<Result> bares, layers;
-    // The sides take turns to go first.
-    for (int k = 0; k < runs; ++k) {
-        for (int side = 0; side < 2; ++side) {
-            std::unique_ptr<test::ServerDatabase> database;
-            const QString place = bench::freshPlace(*set, serverSet.get(), database);
-            if (place.isEmpty())
-                return 2;
-            if ((side == 0) == (k % 2 == 0))
-                bares.push_back(bench::inChild([&] {
-                    return onServer ? calculateBareOnServer(place, model) : calculateBare(place.toStdString(), model);
-                }));
-            else
-                layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));
-        }
-    }
+    const bool ran = bench::runAlternatedPairs(*compared, runs, [&](bool bareFirst, const QString& place) {
+        if (bareFirst)
+            bares.push_back(bench::inChild([&] {
+                return onServer ? calculateBareOnServer(place, model) : calculateBare(place.toStdString(), model);
+            }));
+        else
+            layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));
+    });
+    if (!ran)
+        return 2;
     const Result bare = bench::median(bares);
     const Result layer = bench::median(layers);
     std::printf("fee calculation of period %d: %d householders x %d fee items, %d periods, %lld rows, file %.1f MB%s\n",

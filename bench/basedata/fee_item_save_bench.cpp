@@ -20,10 +20,9 @@
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
-#include "generator/generated_set.h"
+#include "generator/compared_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
-#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
@@ -33,8 +32,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -203,35 +201,25 @@ SaveResult save(const QString& place, bool server, bool trial, const bench::Larg
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const bool onServer = bench::takeFlag(argc, argv, "--server");
-    int next = 1;
-    const auto set = bench::setFromArguments(
-        argc, argv, &next, {}, "bench_fee_item_save (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
-    if (!set)
+    const std::optional<bench::ComparedSet> compared = bench::comparedSet(
+        argc, argv, "bench_fee_item_save (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
+    if (!compared)
         return 2;
-    const bench::LargeSetModel& model = set->model();
+    const bool onServer = compared->onServer();
+    const bench::LargeSetModel& model = compared->set->model();
     const bench::FeeItemDef* item = editedItem(model);
     if (!item) {
         std::fprintf(stderr, "the set has no calculated, payable item priced by a unit price\n");
         return 2;
     }
-    const std::unique_ptr<bench::ServerSet> serverSet =
-        onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
-    const int pairs = bench::ratioPairs(argc > next ? std::atoi(argv[next]) : 5);
     std::vector<SaveResult> withTrial, without;
-    // The sides take turns to go first.
-    for (int k = 0; k < pairs; ++k) {
-        for (int side = 0; side < 2; ++side) {
-            std::unique_ptr<test::ServerDatabase> database;
-            const QString place = bench::freshPlace(*set, serverSet.get(), database);
-            if (place.isEmpty())
-                return 2;
-            const bool trial = (side == 0) == (k % 2 == 0);
-            (trial ? withTrial : without).push_back(bench::inChild([&] {
-                return save(place, onServer, trial, model, *item);
-            }));
-        }
-    }
+    if (!bench::runAlternatedPairs(*compared, bench::ratioPairs(compared->pairsAsked),
+                                   [&](bool trial, const QString& place) {
+                                       (trial ? withTrial : without).push_back(bench::inChild([&] {
+                                           return save(place, onServer, trial, model, *item);
+                                       }));
+                                   }))
+        return 2;
     const bench::LargeSetSpec& spec = model.spec();
     std::printf("save of fee item %s (%s -> %s) in period %d: %d householders x %d fee items, %d periods%s\n",
                 qPrintable(item->code), qPrintable(item->valueExpression), qPrintable(newExpression(*item)),
