@@ -169,8 +169,8 @@ SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& 
     // values and the opening balances, which only the calculation puts
     // together as it will. Its cost is about a calculation's, undone, inside
     // the save's transaction, which already holds the write
-    // (bench_fee_item_save: some 18 s more than the save alone at 100,000
-    // householders on a file).
+    // (bench_fee_item_save at 100,000 householders: some 18 s more than the
+    // save alone on a file, 90 s on a server, as a calculation takes there).
     const accountsets::CalculationTrial trial = accountsets::tryCalculationUndone(connection_);
     if (trial.failure.isEmpty())
         return {};
