@@ -28,6 +28,7 @@
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
+#include "generator/compared_set.h"
 #include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
@@ -41,8 +42,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -255,38 +256,29 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
-    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
-    int next = 1;
-    const auto set = bench::setFromArguments(
-        argc, argv, &next, {}, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
-    if (!set)
+    const std::optional<bench::ComparedSet> compared = bench::comparedSet(
+        argc, argv, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
+    if (!compared)
         return 2;
-    const std::unique_ptr<bench::ServerSet> serverSet =
-        onServer ? std::make_unique<bench::ServerSet>(set->original()) : nullptr;
+    const bool onServer = compared->onServer();
+    const bench::GeneratedSet* set = compared->set.get();
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
-    const QString& copy = set->copy();
     // A figure from fewer pairs than this moves with the machine's load.
     constexpr int FewestPairs = 5;
-    const int asked = argc > next ? std::atoi(argv[next]) : FewestPairs;
+    const int asked = compared->pairsAsked > 0 ? compared->pairsAsked : FewestPairs;
     const int runs = onServer ? bench::pairsOnServer(asked) : std::max(FewestPairs, asked);
     std::vector<Result> bares, layers;
-    // The sides take turns to go first.
-    for (int k = 0; k < runs; ++k) {
-        for (int side = 0; side < 2; ++side) {
-            if (!onServer && !set->fresh())
-                return 2;
-            const std::unique_ptr<test::ServerDatabase> database = onServer ? serverSet->fresh() : nullptr;
-            const QString place = onServer ? bench::overTcp(database->connectionString()) : copy;
-            if ((side == 0) == (k % 2 == 0))
-                bares.push_back(bench::inChild([&] {
-                    return onServer ? calculateBareOnServer(place, model) : calculateBare(copy.toStdString(), model);
-                }));
-            else
-                layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));
-        }
-    }
+    const bool ran = bench::runAlternatedPairs(*compared, runs, [&](bool bareFirst, const QString& place) {
+        if (bareFirst)
+            bares.push_back(bench::inChild([&] {
+                return onServer ? calculateBareOnServer(place, model) : calculateBare(place.toStdString(), model);
+            }));
+        else
+            layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));
+    });
+    if (!ran)
+        return 2;
     const Result bare = bench::median(bares);
     const Result layer = bench::median(layers);
     std::printf("fee calculation of period %d: %d householders x %d fee items, %d periods, %lld rows, file %.1f MB%s\n",

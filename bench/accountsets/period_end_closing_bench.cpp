@@ -52,13 +52,7 @@ using namespace wy;
 
 namespace {
 
-struct Result {
-    double seconds = 0;
-    double cpuSeconds = 0;
-    long peakKilobytes = 0;
-    std::uint64_t checksum = 0;
-    bool ok = false;
-};
+using Result = bench::TimedChecksum;
 
 // The name the year-end copy of the set at path takes when no earlier copy is
 // there (yearEndCopyPath gives the next name that is free).

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,15 @@ struct ChildResult {
     double seconds = 0;
     long peakKilobytes = 0; // the child's peak resident set above its start
     double checksum = 0;    // of the data the work left, to compare runs
+    bool ok = false;
+};
+
+// A timed run whose result is one checksum of what it left.
+struct TimedChecksum {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKilobytes = 0; // the child's peak resident set above its start
+    std::uint64_t checksum = 0;
     bool ok = false;
 };
 

@@ -8,6 +8,7 @@
 // statement, and checksum every value a statement gives.
 #include "accountsets/set_copy.h"
 #include "generator/exit_on_error.h"
+#include "generator/generated_set.h"
 #include "generator/stored_checksum.h"
 #include "platform/db/postgres/session_settings.h"
 #include "support/server_database.h"
@@ -182,5 +183,17 @@ private:
     QString server_;
     std::unique_ptr<test::ServerDatabase> copied_;
 };
+
+// The set where one run works on it afresh: on the server, a database of its
+// own that database holds (reached over TCP); otherwise the file's working
+// copy, made again. Empty when the copy could not be made.
+inline QString freshPlace(const GeneratedSet& set, const ServerSet* server,
+                          std::unique_ptr<test::ServerDatabase>& database)
+{
+    if (!server)
+        return set.fresh() ? set.copy() : QString();
+    database = server->fresh();
+    return overTcp(database->connectionString());
+}
 
 } // namespace wy::bench

@@ -13,7 +13,6 @@
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -179,58 +178,22 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     return error.isError() ? error.description : QString();
 }
 
-QString checkChargeSum(db::Connection& connection, const QString& code, const QString& value)
+CalculationTrial tryCalculationUndone(db::Connection& connection)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
-        return error;
-    std::vector<FeeItem> unused;
-    std::vector<FeeItem> payable;
-    std::vector<FeeItem> calculated;
-    for (const auto& [where, items] : {std::pair{&UnusedItems, &unused}, std::pair{&PayableItems, &payable},
-                                       std::pair{&CalculatedItems, &calculated}})
-        if (QString error = readItems(connection, *where, *items); !error.isEmpty())
-            return error;
-    db::PreparedStatement update;
-    if (const db::DbError error = connection.prepare(chargeUpdateSql(unused, payable, settings), update);
-        error.isError())
-        return error.description;
-    // Each calculated item takes the value the calculation would give it now,
-    // by its expression as it stands (the item saved by value), read through
-    // the view that has every name an expression may read; the others are as
-    // stored. An item that reads another's amount reads the stored one.
-    QStringList terms;
-    for (const FeeItem& item : payable) {
-        const auto found =
-            std::find_if(calculated.begin(), calculated.end(), [&](const FeeItem& c) { return c.code == item.code; });
-        const QString mask =
-            text::decimalsPattern(item.dataType == u"货币"_s ? settings.decimalsJE : settings.decimalsQty);
-        if (found == calculated.end()) {
-            terms << item.column;
-            continue;
-        }
-        const QString sql = item.code == code ? value : translateFeeExpression(found->expression).sql;
-        terms << roundedFeeValueSql(sql.isEmpty() ? u"Null"_s : sql, mask);
-    }
-    if (terms.isEmpty())
+        return {error};
+    if (!settings.started)
         return {};
-    db::Recordset rows;
-    db::DbError error = rows.open(u"SELECT 用户编号, 期初结余, "_s + terms.join(u", "_s) + u" FROM "_s
-                                      + FeeWithApportionedView + calculatedRowsSql(settings.currentPeriod),
-                                  connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-    for (; !error.isError() && !rows.eof(); error = rows.moveNext()) {
-        const auto number = [&](int i) { return rows.value(i).isNull() ? 0.0 : text::val(rows.value(i).toText()); };
-        double charge = 0;
-        for (int i = 2; i < rows.fieldCount(); ++i)
-            charge += number(i);
-        const double due = number(1) + charge;
-        for (const auto& [amount, name] :
-             {std::pair{charge, u"本期金额（应缴项目之和）"_s}, std::pair{due, u"应缴金额"_s}})
-            if (!(std::fabs(amount) <= MoneyLimit))
-                return u"用户 %1 的%2将为 %3，超出金额所能容纳的范围。"_s.arg(rows.value(0).toText(), name,
-                                                                              text::numberText(amount));
-    }
-    return error.isError() ? error.description : QString();
+    FeeCalculation calculation(connection);
+    CalculationTrial trial;
+    const db::DbError undone =
+        connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, QString()); });
+    if (!trial.failure.isEmpty())
+        return {trial.failure, calculation.lockMet()};
+    if (undone.isError())
+        return {undone.description, undone.category == db::ErrorCategory::Locked};
+    return {};
 }
 
 QString notStartedMessage()
@@ -352,7 +315,8 @@ QString FeeCalculation::executeOverRows(const QString& step, const QString& sql,
         return {};
     // One householder's values can stop everyone's calculation: he is named.
     // A lock met is nobody's row.
-    rowsMayBeAtFault_ = error.category != db::ErrorCategory::Locked;
+    lockMet_ = error.category == db::ErrorCategory::Locked;
+    rowsMayBeAtFault_ = !lockMet_;
     const QString householder =
         rowsMayBeAtFault_ && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
     namedHouseholder_ = householder;

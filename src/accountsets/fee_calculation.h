@@ -43,15 +43,15 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
 QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
                             const QString& value, bool money);
 
-// Whether the period's charge (本期金额, the sum of the payable items in use)
-// and the amount due that follows from it fit the money columns on every row
-// the calculation writes, when every calculated item takes the values the
-// calculation would give it now: the item of the code by value (its SQL form,
-// empty for none), every other by its expression as it stands; an item not
-// calculated keeps its stored values. The calculation's own statement for the
-// charge is prepared. Empty when they fit, else the householder whose amount
-// would not, or the database's description.
-QString checkChargeSum(db::Connection& connection, const QString& code, const QString& value);
+struct CalculationTrial {
+    QString failure;      // as FeeCalculation::run() tells it; empty when it runs
+    bool lockMet = false; // the failure is another workstation's lock, no value's fault
+};
+
+// The period's calculation tried inside the caller's write transaction, on
+// the fee items as they stand in it, and undone, the transaction kept open.
+// An account set not started yet has nothing to calculate: it runs.
+CalculationTrial tryCalculationUndone(db::Connection& connection);
 
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();
@@ -72,6 +72,8 @@ public:
     // ends: a trial of values no calculation could take. Empty when it ran;
     // else as run().
     QString calculateRows(const FeeCalculationSettings& settings, const QString& condition);
+    // The last failing statement met another workstation's lock.
+    bool lockMet() const { return lockMet_; }
 
 private:
     enum class Attempt {
@@ -93,6 +95,7 @@ private:
     QString* transState_;
     bool namesHouseholder_ = true;
     bool rowsMayBeAtFault_ = false; // the last failing statement failed on something other than a lock
+    bool lockMet_ = false;          // the last failing statement failed on a lock
     QString namedHouseholder_;      // whose row the last failing statement failed on alone
 };
 

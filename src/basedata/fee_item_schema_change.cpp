@@ -151,18 +151,6 @@ SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item
     return {};
 }
 
-SchemaStepResult FeeItemSchemaChange::checkChargeSum(const FeeItemValues& item)
-{
-    // Items that each fit can still sum past what 本期金额 holds, which
-    // would stop the calculation for every householder.
-    const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.valueExpression);
-    if (const QString error = accountsets::checkChargeSum(connection_, item.code.trimmed(), translated.sql);
-        !error.isEmpty())
-        return {SchemaStepResult::Kind::ExpressionFailed, u"费用综合计算将会出错！\n\r"_s + error,
-                db::ErrorCategory::Other};
-    return {};
-}
-
 SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item)
 {
     const QString view = item.apportioned.trimmed().toUpper() == u"YES"_s ? kFeeWithApportionedView : kFeeView;
@@ -170,10 +158,44 @@ SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item
     if (result.done())
         result = checkCalculation(item, view);
     if (result.done())
-        result = checkChargeSum(item);
-    if (result.done())
         result = checkExpression(item.carryExpression, u"结转"_s, view);
     return result;
+}
+
+SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& item)
+{
+    // The calculation itself is tried rather than a bound worked out from the
+    // expressions: an item reads others calculated before it, the apportioned
+    // values and the opening balances, which only the calculation puts
+    // together as it will. Its cost is about a calculation's, undone, inside
+    // the save's transaction, which already holds the write
+    // (bench_fee_item_save at 100,000 householders: some 18 s more than the
+    // save alone on a file, 90 s on a server, as a calculation takes there).
+    const accountsets::CalculationTrial trial = accountsets::tryCalculationUndone(connection_);
+    if (trial.failure.isEmpty())
+        return {};
+    // A lock met is no value's fault: the save fails as any write does.
+    if (trial.lockMet)
+        return {SchemaStepResult::Kind::StatementFailed, trial.failure, db::ErrorCategory::Locked};
+    return {SchemaStepResult::Kind::ExpressionFailed,
+            u"保存收费项目“%1 %2”后，本期的费用综合计算将无法进行，没有保存：\n\r%3\n\r"
+            "请修改该项目或它所引用、与它合计的项目的取值表达式，使本期各用户的金额不超出范围后再保存。"_s.arg(
+                item.code.trimmed(), item.name.trimmed(), trial.failure),
+            db::ErrorCategory::Other};
+}
+
+QString FeeItemSchemaChange::calculationInputs(const QString& code)
+{
+    db::Recordset row;
+    if (const db::DbError error =
+            row.open(u"SELECT 状态, 缴费否, 计算否, 计算顺序, 数据类型, 取值 FROM MM收费项目 WHERE 取费代码=?"_s,
+                     connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly, {code.trimmed()});
+        error.isError())
+        return {};
+    QStringList cells;
+    for (int i = 0; !row.eof() && i < row.fieldCount(); ++i)
+        cells << (row.value(i).isNull() ? u"Null"_s : row.value(i).toText());
+    return cells.join(u'|');
 }
 
 } // namespace wy::basedata

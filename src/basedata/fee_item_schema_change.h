@@ -52,6 +52,17 @@ public:
 
     // Each non-empty expression translated and tried over the rebuilt view.
     SchemaStepResult checkExpressions(const FeeItemValues& item);
+    // The current period's calculation tried with the items as they now
+    // stand in the open transaction, and undone: a sum of items that each
+    // fit can still stop it for every householder. A step of its own, after
+    // the item's row and schema, which the record commands take where what
+    // the calculation reads has changed.
+    SchemaStepResult tryPeriodCalculation(const FeeItemValues& item);
+    // What the period's calculation reads of the stored item of the code
+    // (its use, order, type and value expression), as one text: an edit that
+    // leaves it as it was cannot change whether the calculation runs. Empty
+    // when it cannot be read.
+    QString calculationInputs(const QString& code);
 
 private:
     SchemaStepResult execute(const QString& stepText, const QString& sql);
@@ -60,8 +71,6 @@ private:
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);
     // The value expression as the period's calculation runs it.
     SchemaStepResult checkCalculation(const FeeItemValues& item, const QString& view);
-    // The period's charge as the calculation will sum it with the item.
-    SchemaStepResult checkChargeSum(const FeeItemValues& item);
 
     db::Connection& connection_;
 };

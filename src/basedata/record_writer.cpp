@@ -193,7 +193,8 @@ RecordOutcome RecordWriter::checkPrintStyle(const QStringList& values) const
     return {};
 }
 
-RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStringList& oldRow)
+RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStringList& oldRow,
+                                          const QString& inputsBefore)
 {
     const FeeItemValues item{valueOf(values, u"取费代码"_s), valueOf(values, u"取费名称"_s),
                              valueOf(values, u"取值"_s),     valueOf(values, u"计算顺序"_s),
@@ -206,6 +207,14 @@ RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStri
     case Command::Edit: result = schema.change(item, oldRow.value(1), oldRow.value(2)); break;
     case Command::Delete: result = schema.drop(oldRow.value(1), oldRow.value(2)); break;
     }
+    // A deleted item is no longer read by any other (deleteRefusal); an edit
+    // of what the calculation does not read (a name, a unit) changes nothing
+    // it does, and is not held up by a calculation that fails already.
+    const bool readByCalculation = command_ == Command::Add
+        || (command_ == Command::Edit
+            && (inputsBefore.isEmpty() || schema.calculationInputs(item.code) != inputsBefore));
+    if (result.done() && readByCalculation)
+        result = schema.tryPeriodCalculation(item);
     switch (result.kind) {
     case SchemaStepResult::Kind::Done: return {};
     case SchemaStepResult::Kind::ExpressionFailed: return {RecordOutcome::Kind::CheckFailed, result.text};
@@ -316,13 +325,15 @@ RecordOutcome RecordWriter::update(QStringList& values, const QStringList& oldRo
     }
     const BoundSql condition = keyCondition(table_, oldRow.value(1), oldRow.value(3));
     return run(u"更新"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
+        const QString inputsBefore =
+            table_ == kFeeItems ? FeeItemSchemaChange(connection_).calculationInputs(oldRow.value(1)) : QString();
         RecordOutcome outcome =
             execute(step, u"UPDATE %1 SET %2%3"_s.arg(table_, assignments.join(u','), condition.sql),
                     joined(bound, condition.values), true);
         if (!outcome.saved())
             return outcome;
         if (table_ == kFeeItems)
-            return feeItemSchema(values, oldRow);
+            return feeItemSchema(values, oldRow, inputsBefore);
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)
             return checkPrintStyle(values);
         if (table_ == kBuildings)

@@ -2,8 +2,9 @@
 // The writes of the base-data list's record commands: one row added, changed
 // or deleted with its table's side statements (a building's fee row and its
 // area's flag, a print style's expressions tried over 交费, a fee item's
-// schema), all in one transaction of the connection. Asks and shows nothing:
-// the list window turns the outcome into its boxes and its grid.
+// schema and the period's calculation tried with it), all in one transaction
+// of the connection. Asks and shows nothing: the list window turns the
+// outcome into its boxes and its grid.
 #include "basedata/list_column.h"
 #include "basedata/record_statements.h"
 #include "platform/db/connection.h"
@@ -76,7 +77,8 @@ private:
                           bool oneRow = false);
     RecordOutcome failure(const QString& step, const QString& description, bool keyViolation) const;
     RecordOutcome checkPrintStyle(const QStringList& values) const;
-    RecordOutcome feeItemSchema(const QStringList& values, const QStringList& oldRow);
+    // inputsBefore: what the calculation read of the edited item before its update.
+    RecordOutcome feeItemSchema(const QStringList& values, const QStringList& oldRow, const QString& inputsBefore = {});
     RecordOutcome buildingKeyLocked(const QStringList& values, const QStringList& oldRow) const;
     QString valueOf(const QStringList& values, const QString& column) const;
 

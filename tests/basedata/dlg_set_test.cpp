@@ -368,6 +368,47 @@ TEST_P(DlgSetOnEngines, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// A save that would stop the period's calculation is refused, told, and the
+// editor opens again on what was typed: 09 of 500,000,000,000,000 fits alone;
+// 10 reading it, with no calculation between, makes the charges overflow.
+TEST_P(DlgSetOnEngines, AFeeItemThatStopsTheCalculationIsToldAndEditedAgain)
+{
+    ScriptedEditors editors;
+    const auto typed = [](const char* code, const char* name, const char* value) {
+        return [=](dlgSet_Dlg& e) {
+            e.field(0)->setText(code);
+            e.field(1)->setText(name);
+            e.field(4)->setText(value);
+            e.check(0)->setChecked(true);
+            e.check(2)->setChecked(true);
+            e.check(3)->setChecked(true);
+            e.button(0)->click();
+        };
+    };
+    editors.then(typed("9", "大额费", "500000000000000"));
+    editors.then(typed("10", "附加费", "[09]"));
+    QString reopened;
+    editors.then([&reopened](dlgSet_Dlg& e) {
+        reopened = e.field(4)->text();
+        e.button(1)->click();
+    });
+    dialogs.answerMessage(wy::ui::vbOK);
+    open("MM收费项目");
+    const int before = window->recCount();
+    button("增加...")->click();
+    EXPECT_EQ(editors.openings(), 3);
+    EXPECT_EQ(reopened, "[09]");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("保存收费项目“10 附加费”后，本期的费用综合计算将无法进行"))
+        << qPrintable(dialogs.messages()[0].text);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("数值溢出")) << qPrintable(dialogs.messages()[0].text);
+    EXPECT_EQ(window->recCount(), before + 1);
+    wy::db::Connection conn;
+    ASSERT_FALSE(openSet(conn).isError());
+    wy::db::Recordset rs;
+    EXPECT_TRUE(rs.open("SELECT count([10]) FROM 交费", conn).isError()) << "no column for the refused item";
+}
+
 TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
 {
     ScriptedEditors editors;

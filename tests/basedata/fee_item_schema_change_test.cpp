@@ -36,7 +36,23 @@ protected:
             if (inserted.isError())
                 return SchemaStepResult{SchemaStepResult::Kind::StatementFailed, inserted.description,
                                         inserted.category};
-            return FeeItemSchemaChange(connection).add(item);
+            FeeItemSchemaChange schema(connection);
+            SchemaStepResult result = schema.add(item);
+            return result.done() ? schema.tryPeriodCalculation(item) : result;
+        });
+    }
+
+    // A new value expression for an item, saved as the record editor saves it.
+    SchemaStepResult changeValue(const FeeItemValues& item)
+    {
+        return inTransaction([&] {
+            EXPECT_FALSE(connection
+                             .execute(u"UPDATE MM收费项目 SET 取值='%1' WHERE 取费代码='%2'"_s.arg(
+                                 QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.code))
+                             .isError());
+            FeeItemSchemaChange schema(connection);
+            SchemaStepResult result = schema.change(item, item.code, item.name);
+            return result.done() ? schema.tryPeriodCalculation(item) : result;
         });
     }
 
@@ -187,62 +203,72 @@ TEST_P(FeeItemSchemaOnEngines, ADeepExpressionIsSavedOnlyWhereTheCalculationRuns
 }
 
 // Items that each fit the money columns can sum past what 本期金额 and
-// 应缴金额 hold, which would stop every calculation: the item that makes the
-// sum overflow on a row is refused, naming the row. 0001 holds 01 =
-// 500,000,000,000,000 as a calculation left it; 03, half the building's F1,
-// comes to 25; 01, 03 and the new item are payable.
-TEST_F(FeeItemSchema, AnItemThatMakesTheChargeOverflowIsRefused)
+// 应缴金额 hold, which would stop every later calculation: the save that
+// makes the period's calculation fail is refused with the calculation's own
+// words, and nothing of it stays. 0001 is unpaid with an opening balance of
+// -25; 01 comes to 123.46, 03 (half the building's F1) to 25; 01, 03 and the
+// new payable item 08 are summed.
+TEST_P(FeeItemSchemaOnEngines, ASaveThatStopsThePeriodsCalculationIsRefused)
 {
-    execute(u"UPDATE MM收费项目 SET 取值='500000000000000' WHERE 取费代码='01'"_s);
-    execute(u"UPDATE IC交费 SET [01]=500000000000000, [03]=0 WHERE FPeriod=202401 AND 用户编号='0001'"_s);
     struct Case {
-        const char* value;
+        const char* item03;  // 03's value expression, saved first
         const char* opening; // of 0001
-        const char* refusal; // empty: saved
+        const char* item08;
+        const char* failure; // in the refusal; empty: saved
     };
     const Case cases[] = {
-        {"500000000000000", "-25",
-         "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1.00000000000002E+15，"},
-        {"[01]", "-25", "费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1.00000000000002E+15，"},
-        {"422337203685000", "0", ""},
-        {"422337203685000", "1000", "费用综合计算将会出错！\n\r用户 0001 的应缴金额将为 922337203686025，"},
+        // Each item fits alone; 08 reads 03 as the calculation leaves it, not as it is stored now.
+        {"500000000000000", "-25", "[03]", "计算总金额错误！"},
+        {"500000000000000", "-25", "500000000000000", "计算总金额错误！"},
+        {"[F1]/2", "-25", "922337203685000", ""},
+        // The charge fits, the amount due with the opening balance does not.
+        {"[F1]/2", "1000", "922337203685000", "计算总金额错误！"},
+        {"500000000000000", "-25", "[03]-500000000000000", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value + std::string(" / ") + c.opening);
+        SCOPED_TRACE(std::string(c.item03) + " / " + c.opening + " / " + c.item08);
+        const FeeItemValues item03{u"03"_s, u"公摊费"_s, QString::fromUtf8(c.item03), u"3"_s, {}, u"货币"_s, u"Yes"_s};
+        const SchemaStepResult changed = changeValue(item03);
+        ASSERT_TRUE(changed.done()) << changed.text.toStdString();
         execute(u"UPDATE IC交费 SET 期初结余="_s + QString::fromUtf8(c.opening) + u" WHERE 用户编号='0001'"_s);
         const QString before = snapshot();
-        const SchemaStepResult result =
-            addItem({u"05"_s, u"水费"_s, QString::fromUtf8(c.value), u"5"_s, {}, u"货币"_s, {}}, true);
-        if (*c.refusal == 0) {
-            EXPECT_TRUE(result.done()) << result.text.toStdString();
-            ASSERT_TRUE(dropItem(u"05"_s, u"水费"_s).done());
+        const FeeItemValues item08{u"08"_s, u"附加费"_s, QString::fromUtf8(c.item08), u"8"_s, {}, u"货币"_s, {}};
+        const SchemaStepResult result = addItem(item08, true);
+        if (*c.failure == 0) {
+            ASSERT_TRUE(result.done()) << result.text.toStdString();
+            accountsets::FeeCalculationSettings settings;
+            ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
+            EXPECT_EQ(accountsets::FeeCalculation(connection).run(settings), QString());
+            ASSERT_TRUE(dropItem(u"08"_s, u"附加费"_s).done());
             continue;
         }
         EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
-        EXPECT_TRUE(result.text.startsWith(QString::fromUtf8(c.refusal))) << result.text.toStdString();
+        EXPECT_TRUE(result.text.startsWith(u"保存收费项目“08 附加费”后，本期的费用综合计算将无法进行，没有保存：\n\r"_s
+                                           + QString::fromUtf8(c.failure)))
+            << result.text.toStdString();
+        EXPECT_TRUE(result.text.contains(u"用户：0001"_s)) << result.text.toStdString();
+        EXPECT_TRUE(result.text.contains(u"数值溢出"_s)) << result.text.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
 }
 
-// The other items are summed as the calculation will calculate them, by
-// their expressions as they now stand, not by the amounts a calculation left:
-// 03 changed to 500,000,000,000,000 and not calculated since, a new item of
-// as much makes the charge overflow and is refused.
-TEST_F(FeeItemSchema, TheChargeSumsEveryItemAsItWillBeCalculated)
+// With nothing the calculation would write, any item is saved: a period
+// with no fee rows yet, and a set not started.
+TEST_P(FeeItemSchemaOnEngines, ASaveWithNothingToCalculateIsKept)
 {
-    const FeeItemValues changed{u"03"_s, u"公摊费"_s, u"500000000000000"_s, u"3"_s, {}, u"货币"_s, {}};
-    const SchemaStepResult saved = inTransaction([&] {
-        execute(u"UPDATE MM收费项目 SET 取值='500000000000000' WHERE 取费代码='03'"_s);
-        return FeeItemSchemaChange(connection).change(changed, u"03"_s, u"公摊费"_s);
-    });
-    ASSERT_TRUE(saved.done()) << saved.text.toStdString();
-    const QString before = snapshot();
-    const SchemaStepResult result =
-        addItem({u"05"_s, u"水费"_s, u"500000000000000"_s, u"5"_s, {}, u"货币"_s, {}}, true);
-    EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
-    EXPECT_TRUE(result.text.startsWith(u"费用综合计算将会出错！\n\r用户 0001 的本期金额（应缴项目之和）将为 1E+15，"_s))
-        << result.text.toStdString();
-    EXPECT_EQ(snapshot(), before);
+    const QStringList setUps[] = {
+        {u"UPDATE MMAisSet SET FInitFlag=0"_s},
+        {u"UPDATE MMAisSet SET FInitFlag=-1"_s, u"DELETE FROM IC交费 WHERE FPeriod=202401"_s},
+    };
+    for (const QStringList& setUp : setUps) {
+        SCOPED_TRACE(setUp.join(u"; "_s).toStdString());
+        executeAll(setUp);
+        const FeeItemValues huge{u"08"_s, u"附加费"_s, u"900000000000000+[03]"_s, u"8"_s, {}, u"货币"_s, {}};
+        ASSERT_TRUE(addItem(huge, true).done());
+        ASSERT_TRUE(addItem({u"09"_s, u"再加"_s, u"[08]"_s, u"9"_s, {}, u"货币"_s, {}}, true).done());
+        ASSERT_TRUE(dropItem(u"09"_s, u"再加"_s).done());
+        ASSERT_TRUE(dropItem(u"08"_s, u"附加费"_s).done());
+    }
 }
 
 TEST_F(FeeItemSchema, ADuplicateCodeIsAKeyViolation)

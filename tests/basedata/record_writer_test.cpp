@@ -265,6 +265,71 @@ TEST_F(RecordWriterTest, AFeeItemAddedIsCalculatedAndDeletingItKeepsEveryOtherVa
     EXPECT_EQ(writer.remove(reserved).message, u"选择的［常规收费项目］项是系统保留项目，不能删除！"_s);
 }
 
+// The save as the list makes it: 03 made huge and saved, then 08 reading
+// it, with no calculation between, would stop every calculation; the editor
+// opens again on it and nothing of it is saved. Once 03 is back, 08 is saved
+// and the calculation runs with it.
+TEST_P(RecordWriterOnEngines, AFeeItemThatStopsTheCalculationIsNotSaved)
+{
+    RecordWriter writer = feeItems();
+    const auto item03 = [](const QString& value) {
+        return QStringList{u"N"_s,   u"03"_s,  u"公摊费"_s, u"使用"_s, value,   u"3"_s,
+                           u"Yes"_s, u"Yes"_s, {},          u"货币"_s, u"Yes"_s};
+    };
+    QStringList huge = item03(u"500000000000000"_s);
+    ASSERT_EQ(writer.edit(huge, item03(u"[F1]/2"_s)).kind, Kind::Saved);
+    const QString before = rowsText(u"SELECT * FROM MM收费项目 ORDER BY 取费代码"_s) + feeRows()
+        + rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s);
+
+    QStringList item08{u"N"_s,   u"08"_s,  u"附加费"_s, u"使用"_s, u"[03]"_s, u"8"_s,
+                       u"Yes"_s, u"Yes"_s, {},          u"货币"_s, {}};
+    const RecordOutcome refused = writer.add(item08);
+    EXPECT_EQ(refused.kind, Kind::CheckFailed);
+    EXPECT_TRUE(refused.message.startsWith(u"保存收费项目“08 附加费”后，本期的费用综合计算将无法进行"_s))
+        << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(u"数值溢出"_s)) << refused.message.toStdString();
+    EXPECT_EQ(writer.transState(), u"ROLL"_s);
+    EXPECT_EQ(rowsText(u"SELECT * FROM MM收费项目 ORDER BY 取费代码"_s) + feeRows()
+                  + rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s),
+              before);
+    EXPECT_TRUE(value(u"SELECT [08] FROM IC交费"_s).startsWith(u"error"_s));
+
+    QStringList back = item03(u"[F1]/2"_s);
+    const RecordOutcome restored = writer.edit(back, huge);
+    ASSERT_EQ(restored.kind, Kind::Saved) << restored.message.toStdString();
+    const RecordOutcome added = writer.add(item08);
+    ASSERT_EQ(added.kind, Kind::Saved) << added.message.toStdString();
+    accountsets::FeeCalculationSettings settings;
+    ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
+    ASSERT_EQ(accountsets::FeeCalculation(connection).run(settings), QString());
+    EXPECT_EQ(value(u"SELECT [08] FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001'"_s), u"25"_s);
+}
+
+// Where the calculation fails already (01 set huge outside the editor, with
+// 0001's opening balance past what the amount due holds), an edit of what it
+// does not read of an item is saved; one of what it reads is tried, refused.
+TEST_F(RecordWriterTest, OnlyAnEditOfWhatTheCalculationReadsIsTried)
+{
+    executeAll({u"UPDATE MM收费项目 SET 取值='922337203685000' WHERE 取费代码='01'"_s,
+                u"UPDATE IC交费 SET 期初结余=1000 WHERE FPeriod=202401 AND 用户编号='0001'"_s});
+    RecordWriter writer = feeItems();
+    const auto item03 = [](const QString& name, const QString& value) {
+        return QStringList{u"N"_s,   u"03"_s,  name, u"使用"_s, value,   u"3"_s,
+                           u"Yes"_s, u"Yes"_s, {},   u"货币"_s, u"Yes"_s};
+    };
+    const QStringList listed = item03(u"公摊费"_s, u"[F1]/2"_s);
+    QStringList renamed = item03(u"公共分摊费"_s, u"[F1]/2"_s);
+    const RecordOutcome saved = writer.edit(renamed, listed);
+    ASSERT_EQ(saved.kind, Kind::Saved) << saved.message.toStdString();
+    EXPECT_EQ(value(u"SELECT 取费名称 FROM MM收费项目 WHERE 取费代码='03'"_s), u"公共分摊费"_s);
+
+    QStringList revalued = item03(u"公共分摊费"_s, u"[F1]/4"_s);
+    const RecordOutcome refused = writer.edit(revalued, renamed);
+    EXPECT_EQ(refused.kind, Kind::CheckFailed);
+    EXPECT_TRUE(refused.message.contains(u"数值溢出"_s)) << refused.message.toStdString();
+    EXPECT_EQ(value(u"SELECT 取值 FROM MM收费项目 WHERE 取费代码='03'"_s), u"[F1]/2"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecordWriterOnEngines, ::testing::ValuesIn(wy::test::BothEngines),
                          wy::test::engineCaseName);
 

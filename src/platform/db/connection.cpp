@@ -222,6 +222,17 @@ void Connection::letFailureEndTransaction()
         core_->engine().letFailureEndTransaction();
 }
 
+DbError Connection::runUndone(const std::function<void()>& trial)
+{
+    if (!inTransaction())
+        return DbError::make(ErrorCategory::Other, u"A write can be undone only inside a transaction."_s);
+    EngineConnection& engine = core_->engine();
+    if (DbError error = engine.markUndoPoint(); error.isError())
+        return error;
+    trial();
+    return engine.undoToMark();
+}
+
 void Connection::setInterruptCheck(std::function<bool()> check)
 {
     interruptCheck_ = std::move(check);

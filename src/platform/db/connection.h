@@ -109,6 +109,12 @@ public:
     // rollbackTrans(), and in exchange a server runs the statements without
     // a savepoint each. SQLite's statements fail alone for free.
     void letFailureEndTransaction();
+    // Inside the open transaction: runs trial, then undoes every write it
+    // made, the transaction kept open as it was before: a write tried for
+    // whether it can run, inside the write it checks. An error when the
+    // writes cannot be undone; the transaction is then fit only for
+    // rollbackTrans().
+    DbError runUndone(const std::function<void()>& trial);
 
     void setBusyTimeout(int milliseconds);
 

@@ -235,6 +235,27 @@ TEST_P(EngineParity, ATransactionLetEndAtAFailureWritesAllOrNothing)
     EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM t"_s), "3");
 }
 
+// Writes tried inside a write are undone, a failing one among them too,
+// and the write goes on with what it wrote before and after them.
+TEST_P(EngineParity, WritesRunUndoneLeaveTheTransactionAsItWas)
+{
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"_s));
+    ASSERT_OK(conn.runUndone([&] {
+        EXPECT_OK(conn.execute(u"UPDATE t SET amount = 99"_s));
+        EXPECT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"_s));
+        EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (2, 21)"_s).category, ErrorCategory::KeyViolation);
+        EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|99;2|20");
+    }));
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10");
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (3, 30)"_s));
+    ASSERT_OK(conn.commitTrans());
+    EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;3|30");
+    EXPECT_TRUE(conn.runUndone([] {}).isError()) << "only inside a transaction";
+}
+
 TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY)");

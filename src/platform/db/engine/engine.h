@@ -162,6 +162,11 @@ public:
     virtual void letFailureEndTransaction() {}
     // Whether this connection has written in its open transaction.
     virtual bool writing() const = 0;
+    // Inside the open write transaction: marks the point to which
+    // undoToMark() takes every write made after it back, the transaction
+    // kept open. One mark at a time.
+    virtual DbError markUndoPoint() = 0;
+    virtual DbError undoToMark() = 0;
 
     // A number that changes whenever any connection changes the schema; -1
     // when it cannot be read.

@@ -285,6 +285,16 @@ DbError JetEngine::rollback()
     return readOnly();
 }
 
+DbError JetEngine::markUndoPoint()
+{
+    return readOnly();
+}
+
+DbError JetEngine::undoToMark()
+{
+    return readOnly();
+}
+
 bool JetEngine::stopRequested()
 {
     return interrupted_.exchange(false) || (interruptCheck_ && interruptCheck_());

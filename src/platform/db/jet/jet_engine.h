@@ -67,6 +67,8 @@ public:
     DbError rollback() override;
     bool inTransaction() const override { return false; }
     bool writing() const override { return false; }
+    DbError markUndoPoint() override;
+    DbError undoToMark() override;
     int schemaVersion() override { return 1; }
     bool readsHoldOffWriters() const override { return false; }
     bool readsKeysInBatches() const override { return false; }

@@ -563,6 +563,13 @@ public:
     bool inTransaction() const override { return session_->inTransaction(); }
     void letFailureEndTransaction() override { session_->letFailureEndTransaction(); }
     bool writing() const override { return session_->writing(); }
+    DbError markUndoPoint() override { return session_->run("SAVEPOINT wy_undo_point"); }
+    DbError undoToMark() override
+    {
+        const DbError error = session_->run("ROLLBACK TO SAVEPOINT wy_undo_point; RELEASE wy_undo_point");
+        session_->rolledBack();
+        return error;
+    }
     int schemaVersion() override { return session_->schemaVersion(); }
     void setInterruptCheck(std::function<bool()> check) override { session_->setInterruptCheck(std::move(check)); }
     void interrupt() override { session_->interrupt(); }

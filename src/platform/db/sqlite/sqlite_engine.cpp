@@ -279,6 +279,18 @@ bool SqliteEngine::writing() const
     return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
 }
 
+DbError SqliteEngine::markUndoPoint()
+{
+    return run("SAVEPOINT wy_undo_point");
+}
+
+DbError SqliteEngine::undoToMark()
+{
+    if (DbError error = run("ROLLBACK TO wy_undo_point"); error.isError())
+        return error;
+    return run("RELEASE wy_undo_point");
+}
+
 DbError SqliteEngine::commitMark(std::string& mark)
 {
     std::vector<std::string> read;

@@ -54,6 +54,8 @@ public:
     DbError rollback() override;
     bool inTransaction() const override;
     bool writing() const override;
+    DbError markUndoPoint() override;
+    DbError undoToMark() override;
     int schemaVersion() override;
     void setInterruptCheck(std::function<bool()> check) override;
     void interrupt() override;
