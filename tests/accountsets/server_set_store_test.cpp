@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <csignal>
@@ -290,7 +289,8 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
 // the set, goes through for an owner who may not end the worker himself.
 TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
 {
-    const wy::test::OwnServer own;
+    // Autovacuum looks at every database each second.
+    const wy::test::OwnServer own({}, u"autovacuum_naptime = 1\n"_s);
     ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
     QString set;
     QString typed;
@@ -303,15 +303,6 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
 
     db::Connection administrator(db::nativeSqlite());
     ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
-    // Autovacuum looks at every database each second (a setting outside any transaction).
-    PGconn* settings = PQconnectdb(own.superuser().toUtf8().constData());
-    for (const char* sql : {"ALTER SYSTEM SET autovacuum_naptime = 1", "SELECT pg_reload_conf()"}) {
-        PGresult* result = PQexec(settings, sql);
-        EXPECT_TRUE(PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK)
-            << PQerrorMessage(settings);
-        PQclear(result);
-    }
-    PQfinish(settings);
     {
         db::Connection clerk(db::nativeSqlite());
         ASSERT_FALSE(clerk.openServer(typed).isError());
