@@ -238,21 +238,36 @@ TEST_F(ServerSetStoreTest, AnEarlierVersionsServerArchiveIsRefusedUnread)
 
 // The set "office" on a server of the test's own, owned by the role clerk,
 // who may create databases and is no superuser, as the readme sets an
-// office's server up: set names it without the password, typed with it.
-void clerksSet(const wy::test::OwnServer& own, QString& set, QString& typed)
-{
-    ASSERT_FALSE(db::createServerDatabase(own.superuser(), u"office"_s, u"wy"_s).isError());
+// office's server up, with one area, and backed up: set names it without
+// the password, typed with it (as typed at start-up).
+struct ClerksSet {
+    explicit ClerksSet(const QString& settings = {}) : own({}, settings) {}
+
+    void make()
     {
-        db::Connection administrator(db::nativeSqlite());
-        ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
-        for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
-            ASSERT_FALSE(administrator.execute(sql).isError()) << sql.toStdString();
+        ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
+        ASSERT_FALSE(db::createServerDatabase(own.superuser(), u"office"_s, u"wy"_s).isError());
+        {
+            db::Connection administrator(db::nativeSqlite());
+            ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
+            for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
+                ASSERT_FALSE(administrator.execute(sql).isError()) << sql.toStdString();
+        }
+        set = own.clerkWithoutPassword();
+        set.replace(u"dbname=wy"_s, u"dbname=office"_s);
+        typed = set + u" password='"_s + QString::fromUtf8(wy::test::OwnServer::ClerkPassword).replace(u"'"_s, u"\\'"_s)
+            + u"'"_s;
+        ASSERT_NO_FATAL_FAILURE(
+            makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
+        ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
     }
-    set = own.clerkWithoutPassword();
-    set.replace(u"dbname=wy"_s, u"dbname=office"_s);
-    typed = set + u" password='"_s + QString::fromUtf8(wy::test::OwnServer::ClerkPassword).replace(u"'"_s, u"\\'"_s)
-        + u"'"_s;
-}
+
+    const wy::test::OwnServer own;
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(u"set.bk"_s);
+    QString set;
+    QString typed;
+};
 
 // The password typed at start-up is the session's alone: the workstation
 // has no ~/.pgpass and none remembered. A restore reaches the server's
@@ -266,18 +281,10 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
     environment.set("HOME", home.path().toUtf8());
     environment.set("PGPASSFILE", home.filePath(u"pgpass"_s).toUtf8());
     environment.set("PGPASSWORD", QByteArray());
-    const wy::test::OwnServer own;
-    ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
-    QString set;
-    QString typed;
-    ASSERT_NO_FATAL_FAILURE(clerksSet(own, set, typed));
-    ASSERT_NO_FATAL_FAILURE(
-        makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-    const QTemporaryDir dir;
-    const QString backup = dir.filePath(u"set.bk"_s);
-    ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+    ClerksSet office;
+    ASSERT_NO_FATAL_FAILURE(office.make());
 
-    const ServerRestore restored = restoreServerSet(set, backup, Moment);
+    const ServerRestore restored = restoreServerSet(office.set, office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
     EXPECT_TRUE(restored.verified);
@@ -290,22 +297,14 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
 TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
 {
     // Autovacuum looks at every database each second.
-    const wy::test::OwnServer own({}, u"autovacuum_naptime = 1\n"_s);
-    ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
-    QString set;
-    QString typed;
-    ASSERT_NO_FATAL_FAILURE(clerksSet(own, set, typed));
-    ASSERT_NO_FATAL_FAILURE(
-        makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-    const QTemporaryDir dir;
-    const QString backup = dir.filePath(u"set.bk"_s);
-    ASSERT_EQ(ServerSetStore(typed).backup(backup), backup);
+    ClerksSet office(u"autovacuum_naptime = 1\n"_s);
+    ASSERT_NO_FATAL_FAILURE(office.make());
 
     db::Connection administrator(db::nativeSqlite());
-    ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
+    ASSERT_FALSE(administrator.openServer(office.own.superuser()).isError());
     {
         db::Connection clerk(db::nativeSqlite());
-        ASSERT_FALSE(clerk.openServer(typed).isError());
+        ASSERT_FALSE(clerk.openServer(office.typed).isError());
         // Its vacuum rests after every page.
         for (const QString& sql :
              {u"CREATE TABLE vacuumed (n integer) WITH (autovacuum_vacuum_threshold = 0, "
@@ -321,7 +320,7 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
             == u"1"_s;
     }));
 
-    const ServerRestore restored = restoreServerSet(typed, backup, Moment);
+    const ServerRestore restored = restoreServerSet(office.typed, office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
 }
