@@ -144,13 +144,15 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
     const QString named = u"文件“"_s + shown(backupFile) + u"”"_s;
     if (!QFileInfo(backupFile).isFile())
         return failWith(failed + named + u"不存在。"_s, title);
+    const BackupContent restored(backupFile);
+    if (!restored.failure().isEmpty())
+        return failWith(failed + restored.failure(), title);
     const QTemporaryDir work;
     if (!work.isValid())
         return failWith(failed + work.errorString(), title);
     const QString rebuilt = work.filePath(u"rebuilt.ZQ"_s);
-    const RebuiltBackup restored = rebuildBackup(backupFile, rebuilt);
-    if (!restored.failure.isEmpty())
-        return failWith(failed + restored.failure, title);
+    if (const QString failure = restored.copyInto(SetPlace::file(rebuilt)); !failure.isEmpty())
+        return failWith(failed + failure, title);
 
     QString kept;
     if (QFileInfo::exists(target)) {
@@ -167,7 +169,7 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
         return failWith(failed + reason, title);
     }
     if (notes)
-        *notes = {kept, restored.verified};
+        *notes = {kept, restored.verified()};
     return backupFile;
 }
 

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -42,31 +41,44 @@ QString refusalOfSet(const QString& path, const QString& named)
 
 } // namespace
 
-RebuiltBackup rebuildBackup(const QString& backupPath, const QString& rebuiltPath)
+BackupContent::BackupContent(const QString& backupPath)
+    : named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s)
 {
-    const QString named = u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s;
-    const QTemporaryDir work;
-    if (!work.isValid())
-        return {work.errorString()};
-    const QString content = work.filePath(u"backup.ZQ"_s);
-    const UnsealedBackup unsealed = unsealBackup(backupPath, content);
-    if (!unsealed.reason.isEmpty())
-        return {unsealed.reason};
-    if (isServerArchive(content))
-        return {serverArchiveRefusal(named)};
+    if (!work_.isValid()) {
+        failure_ = work_.errorString();
+        return;
+    }
+    content_ = work_.filePath(u"backup.ZQ"_s);
+    const UnsealedBackup unsealed = unsealBackup(backupPath, content_);
+    verified_ = unsealed.state == UnsealedBackup::State::Verified;
+    failure_ = unsealed.reason;
+    if (failure_.isEmpty() && isServerArchive(content_))
+        failure_ = serverArchiveRefusal(named_);
+    if (!failure_.isEmpty())
+        return;
     // A backup is of a set, which is written: a Jet file's content is older books, no backup.
-    const std::unique_ptr<db::DatabaseStore> backedUp = db::databaseStoreAt(content);
-    if (!backedUp->writable() || !backedUp->holdsDatabase())
-        return {named + u"不是数据库文件。"_s};
-    if (const db::DbError error = backedUp->checkIntegrity(); error.isError())
-        return {named + u"已损坏："_s + error.description};
-    // The backup's values as they stand (its views only read), and the set built from them.
-    QString failure = refusalOfSet(content, named);
-    if (failure.isEmpty())
-        failure = rebuildFileSet(content, rebuiltPath, named);
-    if (failure.isEmpty())
-        failure = refusalOfSet(rebuiltPath, named);
-    return {failure, unsealed.state == UnsealedBackup::State::Verified};
+    const std::unique_ptr<db::DatabaseStore> backedUp = db::databaseStoreAt(content_);
+    if (!backedUp->writable() || !backedUp->holdsDatabase()) {
+        failure_ = named_ + u"不是数据库文件。"_s;
+        return;
+    }
+    // A sealed backup is the bytes the program wrote; an earlier version's has only this.
+    if (!verified_) {
+        if (const db::DbError error = backedUp->checkIntegrity(); error.isError()) {
+            failure_ = named_ + u"已损坏："_s + error.description;
+            return;
+        }
+    }
+    // The backup's values as they stand (its views only read), then what it holds.
+    failure_ = refusalOfSet(content_, named_);
+    if (failure_.isEmpty())
+        failure_ = prepareFileSet(content_, named_);
+}
+
+QString BackupContent::copyInto(const SetPlace& target) const
+{
+    const SetCopyResult copied = copyAccountSet(SetPlace::file(content_), target);
+    return copied.copied() ? QString() : named_ + u"无法恢复："_s + copied.failure.chinese;
 }
 
 } // namespace wy::accountsets

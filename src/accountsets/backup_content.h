@@ -2,22 +2,41 @@
 // What a restore on either engine makes of a backup before anything is put
 // in place: its content read once into a file of the restore's own (the seal
 // checked over the bytes read, backup_seal.h), refused unless it is an
-// account-set file, and rebuilt by the program (backup_rows.h) into the set
-// the restore puts in place. Nothing of a backup reaches a server but the
-// rows the program copies: an earlier version's backup of a server set (an
-// archive of the server's dump tool, whose texts the server would run) is
-// refused unread.
+// account-set file holding only what the program would make for it
+// (backup_rows.h), and then copied by the program's row copy straight into
+// the place the restore fills: a new file, or the empty database of a
+// server that takes the set's place. Nothing of a backup reaches a server
+// but the rows the program copies: an earlier version's backup of a server
+// set (an archive of the server's dump tool, whose texts the server would
+// run) is refused unread.
+#include "accountsets/set_copy.h"
+
 #include <QString>
+#include <QTemporaryDir>
 
 namespace wy::accountsets {
 
-struct RebuiltBackup {
-    QString failure;       // why the backup cannot be restored, naming it; empty when rebuilt
-    bool verified = false; // its seal was checked (false for an earlier version's backup)
-};
+class BackupContent {
+public:
+    // Reads and checks the backup at backupPath.
+    explicit BackupContent(const QString& backupPath);
 
-// The set of the backup at backupPath rebuilt at rebuiltPath, a new file of
-// the caller's own.
-RebuiltBackup rebuildBackup(const QString& backupPath, const QString& rebuiltPath);
+    // Why the backup cannot be restored, naming it; empty when it can.
+    const QString& failure() const { return failure_; }
+    // Its seal was checked (false for an earlier version's backup).
+    bool verified() const { return verified_; }
+
+    // The backup's set made by the program at target (a file not there yet,
+    // or an empty database) and its rows copied into it, checked there.
+    // Empty on success, else why not; once only.
+    QString copyInto(const SetPlace& target) const;
+
+private:
+    QTemporaryDir work_;
+    QString content_;
+    QString named_;
+    QString failure_;
+    bool verified_ = false;
+};
 
 } // namespace wy::accountsets

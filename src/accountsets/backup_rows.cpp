@@ -1,7 +1,9 @@
 #include "accountsets/backup_rows.h"
 
-#include "accountsets/set_copy.h"
+#include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
+
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +81,22 @@ QString kindShown(const QString& kind)
     return u"数据库对象"_s;
 }
 
+// What the program makes in every set: the objects of its template, made
+// aside (a few tables, no rows to speak of).
+QString objectsOfTemplate(std::vector<db::SchemaObject>& objects)
+{
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return work.errorString();
+    const QString path = work.filePath(u"template.ZQ"_s);
+    if (const QString failure = schema::createAccountSetTemplate(path); !failure.isEmpty())
+        return failure;
+    const db::DbError error = db::readSchemaObjects(path, objects);
+    return error.isError() ? error.description : QString();
+}
+
+} // namespace
+
 std::vector<db::SchemaObject> objectsNotMade(const std::vector<db::SchemaObject>& have,
                                              const std::vector<db::SchemaObject>& make)
 {
@@ -106,22 +124,35 @@ QString refusalOfObjects(const std::vector<db::SchemaObject>& notMade, const QSt
     return named + u"中有本程序不会建立的"_s + objects.join(u"、"_s) + u"，不能恢复：备份只应含有帐套的数据。"_s;
 }
 
-QString rebuildFileSet(const QString& contentPath, const QString& rebuiltPath, const QString& named)
+QString prepareFileSet(const QString& contentPath, const QString& named)
 {
     std::vector<db::SchemaObject> have;
     if (const db::DbError error = db::readSchemaObjects(contentPath, have); error.isError())
         return named + u"无法读取："_s + error.description;
+    std::vector<db::SchemaObject> make;
+    if (const QString failure = objectsOfTemplate(make); !failure.isEmpty())
+        return failure;
+    // A table the template lacks, with its indexes, is the copy's to take or refuse (own_tables.h).
+    const auto isTemplateTable = [&](const QString& table) {
+        return std::any_of(make.begin(), make.end(), [&](const db::SchemaObject& made) {
+            return made.kind.compare(u"table"_s, Qt::CaseInsensitive) == 0
+                && made.name.compare(table, Qt::CaseInsensitive) == 0;
+        });
+    };
+    std::vector<db::SchemaObject> copied;
+    for (const db::SchemaObject& object : have)
+        if ((object.kind.compare(u"table"_s, Qt::CaseInsensitive) == 0
+             || object.kind.compare(u"index"_s, Qt::CaseInsensitive) == 0)
+            && !isTemplateTable(object.table))
+            copied.push_back(object);
+    make.insert(make.end(), copied.begin(), copied.end());
+    if (const QString refusal = refusalOfObjects(objectsNotMade(have, make), named); !refusal.isEmpty())
+        return refusal;
     if (const db::DbError error = db::dropTriggersAndViews(contentPath); error.isError())
         return named + u"无法读取："_s + error.description;
     if (const schema::UpgradeResult upgraded = schema::upgradeAccountSet(contentPath); !upgraded.failure.isEmpty())
         return named + u"无法升级到本程序的版本："_s + upgraded.failure;
-    const SetCopyResult copied = copyAccountSet(SetPlace::file(contentPath), SetPlace::file(rebuiltPath));
-    if (!copied.copied())
-        return named + u"无法恢复："_s + copied.failure.chinese;
-    std::vector<db::SchemaObject> made;
-    if (const db::DbError error = db::readSchemaObjects(rebuiltPath, made); error.isError())
-        return error.description;
-    return refusalOfObjects(objectsNotMade(have, made), named);
+    return {};
 }
 
 } // namespace wy::accountsets

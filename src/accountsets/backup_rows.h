@@ -29,10 +29,12 @@ QString kindShown(const QString& kind);
 QString refusalOfObjects(const std::vector<db::SchemaObject>& notMade, const QString& named);
 
 // The file set at contentPath (the caller's own copy of a backup's content,
-// which this changes) rebuilt at rebuiltPath from its rows; a set of an
-// earlier version is first brought up to date, its triggers and views
-// dropped before anything is written. Empty on success, else why not, the
-// backup named as named says.
-QString rebuildFileSet(const QString& contentPath, const QString& rebuiltPath, const QString& named);
+// which this changes) made ready for the program's row copy: refused when
+// it holds an object the program would not make for it (the template's
+// objects, and the tables the copy itself judges); else its triggers and
+// views dropped before anything is written, and a set of an earlier version
+// brought up to date. Empty on success, else why not, the backup named as
+// named says.
+QString prepareFileSet(const QString& contentPath, const QString& named);
 
 } // namespace wy::accountsets

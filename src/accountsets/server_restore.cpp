@@ -1,7 +1,6 @@
 #include "accountsets/backup_content.h"
 #include "accountsets/backup_steps.h"
 #include "accountsets/server_set_store.h"
-#include "accountsets/set_copy.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
 #include "services/text_helpers.h"
@@ -10,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -41,17 +39,16 @@ QString refusedWhileInUse(const QString& server, QString& set)
     return sessions > 0 ? SetInUse : QString();
 }
 
-// The rebuilt set copied by the program into the new database restoring.
-QString restoreInto(const QString& server, const QString& set, const QString& restoring, const QString& rebuilt)
+// The backup's set made by the program in the new database restoring.
+QString restoreInto(const QString& server, const QString& set, const QString& restoring, const BackupContent& backup)
 {
     if (const db::DbError error = db::createServerDatabase(server, restoring, set); error.isError())
         return error.description;
     QString target;
     if (const db::DbError error = db::serverConnectionTo(server, restoring, target); error.isError())
         return error.description;
-    const SetCopyResult copied = copyAccountSet(SetPlace::file(rebuilt), SetPlace::server(target));
-    if (!copied.copied())
-        return u"无法把备份的数据写入新数据库："_s + copied.failure.chinese;
+    if (QString failure = backup.copyInto(SetPlace::server(target)); !failure.isEmpty())
+        return failure;
     services::reachWorkPoint("restore copied");
     return {};
 }
@@ -82,14 +79,10 @@ db::DbError dropStoppedRestores(const QString& server, const QString& set)
 
 ServerRestore restoreServerSet(const QString& server, const QString& backupPath, const QDateTime& moment)
 {
-    // The backup is rebuilt as a set file before the server is asked anything.
-    const QTemporaryDir work;
-    if (!work.isValid())
-        return {work.errorString(), {}};
-    const QString rebuilt = work.filePath(u"rebuilt.ZQ"_s);
-    const RebuiltBackup backup = rebuildBackup(backupPath, rebuilt);
-    if (!backup.failure.isEmpty())
-        return {backup.failure, {}};
+    // The backup is read and checked before the server is asked anything.
+    const BackupContent backup(backupPath);
+    if (!backup.failure().isEmpty())
+        return {backup.failure(), {}};
     QString set;
     if (QString refusal = refusedWhileInUse(server, set); !refusal.isEmpty())
         return {refusal, {}};
@@ -106,7 +99,7 @@ ServerRestore restoreServerSet(const QString& server, const QString& backupPath,
     QString kept;
     if (const db::DbError error = freeDatabaseName(server, set, WorkSuffix + stamp, restoring); error.isError())
         return {error.description, {}};
-    QString failure = restoreInto(server, set, restoring, rebuilt);
+    QString failure = restoreInto(server, set, restoring, backup);
     // Someone may have connected while the rows were copied.
     if (failure.isEmpty())
         failure = refusedWhileInUse(server, set);
@@ -122,7 +115,7 @@ ServerRestore restoreServerSet(const QString& server, const QString& backupPath,
         (void)db::dropServerDatabase(server, restoring); // the failure is the one told
         return {failure, {}};
     }
-    return {{}, kept, backup.verified};
+    return {{}, kept, backup.verified()};
 }
 
 QString ServerSetStore::restore(const QString& backupFile, RestoreNotes& notes)

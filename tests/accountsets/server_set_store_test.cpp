@@ -3,7 +3,8 @@
 // midway once the next restore has run; an earlier version's archive of the
 // server's dump tool is refused before anything of it reaches the server; a
 // restore reaches every database it works in with the password the session
-// was given; the year-end copy is a new database that never replaces one.
+// was given, and is not kept from the set by the server's autovacuum; the
+// year-end copy is a new database that never replaces one.
 // (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
@@ -17,6 +18,7 @@
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_environment.h"
+#include "support/wait_until.h"
 #include "support/work_point_stop.h"
 
 #include <QDir>
@@ -234,6 +236,39 @@ TEST_F(ServerSetStoreTest, AnEarlierVersionsServerArchiveIsRefusedUnread)
     EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
 }
 
+// The set "office" on a server of the test's own, owned by the role clerk,
+// who may create databases and is no superuser, as the readme sets an
+// office's server up, with one area, and backed up: set names it without
+// the password, typed with it (as typed at start-up).
+struct ClerksSet {
+    explicit ClerksSet(const QString& settings = {}) : own({}, settings) {}
+
+    void make()
+    {
+        ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
+        ASSERT_FALSE(db::createServerDatabase(own.superuser(), u"office"_s, u"wy"_s).isError());
+        {
+            db::Connection administrator(db::nativeSqlite());
+            ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
+            for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
+                ASSERT_FALSE(administrator.execute(sql).isError()) << sql.toStdString();
+        }
+        set = own.clerkWithoutPassword();
+        set.replace(u"dbname=wy"_s, u"dbname=office"_s);
+        typed = set + u" password='"_s + QString::fromUtf8(wy::test::OwnServer::ClerkPassword).replace(u"'"_s, u"\\'"_s)
+            + u"'"_s;
+        ASSERT_NO_FATAL_FAILURE(
+            makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
+        ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+    }
+
+    const wy::test::OwnServer own;
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(u"set.bk"_s);
+    QString set;
+    QString typed;
+};
+
 // The password typed at start-up is the session's alone: the workstation
 // has no ~/.pgpass and none remembered. A restore reaches the server's
 // maintenance database and its new database with it all the same, on a
@@ -246,29 +281,48 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
     environment.set("HOME", home.path().toUtf8());
     environment.set("PGPASSFILE", home.filePath(u"pgpass"_s).toUtf8());
     environment.set("PGPASSWORD", QByteArray());
-    const wy::test::OwnServer own;
-    ASSERT_TRUE(own.failure().isEmpty()) << own.failure().toStdString();
-    ASSERT_FALSE(db::createServerDatabase(own.superuser(), u"office"_s, u"wy"_s).isError());
-    {
-        db::Connection administrator(db::nativeSqlite());
-        ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
-        for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
-            ASSERT_FALSE(administrator.execute(sql).isError()) << sql.toStdString();
-    }
-    QString set = own.clerkWithoutPassword();
-    set.replace(u"dbname=wy"_s, u"dbname=office"_s);
-    const QString typed = set + u" password='"_s
-        + QString::fromUtf8(wy::test::OwnServer::ClerkPassword).replace(u"'"_s, u"\\'"_s) + u"'"_s;
-    ASSERT_NO_FATAL_FAILURE(
-        makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-    const QTemporaryDir dir;
-    const QString backup = dir.filePath(u"set.bk"_s);
-    ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+    ClerksSet office;
+    ASSERT_NO_FATAL_FAILURE(office.make());
 
-    const ServerRestore restored = restoreServerSet(set, backup, Moment);
+    const ServerRestore restored = restoreServerSet(office.set, office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
     EXPECT_TRUE(restored.verified);
+}
+
+// The server's own autovacuum worker on the set is no workstation: a
+// restore while one vacuums a table of the set, slowly, is not refused as
+// the set in use, and its swap, which the server refuses while anyone is on
+// the set, goes through for an owner who may not end the worker himself.
+TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
+{
+    // Autovacuum looks at every database each second.
+    ClerksSet office(u"autovacuum_naptime = 1\n"_s);
+    ASSERT_NO_FATAL_FAILURE(office.make());
+
+    db::Connection administrator(db::nativeSqlite());
+    ASSERT_FALSE(administrator.openServer(office.own.superuser()).isError());
+    {
+        db::Connection clerk(db::nativeSqlite());
+        ASSERT_FALSE(clerk.openServer(office.typed).isError());
+        // Its vacuum rests after every page.
+        for (const QString& sql :
+             {u"CREATE TABLE vacuumed (n integer) WITH (autovacuum_vacuum_threshold = 0, "
+              "autovacuum_vacuum_scale_factor = 0, autovacuum_vacuum_cost_delay = 100, "
+              "autovacuum_vacuum_cost_limit = 1)"_s,
+              u"INSERT INTO vacuumed SELECT generate_series(1, 200000)"_s, u"DELETE FROM vacuumed WHERE n % 2 = 0"_s})
+            ASSERT_FALSE(clerk.execute(sql).isError()) << sql.toStdString();
+    }
+    ASSERT_TRUE(wy::test::waitUntil([&] {
+        return wy::test::firstValue(administrator,
+                                    u"SELECT count(*) FROM pg_stat_activity WHERE datname = 'office' "
+                                    "AND backend_type = 'autovacuum worker' AND query LIKE '%vacuumed%'"_s)
+            == u"1"_s;
+    }));
+
+    const ServerRestore restored = restoreServerSet(office.typed, office.backup, Moment);
+    EXPECT_EQ(restored.error, QString());
+    EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
 }
 
 // The closing of a year's last period on a server copies the set as it stood

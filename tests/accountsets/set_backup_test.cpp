@@ -209,7 +209,7 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     ASSERT_EQ(store->backup(backup), backup);
     std::vector<db::SchemaObject> carried;
     ASSERT_FALSE(db::readSchemaObjects(backup, carried).isError());
-    EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s}), 0);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s, u"看"_s}), 0);
     ASSERT_TRUE(
         testing::forgeBackup(backup,
                              {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN DELETE FROM MM区域; END"_s,

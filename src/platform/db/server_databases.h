@@ -40,18 +40,18 @@ DbError serverDatabaseExists(const QString& serverConnection, const QString& dat
 // The names of every database of the server.
 DbError serverDatabaseNames(const QString& serverConnection, QStringList& names);
 
-// The connections to the database the string names other than the one
-// asking, which is on that database itself: a connection of the program
-// closed just before is no longer counted once its close is through.
-// database receives the name.
+// The client connections to the database the string names other than the
+// one asking, which is on that database itself: a connection of the program
+// closed just before is no longer counted once its close is through, and the
+// server's own workers (autovacuum's) are none. database receives the name.
 DbError serverDatabaseSessions(const QString& serverConnection, QString& database, int& sessions);
 
 // An empty database of the encoding and locale of the database like.
 DbError createServerDatabase(const QString& serverConnection, const QString& database, const QString& like);
 
 // database renamed to kept and replacement to database, in one transaction:
-// both or neither, whenever the program stops. Refused by the server while
-// anyone is connected to either.
+// both or neither, whenever the program stops. Refused while a client is
+// connected to either; autovacuum's workers on them the server ends.
 DbError replaceServerDatabase(const QString& serverConnection, const QString& database, const QString& replacement,
                               const QString& kept);
 

@@ -74,7 +74,10 @@ RowBatchWriter::RowBatchWriter(Connection& connection, const QString& table, con
     pending_.reserve(std::size_t(batchRows_ * columns_));
 }
 
-RowBatchWriter::~RowBatchWriter() = default;
+RowBatchWriter::~RowBatchWriter()
+{
+    (void)awaitSent(); // a batch's failure is told by add() or flush(), or the caller gave up
+}
 
 DbError RowBatchWriter::add(const std::vector<text::Value>& row)
 {
@@ -82,18 +85,33 @@ DbError RowBatchWriter::add(const std::vector<text::Value>& row)
         return DbError::make(ErrorCategory::Parameter,
                              u"The table has %1 columns; %2 values were given."_s.arg(columns_).arg(row.size()));
     pending_.insert(pending_.end(), row.begin(), row.end());
-    return int(pending_.size()) == batchRows_ * columns_ ? write(full_, batchRows_) : DbError{};
+    if (int(pending_.size()) < batchRows_ * columns_)
+        return {};
+    if (DbError error = awaitSent(); error.isError())
+        return error;
+    sending_.swap(pending_);
+    pending_.clear();
+    sent_ = std::async(std::launch::async, [this] { return write(full_, batchRows_, sending_); });
+    return {};
 }
 
 DbError RowBatchWriter::flush()
 {
-    if (pending_.empty())
-        return {};
+    if (DbError error = awaitSent(); error.isError() || pending_.empty())
+        return error;
     std::unique_ptr<Batch> rest;
-    return write(rest, int(pending_.size()) / std::max(columns_, 1));
+    DbError error = write(rest, int(pending_.size()) / std::max(columns_, 1), pending_);
+    if (!error.isError())
+        pending_.clear();
+    return error;
 }
 
-DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, int rows)
+DbError RowBatchWriter::awaitSent()
+{
+    return sent_.valid() ? sent_.get() : DbError{};
+}
+
+DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, int rows, const std::vector<text::Value>& values)
 {
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
     if (!core || !core->isOpen())
@@ -110,14 +128,13 @@ DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, int rows)
             return error;
         }
     }
-    if (DbError error = core->bindParameters(*batch->statement, pending_); error.isError())
+    if (DbError error = core->bindParameters(*batch->statement, values); error.isError())
         return error;
     DbError error = core->runToEnd(*batch->statement);
     batch->statement->clearBindings();
     if (error.isError())
         return error;
     written_ += rows;
-    pending_.clear();
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,10 @@ DbError gatherStatistics(Connection& connection);
 // rows a statement of the engine's own SQL (a multi-row INSERT, prepared once
 // for each size of batch), the values bound as the layer stores them
 // (PreparedStatement::bind): a statement a row, and on a server its
-// savepoint and round trip, would take most of a whole set's copy.
+// savepoint and round trip, would take most of a whole set's copy. A full
+// batch is written on a thread of its own while the caller gathers the next
+// (the engine's work beside the reading of the source): the connection is
+// the writer's alone until flush() has returned.
 class RowBatchWriter {
 public:
     // The table and its columns as the engine names them.
@@ -53,7 +57,8 @@ public:
     RowBatchWriter(const RowBatchWriter&) = delete;
     RowBatchWriter& operator=(const RowBatchWriter&) = delete;
 
-    // One value a column; the row is written with its batch, at the latest by flush().
+    // One value a column; the row is written with its batch, at the latest by
+    // flush(). An error may be of the batch before.
     DbError add(const std::vector<text::Value>& row);
     // Writes the rows added and not written yet.
     DbError flush();
@@ -62,7 +67,9 @@ public:
 
 private:
     struct Batch;
-    DbError write(std::unique_ptr<Batch>& batch, int rows);
+    DbError write(std::unique_ptr<Batch>& batch, int rows, const std::vector<text::Value>& values);
+    // The outcome of the batch being written, once it is.
+    DbError awaitSent();
 
     Connection& connection_;
     std::string insertHead_; // INSERT INTO … (…) VALUES
@@ -70,8 +77,10 @@ private:
     int columns_ = 0;
     int batchRows_ = 0;
     std::vector<text::Value> pending_;
+    std::vector<text::Value> sending_; // the batch the thread writes
     std::unique_ptr<Batch> full_;
     long long written_ = 0;
+    std::future<DbError> sent_; // last: waited for before the rest goes
 };
 
 } // namespace wy::db

@@ -27,7 +27,7 @@ QString newestServerBin()
 
 } // namespace
 
-OwnServer::OwnServer(const QString& language) : bin_(newestServerBin()), language_(language)
+OwnServer::OwnServer(const QString& language, const QString& settings) : bin_(newestServerBin()), language_(language)
 {
     const QString data = folder_.filePath(u"data"_s);
     if (bin_.isEmpty() || !folder_.isValid()) {
@@ -55,6 +55,7 @@ OwnServer::OwnServer(const QString& language) : bin_(newestServerBin()), languag
     conf.write(u"listen_addresses = ''\nport = 5432\nunix_socket_directories = '%1'\nfsync = off\n"
                "max_connections = 20\nshared_buffers = 16MB\n"_s.arg(folder_.path())
                    .toUtf8());
+    conf.write(settings.toUtf8());
     hba.write("local all wy_test trust\nlocal all all scram-sha-256\n");
     conf.close();
     hba.close();

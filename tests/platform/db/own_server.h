@@ -13,7 +13,8 @@ public:
     // The superuser logs in without a password; the role clerk with the
     // password it is given, and may not create anything in the database.
     // language: the server's messages' (LANGUAGE, "zh_CN"); empty for its own.
-    explicit OwnServer(const QString& language = {});
+    // settings: lines added to its postgresql.conf.
+    explicit OwnServer(const QString& language = {}, const QString& settings = {});
     ~OwnServer();
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;

@@ -1,7 +1,8 @@
 // Many rows a statement into a table: every value read back as written, on
 // both engines, for a table so wide that a batch meets the engine's limit
 // of parameters (on a server, the size of a statement's description libpq
-// takes), and a refused batch leaves the transaction open for the caller.
+// takes), and a refused batch, the one written beside the next's gathering
+// too, leaves the transaction open for the caller.
 #include "platform/db/set_transfer.h"
 
 #include "db_test_support.h"
@@ -82,6 +83,15 @@ TEST_P(RowBatchWriterTest, EveryValueComesBackAsWritten)
 TEST_P(RowBatchWriterTest, RefusedBatchLeavesTheTransactionToTheCaller)
 {
     ASSERT_OK(conn.beginTrans());
+    {
+        // The first batch, written while the next is gathered, holds a key twice.
+        RowBatchWriter batches(conn, u"宽"_s, columns);
+        bool refused = false;
+        for (int n = 1; n <= Rows && !refused; ++n)
+            refused = batches.add(row(n == 2 ? 1 : n)).isError();
+        EXPECT_TRUE(refused || batches.flush().isError());
+        EXPECT_EQ(batches.written(), 0);
+    }
     RowBatchWriter writer(conn, u"宽"_s, columns);
     std::vector<Value> shortRow = row(1);
     shortRow.pop_back();

@@ -17,6 +17,9 @@ namespace {
 // NAMEDATALEN - 1: the server cuts a longer name without a word.
 constexpr int NameBytes = 63;
 const QString MaintenanceDatabase = u"postgres"_s;
+// "database … is being accessed by other users"
+const std::string ObjectInUse = "55006";
+constexpr int SwapAttempts = 3;
 
 struct ResultClear {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -163,9 +166,11 @@ DbError serverDatabaseSessions(const QString& serverConnection, QString& databas
     ServerConnection server;
     if (DbError error = server.open(serverConnection); error.isError())
         return error;
+    // The server's own workers (autovacuum's) come and go on their own, and a rename ends them.
     const Result rows = runStatement(server.get(),
                                      "SELECT current_database(), count(*) FROM pg_stat_activity "
-                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                     "AND backend_type = 'client backend'");
     if (!succeeded(rows.get()))
         return errorFromPostgres(rows.get(), server.get());
     database = QString::fromUtf8(PQgetvalue(rows.get(), 0, 0));
@@ -209,9 +214,24 @@ DbError replaceServerDatabase(const QString& serverConnection, const QString& da
     const std::string sql = "BEGIN; ALTER DATABASE " + server.quotedName(database) + " RENAME TO "
         + server.quotedName(kept) + "; ALTER DATABASE " + server.quotedName(replacement) + " RENAME TO "
         + server.quotedName(database) + "; COMMIT";
-    // A failure inside leaves the transaction to end with the connection.
-    Result result(PQexec(server.get(), sql.c_str()));
-    return succeeded(result.get()) ? DbError{} : errorFromPostgres(result.get(), server.get());
+    // The server ends autovacuum's workers on a database it renames, but waits
+    // only a few seconds for them, and one may start on the other database
+    // meanwhile: the swap is tried again while no client is on either.
+    for (int attempt = 1;; ++attempt) {
+        Result result(PQexec(server.get(), sql.c_str()));
+        if (succeeded(result.get()))
+            return {};
+        const DbError error = errorFromPostgres(result.get(), server.get());
+        Result ended(PQexec(server.get(), "ROLLBACK"));
+        if (attempt == SwapAttempts || sqlStateOf(result.get()) != ObjectInUse)
+            return error;
+        Result clients = runStatement(server.get(),
+                                      "SELECT count(*) FROM pg_stat_activity WHERE datname IN ($1, $2) "
+                                      "AND backend_type = 'client backend'",
+                                      {database.toStdString(), replacement.toStdString()});
+        if (!succeeded(clients.get()) || std::atoi(PQgetvalue(clients.get(), 0, 0)) > 0)
+            return error;
+    }
 }
 
 DbError renameServerDatabase(const QString& serverConnection, const QString& database, const QString& name)

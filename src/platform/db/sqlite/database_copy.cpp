@@ -225,12 +225,14 @@ DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& object
         return error;
     sqlite3* db = connection->handle();
     sqlite3_stmt* read = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master ORDER BY rowid", -1, &read, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_master ORDER BY rowid", -1, &read, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(read);
         if (rc == SQLITE_ROW)
             objects.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 0))),
-                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)))});
+                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1))),
+                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 2)))});
     }
     const DbError error = rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
     sqlite3_finalize(read);
