@@ -15,6 +15,20 @@ bool sameObject(const db::SchemaObject& a, const db::SchemaObject& b)
     return a.kind.compare(b.kind, Qt::CaseInsensitive) == 0 && a.name.compare(b.name, Qt::CaseInsensitive) == 0;
 }
 
+// What the program makes in every set: the objects of its template, made
+// aside (a few tables, no rows to speak of).
+QString objectsOfTemplate(std::vector<db::SchemaObject>& objects)
+{
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return work.errorString();
+    const QString path = work.filePath(u"template.ZQ"_s);
+    if (const QString failure = schema::createAccountSetTemplate(path); !failure.isEmpty())
+        return failure;
+    const db::DbError error = db::readSchemaObjects(path, objects);
+    return error.isError() ? error.description : QString();
+}
+
 } // namespace
 
 QString kindShown(const QString& kind)
@@ -80,22 +94,6 @@ QString kindShown(const QString& kind)
             return shown;
     return u"数据库对象"_s;
 }
-
-// What the program makes in every set: the objects of its template, made
-// aside (a few tables, no rows to speak of).
-QString objectsOfTemplate(std::vector<db::SchemaObject>& objects)
-{
-    const QTemporaryDir work;
-    if (!work.isValid())
-        return work.errorString();
-    const QString path = work.filePath(u"template.ZQ"_s);
-    if (const QString failure = schema::createAccountSetTemplate(path); !failure.isEmpty())
-        return failure;
-    const db::DbError error = db::readSchemaObjects(path, objects);
-    return error.isError() ? error.description : QString();
-}
-
-} // namespace
 
 std::vector<db::SchemaObject> objectsNotMade(const std::vector<db::SchemaObject>& have,
                                              const std::vector<db::SchemaObject>& make)
