@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -280,7 +281,16 @@ TEST_F(JetEngineTest, StatementsOtherThanAWholeTablesReadAreRefused)
     EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]"_s).isError());
 }
 
-TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
+// What the operator reads once the file's path and the names it quotes (“…”) are taken out: the reason is
+// Chinese, no English left in it.
+bool saysItInChinese(const QString& description, const QString& path)
+{
+    static const QRegularExpression quoted(u"“[^”]*”"_s);
+    static const QRegularExpression latin(u"[A-Za-z]"_s);
+    return !QString(description).remove(path).remove(quoted).contains(latin);
+}
+
+TEST_F(JetEngineTest, DamagedFilesAreRefusedInChineseNamingTheFileAndTheTable)
 {
     struct Case {
         jet::Damage damage;
@@ -308,6 +318,7 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
             EXPECT_TRUE(error.description.contains(path)) << error.description.toStdString();
         if (c.namesTable)
             EXPECT_TRUE(error.description.contains(u"类型"_s)) << error.description.toStdString();
+        EXPECT_TRUE(saysItInChinese(error.description, path)) << error.description.toStdString();
     }
 }
 
