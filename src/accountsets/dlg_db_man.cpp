@@ -184,8 +184,9 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(cmdImport_, 5280, 2940, 1395, 405);
     connect(cmdImport_, &QPushButton::clicked, this, [this] {
         const bool server = connectionPage_->serverChosen();
-        dlgDBImport(startup::programFolder(), server ? session::serverLogin(connectionPage_->location()) : QString(),
-                    server ? connectionPage_->passwordBox()->text() : QString(), this)
+        dlgDBImport(startup::programFolder(), server ? connectionPage_->location() : session::ServerLocation(),
+                    server ? connectionPage_->passwordBox()->text() : QString(),
+                    server && connectionPage_->rememberBox()->isChecked(), this)
             .exec();
     });
 

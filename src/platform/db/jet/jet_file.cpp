@@ -212,7 +212,8 @@ DbError JetFile::Impl::usedPages(const std::string& table, std::uint32_t pointer
             if (mapPage == 0)
                 continue;
             if (!readPage(mapPage, bits) || bits[0] != 0x05)
-                return damaged(path, table, "its usage map names a page outside the file", u"使用映射指向文件之外的页"_s);
+                return damaged(path, table, "its usage map names a page outside the file",
+                               u"使用映射指向文件之外的页"_s);
             for (int bit = 0; bit < perPage; ++bit)
                 if (bits[4 + bit / 8] & (1 << (bit % 8))
                     && !add(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(perPage)
@@ -379,14 +380,16 @@ private:
         while (pageIndex_ < def_.dataPages.size()) {
             const std::uint32_t number = def_.dataPages[pageIndex_++];
             if (!file_.readPage(number, page_)) {
-                error = damaged(file_.path, def_.name, "a page it names lies outside the file", u"所指的页在文件之外"_s);
+                error =
+                    damaged(file_.path, def_.name, "a page it names lies outside the file", u"所指的页在文件之外"_s);
                 return false;
             }
             if (page_[0] != 0x01 || u32(&page_[4]) != def_.page)
                 continue; // a page the map still names after the table gave it up
             rowsOnPage_ = static_cast<int>(u16(&page_[static_cast<std::size_t>(file_.rowCountAt)]));
             if (file_.rowCountAt + 2 + 2 * rowsOnPage_ > file_.pageSize) {
-                error = damaged(file_.path, def_.name, "a page claims more rows than it holds", u"有页所记的记录数多于它能容纳的"_s);
+                error = damaged(file_.path, def_.name, "a page claims more rows than it holds",
+                                u"有页所记的记录数多于它能容纳的"_s);
                 return false;
             }
             row_ = 0;
@@ -497,13 +500,15 @@ private:
         const std::uint64_t size = head & 0x3FFFFFFF;
         // A value longer than the file cannot be in it.
         if (size > static_cast<std::uint64_t>(file_.pageCount) * static_cast<std::uint64_t>(file_.pageSize)) {
-            error = damaged(file_.path, def_.name, "a long value is longer than the file", u"有备注或二进制长值比文件还长"_s);
+            error = damaged(file_.path, def_.name, "a long value is longer than the file",
+                            u"有备注或二进制长值比文件还长"_s);
             return false;
         }
         out.clear();
         if (head & 0x80000000u) {
             if (12 + size > static_cast<std::uint64_t>(length)) {
-                error = damaged(file_.path, def_.name, "a long value runs past its row", u"有备注或二进制长值超出所在的记录"_s);
+                error = damaged(file_.path, def_.name, "a long value runs past its row",
+                                u"有备注或二进制长值超出所在的记录"_s);
                 return false;
             }
             out.assign(reinterpret_cast<const char*>(value) + 12, size);
@@ -516,13 +521,15 @@ private:
             int end = 0;
             if (hops > file_.pageCount || !file_.pointedRow(pointer, longValuePage_, start, end)
                 || (chained && end - start < 4)) {
-                error = damaged(file_.path, def_.name, "a long value lies outside the file", u"有备注或二进制长值在文件之外"_s);
+                error = damaged(file_.path, def_.name, "a long value lies outside the file",
+                                u"有备注或二进制长值在文件之外"_s);
                 return false;
             }
             // Each piece of a long value is one cell's, once: a chain that
             // loops, or cells naming one value, would make more than the file holds.
             if (!longValueRowsRead_.insert(pointer).second) {
-                error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops", u"有备注或二进制长值被引用两次或链接成环"_s);
+                error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops",
+                                u"有备注或二进制长值被引用两次或链接成环"_s);
                 return false;
             }
             const int from = chained ? start + 4 : start;
@@ -535,7 +542,8 @@ private:
                 break;
         }
         if (out.size() != size) {
-            error = damaged(file_.path, def_.name, "a long value is shorter than it says", u"有备注或二进制长值比所记的长度短"_s);
+            error = damaged(file_.path, def_.name, "a long value is shorter than it says",
+                            u"有备注或二进制长值比所记的长度短"_s);
             return false;
         }
         return true;
@@ -620,7 +628,8 @@ private:
             }
             std::optional<std::string> date = dateTextOfSerial(d);
             if (!date) {
-                error = damaged(file_.path, def_.name, "a date beyond the years Access holds", u"有日期超出能保存的年份"_s);
+                error =
+                    damaged(file_.path, def_.name, "a date beyond the years Access holds", u"有日期超出能保存的年份"_s);
                 return false;
             }
             held = std::move(*date);
@@ -682,7 +691,9 @@ private:
             cell.bytes = held.data();
             cell.size = static_cast<int>(held.size());
             return true;
-        default: error = damaged(file_.path, def_.name, "a column of a type Jet 4 does not have", u"有字段的类型无法识别"_s); return false;
+        default:
+            error = damaged(file_.path, def_.name, "a column of a type Jet 4 does not have", u"有字段的类型无法识别"_s);
+            return false;
         }
     }
 
@@ -788,7 +799,8 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
                              QStringLiteral("Unrecognized database format '%1'.").arg(QString::fromStdString(path)),
                              QStringLiteral("无法识别的数据库格式“%1”。").arg(QString::fromStdString(path)));
     if (head[0x14] != 0 && head[0x14] != 1)
-        return damaged(path, {}, "it is of a Jet version other than 3 and 4", u"文件的版本无法识别（只能读第 3 版和第 4 版）"_s);
+        return damaged(path, {}, "it is of a Jet version other than 3 and 4",
+                       u"文件的版本无法识别（只能读第 3 版和第 4 版）"_s);
     impl->jet4 = head[0x14] == 1;
     impl->pageSize = impl->jet4 ? 4096 : 2048;
     impl->rowCountAt = impl->jet4 ? 12 : 8;
