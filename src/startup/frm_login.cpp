@@ -69,7 +69,7 @@ frmLogin::frmLogin()
     }
     makePasswordBox(txtField_[1]);
 
-    auto* labHelp = new QLabel(u"【Admin】为系统管理员，初始密码为 空"_s, this);
+    auto* labHelp = labHelp_ = new QLabel(u"【Admin】为系统管理员，初始密码为 空"_s, this);
     labHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette palette = labHelp->palette();
     palette.setColor(QPalette::WindowText, QColor(192, 64, 0));
@@ -130,8 +130,14 @@ void frmLogin::load()
     txtField_[1]->move(txtField_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
     widgets::setMaxLength(txtField_[0], NumberLimit);
 
-    if (const db::DbError error = login_.loadOperators(); error.isError())
+    if (const db::DbError error = login_.loadOperators(); error.isError()) {
         fail(u"程序打开操作员表失败！"_s + CrLf + error.description);
+        return;
+    }
+    // A set whose ADMIN has a password (one made of older books has) is not told to have none; a read that fails
+    // tells nothing, and the login says what is wrong once ADMIN tries.
+    bool withoutPassword = false;
+    labHelp_->setVisible(!login_.readAdministratorWithoutPassword(withoutPassword).isError() && withoutPassword);
 }
 
 void frmLogin::fail(const QString& text)

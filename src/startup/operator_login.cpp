@@ -77,6 +77,17 @@ LoginAttempt OperatorLogin::confirm(const QString& number, const QString& passwo
     return isAdministratorNumber(number) ? confirmAdministrator(password) : confirmOperator(number, password);
 }
 
+db::DbError OperatorLogin::readAdministratorWithoutPassword(bool& withoutPassword)
+{
+    db::Recordset admin;
+    if (db::DbError error = admin.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s, connection_,
+                                       db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError())
+        return error;
+    withoutPassword = admin.eof() || passwordMatches(QString(), text(admin, "FUserPassword"));
+    return {};
+}
+
 LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
 {
     const QString select = u"SELECT * FROM DBUser WHERE FUserName='ADMIN'"_s;

@@ -47,6 +47,11 @@ public:
 
     LoginAttempt confirm(const QString& number, const QString& password);
 
+    // Whether ADMIN logs in with an empty password (as the template makes
+    // it, or as it comes back when its row is lost): what the login's hint
+    // may tell. Of the password nothing else is told.
+    db::DbError readAdministratorWithoutPassword(bool& withoutPassword);
+
 private:
     bool findOperator(const QString& number);
     LoginAttempt confirmAdministrator(const QString& password);
