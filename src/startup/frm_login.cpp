@@ -41,6 +41,18 @@ void setNeighbours(QWidget* control, int next, int previous)
     widgets::setHelpContextID(control, previous);
 }
 
+// A database that opens yet holds no account set, as an empty server database a set has still to be moved into.
+QString noAccountSetText(bool toolThere)
+{
+    const session::Session& s = session::current();
+    if (s.server.isEmpty())
+        return u"文件“%1”中没有帐套。"_s.arg(QDir::toNativeSeparators(s.aisSource()))
+            + (toolThere ? u"请在［连接数据库设置］中选择帐套文件。"_s : QString());
+    return u"服务器上的数据库“%1”中没有帐套。"_s.arg(s.aisFile)
+        + (toolThere ? u"请在［连接数据库设置］中用“迁移到服务器…”把帐套复制到这个数据库，或改选另一个数据库。"_s
+                     : QString());
+}
+
 } // namespace
 
 frmLogin::frmLogin()
@@ -113,10 +125,15 @@ void frmLogin::load()
     for (int slot = 1; slot <= 8; ++slot)
         para[slot].clear();
 
+    const bool toolThere = ui::isWindowRegistered(u"dlgDBMan"_s);
+    // A database that cannot be looked at is told by the open below, in its own words.
+    if (bool holdsSet = true; !readHoldsAccountSet(session::current().aisSource(), holdsSet).isError() && !holdsSet) {
+        fail(noAccountSetText(toolThere));
+        return;
+    }
     const QString openError = session::OpenDB(u"ACCESS"_s, connection_, session::current().aisSource(), false);
     if (!openError.isEmpty()) {
-        const QString advice =
-            ui::isWindowRegistered(u"dlgDBMan"_s) ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
+        const QString advice = toolThere ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
         fail(u"打开帐套数据库失败。"_s + advice + CrLf + CrLf + u"错误原因："_s + openError + CrLf);
         return;
     }
