@@ -417,6 +417,8 @@ private:
             OwnTable own{table, {}, {}};
             for (int i = 0; i < columns.size(); ++i)
                 own.columns.append({columns[i], rows.fieldType(i), true});
+            if (const db::DbError error = db::readTableShape(source_, table, own.shape); error.isError())
+                return saidOf(error);
             if (Said failure = createOwnTable(own); !failure.isEmpty())
                 return failure;
         }

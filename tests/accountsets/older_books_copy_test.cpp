@@ -282,9 +282,13 @@ TEST_P(OlderBooksInJet, GiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
         for (const QString& marked : {u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True"_s,
                                       u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True AND FFlag = 'Y'"_s})
             EXPECT_EQ(olderBooksValue(target, marked), olderBooksValue(SetPlace::file(upgraded), marked));
-        // The office's own table and column.
+        // The office's own table, with its key and index, and column.
         EXPECT_EQ(olderBooksValue(target, u"SELECT 欠款 & '|' & 登记 FROM 导入用户 WHERE 编号 = '0001'"_s),
                   u"1234.5678|1898-07-01 08:09:10"_s);
+        db::TableShape own;
+        ASSERT_FALSE(db::readTableShape(connection, u"导入用户"_s, own).isError());
+        EXPECT_EQ(own.primaryKey, QStringList{u"编号"_s});
+        EXPECT_EQ(own.indexes, (QList<db::TableIndex>{{u"导入用户名称"_s, {u"名称"_s, u"登记"_s}, false, false}}));
         EXPECT_EQ(olderBooksValue(target, u"SELECT COUNT(车位号) FROM MM用户"_s),
                   nativeValue(demo, u"SELECT COUNT(*) FROM MM用户 WHERE rowid % 7 = 0"_s));
         // No old password is kept: ADMIN's is the one given, every other operator waits for it.

@@ -6,10 +6,13 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +87,14 @@ std::string declaredTypeOf(const MdbColumn& column, int characters)
 }
 
 // A table's definition, its columns as libmdb read them after the checks.
+// An index as the definition declares it: its columns by their numbers.
+struct DeclaredIndex {
+    std::string name;
+    std::vector<std::uint32_t> columns;
+    bool unique = false;
+    bool primaryKey = false;
+};
+
 struct Definition {
     std::string name;
     std::uint32_t page = 0;
@@ -92,6 +103,7 @@ struct Definition {
     std::vector<MdbColumn> columns; // copies of libmdb's, in the stored order
     std::vector<JetColumn> described;
     std::vector<std::uint32_t> dataPages;
+    std::vector<DeclaredIndex> indexes;
 };
 
 } // namespace
@@ -161,6 +173,8 @@ struct JetFile::Impl {
     }
 
     DbError checkDefinition(const std::string& table, std::uint32_t page, Definition& out);
+    DbError readIndexes(const std::string& table, const std::vector<std::uint8_t>& stream, std::uint64_t at,
+                        Definition& out) const;
     DbError usedPages(const std::string& table, std::uint32_t pointer, std::vector<std::uint32_t>& pages);
     DbError define(const std::string& table, Definition& out);
 };
@@ -256,6 +270,8 @@ DbError JetFile::Impl::checkDefinition(const std::string& table, std::uint32_t p
     }
     if (at > stream.size())
         return damaged(path, table, "its column names are cut short", u"字段名不完整"_s);
+    if (DbError error = readIndexes(table, stream, at, out); error.isError())
+        return error;
     // libmdb reads both maps when it reads the definition.
     std::vector<std::uint8_t> mapPage;
     int start = 0;
@@ -268,6 +284,72 @@ DbError JetFile::Impl::checkDefinition(const std::string& table, std::uint32_t p
     out.maxColumns = static_cast<int>(maxColumns);
     out.varColumns = static_cast<int>(varColumns);
     return usedPages(table, u32(&stream[static_cast<std::size_t>(mapsAt)]), out.dataPages);
+}
+
+// What follows the columns' names: each real index (its columns by number and its flags), each logical index (the
+// real one it names and its kind), then the logical indexes' names. A relationship's index is Access's own and is
+// left out.
+DbError JetFile::Impl::readIndexes(const std::string& table, const std::vector<std::uint8_t>& stream, std::uint64_t at,
+                                   Definition& out) const
+{
+    constexpr std::uint32_t MostColumns = 10;
+    constexpr std::uint8_t Unique = 0x01;
+    constexpr std::uint8_t PrimaryKind = 0x01;
+    constexpr std::uint8_t RelationshipKind = 0x02;
+    const std::uint64_t realSize = jet4 ? 52 : 39;
+    const std::uint64_t logicalSize = jet4 ? 28 : 20;
+    const std::uint64_t realCount = u32(&stream[jet4 ? 51 : 31]);
+    const std::uint64_t logicalCount = u32(&stream[jet4 ? 47 : 27]);
+    const auto cutShort = [&] { return damaged(path, table, "its indexes are cut short", u"索引定义不完整"_s); };
+    if (at + realCount * realSize + logicalCount * logicalSize > stream.size())
+        return cutShort();
+    std::vector<DeclaredIndex> reals(static_cast<std::size_t>(realCount));
+    for (DeclaredIndex& real : reals) {
+        const std::uint8_t* entry = &stream[static_cast<std::size_t>(at)] + (jet4 ? 4 : 0);
+        for (std::uint32_t k = 0; k < MostColumns; ++k)
+            if (const std::uint32_t column = u16(entry + 3 * k); column != 0xFFFF)
+                real.columns.push_back(column);
+        // After the columns, the index's map and first page; Jet 4 has four bytes more before the flags.
+        real.unique = (entry[3 * MostColumns + (jet4 ? 12 : 8)] & Unique) != 0;
+        at += realSize;
+    }
+    std::vector<DeclaredIndex> logical;
+    std::vector<bool> kept;
+    for (std::uint64_t i = 0; i < logicalCount; ++i) {
+        const std::uint8_t* entry = &stream[static_cast<std::size_t>(at)];
+        const std::uint32_t real = u32(entry + (jet4 ? 8 : 4));
+        const std::uint8_t kind = entry[jet4 ? 23 : 19];
+        if (real >= reals.size())
+            return damaged(path, table, "an index names no index of its table", u"有索引指向不存在的索引"_s);
+        DeclaredIndex index = reals[real];
+        index.primaryKey = kind == PrimaryKind;
+        logical.push_back(std::move(index));
+        kept.push_back(kind != RelationshipKind);
+        at += logicalSize;
+    }
+    const std::uint64_t lengthSize = jet4 ? 2 : 1;
+    for (std::size_t i = 0; i < logical.size(); ++i) {
+        if (at + lengthSize > stream.size())
+            return cutShort();
+        const std::uint64_t length = jet4 ? u16(&stream[static_cast<std::size_t>(at)]) : stream[at];
+        at += lengthSize;
+        if (at + length > stream.size())
+            return cutShort();
+        const std::string_view bytes(reinterpret_cast<const char*>(&stream[static_cast<std::size_t>(at)]),
+                                     static_cast<std::size_t>(length));
+        at += length;
+        if (jet4) {
+            logical[i].name = textOfJet4(bytes);
+        } else if (std::optional<std::string> name = textOfCodePage(bytes, codePage)) {
+            logical[i].name = std::move(*name);
+        } else {
+            return damaged(path, table, "an index's name is not of the file's code page",
+                           u"有索引的名称不是文件所用的代码页"_s);
+        }
+        if (kept[i])
+            out.indexes.push_back(std::move(logical[i]));
+    }
+    return {};
 }
 
 DbError JetFile::Impl::define(const std::string& table, Definition& out)
@@ -907,6 +989,28 @@ DbError JetFile::columns(const std::string& table, std::vector<JetColumn>& out)
     DbError error = impl_->define(table, def);
     out = std::move(def.described);
     return error;
+}
+
+DbError JetFile::indexes(const std::string& table, std::vector<JetIndex>& out)
+{
+    out.clear();
+    Definition def;
+    if (DbError error = impl_->define(table, def); error.isError())
+        return error;
+    for (const DeclaredIndex& declared : def.indexes) {
+        JetIndex index{declared.name, {}, declared.unique || declared.primaryKey, declared.primaryKey};
+        for (const std::uint32_t number : declared.columns) {
+            const auto column = std::find_if(def.columns.begin(), def.columns.end(), [&](const MdbColumn& c) {
+                return static_cast<std::uint32_t>(c.col_num) == number;
+            });
+            if (column == def.columns.end())
+                return damaged(impl_->path, table, "an index names no column of its table",
+                               u"有索引指向不存在的字段"_s);
+            index.columns.emplace_back(column->name);
+        }
+        out.push_back(std::move(index));
+    }
+    return {};
 }
 
 DbError JetFile::rows(const std::string& table, std::unique_ptr<JetRows>& out)
