@@ -88,7 +88,6 @@ TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
     EXPECT_FALSE(QFile::exists(path(u"WY2019.ZQ"_s)));
 
     window.againBox()->setText(u"Adm1n"_s);
-    found->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
     dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
     dialogs.answerMessage(ui::vbOK);
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
