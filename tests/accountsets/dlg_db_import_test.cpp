@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(wy::test::writeJetCopy(books(), old.filePath(u"WY2019.ZQ"_s)), QString());
         ASSERT_EQ(schema::createPosConfig(old.filePath(u"POS_CONFIG.ZQ"_s), u"WY2019.ZQ"_s), QString());
         wy::test::jet::writeFile(old.filePath(u"杂项.ZQ"_s).toStdString(),
-                                 {{"杂项", {{"名称", wy::test::jet::Type::Text, 20}}, {}}});
+                                 {{"杂项", {{"名称", wy::test::jet::Type::Text, 20}}, {}, {}}});
         QFile other(old.filePath(u"说明.zq"_s));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("not a database");

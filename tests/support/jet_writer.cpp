@@ -216,6 +216,7 @@ private:
     Definition define(const std::string& name, const std::vector<Column>& columns, bool system) const;
     Bytes definitionStream(const Definition& table) const;
     void appendIndexes(Bytes& b, const Definition& table) const;
+    void appendName(Bytes& b, const std::string& name) const;
     Bytes encodeRow(const Definition& table, const Row& row);
     Bytes textBytes(const Column& column, const std::string& utf8, bool memo) const;
     Bytes longValue(const Bytes& data);
@@ -448,14 +449,8 @@ Bytes Writer::definitionStream(const Definition& table) const
         append16(b, fixed ? static_cast<std::uint32_t>(place.fixedOffset) : 0);
         append16(b, static_cast<std::uint32_t>(place.declaredSize));
     }
-    for (const Column& column : table.columns) {
-        const Bytes name = nameBytes(column.name);
-        if (jet4_)
-            append16(b, static_cast<std::uint32_t>(name.size()));
-        else
-            b.push_back(static_cast<std::uint8_t>(name.size()));
-        appendBytes(b, name.data(), name.size());
-    }
+    for (const Column& column : table.columns)
+        appendName(b, column.name);
     appendIndexes(b, table);
     put32(b, 8, static_cast<std::uint32_t>(b.size()));
     return b;
@@ -507,14 +502,19 @@ void Writer::appendIndexes(Bytes& b, const Definition& table) const
         if (jet4_)
             append32(b, 0);
     }
-    for (const Index& index : table.indexes) {
-        const Bytes name = nameBytes(index.name);
-        if (jet4_)
-            append16(b, static_cast<std::uint32_t>(name.size()));
-        else
-            b.push_back(static_cast<std::uint8_t>(name.size()));
-        appendBytes(b, name.data(), name.size());
-    }
+    for (const Index& index : table.indexes)
+        appendName(b, index.name);
+}
+
+// A column's or index's name in a definition: its length (two bytes in Jet 4, one in Jet 3), then its bytes.
+void Writer::appendName(Bytes& b, const std::string& name) const
+{
+    const Bytes bytes = nameBytes(name);
+    if (jet4_)
+        append16(b, static_cast<std::uint32_t>(bytes.size()));
+    else
+        b.push_back(static_cast<std::uint8_t>(bytes.size()));
+    appendBytes(b, bytes.data(), bytes.size());
 }
 
 void Writer::writeDefinition(const Definition& table)

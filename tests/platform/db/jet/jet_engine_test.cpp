@@ -291,10 +291,12 @@ TEST_F(JetEngineTest, ATablesKeyAndIndexesAreReadFromItsDefinition)
         options.codePage = 936;
         jet::Table table{"户",
                          {{"编号", jet::Type::Long}, {"名称", jet::Type::Text, 20}, {"楼", jet::Type::Text, 10}},
-                         {{jet::Value::whole(1), jet::Value::text("甲"), jet::Value::text("A")}}};
-        table.indexes = {{"名称楼", {"名称", "楼"}, false, false},
-                         {"PrimaryKey", {"编号"}, true, true},
-                         {"唯一名称", {"名称"}, true, false}};
+                         {{jet::Value::whole(1), jet::Value::text("甲"), jet::Value::text("A")}},
+                         {},
+                         {},
+                         {{"名称楼", {"名称", "楼"}, false, false},
+                          {"PrimaryKey", {"编号"}, true, true},
+                          {"唯一名称", {"名称"}, true, false}}};
         const QString path = write({table}, options);
         db::Connection connection;
         ASSERT_FALSE(connection.openFile(path).isError());

@@ -92,39 +92,6 @@ TEST(JetWriterTest, SavedQueriesAreInTheCatalogue)
     EXPECT_EQ(libmdbRows(path, "T").size(), 3u);
 }
 
-// A table's indexes as libmdb reads their declarations: "name kind flags: columns", the kind 1 for the key.
-std::vector<std::string> libmdbIndexes(const std::string& path, const std::string& table)
-{
-    std::vector<std::string> indexes;
-    MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) {
-        ADD_FAILURE() << "libmdb does not open " << path;
-        if (mdb)
-            mdb_close(mdb);
-        return indexes;
-    }
-    MdbTableDef* def = mdb_read_table_by_name(mdb, const_cast<gchar*>(table.c_str()), MDB_TABLE);
-    if (!def) {
-        ADD_FAILURE() << "no table " << table;
-        mdb_close(mdb);
-        return indexes;
-    }
-    mdb_read_columns(def);
-    mdb_read_indices(def);
-    for (guint i = 0; i < def->num_idxs; ++i) {
-        const auto* index = static_cast<MdbIndex*>(g_ptr_array_index(def->indices, i));
-        std::string text = std::string(index->name) + " " + std::to_string(index->index_type) + " "
-            + std::to_string(index->flags) + ":";
-        for (unsigned k = 0; k < index->num_keys; ++k)
-            text += std::string(k ? "," : " ")
-                + static_cast<MdbColumn*>(g_ptr_array_index(def->columns, guint(index->key_col_num[k] - 1)))->name;
-        indexes.push_back(text);
-    }
-    mdb_free_tabledef(def);
-    mdb_close(mdb);
-    return indexes;
-}
-
 TEST(JetWriterTest, IndexesReadBackThroughLibmdbAsDeclared)
 {
     QTemporaryDir dir;
@@ -135,10 +102,12 @@ TEST(JetWriterTest, IndexesReadBackThroughLibmdbAsDeclared)
         options.codePage = 936;
         jet::Table table{"户",
                          {{"编号", Type::Long}, {"名称", Type::Text, 20}},
-                         {{Value::whole(1), Value::text("甲")}, {Value::whole(2), Value::text("乙")}}};
-        table.indexes = {{"PrimaryKey", {"编号"}, true, true},
-                         {"名称索引", {"名称", "编号"}, false, false},
-                         {"唯一名称", {"名称"}, true, false}};
+                         {{Value::whole(1), Value::text("甲")}, {Value::whole(2), Value::text("乙")}},
+                         {},
+                         {},
+                         {{"PrimaryKey", {"编号"}, true, true},
+                          {"名称索引", {"名称", "编号"}, false, false},
+                          {"唯一名称", {"名称"}, true, false}}};
         jet::writeFile(path, {table}, options);
         EXPECT_EQ(libmdbIndexes(path, "户"),
                   (std::vector<std::string>{"PrimaryKey 1 1: 编号", "名称索引 0 0: 名称,编号", "唯一名称 0 1: 名称"}))
