@@ -194,17 +194,23 @@ void DbConnectionPage::saveServer(const QString& posConfigPath, bool programRunn
     }
     const ServerSaving saving = saveServerSettings(posConfigPath, server, passwordBox_->text(),
                                                    rememberBox_->isChecked(), registry::secretStore());
+    tellServerSaved(saving, programRunning);
+}
+
+bool tellServerSaved(const ServerSaving& saving, bool programRunning)
+{
     if (!saving.failure.isEmpty()) {
         ui::criticalMessage(saving.failure);
-        return;
+        return false;
     }
     const QString saved = connectionSavedNote(programRunning);
     if (saving.passwordNotKept.isEmpty()) {
         ui::msgBox(saved, ui::MsgButtons::OK, ui::MsgIcon::Information, u"保存连接"_s);
-        return;
+        return true;
     }
     ui::msgBox(saved + services::CrLf + services::CrLf + u"密码没有记住，启动时将询问密码："_s + saving.passwordNotKept,
                ui::MsgButtons::OK, ui::MsgIcon::Exclamation, u"保存连接"_s);
+    return true;
 }
 
 void DbConnectionPage::showChoice()

@@ -38,6 +38,9 @@ struct ServerSaving {
 };
 ServerSaving saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
                                 const QString& password, bool remember, registry::SecretStore& store);
+// Tells the person how a save of the server's settings went (a failure, or
+// saved with what a running program does and a password not kept); true when saved.
+bool tellServerSaved(const ServerSaving& saving, bool programRunning);
 
 class DbConnectionPage : public QWidget {
 public:

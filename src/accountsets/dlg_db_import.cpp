@@ -1,10 +1,14 @@
 #include "accountsets/dlg_db_import.h"
 
+#include "accountsets/connection_settings.h"
+#include "accountsets/db_connection_page.h"
 #include "platform/db/connection_string.h"
+#include "platform/registry/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/program_hooks.h"
 #include "services/text_helpers.h"
-#include "session/server_location.h"
+#include "startup/program_folder.h"
 #include "widgets/entry_text.h"
 
 #include <QApplication>
@@ -49,9 +53,10 @@ QString setText(const FoundBooks& books)
 
 } // namespace
 
-dlgDBImport::dlgDBImport(const QString& programFolder, const QString& serverLogin, const QString& serverPassword,
-                         QWidget* parent)
-    : ui::DialogBase(parent), programFolder_(programFolder), serverLogin_(serverLogin), serverPassword_(serverPassword)
+dlgDBImport::dlgDBImport(const QString& programFolder, const session::ServerLocation& server,
+                         const QString& serverPassword, bool rememberPassword, QWidget* parent)
+    : ui::DialogBase(parent), programFolder_(programFolder), server_(server), serverPassword_(serverPassword),
+      rememberPassword_(rememberPassword)
 {
     setWindowTitle(u"导入旧帐套"_s);
     setFont(ui::songTi(9));
@@ -70,7 +75,7 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const QString& serverLogi
     toFolder_ = new QRadioButton(u"复制到程序文件夹“%1”"_s.arg(QDir::toNativeSeparators(programFolder_)), this);
     toServer_ = new QRadioButton(u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s, this);
     toFolder_->setChecked(true);
-    toServer_->setEnabled(!serverLogin_.isEmpty());
+    toServer_->setEnabled(server_.isServer());
     password_ = widgets::newTextBox(this);
     again_ = widgets::newTextBox(this);
     ui::maskAsPassword(password_);
@@ -81,6 +86,7 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const QString& serverLogi
     bar_ = new QProgressBar(this);
     bar_->setTextVisible(false);
     line_ = new QLabel(this);
+    line_->setWordWrap(true);
     report_ = new QPlainTextEdit(this);
     report_->setReadOnly(true);
     start_ = new QPushButton(u"开始导入"_s, this);
@@ -96,15 +102,15 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const QString& serverLogi
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(help);
     layout->addLayout(choose);
-    layout->addWidget(found_, 2);
+    layout->addWidget(found_, 1);
     layout->addWidget(toFolder_);
     layout->addWidget(toServer_);
     layout->addLayout(fields);
     layout->addWidget(bar_);
     layout->addWidget(line_);
-    layout->addWidget(report_, 1);
+    layout->addWidget(report_, 2);
     layout->addLayout(buttons);
-    resize(720, 560);
+    resize(760, 680);
     connect(chooseFolder_, &QPushButton::clicked, this, [this] { chooseFolder(); });
     connect(chooseFiles_, &QPushButton::clicked, this, [this] { chooseFiles(); });
     connect(start_, &QPushButton::clicked, this, [this] { startCopy(); });
@@ -139,6 +145,7 @@ void dlgDBImport::showFound(const QStringList& chosen)
             item->setCheckState(0, Qt::Checked);
             break;
         case FoundBooks::Kind::Workstation: item->setText(1, workstationText(books.workstation)); break;
+        case FoundBooks::Kind::NotBooks: item->setText(1, books.reason); break;
         case FoundBooks::Kind::Unreadable: item->setText(1, u"不能读：%1"_s.arg(books.reason)); break;
         }
         item->setToolTip(1, item->text(1));
@@ -168,15 +175,50 @@ bool dlgDBImport::showProgress(const QString& file, const SetCopyProgress& step)
     return !cancelled_;
 }
 
+QString dlgDBImport::targetName(const FoundBooks& books) const
+{
+    const QString name = QFileInfo(books.path).completeBaseName();
+    return toFolder_->isChecked() ? name + u".ZQ"_s : name.toLower();
+}
+
 SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
 {
-    const QFileInfo file(books.path);
     if (toFolder_->isChecked())
-        return SetPlace::file(QDir(programFolder_).filePath(file.completeBaseName() + u".ZQ"_s));
-    QString target = session::serverDatabase(serverLogin_, file.completeBaseName().toLower());
+        return SetPlace::file(QDir(programFolder_).filePath(targetName(books)));
+    QString target = session::serverDatabase(session::serverLogin(server_), targetName(books));
     if (!serverPassword_.isEmpty())
         target += u" "_s + db::serverSetting(u"password"_s, serverPassword_);
     return SetPlace::server(target);
+}
+
+QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer)
+{
+    const QString name = targetName(books);
+    const QString where = toServer ? u"服务器上的数据库“%1”"_s.arg(name) : u"程序文件夹中的帐套“%1”"_s.arg(name);
+    const QString notNow =
+        u"新帐套“%1”已导入。以后要使用它，请在“连接数据库设置”页选择它，再点“保存连接”。"_s.arg(name);
+    if (ui::msgBox(u"导入成功。要让本工作站从现在起打开%1吗？\r\n（与连接设置页的“保存连接”相同，"
+                   "以后可以在那里改回。）"_s.arg(where),
+                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, windowTitle())
+        != ui::vbYes)
+        return notNow;
+    const bool running = ui::mainWindow() != nullptr;
+    if (toServer) {
+        session::ServerLocation location = server_;
+        location.database = name;
+        if (!tellServerSaved(saveServerSettings(startup::posConfigPath(), location, serverPassword_, rememberPassword_,
+                                                registry::secretStore()),
+                             running))
+            return notNow;
+    } else {
+        if (const QString failure = saveConnection(startup::posConfigPath(), QString(), name); !failure.isEmpty()) {
+            ui::criticalMessage(failure);
+            return notNow;
+        }
+        ui::msgBox(connectionSavedNote(running), ui::MsgButtons::OK, ui::MsgIcon::Information, u"保存连接"_s);
+    }
+    return u"本工作站已改为打开新帐套“%1”：%2登录时用 ADMIN 和刚才设置的密码。"_s.arg(
+        name, running ? u"重新启动本程序后，"_s : u"退出数据库工具后，"_s);
 }
 
 void dlgDBImport::startCopy()
@@ -203,27 +245,45 @@ void dlgDBImport::startCopy()
         box->setEnabled(false);
     cancel_->setText(u"取消"_s);
     report_->clear();
+    const bool toServer = toServer_->isChecked();
     const QString password = password_->text();
+    // The verdicts come first, one line a set; each set's check follows below them.
+    QStringList verdicts;
+    QStringList details;
+    std::vector<const FoundBooks*> copied;
     for (const FoundBooks* books : chosen) {
         const QString file = QFileInfo(books->path).fileName();
         const SetCopyResult result = copyAccountSet(
             SetPlace::file(books->path), targetOf(*books),
             [this, file](const SetCopyProgress& step) { return showProgress(file, step); },
             [password] { return std::optional<QString>(password); });
-        report_->appendPlainText(result.copied() ? file + u"："_s + copyReport(result, true)
-                                                 : file + u"：导入失败，目标没有改变。"_s + result.failure.chinese);
+        if (result.copied()) {
+            copied.push_back(books);
+            verdicts << u"%1：已导入成“%2”，每个表都已核对。"_s.arg(file, targetName(*books));
+            details << file + u"："_s + copyReport(result, true);
+        } else if (result.cancelled) {
+            verdicts << file + u"：已取消，目标没有改变。"_s;
+        } else {
+            verdicts << file + u"：导入失败，目标没有改变。"_s + result.failure.chinese;
+        }
         if (cancelled_)
             break;
     }
+    report_->setPlainText(verdicts.join(u'\n') + (details.isEmpty() ? QString() : u"\n\n"_s + details.join(u'\n')));
     copying_ = false;
     for (QWidget* box : boxes)
         box->setEnabled(true);
-    toServer_->setEnabled(!serverLogin_.isEmpty());
+    toServer_->setEnabled(server_.isServer());
     cancel_->setText(u"退出"_s);
-    line_->setText(cancelled_ ? u"已取消。"_s : u"导入结束，结果见下。"_s);
     bar_->reset();
     password_->clear();
     again_->clear();
+    if (cancelled_)
+        line_->setText(u"已取消。"_s);
+    else if (copied.empty())
+        line_->setText(u"导入失败，原因见下。"_s);
+    else
+        line_->setText(offerToOpen(*copied.front(), toServer));
 }
 
 } // namespace wy::accountsets

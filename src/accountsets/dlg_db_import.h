@@ -5,11 +5,14 @@
 // periods, householders and rows) and the workstation settings of its
 // POS_CONFIG.ZQ, and copies the sets ticked into the program folder or onto
 // the server of the connection page (set_copy.h), with a progress bar and a
-// cancel, ending with the check's verdict per table. ADMIN's password for the
-// new sets is typed here, twice; no password of the old books is carried.
+// cancel, ending with the verdict first and each set's check per table
+// below. ADMIN's password for the new sets is typed here, twice; no password
+// of the old books is carried. A set copied is offered as the one this
+// workstation opens from then on, saved as 保存连接 saves it.
 #include "accountsets/older_books_found.h"
 #include "accountsets/set_copy.h"
 #include "platform/ui/dialog_base.h"
+#include "session/server_location.h"
 
 #include <vector>
 
@@ -25,11 +28,12 @@ namespace wy::accountsets {
 
 class dlgDBImport : public ui::DialogBase {
 public:
-    // programFolder: where a set copied as a file goes. serverLogin: the
-    // connection page's server and role (libpq's string, a password added
-    // only in memory), empty when the page names no server.
-    dlgDBImport(const QString& programFolder, const QString& serverLogin, const QString& serverPassword,
-                QWidget* parent = nullptr);
+    // programFolder: where a set copied as a file goes. server: the
+    // connection page's server and role (no server when the page names
+    // none), its password (added only in memory) and whether the page keeps
+    // it in the secret store.
+    dlgDBImport(const QString& programFolder, const session::ServerLocation& server, const QString& serverPassword,
+                bool rememberPassword, QWidget* parent = nullptr);
 
     // Lists what the chosen folders and files hold, every account set ticked.
     void showFound(const QStringList& chosen);
@@ -42,6 +46,7 @@ public:
     QPushButton* startButton() const { return start_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPlainTextEdit* reportBox() const { return report_; }
+    QLabel* stateLine() const { return line_; }
 
     // Esc, 取消 and the close box stop a copy under way and close the window only after it.
     void reject() override;
@@ -52,10 +57,15 @@ private:
     void startCopy();
     bool showProgress(const QString& file, const SetCopyProgress& step);
     SetPlace targetOf(const FoundBooks& books) const;
+    // The file's name in the program folder, or the database's on the server.
+    QString targetName(const FoundBooks& books) const;
+    // Asks whether this workstation opens the set from now on, and saves it so; what to tell.
+    QString offerToOpen(const FoundBooks& books, bool toServer);
 
     QString programFolder_;
-    QString serverLogin_;
+    session::ServerLocation server_;
     QString serverPassword_;
+    bool rememberPassword_ = false;
     std::vector<FoundBooks> books_;
     QTreeWidget* found_ = nullptr;
     QRadioButton* toFolder_ = nullptr;

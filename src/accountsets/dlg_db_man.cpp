@@ -175,7 +175,9 @@ dlgDBMan::dlgDBMan()
     cmdMove_ = new QPushButton(u"迁移到服务器…"_s, this);
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
     connect(cmdMove_, &QPushButton::clicked, this, [this] {
-        dlgDBMove(accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder()), this)
+        const session::ServerLocation typed = connectionPage_->location();
+        dlgDBMove(accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder()),
+                  {typed.server, typed.database, typed.user, connectionPage_->passwordBox()->text()}, this)
             .exec();
     });
 
@@ -184,8 +186,9 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(cmdImport_, 5280, 2940, 1395, 405);
     connect(cmdImport_, &QPushButton::clicked, this, [this] {
         const bool server = connectionPage_->serverChosen();
-        dlgDBImport(startup::programFolder(), server ? session::serverLogin(connectionPage_->location()) : QString(),
-                    server ? connectionPage_->passwordBox()->text() : QString(), this)
+        dlgDBImport(startup::programFolder(), server ? connectionPage_->location() : session::ServerLocation(),
+                    server ? connectionPage_->passwordBox()->text() : QString(),
+                    server && connectionPage_->rememberBox()->isChecked(), this)
             .exec();
     });
 

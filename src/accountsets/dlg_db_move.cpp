@@ -1,9 +1,11 @@
 #include "accountsets/dlg_db_move.h"
 
 #include "accountsets/server_account_set.h"
+#include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "services/text_helpers.h"
+#include "session/server_location.h"
 #include "widgets/entry_text.h"
 
 #include <QApplication>
@@ -27,15 +29,7 @@ using services::CrLf;
 // The contents the database can be given, in the box's order.
 enum class MoveContent { CurrentSet, BlankSet, DemoSet };
 
-// A value as libpq reads it inside single quotes.
-QString quotedSetting(const QString& value)
-{
-    QString escaped = value;
-    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s);
-    return u"'"_s + escaped + u"'"_s;
-}
-
-QString checkedText(const SetCopyResult& result)
+QString checkedText(const SetCopyResult& result, const ServerFields& fields)
 {
     std::int64_t rows = 0;
     for (const TableTally& tally : result.tallies)
@@ -43,35 +37,40 @@ QString checkedText(const SetCopyResult& result)
     return u"迁移成功！"_s + CrLf
         + u"已核对 %1 个表共 %2 行，每个表的行数和校验值都与源帐套相同。"_s.arg(QString::number(result.tallies.size()),
                                                                                 QString::number(rows))
-        + CrLf + u"目标数据库：“"_s + result.target + u"”。"_s;
+        + CrLf + u"目标数据库："_s + serverPlaceText(fields) + u"。"_s;
 }
 
 } // namespace
 
 QString serverConnectionText(const ServerFields& fields)
 {
-    QStringList settings;
-    const QString server = fields.server.trimmed();
-    if (server.startsWith(u"service="_s, Qt::CaseInsensitive)) {
-        settings << u"service="_s + quotedSetting(server.mid(8).trimmed());
-    } else if (!server.isEmpty()) {
-        // host:port, but a bare IPv6 address keeps its colons.
-        const qsizetype colon = server.lastIndexOf(u':');
-        const bool port = colon > 0 && server.count(u':') == 1;
-        settings << u"host="_s + quotedSetting(port ? server.left(colon) : server);
-        if (port)
-            settings << u"port="_s + quotedSetting(server.mid(colon + 1));
-    }
+    QString text = session::serverLogin({fields.server, fields.database, fields.user});
     if (!fields.database.trimmed().isEmpty())
-        settings << u"dbname="_s + quotedSetting(fields.database.trimmed());
-    if (!fields.user.trimmed().isEmpty())
-        settings << u"user="_s + quotedSetting(fields.user.trimmed());
+        text = session::serverDatabase(text, fields.database).trimmed();
     if (!fields.password.isEmpty())
-        settings << u"password="_s + quotedSetting(fields.password);
-    return settings.join(u' ');
+        text += u" "_s + db::serverSetting(u"password"_s, fields.password);
+    return text.trimmed();
 }
 
-dlgDBMove::dlgDBMove(const QString& setFile, QWidget* parent) : ui::DialogBase(parent), setFile_(setFile)
+QString serverPlaceText(const ServerFields& fields)
+{
+    const session::ServerAddress address = session::parseServerAddress(fields.server);
+    QStringList parts;
+    if (!address.service.isEmpty())
+        parts << u"服务 "_s + address.service;
+    if (!address.host.isEmpty())
+        parts << u"服务器 "_s + address.host;
+    if (!address.port.isEmpty())
+        parts << u"端口 "_s + address.port;
+    if (!fields.database.trimmed().isEmpty())
+        parts << u"数据库 "_s + fields.database.trimmed();
+    if (!fields.user.trimmed().isEmpty())
+        parts << u"用户 "_s + fields.user.trimmed();
+    return parts.join(u"，"_s);
+}
+
+dlgDBMove::dlgDBMove(const QString& setFile, const ServerFields& typed, QWidget* parent)
+    : ui::DialogBase(parent), setFile_(setFile)
 {
     setWindowTitle(u"迁移到服务器"_s);
     setFont(ui::songTi(9));
@@ -80,6 +79,10 @@ dlgDBMove::dlgDBMove(const QString& setFile, QWidget* parent) : ui::DialogBase(p
     userBox_ = widgets::newTextBox(this);
     passwordBox_ = widgets::newTextBox(this);
     ui::maskAsPassword(passwordBox_);
+    serverBox_->setText(typed.server.trimmed());
+    databaseBox_->setText(typed.database.trimmed());
+    userBox_->setText(typed.user.trimmed());
+    passwordBox_->setText(typed.password);
     contentBox_ = new QComboBox(this);
     contentBox_->addItems(
         {u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s, u"演示帐套"_s});
@@ -141,8 +144,8 @@ void dlgDBMove::startCopy()
         ui::criticalMessage(u"请指定服务器和数据库！"_s);
         return;
     }
-    const QString target =
-        serverConnectionText({serverBox_->text(), databaseBox_->text(), userBox_->text(), passwordBox_->text()});
+    const ServerFields fields{serverBox_->text(), databaseBox_->text(), userBox_->text(), passwordBox_->text()};
+    const QString target = serverConnectionText(fields);
     copying_ = true;
     cancelled_ = false;
     for (QWidget* box :
@@ -167,7 +170,7 @@ void dlgDBMove::startCopy()
                    ui::iconOf(ui::MsgKind::Failure), windowTitle());
         return;
     }
-    ui::msgBox(checkedText(result), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
+    ui::msgBox(checkedText(result, fields), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
 }
 
 } // namespace wy::accountsets

@@ -24,13 +24,20 @@ struct ServerFields {
     QString password;
 };
 
-// libpq's key=value string of the fields, each value quoted; empty fields are left out.
+// libpq's key=value string of the fields, each value quoted, as the
+// workstation's configuration names a server database
+// (session::serverDatabase); empty fields are left out.
 QString serverConnectionText(const ServerFields& fields);
+// The database as a person reads it: "服务器 db.office，端口 5433，数据库 wuye，
+// 用户 clerk" (a service by its name), what was not typed left out.
+QString serverPlaceText(const ServerFields& fields);
 
 class dlgDBMove : public ui::DialogBase {
 public:
-    // setFile: the account-set file the workstation's connection names.
-    explicit dlgDBMove(const QString& setFile, QWidget* parent = nullptr);
+    // setFile: the account-set file the workstation's connection names;
+    // typed: the server, database, role and password the connection page
+    // holds, which the fields start with.
+    explicit dlgDBMove(const QString& setFile, const ServerFields& typed = {}, QWidget* parent = nullptr);
 
     QLineEdit* serverBox() const { return serverBox_; }
     QLineEdit* databaseBox() const { return databaseBox_; }

@@ -105,6 +105,17 @@ db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape)
     return {};
 }
 
+Said notAnAccountSet(const QStringList& missing)
+{
+    // A file of something else lacks every table: its first few say enough.
+    constexpr int Named = 6;
+    const QStringList named = missing.mid(0, Named);
+    const bool more = missing.size() > Named;
+    return {u"不是帐套：缺少"_s + named.join(u"、"_s) + (more ? u"等 %1 项"_s.arg(missing.size()) : QString()),
+            u"not an account set: it lacks "_s + named.join(u", "_s)
+                + (more ? u" and more, %1 in all"_s.arg(missing.size()) : QString())};
+}
+
 OlderBooksRows::OlderBooksRows(const QString& table, const QStringList& columns, const text::Value& currentPeriod,
                                const QString& administratorPassword)
     : table_(table), columns_(columns), currentPeriod_(currentPeriod), administratorPassword_(administratorPassword)

@@ -7,6 +7,7 @@
 // operators' passwords, scrambled under a key this program does not have, are
 // never carried: the administrator's is set during the copy, every other
 // operator's waits for the administrator (session::passwordToBeSetMark()).
+#include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
 #include "platform/text/value.h"
 
@@ -38,6 +39,10 @@ struct OlderBooksShape {
 
 // Reads the books' tables, columns and saved queries against the template's.
 db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape);
+
+// "不是帐套：缺少表“T”、表“U”的字段“C”…": what a database lacks of an
+// account set, its first few named and how many in all.
+Said notAnAccountSet(const QStringList& missing);
 
 // The rows of one table of older books as the new set takes them: the
 // passwords replaced, the calculation's mark added to the fee rows.

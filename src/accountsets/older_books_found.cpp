@@ -101,7 +101,10 @@ FoundBooks readFound(const QString& path)
             found.kind = FoundBooks::Kind::Workstation;
             error = readWorkstation(books, tables, found.workstation);
         } else {
-            found.reason = u"不是帐套，也不是工作站设置（POS_CONFIG）"_s;
+            OlderBooksShape shape;
+            error = readOlderBooksShape(books, shape);
+            found.kind = FoundBooks::Kind::NotBooks;
+            found.reason = notAnAccountSet(shape.missing).chinese + u"；也不是工作站设置（POS_CONFIG）"_s;
         }
     }
     if (error.isError()) {

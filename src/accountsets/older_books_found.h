@@ -24,10 +24,10 @@ struct OlderWorkstation {
 };
 
 struct FoundBooks {
-    enum class Kind { AccountSet, Workstation, Unreadable };
+    enum class Kind { AccountSet, Workstation, NotBooks, Unreadable };
     Kind kind = Kind::Unreadable;
     QString path;
-    QString reason; // Unreadable: why, for the operator
+    QString reason; // NotBooks: what it lacks; Unreadable: why; for the operator
     // An account set:
     QString name; // MMAisSet.FPrjName
     int periods = 0;

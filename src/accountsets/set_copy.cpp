@@ -40,6 +40,12 @@ Said withCause(const Said& what, const Said& cause)
     return {what.chinese + u"："_s + cause.chinese, what.english + u": "_s + cause.english};
 }
 
+// "源数据库不是帐套：…" of a refusal that says "不是帐套：…".
+Said ofTheSource(const Said& refusal)
+{
+    return {u"源数据库"_s + refusal.chinese, u"the source database is "_s + refusal.english};
+}
+
 bool containsName(const QStringList& names, const QString& name)
 {
     return names.contains(name, Qt::CaseInsensitive);
@@ -74,8 +80,12 @@ public:
         QStringList tables;
         if (const db::DbError error = db::readTableNames(source_, tables); error.isError())
             return saidOf(error);
-        if (!containsName(tables, u"MMAisSet"_s))
-            return {u"源数据库不是帐套"_s, u"the source is not an account set"_s};
+        if (!containsName(tables, u"MMAisSet"_s)) {
+            OlderBooksShape shape;
+            if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
+                return saidOf(error);
+            return ofTheSource(notAnAccountSet(shape.missing));
+        }
         if (const db::DbError error = db::readSetVersion(source_, version); error.isError())
             return saidOf(error);
         if (version == 0) {
@@ -116,8 +126,7 @@ public:
         if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
             return saidOf(error);
         if (!shape.missing.isEmpty())
-            return {u"源数据库不是帐套，缺少："_s + shape.missing.join(u"、"_s),
-                    u"the source database is no account set; it lacks: "_s + shape.missing.join(u", "_s)};
+            return ofTheSource(notAnAccountSet(shape.missing));
         tables_ = shape.templateOnes + shape.ownTables;
         ownTables_ = shape.ownTables;
         result.queriesNotCarried = shape.ownQueries;
@@ -139,6 +148,7 @@ public:
     }
 
     const QStringList& passwordsToSet() const { return passwordsToSet_; }
+    bool wasCancelled() const { return cancelled_; }
 
     // Everything into the target's open transaction, then checked there.
     Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies)
@@ -182,7 +192,11 @@ private:
         return !progress_ || progress_({stage, tables_[table], table + 1, int(tables_.size()), rows});
     }
 
-    static Said cancelled() { return {u"复制已取消"_s, u"the copy was cancelled"_s}; }
+    Said cancelled()
+    {
+        cancelled_ = true;
+        return {u"复制已取消"_s, u"the copy was cancelled"_s};
+    }
 
     // The source's columns the target lacks (a fee item's) are added with
     // their types; targetNames receives the source's columns as the target names them.
@@ -403,6 +417,8 @@ private:
             OwnTable own{table, {}, {}};
             for (int i = 0; i < columns.size(); ++i)
                 own.columns.append({columns[i], rows.fieldType(i), true});
+            if (const db::DbError error = db::readTableShape(source_, table, own.shape); error.isError())
+                return saidOf(error);
             if (Said failure = createOwnTable(own); !failure.isEmpty())
                 return failure;
         }
@@ -493,6 +509,7 @@ private:
     text::Value currentPeriod_;
     QString administratorPassword_; // as stored
     QStringList passwordsToSet_;
+    bool cancelled_ = false;
 };
 
 // The copy into a target opened and empty, in one transaction of it.
@@ -514,8 +531,9 @@ Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<Tab
                 bool& leftoverRemoved)
 {
     if (QFileInfo::exists(path))
-        return {u"目标文件“%1”已经存在，不能覆盖"_s.arg(QDir::toNativeSeparators(path)),
-                u"the target file %1 exists already; it is not overwritten"_s.arg(QDir::toNativeSeparators(path))};
+        return {u"目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(QDir::toNativeSeparators(path)),
+                u"the target file %1 exists already; it is not overwritten: choose another name or folder"_s.arg(
+                    QDir::toNativeSeparators(path))};
     Said failure;
     const QString made = schema::createNewDatabaseFile(
         path,
@@ -566,12 +584,12 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     (void)probe.close(); // it only read: a failed close loses nothing
     if (!tables.isEmpty()) {
         if (containsName(tables, u"MMAisSet"_s))
-            return {u"目标数据库中已有帐套，不能覆盖"_s,
+            return {u"目标数据库中已有帐套，不能覆盖；请换一个数据库名或服务器"_s,
                     u"the target database holds an account set already; it is "
-                    "not overwritten"_s};
-        return {u"目标数据库不是空的（有 %1 个表），也不是帐套，不写入"_s.arg(tables.size()),
-                u"the target database is not empty (%1 tables) and is no account set: nothing is written"_s.arg(
-                    tables.size())};
+                    "not overwritten: choose another database or server"_s};
+        return {u"目标数据库不是空的（有 %1 个表），也不是帐套，不写入；请换一个数据库名或服务器"_s.arg(tables.size()),
+                u"the target database is not empty (%1 tables) and is no account set: nothing is written; choose "
+                "another database or server"_s.arg(tables.size())};
     }
     db::Connection target;
     Said failure;
@@ -684,6 +702,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         result.passwordsToSet = copy.passwordsToSet();
     else
         result.tallies.clear();
+    result.cancelled = copy.wasCancelled();
     return result;
 }
 

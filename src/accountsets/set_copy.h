@@ -81,6 +81,7 @@ struct SetCopyResult {
     QStringList passwordsToSet;    // older books: the operators whose password ADMIN must set
     bool leftoverRemoved = false;  // a file target: an interrupted copy's half-made file was removed first
     bool leftoverTaken = false;    // a server target without a table held what an interrupted copy installed
+    bool cancelled = false;        // failed since the progress asked it to stop
     bool copied() const { return failure.isEmpty(); }
 };
 

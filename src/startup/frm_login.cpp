@@ -41,6 +41,18 @@ void setNeighbours(QWidget* control, int next, int previous)
     widgets::setHelpContextID(control, previous);
 }
 
+// A database that opens yet holds no account set, as an empty server database a set has still to be moved into.
+QString noAccountSetText(bool toolThere)
+{
+    const session::Session& s = session::current();
+    if (s.server.isEmpty())
+        return u"文件“%1”中没有帐套。"_s.arg(QDir::toNativeSeparators(s.aisSource()))
+            + (toolThere ? u"请在［连接数据库设置］中选择帐套文件。"_s : QString());
+    return u"服务器上的数据库“%1”中没有帐套。"_s.arg(s.aisFile)
+        + (toolThere ? u"请在［连接数据库设置］中用“迁移到服务器…”把帐套复制到这个数据库，或改选另一个数据库。"_s
+                     : QString());
+}
+
 } // namespace
 
 frmLogin::frmLogin()
@@ -69,7 +81,7 @@ frmLogin::frmLogin()
     }
     makePasswordBox(txtField_[1]);
 
-    auto* labHelp = new QLabel(u"【Admin】为系统管理员，初始密码为 空"_s, this);
+    auto* labHelp = labHelp_ = new QLabel(u"【Admin】为系统管理员，初始密码为 空"_s, this);
     labHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette palette = labHelp->palette();
     palette.setColor(QPalette::WindowText, QColor(192, 64, 0));
@@ -113,10 +125,15 @@ void frmLogin::load()
     for (int slot = 1; slot <= 8; ++slot)
         para[slot].clear();
 
+    const bool toolThere = ui::isWindowRegistered(u"dlgDBMan"_s);
+    // A database that cannot be looked at is told by the open below, in its own words.
+    if (bool holdsSet = true; !readHoldsAccountSet(session::current().aisSource(), holdsSet).isError() && !holdsSet) {
+        fail(noAccountSetText(toolThere));
+        return;
+    }
     const QString openError = session::OpenDB(u"ACCESS"_s, connection_, session::current().aisSource(), false);
     if (!openError.isEmpty()) {
-        const QString advice =
-            ui::isWindowRegistered(u"dlgDBMan"_s) ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
+        const QString advice = toolThere ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
         fail(u"打开帐套数据库失败。"_s + advice + CrLf + CrLf + u"错误原因："_s + openError + CrLf);
         return;
     }
@@ -130,8 +147,14 @@ void frmLogin::load()
     txtField_[1]->move(txtField_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
     widgets::setMaxLength(txtField_[0], NumberLimit);
 
-    if (const db::DbError error = login_.loadOperators(); error.isError())
+    if (const db::DbError error = login_.loadOperators(); error.isError()) {
         fail(u"程序打开操作员表失败！"_s + CrLf + error.description);
+        return;
+    }
+    // A set whose ADMIN has a password (one made of older books has) is not told to have none; a read that fails
+    // tells nothing, and the login says what is wrong once ADMIN tries.
+    bool withoutPassword = false;
+    labHelp_->setVisible(!login_.readAdministratorWithoutPassword(withoutPassword).isError() && withoutPassword);
 }
 
 void frmLogin::fail(const QString& text)

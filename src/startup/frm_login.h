@@ -34,6 +34,8 @@ public:
     QLineEdit* txtField(int index) const { return txtField_[std::size_t(index)]; }
     QLabel* lab(int index) const { return lab_[std::size_t(index)]; }
     QPushButton* cmd(int index) const { return cmd_[std::size_t(index)]; }
+    // "【Admin】为系统管理员，初始密码为 空", shown only while ADMIN's password is empty.
+    QLabel* labHelp() const { return labHelp_; }
 
     void reject() override; // "取消", Esc and every other way of closing but "确定"
 
@@ -49,6 +51,7 @@ private:
     std::array<QLabel*, 3> lab_{};
     std::array<QLineEdit*, 3> txtField_{};
     std::array<QPushButton*, 2> cmd_{};
+    QLabel* labHelp_ = nullptr;
     std::unique_ptr<widgets::FieldNavigator> navigator_;
     db::Connection connection_;
     OperatorLogin login_{connection_};

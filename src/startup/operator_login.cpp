@@ -1,9 +1,11 @@
 #include "startup/operator_login.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/row_pass.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
+#include "session/database_connections.h"
 #include "session/operator_password.h"
 #include "startup/has_right.h"
 #include "startup/password_check.h"
@@ -35,6 +37,19 @@ QString text(const db::Recordset& row, const char* column)
 }
 
 } // namespace
+
+db::DbError readHoldsAccountSet(const QString& source, bool& holds)
+{
+    holds = false;
+    db::Connection probe(db::nativeSqlite());
+    if (db::DbError error = probe.open(session::connectionStringFor(u"ACCESS"_s, source)); error.isError())
+        return error;
+    QStringList tables;
+    const db::DbError error = db::readTableNames(probe, tables);
+    holds = tables.contains(u"MMAisSet"_s, Qt::CaseInsensitive);
+    (void)probe.close(); // it only read: a close that fails loses nothing
+    return error;
+}
 
 bool isAdministratorNumber(const QString& number)
 {
@@ -75,6 +90,17 @@ bool OperatorLogin::acceptsNumber(const QString& number)
 LoginAttempt OperatorLogin::confirm(const QString& number, const QString& password)
 {
     return isAdministratorNumber(number) ? confirmAdministrator(password) : confirmOperator(number, password);
+}
+
+db::DbError OperatorLogin::readAdministratorWithoutPassword(bool& withoutPassword)
+{
+    db::Recordset admin;
+    if (db::DbError error = admin.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s, connection_,
+                                       db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError())
+        return error;
+    withoutPassword = admin.eof() || passwordMatches(QString(), text(admin, "FUserPassword"));
+    return {};
 }
 
 LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)

@@ -30,6 +30,12 @@ struct LoginAttempt {
     db::DbError error;
 };
 
+// Whether the database the workstation names (session::Session::aisSource)
+// holds an account set at all (its settings table), looked at through a
+// connection that installs nothing, since the Access dialect's functions go
+// into a server database as it opens: an empty server database holds none.
+db::DbError readHoldsAccountSet(const QString& source, bool& holds);
+
 // True for the number that selects the built-in administrator, in any letter case.
 bool isAdministratorNumber(const QString& number);
 
@@ -46,6 +52,11 @@ public:
     bool acceptsNumber(const QString& number);
 
     LoginAttempt confirm(const QString& number, const QString& password);
+
+    // Whether ADMIN logs in with an empty password (as the template makes
+    // it, or as it comes back when its row is lost): what the login's hint
+    // may tell. Of the password nothing else is told.
+    db::DbError readAdministratorWithoutPassword(bool& withoutPassword);
 
 private:
     bool findOperator(const QString& number);

@@ -1,8 +1,9 @@
 // 导入旧帐套: a folder copied from the old machine listed (its account set,
 // a Jet file, with periods, householders and rows, its POS_CONFIG's workstation settings,
-// a file that is neither), the set copied into the program folder with the
-// check's verdict and the operators waiting for their passwords; a mistyped
-// ADMIN password copies nothing. The tool itself offers the window.
+// a Jet file that is no account set with what it lacks, a file that is no database), the set copied into the
+// program folder with the verdict first and the check and the operators waiting for their passwords below, then
+// made this workstation's set; a mistyped ADMIN password copies nothing; a target already there and a cancel say
+// what happened and offer nothing. The tool itself offers the window.
 #include "accountsets/dlg_db_import.h"
 #include "accountsets/dlg_db_man.h"
 
@@ -11,9 +12,11 @@
 #include "schema/pos_config.h"
 #include "session/session.h"
 #include "support/jet_copy.h"
+#include "support/jet_writer.h"
 #include "support/older_books.h"
 #include "support/qstring_printer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +24,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +44,8 @@ protected:
         // As the office kept them: a Jet file.
         ASSERT_EQ(wy::test::writeJetCopy(books(), old.filePath(u"WY2019.ZQ"_s)), QString());
         ASSERT_EQ(schema::createPosConfig(old.filePath(u"POS_CONFIG.ZQ"_s), u"WY2019.ZQ"_s), QString());
+        wy::test::jet::writeFile(old.filePath(u"杂项.ZQ"_s).toStdString(),
+                                 {{"杂项", {{"名称", wy::test::jet::Type::Text, 20}}, {}, {}}});
         QFile other(old.filePath(u"说明.zq"_s));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("not a database");
@@ -54,13 +60,13 @@ protected:
 
 TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
 {
-    dlgDBImport window(programFolder.path(), QString(), QString());
+    dlgDBImport window(programFolder.path(), {}, QString(), false);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     EXPECT_FALSE(window.toServer()->isEnabled()); // the connection page names no server
     window.showFound({old.path()});
     QTreeWidget* found = window.foundList();
-    ASSERT_EQ(found->topLevelItemCount(), 3);
+    ASSERT_EQ(found->topLevelItemCount(), 4);
     EXPECT_TRUE(found->topLevelItem(0)->text(1).startsWith(u"工作站设置：工作站号 01；打开帐套“WY2019.ZQ”"_s))
         << found->topLevelItem(0)->text(1).toStdString();
     const QString set = found->topLevelItem(1)->text(1);
@@ -68,7 +74,9 @@ TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
         set.contains(u"1 个期间，"_s + test::nativeValue(books(), u"SELECT COUNT(*) FROM MM用户"_s) + u" 个用户"_s))
         << set.toStdString();
     EXPECT_EQ(found->topLevelItem(1)->checkState(0), Qt::Checked);
-    EXPECT_TRUE(found->topLevelItem(2)->text(1).startsWith(u"不能读"_s));
+    EXPECT_TRUE(found->topLevelItem(2)->text(1).startsWith(u"不是帐套：缺少表“MM"_s))
+        << found->topLevelItem(2)->text(1).toStdString();
+    EXPECT_TRUE(found->topLevelItem(3)->text(1).startsWith(u"不能读"_s));
 
     // Two entries that differ copy nothing.
     window.passwordBox()->setText(u"Adm1n"_s);
@@ -80,13 +88,60 @@ TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
     EXPECT_FALSE(QFile::exists(path(u"WY2019.ZQ"_s)));
 
     window.againBox()->setText(u"Adm1n"_s);
+    dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
+    dialogs.answerMessage(ui::vbOK);
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
     const QString report = window.reportBox()->toPlainText();
+    EXPECT_TRUE(report.startsWith(u"WY2019.ZQ：已导入成“WY2019.ZQ”，每个表都已核对。\n\n"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"WY2019.ZQ：已复制到"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"操作员 0001 王丽：密码待设置"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"未带过来的自建查询：欠费清单"_s)) << report.toStdString();
     EXPECT_TRUE(QFile::exists(path(u"WY2019.ZQ"_s)));
     EXPECT_TRUE(window.passwordBox()->text().isEmpty());
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), u"WY2019.ZQ"_s);
+    EXPECT_EQ(posSet(u"FDataPath"_s), QString());
+    EXPECT_TRUE(window.stateLine()->text().startsWith(u"本工作站已改为打开新帐套“WY2019.ZQ”"_s))
+        << window.stateLine()->text().toStdString();
+}
+
+TEST_F(DbImportWindow, ATargetAlreadyThereOrACancelSaysWhatHappenedAndOffersNothing)
+{
+    const QString before = posSet(u"FSQL_Database"_s);
+    dlgDBImport window(programFolder.path(), {}, QString(), false);
+    window.showFound({old.filePath(u"WY2019.ZQ"_s)});
+    ASSERT_EQ(window.foundList()->topLevelItemCount(), 1);
+    QFile there(path(u"WY2019.ZQ"_s));
+    ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+    there.close();
+    const struct {
+        const char* name;
+        bool cancel;
+        QString verdict;
+        QString line;
+    } cases[] = {
+        {"a target already there", false,
+         u"WY2019.ZQ：导入失败，目标没有改变。目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(
+             QDir::toNativeSeparators(path(u"WY2019.ZQ"_s))),
+         u"导入失败，原因见下。"_s},
+        {"cancelled", true, u"WY2019.ZQ：已取消，目标没有改变。"_s, u"已取消。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cancel) {
+            ASSERT_TRUE(QFile::remove(path(u"WY2019.ZQ"_s)));
+            // 取消 is clicked as the copy tells its first step.
+            QTimer::singleShot(0, &window, [&window] { QTest::mouseClick(window.cancelButton(), Qt::LeftButton); });
+        }
+        window.passwordBox()->setText(u"Adm1n"_s);
+        window.againBox()->setText(u"Adm1n"_s);
+        QTest::mouseClick(window.startButton(), Qt::LeftButton);
+        EXPECT_EQ(window.reportBox()->toPlainText(), c.verdict);
+        EXPECT_EQ(window.stateLine()->text(), c.line);
+    }
+    EXPECT_FALSE(QFile::exists(path(u"WY2019.ZQ"_s)));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), before);
 }
 
 TEST_F(DbImportWindow, TheToolOffersItOnTheConnectionPage)

@@ -1,6 +1,7 @@
 // The database tool's move to a server: the connection's fields as libpq
 // reads them, and the window copying the set to the test server with its
 // verdict, or refusing a database that holds a set already.
+#include "accountsets/db_connection_page.h"
 #include "accountsets/dlg_db_man.h"
 #include "accountsets/dlg_db_move.h"
 
@@ -10,30 +11,47 @@
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
 namespace {
 
-TEST(ServerFieldsText, EachFieldQuotedAsLibpqReadsIt)
+TEST(ServerFieldsText, EachFieldQuotedAsLibpqReadsItAndTheTargetNamedAsAPersonReadsIt)
 {
     const struct {
         ServerFields fields;
         QString text;
+        QString shown;
     } cases[] = {
-        {{u"db.office"_s, u"wuye"_s, u"clerk"_s, {}}, u"host='db.office' dbname='wuye' user='clerk'"_s},
-        {{u"db.office:5433"_s, u"wuye"_s, {}, {}}, u"host='db.office' port='5433' dbname='wuye'"_s},
-        {{u"fe80::1"_s, u"wuye"_s, {}, {}}, u"host='fe80::1' dbname='wuye'"_s},
-        {{u"service=office"_s, u"帐套 2024"_s, {}, {}}, u"service='office' dbname='帐套 2024'"_s},
-        {{u"h"_s, u"d"_s, u"u"_s, u"it's \\ so"_s}, u"host='h' dbname='d' user='u' password='it\\'s \\\\ so'"_s},
+        {{u"db.office"_s, u"wuye"_s, u"clerk"_s, {}},
+         u"host='db.office' user='clerk' dbname='wuye'"_s,
+         u"服务器 db.office，数据库 wuye，用户 clerk"_s},
+        {{u"db.office:5433"_s, u"wuye"_s, {}, {}},
+         u"host='db.office' port='5433' dbname='wuye'"_s,
+         u"服务器 db.office，端口 5433，数据库 wuye"_s},
+        {{u"fe80::1"_s, u"wuye"_s, {}, {}}, u"host='fe80::1' dbname='wuye'"_s, u"服务器 fe80::1，数据库 wuye"_s},
+        {{u"service=office"_s, u"帐套 2024"_s, {}, {}},
+         u"service='office' dbname='帐套 2024'"_s,
+         u"服务 office，数据库 帐套 2024"_s},
+        // As the connection page gives the server: its settings after the address, kept for libpq, not shown.
+        {{u"db.office:5433 sslmode=require"_s, u"wuye"_s, u"clerk"_s, {}},
+         u"host='db.office' port='5433' sslmode=require user='clerk' dbname='wuye'"_s,
+         u"服务器 db.office，端口 5433，数据库 wuye，用户 clerk"_s},
+        {{u"h"_s, u"d"_s, u"u"_s, u"it's \\ so"_s},
+         u"host='h' user='u' dbname='d' password='it\\'s \\\\ so'"_s,
+         u"服务器 h，数据库 d，用户 u"_s},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(serverConnectionText(c.fields), c.text);
+        EXPECT_EQ(serverPlaceText(c.fields), c.shown);
+    }
 }
 
 // The test server's connection string as the window's fields.
@@ -64,12 +82,13 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"WUYE.ZQ"_s)));
     wy::test::PgTestDatabase server;
     const ServerFields fields = fieldsOf(server.connectionString());
-    dlgDBMove window(path(u"WUYE.ZQ"_s));
+    // As the connection page holds them.
+    dlgDBMove window(path(u"WUYE.ZQ"_s), {fields.server, u" "_s + fields.database, fields.user, {}});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
-    window.serverBox()->setText(fields.server);
-    window.databaseBox()->setText(fields.database);
-    window.userBox()->setText(fields.user);
+    EXPECT_EQ(window.serverBox()->text(), fields.server);
+    EXPECT_EQ(window.databaseBox()->text(), fields.database);
+    EXPECT_EQ(window.userBox()->text(), fields.user);
     EXPECT_EQ(window.passwordBox()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window.contentBox()->currentIndex(), 0);
 
@@ -83,6 +102,9 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
         EXPECT_EQ(dialogs.messages().back().icon, icon) << "a failure looks like one, a success does not";
         EXPECT_TRUE(window.startButton()->isEnabled());
     }
+    const QString verdict = dialogs.messages().front().text;
+    EXPECT_TRUE(verdict.endsWith(u"目标数据库："_s + serverPlaceText(fields) + u"。"_s)) << verdict.toStdString();
+    EXPECT_FALSE(verdict.contains(u"dbname"_s)) << verdict.toStdString();
     db::Connection connection;
     ASSERT_FALSE(connection.openServer(server.connectionString()).isError());
     int version = 0;
@@ -102,6 +124,36 @@ TEST_F(DbMoveWindow, TheConnectionPageOffersTheMoveAndNoOtherPageDoes)
         EXPECT_EQ(window.cmdMove()->isVisible(), offered) << mode.toStdString();
         EXPECT_EQ(window.cmdMove()->text(), u"迁移到服务器…"_s);
     }
+}
+
+TEST_F(DbMoveWindow, TheMoveStartsWithTheServerJustTypedOnTheConnectionPage)
+{
+    wy::session::current().op.rights = u"ALL=T"_s;
+    wy::session::argArray(u"DBManPara")[1] = u"连接数据库设置"_s;
+    dlgDBMan tool;
+    tool.load();
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool, 60000));
+    DbConnectionPage* page = tool.connectionPage();
+    page->serverChoice()->click();
+    page->hostBox()->setText(u"db.office"_s);
+    page->portBox()->setText(u"5433"_s);
+    page->databaseBox()->setText(u"wuye"_s);
+    page->userBox()->setText(u"clerk"_s);
+    page->passwordBox()->setText(u"s3cret"_s);
+    ServerFields shown;
+    QTimer::singleShot(0, &tool, [&shown] {
+        if (auto* move = dynamic_cast<dlgDBMove*>(QApplication::activeModalWidget())) {
+            shown = {move->serverBox()->text(), move->databaseBox()->text(), move->userBox()->text(),
+                     move->passwordBox()->text()};
+            move->reject();
+        }
+    });
+    tool.cmdMove()->click();
+    EXPECT_EQ(shown.server, u"db.office:5433"_s);
+    EXPECT_EQ(shown.database, u"wuye"_s);
+    EXPECT_EQ(shown.user, u"clerk"_s);
+    EXPECT_EQ(shown.password, u"s3cret"_s);
 }
 
 } // namespace

@@ -282,9 +282,13 @@ TEST_P(OlderBooksInJet, GiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
         for (const QString& marked : {u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True"_s,
                                       u"SELECT COUNT(*) FROM IC交费 WHERE FCalculated = True AND FFlag = 'Y'"_s})
             EXPECT_EQ(olderBooksValue(target, marked), olderBooksValue(SetPlace::file(upgraded), marked));
-        // The office's own table and column.
+        // The office's own table, with its key and index, and column.
         EXPECT_EQ(olderBooksValue(target, u"SELECT 欠款 & '|' & 登记 FROM 导入用户 WHERE 编号 = '0001'"_s),
                   u"1234.5678|1898-07-01 08:09:10"_s);
+        db::TableShape own;
+        ASSERT_FALSE(db::readTableShape(connection, u"导入用户"_s, own).isError());
+        EXPECT_EQ(own.primaryKey, QStringList{u"编号"_s});
+        EXPECT_EQ(own.indexes, (QList<db::TableIndex>{{u"导入用户名称"_s, {u"名称"_s, u"登记"_s}, false, false}}));
         EXPECT_EQ(olderBooksValue(target, u"SELECT COUNT(车位号) FROM MM用户"_s),
                   nativeValue(demo, u"SELECT COUNT(*) FROM MM用户 WHERE rowid % 7 = 0"_s));
         // No old password is kept: ADMIN's is the one given, every other operator waits for it.
@@ -467,19 +471,23 @@ TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
     EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 1); // all but the stamps' counter
 }
 
-TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordAreRefusedLeavingNothing)
+TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordOrACancelledCopyLeaveNothing)
 {
     const struct {
         const char* name;
         QString change; // SQLite's own SQL on the books
         std::optional<QString> password;
         QString reason;
+        bool cancel = false;
     } cases[] = {
-        {"a table missing", u"DROP TABLE MM楼座"_s, NewAdministratorPassword, u"缺少：表“MM楼座”"_s},
+        {"a table missing", u"DROP TABLE MM楼座"_s, NewAdministratorPassword, u"源数据库不是帐套：缺少表“MM楼座”"_s},
         {"a column missing", u"ALTER TABLE MM用户 DROP COLUMN 用户名称"_s, NewAdministratorPassword,
-         u"表“MM用户”的字段“用户名称”"_s},
+         u"源数据库不是帐套：缺少表“MM用户”的字段“用户名称”"_s},
+        {"the set's own table missing", u"DROP TABLE MMAisSet"_s, NewAdministratorPassword,
+         u"源数据库不是帐套：缺少表“MMAisSet”"_s},
         {"no password given", QString(), std::nullopt, u"ADMIN"_s},
         {"an empty password", QString(), QString(), u"ADMIN"_s},
+        {"cancelled", QString(), NewAdministratorPassword, u"复制已取消"_s, true},
     };
     for (const auto& refused : cases) {
         SCOPED_TRACE(refused.name);
@@ -490,9 +498,11 @@ TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordAreRefusedLeavingNoth
             ASSERT_EQ(nativeExecute(broken, refused.change), QString());
         const QString file = dir.filePath(u"NEW.ZQ"_s);
         for (const SetPlace& target : {SetPlace::file(file), SetPlace::server(server.connectionString())}) {
-            const SetCopyResult result =
-                copyAccountSet(SetPlace::file(broken), target, {}, [&] { return refused.password; });
+            const SetCopyResult result = copyAccountSet(
+                SetPlace::file(broken), target, [&](const SetCopyProgress&) { return !refused.cancel; },
+                [&] { return refused.password; });
             EXPECT_FALSE(result.copied());
+            EXPECT_EQ(result.cancelled, refused.cancel);
             EXPECT_TRUE(result.failure.chinese.contains(refused.reason)) << result.failure.chinese.toStdString();
         }
         EXPECT_FALSE(QFile::exists(file));

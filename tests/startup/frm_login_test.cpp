@@ -4,6 +4,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
+#include "session/operator_password.h"
 #include "session/session.h"
 #include "widgets/control_properties.h"
 #include <QLabel>
@@ -64,6 +65,22 @@ TEST_F(LoginDialog, LayoutOfTheBackOfficeLogin)
     EXPECT_EQ(window.txtField(1)->echoMode(), QLineEdit::Password);
     for (int slot = 1; slot <= 8; ++slot)
         EXPECT_EQ(wy::session::argArray(u"LoginPara").value(slot), QString()) << slot;
+}
+
+TEST_F(LoginDialog, TheEmptyPasswordHintShowsOnlyWhileADMINHasNone)
+{
+    open();
+    EXPECT_TRUE(window.labHelp()->isVisible()); // the template's ADMIN has none
+    EXPECT_EQ(window.labHelp()->text(), u"【Admin】为系统管理员，初始密码为 空"_s);
+    window.close();
+    // As a set made of older books has it: ADMIN's password set during the copy.
+    execute(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Adm1n"_s)
+            + u"' WHERE FUserName='ADMIN'"_s);
+    frmLogin copied;
+    copied.load();
+    copied.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&copied, 60000));
+    EXPECT_FALSE(copied.labHelp()->isVisible());
 }
 
 TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpenThenTheRightOneLogsIn)

@@ -2,6 +2,8 @@
 // answered by hand and the message boxes through the seam.
 #include "startup/main_module.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/when_modal.h"
@@ -140,6 +142,47 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
     EXPECT_EQ(wy::session::OpenAisConn(false), QString()) << "the layer kept the password for the run";
     EXPECT_TRUE(wy::session::AisConn().connectionString().startsWith(u"Provider=PostgreSQL;"_s));
     wy::session::CloseAisConn(false);
+}
+
+// The database tool as the operator closes it at once, with nothing changed.
+class ClosedDbTool : public QDialog, public ui::LoadableWindow {
+public:
+    void load() override
+    {
+        QTimer::singleShot(0, this, [this] { accept(); });
+    }
+    QString resultSlot() const override { return {}; }
+};
+
+// A server database made for the office and not yet given a set: the start says so and where a set comes from.
+TEST_F(StartUp, AnEmptyServerDatabaseSaysItHoldsNoSetAndPointsToTheMove)
+{
+    const wy::test::PgTestDatabase database;
+    makePosConfig(database.name());
+    // The server over its socket, as its owner, whom it lets in without a password.
+    const QString socket = qEnvironmentVariable("WY_TEST_PG");
+    ASSERT_FALSE(socket.isEmpty()) << "runs beside the test server (scripts/pg_test_server.sh)";
+    const QString host =
+        socket.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + socket.section(u"port="_s, 1).section(u' ', 0, 0);
+    execute(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host) + u", FSQL_User="_s
+            + wy::services::quotedText(socket.section(u"user="_s, 1).section(u' ', 0, 0)));
+    ui::registerWindowClass<ClosedDbTool>(u"dlgDBMan"_s);
+    // Told at the login, and again at the login after the tool was closed with nothing changed.
+    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(Main(), StartupEnd::Failed);
+    ui::unregisterWindow(u"dlgDBMan"_s);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    for (const auto& message : dialogs.messages())
+        EXPECT_EQ(message.text,
+                  u"服务器上的数据库“%1”中没有帐套。请在［连接数据库设置］中用“迁移到服务器…”把帐套复制到"
+                  "这个数据库，或改选另一个数据库。"_s.arg(database.name()));
+    // Nothing was installed in it on the way, though its owner may: the move finds it empty.
+    db::Connection plain(db::nativeSqlite());
+    ASSERT_FALSE(plain.openServer(database.connectionString()).isError());
+    bool holdsLayerObjects = true;
+    ASSERT_FALSE(db::readHoldsLayerObjects(plain, holdsLayerObjects).isError());
+    EXPECT_FALSE(holdsLayerObjects);
 }
 
 TEST_F(StartUp, CancelledLoginEnds)

@@ -113,6 +113,34 @@ TEST_F(OperatorLoginOnAccountSet, AdministratorWithAPassword)
     EXPECT_EQ(result.loggedIn.rights, u"XTSZ=T"_s);
 }
 
+TEST_F(OperatorLoginOnAccountSet, TheHintOfAnEmptyPasswordHoldsOnlyWhileADMINHasNone)
+{
+    const struct {
+        const char* name;
+        QString change;
+        bool withoutPassword;
+    } cases[] = {
+        {"the template's", QString(), true},
+        {"a row lost, which comes back without one", u"DELETE FROM DBUser"_s, true},
+        {"a password set", u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Root!"_s) + u"'"_s, false},
+        {"brought over, waiting for one",
+         u"UPDATE DBUser SET FUserPassword='"_s + session::passwordToBeSetMark() + u"'"_s, false},
+        {"an empty text, which matches nothing", u"UPDATE DBUser SET FUserPassword=''"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute(u"DELETE FROM DBUser"_s);
+        execute(u"INSERT INTO DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) VALUES ('ADMIN','"_s
+                + session::emptyPasswordMark() + u"','A',1,'ALL=T')"_s);
+        if (!c.change.isEmpty())
+            execute(c.change);
+        OperatorLogin login(connection);
+        bool withoutPassword = !c.withoutPassword;
+        ASSERT_FALSE(login.readAdministratorWithoutPassword(withoutPassword).isError());
+        EXPECT_EQ(withoutPassword, c.withoutPassword);
+    }
+}
+
 TEST_F(OperatorLoginOnAccountSet, NumberCheckOnLeavingTheBox)
 {
     OperatorLogin login(connection);

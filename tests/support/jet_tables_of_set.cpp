@@ -74,6 +74,28 @@ Value valueOf(const text::Value& value, Type type)
     }
 }
 
+// The table's key and its indexes over columns, as Jet declares them (an index over some rows or an expression has
+// no Jet form, and no table of the program's has one).
+std::vector<jet::Index> indexesOf(db::Connection& source, const QString& table)
+{
+    db::TableShape shape;
+    if (const db::DbError error = db::readTableShape(source, table, shape); error.isError())
+        throw std::runtime_error(error.description.toStdString());
+    const auto names = [](const QStringList& columns) {
+        std::vector<std::string> list;
+        for (const QString& column : columns)
+            list.push_back(column.toStdString());
+        return list;
+    };
+    std::vector<jet::Index> indexes;
+    if (!shape.primaryKey.isEmpty())
+        indexes.push_back({"PrimaryKey", names(shape.primaryKey), true, true});
+    for (const db::TableIndex& index : shape.indexes)
+        if (!index.partial && !index.columns.contains(QString()))
+            indexes.push_back({index.name.toStdString(), names(index.columns), index.unique, false});
+    return indexes;
+}
+
 } // namespace
 
 std::vector<jet::Table> jetTablesOf(db::Connection& source)
@@ -90,6 +112,7 @@ std::vector<jet::Table> jetTablesOf(db::Connection& source)
         table.name = name.toStdString();
         for (const db::ColumnDescription& column : described)
             table.columns.push_back(columnOf(column));
+        table.indexes = indexesOf(source, name);
         // The rows are read as the writer asks for them.
         table.moreRows = [&source, name, types = table.columns,
                           rows = std::shared_ptr<db::ForwardReader>()](jet::Row& row) mutable {

@@ -187,6 +187,7 @@ private:
         std::uint32_t usageMap = 0;
         std::uint32_t freeMap = 0;
         std::vector<std::uint32_t> chains; // of its rows' long values
+        std::vector<Index> indexes;
     };
 
     // A data page being filled with rows, laid out from its end when it is written.
@@ -214,6 +215,8 @@ private:
 
     Definition define(const std::string& name, const std::vector<Column>& columns, bool system) const;
     Bytes definitionStream(const Definition& table) const;
+    void appendIndexes(Bytes& b, const Definition& table) const;
+    void appendName(Bytes& b, const std::string& name) const;
     Bytes encodeRow(const Definition& table, const Row& row);
     Bytes textBytes(const Column& column, const std::string& utf8, bool memo) const;
     Bytes longValue(const Bytes& data);
@@ -405,10 +408,17 @@ Bytes Writer::definitionStream(const Definition& table) const
     append16(b, count); // the most columns a row has
     append16(b, static_cast<std::uint32_t>(table.varCount));
     append16(b, count);
-    append32(b, 0); // logical indexes
-    append32(b, 0); // index entries
+    const auto indexCount = static_cast<std::uint32_t>(table.indexes.size());
+    append32(b, indexCount); // logical indexes
+    append32(b, indexCount); // real indexes, one each
     append32(b, table.usageMap);
     append32(b, table.freeMap);
+    for (std::uint32_t i = 0; i < indexCount; ++i) {
+        if (jet4_)
+            append32(b, 0);
+        append32(b, table.rowCount); // the index's rows
+        append32(b, 0);
+    }
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const Column& column = table.columns[i];
         const ColumnPlace& place = table.places[i];
@@ -439,16 +449,72 @@ Bytes Writer::definitionStream(const Definition& table) const
         append16(b, fixed ? static_cast<std::uint32_t>(place.fixedOffset) : 0);
         append16(b, static_cast<std::uint32_t>(place.declaredSize));
     }
-    for (const Column& column : table.columns) {
-        const Bytes name = nameBytes(column.name);
-        if (jet4_)
-            append16(b, static_cast<std::uint32_t>(name.size()));
-        else
-            b.push_back(static_cast<std::uint8_t>(name.size()));
-        appendBytes(b, name.data(), name.size());
-    }
+    for (const Column& column : table.columns)
+        appendName(b, column.name);
+    appendIndexes(b, table);
     put32(b, 8, static_cast<std::uint32_t>(b.size()));
     return b;
+}
+
+// After the columns' names: each real index (its columns by number, ascending, and its flags), each logical index
+// (the real one it names and its kind), then the logical indexes' names.
+void Writer::appendIndexes(Bytes& b, const Definition& table) const
+{
+    constexpr std::size_t MostColumns = 10;
+    for (const Index& index : table.indexes) {
+        if (index.columns.empty() || index.columns.size() > MostColumns)
+            throw std::runtime_error("an index has 1 to 10 columns: " + index.name);
+        if (jet4_)
+            append32(b, 0);
+        for (std::size_t k = 0; k < MostColumns; ++k) {
+            if (k >= index.columns.size()) {
+                append16(b, 0xFFFF);
+                b.push_back(0);
+                continue;
+            }
+            const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                             [&](const Column& c) { return c.name == index.columns[k]; });
+            if (column == table.columns.end())
+                throw std::runtime_error("an index names no column of its table: " + index.columns[k]);
+            append16(b, static_cast<std::uint32_t>(column - table.columns.begin()));
+            b.push_back(0x01); // ascending
+        }
+        append32(b, 0); // its usage map: none, it has no pages
+        append32(b, 0); // its first page
+        // Jet 4 keeps the flags four bytes on, where libmdb reads them.
+        if (jet4_)
+            append32(b, 0);
+        b.push_back(index.unique || index.primaryKey ? 0x01 : 0x00);
+        if (jet4_)
+            b.insert(b.end(), 5, 0);
+    }
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        if (jet4_)
+            append32(b, 0);
+        append32(b, static_cast<std::uint32_t>(i)); // its number
+        append32(b, static_cast<std::uint32_t>(i)); // the real index it names
+        b.push_back(0);                             // no other table
+        append32(b, 0xFFFFFFFF);
+        append32(b, 0);
+        b.push_back(0);
+        b.push_back(0);
+        b.push_back(table.indexes[i].primaryKey ? 0x01 : 0x00);
+        if (jet4_)
+            append32(b, 0);
+    }
+    for (const Index& index : table.indexes)
+        appendName(b, index.name);
+}
+
+// A column's or index's name in a definition: its length (two bytes in Jet 4, one in Jet 3), then its bytes.
+void Writer::appendName(Bytes& b, const std::string& name) const
+{
+    const Bytes bytes = nameBytes(name);
+    if (jet4_)
+        append16(b, static_cast<std::uint32_t>(bytes.size()));
+    else
+        b.push_back(static_cast<std::uint8_t>(bytes.size()));
+    appendBytes(b, bytes.data(), bytes.size());
 }
 
 void Writer::writeDefinition(const Definition& table)
@@ -737,6 +803,7 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
     std::vector<Definition> defined;
     for (const Table& table : tables) {
         Definition def = define(table.name, table.columns, false);
+        def.indexes = table.indexes;
         const std::size_t size = definitionStream(def).size();
         const std::size_t perPage = static_cast<std::size_t>(pageSize_) - 8;
         for (std::size_t n = 0; n < (size - 8 + perPage - 1) / perPage; ++n)

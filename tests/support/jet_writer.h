@@ -6,8 +6,10 @@
 // rows changed and moved as Jet moves them, the catalogue's rows updated with
 // the columns' properties as Access sets them (Required, AllowZeroLength),
 // databases with a password or with encoded pages, and damaged variants.
-// No index is written: a reader of whole tables needs none. Saved queries
-// are entries of the catalogue.
+// A table's indexes are written as its definition declares them (their
+// columns, whether unique, the primary key), each over no pages of its own:
+// a reader of whole tables reads no index page. Saved queries are entries of
+// the catalogue.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,6 +76,15 @@ struct Update {
     Row values;
 };
 
+// An index as the table's definition declares it: one of Jet's real
+// indexes and the logical index naming it.
+struct Index {
+    std::string name;
+    std::vector<std::string> columns; // of the table, in the key's order (at most 10)
+    bool unique = false;
+    bool primaryKey = false; // the table's key, unique too
+};
+
 struct Table {
     std::string name;
     std::vector<Column> columns;
@@ -83,6 +94,7 @@ struct Table {
     std::function<bool(Row&)> moreRows;
     // Applied in order once rows are written (moreRows' rows are not changed).
     std::vector<Update> updates = {};
+    std::vector<Index> indexes = {};
 };
 
 struct Options {

@@ -39,7 +39,8 @@ QString makeOlderBooks(const QString& path)
         UPDATE MMEmployee SET 登录密码 = 'MTIzKzQ1Ng';
         UPDATE DBUser SET FUserPassword = 'OTk5';
         CREATE TABLE 导入用户 (编号 TEXT(16) COLLATE NOCASE, 名称 TEXT(32) COLLATE NOCASE, 欠款 CURRENCY REAL,
-                               登记 DATETIME);
+                               登记 DATETIME, PRIMARY KEY (编号));
+        CREATE INDEX 导入用户名称 ON 导入用户 (名称, 登记);
         INSERT INTO 导入用户 VALUES ('0001', '张三', 1234.5678, '1898-07-01 08:09:10'), ('0002', NULL, -0.0001, NULL);
         ALTER TABLE MM用户 ADD COLUMN 车位号 TEXT(10) COLLATE NOCASE;
         UPDATE MM用户 SET 车位号 = 'B-' || rowid WHERE rowid % 7 = 0

@@ -258,10 +258,25 @@ DbError JetEngine::tableNames(std::vector<std::string>& names)
     return {};
 }
 
-// Older books are read table by table as they stand; their keys and indexes are not carried.
-DbError JetEngine::tableShape(const std::string&, TableShape& shape)
+// A Jet table's shape is its key and indexes: nothing of it runs or computes (a default or validation rule is a
+// property the layer does not read).
+DbError JetEngine::tableShape(const std::string& table, TableShape& shape)
 {
     shape = {};
+    if (!file_)
+        return DbError::make(ErrorCategory::Other, u"The connection is closed."_s);
+    std::vector<jet::JetIndex> indexes;
+    if (DbError error = file_->indexes(table, indexes); error.isError())
+        return error;
+    for (const jet::JetIndex& index : indexes) {
+        QStringList columns;
+        for (const std::string& column : index.columns)
+            columns << QString::fromStdString(column);
+        if (index.primaryKey)
+            shape.primaryKey = columns;
+        else
+            shape.indexes.append({QString::fromStdString(index.name), columns, index.unique, false});
+    }
     return {};
 }
 

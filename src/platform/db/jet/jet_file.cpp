@@ -6,11 +6,16 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_set>
+
+using namespace Qt::StringLiterals;
 
 namespace wy::db::jet {
 
@@ -30,7 +35,9 @@ std::uint32_t u32(const std::uint8_t* p)
     return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-DbError damaged(const std::string& path, const std::string& table, const std::string& what)
+// The reason in the layer's English and in the operator's Chinese, which
+// names nothing but the file and the table.
+DbError damaged(const std::string& path, const std::string& table, const std::string& what, const QString& chinese)
 {
     const QString file = QString::fromStdString(path);
     const QString where = table.empty() ? QString() : QString::fromStdString(table);
@@ -38,10 +45,10 @@ DbError damaged(const std::string& path, const std::string& table, const std::st
         ? QStringLiteral("The Jet file '%1' is damaged: %2.").arg(file, QString::fromStdString(what))
         : QStringLiteral("The Jet file '%1' is damaged in table '%2': %3.")
               .arg(file, where, QString::fromStdString(what));
-    const QString chinese = where.isEmpty()
-        ? QStringLiteral("Jet 文件“%1”已损坏：%2。").arg(file, QString::fromStdString(what))
-        : QStringLiteral("Jet 文件“%1”的表“%2”已损坏：%3。").arg(file, where, QString::fromStdString(what));
-    return DbError::make(ErrorCategory::Other, jet, chinese);
+    const QString description = where.isEmpty()
+        ? QStringLiteral("数据库文件“%1”已损坏：%2。").arg(file, chinese)
+        : QStringLiteral("数据库文件“%1”的表“%2”已损坏：%3。").arg(file, where, chinese);
+    return DbError::make(ErrorCategory::Other, jet, description);
 }
 
 // A Decimal column's precision and scale. Jet keeps the precision first;
@@ -80,6 +87,14 @@ std::string declaredTypeOf(const MdbColumn& column, int characters)
 }
 
 // A table's definition, its columns as libmdb read them after the checks.
+// An index as the definition declares it: its columns by their numbers.
+struct DeclaredIndex {
+    std::string name;
+    std::vector<std::uint32_t> columns;
+    bool unique = false;
+    bool primaryKey = false;
+};
+
 struct Definition {
     std::string name;
     std::uint32_t page = 0;
@@ -88,6 +103,7 @@ struct Definition {
     std::vector<MdbColumn> columns; // copies of libmdb's, in the stored order
     std::vector<JetColumn> described;
     std::vector<std::uint32_t> dataPages;
+    std::vector<DeclaredIndex> indexes;
 };
 
 } // namespace
@@ -157,6 +173,8 @@ struct JetFile::Impl {
     }
 
     DbError checkDefinition(const std::string& table, std::uint32_t page, Definition& out);
+    DbError readIndexes(const std::string& table, const std::vector<std::uint8_t>& stream, std::uint64_t at,
+                        Definition& out) const;
     DbError usedPages(const std::string& table, std::uint32_t pointer, std::vector<std::uint32_t>& pages);
     DbError define(const std::string& table, Definition& out);
 };
@@ -186,7 +204,7 @@ DbError JetFile::Impl::usedPages(const std::string& table, std::uint32_t pointer
     int start = 0;
     int end = 0;
     if (!pointedRow(pointer, page, start, end) || end - start < 5)
-        return damaged(path, table, "its usage map lies outside the file");
+        return damaged(path, table, "its usage map lies outside the file", u"使用映射在文件之外"_s);
     const std::uint8_t* map = page.data() + start;
     const int size = end - start;
     const auto add = [&](std::uint64_t number) {
@@ -199,7 +217,7 @@ DbError JetFile::Impl::usedPages(const std::string& table, std::uint32_t pointer
         const std::uint64_t first = u32(map + 1);
         for (int bit = 0; bit < (size - 5) * 8; ++bit)
             if (map[5 + bit / 8] & (1 << (bit % 8)) && !add(first + static_cast<std::uint64_t>(bit)))
-                return damaged(path, table, "a page it names lies outside the file");
+                return damaged(path, table, "a page it names lies outside the file", u"所指的页在文件之外"_s);
     } else if (map[0] == 1) {
         const int perPage = (pageSize - 4) * 8;
         std::vector<std::uint8_t> bits;
@@ -208,15 +226,16 @@ DbError JetFile::Impl::usedPages(const std::string& table, std::uint32_t pointer
             if (mapPage == 0)
                 continue;
             if (!readPage(mapPage, bits) || bits[0] != 0x05)
-                return damaged(path, table, "its usage map names a page outside the file");
+                return damaged(path, table, "its usage map names a page outside the file",
+                               u"使用映射指向文件之外的页"_s);
             for (int bit = 0; bit < perPage; ++bit)
                 if (bits[4 + bit / 8] & (1 << (bit % 8))
                     && !add(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(perPage)
                             + static_cast<std::uint64_t>(bit)))
-                    return damaged(path, table, "a page it names lies outside the file");
+                    return damaged(path, table, "a page it names lies outside the file", u"所指的页在文件之外"_s);
         }
     } else {
-        return damaged(path, table, "its usage map is of no known kind");
+        return damaged(path, table, "its usage map is of no known kind", u"使用映射的类型无法识别"_s);
     }
     return {};
 }
@@ -225,14 +244,14 @@ DbError JetFile::Impl::checkDefinition(const std::string& table, std::uint32_t p
 {
     std::vector<std::uint8_t> stream;
     if (!definitionStream(*this, page, stream))
-        return damaged(path, table, "its definition lies outside the file or loops");
+        return damaged(path, table, "its definition lies outside the file or loops", u"表定义在文件之外或循环"_s);
     const int varAt = jet4 ? 43 : 23;
     const int countAt = jet4 ? 45 : 25;
     const int realIndexesAt = jet4 ? 51 : 31;
     const int mapsAt = jet4 ? 55 : 35;
     const int columnsAt = jet4 ? 63 : 43;
     if (stream.size() < static_cast<std::size_t>(columnsAt))
-        return damaged(path, table, "its definition is cut short");
+        return damaged(path, table, "its definition is cut short", u"表定义不完整"_s);
     const std::uint32_t maxColumns = u16(&stream[static_cast<std::size_t>(countAt - 4)]);
     const std::uint32_t varColumns = u16(&stream[static_cast<std::size_t>(varAt)]);
     const std::uint32_t count = u16(&stream[static_cast<std::size_t>(countAt)]);
@@ -242,27 +261,95 @@ DbError JetFile::Impl::checkDefinition(const std::string& table, std::uint32_t p
         static_cast<std::uint64_t>(columnsAt) + static_cast<std::uint64_t>(realIndexes) * (jet4 ? 12 : 8);
     if (count == 0 || count > 255 || count > maxColumns || varColumns > maxColumns
         || at + count * entry > stream.size())
-        return damaged(path, table, "its column count does not match its definition");
+        return damaged(path, table, "its column count does not match its definition", u"字段数与表定义不符"_s);
     at += count * entry;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (at + (jet4 ? 2 : 1) > stream.size())
-            return damaged(path, table, "its column names are cut short");
+            return damaged(path, table, "its column names are cut short", u"字段名不完整"_s);
         at += (jet4 ? 2 : 1) + (jet4 ? u16(&stream[at]) : stream[at]);
     }
     if (at > stream.size())
-        return damaged(path, table, "its column names are cut short");
+        return damaged(path, table, "its column names are cut short", u"字段名不完整"_s);
+    if (DbError error = readIndexes(table, stream, at, out); error.isError())
+        return error;
     // libmdb reads both maps when it reads the definition.
     std::vector<std::uint8_t> mapPage;
     int start = 0;
     int end = 0;
     for (int i = 0; i < 2; ++i)
         if (!pointedRow(u32(&stream[static_cast<std::size_t>(mapsAt + 4 * i)]), mapPage, start, end))
-            return damaged(path, table, "its usage map lies outside the file");
+            return damaged(path, table, "its usage map lies outside the file", u"使用映射在文件之外"_s);
     out.name = table;
     out.page = page;
     out.maxColumns = static_cast<int>(maxColumns);
     out.varColumns = static_cast<int>(varColumns);
     return usedPages(table, u32(&stream[static_cast<std::size_t>(mapsAt)]), out.dataPages);
+}
+
+// What follows the columns' names: each real index (its columns by number and its flags), each logical index (the
+// real one it names and its kind), then the logical indexes' names. A relationship's index is Access's own and is
+// left out.
+DbError JetFile::Impl::readIndexes(const std::string& table, const std::vector<std::uint8_t>& stream, std::uint64_t at,
+                                   Definition& out) const
+{
+    constexpr std::uint32_t MostColumns = 10;
+    constexpr std::uint8_t Unique = 0x01;
+    constexpr std::uint8_t PrimaryKind = 0x01;
+    constexpr std::uint8_t RelationshipKind = 0x02;
+    const std::uint64_t realSize = jet4 ? 52 : 39;
+    const std::uint64_t logicalSize = jet4 ? 28 : 20;
+    const std::uint64_t realCount = u32(&stream[jet4 ? 51 : 31]);
+    const std::uint64_t logicalCount = u32(&stream[jet4 ? 47 : 27]);
+    const auto cutShort = [&] { return damaged(path, table, "its indexes are cut short", u"索引定义不完整"_s); };
+    if (at + realCount * realSize + logicalCount * logicalSize > stream.size())
+        return cutShort();
+    std::vector<DeclaredIndex> reals(static_cast<std::size_t>(realCount));
+    for (DeclaredIndex& real : reals) {
+        const std::uint8_t* entry = &stream[static_cast<std::size_t>(at)] + (jet4 ? 4 : 0);
+        for (std::uint32_t k = 0; k < MostColumns; ++k)
+            if (const std::uint32_t column = u16(entry + 3 * k); column != 0xFFFF)
+                real.columns.push_back(column);
+        // After the columns, the index's map and first page; Jet 4 has four bytes more before the flags.
+        real.unique = (entry[3 * MostColumns + (jet4 ? 12 : 8)] & Unique) != 0;
+        at += realSize;
+    }
+    std::vector<DeclaredIndex> logical;
+    std::vector<bool> kept;
+    for (std::uint64_t i = 0; i < logicalCount; ++i) {
+        const std::uint8_t* entry = &stream[static_cast<std::size_t>(at)];
+        const std::uint32_t real = u32(entry + (jet4 ? 8 : 4));
+        const std::uint8_t kind = entry[jet4 ? 23 : 19];
+        if (real >= reals.size())
+            return damaged(path, table, "an index names no index of its table", u"有索引指向不存在的索引"_s);
+        DeclaredIndex index = reals[real];
+        index.primaryKey = kind == PrimaryKind;
+        logical.push_back(std::move(index));
+        kept.push_back(kind != RelationshipKind);
+        at += logicalSize;
+    }
+    const std::uint64_t lengthSize = jet4 ? 2 : 1;
+    for (std::size_t i = 0; i < logical.size(); ++i) {
+        if (at + lengthSize > stream.size())
+            return cutShort();
+        const std::uint64_t length = jet4 ? u16(&stream[static_cast<std::size_t>(at)]) : stream[at];
+        at += lengthSize;
+        if (at + length > stream.size())
+            return cutShort();
+        const std::string_view bytes(reinterpret_cast<const char*>(&stream[static_cast<std::size_t>(at)]),
+                                     static_cast<std::size_t>(length));
+        at += length;
+        if (jet4) {
+            logical[i].name = textOfJet4(bytes);
+        } else if (std::optional<std::string> name = textOfCodePage(bytes, codePage)) {
+            logical[i].name = std::move(*name);
+        } else {
+            return damaged(path, table, "an index's name is not of the file's code page",
+                           u"有索引的名称不是文件所用的代码页"_s);
+        }
+        if (kept[i])
+            out.indexes.push_back(std::move(logical[i]));
+    }
+    return {};
 }
 
 DbError JetFile::Impl::define(const std::string& table, Definition& out)
@@ -275,7 +362,8 @@ DbError JetFile::Impl::define(const std::string& table, Definition& out)
         return DbError::make(
             ErrorCategory::ObjectMissing,
             QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
-                .arg(QString::fromStdString(table)));
+                .arg(QString::fromStdString(table)),
+            u"找不到输入表或查询“%1”。"_s.arg(QString::fromStdString(table)));
     MdbCatalogEntry catalogueEntry{};
     MdbCatalogEntry* entry = &catalogueEntry;
     entry->mdb = mdb;
@@ -288,7 +376,7 @@ DbError JetFile::Impl::define(const std::string& table, Definition& out)
     MdbTableDef* def = mdb_read_table(entry);
     if (!def || !mdb_read_columns(def)) {
         mdb_free_tabledef(def);
-        return damaged(path, table, "libmdb cannot read its definition");
+        return damaged(path, table, "libmdb cannot read its definition", u"表定义无法读取"_s);
     }
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const MdbColumn& column = *static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
@@ -299,7 +387,7 @@ DbError JetFile::Impl::define(const std::string& table, Definition& out)
         if (column.is_fixed ? column.col_num >= out.maxColumns
                             : static_cast<int>(column.var_col_num) >= out.varColumns) {
             mdb_free_tabledef(def);
-            return damaged(path, table, "a column lies outside its rows");
+            return damaged(path, table, "a column lies outside its rows", u"有字段超出记录的范围"_s);
         }
     }
     mdb_free_tabledef(def);
@@ -334,7 +422,7 @@ public:
             int end = 0;
             std::uint32_t flags = 0;
             if (!file_.rowBounds(page_, row, start, end, flags) && !(flags & 0x8000)) {
-                error = damaged(file_.path, def_.name, "a row runs past its page");
+                error = damaged(file_.path, def_.name, "a row runs past its page", u"有记录超出所在的页"_s);
                 return false;
             }
             if (flags & 0x8000)
@@ -365,7 +453,7 @@ private:
                 return true;
             from = &moved_;
         }
-        error = damaged(file_.path, def_.name, "a moved row lies outside the file");
+        error = damaged(file_.path, def_.name, "a moved row lies outside the file", u"有移动过的记录在文件之外"_s);
         return false;
     }
 
@@ -374,14 +462,16 @@ private:
         while (pageIndex_ < def_.dataPages.size()) {
             const std::uint32_t number = def_.dataPages[pageIndex_++];
             if (!file_.readPage(number, page_)) {
-                error = damaged(file_.path, def_.name, "a page it names lies outside the file");
+                error =
+                    damaged(file_.path, def_.name, "a page it names lies outside the file", u"所指的页在文件之外"_s);
                 return false;
             }
             if (page_[0] != 0x01 || u32(&page_[4]) != def_.page)
                 continue; // a page the map still names after the table gave it up
             rowsOnPage_ = static_cast<int>(u16(&page_[static_cast<std::size_t>(file_.rowCountAt)]));
             if (file_.rowCountAt + 2 + 2 * rowsOnPage_ > file_.pageSize) {
-                error = damaged(file_.path, def_.name, "a page claims more rows than it holds");
+                error = damaged(file_.path, def_.name, "a page claims more rows than it holds",
+                                u"有页所记的记录数多于它能容纳的"_s);
                 return false;
             }
             row_ = 0;
@@ -394,38 +484,38 @@ private:
     {
         const bool jet4 = file_.jet4;
         const int countSize = jet4 ? 2 : 1;
-        const auto bad = [&](const char* what) {
-            error = damaged(file_.path, def_.name, what);
+        const auto bad = [&](const char* what, const QString& chinese) {
+            error = damaged(file_.path, def_.name, what, chinese);
             return false;
         };
         if (size < countSize + 1)
-            return bad("a row is cut short");
+            return bad("a row is cut short", u"有记录不完整"_s);
         const int rowColumns = static_cast<int>(jet4 ? u16(row) : row[0]);
         if (rowColumns > def_.maxColumns)
-            return bad("a row's column count does not match its table");
+            return bad("a row's column count does not match its table", u"有记录的字段数与表不符"_s);
         const int maskSize = (rowColumns + 7) / 8;
         if (maskSize + countSize + 1 > size)
-            return bad("a row is cut short");
+            return bad("a row is cut short", u"有记录不完整"_s);
         const std::uint8_t* mask = row + size - maskSize;
         std::vector<int> offsets;
         int rowVars = 0;
         if (def_.varColumns > 0) {
             rowVars = jet4 ? static_cast<int>(u16(row + size - maskSize - 2)) : row[size - maskSize - 1];
             if (rowVars > def_.varColumns || rowVars > rowColumns)
-                return bad("a row's column count does not match its table");
+                return bad("a row's column count does not match its table", u"有记录的字段数与表不符"_s);
             if (jet4) {
                 if (maskSize + 4 + 2 * rowVars > size)
-                    return bad("a row is cut short");
+                    return bad("a row is cut short", u"有记录不完整"_s);
                 for (int i = 0; i <= rowVars; ++i)
                     offsets.push_back(static_cast<int>(u16(row + size - maskSize - 4 - 2 * i)));
             } else if (!jet3Offsets(row, size, maskSize, rowVars, offsets)) {
-                return bad("a row is cut short");
+                return bad("a row is cut short", u"有记录不完整"_s);
             }
             for (int i = 0; i < rowVars; ++i)
                 if (offsets[static_cast<std::size_t>(i)] < countSize
                     || offsets[static_cast<std::size_t>(i)] > offsets[static_cast<std::size_t>(i) + 1]
                     || offsets[static_cast<std::size_t>(i) + 1] > size)
-                    return bad("a value runs past its row");
+                    return bad("a value runs past its row", u"有值超出所在的记录"_s);
         }
         const int rowFixed = rowColumns - rowVars;
         int fixedFound = 0;
@@ -456,7 +546,7 @@ private:
             if (!present || start < 0)
                 continue;
             if (length < 0 || start + length > size)
-                return bad("a value runs past its row");
+                return bad("a value runs past its row", u"有值超出所在的记录"_s);
             if (!convert(column, row + start, length, cell, held_[i], error))
                 return false;
         }
@@ -485,20 +575,22 @@ private:
     bool longValue(const std::uint8_t* value, int length, std::string& out, DbError& error)
     {
         if (length < 12) {
-            error = damaged(file_.path, def_.name, "a long value is cut short");
+            error = damaged(file_.path, def_.name, "a long value is cut short", u"有备注或二进制长值不完整"_s);
             return false;
         }
         const std::uint32_t head = u32(value);
         const std::uint64_t size = head & 0x3FFFFFFF;
         // A value longer than the file cannot be in it.
         if (size > static_cast<std::uint64_t>(file_.pageCount) * static_cast<std::uint64_t>(file_.pageSize)) {
-            error = damaged(file_.path, def_.name, "a long value is longer than the file");
+            error = damaged(file_.path, def_.name, "a long value is longer than the file",
+                            u"有备注或二进制长值比文件还长"_s);
             return false;
         }
         out.clear();
         if (head & 0x80000000u) {
             if (12 + size > static_cast<std::uint64_t>(length)) {
-                error = damaged(file_.path, def_.name, "a long value runs past its row");
+                error = damaged(file_.path, def_.name, "a long value runs past its row",
+                                u"有备注或二进制长值超出所在的记录"_s);
                 return false;
             }
             out.assign(reinterpret_cast<const char*>(value) + 12, size);
@@ -511,13 +603,15 @@ private:
             int end = 0;
             if (hops > file_.pageCount || !file_.pointedRow(pointer, longValuePage_, start, end)
                 || (chained && end - start < 4)) {
-                error = damaged(file_.path, def_.name, "a long value lies outside the file");
+                error = damaged(file_.path, def_.name, "a long value lies outside the file",
+                                u"有备注或二进制长值在文件之外"_s);
                 return false;
             }
             // Each piece of a long value is one cell's, once: a chain that
             // loops, or cells naming one value, would make more than the file holds.
             if (!longValueRowsRead_.insert(pointer).second) {
-                error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops");
+                error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops",
+                                u"有备注或二进制长值被引用两次或链接成环"_s);
                 return false;
             }
             const int from = chained ? start + 4 : start;
@@ -530,7 +624,8 @@ private:
                 break;
         }
         if (out.size() != size) {
-            error = damaged(file_.path, def_.name, "a long value is shorter than it says");
+            error = damaged(file_.path, def_.name, "a long value is shorter than it says",
+                            u"有备注或二进制长值比所记的长度短"_s);
             return false;
         }
         return true;
@@ -545,7 +640,8 @@ private:
         std::optional<std::string> decoded = textOfCodePage(bytes, file_.codePage);
         if (!decoded) {
             error = damaged(file_.path, def_.name,
-                            "a text is not of the file's code page " + std::to_string(file_.codePage));
+                            "a text is not of the file's code page " + std::to_string(file_.codePage),
+                            u"有文本不是文件所用的代码页 %1"_s.arg(file_.codePage));
             return false;
         }
         held = std::move(*decoded);
@@ -558,7 +654,7 @@ private:
         const auto fixedSize = [&](int needed) {
             if (length >= needed)
                 return true;
-            error = damaged(file_.path, def_.name, "a value is shorter than its column");
+            error = damaged(file_.path, def_.name, "a value is shorter than its column", u"有值比字段的长度短"_s);
             return false;
         };
         switch (column.col_type) {
@@ -614,7 +710,8 @@ private:
             }
             std::optional<std::string> date = dateTextOfSerial(d);
             if (!date) {
-                error = damaged(file_.path, def_.name, "a date beyond the years Access holds");
+                error =
+                    damaged(file_.path, def_.name, "a date beyond the years Access holds", u"有日期超出能保存的年份"_s);
                 return false;
             }
             held = std::move(*date);
@@ -676,7 +773,9 @@ private:
             cell.bytes = held.data();
             cell.size = static_cast<int>(held.size());
             return true;
-        default: error = damaged(file_.path, def_.name, "a column of a type Jet 4 does not have"); return false;
+        default:
+            error = damaged(file_.path, def_.name, "a column of a type Jet 4 does not have", u"有字段的类型无法识别"_s);
+            return false;
         }
     }
 
@@ -782,17 +881,18 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
                              QStringLiteral("Unrecognized database format '%1'.").arg(QString::fromStdString(path)),
                              QStringLiteral("无法识别的数据库格式“%1”。").arg(QString::fromStdString(path)));
     if (head[0x14] != 0 && head[0x14] != 1)
-        return damaged(path, {}, "it is of a Jet version other than 3 and 4");
+        return damaged(path, {}, "it is of a Jet version other than 3 and 4",
+                       u"文件的版本无法识别（只能读第 3 版和第 4 版）"_s);
     impl->jet4 = head[0x14] == 1;
     impl->pageSize = impl->jet4 ? 4096 : 2048;
     impl->rowCountAt = impl->jet4 ? 12 : 8;
     if (size % static_cast<std::uint64_t>(impl->pageSize) != 0
         || size < 3u * static_cast<std::uint64_t>(impl->pageSize))
-        return damaged(path, {}, "it is cut short");
+        return damaged(path, {}, "it is cut short", u"文件不完整（被截断）"_s);
     impl->pageCount = static_cast<std::uint32_t>(size / static_cast<std::uint64_t>(impl->pageSize));
     impl->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!impl->mdb)
-        return damaged(path, {}, "libmdb cannot open it");
+        return damaged(path, {}, "libmdb cannot open it", u"文件无法打开"_s);
     // The password is not needed to read, and is not kept.
     std::memset(impl->mdb->f->db_passwd, 0, sizeof impl->mdb->f->db_passwd);
     impl->codePage = impl->mdb->f->code_page;
@@ -810,7 +910,7 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
         MdbTableDef* def = mdb_read_table(&entry);
         if (!def || !mdb_read_columns(def)) {
             mdb_free_tabledef(def);
-            return damaged(path, "MSysObjects", "libmdb cannot read its definition");
+            return damaged(path, "MSysObjects", "libmdb cannot read its definition", u"表定义无法读取"_s);
         }
         for (unsigned i = 0; i < def->num_cols; ++i) {
             catalogue.columns.push_back(*static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i)));
@@ -830,7 +930,7 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
         const int flags = column("Flags");
         const int properties = column("LvProp");
         if (id < 0 || name < 0 || type < 0 || flags < 0)
-            return damaged(path, "MSysObjects", "it lacks a column every catalogue has");
+            return damaged(path, "MSysObjects", "it lacks a column every catalogue has", u"缺少系统目录应有的字段"_s);
         DbError error;
         while (rows.next(error)) {
             const RawCell nameCell = rows.cell(name);
@@ -847,7 +947,7 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
             if (flagsCell.kind == RawCell::Kind::Integer && (flagsCell.integer & 0x80000002))
                 continue;
             if (nameCell.size >= MDB_MAX_OBJ_NAME)
-                return damaged(path, "MSysObjects", "a name longer than any Jet allows");
+                return damaged(path, "MSysObjects", "a name longer than any Jet allows", u"有名称超出允许的长度"_s);
             if (kind == MDB_QUERY) {
                 // Queries made for forms and controls (~sq_…) are Access's, not the office's.
                 if (nameCell.size > 0 && nameCell.bytes[0] != '~')
@@ -889,6 +989,28 @@ DbError JetFile::columns(const std::string& table, std::vector<JetColumn>& out)
     DbError error = impl_->define(table, def);
     out = std::move(def.described);
     return error;
+}
+
+DbError JetFile::indexes(const std::string& table, std::vector<JetIndex>& out)
+{
+    out.clear();
+    Definition def;
+    if (DbError error = impl_->define(table, def); error.isError())
+        return error;
+    for (const DeclaredIndex& declared : def.indexes) {
+        JetIndex index{declared.name, {}, declared.unique || declared.primaryKey, declared.primaryKey};
+        for (const std::uint32_t number : declared.columns) {
+            const auto column = std::find_if(def.columns.begin(), def.columns.end(), [&](const MdbColumn& c) {
+                return static_cast<std::uint32_t>(c.col_num) == number;
+            });
+            if (column == def.columns.end())
+                return damaged(impl_->path, table, "an index names no column of its table",
+                               u"有索引指向不存在的字段"_s);
+            index.columns.emplace_back(column->name);
+        }
+        out.push_back(std::move(index));
+    }
+    return {};
 }
 
 DbError JetFile::rows(const std::string& table, std::unique_ptr<JetRows>& out)

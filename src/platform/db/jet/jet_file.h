@@ -1,6 +1,6 @@
 #pragma once
 // A Jet file (Access 97 to 2003) opened read-only through libmdb: its tables,
-// their columns, the names of its saved queries, and a forward pass over a table's rows as RawCells. Each
+// their columns and indexes, the names of its saved queries, and a forward pass over a table's rows as RawCells. Each
 // definition, map, page, row and long value is checked before it is read,
 // so that a damaged file is refused naming itself and the table, never read
 // past its end. The password is never read. Internal to the layer.
@@ -17,6 +17,14 @@ struct JetColumn {
     std::string name;
     std::string declaredType; // in the layer's words: TEXT(50), CURRENCY, MEMO …
     bool nullable = true;     // false where the column's Required property says so
+};
+
+// An index of a table as its definition declares it (a relationship's left out).
+struct JetIndex {
+    std::string name;
+    std::vector<std::string> columns; // in the key's order
+    bool unique = false;
+    bool primaryKey = false;
 };
 
 // One pass over a table's rows, forward.
@@ -45,6 +53,7 @@ public:
     // say is not read, since the layer never runs them.
     const std::vector<std::string>& queryNames() const;
     DbError columns(const std::string& table, std::vector<JetColumn>& out);
+    DbError indexes(const std::string& table, std::vector<JetIndex>& out);
     DbError rows(const std::string& table, std::unique_ptr<JetRows>& out);
 
     struct Impl;

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -280,7 +281,44 @@ TEST_F(JetEngineTest, StatementsOtherThanAWholeTablesReadAreRefused)
     EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]"_s).isError());
 }
 
-TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
+// A table's key and indexes as the catalogue reads them from its definition, on Jet 4 and Jet 3.
+TEST_F(JetEngineTest, ATablesKeyAndIndexesAreReadFromItsDefinition)
+{
+    for (const jet::Version version : {jet::Version::Jet4, jet::Version::Jet3}) {
+        SCOPED_TRACE(version == jet::Version::Jet3 ? "Jet 3" : "Jet 4");
+        jet::Options options;
+        options.version = version;
+        options.codePage = 936;
+        jet::Table table{"户",
+                         {{"编号", jet::Type::Long}, {"名称", jet::Type::Text, 20}, {"楼", jet::Type::Text, 10}},
+                         {{jet::Value::whole(1), jet::Value::text("甲"), jet::Value::text("A")}},
+                         {},
+                         {},
+                         {{"名称楼", {"名称", "楼"}, false, false},
+                          {"PrimaryKey", {"编号"}, true, true},
+                          {"唯一名称", {"名称"}, true, false}}};
+        const QString path = write({table}, options);
+        db::Connection connection;
+        ASSERT_FALSE(connection.openFile(path).isError());
+        db::TableShape shape;
+        ASSERT_FALSE(db::readTableShape(connection, u"户"_s, shape).isError());
+        EXPECT_EQ(shape.primaryKey, QStringList{u"编号"_s});
+        EXPECT_EQ(shape.indexes,
+                  (QList<db::TableIndex>{{u"名称楼"_s, {u"名称"_s, u"楼"_s}, false, false},
+                                         {u"唯一名称"_s, {u"名称"_s}, true, false}}));
+    }
+}
+
+// What the operator reads once the file's path and the names it quotes (“…”) are taken out: the reason is
+// Chinese, no English left in it.
+bool saysItInChinese(const QString& description, const QString& path)
+{
+    static const QRegularExpression quoted(u"“[^”]*”"_s);
+    static const QRegularExpression latin(u"[A-Za-z]"_s);
+    return !QString(description).remove(path).remove(quoted).contains(latin);
+}
+
+TEST_F(JetEngineTest, DamagedFilesAreRefusedInChineseNamingTheFileAndTheTable)
 {
     struct Case {
         jet::Damage damage;
@@ -308,6 +346,7 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedNamingTheFileAndTheTable)
             EXPECT_TRUE(error.description.contains(path)) << error.description.toStdString();
         if (c.namesTable)
             EXPECT_TRUE(error.description.contains(u"类型"_s)) << error.description.toStdString();
+        EXPECT_TRUE(saysItInChinese(error.description, path)) << error.description.toStdString();
     }
 }
 

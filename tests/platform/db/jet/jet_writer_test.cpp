@@ -92,6 +92,30 @@ TEST(JetWriterTest, SavedQueriesAreInTheCatalogue)
     EXPECT_EQ(libmdbRows(path, "T").size(), 3u);
 }
 
+TEST(JetWriterTest, IndexesReadBackThroughLibmdbAsDeclared)
+{
+    QTemporaryDir dir;
+    for (const jet::Version version : {jet::Version::Jet4, jet::Version::Jet3}) {
+        const std::string path = dir.filePath("indexes.mdb").toStdString();
+        jet::Options options;
+        options.version = version;
+        options.codePage = 936;
+        jet::Table table{"户",
+                         {{"编号", Type::Long}, {"名称", Type::Text, 20}},
+                         {{Value::whole(1), Value::text("甲")}, {Value::whole(2), Value::text("乙")}},
+                         {},
+                         {},
+                         {{"PrimaryKey", {"编号"}, true, true},
+                          {"名称索引", {"名称", "编号"}, false, false},
+                          {"唯一名称", {"名称"}, true, false}}};
+        jet::writeFile(path, {table}, options);
+        EXPECT_EQ(libmdbIndexes(path, "户"),
+                  (std::vector<std::string>{"PrimaryKey 1 1: 编号", "名称索引 0 0: 名称,编号", "唯一名称 0 1: 名称"}))
+            << (version == jet::Version::Jet3 ? "Jet 3" : "Jet 4");
+        EXPECT_EQ(libmdbRows(path, "户").size(), 2u);
+    }
+}
+
 TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
 {
     QTemporaryDir dir;
