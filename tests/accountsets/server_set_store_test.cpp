@@ -1,6 +1,5 @@
-// An account set on a server: a restore refused while another restores the
-// set, or of a backup damaged inside, changes nothing, and so does one killed
-// midway once the next restore has run; an earlier version's archive of the
+// An account set on a server: a restore of a backup damaged inside changes
+// nothing, and so does one killed midway once the next restore has run; an earlier version's archive of the
 // server's dump tool is refused before anything of it reaches the server; a
 // restore reaches every database it works in with the password the session
 // was given, and is not kept from the set by the server's autovacuum; the
@@ -8,6 +7,7 @@
 // (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
+#include "accountsets/set_restore.h"
 #include "file_bytes.h"
 #include "forged_backup.h"
 #include "platform/db/connection.h"
@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,50 +91,25 @@ protected:
     QStringList made; // databases a test made besides the set, dropped after it
 };
 
-// What only a server refuses (what both refuse: set_backup_test.cpp): a
-// restore while another restores the set, and a backup damaged inside its
-// archive, which its seal tells where pg_restore would read other values.
-TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
+// A backup damaged inside, which its seal tells where the copy would read
+// other values, changes nothing on the server. (What both refuse:
+// set_backup_test.cpp.)
+TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
 {
     ServerSetStore store(server());
     ASSERT_EQ(store.backup(archive), archive);
-    const QByteArray whole = testing::bytesOf(archive);
-    ASSERT_FALSE(whole.isEmpty());
-    const auto writeArchive = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(archive, bytes)); };
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        bool otherRestore;
-        QString reason;
-    } cases[] = {
-        {"another restore of the set", [&] { writeArchive(whole); }, true,
-         u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
-        {"damaged",
-         [&] {
-             QByteArray bytes = whole;
-             for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
-                 bytes[i] = char(~bytes[i]);
-             writeArchive(bytes);
-         },
-         false, u"已损坏"_s},
-    };
+    QByteArray bytes = testing::bytesOf(archive);
+    ASSERT_FALSE(bytes.isEmpty());
+    for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
+        bytes[i] = char(~bytes[i]);
+    ASSERT_TRUE(testing::writeBytes(archive, bytes));
     const TableDigests before = tableDigests(server());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(c.prepare());
-        db::ServerDatabaseClaim restoring;
-        bool claimed = false;
-        if (c.otherRestore) {
-            ASSERT_FALSE(restoring.take(server(), set.name(), claimed).isError());
-            ASSERT_TRUE(claimed);
-        }
-        const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-        EXPECT_TRUE(restored.error.contains(c.reason)) << restored.error.toStdString();
-        EXPECT_EQ(restored.kept, QString());
-        // No set was put aside, and no restore left behind.
-        EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
-        EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
-    }
+    const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
+    EXPECT_TRUE(restored.error.contains(u"已损坏"_s)) << restored.error.toStdString();
+    EXPECT_EQ(restored.kept, QString());
+    // No set was put aside, and no restore left behind.
+    EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
+    EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
     EXPECT_EQ(tableDigests(server()), before);
 }
 
@@ -157,7 +131,7 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     ASSERT_GE(child, 0);
     if (child == 0) {
         stop.stopAt("restore copied");
-        _exit(restoreServerSet(server(), archive, Moment).error.isEmpty() ? 0 : 1);
+        _exit(restoreSet(SetPlace::server(server()), archive, Moment).error.isEmpty() ? 0 : 1);
     }
     const bool copied = stop.waitForPoint();
     kill(child, SIGKILL);
@@ -170,7 +144,7 @@ TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
     EXPECT_EQ(tableDigests(server()), before);
 
     ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域"_s));
-    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
     made << restored.kept;
     ASSERT_EQ(restored.error, QString());
     EXPECT_TRUE(restored.verified);
@@ -225,7 +199,7 @@ TEST_F(ServerSetStoreTest, AnEarlierVersionsServerArchiveIsRefusedUnread)
     }
     const TableDigests before = tableDigests(server());
 
-    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
     EXPECT_TRUE(restored.error.contains(u"pg_dump"_s) && restored.error.contains(u"wuye --copy-set"_s))
         << restored.error.toStdString();
     EXPECT_EQ(restored.kept, QString());
@@ -284,7 +258,7 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
     ClerksSet office;
     ASSERT_NO_FATAL_FAILURE(office.make());
 
-    const ServerRestore restored = restoreServerSet(office.set, office.backup, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(office.set), office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
     EXPECT_TRUE(restored.verified);
@@ -320,7 +294,7 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
             == u"1"_s;
     }));
 
-    const ServerRestore restored = restoreServerSet(office.typed, office.backup, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(office.typed), office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
 }

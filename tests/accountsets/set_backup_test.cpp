@@ -2,7 +2,7 @@
 // a server alike (the set's store): a backup is a set file in either case,
 // and restores to the set as it was, on its own engine or the other, keeping
 // the set it replaces each time; a restore refused (another workstation on
-// the set, a file missing, no backup, cut short, another database's, a byte
+// the set, another restore of it under way, a file missing, no backup, cut short, another database's, a byte
 // changed anywhere, objects the program does not make, an earlier version's
 // server archive) changes nothing and keeps nothing. The file's questions
 // are in account_set_copy_test.cpp, a server restore killed midway in
@@ -14,6 +14,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
 #include "server_account_set.h"
@@ -286,6 +287,17 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
     const QByteArray archive =
         QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01", 13) + "CREATE TABLE planted (n int);";
     const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
+    // Another restore of the set under way, as far as its place to fill.
+    std::unique_ptr<db::DatabaseReplacement> otherRestore;
+    const auto restoreUnderWay = [&] {
+        writeBackup(whole);
+        bool claimed = false;
+        const std::unique_ptr<db::DatabaseStore> setStore =
+            db::databaseStoreAt(onServer() ? set.server() : path(u"wy.ZQ"_s));
+        ASSERT_FALSE(
+            setStore->beginReplacement({u"_恢复中_"_s, u"_恢复前_"_s, BackupMoment}, claimed, otherRestore).isError());
+        ASSERT_TRUE(claimed);
+    };
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -293,6 +305,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         QString says; // what the refusal says besides, where it matters
     } cases[] = {
         {"another workstation on the set", [&] { writeBackup(whole); }, true, InUse},
+        {"another restore of the set", restoreUnderWay, false, u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
         {"no such file", [&] { QFile::remove(backup); }, false, {}},
         {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false, {}},
         {"cut short by a third", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false, damaged},
@@ -328,6 +341,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         }
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         EXPECT_FALSE(other.close().isError());
+        otherRestore.reset();
         const QString said = dialogs.messages().back().text;
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());

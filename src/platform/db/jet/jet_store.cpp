@@ -1,5 +1,6 @@
 #include "platform/db/jet/jet_store.h"
 
+#include "platform/db/engine/file_places.h"
 #include "platform/db/jet/jet_engine.h"
 
 #include <QDir>
@@ -15,6 +16,17 @@ public:
     explicit JetStore(QString path) : path_(std::move(path)) {}
 
     bool writable() const override { return false; }
+    DbError name(QString& name) const override
+    {
+        name = path_;
+        return {};
+    }
+    DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const override
+    {
+        store = jetStore(pathBeside(path_, suffix));
+        return {};
+    }
+    DbError renameTo(const QString&) override { return refused(); }
     bool carriesPassword() const override { return false; }
     DbError exists(bool& exists) override
     {
@@ -33,8 +45,16 @@ public:
     DbError create() override { return refused(); }
     DbError drop() override { return refused(); }
     DbError copyTo(const QString&) override { return refused(); }
+    DbError beginReplacement(const ReplacementNames&, bool& claimed, std::unique_ptr<DatabaseReplacement>&) override
+    {
+        claimed = false;
+        return refused();
+    }
     // Nothing of the program's is ever written beside a Jet file.
     void removeAbandonedCopies() override {}
+
+protected:
+    Source source() const override { return {{}, path_}; }
 
 private:
     DbError refused() const

@@ -1,6 +1,8 @@
 #include "platform/db/sqlite/file_store.h"
 
 #include "platform/db/database_copy.h"
+#include "platform/db/engine/file_places.h"
+#include "platform/db/sqlite/file_replacement.h"
 #include "platform/db/sqlite/sqlite_open.h"
 
 #include <QDir>
@@ -17,6 +19,25 @@ public:
     explicit FileStore(QString path) : path_(std::move(path)) {}
 
     bool writable() const override { return true; }
+    DbError name(QString& name) const override
+    {
+        name = path_;
+        return {};
+    }
+    DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const override
+    {
+        store = fileStore(pathBeside(path_, suffix));
+        return {};
+    }
+    DbError renameTo(const QString& name) override
+    {
+        if (!QFile::rename(path_, name)) // never over a file of that name
+            return DbError::make(
+                ErrorCategory::Other, u"Could not rename the file '%1' to '%2'."_s.arg(path_, name),
+                u"无法把文件“%1”改名为“%2”。"_s.arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(name)));
+        path_ = name;
+        return {};
+    }
     bool carriesPassword() const override { return false; }
     DbError exists(bool& exists) override
     {
@@ -44,6 +65,14 @@ public:
         return backupDatabaseFile(path_, copy);
     }
     void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
+    DbError beginReplacement(const ReplacementNames& names, bool& claimed,
+                             std::unique_ptr<DatabaseReplacement>& replacement) override
+    {
+        return beginFileReplacement(path_, names, claimed, replacement);
+    }
+
+protected:
+    Source source() const override { return {{}, path_}; }
 
 private:
     QString path_;
