@@ -88,8 +88,12 @@ QString ServerSetStore::makeYearEndCopy(int closedYear, QString& copy)
         return u"数据库服务器上已有数据库“%1”，不能覆盖。请先把它改名或删除，再进行年末结帐。"_s.arg(nameOf(*kept));
     if (const db::DbError error = besideTheSet(ClosingSuffix, pending); error.isError())
         return error.description;
-    if (const db::DbError error = databaseStore()->copyTo(nameOf(*pending)); error.isError())
-        return error.description;
+    // The program's own copy of one moment of the set: the closing's writes,
+    // not committed yet, are not in it. A database it made is removed again
+    // when it fails.
+    const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::of(pending->connectionString()));
+    if (!copied.copied())
+        return copied.failure.chinese;
     copy = nameOf(*pending);
     return {};
 }

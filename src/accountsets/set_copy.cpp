@@ -602,6 +602,12 @@ QString SetPlace::connectionString() const
     return string.toString();
 }
 
+SetPlace SetPlace::of(const QString& connectionString)
+{
+    const db::ConnectionString string = db::ConnectionString::parse(connectionString).value_or(db::ConnectionString{});
+    return string.namesServer() ? server(string.dataSource) : file(string.dataSource);
+}
+
 SetPlace SetPlace::read(const QString& argument)
 {
     const QString text = argument.trimmed();

@@ -2,7 +2,6 @@
 
 #include "accountsets/backup_content.h"
 #include "accountsets/backup_steps.h"
-#include "platform/db/connection_string.h"
 #include "platform/db/database_store.h"
 #include "platform/text/clock.h"
 #include "services/text_helpers.h"
@@ -23,12 +22,6 @@ QString refusalOf(const db::DbError& error)
         : error.description;
 }
 
-SetPlace placeOf(const QString& connectionString)
-{
-    const db::ConnectionString string = db::ConnectionString::parse(connectionString).value_or(db::ConnectionString{});
-    return string.namesServer() ? SetPlace::server(string.dataSource) : SetPlace::file(string.dataSource);
-}
-
 } // namespace
 
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment)
@@ -45,7 +38,7 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
         return {refusalOf(error)};
     if (!claimed)
         return {u"另一工作站正在恢复帐套数据库，请稍后再试。"_s};
-    if (QString failure = backup.copyInto(placeOf(replacement->place().connectionString())); !failure.isEmpty())
+    if (QString failure = backup.copyInto(SetPlace::of(replacement->place().connectionString())); !failure.isEmpty())
         return {failure};
     services::reachWorkPoint("restore copied");
     QString kept;

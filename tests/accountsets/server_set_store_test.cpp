@@ -299,10 +299,11 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
 }
 
-// The closing of a year's last period on a server copies the set as it stood
-// into a new database named after the set and the year: never over a
-// database of that name, and not left behind by a closing that fails nor by
-// one killed midway.
+// The closing of a year's last period on a server copies the set as it stood,
+// value for value, into a new database named after the set and the year, by
+// the program's own copy of its rows: never over a database of that name, and
+// not left behind by a closing that fails, by a copy that fails, nor by one
+// killed midway.
 TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsOwn)
 {
     const QString copy = named(u"_2026"_s);
@@ -322,16 +323,40 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     EXPECT_TRUE(tableDigests(connectionTo(copy)).empty());
     ASSERT_FALSE(db::dropServerDatabase(server(), copy).isError());
 
-    // A carry-forward that cannot be translated fails the closing after the copy.
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openServer(server()).isError());
+    const auto runNative = [&](const QStringList& statements) {
+        for (const QString& sql : statements)
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+    };
+    // A trigger of the office's own that refuses the fee rows carried fails the closing after the copy.
     ASSERT_NO_FATAL_FAILURE(
-        write(u"INSERT INTO MM收费项目 (取费代码, 取费名称, 结转, 计算顺序) VALUES ('01', '水费', '[01]+', 1)"_s));
-    EXPECT_TRUE(closeSet().error.contains(u"结转表达式错误"_s));
-    EXPECT_FALSE(exists(copy));
-
-    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM收费项目"_s));
-    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+        runNative({u"CREATE FUNCTION 不收() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE 'no'; END$$"_s,
+                   u"CREATE TRIGGER 不收 BEFORE INSERT ON \"IC交费\" FOR EACH STATEMENT EXECUTE FUNCTION 不收()"_s}));
+    const QString carried = closeSet().error;
+    EXPECT_TRUE(carried.startsWith(u"程序生成交费数据失败！"_s)) << carried.toStdString();
     const QString left = named(u"_结帐中"_s);
-    ASSERT_FALSE(db::copyServerDatabase(server(), left).isError());
+    EXPECT_FALSE(exists(copy));
+    EXPECT_FALSE(exists(left));
+    ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TRIGGER 不收 ON \"IC交费\""_s}));
+
+    // A table of the office's own with a trigger, which the copy does not take, fails the copy itself.
+    ASSERT_NO_FATAL_FAILURE(
+        runNative({u"CREATE TABLE 自己的 (n integer PRIMARY KEY)"_s,
+                   u"CREATE FUNCTION 记下() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$"_s,
+                   u"CREATE TRIGGER 记下 BEFORE INSERT ON 自己的 FOR EACH ROW EXECUTE FUNCTION 记下()"_s}));
+    const QString refusedCopy = closeSet().error;
+    EXPECT_TRUE(refusedCopy.startsWith(u"生成原帐套的副本失败！"_s) && refusedCopy.contains(u"触发器“记下”"_s))
+        << refusedCopy.toStdString();
+    EXPECT_FALSE(exists(copy));
+    EXPECT_FALSE(exists(left));
+    ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE 自己的"_s}));
+    EXPECT_EQ(tableDigests(server()), before);
+
+    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+    QString leftPlace;
+    ASSERT_FALSE(db::serverConnectionTo(server(), left, leftPlace).isError());
+    ASSERT_TRUE(copyAccountSet(SetPlace::server(server()), SetPlace::server(leftPlace)).copied());
     made << left;
     const TableDigests asClosed = tableDigests(server());
     const ClosingResult closed = closeSet();

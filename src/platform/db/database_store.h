@@ -82,9 +82,11 @@ public:
     virtual DbError create() = 0;
     // The database removed, and whatever of it the engine keeps beside it.
     virtual DbError drop() = 0;
-    // A copy of the whole database into a new one, copy (a file's path, a
-    // database of the same server), as one snapshot while others write; never
-    // over one that is there, and a failure leaves nothing of its own.
+    // A copy of the whole database, every object of it, into a new file at
+    // copy, as one snapshot while others write; never over one that is there,
+    // and a failure leaves nothing of its own. A server's database is not
+    // copied whole (a set there is copied by the program's row copy) and a
+    // Jet file is only read: their stores refuse.
     virtual DbError copyTo(const QString& copy) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;

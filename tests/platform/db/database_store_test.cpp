@@ -1,7 +1,8 @@
 // The store of a database answers the same on every engine: a file and a
-// server database are made, checked, copied whole and dropped alike (their
-// backups: accountsets/set_backup_test.cpp); a Jet file is only read, and
-// every write is refused with its bytes as they were.
+// server database are made, checked and dropped alike, a file copied whole
+// too (a set on a server is copied by its rows: accountsets/set_copy_test.cpp;
+// backups of both: accountsets/set_backup_test.cpp); a Jet file is only read,
+// and every write is refused with its bytes as they were.
 #include "db_test_support.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_store.h"
@@ -80,6 +81,7 @@ private:
 struct EngineCase {
     const char* name;
     std::function<std::unique_ptr<Places>()> places;
+    bool copiesWhole;
 };
 
 class DatabaseStoreTest : public ::testing::TestWithParam<EngineCase> {};
@@ -104,9 +106,9 @@ TEST_P(DatabaseStoreTest, MadeCheckedCopiedAndDropped)
 
     // The copy has a store of its own, which takes it away again.
     const QString copy = places->nameOf(u"copy"_s);
-    ASSERT_FALSE(store->copyTo(copy).isError());
     const std::unique_ptr<DatabaseStore> copied = databaseStoreOf(places->connectionOf(copy));
-    EXPECT_TRUE(copied->holdsDatabase());
+    EXPECT_EQ(store->copyTo(copy).isError(), !GetParam().copiesWhole);
+    EXPECT_EQ(copied->holdsDatabase(), GetParam().copiesWhole);
     EXPECT_TRUE(store->copyTo(copy).isError()) << "a copy never replaces a database";
     ASSERT_FALSE(copied->drop().isError());
     EXPECT_FALSE(copied->holdsDatabase());
@@ -118,8 +120,9 @@ TEST_P(DatabaseStoreTest, MadeCheckedCopiedAndDropped)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, DatabaseStoreTest,
-                         ::testing::Values(EngineCase{"File", [] { return std::make_unique<FilePlaces>(); }},
-                                           EngineCase{"Server", [] { return std::make_unique<ServerPlaces>(); }}),
+                         ::testing::Values(EngineCase{"File", [] { return std::make_unique<FilePlaces>(); }, true},
+                                           EngineCase{"Server", [] { return std::make_unique<ServerPlaces>(); },
+                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connection string names its provider; a configured place names a file by

@@ -80,7 +80,13 @@ public:
             return error;
         return dropServerDatabase(server_, database);
     }
-    DbError copyTo(const QString& copy) override { return copyServerDatabase(server_, copy); }
+    // A set on a server is copied by the program's copy of its rows, above
+    // the layer, which builds the copy as the program builds a set.
+    DbError copyTo(const QString&) override
+    {
+        return DbError::make(ErrorCategory::Other, u"A database of a server is not copied whole."_s,
+                             u"数据库服务器上的数据库不整个复制：帐套由本程序逐行复制。"_s);
+    }
     // A copy on the server is made in one transaction of its own: none is left half made.
     void removeAbandonedCopies() override {}
     DbError beginReplacement(const ReplacementNames& names, bool& claimed,
