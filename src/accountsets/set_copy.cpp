@@ -271,8 +271,6 @@ private:
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
-            if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, columns, values); !beyond.isEmpty())
-                return beyond;
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return failedRows(error);
