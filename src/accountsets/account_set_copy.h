@@ -7,6 +7,7 @@
 // replaces the file under its write lock.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace wy::accountsets {
 
@@ -16,6 +17,11 @@ QString backupFileName(const QString& boxText);
 
 // Copies dbFile to backupFile; the copy is checked before it counts.
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile);
+
+// What a backup written has to tell besides.
+struct BackupNotes {
+    QStringList notCarried; // the office's own objects the backup does not hold (objects_not_carried.h)
+};
 
 // What a restore that replaced the set has to tell besides.
 struct RestoreNotes {

@@ -1,6 +1,7 @@
 #include "accountsets/server_set_store.h"
 
 #include "accountsets/backup_steps.h"
+#include "accountsets/objects_not_carried.h"
 #include "accountsets/set_copy.h"
 #include "accountsets/set_restore.h"
 #include "platform/db/connection_string.h"
@@ -13,15 +14,28 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 
 // A backup of a set on a server is a set file, as a file set's backup is,
-// written by the program's own copy of one moment of the set.
-QString ServerSetStore::backup(const QString& backupFile)
+// written by the program's own copy of one moment of the set: the rows, not
+// the office's own views and triggers over them, which it names.
+QString ServerSetStore::backup(const QString& backupFile, BackupNotes* notes)
 {
-    return backup::backUpTo(backupFile, [&](const QString& into) {
+    QStringList notCarried;
+    const QString result = backup::backUpTo(backupFile, [&](const QString& into) {
         const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::file(into));
-        return copied.copied()
-            ? db::DbError{}
-            : db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
+        if (!copied.copied())
+            return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
+        db::Connection set;
+        db::ConnectionOptions readOnly;
+        readOnly.readOnly = true;
+        db::Connection copy(readOnly);
+        if (db::DbError error = set.openServer(server_); error.isError())
+            return error;
+        if (db::DbError error = copy.openFile(into); error.isError())
+            return error;
+        return readObjectsNotCarried(set, copy, notCarried);
     });
+    if (notes)
+        *notes = {notCarried};
+    return result;
 }
 
 QString ServerSetStore::restore(const QString& backupFile, RestoreNotes& notes)

@@ -1,8 +1,8 @@
 #pragma once
 // An account set that is a database on a PostgreSQL server: a backup is a
 // set file written by the program's own copy (set_copy.h), as a file set's
-// backup is; a restore is the one restore of either (set_restore.h); the
-// year-end copy is a new database named after the set and the year.
+// backup is, which tells the office's own objects it leaves behind; a restore is the one restore of either
+// (set_restore.h); the year-end copy is a new database named after the set and the year.
 #include "accountsets/set_store.h"
 #include "platform/db/database_store.h"
 
@@ -15,7 +15,7 @@ public:
     // server: the set's libpq connection string.
     explicit ServerSetStore(QString server) : server_(std::move(server)) {}
 
-    QString backup(const QString& backupFile) override;
+    QString backup(const QString& backupFile, BackupNotes* notes) override;
     QString restore(const QString& backupFile, RestoreNotes& notes) override;
     QString makeYearEndCopy(int closedYear, QString& copy) override;
     QString settleYearEndCopy(const PeriodCode& closing) override;

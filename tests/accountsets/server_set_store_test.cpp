@@ -97,7 +97,7 @@ protected:
 TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
 {
     ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
+    ASSERT_EQ(store.backup(archive, nullptr), archive);
     QByteArray bytes = testing::bytesOf(archive);
     ASSERT_FALSE(bytes.isEmpty());
     for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
@@ -120,7 +120,7 @@ TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
 TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
 {
     ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
+    ASSERT_EQ(store.backup(archive, nullptr), archive);
     EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
     const QString work = named(u"_恢复中_20261214093005"_s);
     const TableDigests before = tableDigests(server());
@@ -233,7 +233,7 @@ struct ClerksSet {
             + u"'"_s;
         ASSERT_NO_FATAL_FAILURE(
             makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-        ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+        ASSERT_EQ(ServerSetStore(set).backup(backup, nullptr), backup);
     }
 
     const wy::test::OwnServer own;

@@ -168,7 +168,7 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
                                  u"CREATE TRIGGER "_s + trigger
                                      + u" AFTER INSERT ON IC交费 BEGIN DELETE FROM MM区域; END"_s}));
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     const QString backedUp = state();
     ASSERT_NO_FATAL_FAILURE(change());
     const QString changed = state();
@@ -207,7 +207,7 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     if (onServer())
         ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s}));
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     std::vector<db::SchemaObject> carried;
     ASSERT_FALSE(db::readSchemaObjects(backup, carried).isError());
     EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s, u"看"_s}), 0);
@@ -229,11 +229,38 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     EXPECT_EQ(besideTheSet(), QStringList());
 }
 
+// A backup of a set on a server holds its rows, not the views, triggers and
+// rules the office made over the program's tables: it names each (and none
+// of the program's own) after it is written. A file's backup is the whole
+// file, which holds them all.
+TEST_P(SetBackupTest, ABackupNamesTheOfficesOwnObjectsItDoesNotHold)
+{
+    const QString backup = path(u"set.bk"_s);
+    BackupNotes notes{{u"stale"_s}};
+    ASSERT_EQ(store->backup(backup, &notes), backup);
+    EXPECT_EQ(notes.notCarried, QStringList()) << "the program's own objects are the program's to make";
+
+    ASSERT_NO_FATAL_FAILURE(runNative(
+        onServer()
+            ? QStringList{u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s,
+                          u"CREATE FUNCTION 记() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$"_s,
+                          u"CREATE TRIGGER 记 BEFORE UPDATE ON \"MM区域\" FOR EACH ROW EXECUTE FUNCTION 记()"_s,
+                          u"CREATE RULE 不删 AS ON DELETE TO \"IC交费\" DO INSTEAD NOTHING"_s}
+            : QStringList{u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s,
+                          u"CREATE TRIGGER 记 BEFORE UPDATE ON MM区域 BEGIN SELECT 1; END"_s}));
+    QFile::remove(backup);
+    ASSERT_EQ(store->backup(backup, &notes), backup);
+    const QStringList left = onServer()
+        ? QStringList{u"视图“看”"_s, u"表“MM区域”的触发器“记”"_s, u"表“IC交费”的规则“不删”"_s}
+        : QStringList();
+    EXPECT_EQ(notes.notCarried, left) << notes.notCarried.join(u' ').toStdString();
+}
+
 // A backup made on one engine restores onto a set on the other.
 TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     const QString backedUp = state();
     {
         db::Connection access;
@@ -257,7 +284,7 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     const QByteArray whole = testing::bytesOf(backup);
     ASSERT_FALSE(whole.isEmpty());
     const auto writeBackup = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(backup, bytes)); };
@@ -269,7 +296,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         ASSERT_FALSE(native.openFile(foreign).isError());
         ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)"_s).isError());
         QFile::remove(backup);
-        ASSERT_EQ(storeOf(foreign)->backup(backup), backup);
+        ASSERT_EQ(storeOf(foreign)->backup(backup, nullptr), backup);
     };
     // Every backup is sealed with the digest of its bytes and marked in its header: one byte changed
     // anywhere, a seal cut or its mark changed is named as damage.
@@ -395,7 +422,7 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
                 ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
         }
         QFile::remove(backup);
-        ASSERT_EQ(storeOf(planted)->backup(backup), backup);
+        ASSERT_EQ(storeOf(planted)->backup(backup, nullptr), backup);
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         const QString said = dialogs.messages().back().text;
         EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
@@ -419,7 +446,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
             ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     }
     const QString fromFile = path(u"file.bk"_s);
-    ASSERT_EQ(storeOf(planted)->backup(fromFile), fromFile);
+    ASSERT_EQ(storeOf(planted)->backup(fromFile, nullptr), fromFile);
     const auto expectWhole = [&] {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
@@ -435,7 +462,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
     ASSERT_EQ(restore(fromFile), fromFile);
     ASSERT_NO_FATAL_FAILURE(expectWhole());
     const QString ofTheSet = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(ofTheSet), ofTheSet);
+    ASSERT_EQ(store->backup(ofTheSet, nullptr), ofTheSet);
     {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
