@@ -22,6 +22,13 @@ QString refusalOf(const db::DbError& error)
         : error.description;
 }
 
+SetRestore refused(const QString& why)
+{
+    SetRestore restore;
+    restore.error = why;
+    return restore;
+}
+
 } // namespace
 
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment)
@@ -29,21 +36,21 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
     // The backup is read and checked before the set's place is asked anything.
     const BackupContent backup(backupPath);
     if (!backup.failure().isEmpty())
-        return {backup.failure()};
+        return refused(backup.failure());
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreOf(set.connectionString());
     bool claimed = false;
     std::unique_ptr<db::DatabaseReplacement> replacement;
     if (const db::DbError error = store->beginReplacement({u"_恢复中_"_s, u"_恢复前_"_s, moment}, claimed, replacement);
         error.isError())
-        return {refusalOf(error)};
+        return refused(refusalOf(error));
     if (!claimed)
-        return {u"另一工作站正在恢复帐套数据库，请稍后再试。"_s};
+        return refused(u"另一工作站正在恢复帐套数据库，请稍后再试。"_s);
     if (QString failure = backup.copyInto(SetPlace::of(replacement->place().connectionString())); !failure.isEmpty())
-        return {failure};
+        return refused(failure);
     services::reachWorkPoint("restore copied");
     QString kept;
     if (const db::DbError error = replacement->takePlace(kept); error.isError())
-        return {refusalOf(error)};
+        return refused(refusalOf(error));
     return {{}, kept, backup.verified()};
 }
 

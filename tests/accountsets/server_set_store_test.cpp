@@ -1,7 +1,6 @@
 // An account set on a server: a restore of a backup damaged inside changes
-// nothing, and so does one killed midway once the next restore has run; an earlier version's archive of the
-// server's dump tool is refused before anything of it reaches the server; a
-// restore reaches every database it works in with the password the session
+// nothing; an earlier version's archive of the server's dump tool is refused
+// before anything of it reaches the server; a restore reaches every database it works in with the password the session
 // was given, and is not kept from the set by the server's autovacuum; the
 // year-end copy is a new database that never replaces one.
 // (Backup and restore on either engine: set_backup_test.cpp.)
@@ -111,48 +110,6 @@ TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
     EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
     EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
     EXPECT_EQ(tableDigests(server()), before);
-}
-
-// A restore whose program is killed once the backup's rows are in its new
-// database, before that database takes the set's place, leaves it behind and
-// the set as it was; the next restore removes it first, and its own work
-// takes the names a first restore takes.
-TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
-{
-    ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive, nullptr), archive);
-    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
-    const QString work = named(u"_恢复中_20261214093005"_s);
-    const TableDigests before = tableDigests(server());
-
-    wy::test::WorkPointStop stop;
-    ASSERT_TRUE(stop.made());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        stop.stopAt("restore copied");
-        _exit(restoreSet(SetPlace::server(server()), archive, Moment).error.isEmpty() ? 0 : 1);
-    }
-    const bool copied = stop.waitForPoint();
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(copied);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_TRUE(exists(work));
-    EXPECT_EQ(tableDigests(connectionTo(work)), before);
-    EXPECT_EQ(tableDigests(server()), before);
-
-    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域"_s));
-    const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
-    made << restored.kept;
-    ASSERT_EQ(restored.error, QString());
-    EXPECT_TRUE(restored.verified);
-    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
-    EXPECT_EQ(tableDigests(server()), before);
-    QStringList left;
-    ASSERT_FALSE(db::serverDatabaseNames(server(), left).isError());
-    EXPECT_TRUE(left.filter(set.name() + u"_恢复中_"_s).isEmpty()) << left.join(u' ').toStdString();
 }
 
 // The newest of the server's client programs installed.

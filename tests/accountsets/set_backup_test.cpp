@@ -5,8 +5,9 @@
 // the set, another restore of it under way, a file missing, no backup, cut short, another database's, a byte
 // changed anywhere, objects the program does not make, an earlier version's
 // server archive) changes nothing and keeps nothing. The file's questions
-// are in account_set_copy_test.cpp, a server restore killed midway in
+// are in account_set_copy_test.cpp, what only a server's restore meets in
 // server_set_store_test.cpp.
+#include "accountsets/set_restore.h"
 #include "accountsets/set_store.h"
 #include "db_tool_fixture.h"
 #include "file_bytes.h"
@@ -21,13 +22,18 @@
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/qstring_printer.h"
+#include "support/work_point_stop.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -227,6 +233,47 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
         EXPECT_TRUE(said.contains(object)) << object.toStdString() << " in " << said.toStdString();
     EXPECT_EQ(state(), changed);
     EXPECT_EQ(besideTheSet(), QStringList());
+}
+
+// A restore whose program is killed once the backup's rows are in the place
+// it fills, before that place takes the set's, leaves the set as it was; the
+// next restore is not kept out by the claim of the one killed, removes what
+// it left first, and takes the names a first restore takes.
+TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    const QString backedUp = state();
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString rows = everyRow();
+    const SetPlace place = onServer() ? SetPlace::server(set.server()) : SetPlace::file(path(u"wy.ZQ"_s));
+
+    wy::test::WorkPointStop stop;
+    ASSERT_TRUE(stop.made());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        stop.stopAt("restore copied");
+        _exit(restoreSet(place, backup, BackupMoment).error.isEmpty() ? 0 : 1);
+    }
+    const bool copied = stop.waitForPoint();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    const QStringList left = besideTheSet();
+    EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.join(u' ').contains(u"_恢复中_20261214093005"_s)) << left.join(u' ').toStdString();
+    EXPECT_EQ(everyRow(), rows);
+
+    const SetRestore restored = restoreSet(place, backup, BackupMoment);
+    kept << restored.kept;
+    ASSERT_EQ(restored.error, QString());
+    EXPECT_TRUE(restored.kept.endsWith(onServer() ? u"_恢复前_20261214093005"_s : u"_恢复前_20261214093005.bk"_s))
+        << restored.kept.toStdString();
+    EXPECT_EQ(state(), backedUp);
+    EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
 }
 
 // A backup of a set on a server holds its rows, not the views, triggers and
