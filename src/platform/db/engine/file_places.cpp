@@ -7,6 +7,18 @@ using namespace Qt::StringLiterals;
 
 namespace wy::db {
 
+DbError FilePlaceStore::name(QString& name) const
+{
+    name = path_;
+    return {};
+}
+
+DbError FilePlaceStore::exists(bool& exists)
+{
+    exists = QFileInfo::exists(path_);
+    return {};
+}
+
 QString pathBeside(const QString& path, const QString& suffix)
 {
     const QFileInfo file(path);

@@ -11,28 +11,17 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
-class JetStore final : public DatabaseStore {
+class JetStore final : public FilePlaceStore {
 public:
-    explicit JetStore(QString path) : path_(std::move(path)) {}
+    using FilePlaceStore::FilePlaceStore;
 
     bool writable() const override { return false; }
-    DbError name(QString& name) const override
-    {
-        name = path_;
-        return {};
-    }
     DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const override
     {
         store = jetStore(pathBeside(path_, suffix));
         return {};
     }
     DbError renameTo(const QString&) override { return refused(); }
-    bool carriesPassword() const override { return false; }
-    DbError exists(bool& exists) override
-    {
-        exists = QFileInfo::exists(path_);
-        return {};
-    }
     bool holdsDatabase() override { return isJetDatabase(path_); }
     // Opening reads the catalogue, every page of it checked.
     DbError checkIntegrity() override
@@ -53,17 +42,12 @@ public:
     // Nothing of the program's is ever written beside a Jet file.
     void removeAbandonedCopies() override {}
 
-protected:
-    Source source() const override { return {{}, path_}; }
-
 private:
     DbError refused() const
     {
         return DbError::make(ErrorCategory::Other, u"The Jet file '%1' is only read: it is not changed."_s.arg(path_),
                              u"Jet 文件“%1”只能读取，不能修改。"_s.arg(QDir::toNativeSeparators(path_)));
     }
-
-    QString path_;
 };
 
 } // namespace

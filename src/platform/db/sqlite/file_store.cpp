@@ -14,16 +14,11 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
-class FileStore final : public DatabaseStore {
+class FileStore final : public FilePlaceStore {
 public:
-    explicit FileStore(QString path) : path_(std::move(path)) {}
+    using FilePlaceStore::FilePlaceStore;
 
     bool writable() const override { return true; }
-    DbError name(QString& name) const override
-    {
-        name = path_;
-        return {};
-    }
     DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const override
     {
         store = fileStore(pathBeside(path_, suffix));
@@ -36,12 +31,6 @@ public:
                 ErrorCategory::Other, u"Could not rename the file '%1' to '%2'."_s.arg(path_, name),
                 u"无法把文件“%1”改名为“%2”。"_s.arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(name)));
         path_ = name;
-        return {};
-    }
-    bool carriesPassword() const override { return false; }
-    DbError exists(bool& exists) override
-    {
-        exists = QFileInfo::exists(path_);
         return {};
     }
     bool holdsDatabase() override { return isDatabaseFile(path_); }
@@ -70,12 +59,6 @@ public:
     {
         return beginFileReplacement(path_, names, claimed, replacement);
     }
-
-protected:
-    Source source() const override { return {{}, path_}; }
-
-private:
-    QString path_;
 };
 
 } // namespace
