@@ -267,7 +267,8 @@ accountsets::RestoreNotes restoreInProgram(const QString& place, const QString& 
 void backUpInProgram(const QString& place, const QString& backup)
 {
     QFile::remove(backup);
-    const QString result = accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->backup(backup);
+    const QString result =
+        accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->backup(backup, nullptr);
     bench::exitOnFailure(result == backup ? QString() : result, u"the program's backup"_s);
 }
 

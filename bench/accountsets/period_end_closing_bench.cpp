@@ -20,6 +20,7 @@
 //   bench_period_end_closing [SET.ZQ] [runs] [--server]
 #include "accountsets/period_calendar.h"
 #include "accountsets/period_end_closing.h"
+#include "accountsets/set_copy.h"
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
@@ -116,6 +117,15 @@ std::uint64_t checksum(const std::string& path, int closed, int next, bool& ok)
 QString serverYearEndCopy(const test::ServerDatabase& set, int closedPeriod)
 {
     return db::fittedServerDatabaseName(set.name(), u'_' + QString::number(closedPeriod / 100));
+}
+
+// The set copied into a new database of its server named copy.
+bool yearEndCopyOnServer(const QString& server, const QString& copy)
+{
+    QString target;
+    return !db::serverConnectionTo(server, copy, target).isError()
+        && accountsets::copyAccountSet(accountsets::SetPlace::server(server), accountsets::SetPlace::server(target))
+               .copied();
 }
 
 // The same on the server, the year-end copy there or not (the copy is dropped
@@ -253,7 +263,7 @@ Result closeBare(const Closing& f)
 }
 
 // The same by hand through libpq on the server; the year-end copy by the
-// server's dump tools, as the program makes it (pg_dump into pg_restore).
+// program's own copy of the set's rows, as the program makes it.
 Result closeBareOnServer(const Closing& f, const test::ServerDatabase& set)
 {
     const Periods periods = periodsOf(f);
@@ -265,9 +275,7 @@ Result closeBareOnServer(const Closing& f, const test::ServerDatabase& set)
     ok = ok && bench::pgOk(day) && PQntuples(day.get()) == 1;
     const std::optional<int> paymentDay =
         ok && !PQgetisnull(day.get(), 0, 0) ? std::optional<int>(std::atoi(PQgetvalue(day.get(), 0, 0))) : std::nullopt;
-    ok = ok
-        && (!periods.yearEnd()
-            || !db::copyServerDatabase(server, serverYearEndCopy(set, periods.current.code())).isError());
+    ok = ok && (!periods.yearEnd() || yearEndCopyOnServer(server, serverYearEndCopy(set, periods.current.code())));
     ok = ok && bench::pgRunAll(pg.get(), closingWrites(f, periods, deadlineLiteral(periods, paymentDay)))
         && bench::pgOk(bench::pgRun(pg.get(), "COMMIT"));
     Result result;

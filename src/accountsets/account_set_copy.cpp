@@ -1,18 +1,15 @@
 #include "accountsets/account_set_copy.h"
 
-#include "accountsets/backup_content.h"
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
-#include "platform/db/database_copy.h"
+#include "accountsets/set_restore.h"
 #include "platform/db/database_store.h"
-#include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
 #include "services/text_helpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <filesystem>
 
@@ -105,17 +102,6 @@ QString backupFileName(const QString& boxText)
     return base + u".bk"_s;
 }
 
-QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment)
-{
-    const QFileInfo info(dbFile);
-    const QString stem =
-        info.dir().filePath(info.completeBaseName() + u"_恢复前_"_s + moment.toString(u"yyyyMMddHHmmss"_s));
-    QString name = stem + u".bk"_s;
-    for (int next = 2; QFileInfo::exists(name); ++next)
-        name = stem + u"_%1.bk"_s.arg(next);
-    return name;
-}
-
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile)
 {
     const QString title = u"备份数据库"_s;
@@ -138,39 +124,7 @@ QString RestoreAccessDb(const QString& dbFile, const QString& backupFile, Restor
                         title);
     if (const Step step = prepareTarget(target, u"目标数据库文件存放路径不存在，是否建立？"_s, title); step != Step::Go)
         return stepResult(step);
-
-    Hourglass hourglass;
-    const QString failed = u"恢复数据库失败！"_s + CrLf;
-    const QString named = u"文件“"_s + shown(backupFile) + u"”"_s;
-    if (!QFileInfo(backupFile).isFile())
-        return failWith(failed + named + u"不存在。"_s, title);
-    const BackupContent restored(backupFile);
-    if (!restored.failure().isEmpty())
-        return failWith(failed + restored.failure(), title);
-    const QTemporaryDir work;
-    if (!work.isValid())
-        return failWith(failed + work.errorString(), title);
-    const QString rebuilt = work.filePath(u"rebuilt.ZQ"_s);
-    if (const QString failure = restored.copyInto(SetPlace::file(rebuilt)); !failure.isEmpty())
-        return failWith(failed + failure, title);
-
-    QString kept;
-    if (QFileInfo::exists(target)) {
-        kept = replacedFileCopyName(target, text::Clock::now());
-        if (const db::DbError error = db::keepDatabaseFile(target, kept); error.isError())
-            return failWith(failed + u"无法保留原帐套数据库："_s + error.description, title);
-    }
-    if (const db::DbError error = db::restoreDatabaseFile(rebuilt, target); error.isError()) {
-        if (!kept.isEmpty())
-            QFile::remove(kept);
-        const QString reason = error.category == db::ErrorCategory::Locked
-            ? u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s
-            : error.description;
-        return failWith(failed + reason, title);
-    }
-    if (notes)
-        *notes = {kept, restored.verified()};
-    return backupFile;
+    return restoreSetFrom(SetPlace::file(target), backupFile, notes);
 }
 
 } // namespace wy::accountsets

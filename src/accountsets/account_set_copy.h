@@ -7,6 +7,7 @@
 // replaces the file under its write lock.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace wy::accountsets {
 
@@ -14,13 +15,13 @@ namespace wy::accountsets {
 // the last part of the path) replaced by ".bk", or ".bk" appended.
 QString backupFileName(const QString& boxText);
 
-// Where a restore keeps the file it replaces: beside it, named after it and
-// the moment, with the backup extension, so that it can be restored itself;
-// "_2", "_3" … follow the moment when a file of that name exists already.
-QString replacedFileCopyName(const QString& dbFile, const QDateTime& moment);
-
 // Copies dbFile to backupFile; the copy is checked before it counts.
 QString BackupAccessDb(const QString& dbFile, const QString& backupFile);
+
+// What a backup written has to tell besides.
+struct BackupNotes {
+    QStringList notCarried; // the office's own objects the backup does not hold (objects_not_carried.h)
+};
 
 // What a restore that replaced the set has to tell besides.
 struct RestoreNotes {

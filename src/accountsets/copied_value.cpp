@@ -22,16 +22,21 @@ bool isNumber(const text::Value& value)
         || value.kind() == Kind::Boolean;
 }
 
-// The Currency range as a file holds money, a Double: the Doubles nearest to its ends included.
-ValueFault moneyFault(const text::Value& value)
+// The Currency range as a file holds money, a Double: the Doubles nearest to
+// its ends included. A file keeps exactly only the amounts within
+// Currency::heldExactlyByDouble: one beyond is refused rather than written as
+// another amount.
+ValueFault moneyFault(const text::Value& value, bool intoServer)
 {
     static const double largest = text::Currency::fromTicks(std::numeric_limits<std::int64_t>::max()).toDouble();
     if (!isNumber(value))
         return ValueFault::NotNumber;
-    if (value.kind() == Kind::Integer)
-        return std::llabs(value.asInteger()) <= std::int64_t(largest) ? ValueFault::None : ValueFault::OutOfRange;
-    const double number = value.asDouble();
-    return std::isfinite(number) && std::fabs(number) <= largest ? ValueFault::None : ValueFault::OutOfRange;
+    const bool inRange = value.kind() == Kind::Integer
+        ? std::llabs(value.asInteger()) <= std::int64_t(largest)
+        : std::isfinite(value.asDouble()) && std::fabs(value.asDouble()) <= largest;
+    if (!inRange)
+        return ValueFault::OutOfRange;
+    return intoServer || value.asCurrency().heldExactlyByDouble() ? ValueFault::None : ValueFault::BeyondFile;
 }
 
 ValueFault wholeFault(const text::Value& value, std::int64_t lowest, std::int64_t highest)
@@ -98,14 +103,14 @@ ValueFault textFault(const text::Value& value, const db::ColumnType& column, boo
 
 } // namespace
 
-ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool sizedTexts)
+ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool intoServer)
 {
     if (stored.isNull() || stored.isEmpty())
         return ValueFault::None;
     if (stored.kind() == Kind::Bytes && column.type != db::AdoType::LongVarBinary)
         return ValueFault::NotBytes;
     switch (column.type) {
-    case db::AdoType::Currency: return moneyFault(stored);
+    case db::AdoType::Currency: return moneyFault(stored, intoServer);
     case db::AdoType::SmallInt: return wholeFault(stored, -32768, 32767);
     case db::AdoType::Integer:
         return wholeFault(stored, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
@@ -119,7 +124,7 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
     case db::AdoType::Numeric: return realFault(stored, DBL_MAX);
     case db::AdoType::Date: return dateFault(stored);
     case db::AdoType::VarWChar:
-    case db::AdoType::LongVarWChar: return textFault(stored, column, sizedTexts);
+    case db::AdoType::LongVarWChar: return textFault(stored, column, intoServer);
     case db::AdoType::LongVarBinary: return stored.kind() == Kind::Bytes ? ValueFault::None : ValueFault::NotBytes;
     default: return ValueFault::None;
     }
@@ -131,6 +136,10 @@ QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese)
     case ValueFault::None: return {};
     case ValueFault::NotNumber: return chinese ? u"不是数值"_s : u"is no number"_s;
     case ValueFault::OutOfRange: return chinese ? u"超出该字段类型的范围"_s : u"is out of the column type's range"_s;
+    case ValueFault::BeyondFile:
+        return chinese ? u"超出帐套文件能精确保存的金额范围（绝对值小于 1000 亿），请复制到服务器"_s
+                       : u"is beyond the money a set in a file keeps exactly (under 100,000,000,000 either way): copy "
+                         "it to a server"_s;
     case ValueFault::NotWhole: return chinese ? u"不是整数"_s : u"is no whole number"_s;
     case ValueFault::NotYesNo: return chinese ? u"不是“是/否”值"_s : u"is no Yes/No value"_s;
     case ValueFault::NotDate: return chinese ? u"不是有效的日期"_s : u"is no valid date"_s;

@@ -5,7 +5,9 @@
 // nearest to an end stands for that end), whole numbers in their type's
 // range, Yes/No -1 or 0, a date the program writes, no text where a number is
 // wanted, no bytes outside a binary column. A text longer than its column is
-// a fault where the target holds its columns to their size (a server).
+// a fault where the target holds its columns to their size (a server); money
+// beyond what a Double keeps exactly to the ten-thousandth is one where the
+// target keeps money as a Double (a file).
 #include "platform/db/ado_types.h"
 #include "platform/text/value.h"
 
@@ -13,10 +15,22 @@
 
 namespace wy::accountsets {
 
-enum class ValueFault { None, NotNumber, OutOfRange, NotWhole, NotYesNo, NotDate, TooLong, NotText, NotBytes };
+enum class ValueFault {
+    None,
+    NotNumber,
+    OutOfRange,
+    BeyondFile,
+    NotWhole,
+    NotYesNo,
+    NotDate,
+    TooLong,
+    NotText,
+    NotBytes
+};
 
-// stored: the value as the source holds it (db::ForwardReader::storedValue).
-ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool sizedTexts);
+// stored: the value as the source holds it (db::ForwardReader::storedValue);
+// intoServer: the target is a server's set, else a file.
+ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool intoServer);
 
 // What the fault is, in Chinese or in English.
 QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese);

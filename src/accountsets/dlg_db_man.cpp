@@ -420,7 +420,8 @@ void dlgDBMan::copyFile(bool restore)
         : accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
     const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, source));
     RestoreNotes notes;
-    const QString result = restore ? store->restore(backupFile, notes) : store->backup(backupFile);
+    BackupNotes backedUp;
+    const QString result = restore ? store->restore(backupFile, notes) : store->backup(backupFile, &backedUp);
     if (result == u"CANCEL" || result == u"ERROR")
         return;
     if (const QString failure = saveBackupPath(startup::posConfigPath(), boxText); !failure.isEmpty()) {
@@ -436,6 +437,9 @@ void dlgDBMan::copyFile(bool restore)
         done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.kept) + u"”。"_s;
     if (!notes.verified)
         done += CrLf + u"该备份文件由早期版本建立，没有校验值，无法验证其内容是否完整；已按帐套检查恢复。"_s;
+    if (!backedUp.notCarried.isEmpty())
+        done += CrLf + u"备份只含帐套的数据，不含本单位在帐套数据库中自己建立的以下对象，恢复后它们将不再存在："_s
+            + backedUp.notCarried.join(u"、"_s) + u"。"_s;
     ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
 }
 

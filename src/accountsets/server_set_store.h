@@ -1,13 +1,10 @@
 #pragma once
 // An account set that is a database on a PostgreSQL server: a backup is a
 // set file written by the program's own copy (set_copy.h), as a file set's
-// backup is; a restore copies the backup's set, rebuilt by the program, into
-// a new database that takes the set's place; the year-end copy is a new
-// database named after the set and the year.
+// backup is, which tells the office's own objects it leaves behind; a restore is the one restore of either
+// (set_restore.h); the year-end copy is a new database named after the set and the year.
 #include "accountsets/set_store.h"
 #include "platform/db/database_store.h"
-
-#include <QDateTime>
 
 namespace wy::accountsets {
 
@@ -18,7 +15,7 @@ public:
     // server: the set's libpq connection string.
     explicit ServerSetStore(QString server) : server_(std::move(server)) {}
 
-    QString backup(const QString& backupFile) override;
+    QString backup(const QString& backupFile, BackupNotes* notes) override;
     QString restore(const QString& backupFile, RestoreNotes& notes) override;
     QString makeYearEndCopy(int closedYear, QString& copy) override;
     QString settleYearEndCopy(const PeriodCode& closing) override;
@@ -35,23 +32,10 @@ public:
 
 private:
     std::unique_ptr<db::DatabaseStore> databaseStore() const;
+    // The store of the database beside the set named after it with suffix.
+    db::DbError besideTheSet(const QString& suffix, std::unique_ptr<db::DatabaseStore>& store) const;
 
     QString server_;
 };
-
-struct ServerRestore {
-    QString error;         // why nothing changed; empty when the set was replaced
-    QString kept;          // the database the replaced set was renamed to, when there was one
-    bool verified = false; // the backup's seal was checked (false for an earlier version's backup)
-};
-
-// Replaces the set on the server by the backup's set rebuilt by the program
-// (backup_content.h), copied into a new database, as of moment: refused
-// while another connection is on the set, for a backup whose seal fails, for
-// one that is not a whole account set or carries an object the program does
-// not make, with nothing changed. Its work point (services/work_points.h)
-// "restore copied" lies between the rows copied into the new database and
-// its taking the set's place.
-ServerRestore restoreServerSet(const QString& server, const QString& backupPath, const QDateTime& moment);
 
 } // namespace wy::accountsets

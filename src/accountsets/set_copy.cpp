@@ -285,8 +285,6 @@ private:
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
-            if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, columns, values); !beyond.isEmpty())
-                return beyond;
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return failedRows(error);
@@ -618,6 +616,12 @@ QString SetPlace::connectionString() const
         string.provider = db::ConnectionString::serverProvider();
     string.dataSource = text;
     return string.toString();
+}
+
+SetPlace SetPlace::of(const QString& connectionString)
+{
+    const db::ConnectionString string = db::ConnectionString::parse(connectionString).value_or(db::ConnectionString{});
+    return string.namesServer() ? server(string.dataSource) : file(string.dataSource);
 }
 
 SetPlace SetPlace::read(const QString& argument)

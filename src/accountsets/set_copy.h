@@ -43,6 +43,8 @@ struct SetPlace {
     static SetPlace read(const QString& argument);
     static SetPlace file(const QString& path) { return {Kind::File, path}; }
     static SetPlace server(const QString& connection) { return {Kind::Server, connection}; }
+    // The place a connection string (db::ConnectionString) names.
+    static SetPlace of(const QString& connectionString);
     // The connection string naming it (db::ConnectionString).
     QString connectionString() const;
 };

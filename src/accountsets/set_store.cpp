@@ -24,7 +24,13 @@ public:
     {
     }
 
-    QString backup(const QString& backupFile) override { return BackupAccessDb(path_, backupFile); }
+    // The file's own copy holds all of it.
+    QString backup(const QString& backupFile, BackupNotes* notes) override
+    {
+        if (notes)
+            *notes = {};
+        return BackupAccessDb(path_, backupFile);
+    }
     QString restore(const QString& backupFile, RestoreNotes& notes) override
     {
         return RestoreAccessDb(path_, backupFile, &notes);

@@ -20,10 +20,10 @@ public:
 
     // The database tool's routines, with their questions and failure boxes:
     // "CANCEL" when the operator declined a question, "ERROR" after a
-    // failure already reported, otherwise the backup file. A restore tells
-    // in notes where it kept the set it replaced and whether the backup was
-    // verified by its seal.
-    virtual QString backup(const QString& backupFile) = 0;
+    // failure already reported, otherwise the backup file. A backup tells in
+    // notes (when given) what of the set it does not hold; a restore where it
+    // kept the set it replaced and whether the backup was verified by its seal.
+    virtual QString backup(const QString& backupFile, BackupNotes* notes) = 0;
     virtual QString restore(const QString& backupFile, RestoreNotes& notes) = 0;
 
     // The copy of the set as it stands at the end of closedYear, made inside

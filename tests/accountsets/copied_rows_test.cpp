@@ -39,12 +39,18 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
         const char* name;
         Value stored;
         db::ColumnType column;
-        bool sized;
+        bool intoServer;
         ValueFault fault;
     } cases[] = {
         {"money", Value(1234.5678), money, false, ValueFault::None},
-        {"the largest money as a file keeps it", Value(922337203685477.625), money, false, ValueFault::None},
-        {"the smallest money as a file keeps it", Value(-922337203685477.625), money, false, ValueFault::None},
+        {"the largest money as a file keeps it", Value(922337203685477.625), money, true, ValueFault::None},
+        {"the smallest money as a file keeps it", Value(-922337203685477.625), money, true, ValueFault::None},
+        {"the largest money a file keeps exactly", Value(99999999999.9999), money, false, ValueFault::None},
+        {"money a file does not keep exactly, into a file", Value(std::int64_t(100000000000)), money, false,
+         ValueFault::BeyondFile},
+        {"money a file does not keep exactly, into a server", Value(std::int64_t(100000000000)), money, true,
+         ValueFault::None},
+        {"the largest money, into a file", Value(-922337203685477.625), money, false, ValueFault::BeyondFile},
         {"money past the range", Value(922337203685478.0), money, false, ValueFault::OutOfRange},
         {"money far past the range", Value(1e300), money, false, ValueFault::OutOfRange},
         {"a text for money", Value(u"abc"_s), money, false, ValueFault::NotNumber},
@@ -71,7 +77,7 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
         {"a text in a binary column", Value(u"x"_s), binary, false, ValueFault::NotBytes},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(faultOf(c.stored, c.column, c.sized), c.fault) << c.name;
+        EXPECT_EQ(faultOf(c.stored, c.column, c.intoServer), c.fault) << c.name;
 }
 
 TEST(ObjectKinds, EveryKindIsNamedInChinese)
@@ -213,6 +219,9 @@ TEST_F(CopiedRows, ValuesOfASetOnAServerAreCheckedAsItIsCopiedAway)
     } cases[] = {
         {"money past the Currency range", u"UPDATE \"IC交费\" SET \"期末结余\" = 922337203685478"_s,
          u"UPDATE \"IC交费\" SET \"期末结余\" = 0"_s, u"字段“期末结余”超出该字段类型的范围"_s},
+        {"money a file does not keep exactly, named by its row's key",
+         u"UPDATE \"IC交费\" SET \"期末结余\" = 100000000000"_s, u"UPDATE \"IC交费\" SET \"期末结余\" = 0"_s,
+         u"）的字段“期末结余”超出帐套文件能精确保存的金额范围"_s},
         {"a negative bill number", u"UPDATE \"IC交费\" SET \"单据编号\" = -5"_s,
          u"UPDATE \"IC交费\" SET \"单据编号\" = 0"_s, u"单据编号 -5 是负数"_s},
         {"a fee expression",

@@ -303,11 +303,25 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     } else {
         execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'"_s);
     }
+    // A view of the office's own on a server, which its backup (the rows only) does not hold: it says so.
+    const auto runNative = [&](const QString& sql) {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(set.open(native).isError());
+        ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+    };
+    if (onServer())
+        ASSERT_NO_FATAL_FAILURE(runNative(u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s));
     const QString backup = path(u"set.bk"_s);
     const QString backedUp = start(u"备份"_s, backup);
     EXPECT_TRUE(
         window->labHelp()->text().contains(onServer() ? u"数据库服务器上，由本工作站"_s : u"备份文件由本工作站写入"_s));
-    EXPECT_EQ(backedUp, u"备份数据库成功！\r\n备份文件：“"_s + backup + u"”。"_s);
+    EXPECT_EQ(backedUp,
+              u"备份数据库成功！\r\n备份文件：“"_s + backup + u"”。"_s
+                  + (onServer() ? u"\r\n备份只含帐套的数据，不含本单位在帐套数据库中自己建立的以下对象，"
+                                  "恢复后它们将不再存在：视图“看”。"_s
+                                : QString()));
+    if (onServer())
+        ASSERT_NO_FATAL_FAILURE(runNative(u"DROP VIEW 看"_s));
 
     {
         db::Connection connection;

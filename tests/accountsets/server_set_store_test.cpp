@@ -1,13 +1,12 @@
-// An account set on a server: a restore refused while another restores the
-// set, or of a backup damaged inside, changes nothing, and so does one killed
-// midway once the next restore has run; an earlier version's archive of the
-// server's dump tool is refused before anything of it reaches the server; a
-// restore reaches every database it works in with the password the session
+// An account set on a server: a restore of a backup damaged inside changes
+// nothing; an earlier version's archive of the server's dump tool is refused
+// before anything of it reaches the server; a restore reaches every database it works in with the password the session
 // was given, and is not kept from the set by the server's autovacuum; the
 // year-end copy is a new database that never replaces one.
 // (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
 #include "accountsets/server_set_store.h"
+#include "accountsets/set_restore.h"
 #include "file_bytes.h"
 #include "forged_backup.h"
 #include "platform/db/connection.h"
@@ -30,7 +29,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,93 +90,26 @@ protected:
     QStringList made; // databases a test made besides the set, dropped after it
 };
 
-// What only a server refuses (what both refuse: set_backup_test.cpp): a
-// restore while another restores the set, and a backup damaged inside its
-// archive, which its seal tells where pg_restore would read other values.
-TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
+// A backup damaged inside, which its seal tells where the copy would read
+// other values, changes nothing on the server. (What both refuse:
+// set_backup_test.cpp.)
+TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
 {
     ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
-    const QByteArray whole = testing::bytesOf(archive);
-    ASSERT_FALSE(whole.isEmpty());
-    const auto writeArchive = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(archive, bytes)); };
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        bool otherRestore;
-        QString reason;
-    } cases[] = {
-        {"another restore of the set", [&] { writeArchive(whole); }, true,
-         u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
-        {"damaged",
-         [&] {
-             QByteArray bytes = whole;
-             for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
-                 bytes[i] = char(~bytes[i]);
-             writeArchive(bytes);
-         },
-         false, u"已损坏"_s},
-    };
+    ASSERT_EQ(store.backup(archive, nullptr), archive);
+    QByteArray bytes = testing::bytesOf(archive);
+    ASSERT_FALSE(bytes.isEmpty());
+    for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
+        bytes[i] = char(~bytes[i]);
+    ASSERT_TRUE(testing::writeBytes(archive, bytes));
     const TableDigests before = tableDigests(server());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(c.prepare());
-        db::ServerDatabaseClaim restoring;
-        bool claimed = false;
-        if (c.otherRestore) {
-            ASSERT_FALSE(restoring.take(server(), set.name(), claimed).isError());
-            ASSERT_TRUE(claimed);
-        }
-        const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-        EXPECT_TRUE(restored.error.contains(c.reason)) << restored.error.toStdString();
-        EXPECT_EQ(restored.kept, QString());
-        // No set was put aside, and no restore left behind.
-        EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
-        EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
-    }
+    const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
+    EXPECT_TRUE(restored.error.contains(u"已损坏"_s)) << restored.error.toStdString();
+    EXPECT_EQ(restored.kept, QString());
+    // No set was put aside, and no restore left behind.
+    EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
+    EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
     EXPECT_EQ(tableDigests(server()), before);
-}
-
-// A restore whose program is killed once the backup's rows are in its new
-// database, before that database takes the set's place, leaves it behind and
-// the set as it was; the next restore removes it first, and its own work
-// takes the names a first restore takes.
-TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
-{
-    ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
-    EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
-    const QString work = named(u"_恢复中_20261214093005"_s);
-    const TableDigests before = tableDigests(server());
-
-    wy::test::WorkPointStop stop;
-    ASSERT_TRUE(stop.made());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        stop.stopAt("restore copied");
-        _exit(restoreServerSet(server(), archive, Moment).error.isEmpty() ? 0 : 1);
-    }
-    const bool copied = stop.waitForPoint();
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(copied);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_TRUE(exists(work));
-    EXPECT_EQ(tableDigests(connectionTo(work)), before);
-    EXPECT_EQ(tableDigests(server()), before);
-
-    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM区域"_s));
-    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
-    made << restored.kept;
-    ASSERT_EQ(restored.error, QString());
-    EXPECT_TRUE(restored.verified);
-    EXPECT_EQ(restored.kept, named(u"_恢复前_20261214093005"_s));
-    EXPECT_EQ(tableDigests(server()), before);
-    QStringList left;
-    ASSERT_FALSE(db::serverDatabaseNames(server(), left).isError());
-    EXPECT_TRUE(left.filter(set.name() + u"_恢复中_"_s).isEmpty()) << left.join(u' ').toStdString();
 }
 
 // The newest of the server's client programs installed.
@@ -225,7 +156,7 @@ TEST_F(ServerSetStoreTest, AnEarlierVersionsServerArchiveIsRefusedUnread)
     }
     const TableDigests before = tableDigests(server());
 
-    const ServerRestore restored = restoreServerSet(server(), archive, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
     EXPECT_TRUE(restored.error.contains(u"pg_dump"_s) && restored.error.contains(u"wuye --copy-set"_s))
         << restored.error.toStdString();
     EXPECT_EQ(restored.kept, QString());
@@ -259,7 +190,7 @@ struct ClerksSet {
             + u"'"_s;
         ASSERT_NO_FATAL_FAILURE(
             makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-        ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+        ASSERT_EQ(ServerSetStore(set).backup(backup, nullptr), backup);
     }
 
     const wy::test::OwnServer own;
@@ -284,7 +215,7 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
     ClerksSet office;
     ASSERT_NO_FATAL_FAILURE(office.make());
 
-    const ServerRestore restored = restoreServerSet(office.set, office.backup, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(office.set), office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
     EXPECT_TRUE(restored.verified);
@@ -320,15 +251,16 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
             == u"1"_s;
     }));
 
-    const ServerRestore restored = restoreServerSet(office.typed, office.backup, Moment);
+    const SetRestore restored = restoreSet(SetPlace::server(office.typed), office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
     EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
 }
 
-// The closing of a year's last period on a server copies the set as it stood
-// into a new database named after the set and the year: never over a
-// database of that name, and not left behind by a closing that fails nor by
-// one killed midway.
+// The closing of a year's last period on a server copies the set as it stood,
+// value for value, into a new database named after the set and the year, by
+// the program's own copy of its rows: never over a database of that name, and
+// not left behind by a closing that fails, by a copy that fails, nor by one
+// killed midway.
 TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsOwn)
 {
     const QString copy = named(u"_2026"_s);
@@ -348,16 +280,40 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     EXPECT_TRUE(tableDigests(connectionTo(copy)).empty());
     ASSERT_FALSE(db::dropServerDatabase(server(), copy).isError());
 
-    // A carry-forward that cannot be translated fails the closing after the copy.
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openServer(server()).isError());
+    const auto runNative = [&](const QStringList& statements) {
+        for (const QString& sql : statements)
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+    };
+    // A trigger of the office's own that refuses the fee rows carried fails the closing after the copy.
     ASSERT_NO_FATAL_FAILURE(
-        write(u"INSERT INTO MM收费项目 (取费代码, 取费名称, 结转, 计算顺序) VALUES ('01', '水费', '[01]+', 1)"_s));
-    EXPECT_TRUE(closeSet().error.contains(u"结转表达式错误"_s));
-    EXPECT_FALSE(exists(copy));
-
-    ASSERT_NO_FATAL_FAILURE(write(u"DELETE FROM MM收费项目"_s));
-    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+        runNative({u"CREATE FUNCTION 不收() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE 'no'; END$$"_s,
+                   u"CREATE TRIGGER 不收 BEFORE INSERT ON \"IC交费\" FOR EACH STATEMENT EXECUTE FUNCTION 不收()"_s}));
+    const QString carried = closeSet().error;
+    EXPECT_TRUE(carried.startsWith(u"程序生成交费数据失败！"_s)) << carried.toStdString();
     const QString left = named(u"_结帐中"_s);
-    ASSERT_FALSE(db::copyServerDatabase(server(), left).isError());
+    EXPECT_FALSE(exists(copy));
+    EXPECT_FALSE(exists(left));
+    ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TRIGGER 不收 ON \"IC交费\""_s}));
+
+    // A table of the office's own with a trigger, which the copy does not take, fails the copy itself.
+    ASSERT_NO_FATAL_FAILURE(
+        runNative({u"CREATE TABLE 自己的 (n integer PRIMARY KEY)"_s,
+                   u"CREATE FUNCTION 记下() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$"_s,
+                   u"CREATE TRIGGER 记下 BEFORE INSERT ON 自己的 FOR EACH ROW EXECUTE FUNCTION 记下()"_s}));
+    const QString refusedCopy = closeSet().error;
+    EXPECT_TRUE(refusedCopy.startsWith(u"生成原帐套的副本失败！"_s) && refusedCopy.contains(u"触发器“记下”"_s))
+        << refusedCopy.toStdString();
+    EXPECT_FALSE(exists(copy));
+    EXPECT_FALSE(exists(left));
+    ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE 自己的"_s}));
+    EXPECT_EQ(tableDigests(server()), before);
+
+    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+    QString leftPlace;
+    ASSERT_FALSE(db::serverConnectionTo(server(), left, leftPlace).isError());
+    ASSERT_TRUE(copyAccountSet(SetPlace::server(server()), SetPlace::server(leftPlace)).copied());
     made << left;
     const TableDigests asClosed = tableDigests(server());
     const ClosingResult closed = closeSet();

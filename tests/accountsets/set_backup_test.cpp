@@ -2,11 +2,12 @@
 // a server alike (the set's store): a backup is a set file in either case,
 // and restores to the set as it was, on its own engine or the other, keeping
 // the set it replaces each time; a restore refused (another workstation on
-// the set, a file missing, no backup, cut short, another database's, a byte
+// the set, another restore of it under way, a file missing, no backup, cut short, another database's, a byte
 // changed anywhere, objects the program does not make, an earlier version's
 // server archive) changes nothing and keeps nothing. The file's questions
-// are in account_set_copy_test.cpp, a server restore killed midway in
+// are in account_set_copy_test.cpp, what only a server's restore meets in
 // server_set_store_test.cpp.
+#include "accountsets/set_restore.h"
 #include "accountsets/set_store.h"
 #include "db_tool_fixture.h"
 #include "file_bytes.h"
@@ -14,19 +15,25 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
+#include "platform/db/database_store.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
 #include "server_account_set.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/qstring_printer.h"
+#include "support/work_point_stop.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -167,7 +174,7 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
                                  u"CREATE TRIGGER "_s + trigger
                                      + u" AFTER INSERT ON IC交费 BEGIN DELETE FROM MM区域; END"_s}));
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     const QString backedUp = state();
     ASSERT_NO_FATAL_FAILURE(change());
     const QString changed = state();
@@ -206,7 +213,7 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     if (onServer())
         ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s}));
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     std::vector<db::SchemaObject> carried;
     ASSERT_FALSE(db::readSchemaObjects(backup, carried).isError());
     EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s, u"看"_s}), 0);
@@ -228,11 +235,79 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     EXPECT_EQ(besideTheSet(), QStringList());
 }
 
+// A restore whose program is killed once the backup's rows are in the place
+// it fills, before that place takes the set's, leaves the set as it was; the
+// next restore is not kept out by the claim of the one killed, removes what
+// it left first, and takes the names a first restore takes.
+TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    const QString backedUp = state();
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString rows = everyRow();
+    const SetPlace place = onServer() ? SetPlace::server(set.server()) : SetPlace::file(path(u"wy.ZQ"_s));
+
+    wy::test::WorkPointStop stop;
+    ASSERT_TRUE(stop.made());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        stop.stopAt("restore copied");
+        _exit(restoreSet(place, backup, BackupMoment).error.isEmpty() ? 0 : 1);
+    }
+    const bool copied = stop.waitForPoint();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    const QStringList left = besideTheSet();
+    EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.join(u' ').contains(u"_恢复中_20261214093005"_s)) << left.join(u' ').toStdString();
+    EXPECT_EQ(everyRow(), rows);
+
+    const SetRestore restored = restoreSet(place, backup, BackupMoment);
+    kept << restored.kept;
+    ASSERT_EQ(restored.error, QString());
+    EXPECT_TRUE(restored.kept.endsWith(onServer() ? u"_恢复前_20261214093005"_s : u"_恢复前_20261214093005.bk"_s))
+        << restored.kept.toStdString();
+    EXPECT_EQ(state(), backedUp);
+    EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
+}
+
+// A backup of a set on a server holds its rows, not the views, triggers and
+// rules the office made over the program's tables: it names each (and none
+// of the program's own) after it is written. A file's backup is the whole
+// file, which holds them all.
+TEST_P(SetBackupTest, ABackupNamesTheOfficesOwnObjectsItDoesNotHold)
+{
+    const QString backup = path(u"set.bk"_s);
+    BackupNotes notes{{u"stale"_s}};
+    ASSERT_EQ(store->backup(backup, &notes), backup);
+    EXPECT_EQ(notes.notCarried, QStringList()) << "the program's own objects are the program's to make";
+
+    ASSERT_NO_FATAL_FAILURE(runNative(
+        onServer()
+            ? QStringList{u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s,
+                          u"CREATE FUNCTION 记() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$"_s,
+                          u"CREATE TRIGGER 记 BEFORE UPDATE ON \"MM区域\" FOR EACH ROW EXECUTE FUNCTION 记()"_s,
+                          u"CREATE RULE 不删 AS ON DELETE TO \"IC交费\" DO INSTEAD NOTHING"_s}
+            : QStringList{u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s,
+                          u"CREATE TRIGGER 记 BEFORE UPDATE ON MM区域 BEGIN SELECT 1; END"_s}));
+    QFile::remove(backup);
+    ASSERT_EQ(store->backup(backup, &notes), backup);
+    const QStringList left = onServer()
+        ? QStringList{u"视图“看”"_s, u"表“MM区域”的触发器“记”"_s, u"表“IC交费”的规则“不删”"_s}
+        : QStringList();
+    EXPECT_EQ(notes.notCarried, left) << notes.notCarried.join(u' ').toStdString();
+}
+
 // A backup made on one engine restores onto a set on the other.
 TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     const QString backedUp = state();
     {
         db::Connection access;
@@ -256,7 +331,7 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup), backup);
+    ASSERT_EQ(store->backup(backup, nullptr), backup);
     const QByteArray whole = testing::bytesOf(backup);
     ASSERT_FALSE(whole.isEmpty());
     const auto writeBackup = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(backup, bytes)); };
@@ -268,7 +343,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         ASSERT_FALSE(native.openFile(foreign).isError());
         ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)"_s).isError());
         QFile::remove(backup);
-        ASSERT_EQ(storeOf(foreign)->backup(backup), backup);
+        ASSERT_EQ(storeOf(foreign)->backup(backup, nullptr), backup);
     };
     // Every backup is sealed with the digest of its bytes and marked in its header: one byte changed
     // anywhere, a seal cut or its mark changed is named as damage.
@@ -286,6 +361,17 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
     const QByteArray archive =
         QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01", 13) + "CREATE TABLE planted (n int);";
     const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
+    // Another restore of the set under way, as far as its place to fill.
+    std::unique_ptr<db::DatabaseReplacement> otherRestore;
+    const auto restoreUnderWay = [&] {
+        writeBackup(whole);
+        bool claimed = false;
+        const std::unique_ptr<db::DatabaseStore> setStore =
+            db::databaseStoreAt(onServer() ? set.server() : path(u"wy.ZQ"_s));
+        ASSERT_FALSE(
+            setStore->beginReplacement({u"_恢复中_"_s, u"_恢复前_"_s, BackupMoment}, claimed, otherRestore).isError());
+        ASSERT_TRUE(claimed);
+    };
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -293,6 +379,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         QString says; // what the refusal says besides, where it matters
     } cases[] = {
         {"another workstation on the set", [&] { writeBackup(whole); }, true, InUse},
+        {"another restore of the set", restoreUnderWay, false, u"另一工作站正在恢复帐套数据库，请稍后再试。"_s},
         {"no such file", [&] { QFile::remove(backup); }, false, {}},
         {"not a backup", [&] { writeBackup("a note of the office's own\n"); }, false, {}},
         {"cut short by a third", [&] { writeBackup(whole.left(whole.size() * 2 / 3)); }, false, damaged},
@@ -328,6 +415,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         }
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         EXPECT_FALSE(other.close().isError());
+        otherRestore.reset();
         const QString said = dialogs.messages().back().text;
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());
@@ -381,7 +469,7 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
                 ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
         }
         QFile::remove(backup);
-        ASSERT_EQ(storeOf(planted)->backup(backup), backup);
+        ASSERT_EQ(storeOf(planted)->backup(backup, nullptr), backup);
         EXPECT_EQ(restore(backup, true), u"ERROR"_s);
         const QString said = dialogs.messages().back().text;
         EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
@@ -405,7 +493,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
             ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     }
     const QString fromFile = path(u"file.bk"_s);
-    ASSERT_EQ(storeOf(planted)->backup(fromFile), fromFile);
+    ASSERT_EQ(storeOf(planted)->backup(fromFile, nullptr), fromFile);
     const auto expectWhole = [&] {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
@@ -421,7 +509,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
     ASSERT_EQ(restore(fromFile), fromFile);
     ASSERT_NO_FATAL_FAILURE(expectWhole());
     const QString ofTheSet = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(ofTheSet), ofTheSet);
+    ASSERT_EQ(store->backup(ofTheSet, nullptr), ofTheSet);
     {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());

@@ -6,11 +6,46 @@
 // connection string and never which engine holds it.
 #include "platform/db/db_error.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
 
 namespace wy::db {
+
+class DatabaseStore;
+
+// A database made beside a store's to take its place whole (a restore): the
+// caller fills it, then puts it in the place. Until it is put there, and when
+// it never is, it is removed with this object, which holds the claim on the
+// replacement until then.
+class DatabaseReplacement {
+public:
+    virtual ~DatabaseReplacement() = default;
+    // The store of the place to fill: a file that is not there yet, or an
+    // empty database of the same server.
+    virtual const DatabaseStore& place() const = 0;
+    // The place filled takes the database's place, the database it replaces
+    // kept beside it under a name of its own, which kept receives (a file's
+    // path, a database's name). Refused as Locked while another workstation
+    // uses the database, with nothing changed.
+    virtual DbError takePlace(QString& kept) = 0;
+};
+
+// The words a replacement's places are named by, each after the database's
+// own name and followed by the moment ("_恢复中_20261214093005"), "_2", "_3" …
+// after that where a place of the name is there already.
+struct ReplacementNames {
+    QString working; // the place filled
+    QString kept;    // the database replaced
+    QDateTime moment;
+
+    // The suffix of the number-th place of a word (1 for the first).
+    QString suffix(const QString& word, int number) const;
+    // The working place's suffix name ends with, of any moment and number;
+    // empty when it ends with none.
+    QString workingSuffixOf(const QString& name) const;
+};
 
 class DatabaseStore {
 public:
@@ -19,6 +54,19 @@ public:
     // Whether the store's database can be written; a Jet file is only read,
     // and everything that would write it is refused.
     virtual bool writable() const = 0;
+    // The connection string (ConnectionString) that opens the database.
+    QString connectionString() const;
+    // Its name, as the operator knows it: a file's path, the name of the
+    // server's database (read without connecting: it may not be made yet).
+    virtual DbError name(QString& name) const = 0;
+    // The store of the database named after this one with suffix after its
+    // name: a file of the same folder and extension, a database of the same
+    // server reached with the same login (the name cut, by whole characters,
+    // where it would pass the server's length for a name).
+    virtual DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const = 0;
+    // The database renamed to name (as name gives it), never over one that is
+    // there; a server refuses while anyone is connected to it.
+    virtual DbError renameTo(const QString& name) = 0;
     // Whether the place's own text carries a password (a command line shows
     // it to every user of the machine).
     virtual bool carriesPassword() const = 0;
@@ -34,12 +82,31 @@ public:
     virtual DbError create() = 0;
     // The database removed, and whatever of it the engine keeps beside it.
     virtual DbError drop() = 0;
-    // A copy of the whole database into a new one, copy (a file's path, a
-    // database of the same server), as one snapshot while others write; never
-    // over one that is there, and a failure leaves nothing of its own.
+    // A copy of the whole database, every object of it, into a new file at
+    // copy, as one snapshot while others write; never over one that is there,
+    // and a failure leaves nothing of its own. A server's database is not
+    // copied whole (a set there is copied by the program's row copy) and a
+    // Jet file is only read: their stores refuse.
     virtual DbError copyTo(const QString& copy) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;
+    // A place beside the database to fill for a replacement of it, one
+    // replacement at a time: claimed is false (and replacement empty) while
+    // another is under way, on this workstation or another. Refused as
+    // Locked while another workstation is connected to a server's database (a
+    // file's readers are met when the place is put in it). What replacements
+    // stopped midway (the program killed) left is removed first.
+    virtual DbError beginReplacement(const ReplacementNames& names, bool& claimed,
+                                     std::unique_ptr<DatabaseReplacement>& replacement) = 0;
+
+protected:
+    // What the connection string is made of: the provider of the engine's
+    // strings (none for a file's engine) and the data source.
+    struct Source {
+        QString provider;
+        QString dataSource;
+    };
+    virtual Source source() const = 0;
 };
 
 // The store of the database a connection string names (ConnectionString:

@@ -1,10 +1,10 @@
 #pragma once
 // Whole databases on a PostgreSQL server: made, renamed, dropped, asked who
-// is connected, and copied by the server's own dump tools (pg_dump into
-// pg_restore), for the restores and year-end copies of an account set. A database is named by a libpq connection string
-// as Connection::openServer takes it; statements about other databases run on the server's maintenance database
-// "postgres" with the same login. The tools run as child processes with an argument list; a password reaches them
-// through their environment only, never their command line or a message.
+// is connected, for the server's store (server_store.h): the restores and
+// year-end copies of an account set. A database is named by a libpq
+// connection string as Connection::openServer takes it; statements about
+// other databases run on the server's maintenance database "postgres" with
+// the same login.
 #include "platform/db/db_error.h"
 
 #include <QString>
@@ -78,15 +78,5 @@ private:
 
 // Drops the database, ending the connections to it.
 DbError dropServerDatabase(const QString& serverConnection, const QString& database);
-
-// Copies the database the string names into a new database target of its
-// server, made for it (pg_dump piped into pg_restore); on failure target is
-// dropped again. Made while others work: the copy is one snapshot.
-DbError copyServerDatabase(const QString& serverConnection, const QString& target);
-
-// The refusal when the dump tools (their --version text) are older than the
-// server (its version number, as libpq gives it: 150004 for 15.4); no error
-// when they are as new or newer.
-DbError serverToolsRefusal(const QString& toolVersionText, int serverVersion);
 
 } // namespace wy::db

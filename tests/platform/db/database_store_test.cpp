@@ -1,7 +1,8 @@
 // The store of a database answers the same on every engine: a file and a
-// server database are made, checked, copied whole and dropped alike (their
-// backups: accountsets/set_backup_test.cpp); a Jet file is only read, and
-// every write is refused with its bytes as they were.
+// server database are made, checked and dropped alike, a file copied whole
+// too (a set on a server is copied by its rows: accountsets/set_copy_test.cpp;
+// backups of both: accountsets/set_backup_test.cpp); a Jet file is only read,
+// and every write is refused with its bytes as they were.
 #include "db_test_support.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_store.h"
@@ -80,6 +81,7 @@ private:
 struct EngineCase {
     const char* name;
     std::function<std::unique_ptr<Places>()> places;
+    bool copiesWhole;
 };
 
 class DatabaseStoreTest : public ::testing::TestWithParam<EngineCase> {};
@@ -104,9 +106,9 @@ TEST_P(DatabaseStoreTest, MadeCheckedCopiedAndDropped)
 
     // The copy has a store of its own, which takes it away again.
     const QString copy = places->nameOf(u"copy"_s);
-    ASSERT_FALSE(store->copyTo(copy).isError());
     const std::unique_ptr<DatabaseStore> copied = databaseStoreOf(places->connectionOf(copy));
-    EXPECT_TRUE(copied->holdsDatabase());
+    EXPECT_EQ(store->copyTo(copy).isError(), !GetParam().copiesWhole);
+    EXPECT_EQ(copied->holdsDatabase(), GetParam().copiesWhole);
     EXPECT_TRUE(store->copyTo(copy).isError()) << "a copy never replaces a database";
     ASSERT_FALSE(copied->drop().isError());
     EXPECT_FALSE(copied->holdsDatabase());
@@ -117,9 +119,46 @@ TEST_P(DatabaseStoreTest, MadeCheckedCopiedAndDropped)
     EXPECT_FALSE(store->holdsDatabase());
 }
 
+// A database beside another is named after it; renamed, the store names it
+// by its new name, and a rename never goes over a database that is there.
+TEST_P(DatabaseStoreTest, NamesADatabaseBesideItAndRenamesIt)
+{
+    const std::unique_ptr<Places> places = GetParam().places();
+    const std::unique_ptr<DatabaseStore> store = databaseStoreOf(places->connectionOf(places->nameOf(u"set"_s)));
+    ASSERT_FALSE(store->create().isError());
+    std::unique_ptr<DatabaseStore> copy;
+    std::unique_ptr<DatabaseStore> kept;
+    ASSERT_FALSE(store->beside(u"_copy"_s, copy).isError());
+    ASSERT_FALSE(store->beside(u"_kept"_s, kept).isError());
+    QString copyName;
+    QString keptName;
+    ASSERT_FALSE(copy->name(copyName).isError());
+    ASSERT_FALSE(kept->name(keptName).isError());
+    // Named as the test's places name them, which take them away after it.
+    EXPECT_EQ(copyName, places->nameOf(u"set_copy"_s));
+    EXPECT_EQ(keptName, places->nameOf(u"set_kept"_s));
+
+    ASSERT_FALSE(copy->create().isError());
+    ASSERT_FALSE(kept->create().isError());
+    EXPECT_TRUE(copy->renameTo(keptName).isError()) << "never over a database that is there";
+    ASSERT_FALSE(kept->drop().isError());
+    ASSERT_FALSE(copy->renameTo(keptName).isError());
+    QString renamed;
+    ASSERT_FALSE(copy->name(renamed).isError());
+    EXPECT_EQ(renamed, keptName);
+    EXPECT_TRUE(copy->holdsDatabase());
+    EXPECT_TRUE(databaseStoreOf(copy->connectionString())->holdsDatabase());
+    bool there = true;
+    ASSERT_FALSE(databaseStoreOf(places->connectionOf(copyName))->exists(there).isError());
+    EXPECT_FALSE(there);
+    EXPECT_FALSE(copy->drop().isError());
+    EXPECT_FALSE(store->drop().isError());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, DatabaseStoreTest,
-                         ::testing::Values(EngineCase{"File", [] { return std::make_unique<FilePlaces>(); }},
-                                           EngineCase{"Server", [] { return std::make_unique<ServerPlaces>(); }}),
+                         ::testing::Values(EngineCase{"File", [] { return std::make_unique<FilePlaces>(); }, true},
+                                           EngineCase{"Server", [] { return std::make_unique<ServerPlaces>(); },
+                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A connection string names its provider; a configured place names a file by
@@ -174,6 +213,16 @@ TEST(JetStore, AnswersWhatItIsAndRefusesEveryWriteLeavingTheFileAsItWas)
         {"create", [&] { return store->create(); }},
         {"drop", [&] { return store->drop(); }},
         {"copyTo", [&] { return store->copyTo(copy); }},
+        {"renameTo", [&] { return store->renameTo(copy); }},
+        {"beginReplacement",
+         [&] {
+             bool claimed = true;
+             std::unique_ptr<DatabaseReplacement> replacement;
+             const DbError refused =
+                 store->beginReplacement({u"_w_"_s, u"_k_"_s, QDateTime::currentDateTime()}, claimed, replacement);
+             EXPECT_FALSE(claimed || replacement);
+             return refused;
+         }},
     };
     for (const auto& w : writes) {
         const DbError error = w.run();

@@ -1,5 +1,6 @@
 #include "platform/db/jet/jet_store.h"
 
+#include "platform/db/engine/file_places.h"
 #include "platform/db/jet/jet_engine.h"
 
 #include <QDir>
@@ -10,17 +11,17 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
-class JetStore final : public DatabaseStore {
+class JetStore final : public FilePlaceStore {
 public:
-    explicit JetStore(QString path) : path_(std::move(path)) {}
+    using FilePlaceStore::FilePlaceStore;
 
     bool writable() const override { return false; }
-    bool carriesPassword() const override { return false; }
-    DbError exists(bool& exists) override
+    DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const override
     {
-        exists = QFileInfo::exists(path_);
+        store = jetStore(pathBeside(path_, suffix));
         return {};
     }
+    DbError renameTo(const QString&) override { return refused(); }
     bool holdsDatabase() override { return isJetDatabase(path_); }
     // Opening reads the catalogue, every page of it checked.
     DbError checkIntegrity() override
@@ -33,6 +34,11 @@ public:
     DbError create() override { return refused(); }
     DbError drop() override { return refused(); }
     DbError copyTo(const QString&) override { return refused(); }
+    DbError beginReplacement(const ReplacementNames&, bool& claimed, std::unique_ptr<DatabaseReplacement>&) override
+    {
+        claimed = false;
+        return refused();
+    }
     // Nothing of the program's is ever written beside a Jet file.
     void removeAbandonedCopies() override {}
 
@@ -42,8 +48,6 @@ private:
         return DbError::make(ErrorCategory::Other, u"The Jet file '%1' is only read: it is not changed."_s.arg(path_),
                              u"Jet 文件“%1”只能读取，不能修改。"_s.arg(QDir::toNativeSeparators(path_)));
     }
-
-    QString path_;
 };
 
 } // namespace

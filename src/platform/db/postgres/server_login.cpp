@@ -195,10 +195,4 @@ PGconn* connectWithLogin(const ServerLogin& login, DbError& error)
     return nullptr;
 }
 
-std::string loginValue(const ServerLogin& login, std::string_view keyword)
-{
-    const auto found = std::find(login.keywords.begin(), login.keywords.end(), keyword);
-    return found == login.keywords.end() ? std::string() : login.values[std::size_t(found - login.keywords.begin())];
-}
-
 } // namespace wy::db

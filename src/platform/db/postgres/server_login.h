@@ -67,7 +67,4 @@ struct LoginArrays {
 // null on failure, with error saying why.
 PGconn* connectWithLogin(const ServerLogin& login, DbError& error);
 
-// The value of one keyword; empty when the login does not set it.
-std::string loginValue(const ServerLogin& login, std::string_view keyword);
-
 } // namespace wy::db

@@ -1,6 +1,8 @@
 #include "platform/db/sqlite/file_store.h"
 
 #include "platform/db/database_copy.h"
+#include "platform/db/engine/file_places.h"
+#include "platform/db/sqlite/file_replacement.h"
 #include "platform/db/sqlite/sqlite_open.h"
 
 #include <QDir>
@@ -12,15 +14,23 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
-class FileStore final : public DatabaseStore {
+class FileStore final : public FilePlaceStore {
 public:
-    explicit FileStore(QString path) : path_(std::move(path)) {}
+    using FilePlaceStore::FilePlaceStore;
 
     bool writable() const override { return true; }
-    bool carriesPassword() const override { return false; }
-    DbError exists(bool& exists) override
+    DbError beside(const QString& suffix, std::unique_ptr<DatabaseStore>& store) const override
     {
-        exists = QFileInfo::exists(path_);
+        store = fileStore(pathBeside(path_, suffix));
+        return {};
+    }
+    DbError renameTo(const QString& name) override
+    {
+        if (!QFile::rename(path_, name)) // never over a file of that name
+            return DbError::make(
+                ErrorCategory::Other, u"Could not rename the file '%1' to '%2'."_s.arg(path_, name),
+                u"无法把文件“%1”改名为“%2”。"_s.arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(name)));
+        path_ = name;
         return {};
     }
     bool holdsDatabase() override { return isDatabaseFile(path_); }
@@ -44,9 +54,11 @@ public:
         return backupDatabaseFile(path_, copy);
     }
     void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
-
-private:
-    QString path_;
+    DbError beginReplacement(const ReplacementNames& names, bool& claimed,
+                             std::unique_ptr<DatabaseReplacement>& replacement) override
+    {
+        return beginFileReplacement(path_, names, claimed, replacement);
+    }
 };
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "accountsets/set_restore.h"
+
+#include "accountsets/backup_content.h"
+#include "accountsets/backup_steps.h"
+#include "platform/db/database_store.h"
+#include "platform/text/clock.h"
+#include "services/text_helpers.h"
+#include "services/work_points.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+QString refusalOf(const db::DbError& error)
+{
+    return error.category == db::ErrorCategory::Locked
+        ? u"帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s
+        : error.description;
+}
+
+SetRestore refused(const QString& why)
+{
+    SetRestore restore;
+    restore.error = why;
+    return restore;
+}
+
+} // namespace
+
+SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment)
+{
+    // The backup is read and checked before the set's place is asked anything.
+    const BackupContent backup(backupPath);
+    if (!backup.failure().isEmpty())
+        return refused(backup.failure());
+    const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreOf(set.connectionString());
+    bool claimed = false;
+    std::unique_ptr<db::DatabaseReplacement> replacement;
+    if (const db::DbError error = store->beginReplacement({u"_恢复中_"_s, u"_恢复前_"_s, moment}, claimed, replacement);
+        error.isError())
+        return refused(refusalOf(error));
+    if (!claimed)
+        return refused(u"另一工作站正在恢复帐套数据库，请稍后再试。"_s);
+    if (QString failure = backup.copyInto(SetPlace::of(replacement->place().connectionString())); !failure.isEmpty())
+        return refused(failure);
+    services::reachWorkPoint("restore copied");
+    QString kept;
+    if (const db::DbError error = replacement->takePlace(kept); error.isError())
+        return refused(refusalOf(error));
+    return {{}, kept, backup.verified()};
+}
+
+QString restoreSetFrom(const SetPlace& set, const QString& backupFile, RestoreNotes* notes)
+{
+    using namespace backup;
+    const QString title = u"恢复数据库"_s;
+    Hourglass hourglass;
+    const QString failed = u"恢复数据库失败！"_s + services::CrLf;
+    if (!QFileInfo(backupFile).isFile())
+        return failWith(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s, title);
+    const SetRestore restored = restoreSet(set, backupFile, text::Clock::now());
+    if (!restored.error.isEmpty())
+        return failWith(failed + restored.error, title);
+    if (notes)
+        *notes = {restored.kept, restored.verified};
+    return backupFile;
+}
+
+} // namespace wy::accountsets

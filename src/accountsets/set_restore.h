@@ -1,0 +1,36 @@
+#pragma once
+// The restore of an account set, one flow whatever holds it: the backup read
+// and checked (backup_content.h), then copied by the program into a place
+// its store makes beside the set (db::DatabaseReplacement: a new file, or a
+// new database of the server), which then takes the set's place, the set it
+// replaces kept beside it. One restore of a set runs at a time; a failure at
+// any step leaves the set as it was and nothing of the restore behind.
+#include "accountsets/account_set_copy.h"
+#include "accountsets/set_copy.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace wy::accountsets {
+
+struct SetRestore {
+    QString error;         // why nothing changed; empty when the set was replaced
+    QString kept;          // where the replaced set was kept, when there was one
+    bool verified = false; // the backup's seal was checked (false for an earlier version's backup)
+};
+
+// Refused while another workstation is on the set (a server's is asked
+// before and after the copy, a file's readers are met by its write lock),
+// while another restore of the set is under way, for a backup whose seal
+// fails, and for one that is not a whole account set or carries an object
+// the program does not make. Its work point (services/work_points.h)
+// "restore copied" lies between the rows copied into the new place and its
+// taking the set's place; the places are named after moment.
+SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment);
+
+// The database tool's restore of the set from backupFile, after the questions
+// of its store: under the hourglass, a failure in a box; the routine's result
+// (backup_steps.h), notes telling what became of the set replaced.
+QString restoreSetFrom(const SetPlace& set, const QString& backupFile, RestoreNotes* notes);
+
+} // namespace wy::accountsets

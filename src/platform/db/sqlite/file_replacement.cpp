@@ -1,0 +1,119 @@
+#include "platform/db/sqlite/file_replacement.h"
+
+#include "platform/db/database_copy.h"
+#include "platform/db/engine/file_places.h"
+#include "platform/db/sqlite/file_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+// The first of the word's places beside the file that is not there; the
+// kept file has the backup extension, so that it can be restored itself.
+QString freePlace(const QString& path, const ReplacementNames& names, const QString& word, const QString& extension)
+{
+    for (int number = 1;; ++number) {
+        QString place = pathBeside(path, names.suffix(word, number));
+        if (!extension.isEmpty())
+            place = QFileInfo(place).dir().filePath(QFileInfo(place).completeBaseName() + extension);
+        if (!QFileInfo::exists(place))
+            return place;
+    }
+}
+
+// What replacements stopped midway left: the working file, its journal, the
+// part of it being built. Only under the claim, which no replacement under
+// way lets go of.
+void removeStoppedReplacements(const QFileInfo& file, const ReplacementNames& names)
+{
+    const QString stem = file.completeBaseName();
+    const QFileInfoList beside = file.dir().entryInfoList({stem + u"*"_s}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& left : beside) {
+        const QString rest = left.fileName().mid(stem.size());
+        const QString suffix = rest.left(rest.indexOf(u'.'));
+        if (!suffix.isEmpty() && names.workingSuffixOf(suffix) == suffix)
+            QFile::remove(left.filePath());
+    }
+}
+
+class FileReplacement final : public DatabaseReplacement {
+public:
+    FileReplacement(QString path, ReplacementNames names, std::unique_ptr<QLockFile> claim, QString working)
+        : path_(std::move(path)), names_(std::move(names)), claim_(std::move(claim)), working_(std::move(working)),
+          place_(fileStore(working_))
+    {
+    }
+    ~FileReplacement() override
+    {
+        if (!working_.isEmpty())
+            removeWorking();
+    }
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    const DatabaseStore& place() const override { return *place_; }
+
+    DbError takePlace(QString& kept) override
+    {
+        QString keptPlace;
+        if (QFileInfo::exists(path_)) {
+            keptPlace = freePlace(path_, names_, names_.kept, u".bk"_s);
+            if (const DbError error = keepDatabaseFile(path_, keptPlace); error.isError())
+                return DbError::make(error.category, u"Could not keep the database replaced: "_s + error.jetText,
+                                     u"无法保留被替换的数据库："_s + error.description);
+        }
+        if (const DbError error = restoreDatabaseFile(working_, path_); error.isError()) {
+            if (!keptPlace.isEmpty())
+                QFile::remove(keptPlace);
+            return error;
+        }
+        removeWorking();
+        working_.clear();
+        kept = keptPlace;
+        return {};
+    }
+
+private:
+    void removeWorking() const
+    {
+        QFile::remove(working_ + u"-journal"_s);
+        QFile::remove(working_);
+    }
+
+    QString path_;
+    ReplacementNames names_;
+    std::unique_ptr<QLockFile> claim_;
+    QString working_; // to fill, not yet in the place
+    std::unique_ptr<DatabaseStore> place_;
+};
+
+} // namespace
+
+// The claim is a lock file beside the database, which its holder's end lets
+// go of: a lock left by a program killed is found stale by its process.
+DbError beginFileReplacement(const QString& path, const ReplacementNames& names, bool& claimed,
+                             std::unique_ptr<DatabaseReplacement>& replacement)
+{
+    const QFileInfo file(QFileInfo(path).absoluteFilePath());
+    auto claim = std::make_unique<QLockFile>(file.filePath() + u".replacing"_s);
+    claim->setStaleLockTime(0); // a replacement takes as long as its rows
+    claimed = claim->tryLock(0);
+    if (!claimed) {
+        if (claim->error() == QLockFile::LockFailedError)
+            return {};
+        return DbError::make(ErrorCategory::Other, u"Could not write beside the file '%1'."_s.arg(file.filePath()),
+                             u"无法在文件“%1”旁边写入。"_s.arg(QDir::toNativeSeparators(file.filePath())));
+    }
+    removeStoppedReplacements(file, names);
+    replacement = std::make_unique<FileReplacement>(file.filePath(), names, std::move(claim),
+                                                    freePlace(file.filePath(), names, names.working, {}));
+    return {};
+}
+
+} // namespace wy::db

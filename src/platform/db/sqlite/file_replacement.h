@@ -1,0 +1,12 @@
+#pragma once
+// A database file replaced whole: filled in a new file beside it, whose
+// pages then replace its own under its write lock, the file it was kept
+// beside it first. Internal to the layer.
+#include "platform/db/database_store.h"
+
+namespace wy::db {
+
+DbError beginFileReplacement(const QString& path, const ReplacementNames& names, bool& claimed,
+                             std::unique_ptr<DatabaseReplacement>& replacement);
+
+} // namespace wy::db
