@@ -173,9 +173,8 @@ RowsByKeyApart::RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sq
     run_->parameters = std::move(parameters);
     run_->shape = shape;
     run_->cellCount = cellCount;
-    thread_ = std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] {
-        run->serve(open, arrived);
-    });
+    thread_ =
+        std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] { run->serve(open, arrived); });
 }
 
 RowsByKeyApart::~RowsByKeyApart()
