@@ -10,7 +10,8 @@
 // targets' tables are tallied over the columns both hold (the passwords and
 // what the copy adds aside): a difference fails the run. The same books of a
 // tenth of the householders are copied once too: the peak of the full set's
-// copy may not grow with its size (the rows are streamed, not held).
+// copy may not grow with its size (the rows are streamed, not held), judged
+// where the tenth's rows are enough to show above the fixed memory.
 //   bench_older_books_copy [--householders N [--periods P]] [pairs] [--server]
 #include "accountsets/older_books.h"
 #include "accountsets/set_copy.h"
@@ -62,6 +63,10 @@ private:
     accountsets::SetPlace place_;
     std::unique_ptr<test::ServerDatabase> database_;
 };
+
+// The fee rows (householders by periods) from which a copy held in memory
+// would stand clear of the fixed memory a copy starts with.
+constexpr long long MemoryJudgedFromRows = 100000;
 
 // One copy in a child of its own: its time and its peak memory.
 bench::ChildResult copyInChild(const QString& source, const accountsets::SetPlace& target, bool olderBooks)
@@ -193,11 +198,17 @@ int main(int argc, char** argv)
                 ratio.highest, ratio.pairs, same ? "equal" : "DIFFER");
     // Streamed: ten times the rows may not need much more memory than a tenth
     // of them (not held under the sanitizers, which keep freed blocks back).
+    // Judged only where the smaller copy has rows enough to stand above the
+    // fixed memory both copies start with (about 73 MB, the same from 2,000 to
+    // 20,000 householders of 12 periods): below, held rows would not show.
 #ifdef WY_SANITIZE
-    const bool flat = true;
+    const bool judged = false;
 #else
-    const bool flat = o.peakKilobytes <= smallCopy.peakKilobytes * 3 / 2 + 32 * 1024;
+    const bool judged = (long long)smaller.householders * smaller.periods >= MemoryJudgedFromRows;
 #endif
+    const bool flat = !judged || o.peakKilobytes <= smallCopy.peakKilobytes * 3 / 2 + 32 * 1024;
+    if (!judged)
+        std::printf("memory not judged: the smaller copy has fewer than %lld fee rows\n", MemoryJudgedFromRows);
     if (!flat)
         std::printf("MEMORY GROWS with the set: %ld KB against %ld KB\n", o.peakKilobytes, smallCopy.peakKilobytes);
     return same && flat ? 0 : 1;

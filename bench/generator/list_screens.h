@@ -171,6 +171,36 @@ public:
         return rc == SQLITE_DONE;
     }
 
+    // Reads every row's sort values in the list's order and keeps them, as a
+    // list reading its whole keys does: the number of rows, -1 on an error.
+    long long readEveryKey()
+    {
+        std::string order;
+        for (const std::string& column : list_.order)
+            order += (order.empty() ? "" : ", ") + column;
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = "SELECT " + order + " FROM " + list_.from + " ORDER BY " + order;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n  %s\n", sqlite3_errmsg(db_), sql.c_str());
+            return -1;
+        }
+        const int columns = int(list_.order.size());
+        std::vector<unsigned char> keys;
+        long long rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                const auto* bytes = sqlite3_column_blob(st, c);
+                const int size = sqlite3_column_bytes(st, c);
+                const auto* first = static_cast<const unsigned char*>(bytes);
+                keys.insert(keys.end(), first, first + (bytes ? size : 0));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE ? rows : -1;
+    }
+
     // Reads the last screen, last row first, and adds it in the list's order.
     bool readLast(StoredChecksum& sum)
     {

@@ -12,7 +12,8 @@
 // ahead), and the peak memory after all of them. Beside each on a file, the
 // bare C API doing the least a hand-written list needs for the same screens:
 // the first screenful of the rows the window shows, every column it shows,
-// then the count of its rows, then each next screen read from the last row's
+// then every row's sort values in the list's order, kept (the count, as the
+// window counts: by reading its whole keys), then each next screen read from the last row's
 // sort values on (by key, not by OFFSET), then the last screen (the order
 // reversed). Each side runs in its own child process, the sides taking
 // turns, its peak memory counted from a reset mark; both open the file with
@@ -24,9 +25,11 @@
 // stepping and no transaction open: another connection then writes to the
 // file at once, or the run fails.
 //
-//   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs] [--server]
-//   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs] [--server]
-// The first form measures a set made earlier with wy_make_large_set.
+//   QT_QPA_PLATFORM=offscreen bench_list_windows SET.ZQ [runs] [--server] [--list NAME]
+//   QT_QPA_PLATFORM=offscreen bench_list_windows --householders N [runs] [--server] [--list NAME]
+// The first form measures a set made earlier with wy_make_large_set; --list
+// measures the list of that name alone ("payment list"). From 5 runs on, the
+// ratios of the phases both sides wait for are given on a file too.
 //
 // With --server the payment list alone opens on a copy of the set on the test
 // server (scripts/pg_test_server.sh) over TCP, and beside it a hand side reads
@@ -90,6 +93,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +115,10 @@ namespace {
 
 // Enough to carry a grid's window of rows along more than once.
 constexpr int PageDowns = 120;
+
+// How long the window side waits for its count: only against a hang, since a
+// large set beside other busy processes on the same cores takes minutes.
+constexpr std::chrono::minutes CountBound{30};
 
 struct Result {
     double openSeconds = 0;
@@ -387,7 +395,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     if (model->countPending()) {
         QEventLoop waiting;
         QObject::connect(model, &widgets::RecordsetTableModel::recordsCounted, &waiting, &QEventLoop::quit);
-        QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
+        QTimer::singleShot(CountBound, &waiting, &QEventLoop::quit);
         waiting.exec();
     }
     QApplication::processEvents(); // what the count posted: the caption and the labels that show it
@@ -434,12 +442,8 @@ Result measureBare(const QString& file, const ListWindow& list, const std::vecto
         read = screens.read(&first);
         result.openSeconds = opening.wallSeconds();
         result.openCpuSeconds = opening.processorSeconds();
-        sqlite3_stmt* counting = nullptr;
-        const std::string countSql = "SELECT count(*) FROM " + list.bare.from;
-        if (sqlite3_prepare_v2(db, countSql.c_str(), -1, &counting, nullptr) == SQLITE_OK
-            && sqlite3_step(counting) == SQLITE_ROW)
-            result.rows = sqlite3_column_int64(counting, 0);
-        sqlite3_finalize(counting);
+        result.rows = read ? screens.readEveryKey() : -1;
+        read = result.rows >= 0;
         result.countedSeconds = opening.wallSeconds();
         std::vector<std::pair<double, double>> pages;
         for (int page = 0; read && page < PageDowns && (page + 1) * screenRows < result.rows; ++page) {
@@ -506,7 +510,7 @@ Result measureServerHand(const QString& connection, const bench::ServerList& lis
     return result;
 }
 
-// Each phase where both sides wait for the same reads, window over libpq:
+// Each phase where both sides wait for the same reads, window over hand:
 // the median of the pairs' ratios (the k-th runs of each side ran next to
 // each other, taking turns to go first) and their spread.
 void printRatios(const std::vector<Result>& windows, const std::vector<Result>& hands)
@@ -523,6 +527,10 @@ void printRatios(const std::vector<Result>& windows, const std::vector<Result>& 
         std::printf("%-20s %-30s %6.2fx (%.2f-%.2f), median of %d pairs\n", "", phase, ratio.median, ratio.lowest,
                     ratio.highest, ratio.pairs);
     }
+    std::printf("%-20s counted, each pair (window / hand s):", "");
+    for (std::size_t pair = 0; pair < windows.size() && pair < hands.size(); ++pair)
+        std::printf(" %.2f/%.2f", windows[pair].countedSeconds, hands[pair].countedSeconds);
+    std::printf("\n");
 }
 
 int currentPeriodOf(const QString& file)
@@ -543,10 +551,17 @@ int currentPeriodOf(const QString& file)
 
 int main(int argc, char** argv)
 {
-    wy::bench::answerHelp(argc, argv, "bench_list_windows (SET.ZQ | --householders N) [runs] [--server]");
+    wy::bench::answerHelp(argc, argv, "bench_list_windows (SET.ZQ | --householders N) [runs] [--server] [--list NAME]");
     wy::text::pinLocalTimeZone();
     const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
     argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
+    // --list NAME: that list alone (a large set measured by hand under load takes long a list).
+    std::string onlyList;
+    if (const auto named = std::find(argv + 1, argv + argc, std::string_view("--list")); named + 1 < argv + argc) {
+        onlyList = named[1];
+        std::move(named + 2, argv + argc, named);
+        argc -= 2;
+    }
     QTemporaryDir dir;
     QString file;
     int next = 1;
@@ -564,7 +579,7 @@ int main(int argc, char** argv)
             bench::exitOnFailure(u"cannot copy the set"_s, QString::fromLocal8Bit(argv[1]));
         next = 2;
     } else {
-        std::fputs("usage: bench_list_windows (SET.ZQ | --householders N) [runs] [--server]\n", stderr);
+        std::fputs("usage: bench_list_windows (SET.ZQ | --householders N) [runs] [--server] [--list NAME]\n", stderr);
         return 2;
     }
     // On a server the payment list alone, its windows on a copy of the set
@@ -584,7 +599,7 @@ int main(int argc, char** argv)
                 "Ctrl+End (cpu)", "peak MB", "checksum", "file free");
     bool same = true;
     for (const ListWindow& list : listWindows(period)) {
-        if (onServer && std::string_view(list.name) != "payment list")
+        if ((onServer && std::string_view(list.name) != "payment list") || (!onlyList.empty() && list.name != onlyList))
             continue;
         // The rows of a screen and the fields of the columns shown: seen once
         // in a child; the bare side reads as many rows of as many columns.
@@ -658,8 +673,7 @@ int main(int argc, char** argv)
                         r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
-        if (onServer)
-            printRatios(windows, bares);
+        printRatios(windows, bares);
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         const bool agree = std::all_of(windows.begin(), windows.end(),
                                        [&](const Result& r) { return r.ok && r.checksum == bare.checksum; })

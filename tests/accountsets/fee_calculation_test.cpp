@@ -243,6 +243,31 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
     }
 }
 
+// Another session's lock stops the calculation, which names nobody: a lock
+// is nobody's row, so the calculation is not tried again to find one. On a
+// server the lock is met by a row's update (its row held for update), on a
+// file by the commit (another connection reading in a transaction).
+TEST_P(SmallSet, ALockMetNamesNobody)
+{
+    db::Connection locker(db::nativeSqlite());
+    ASSERT_FALSE(set.open(locker).isError());
+    ASSERT_FALSE(locker.execute(u"BEGIN"_s).isError());
+    const db::DbError held =
+        locker.execute(GetParam() == db::test::TestEngine::Sqlite
+                           ? u"SELECT 1 FROM IC交费"_s
+                           : u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"=202401 AND \"用户编号\"='0001' FOR UPDATE"_s);
+    ASSERT_FALSE(held.isError()) << held.description.toStdString();
+    const QString before = feeRows();
+    connection.setBusyTimeout(100);
+    const QString message = run();
+    ASSERT_FALSE(locker.execute(u"ROLLBACK"_s).isError());
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(message.contains(u"用户："_s)) << message.toStdString();
+    EXPECT_EQ(transState, u"ROLL"_s);
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(feeRows(), before);
+}
+
 // The small set on its file, for what only reads the settings.
 class SmallFileSet : public FeeCalculationTest {
 protected:

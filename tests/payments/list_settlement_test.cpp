@@ -87,17 +87,25 @@ TEST_F(ListSettlementTest, CarryForwardAndTakeBack)
 }
 
 // Rows the list read are written only while they still are as read: a row
-// another workstation paid meanwhile is left and counted, never paid twice.
+// another workstation paid meanwhile is left and counted, never paid twice,
+// and one owing nothing left so is not counted among the rows settled.
 TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
 {
-    const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(u"B1"_s, Current)};
-    exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' WHERE 用户编号='B1'"_s);
+    addHouseholder(u"C1"_s, u"Carol"_s);
+    addRow(u"C1"_s, Current, "0", "0");
+    exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'"_s);
+    const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(u"B1"_s, Current),
+                                        read(u"C1"_s, Current)};
+    exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' "
+         "WHERE 用户编号 IN ('B1', 'C1')"_s);
     const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
     ASSERT_FALSE(paid.error.isError());
-    EXPECT_EQ(paid.asked, 3);
+    EXPECT_EQ(paid.asked, 4);
     EXPECT_EQ(paid.written, 2);
+    EXPECT_EQ(paid.owedNothing, 0) << "the row owing nothing was not written";
     EXPECT_EQ(row(u"B1"_s, Current, "收费操作人 & '|' & 单据编号"), u"收银|5"_s);
-    EXPECT_TRUE(settleReport(paid).contains(u"1 条记录已被其他用户修改"_s));
+    EXPECT_TRUE(settleReport(paid).contains(u"2 条记录已被其他用户修改"_s)) << settleReport(paid).toStdString();
+    EXPECT_FALSE(settleReport(paid).contains(u"应缴金额为 0"_s));
 
     const std::vector<BillRow> again{read(Code, Earlier), read(u"B1"_s, Current)};
     const SettleResult reopened = settleRows(connection, request(ListAction::Reopen), again);

@@ -472,7 +472,9 @@ void TemplateAcceptance::build(int reportId)
                                                     + u" FROM "_s + word + u' ' + where + u' ');
     ASSERT_FALSE(created.isError()) << created.description.toStdString();
     db::Recordset totals;
-    EXPECT_FALSE(totals.open(u"SELECT COUNT(*) FROM "_s + view, connection_).isError());
+    ASSERT_FALSE(totals.open(u"SELECT COUNT(*) FROM "_s + view, connection_).isError());
+    ASSERT_FALSE(totals.eof());
+    EXPECT_EQ(totals.value(0).asInteger(), 1) << "the view holds the report's one row";
 }
 
 TEST_P(TemplateAcceptance, Holds)

@@ -5,10 +5,10 @@
 // it go on. Made before the fork; the child calls stopAt, the parent waits.
 #include "services/work_points.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace wy::test {
@@ -47,18 +47,22 @@ public:
         });
     }
 
-    // In the parent: whether the child came to its point (within the
-    // generous deadline; never when it ended first).
-    bool waitForPoint(int deadlineMs = 60000)
+    // In the parent: whether the child came to its point, false when it
+    // ended first. Waits for the one or the other however long the child
+    // takes on a loaded machine.
+    bool waitForPoint()
     {
         // The child's end alone stays open: a child that ends first is heard at once.
         if (toParent_[1] >= 0) {
             close(toParent_[1]);
             toParent_[1] = -1;
         }
-        pollfd told{toParent_[0], POLLIN, 0};
         char said = 0;
-        return poll(&told, 1, deadlineMs) == 1 && (told.revents & POLLIN) && read(toParent_[0], &said, 1) == 1;
+        ssize_t got = 0;
+        do
+            got = read(toParent_[0], &said, 1);
+        while (got < 0 && errno == EINTR);
+        return got == 1;
     }
 
     // In the parent: the child goes on from its point.

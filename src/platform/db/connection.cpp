@@ -179,6 +179,7 @@ DbError Connection::beginTrans()
         return ConnectionCore::closedError();
     if (inTransaction())
         return DbError::make(ErrorCategory::Other, u"A transaction is already open on this connection."_s);
+    core_->beginWriteSpan();
     return core_->engine().beginWrite();
 }
 
@@ -201,6 +202,8 @@ DbError Connection::commitTrans()
         (void)engine.rollback(); // the commit's error is the one told
         error.description += u"（事务已回滚。）"_s;
     }
+    if (!error.isError())
+        core_->commitWriteSpan();
     return error;
 }
 
@@ -230,6 +233,7 @@ DbError Connection::runUndone(const std::function<void()>& trial)
     if (DbError error = engine.markUndoPoint(); error.isError())
         return error;
     trial();
+    core_->beginWriteSpan();
     return engine.undoToMark();
 }
 

@@ -4,7 +4,7 @@
 // the list's rows were numbered anew (its whole keys taken in) before it was
 // taken in, when it shows as it is now; while the list's own connection
 // writes in a transaction, which a reader would not see, the rows are read
-// on that connection at once.
+// on that connection at once, and read again once that transaction ends.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -90,6 +90,70 @@ TEST_P(KeysetReadAhead, InsideATransactionThatWroteTheRowsAreReadOnTheListsConne
     ASSERT_OK(conn.commitTrans());
     ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 102"_s));
     EXPECT_EQ(rs.valueAt(101, 1).toText(), u"own"_s) << "read then, seeing the transaction's own write";
+}
+
+// A read ahead apart done before the list's own connection began writing is
+// not taken in while it writes (the reader did not see the write): the rows
+// are read on that connection, showing the write. On a file they were read
+// at once, before it.
+TEST_P(KeysetReadAhead, AReadAheadApartDoneBeforeTheListsConnectionWroteIsDropped)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+    const bool apart = rs.readsAheadApart();
+    rs.readAhead(100, 110);
+    awaitRead(rs); // done, and taken in only between events
+    ASSERT_OK(conn.beginTrans());
+    ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 101"_s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rs.valueAt(100, 1).toText(), apart ? u"own"_s : u"old"_s);
+    ASSERT_OK(conn.rollbackTrans());
+}
+
+// A row first read while the list's own connection writes in a transaction
+// shows that write; once the transaction ends or the write is undone, the
+// row, the one the cursor stands on too, shows what is committed: never a
+// value no committed state held.
+TEST_P(KeysetReadAhead, ARowReadInsideTheListsTransactionShowsWhatIsCommittedOnceItEnds)
+{
+    enum class End { Commit, Rollback, Undo, RollbackAndBeginAgain };
+    const struct {
+        const char* name;
+        End end;
+        const char* after;
+    } cases[] = {
+        {"committed", End::Commit, "own"},
+        {"rolled back", End::Rollback, "old"},
+        {"undone inside the transaction", End::Undo, "old"},
+        {"rolled back and another begun", End::RollbackAndBeginAgain, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"_s));
+        Recordset rs;
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_EQ(rs.recordCount(), Rows); // the whole keys in, so that no later taking in reads rows again
+        ASSERT_OK(conn.beginTrans());
+        const auto write = [&] {
+            ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id IN (101, 201)"_s));
+            EXPECT_EQ(rs.valueAt(100, 1).toText(), u"own"_s);
+            ASSERT_OK(rs.move(200));
+            EXPECT_EQ(rs.value(1).toText(), u"own"_s);
+        };
+        if (c.end == End::Undo)
+            ASSERT_OK(conn.runUndone(write));
+        else
+            write();
+        if (c.end == End::Commit)
+            ASSERT_OK(conn.commitTrans());
+        if (c.end == End::Rollback || c.end == End::RollbackAndBeginAgain)
+            ASSERT_OK(conn.rollbackTrans());
+        if (c.end == End::RollbackAndBeginAgain)
+            ASSERT_OK(conn.beginTrans());
+        EXPECT_EQ(rs.valueAt(100, 1).toText(), QString::fromUtf8(c.after));
+        EXPECT_EQ(rs.value(1).toText(), QString::fromUtf8(c.after)) << "the cursor's row";
+        ASSERT_OK(conn.rollbackTrans());
+    }
 }
 
 // A row needed while the read ahead that has it is under way waits for that

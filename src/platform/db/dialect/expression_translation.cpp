@@ -342,11 +342,15 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
     if (e.op == "+")
         return operand;
     JetType type = operand.type;
-    if (type.kind == JetKind::Boolean)
+    if (type.kind == JetKind::Boolean || isIntegral(type))
         type = {JetKind::Long};
     else if (!type.isNumeric() && !type.isUnknown()) // -Null is a Double's Null
         type = {JetKind::Double};
-    const std::string negated = "(-" + numericOperand(operand, target_) + ")";
+    // A whole number's sign changes as arithmetic on it does, beyond a Long's
+    // range (-(the Long minimum)) too.
+    const std::string number = numericOperand(operand, target_);
+    // "--" would start a comment: -True is -(-1).
+    const std::string negated = "(- " + (type.kind == JetKind::Long ? target_.wholeOperand(number) : number) + ")";
     return {type.kind == JetKind::Currency ? target_.checkedMoney(negated) : negated, type}; // -(the minimum) is beyond
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,14 @@ public:
     // Whether a reader sees the rows this connection sees: not for a
     // database in memory, nor while this connection writes in a transaction.
     bool readersSeeAll() const;
+    // A number for the writes this connection makes from the start of a
+    // write transaction, or from writes undone inside one, on (Connection
+    // tells of each): rows it reads while it writes show what may yet be
+    // undone, until the span they were read in is committed.
+    std::uint64_t writeSpan() const { return writeSpan_; }
+    void beginWriteSpan() { ++writeSpan_; }
+    void commitWriteSpan() { committedSpan_ = writeSpan_; }
+    std::uint64_t committedSpan() const { return committedSpan_; }
 
 private:
     std::unique_ptr<EngineConnection> engine_;
@@ -93,6 +102,8 @@ private:
     std::function<void()> betweenKeyChunks_;
     std::function<bool()> afterReadAhead_;
     int cachedSchemaVersion_ = -1;
+    std::uint64_t writeSpan_ = 1;
+    std::uint64_t committedSpan_ = 0;                               // none: spans start at 1
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
 };
 

@@ -1,11 +1,11 @@
 #include "platform/db/engine/keyset_read.h"
 
 #include "platform/db/engine/field_values.h"
-#include "platform/db/engine/reading_apart.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace wy::db {
 
@@ -35,6 +35,39 @@ bool Keyset::hasKey(RowId row, std::string_view key) const
 namespace {
 
 using Visit = std::function<void(const EngineStatement&)>;
+
+// A chunk's time is the reading thread's own processor time: beside other
+// busy processes on the same cores the thread runs a share of the wall time,
+// and chunks timed by the wall would shrink with that share to their fewest
+// rows, each chunk's seeks and reads of its own then costing more than its
+// rows. The read lock is still let go once the wall time reaches this many
+// chunk times.
+constexpr int ChunkWallStretch = 5;
+
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Whether a chunk begun at these times has had its time.
+class ChunkClock {
+public:
+    explicit ChunkClock(std::chrono::milliseconds time)
+        : processorUntil_(threadProcessorTime() + time),
+          wallUntil_(std::chrono::steady_clock::now() + ChunkWallStretch * time)
+    {
+    }
+    bool over() const
+    {
+        return threadProcessorTime() >= processorUntil_ || std::chrono::steady_clock::now() >= wallUntil_;
+    }
+
+private:
+    std::chrono::nanoseconds processorUntil_;
+    std::chrono::steady_clock::time_point wallUntil_;
+};
 
 // Runs sql, its first parameters bound to the values, handing each row to visit.
 DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector<text::Value>& parameters,
@@ -86,7 +119,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
         mark = std::move(now);
         if (!error.isError() && atChunk)
             error = atChunk(nullAt.empty(), torn);
-        const auto until = std::chrono::steady_clock::now() + query.chunkTime;
+        const ChunkClock chunk(query.chunkTime);
         long long rows = 0;
         bool full = false; // the chunk's time ran out before its last range did
         for (const std::string& range :
@@ -107,7 +140,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
             EngineStatement::Step step = EngineStatement::Step::Done;
             while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row) {
                 visit(*st);
-                if (++rows % 256 == 0 && std::chrono::steady_clock::now() >= until) {
+                if (++rows % 256 == 0 && chunk.over()) {
                     full = true; // the next chunk goes on after this row
                     last.clear();
                     encodeColumns(*st, columns, last);
@@ -262,7 +295,6 @@ KeysetApart::KeysetApart(ConnectionCore::ReaderOpener open, KeysetQuery query, A
     : run_(std::make_shared<Run>())
 {
     thread_ = std::thread([run = run_, open = std::move(open), query = std::move(query), arrived = std::move(arrived)] {
-        giveWayToTheInterface();
         run->read(open, query);
         run->ended = true;
         if (!run->cancelled && arrived)

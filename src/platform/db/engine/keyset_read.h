@@ -55,8 +55,10 @@ struct KeysetQuery {
     // The keys before (all of the list's) stay the list's without being read
     // again, and the findings are read among them (Keyset::keptBefore).
     bool findAmongBefore = false;
-    // How long a chunk of a reading in chunks lasts at most, about (at least
-    // 256 rows), and what runs between two chunks (a test writes there).
+    // How long a chunk of a reading in chunks lasts, about (at least 256
+    // rows): that much of the reading thread's processor time, and at most
+    // five times as much wall time; and what runs between two chunks (a test
+    // writes there).
     std::chrono::milliseconds chunkTime{40};
     std::function<void()> betweenChunks;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/db/engine/field_values.h"
 #include "platform/db/engine/key_index.h"
-#include "platform/db/engine/reading_apart.h"
 #include "platform/db/engine/row_store.h"
 
 #include <algorithm>
@@ -174,10 +173,8 @@ RowsByKeyApart::RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sq
     run_->parameters = std::move(parameters);
     run_->shape = shape;
     run_->cellCount = cellCount;
-    thread_ = std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] {
-        giveWayToTheInterface();
-        run->serve(open, arrived);
-    });
+    thread_ =
+        std::thread([run = run_, open = std::move(open), arrived = std::move(arrived)] { run->serve(open, arrived); });
 }
 
 RowsByKeyApart::~RowsByKeyApart()

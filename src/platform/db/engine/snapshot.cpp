@@ -43,6 +43,7 @@ constexpr std::chrono::milliseconds AwaitedRead{200};
 struct Snapshot::FetchedPage {
     std::vector<std::uint8_t> bytes;
     std::vector<RowId> rows;
+    std::uint64_t writeSpan = 0; // read while the list's connection wrote: its writes shown may yet be undone
 };
 
 struct Snapshot::Pages {
@@ -66,6 +67,7 @@ struct Snapshot::Pages {
     std::unordered_map<RowId, std::uint64_t> asked; // rows being read ahead apart, by their read's number
     bool aheadLate = false;            // a read waited for did not come in time: none is waited for until one comes
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
+    bool writesShown = false;          // a page kept was read while the list's connection wrote
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
     RowEncoder encoder;
     std::vector<RawCell> cells;
@@ -466,6 +468,7 @@ bool Snapshot::unread(RowId row) const
 
 const std::uint8_t* Snapshot::pagedRowData(RowId row) const
 {
+    letGoOfWritesEnded();
     if (unread(row)) {
         awaitReadAhead(row);
         if (unread(row))
@@ -499,6 +502,7 @@ void Snapshot::fetchPage(int position) const
             wanted.push_back(row);
     }
     FetchedPage page;
+    page.writeSpan = p.core->engine().writing() ? p.core->writeSpan() : 0;
     std::vector<std::size_t> offsets;
     std::vector<bool> came(wanted.size(), false);
     const auto keep = [&](std::size_t i) {
@@ -538,6 +542,7 @@ void Snapshot::keepPage(FetchedPage page, const std::vector<std::size_t>& offset
     // The page's bytes are complete: the rows point into them from now on.
     for (std::size_t i = 0; i < page.rows.size(); ++i)
         rows_.adopt(page.rows[i], page.bytes.data() + offsets[i]);
+    pages_->writesShown = pages_->writesShown || page.writeSpan != 0;
     pages_->fetched.push_back(std::move(page));
     letGoOfOldPages();
 }
@@ -569,6 +574,7 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
 {
     if (!pages_ || !pages_->core->isOpen())
         return false;
+    letGoOfWritesEnded();
     Pages& p = *pages_;
     // Whole pages, as a fetch here reads them; of the rows known, so that
     // reading ahead never waits for the count.
@@ -721,6 +727,39 @@ void Snapshot::letGoOfOldPages() const
     }
 }
 
+void Snapshot::letGoOfWritesEnded() const
+{
+    Pages& p = *pages_;
+    if (!p.writesShown)
+        return;
+    const bool writing = p.core->isOpen() && p.core->engine().writing();
+    const std::uint64_t span = p.core->writeSpan();
+    const std::uint64_t committed = p.core->committedSpan();
+    p.writesShown = false;
+    bool letGo = false;
+    // A page of a span committed shows committed rows; one of a span still
+    // written in waits; the rest show writes undone: their rows are read
+    // again, as they are now, the rows the cursors stand on too.
+    std::erase_if(p.fetched, [&](FetchedPage& page) {
+        if (page.writeSpan == committed)
+            page.writeSpan = 0;
+        if (page.writeSpan == 0 || (writing && page.writeSpan == span)) {
+            p.writesShown = p.writesShown || page.writeSpan != 0;
+            return false;
+        }
+        const std::uint8_t* first = page.bytes.data();
+        const std::uint8_t* last = first + page.bytes.size();
+        for (const RowId row : page.rows) {
+            if (const std::uint8_t* data = rows_.data(row); data >= first && data < last)
+                rows_.release(row);
+        }
+        letGo = true;
+        return true;
+    });
+    if (letGo)
+        ++generation_;
+}
+
 void Snapshot::decodeRow(RowId row, std::vector<RawCell>& cells) const
 {
     RowStore::decode(rowData(row), cellCount_, cells);
@@ -807,6 +846,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     Pages& p = *pages_;
     if (error = settleCount(); error.isError())
         return -1;
+    letGoOfWritesEnded();
     // Rows fetched are tested as shown; the others as the statement reads
     // them now. The statement gives the rows in the order it reads them,
     // which is not the list's for the rows others moved: the first match

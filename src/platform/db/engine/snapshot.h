@@ -217,6 +217,10 @@ private:
                        const std::function<void(std::size_t, std::size_t)>& batchDone) const;
     // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
     void letGoOfOldPages() const;
+    // Lets go of the pages read while the list's connection wrote in a
+    // transaction that has since been rolled back, or whose writes were
+    // undone: after a rollback the list shows committed values.
+    void letGoOfWritesEnded() const;
     void decodeRow(RowId row, std::vector<RawCell>& cells) const;
 
     ResultFields fields_;

@@ -45,6 +45,8 @@ public:
             return "(" + dateSerial(value) + " <> 0)";
         if (type.isText() || type.isUnknown())
             return "(acc_num(" + argument(value, true) + ") <> 0)";
+        if (type.kind == JetKind::Null && value != "NULL") // a CASE of Nulls, which the server takes as a text
+            return "(" + typedNull(value, {JetKind::Double}) + " <> 0)";
         return "(" + value + " <> 0)";
     }
 
@@ -108,6 +110,8 @@ public:
     {
         if (type.kind == JetKind::Date)
             return dateSerial(value);
+        if (type.kind == JetKind::Null && value != "NULL") // a CASE of Nulls, which the server takes as a text
+            return typedNull(value, {JetKind::Double});
         return type.isText() || (type.isUnknown() && !isParameter(value)) ? "acc_num(" + argument(value, true) + ")"
                                                                           : value;
     }

@@ -2,7 +2,8 @@
 // everywhere, each evaluated through a connection on an SQLite file and on a
 // PostgreSQL database, as a value and as a WHERE condition: both give the
 // same value or keep the same rows, or both fail in the same category. Expressions read one row: y (n = 0, i =
-// 2147483647, t = 'a', d = 1899-12-30, money c = 922337203685477) or z (every column Null). The differences the engines
+// 2147483647, t = 'a', d = 1899-12-30, money c = 922337203685477, m = -2147483648, the Long minimum) or z (every
+// column Null). The differences the engines
 // keep (docs/architecture.md, the Access dialect's table) are rules below, each with its reason. WY_EXPRESSION_SEED
 // chooses another run (the seed is printed on failure); WY_EXPRESSION_COUNT runs more expressions by hand.
 #include "dialect_db.h"
@@ -171,7 +172,10 @@ private:
             Node operand = expression(depth - 1);
             if (draw_() % 3 == 0)
                 return {{"(", draw_() % 2 ? " Is Null)" : " Is Not Null)"}, {std::move(operand)}, 'n'};
-            return {{draw_() % 2 ? "(-" : "(Not ", ")"}, {std::move(operand)}, 'n'};
+            if (draw_() % 2 == 0)
+                return {{"(Not ", ")"}, {std::move(operand)}, 'n'};
+            // The sign of the Long minimum of a column now and then.
+            return {{"(-", ")"}, {draw_() % 4 == 0 ? word("m", 'n') : std::move(operand)}, 'n'};
         }
         case 3: {
             static const char* const one[] = {"Len",   "Val",  "Str",    "CStr",      "CLng",   "CInt",
@@ -189,6 +193,9 @@ private:
             static const char* const two[] = {"Mid", "Left", "Right", "InStr", "Round", "Format", "StrComp"};
             const std::string name = pick(two);
             Node node = name == "Format" ? call(name, 1, depth) : call(name, 2, depth);
+            // A Null of an expression (the server's is a text) where a number or a text is wanted.
+            if (name != "Format" && draw_() % 3 == 0)
+                node.children[draw_() % 2] = word("Iif(n = 0, Null, Null)", 'z');
             if (name == "Format") {
                 static const char* const patterns[] = {"'0.00'", "'yyyy-mm-dd'", "'#,##0'"};
                 node.children.push_back(word(pick(patterns), 't'));
@@ -393,13 +400,14 @@ const KnownDifference knownDifferences[] = {
 void makeRows(TestDatabase& database, Connection& connection)
 {
     ASSERT_TRUE(database.failure().isEmpty()) << database.failure().toStdString();
+    ASSERT_FALSE(
+        database
+            .createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME, c CURRENCY REAL, m LONG)"_s,
+                           u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME, c CURRENCY REAL, m LONG)"_s})
+            .isError());
     ASSERT_FALSE(database
-                     .createTables({u"CREATE TABLE y (n LONG, i LONG, t TEXT(50), d DATETIME, c CURRENCY REAL)"_s,
-                                    u"CREATE TABLE z (n LONG, i LONG, t TEXT(50), d DATETIME, c CURRENCY REAL)"_s})
-                     .isError());
-    ASSERT_FALSE(database
-                     .run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30', 922337203685477)"_s,
-                           u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL, NULL)"_s})
+                     .run({u"INSERT INTO y VALUES (0, 2147483647, 'a', '1899-12-30', 922337203685477, -2147483648)"_s,
+                           u"INSERT INTO z VALUES (NULL, NULL, NULL, NULL, NULL, NULL)"_s})
                      .isError());
     ASSERT_FALSE(database.open(connection).isError());
 }
@@ -516,6 +524,24 @@ TEST_P(EnginesAtTheirEdges, GiveWhatVbGives)
         {"Choose(1, Iif(n = 0, Null, Null), 2.5)", Reading::Value, "Null"},
         {"Iif(n = 1, -2, Iif(n = 0, Null, Null))", Reading::Value, "Null"},
         {"Format('1E+400', '0.00')", Reading::Value, "'1E+400'"},
+        // Whole numbers are carried beyond a Long's range: -(the Long minimum) too, of a column or not.
+        {"-m", Reading::Value, "2147483648"},
+        {"-(-i - 1)", Reading::Value, "2147483648"},
+        {"-CLng(-2147483648)", Reading::Value, "2147483648"},
+        {"-m - 1", Reading::Value, "2147483647"},
+        {"Abs(m)", Reading::Value, "2147483648"},
+        {"m * -1", Reading::Value, "2147483648"},
+        {"m \\ -1", Reading::Value, "2147483648"},
+        {"m - 1", Reading::Value, "-2147483649"},
+        // A Null of an expression where a number is wanted is the Null a Null there is.
+        {"Round(1.5, Null)", Reading::Value, "error: function: 无效使用空值"},
+        {"Round(1.5, Iif(n = 0, Null, Null))", Reading::Value, "error: function: 无效使用空值"},
+        {"Right('abc', Iif(n = 0, Null, Null))", Reading::Value, "error: function: 无效使用空值"},
+        {"Left('abc', Iif(n = 0, Null, Null))", Reading::Value, "error: function: 无效使用空值"},
+        {"Mid('abc', Iif(n = 0, Null, Null))", Reading::Value, "error: function: 无效使用空值"},
+        {"Mid('abc', 1, Iif(n = 0, Null, Null))", Reading::Value, "error: function: 无效使用空值"},
+        {"InStr(Iif(n = 0, Null, Null), 'abc', 'b')", Reading::Value, "error: function: 无效使用空值"},
+        {"Round(Iif(n = 0, Null, Null))", Reading::Value, "Null"},
     };
     for (const Case& c : cases) {
         const std::string outcome = outcomeText(connection, c.expression, "y", c.reading, true, true);
