@@ -44,20 +44,10 @@ function(write_tree tree)
 endfunction()
 
 set(failures "")
-function(expect tree outcome fragment)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${check}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
-  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
-    list(APPEND failures "${tree}: the rules should hold: ${said}")
-  elseif(outcome STREQUAL "broken" AND (result EQUAL 0 OR NOT said MATCHES "${fragment}"))
-    list(APPEND failures "${tree}: should be refused naming \"${fragment}\": ${said}")
-  endif()
-  set(failures "${failures}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_expectations.cmake)
 
 write_tree(${WORK_DIR}/kept)
-expect(${WORK_DIR}/kept holds "")
+expect_check(${check} ${WORK_DIR}/kept holds "")
 
 # Each case: its name, the file written into a copy of the tree, its text, and
 # what the refusal names.
@@ -149,7 +139,7 @@ foreach(case ${cases})
   string(REGEX REPLACE "([.+()])" "\\\\\\1" fragment "${fragment}")
   write_tree(${WORK_DIR}/${name})
   file(WRITE ${WORK_DIR}/${name}/${file} "${text}")
-  expect(${WORK_DIR}/${name} broken "${fragment}")
+  expect_check(${check} ${WORK_DIR}/${name} broken "${fragment}")
 endforeach()
 
 if(failures)

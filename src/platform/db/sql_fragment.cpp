@@ -1,8 +1,8 @@
-#include "reports/sql_fragment.h"
+#include "platform/db/sql_fragment.h"
 
-#include "platform/db/query_only.h"
+using namespace Qt::StringLiterals;
 
-namespace wy::reports {
+namespace wy::db {
 
 SqlFragment& SqlFragment::operator+=(const QString& more)
 {
@@ -24,9 +24,28 @@ SqlFragment& SqlFragment::bind(const text::Value& value)
     return *this;
 }
 
-QString SqlFragment::withLiterals() const
+SqlFragment& SqlFragment::bind(const QString& before, const text::Value& value)
 {
-    return db::withLiterals(text, values);
+    text += before;
+    return bind(value);
 }
 
-} // namespace wy::reports
+SqlFragment& SqlFragment::where(const SqlFragment& condition)
+{
+    if (condition.isEmpty())
+        return *this;
+    text += u" WHERE "_s;
+    return *this += condition;
+}
+
+SqlFragment& SqlFragment::andWhere(const SqlFragment& condition)
+{
+    if (condition.isEmpty())
+        return *this;
+    text += u" AND ("_s;
+    *this += condition;
+    text += u')';
+    return *this;
+}
+
+} // namespace wy::db

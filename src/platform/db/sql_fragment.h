@@ -1,12 +1,12 @@
 #pragma once
-// A piece of a report statement with the values of its "?" marks, in order:
-// values that operators typed or stored travel bound, never spliced.
+// A piece of a statement with the values of its "?" marks, in order: values
+// that operators typed or stored travel bound, never spliced.
 #include "platform/text/value.h"
 #include <QString>
 #include <utility>
 #include <vector>
 
-namespace wy::reports {
+namespace wy::db {
 
 struct SqlFragment {
     SqlFragment() = default;
@@ -17,11 +17,13 @@ struct SqlFragment {
     bool isEmpty() const { return text.isEmpty(); }
     SqlFragment& operator+=(const QString& more);
     SqlFragment& operator+=(const SqlFragment& more);
-    // Appends a "?" bound to the value.
+    // Appends a "?" bound to the value; with before, that text first.
     SqlFragment& bind(const text::Value& value);
-    // The text with every value written in as an SQL literal (texts with their
-    // apostrophes doubled), for a reader that takes a condition as text.
-    QString withLiterals() const;
+    SqlFragment& bind(const QString& before, const text::Value& value);
+    // Appends " WHERE condition", or " AND (condition)" to a statement that
+    // has its WHERE already, where there is a condition.
+    SqlFragment& where(const SqlFragment& condition);
+    SqlFragment& andWhere(const SqlFragment& condition);
 };
 
-} // namespace wy::reports
+} // namespace wy::db
