@@ -58,7 +58,7 @@ struct KeysetQuery {
     // How long a chunk of a reading in chunks lasts at most, about (at least
     // 256 rows), and what runs between two chunks (a test writes there).
     std::chrono::milliseconds chunkTime{40};
-    std::function<void()> betweenChunks;
+    std::function<void()> betweenChunks{};
 };
 
 struct Keyset {
