@@ -101,8 +101,9 @@ endforeach()
 
 # 1b. What each library of src/ names to link, as the configure evaluated it
 #     (cmake/layer_check.cmake): a library named by its file or by
-#     $<TARGET_FILE:…> is no edge of the graph above until a program links
-#     it. An INTERFACE library passes on what it names.
+#     $<TARGET_FILE:…>, passed on to those that link it, or named in a link
+#     option is no edge of the graph above until a program links it. An
+#     INTERFACE library passes on what it names.
 file(GLOB link_lists ${BUILD_DIR}/layer_links/*.txt)
 set(listed "")
 foreach(list_file ${link_lists})
@@ -121,6 +122,14 @@ foreach(list_file ${link_lists})
       set(target_of_file_${file_${target}} "${target}")
     elseif(line MATCHES "^link=(.+)$")
       list(APPEND links_${target} "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^option=(.+)$")
+      # An option of the linker names a library by its file, inside it
+      # (-Wl,--whole-archive,<file>) or whole, or by -l<name>.
+      string(REGEX MATCHALL "[^,=]+" parts "${CMAKE_MATCH_1}")
+      foreach(part ${parts})
+        string(REGEX REPLACE "^-l" "" part "${part}")
+        list(APPEND links_${target} "${part}")
+      endforeach()
     endif()
   endforeach()
 endforeach()

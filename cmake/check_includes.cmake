@@ -5,14 +5,20 @@
 # what the compiler really included and what each target really links are
 # checked after every build (cmake/check_build.cmake).
 # An include is read as the compiler finds it, in either form ("…" or <…>),
-# its comments and line continuations taken out: beside the including file
+# its directive however spelt (#include, #import, #include_next, the digraph
+# %:, any blank before it), its comments and line continuations taken out: beside the including file
 # first for "…", then under src/ (and tests/ for a test), its path normalised,
 # so that <…> or ../ does not step around a rule; none by an absolute path,
-# nor an include folder written out, either of which may lead anywhere. A
+# nor an include folder written out or named but through the trees' own
+# variables (a property, a compiler option or another variable may lead
+# anywhere). A
 # header named through a macro cannot be read before the build, so the
 # sources write theirs out. A library is named however it is linked: its
-# target, $<TARGET_FILE:…> or its file.
-# Nothing in src/ writes to standard error but through Qt's log.
+# target, $<TARGET_FILE:…> or its file, in whatever command or variable: a
+# folder's CMakeLists.txt names only libraries it may link.
+# Nothing in src/ writes to standard error but through Qt's log; no source of
+# src/ outside an engine's own folder names that engine's statements,
+# catalogue, calls or hidden columns (the seam, engine/, not even its name).
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
 include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
@@ -52,6 +58,12 @@ endforeach()
 # a message handler may send elsewhere, never straight to standard error.
 set(standard_error "std::(cerr|clog)|[^A-Za-z0-9_]stderr[^A-Za-z0-9_]|STDERR_FILENO|[^A-Za-z0-9_:.>](perror|printf|puts)\\(|qDebug")
 set(source_kinds h hpp cpp cc cxx c inc inl ipp tcc)
+# The blanks the preprocessor allows before and inside a directive, and the
+# directives that read a header.
+string(ASCII 11 vertical_tab)
+string(ASCII 12 form_feed)
+set(blank "[ \t${vertical_tab}${form_feed}]")
+set(reads_header "(include_next|include|import)")
 set(patterns "")
 foreach(top src tests tools bench)
   foreach(kind ${source_kinds})
@@ -75,27 +87,31 @@ foreach(file ${sources})
       list(APPEND failures "${file}: writes to standard error (${CMAKE_MATCH_0}); the program says things through Qt's log")
     endif()
   endif()
-  if(file MATCHES "^src/platform/db/engine/")
+  if(file MATCHES "^src/" AND NOT file MATCHES "${engine_folders}")
     string(REGEX REPLACE "//[^\n]*" "" code "${text}")
     string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " code "${code}")
-    if(code MATCHES "${engine_words}")
-      list(APPEND failures "${file}: the seam names an engine's own word (${CMAKE_MATCH_0}); ask the engine instead")
+    # The includes are the include rules' to judge; #pragma is the compiler's.
+    string(REGEX REPLACE "(^|\n)${blank}*(#|%:)${blank}*(${reads_header}|pragma)[^\n]*" "\\1" code "${code}")
+    if(file MATCHES "^src/platform/db/engine/" AND code MATCHES "${engine_words}")
+      list(APPEND failures "${file}: the seam names an engine's own word (${CMAKE_MATCH_0}): ask the engine instead")
+    elseif(code MATCHES "${engine_own_words}")
+      list(APPEND failures "${file}: names an engine's own word (${CMAKE_MATCH_0}) outside that engine's folder: ask the engine instead")
     endif()
   endif()
-  if(NOT text MATCHES "#")
+  if(NOT text MATCHES "#|%:")
     continue()
   endif()
   # The preprocessor joins continued lines and reads a comment as a blank.
   string(REPLACE "\\\n" "" text "${text}")
   string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
-  string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[^\n]*" includes "${text}")
+  string(REGEX MATCHALL "(^|\n)${blank}*(#|%:)${blank}*${reads_header}[^\n]*" includes "${text}")
   foreach(line ${includes})
-    if(NOT line MATCHES "include[ \t]*([<\"])([^>\"]+)[>\"]")
+    if(NOT line MATCHES "${reads_header}${blank}*([<\"])([^>\"]+)[>\"]")
       list(APPEND failures "${file}: names a header through a macro; write the header out")
       continue()
     endif()
-    set(opening "${CMAKE_MATCH_1}")
-    set(header "${CMAKE_MATCH_2}")
+    set(opening "${CMAKE_MATCH_2}")
+    set(header "${CMAKE_MATCH_3}")
     if(IS_ABSOLUTE "${header}")
       # It may lead anywhere, a link into src/ too.
       list(APPEND failures "${file}: includes ${header} by an absolute path")
@@ -119,8 +135,7 @@ endforeach()
 
 # The libraries each folder's CMakeLists.txt makes and links: first which
 # folder makes each library, then what each one links.
-file(GLOB_RECURSE folder_lists RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*/CMakeLists.txt)
-set(library_calls "wy_library|target_link_libraries")
+file(GLOB_RECURSE folder_lists RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*/CMakeLists.txt ${SOURCE_DIR}/src/*.cmake)
 foreach(list_file ${folder_lists})
   folder_of("${list_file}" folder)
   file(READ ${SOURCE_DIR}/src/${list_file} text)
@@ -132,31 +147,62 @@ foreach(list_file ${folder_lists})
   endforeach()
 endforeach()
 # A library is named by its target, by $<TARGET_FILE:…> or by its file
-# (lib<name>.a), whatever the words around it.
+# (lib<name>.a, -l<name>), whatever the words around it: in any command, a property
+# (LINK_LIBRARIES), a link option or a variable, every library a folder's
+# CMakeLists.txt names is one it links.
+# An include folder is the source tree's or the build's, named through their
+# own variables: a path written out, another variable, a property or a
+# compiler option may lead anywhere.
+set(tree_variables "CMAKE_CURRENT_SOURCE_DIR|CMAKE_CURRENT_BINARY_DIR|PROJECT_SOURCE_DIR|PROJECT_BINARY_DIR|CMAKE_SOURCE_DIR|CMAKE_BINARY_DIR")
+set(include_options "-(I|isystem|iquote|idirafter|imacros|include|iprefix|iwithprefix|iwithprefixbefore|isysroot|-include-directory|-include)")
 foreach(list_file ${folder_lists})
   folder_of("${list_file}" own)
   file(READ ${SOURCE_DIR}/src/${list_file} text)
   string(REGEX REPLACE "#[^\n]*" "" text "${text}")
-  string(REGEX MATCHALL "(${library_calls})\\([^)]*\\)" calls "${text}")
+  string(REGEX MATCHALL "[A-Za-z0-9_]+" words "${text}")
+  list(REMOVE_DUPLICATES words)
+  foreach(word ${words})
+    # Its file (libwy_x.a) or a linker's option (-lwy_x) names it too.
+    string(REGEX REPLACE "^l(ib)?(wy_)" "\\2" library "${word}")
+    if(NOT DEFINED folder_of_${library})
+      continue()  # Qt, a system library, a command, a keyword
+    endif()
+    check_link("src/${list_file}" "${own}" "${library}" "${folder_of_${library}}")
+  endforeach()
+  # What a link names through a variable cannot be read here.
+  string(REGEX MATCHALL "(target_link_libraries|target_link_options|link_libraries|add_link_options|set_property|set_target_properties|wy_library)\\([^)]*\\)" calls "${text}")
   foreach(call ${calls})
-    string(REGEX MATCHALL "[A-Za-z0-9_]+" words "${call}")
-    list(REMOVE_AT words 0) # the command's own name
+    if(call MATCHES "^wy_library")
+      string(REGEX REPLACE "^.*[ \t\n]DEPS[ \t\n]" "" call "${call}")
+    elseif(call MATCHES "^set_" AND NOT call MATCHES "LINK")
+      continue()
+    endif()
+    string(REGEX MATCHALL "[^ \t\n()\"]+" words "${call}")
     foreach(word ${words})
-      string(REGEX REPLACE "^lib" "" library "${word}")
-      if(NOT DEFINED folder_of_${library})
-        continue()  # Qt, a system library, a keyword or the target itself
+      string(REGEX REPLACE "\\$\\{(${tree_variables})\\}" "" bare "${word}")
+      if(bare MATCHES "\\$(ENV)?\\{")
+        list(APPEND failures "src/${list_file}: names the library ${word} through a variable: name it by its target")
       endif()
-      check_link("src/${list_file}" "${own}" "${library}" "${folder_of_${library}}")
     endforeach()
   endforeach()
-  # An include folder is the source tree's or the build's, named through
-  # their variables: a path written out may lead anywhere.
+  if(text MATCHES "INCLUDE_DIRECTORIES")
+    list(APPEND failures "src/${list_file}: sets include folders through a property; name them with target_include_directories")
+  endif()
+  string(REGEX MATCHALL "[^ \t\n()\"]+" words "${text}")
+  foreach(word ${words})
+    if(word MATCHES "(^|[:;,<>])${include_options}")
+      list(APPEND failures "src/${list_file}: names an include folder through the compiler option ${word}")
+    endif()
+  endforeach()
   string(REGEX MATCHALL "include_directories\\([^)]*\\)" calls "${text}")
   foreach(call ${calls})
-    string(REGEX MATCHALL "[^ \t\n()]+" words "${call}")
+    string(REGEX MATCHALL "[^ \t\n()\"]+" words "${call}")
     foreach(word ${words})
+      string(REGEX REPLACE "\\$\\{(${tree_variables})\\}" "" bare "${word}")
       if(word MATCHES "(^|:)/|(^|/)\\.\\.(/|>|$)")
         list(APPEND failures "src/${list_file}: names the include folder ${word}, outside the source and build trees")
+      elseif(bare MATCHES "\\$(ENV)?\\{")
+        list(APPEND failures "src/${list_file}: names the include folder ${word} through a variable other than the trees' own")
       endif()
     endforeach()
   endforeach()

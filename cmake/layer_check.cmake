@@ -24,20 +24,23 @@ function(wy_check_layers_after_build)
   set_target_properties(wy_layer_surface PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
 
   # What each library names to link, as the configure generates it: a library
-  # named by its file or by $<TARGET_FILE:…> is no edge of the build graph.
+  # named by its file or by $<TARGET_FILE:…>, by what it passes on to those
+  # that link it or by a link option is no edge of the build graph.
   wy_targets_of_type(${PROJECT_SOURCE_DIR} "^(STATIC|SHARED|MODULE|INTERFACE)_LIBRARY$" libraries)
   foreach(library ${libraries})
     get_target_property(type ${library} TYPE)
     get_target_property(folder ${library} BINARY_DIR)
+    set(links "$<TARGET_PROPERTY:${library},INTERFACE_LINK_LIBRARIES>")
+    set(options "$<TARGET_PROPERTY:${library},INTERFACE_LINK_OPTIONS>")
     if(type STREQUAL "INTERFACE_LIBRARY")
       set(made "")
-      set(links "$<TARGET_PROPERTY:${library},INTERFACE_LINK_LIBRARIES>")
     else()
       set(made "$<TARGET_FILE:${library}>")
-      set(links "$<TARGET_PROPERTY:${library},LINK_LIBRARIES>")
+      string(APPEND links ";$<TARGET_PROPERTY:${library},LINK_LIBRARIES>")
+      string(APPEND options ";$<TARGET_PROPERTY:${library},LINK_OPTIONS>;$<TARGET_PROPERTY:${library},STATIC_LIBRARY_OPTIONS>")
     endif()
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layer_links/${library}.txt
-      CONTENT "target=${library}\nfolder=${folder}\nfile=${made}\nlink=$<JOIN:${links},\nlink=>\n")
+      CONTENT "target=${library}\nfolder=${folder}\nfile=${made}\nlink=$<JOIN:${links},\nlink=>\noption=$<JOIN:${options},\noption=>\n")
   endforeach()
 
   wy_built_targets(${PROJECT_SOURCE_DIR} targets)

@@ -52,6 +52,12 @@ set(engine_header_folders sqlite=sqlite_headers postgres=libpq_headers jet=mdb_h
 # An engine's own words (its statements, catalogue, calls and hidden columns),
 # which the seam (engine/) never names in its code: it asks the engine.
 set(engine_words "PRAGMA[ \t]+[a-z_]|[Ss][Qq][Ll][Ii][Tt][Ee]|[Pp][Oo][Ss][Tt][Gg][Rr][Ee][Ss]|libpq|PGconn|PGresult|PQ[a-z]+|pg_[a-z]|wy_rowid|mdb_[a-z]|Mdb[A-Z]")
+# The engines' own folders, where their words belong.
+set(engine_folders "^src/platform/db/(sqlite|postgres|jet)/")
+# The words of an engine's statements, catalogue, calls and hidden columns,
+# which no source of src/ outside the engines' folders names (the engines'
+# names themselves may be shown to a person).
+set(engine_own_words "[Pp][Rr][Aa][Gg][Mm][Aa][ \t]+[A-Za-z_]|data_version|sqlite3?_[a-z]|pg_[a-z_]+[ \t]*\\(|pg_(catalog|class|attribute|index|namespace|constraint|trigger|proc|type|database|roles|settings|locks|rewrite|policy|stat)|wy_rowid|PQ[a-z]+|PGconn|PGresult|mdb_[a-z]|Mdb[A-Z]")
 
 # The folder a path under src/ belongs to: platform/<name> or the first folder.
 function(folder_of path out)

@@ -243,9 +243,15 @@ QString createTable(const Database& where, int rows)
             row.emplace_back(base.addDays((r + i) % 3000).addSecs((r + i) % 4 ? 0 : (r * 613 + i * 97) % 86400));
         for (int i = 0; i < DoubleColumns; ++i)
             row.emplace_back((r % 1000) / 7.0 + i);
-        for (int i = 0; i < YesNoColumns; ++i)
-            row.emplace_back(where.onServer() ? text::Value(-((r + i) % 3 == 0 ? 1 : 0))
-                                              : text::Value((r + i) % 3 == 0));
+        // Made in place: GCC takes a Value moved out of a conditional for one
+        // whose text may be read uninitialised.
+        for (int i = 0; i < YesNoColumns; ++i) {
+            const bool yes = (r + i) % 3 == 0;
+            if (where.onServer())
+                row.emplace_back(yes ? -1 : 0);
+            else
+                row.emplace_back(yes);
+        }
     }
     if (auto e = conn.beginTrans(); e.isError())
         return e.description;

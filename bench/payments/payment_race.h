@@ -44,7 +44,7 @@ struct RaceRows {
     QString file; // the set's file; on a server, the folder of the cashiers' logs and homes
     int period = 0;
     std::vector<QString> codes; // one row of the period per code
-    QString server;             // the server database's connection string; empty for the file
+    QString server{};           // the server database's connection string; empty for the file
 };
 
 // Opens the connection on the race's set.

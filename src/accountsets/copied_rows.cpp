@@ -43,8 +43,8 @@ CopiedRowRules::Broken CopiedRowRules::check(const std::vector<text::Value>& row
         return {};
     const std::int64_t number = at(billNumber_).asInteger();
     if (number < 0)
-        return {columns_[billNumber_], u"单据编号 %1 是负数"_s.arg(number),
-                u"bill number %1 is negative"_s.arg(number)};
+        return {columns_[billNumber_],
+                {u"单据编号 %1 是负数"_s.arg(number), u"bill number %1 is negative"_s.arg(number)}};
     const bool givenByCashier = number > 0 && paid_ >= 0 && at(paid_).toText().compare(u"Y"_s, Qt::CaseInsensitive) == 0
         && inWords_ >= 0 && !at(inWords_).isNull() && !at(inWords_).toText().isEmpty() && payingPeriod_ >= 0;
     if (!givenByCashier)

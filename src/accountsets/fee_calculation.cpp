@@ -10,7 +10,6 @@
 #include "platform/db/write_steps.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
-#include "services/text_helpers.h"
 #include "session/period_guard.h"
 
 #include <cmath>
@@ -73,8 +72,8 @@ QString readItems(db::Connection& connection, const QString& where, std::vector<
 // The statement that blanks the items not in use and sets the period's
 // charge (the payable items in use, a Null counting 0), the late fee and the
 // deadline.
-QString chargeUpdateSql(const std::vector<FeeItem>& unused, const std::vector<FeeItem>& payable,
-                        const FeeCalculationSettings& settings)
+db::SqlFragment chargeUpdateSql(const std::vector<FeeItem>& unused, const std::vector<FeeItem>& payable,
+                                const FeeCalculationSettings& settings)
 {
     QStringList nulls;
     for (const FeeItem& item : unused)
@@ -82,11 +81,23 @@ QString chargeUpdateSql(const std::vector<FeeItem>& unused, const std::vector<Fe
     QString sum = u"0"_s;
     for (const FeeItem& item : payable)
         sum += u"+"_s + payableTermSql(item.code);
-    const QString deadline =
-        settings.deadline.isEmpty() ? u"Null"_s : u"'"_s + services::FixQuote(settings.deadline) + u"'"_s;
     const QString nullList = nulls.join(u',');
-    return u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s + sum
-        + u", 滞纳金=0, 缴费期限="_s + deadline + calculatedRowsSql(settings.currentPeriod);
+    db::SqlFragment sql(u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s
+                        + sum + u", 滞纳金=0, 缴费期限="_s);
+    if (settings.deadline.isEmpty())
+        sql += u"Null"_s;
+    else
+        sql.bind(settings.deadline);
+    sql += calculatedRowsSql(settings.currentPeriod);
+    return sql;
+}
+
+// A statement over the rows a calculation writes: its text, then the rows'
+// condition with its values.
+db::SqlFragment overRows(const QString& sql, const db::SqlFragment& rows)
+{
+    db::SqlFragment statement(sql);
+    return statement += rows;
 }
 
 // The householder ("code name") of the first row, in 用户编号 order, on which
@@ -94,24 +105,27 @@ QString chargeUpdateSql(const std::vector<FeeItem>& unused, const std::vector<Fe
 // halves of the rows, inside the transaction its failure rolls back, so a try
 // that succeeds leaves nothing behind. Empty when it fails with no row at all
 // (its text is at fault) or on no single row.
-QString failingHouseholder(db::Connection& connection, const QString& sql, const QString& rows)
+QString failingHouseholder(db::Connection& connection, const db::SqlFragment& sql, const db::SqlFragment& rows)
 {
     std::vector<std::pair<QString, QString>> householders;
     {
         db::Recordset read;
-        if (read.open(u"SELECT 用户编号, 用户名称 FROM 交费"_s + rows + u" ORDER BY 用户编号"_s, connection,
-                      db::CursorType::ForwardOnly, db::LockType::ReadOnly)
+        if (read.open(u"SELECT 用户编号, 用户名称 FROM 交费"_s + rows.text + u" ORDER BY 用户编号"_s, connection,
+                      db::CursorType::ForwardOnly, db::LockType::ReadOnly, rows.values)
                 .isError())
             return {};
         for (; !read.eof(); db::nextRow(read))
             householders.emplace_back(read.value(0).toText(), read.value(1).toText());
     }
     const auto failsOn = [&](size_t first, size_t last) {
-        return db::executeBound(connection, sql + u" AND 用户编号>=? AND 用户编号<=?"_s,
-                                {householders[first].first, householders[last].first})
-            .isError();
+        db::SqlFragment over = sql;
+        over += u" AND 用户编号>="_s;
+        over.bind(householders[first].first);
+        over += u" AND 用户编号<="_s;
+        over.bind(householders[last].first);
+        return db::executeBound(connection, over.text, over.values).isError();
     };
-    if (householders.empty() || db::executeBound(connection, sql + u" AND 1=0"_s, {}).isError())
+    if (householders.empty() || db::executeBound(connection, sql.text + u" AND 1=0"_s, sql.values).isError())
         return {};
     size_t first = 0;
     size_t last = householders.size() - 1;
@@ -245,9 +259,9 @@ QString FeeCalculation::calculateInTransaction(const FeeCalculationSettings& set
     return steps.finish(TotalsStep);
 }
 
-QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, const QString& condition)
+QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, const db::SqlFragment& condition)
 {
-    const QString rows = calculatedRowsSql(settings.currentPeriod) + condition;
+    const db::SqlFragment rows = overRows(calculatedRowsSql(settings.currentPeriod), condition);
     const QString maskJE = text::decimalsPattern(settings.decimalsJE);
     const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
     const QString maskQty = text::decimalsPattern(settings.decimalsQty);
@@ -262,7 +276,8 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
     QString prices;
     for (int k = 1; k <= 9; ++k)
         prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
-    if (QString error = executeOverRows(UnitPricesStep, u"Update  交费 Set "_s + prices + rows, rows); !error.isEmpty())
+    if (QString error = executeOverRows(UnitPricesStep, overRows(u"Update  交费 Set "_s + prices, rows), rows);
+        !error.isEmpty())
         return error;
 
     std::vector<FeeItem> calculated;
@@ -282,16 +297,17 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
         // apportioned join (directly when it reads only the fee row).
         const QString view =
             !apportionedNames || readsAnyName(value, *apportionedNames) ? FeeWithApportionedView : u"交费"_s;
-        if (QString error = executeOverRows(step, feeItemUpdateSql(view, item.column, value, mask, rows), rows);
+        if (QString error = executeOverRows(
+                step, overRows(feeItemUpdateSql(view, item.column, value, mask, QString()), rows), rows);
             !error.isEmpty())
             return error;
     }
 
-    QStringList totals = {chargeUpdateSql(unused, payable, settings)};
+    std::vector<db::SqlFragment> totals = {chargeUpdateSql(unused, payable, settings)};
     for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
-        totals << u"Update  交费 Set "_s + assignment + rows;
-    totals << closingBalanceSql(settings.currentPeriod) + condition;
-    for (const QString& sql : totals)
+        totals.push_back(overRows(u"Update  交费 Set "_s + assignment, rows));
+    totals.push_back(overRows(closingBalanceSql(settings.currentPeriod), condition));
+    for (const db::SqlFragment& sql : totals)
         if (QString error = executeOverRows(TotalsStep, sql, rows); !error.isEmpty())
             return error;
     return {};
@@ -308,9 +324,9 @@ std::optional<QStringList> FeeCalculation::apportionedViewNames()
     return names;
 }
 
-QString FeeCalculation::executeOverRows(const QString& step, const QString& sql, const QString& rows)
+QString FeeCalculation::executeOverRows(const QString& step, const db::SqlFragment& sql, const db::SqlFragment& rows)
 {
-    const db::DbError error = connection_.execute(sql);
+    const db::DbError error = db::executeBound(connection_, sql.text, sql.values);
     if (!error.isError())
         return {};
     // One householder's values can stop everyone's calculation: he is named.

@@ -5,6 +5,7 @@
 // and to pay, in one transaction and entirely in SQL (one UPDATE per step over
 // all rows; no fee row is read). Paid rows and other periods stay as they are.
 // Asks and shows nothing: the command around it does.
+#include "platform/db/sql_fragment.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -71,7 +72,7 @@ public:
     // condition (" AND …"), inside the caller's transaction, which the caller
     // ends: a trial of values no calculation could take. Empty when it ran;
     // else as run().
-    QString calculateRows(const FeeCalculationSettings& settings, const QString& condition);
+    QString calculateRows(const FeeCalculationSettings& settings, const db::SqlFragment& condition);
     // The last failing statement met another workstation's lock.
     bool lockMet() const { return lockMet_; }
 
@@ -88,7 +89,7 @@ private:
     std::optional<QStringList> apportionedViewNames();
     // Runs a statement over the rows; a failure names the step and, when one
     // row alone makes it fail, the householder of that row.
-    QString executeOverRows(const QString& step, const QString& sql, const QString& rows);
+    QString executeOverRows(const QString& step, const db::SqlFragment& sql, const db::SqlFragment& rows);
     void setState(const char16_t* state);
 
     db::Connection& connection_;

@@ -2,6 +2,7 @@
 
 #include "accountsets/fee_expression_sql.h"
 #include "accountsets/set_store.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
@@ -27,9 +28,9 @@ QString failure(const QString& step, const db::DbError& error)
     return step + CrLf + error.description;
 }
 
-QString dateLiteral(const QDate& date)
+text::Value dateValue(const QDate& date)
 {
-    return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
+    return date.toString(u"yyyy-MM-dd"_s);
 }
 
 // Extends a column list and a value list by the items of a fee-item table
@@ -188,9 +189,10 @@ QString PeriodEndClosing::carryFeeRows(int current, int next)
                      "0 as 实缴金额, 0 as 期末结余, '' as FFlag"_s.arg(next);
     if (QString error = appendCarriedItems(connection_, u"MM收费项目"_s, columns, values); !error.isEmpty())
         return error;
-    const db::DbError error =
-        connection_.execute(u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=%3 and [注销日期] IS NULL"_s.arg(
-            columns, values, QString::number(current)));
+    const db::DbError error = db::executeBound(
+        connection_,
+        u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=? and [注销日期] IS NULL"_s.arg(columns, values),
+        {current});
     return error.isError() ? error.description : QString();
 }
 
@@ -200,9 +202,9 @@ QString PeriodEndClosing::carryBuildingRows(int current, int next)
     QString values = u"%1 as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"_s.arg(next);
     if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_s, columns, values); !error.isEmpty())
         return error;
-    const db::DbError error =
-        connection_.execute(u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=%3"_s.arg(
-            columns, values, QString::number(current)));
+    const db::DbError error = db::executeBound(
+        connection_, u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=?"_s.arg(columns, values),
+        {current});
     return error.isError() ? error.description : QString();
 }
 
@@ -234,12 +236,12 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
     day.close();
     const std::optional<QDate> deadline = paymentDeadline(next, request.periodsPerYear, paymentDay);
     long long changed = 0;
-    const db::DbError error = connection_.execute(
-        u"UPDATE MMAisSet SET FCurrYear = %1, FCurrPeriod = %2, FCurrBeginDate = %3, FCurrEndDate = %4, "
-        "FCurrMaxDate = %3, FLateJFDate = %5 WHERE FCurrPeriod = %6"_s.arg(
-            QString::number(next.year), QString::number(next.code()), dateLiteral(request.firstDate),
-            dateLiteral(request.lastDate), deadline ? dateLiteral(*deadline) : u"Null"_s,
-            QString::number(request.current.code())),
+    const db::DbError error = db::executeBound(
+        connection_,
+        u"UPDATE MMAisSet SET FCurrYear = ?, FCurrPeriod = ?, FCurrBeginDate = ?, FCurrEndDate = ?, "
+        "FCurrMaxDate = ?, FLateJFDate = ? WHERE FCurrPeriod = ?"_s,
+        {next.year, next.code(), dateValue(request.firstDate), dateValue(request.lastDate),
+         dateValue(request.firstDate), deadline ? dateValue(*deadline) : text::Value::null(), request.current.code()},
         &changed);
     if (error.isError())
         return error.description;

@@ -33,10 +33,10 @@ struct ClosingRequest {
 
 struct ClosingResult {
     QString error; // the failed step's text, CR LF, the reason; empty on success
-    PeriodCode next;
-    QString yearEndCopy;     // the copy of the set made at year end; empty otherwise
-    QString yearEndCopyNote; // where it went, as the set's store tells it
-    QString settled;         // what became of a copy an earlier closing killed midway left; empty for none
+    PeriodCode next{};
+    QString yearEndCopy{};     // the copy of the set made at year end; empty otherwise
+    QString yearEndCopyNote{}; // where it went, as the set's store tells it
+    QString settled{};         // what became of a copy an earlier closing killed midway left; empty for none
 };
 
 // The copy of a set closed at the end of year: beside the set, its name

@@ -39,10 +39,9 @@ QString buildChargeToSection(dlgSet_Dlg& editor)
     QComboBox* items = editor.overlayCombo(0, 1, 18, [](const QString& item) { return item.mid(1, 2); });
     dlgSet_Dlg::setNextCode(items, kButtonCode);
     db::Recordset rs;
-    const QString truth = QString::number(services::DBTrue);
     if (const db::DbError error =
-            rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=%1 and 输入值否=%1 ORDER BY 计算顺序"_s.arg(truth),
-                    session::AisConn());
+            rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=? and 输入值否=? ORDER BY 计算顺序"_s, session::AisConn(),
+                    db::CursorType::Unspecified, db::LockType::Unspecified, {services::DBTrue, services::DBTrue});
         error.isError())
         return error.description;
     int chosen = -1;

@@ -3,9 +3,9 @@
 #include "accountsets/fee_calculation.h"
 #include "accountsets/fee_expression_sql.h"
 #include "accountsets/fee_views_builder.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
-#include "services/text_helpers.h"
 #include "session/report_definitions.h"
 
 namespace wy::basedata {
@@ -20,18 +20,19 @@ const QString kFeeWithApportionedView = u"交费_分摊费用"_s;
 
 // The order as the dictionary stores it: the digits at the start of the
 // typed text, 0 when there are none.
-QString orderDigits(const QString& order)
+// The column's place among the fee columns: 100 and the order's leading digits.
+int fieldSerial(const QString& order)
 {
     const QString trimmed = order.trimmed();
     qsizetype end = 0;
     while (end < trimmed.size() && end < 4 && trimmed.at(end).isDigit())
         ++end;
-    return end == 0 ? u"0"_s : QString::number(trimmed.left(end).toInt());
+    return 100 + (end == 0 ? 0 : trimmed.left(end).toInt());
 }
 
-QString fieldType(const FeeItemValues& item)
+int fieldType(const FeeItemValues& item)
 {
-    return item.dataType.trimmed() == u"货币"_s ? u"6"_s : u"5"_s;
+    return item.dataType.trimmed() == u"货币"_s ? 6 : 5;
 }
 
 } // namespace
@@ -40,9 +41,11 @@ FeeItemSchemaChange::FeeItemSchemaChange(db::Connection& connection) : connectio
 {
 }
 
-SchemaStepResult FeeItemSchemaChange::execute(const QString& stepText, const QString& sql)
+SchemaStepResult FeeItemSchemaChange::execute(const QString& stepText, const QString& sql,
+                                              const std::vector<text::Value>& values)
 {
-    return stepResult(stepText, connection_.execute(sql));
+    // A change of the tables' shape has no values, and runs as the layer runs DDL.
+    return stepResult(stepText, values.empty() ? connection_.execute(sql) : db::executeBound(connection_, sql, values));
 }
 
 SchemaStepResult FeeItemSchemaChange::stepResult(const QString& stepText, const db::DbError& error)
@@ -74,11 +77,10 @@ SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
         result = checkExpressions(item);
     if (!result.done())
         return result;
-    return execute(
-        {},
-        u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
-        "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,0,10,%4,'',0)"_s.arg(
-            orderDigits(item.order), services::quotedText(code), fieldType(item), services::quotedText(item.name)));
+    return execute({},
+                   u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
+                   "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',?,?,?,8,0,10,?,'',0)"_s,
+                   {fieldSerial(item.order), code, fieldType(item), item.name});
 }
 
 SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QString& oldCode, const QString& oldName)
@@ -88,10 +90,9 @@ SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QS
         result = checkExpressions(item);
     if (result.done())
         result = execute({},
-                         u"Update MMFieldInfo Set Field_Name=%1,HZ_XX=%2, FSerial=100+%3, Field_Type=%4 "
-                         "Where Table_Name = '交费' and Field_Name =%5"_s.arg(
-                             services::quotedText(item.code.trimmed()), services::quotedText(item.name),
-                             orderDigits(item.order), fieldType(item), services::quotedText(oldCode.trimmed())));
+                         u"Update MMFieldInfo Set Field_Name=?,HZ_XX=?, FSerial=?, Field_Type=? "
+                         "Where Table_Name = '交费' and Field_Name =?"_s,
+                         {item.code.trimmed(), item.name, fieldSerial(item.order), fieldType(item), oldCode.trimmed()});
     if (result.done())
         result = stepResult({}, session::renameReportField(connection_, kFeeView, oldName, item.name));
     return result;
@@ -108,9 +109,8 @@ SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString
         result = execute(u" 修改数据库结构:IC交费失败！"_s,
                          u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
     if (result.done())
-        result = execute({},
-                         u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = %1"_s.arg(
-                             services::quotedText(oldCode.trimmed())));
+        result =
+            execute({}, u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = ?"_s, {oldCode.trimmed()});
     if (result.done())
         result = stepResult({}, session::removeReportField(connection_, kFeeView, oldName));
     return result;

@@ -6,8 +6,10 @@
 // failure at any step rolls the item and its schema back together.
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/text/value.h"
 
 #include <QString>
+#include <vector>
 
 namespace wy::basedata {
 
@@ -65,7 +67,7 @@ public:
     QString calculationInputs(const QString& code);
 
 private:
-    SchemaStepResult execute(const QString& stepText, const QString& sql);
+    SchemaStepResult execute(const QString& stepText, const QString& sql, const std::vector<text::Value>& values = {});
     static SchemaStepResult stepResult(const QString& stepText, const db::DbError& error);
     SchemaStepResult rebuildViews();
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);

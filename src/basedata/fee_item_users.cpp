@@ -2,7 +2,6 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "services/text_helpers.h"
 
 namespace wy::basedata {
 
@@ -13,11 +12,13 @@ namespace {
 // Reads the rows of sql; for each row whose cells after the first two name
 // the item, adds describe(first cell, second cell). False on a read failure.
 template <typename Describe>
-bool collectUsers(db::Connection& connection, const QString& sql, const QString& code, QStringList& users,
-                  QString* error, Describe describe)
+bool collectUsers(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+                  const QString& code, QStringList& users, QString* error, Describe describe)
 {
     db::Recordset rs;
-    if (const db::DbError failed = rs.open(sql, connection); failed.isError()) {
+    if (const db::DbError failed =
+            rs.open(sql, connection, db::CursorType::Unspecified, db::LockType::Unspecified, values);
+        failed.isError()) {
         if (error)
             *error = failed.description;
         return false;
@@ -42,20 +43,20 @@ QStringList feeItemUsers(db::Connection& connection, const QString& code, QStrin
 {
     const QString item = code.trimmed();
     QStringList users;
-    const QString others = u"SELECT 取费代码, 取费名称, 取值, 结转 FROM MM收费项目 WHERE 取费代码 <> '%1' "
-                           "ORDER BY 取费代码"_s.arg(services::FixQuote(item));
-    if (!collectUsers(connection, others, item, users, error, [](const QString& otherCode, const QString& name) {
-            return u"收费项目“%1 %2”"_s.arg(otherCode, name);
-        }))
+    const QString others =
+        u"SELECT 取费代码, 取费名称, 取值, 结转 FROM MM收费项目 WHERE 取费代码 <> ? ORDER BY 取费代码"_s;
+    if (!collectUsers(
+            connection, others, {item}, item, users, error,
+            [](const QString& otherCode, const QString& name) { return u"收费项目“%1 %2”"_s.arg(otherCode, name); }))
         return {};
     const auto styleRow = [](const QString& row, const QString&) { return u"打印样式第%1行"_s.arg(row); };
     if (!collectUsers(connection,
                       u"SELECT 行号, '', 编码, 项目, 上次指数, 本次指数, 数量, 单价, 金额, 备注, 打印否 "
                       "FROM MM打印样式 ORDER BY 行号"_s,
-                      item, users, error, styleRow))
+                      {}, item, users, error, styleRow))
         return {};
     const auto bodyRow = [](const QString& row, const QString&) { return u"打印样式主体第%1行"_s.arg(row); };
-    if (!collectUsers(connection, u"SELECT 行号, '', 项目, 打印否 FROM MM打印样式主体 ORDER BY 行号"_s, item, users,
+    if (!collectUsers(connection, u"SELECT 行号, '', 项目, 打印否 FROM MM打印样式主体 ORDER BY 行号"_s, {}, item, users,
                       error, bodyRow))
         return {};
 

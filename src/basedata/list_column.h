@@ -9,11 +9,11 @@ namespace wy::basedata {
 inline constexpr char16_t kNoUpdate[] = u"NOUPDATE";
 
 struct ListColumn {
-    QString caption;  // row 0; may hold a line break
-    QString field;    // row 1: the database column, named in INSERT and UPDATE
-    QString type;     // row 2: "N" number, "D" date, "L" yes/no, "NOUPDATE", or empty for text
-    QString piece;    // row 3: FormatString piece, for the staff lists
-    QString selectAs; // row 4: stands in the select list in place of row 1
+    QString caption;    // row 0; may hold a line break
+    QString field;      // row 1: the database column, named in INSERT and UPDATE
+    QString type{};     // row 2: "N" number, "D" date, "L" yes/no, "NOUPDATE", or empty for text
+    QString piece{};    // row 3: FormatString piece, for the staff lists
+    QString selectAs{}; // row 4: stands in the select list in place of row 1
 
     QString selectItem() const { return selectAs.isEmpty() ? field : selectAs; }
     bool written() const { return type != QStringView(kNoUpdate); }

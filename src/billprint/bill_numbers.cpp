@@ -16,13 +16,12 @@ QString billNumbersText(long long first, long long last)
     return first == last ? billNumberText(first) : billNumberText(first) + u" 至 "_s + billNumberText(last);
 }
 
-QString billJobName(db::Connection& connection, const QString& condition, const QString& title)
+QString billJobName(db::Connection& connection, const db::SqlFragment& condition, const QString& title)
 {
-    QString sql = u"SELECT Min(单据编号), Max(单据编号) FROM 交费 WHERE 单据编号 > 0"_s;
-    if (!condition.isEmpty())
-        sql += u" AND ("_s + condition + u')';
+    db::SqlFragment sql(u"SELECT Min(单据编号), Max(单据编号) FROM 交费 WHERE 单据编号 > 0"_s);
+    sql.andWhere(condition);
     db::ForwardReader reader;
-    if (reader.open(sql, connection).isError() || !reader.next() || reader.value(0).isNull())
+    if (reader.open(sql.text, connection, sql.values).isError() || !reader.next() || reader.value(0).isNull())
         return title;
     return title + u' ' + billNumbersText(reader.value(0).asInteger(), reader.value(1).asInteger());
 }

@@ -7,6 +7,8 @@
 // style (a report style in a bill window among them) is refused with
 // "指定报表打印模式不存在！". A missing key means the caller's default style.
 // The bills' title is the office's name (FCorpName, trimmed) and "收费收据".
+#include "platform/db/sql_fragment.h"
+
 #include <QString>
 #include <functional>
 
@@ -17,9 +19,9 @@ using namespace Qt::StringLiterals;
 QString billTitle();
 
 struct StyledPrint {
-    QString mode;      // "打印" or "预览"
-    QString condition; // the bills' rows: a condition over 交费 without WHERE, empty for all
-    QString settings;  // the print settings block
+    QString mode;              // "打印" or "预览"
+    db::SqlFragment condition; // the bills' rows: a condition over 交费 without WHERE, empty for all
+    QString settings;          // the print settings block
     QString defaultStyle = u"标准单据"_s;
     // The bill windows print standard bills without page numbers.
     bool billPageNumbers = false;

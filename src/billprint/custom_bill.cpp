@@ -161,20 +161,19 @@ void CustomBillDrawer::run()
 
     if (request_.storesCapitals)
         fillAmountsInCapitals();
-    QString sql = u"SELECT * FROM 交费 "_s;
-    if (!request_.condition.isEmpty())
-        sql += u" WHERE "_s + request_.condition;
+    db::SqlFragment sql(u"SELECT * FROM 交费 "_s);
+    sql.where(request_.condition);
     sql += u" ORDER BY 用户编号,期间"_s;
-    check(fees_.open(sql, connection_, db::CursorType::Dynamic, db::LockType::ReadOnly));
+    check(fees_.open(sql.text, connection_, db::CursorType::Dynamic, db::LockType::ReadOnly, sql.values));
     if (setting("SCOPE", "ALL") == QLatin1String("ROW")) {
         const QString period = setting("期间", "");
         bool isNumber = false;
         const long long periodCode = period.trimmed().toLongLong(&isNumber);
         if (!isNumber)
             throw BillFailure{u"报表打印失败！\r\n类型不匹配"_s};
-        check(fees_.find(u"用户编号='%1'"_s.arg(services::FixQuote(setting("用户编号", "")))));
+        check(fees_.find(u"用户编号"_s, db::FindOp::Equal, setting("用户编号", "")));
         if (!fees_.eof())
-            check(fees_.find(u"期间="_s + QString::number(periodCode)));
+            check(fees_.find(u"期间"_s, db::FindOp::Equal, periodCode));
         if (fees_.eof())
             db::firstRow(fees_);
     }
@@ -197,11 +196,10 @@ void CustomBillDrawer::fillAmountsInCapitals()
     };
     std::vector<Unfilled> rows;
     {
-        QString sql = u"SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0"_s;
-        if (!request_.condition.isEmpty())
-            sql += u" AND ("_s + request_.condition + u')';
+        db::SqlFragment sql(u"SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0"_s);
+        sql.andWhere(request_.condition);
         db::ForwardReader reader;
-        check(reader.open(sql, connection_));
+        check(reader.open(sql.text, connection_, sql.values));
         while (reader.next()) {
             const text::Value paid = reader.value(2);
             if (paid.isNull())
@@ -473,8 +471,8 @@ QString drawCustomBills(db::Connection& connection, const BillRequest& request, 
     }
 }
 
-void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title,
-                     bool storesCapitals)
+void PrintCustomBill(const QString& mode, const db::SqlFragment& condition, const QString& settings,
+                     const QString& title, bool storesCapitals)
 {
     if (mode.contains(u"预览"_s)) {
         ui::msgBox(u"［自定义单据］不支持打印预览功能！"_s, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure),

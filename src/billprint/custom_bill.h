@@ -25,7 +25,7 @@ QString drawCustomBills(db::Connection& connection, const BillRequest& request, 
 
 // The whole job on the shared connection and the chosen printer, with every
 // failure shown to the operator.
-void PrintCustomBill(const QString& mode, const QString& condition, const QString& settings, const QString& title,
-                     bool storesCapitals = true);
+void PrintCustomBill(const QString& mode, const db::SqlFragment& condition, const QString& settings,
+                     const QString& title, bool storesCapitals = true);
 
 } // namespace wy::billprint

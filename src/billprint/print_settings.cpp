@@ -4,7 +4,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/numbers.h"
-#include "services/text_helpers.h"
 #include "session/report_definitions.h"
 
 using namespace Qt::StringLiterals;
@@ -50,9 +49,8 @@ double settingNumber(const QString& value)
 QString readBillSettings(db::Connection& connection, const QString& billType, QString& error)
 {
     db::Recordset rows;
-    const db::DbError opened = rows.open(
-        u"Select * From MMBillGroup Where FBillType= '%1' ORDER BY FOrder "_s.arg(services::FixQuote(billType)),
-        connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError opened = rows.open(u"Select * From MMBillGroup Where FBillType= ? ORDER BY FOrder "_s, connection,
+                                         db::CursorType::ForwardOnly, db::LockType::ReadOnly, {billType});
     if (opened.isError()) {
         error = opened.description;
         return {};

@@ -77,7 +77,7 @@ private:
     ReportControl& nextSpareLabel();
     ReportControl& nextSpareText();
     ReportControl& place(ReportControl& spare, int column, int top);
-    void openItems(db::Recordset& items, const QString& sql);
+    void openItems(db::Recordset& items, const db::SqlFragment& sql);
     QString note() const;
     void addValueItems();
     void addChargedItems();
@@ -132,9 +132,10 @@ ReportControl& BillSetup::place(ReportControl& spare, int column, int top)
     return spare;
 }
 
-void BillSetup::openItems(db::Recordset& items, const QString& sql)
+void BillSetup::openItems(db::Recordset& items, const db::SqlFragment& sql)
 {
-    const db::DbError error = items.open(sql, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError error =
+        items.open(sql.text, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly, sql.values);
     if (error.isError())
         throw SetupFailure{error.description};
 }
@@ -310,16 +311,16 @@ void BillSetup::run()
 
 } // namespace
 
-QString standardBillQuery(const QString& condition, const QStringList& workedColumns)
+db::SqlFragment standardBillQuery(const db::SqlFragment& condition, const QStringList& workedColumns)
 {
-    QString sql = u"SELECT *, 年度 & '年' & 月份 & '期' AS "_s + PeriodTextColumn;
+    db::SqlFragment sql(u"SELECT *, 年度 & '年' & 月份 & '期' AS "_s + PeriodTextColumn);
     for (const QString& column : workedColumns)
         sql += u", "_s + column;
     sql += u" FROM 交费 "_s;
-    if (!condition.isEmpty())
-        sql += u" WHERE "_s + condition;
+    sql.where(condition);
     // A householder's bills in the order of their periods, as the custom bill prints them.
-    return sql + u" ORDER BY 用户编号, 期间"_s;
+    sql += u" ORDER BY 用户编号, 期间"_s;
+    return sql;
 }
 
 AdaptedBill adaptStandardBill(db::Connection& connection, const BillRequest& request, print::ReportLayout& layout)
@@ -341,11 +342,11 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
     if (!adapted.failure.isEmpty())
         return {{}, print::PrintError::failed(adapted.failure)};
     // The bills' rows are read as the layout goes, none kept.
-    print::ForwardRows layoutRows(connection, adapted.query);
+    print::ForwardRows layoutRows(connection, adapted.query.text, adapted.query.values);
     return print::layOutReport(layout, layoutRows, pageWidth, pageHeight, metrics);
 }
 
-void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title)
+void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const QString& settings, const QString& title)
 {
     const BillRequest request{mode, where, settings, title};
     const bool previewing = mode.contains(u"预览"_s);

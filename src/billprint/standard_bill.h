@@ -18,11 +18,11 @@ namespace wy::billprint {
 // Every column of 交费, the fee period as one text ("2027年1期", PeriodTextColumn)
 // and the columns worked out for the bill ("(sql) AS [name]"), with " WHERE "
 // and the condition when there is one; the bills by householder, then period.
-QString standardBillQuery(const QString& condition, const QStringList& workedColumns = {});
+db::SqlFragment standardBillQuery(const db::SqlFragment& condition, const QStringList& workedColumns = {});
 
 struct AdaptedBill {
-    QString failure; // empty on success, else its description
-    QString query;   // the bills' rows, with the columns the adapted layout works out
+    QString failure;       // empty on success, else its description
+    db::SqlFragment query; // the bills' rows, with the columns the adapted layout works out
 };
 
 // Adapts the layout as designed to the account set and the request.
@@ -35,6 +35,7 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
 
 // The whole job on the shared connection and the chosen printer: preview
 // and/or print as the mode says, with every failure shown to the operator.
-void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title);
+void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const QString& settings,
+                       const QString& title);
 
 } // namespace wy::billprint

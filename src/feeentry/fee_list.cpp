@@ -48,10 +48,10 @@ bool FeeList::returnTo(const RowKey& key)
         return false;
     bool found = !key.empty();
     if (found) {
-        QStringList criteria;
+        std::vector<db::FindTerm> terms;
         for (const auto& [column, value] : key)
-            criteria << column + u"='"_s + services::FixQuote(value) + u"'"_s;
-        found = !rows_->moveFirst().isError() && !rows_->find(criteria.join(u" AND "_s)).isError() && !rows_->eof();
+            terms.push_back({column, db::FindOp::Equal, value});
+        found = !rows_->moveFirst().isError() && !rows_->find(std::move(terms)).isError() && !rows_->eof();
     }
     if (!found && rows_->recordCount() > 0) {
         // Past the last row; a move that fails stays on a row the list shows.

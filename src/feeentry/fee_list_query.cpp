@@ -1,5 +1,4 @@
 #include "feeentry/fee_list_query.h"
-#include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
 
@@ -23,27 +22,9 @@ QString operatorText(db::FindOp op)
     return u"="_s;
 }
 
-QString literal(const text::Value& value)
-{
-    if (value.isNumeric())
-        return value.toText();
-    return u"'"_s + services::FixQuote(value.toText()) + u"'"_s;
-}
-
 QString unpaidGroup(const FeeEntryVariant& variant)
 {
     return u"("_s + variant.paidColumn + u"<>'Y' or "_s + variant.paidColumn + u" Is Null)"_s;
-}
-
-template <typename ValueText>
-QString condition(const FeeEntryVariant& variant, const FeeFilter& filter, ValueText valueText)
-{
-    QStringList parts;
-    if (filter.unpaid)
-        parts << unpaidGroup(variant);
-    for (const db::FindTerm& term : filter.terms)
-        parts << db::bracketedName(term.field) + operatorText(term.op) + valueText(term.value);
-    return parts.join(u" and "_s);
 }
 
 QString wildcards(QString pattern)
@@ -53,41 +34,39 @@ QString wildcards(QString pattern)
 
 } // namespace
 
-QString filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
+db::SqlFragment filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
 {
-    return condition(variant, filter, literal);
-}
-
-QString billCondition(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& householder)
-{
-    QString sql = u"(期间="_s + QString::number(period);
-    if (const QString filtered = filterCondition(variant, filter).trimmed(); !filtered.isEmpty())
-        sql += u") and ("_s + filtered;
-    return sql + u") and 用户编号='"_s + services::FixQuote(householder) + u"'"_s;
-}
-
-BoundCondition boundFilterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
-{
-    BoundCondition bound;
-    bound.sql = condition(variant, filter, [&bound](const text::Value& value) {
-        bound.values.push_back(value);
-        return u"?"_s;
-    });
-    return bound;
-}
-
-QString feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& order)
-{
-    QString sql = u"SELECT * FROM "_s + variant.view;
-    const QString extra = filterCondition(variant, filter);
-    if (period >= 0) {
-        sql += u" WHERE  (期间="_s + QString::number(period) + u") "_s;
-        if (!extra.isEmpty())
-            sql += u" and ("_s + extra + u")"_s;
-    } else if (!extra.isEmpty()) {
-        sql += u" WHERE "_s + extra;
+    db::SqlFragment sql(filter.unpaid ? unpaidGroup(variant) : QString());
+    for (const db::FindTerm& term : filter.terms) {
+        if (!sql.isEmpty())
+            sql += u" and "_s;
+        sql.bind(db::bracketedName(term.field) + operatorText(term.op), term.value);
     }
-    return sql + (order.isEmpty() ? u" "_s : u"  ORDER BY "_s + order);
+    return sql;
+}
+
+db::SqlFragment billCondition(const FeeEntryVariant& variant, int period, const FeeFilter& filter,
+                              const QString& householder)
+{
+    db::SqlFragment sql;
+    sql.bind(u"(期间="_s, period) += u")"_s;
+    sql.andWhere(filterCondition(variant, filter));
+    return sql.bind(u" and 用户编号="_s, householder);
+}
+
+db::SqlFragment feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter,
+                                 const QString& order)
+{
+    db::SqlFragment sql(u"SELECT * FROM "_s + variant.view);
+    const db::SqlFragment extra = filterCondition(variant, filter);
+    if (period >= 0) {
+        sql.bind(u" WHERE  (期间="_s, period) += u") "_s;
+        sql.andWhere(extra);
+    } else {
+        sql.where(extra);
+    }
+    sql += order.isEmpty() ? u" "_s : u"  ORDER BY "_s + order;
+    return sql;
 }
 
 std::vector<db::FindTerm> nameTerms(const FeeEntryVariant& variant, const QString& typed, bool anywhere)

@@ -6,6 +6,7 @@
 #include "feeentry/fee_entry_variant.h"
 #include "platform/db/db_error.h"
 #include "platform/db/find_criteria.h"
+#include "platform/db/sql_fragment.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -20,24 +21,18 @@ struct FeeFilter {
     bool isEmpty() const { return !unpaid && terms.empty(); }
 };
 
-// A condition with "?" marks and the values they stand for.
-struct BoundCondition {
-    QString sql;
-    std::vector<text::Value> values;
-};
-
-// The filter as SQL without WHERE, its values quote-doubled; empty when none.
-QString filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter);
-// The same with the values bound.
-BoundCondition boundFilterCondition(const FeeEntryVariant& variant, const FeeFilter& filter);
+// The filter as SQL without WHERE, its values bound; empty when none.
+db::SqlFragment filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter);
 
 // The bills of one householder in the listed period, within the filter:
-// "(期间=P) and (filter) and 用户编号='code'", over 交费.
-QString billCondition(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& householder);
+// "(期间=?) and (filter) and 用户编号=?", over 交费.
+db::SqlFragment billCondition(const FeeEntryVariant& variant, int period, const FeeFilter& filter,
+                              const QString& householder);
 
-// "SELECT * FROM view WHERE  (期间=P)  and (filter)  ORDER BY order"; period
+// "SELECT * FROM view WHERE  (期间=?)  and (filter)  ORDER BY order"; period
 // -1 lists every period.
-QString feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter, const QString& order);
+db::SqlFragment feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter,
+                                 const QString& order);
 
 // A name pattern as the operator typed it ("*" and "?" are wildcards); the
 // name box looks for it anywhere in the name. An empty pattern gives no term.

@@ -195,9 +195,9 @@ QString FeeRowWriter::auditAll(const FeeEntryVariant& variant, int period, const
         + paid + u" Is Null) AND "_s + (setting ? u"(审核<>'Y' OR 审核 Is Null)"_s : u"(审核='Y')"_s);
     std::vector<text::Value> values = {text::Value(setting ? u"Y"_s : QString()),
                                        text::Value(setting ? operatorName_ : QString()), text::Value(period)};
-    const BoundCondition narrowed = boundFilterCondition(variant, filter);
-    if (!narrowed.sql.isEmpty()) {
-        sql += u" and ("_s + narrowed.sql + u")"_s;
+    const db::SqlFragment narrowed = filterCondition(variant, filter);
+    if (!narrowed.isEmpty()) {
+        sql += u" and ("_s + narrowed.text + u")"_s;
         values.insert(values.end(), narrowed.values.begin(), narrowed.values.end());
     }
     db::WriteSteps steps(connection_, step, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);

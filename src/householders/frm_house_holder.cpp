@@ -464,7 +464,7 @@ const widgets::CommandTable<FrmHouseHolder>& FrmHouseHolder::commands()
              menu(u"区域楼座"_s),
              {{u"ALL"_s, u"全部"_s,
                [](FrmHouseHolder& w) {
-                   w.filterWhere_.clear();
+                   w.filterWhere_ = {};
                    return true;
                }},
               {u"NAME"_s, u"用户名称"_s, &FrmHouseHolder::askNameFilter},

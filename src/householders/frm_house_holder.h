@@ -8,6 +8,7 @@
 #include "householders/householder_store.h"
 #include "householders/number_rule.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_fragment.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
@@ -115,7 +116,7 @@ private:
     bool loaded_ = false;
     bool minimumTaken_ = false;
     int refreshInterval_ = 0;
-    QString filterWhere_;
+    db::SqlFragment filterWhere_;
     QString filterText_;
     QString orderBy_ = u"用户编号"_s;
 

@@ -147,11 +147,10 @@ private:
         if (const auto known = types_.find(type); known != types_.end())
             return known->second;
         db::Recordset found;
-        const bool exists =
-            !found
-                 .open(u"SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = "_s + services::quotedText(type), connection_,
-                       db::CursorType::ForwardOnly, db::LockType::ReadOnly)
-                 .isError()
+        const bool exists = !found
+                                 .open(u"SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = ?"_s, connection_,
+                                       db::CursorType::ForwardOnly, db::LockType::ReadOnly, {type})
+                                 .isError()
             && !found.eof();
         types_[type] = exists;
         return exists;
@@ -188,10 +187,13 @@ void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int perio
 {
     if (numbers.isEmpty())
         return;
-    QStringList quoted;
-    for (const QString& number : numbers)
-        quoted << services::quotedText(number);
-    const QString imported = u" AND 用户编号 IN ("_s + quoted.join(u',') + u')';
+    db::SqlFragment imported(u" AND 用户编号 IN ("_s);
+    for (const QString& number : numbers) {
+        if (!imported.values.empty())
+            imported += u","_s;
+        imported.bind(number);
+    }
+    imported += u")"_s;
     steps.perform(TrialStep, [&] {
         accountsets::FeeCalculationSettings settings;
         if (QString error = accountsets::readFeeCalculationSettings(connection, settings); !error.isEmpty())
@@ -199,7 +201,10 @@ void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int perio
         settings.currentPeriod = period;
         return accountsets::FeeCalculation(connection).calculateRows(settings, imported);
     });
-    steps.run(EntryFeeStep, u"Delete From IC交费 Where FPeriod=?"_s + imported, {period}, numbers.size());
+    db::SqlFragment entered(u"Delete From IC交费 Where FPeriod="_s);
+    entered.bind(period);
+    entered += imported;
+    steps.run(EntryFeeStep, entered.text, entered.values, numbers.size());
     for (const QString& number : numbers)
         insertFeeRow(steps, EntryFeeStep, period, number);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "services/text_helpers.h"
 #include "widgets/paged_list.h"
 
 #include <QStringList>
@@ -10,15 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace wy::householders {
-
-namespace {
-
-QString likeCondition(const QString& field, const QString& pattern)
-{
-    return u" AND %1 Like '%2'"_s.arg(field, services::FixQuote(pattern));
-}
-
-} // namespace
 
 const std::vector<PickColumn>& pickColumns()
 {
@@ -33,24 +23,25 @@ const std::vector<PickColumn>& pickColumns()
     return columns;
 }
 
-QString pickStatement(const PickFilter& filter)
+db::SqlFragment pickStatement(const PickFilter& filter)
 {
     QStringList fields;
     for (const PickColumn& column : pickColumns())
         fields << QString::fromUtf16(column.field);
-    QString sql = u"SELECT "_s + fields.join(u',')
-        + u" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
-          "WHERE 1=1"_s;
+    db::SqlFragment sql(u"SELECT "_s + fields.join(u',')
+                        + u" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
+                          "WHERE 1=1"_s);
     if (!filter.namePattern.isEmpty())
-        sql += likeCondition(u"用户名称"_s, filter.namePattern);
+        sql.bind(u" AND 用户名称 Like "_s, filter.namePattern);
     if (!filter.numberPattern.isEmpty())
-        sql += likeCondition(u"用户编号"_s, filter.numberPattern);
+        sql.bind(u" AND 用户编号 Like "_s, filter.numberPattern);
     if (!filter.areaCode.isEmpty()) {
-        sql += u" AND 区号='%1'"_s.arg(services::FixQuote(filter.areaCode));
+        sql.bind(u" AND 区号="_s, filter.areaCode);
         if (!filter.buildingCode.isEmpty())
-            sql += u" and 楼号='%1'"_s.arg(services::FixQuote(filter.buildingCode));
+            sql.bind(u" and 楼号="_s, filter.buildingCode);
     }
-    return sql + u" Order by 用户编号"_s;
+    sql += u" Order by 用户编号"_s;
+    return sql;
 }
 
 db::DbError openPickList(db::Connection& connection, const PickFilter& filter, db::Recordset& list)

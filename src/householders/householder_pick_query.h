@@ -4,6 +4,7 @@
 // pattern. Plain queries on a connection, so that the window and its tests
 // share them.
 #include "platform/db/db_error.h"
+#include "platform/db/sql_fragment.h"
 
 #include <QString>
 #include <vector>
@@ -31,8 +32,8 @@ struct PickColumn {
 const std::vector<PickColumn>& pickColumns();
 enum PickColumnIndex { HiddenCodeColumn = 0, CodeColumn = 1, NameColumn = 2 };
 
-// The list's statement; every operator text in it is quote-doubled.
-QString pickStatement(const PickFilter& filter);
+// The list's statement; every operator text in it is bound.
+db::SqlFragment pickStatement(const PickFilter& filter);
 // Opens the list read-only; the recordset's size has no limit of its own.
 db::DbError openPickList(db::Connection& connection, const PickFilter& filter, db::Recordset& list);
 

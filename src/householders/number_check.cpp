@@ -2,7 +2,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "services/text_helpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,10 +9,10 @@ namespace wy::householders {
 
 namespace {
 
-db::DbError found(db::Connection& connection, const QString& sql, bool& any)
+db::DbError found(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values, bool& any)
 {
     db::Recordset rs;
-    const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, values);
     any = !error.isError() && !rs.eof();
     return error;
 }
@@ -28,9 +27,9 @@ QString readFailure(const db::DbError& error)
 QString numberUse(db::Connection& connection, const QString& number, int period, NumberUse& use)
 {
     use = NumberUse::Free;
-    const QString literal = services::quotedText(number);
     bool stored = false;
-    if (const db::DbError error = found(connection, u"Select 用户编号 From MM用户 Where 用户编号="_s + literal, stored);
+    if (const db::DbError error =
+            found(connection, u"Select 用户编号 From MM用户 Where 用户编号=?"_s, {number}, stored);
         error.isError())
         return readFailure(error);
     if (!stored)
@@ -38,9 +37,7 @@ QString numberUse(db::Connection& connection, const QString& number, int period,
     use = NumberUse::Stored;
     bool inPeriod = false;
     const db::DbError error =
-        found(connection,
-              u"Select 用户编号 From IC交费 Where 用户编号="_s + literal + u" AND FPeriod="_s + QString::number(period),
-              inPeriod);
+        found(connection, u"Select 用户编号 From IC交费 Where 用户编号=? AND FPeriod=?"_s, {number, period}, inPeriod);
     if (error.isError())
         return readFailure(error);
     if (inPeriod)
@@ -50,8 +47,8 @@ QString numberUse(db::Connection& connection, const QString& number, int period,
 
 QString readStoredHouseholder(db::Connection& connection, const QString& number, db::Recordset& stored)
 {
-    const db::DbError error = stored.open(u"Select * From MM用户 Where 用户编号="_s + services::quotedText(number),
-                                          connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    const db::DbError error = stored.open(u"Select * From MM用户 Where 用户编号=?"_s, connection,
+                                          db::CursorType::ForwardOnly, db::LockType::ReadOnly, {number});
     return error.isError() ? readFailure(error) : QString();
 }
 

@@ -1,7 +1,6 @@
 #include "householders/register_query.h"
 
 #include "householders/householder_pick_query.h"
-#include "services/text_helpers.h"
 #include "widgets/area_building_items.h"
 #include "widgets/period_popup_menu.h"
 
@@ -9,12 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace wy::householders {
 
-QString registerStatement(int period, const QString& filterWhere, const QString& orderBy)
+db::SqlFragment registerStatement(int period, const db::SqlFragment& filterWhere, const QString& orderBy)
 {
-    QString sql = u"SELECT * FROM 用户 WHERE (期间= %1) "_s.arg(period);
-    if (!filterWhere.isEmpty())
-        sql += u" and ("_s + filterWhere + u')';
-    return sql + (orderBy.isEmpty() ? u" "_s : u"  ORDER BY "_s + orderBy);
+    db::SqlFragment sql;
+    sql.bind(u"SELECT * FROM 用户 WHERE (期间= "_s, period) += u") "_s;
+    sql.andWhere(filterWhere);
+    sql += orderBy.isEmpty() ? u" "_s : u"  ORDER BY "_s + orderBy;
+    return sql;
 }
 
 RegisterFilter nameFilter(const QString& typed)
@@ -24,7 +24,8 @@ RegisterFilter nameFilter(const QString& typed)
         return {};
     QString pattern = shown;
     pattern.replace(u'*', u'%').replace(u'?', u'_');
-    return {u"用户名称 LIKE '"_s + services::FixQuote(pattern) + u'\'', shown};
+    db::SqlFragment where;
+    return {where.bind(u"用户名称 LIKE "_s, pattern), shown};
 }
 
 RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildingItem)
@@ -33,11 +34,11 @@ RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildi
     if (area.isEmpty())
         return {};
     const QString building = widgets::CodeItem::codeOf(buildingItem);
-    const QString areaCondition = u" 区域号='"_s + services::FixQuote(area) + u'\'';
+    db::SqlFragment where;
+    where.bind(u" 区域号="_s, area);
     if (building.isEmpty())
-        return {areaCondition, areaItem.left(4) + u"区域"_s};
-    return {areaCondition + u" and 楼座号='"_s + services::FixQuote(building) + u'\'',
-            areaItem.left(4) + u"区域"_s + buildingItem.left(4) + u"号楼"_s};
+        return {where, areaItem.left(4) + u"区域"_s};
+    return {where.bind(u" and 楼座号="_s, building), areaItem.left(4) + u"区域"_s + buildingItem.left(4) + u"号楼"_s};
 }
 
 QString registerCaption(const RegisterCaption& c)

@@ -3,6 +3,8 @@
 // statement over the view 用户 for a period, a filter and an order, the
 // filters an operator sets by name pattern or by area and building, and
 // the periods its period menu offers.
+#include "platform/db/sql_fragment.h"
+
 #include <QString>
 #include <vector>
 
@@ -13,15 +15,15 @@ struct PeriodRange;
 namespace wy::householders {
 
 struct RegisterFilter {
-    QString where; // SQL condition; empty for all householders
-    QString text;  // as the caption shows it
+    db::SqlFragment where; // SQL condition, its values bound; empty for all householders
+    QString text;          // as the caption shows it
 };
 
-// "SELECT * FROM 用户 WHERE (期间= 202405) [and (filter)]  ORDER BY order".
-QString registerStatement(int period, const QString& filterWhere, const QString& orderBy);
+// "SELECT * FROM 用户 WHERE (期间= ?) [and (filter)]  ORDER BY order".
+db::SqlFragment registerStatement(int period, const db::SqlFragment& filterWhere, const QString& orderBy);
 
 // A name pattern as typed: "*" and "?" are the wildcards; the pattern is
-// quote-doubled into the condition. An empty pattern gives no filter.
+// bound. An empty pattern gives no filter.
 RegisterFilter nameFilter(const QString& typed);
 // The area and building items ("code|name") of the filter panel; an empty
 // area code (全部区域) gives no filter, an empty building code the area's.

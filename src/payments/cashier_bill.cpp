@@ -1,10 +1,8 @@
 #include "payments/cashier_bill.h"
-#include "services/text_helpers.h"
 
 #include "payments/uncalculated_rows.h"
 #include "platform/db/query_only.h"
 #include "platform/db/row_pass.h"
-#include "platform/db/sql_literal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,45 +10,48 @@ namespace wy::payments {
 
 namespace {
 
-QString codeCondition(const QString& code)
+// The householder's fee rows in the order of their periods, those that meet
+// byPayment followed by the current period.
+db::SqlFragment householderRows(const QString& code, const QString& byPayment, int currPeriod)
 {
-    return u"用户编号='"_s + services::FixQuote(code) + u'\'';
+    db::SqlFragment query;
+    query.bind(u"SELECT * FROM 交费 WHERE 用户编号="_s, code).bind(u" and ("_s + byPayment, currPeriod);
+    query += u") ORDER BY 期间"_s;
+    return query;
 }
 
 } // namespace
 
-QString CashierBill::openRowsQuery(const QString& code, int currPeriod)
+db::SqlFragment CashierBill::openRowsQuery(const QString& code, int currPeriod)
 {
-    return u"SELECT * FROM 交费 WHERE "_s + codeCondition(code)
-        + u" and ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s + QString::number(currPeriod)
-        + u")  ORDER BY 期间"_s;
+    return householderRows(code, u"(缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s, currPeriod);
 }
 
-QString CashierBill::pastRowsQuery(const QString& code, int currPeriod)
+db::SqlFragment CashierBill::pastRowsQuery(const QString& code, int currPeriod)
 {
-    return u"SELECT * FROM 交费 WHERE "_s + codeCondition(code)
-        + u" and (缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>"_s + QString::number(currPeriod)
-        + u") ORDER BY 期间"_s;
+    return householderRows(code, u"缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>"_s, currPeriod);
 }
 
-QString CashierBill::printCondition(const QString& code, const std::vector<int>& periods)
+db::SqlFragment CashierBill::printCondition(const QString& code, const std::vector<int>& periods)
 {
-    QStringList each;
-    for (int period : periods)
-        each << u"期间="_s + QString::number(period);
-    return u'(' + each.join(u" or "_s) + u") and "_s + codeCondition(code);
+    db::SqlFragment condition(u"("_s);
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        condition.bind(i == 0 ? u"期间="_s : u" or 期间="_s, periods[i]);
+    return condition.bind(u") and 用户编号="_s, code);
 }
 
-QString CashierBill::rowCondition(const QString& code, int period)
+db::SqlFragment CashierBill::rowCondition(const QString& code, int period)
 {
-    return u"期间="_s + QString::number(period) + u" and "_s + codeCondition(code);
+    db::SqlFragment condition;
+    return condition.bind(u"期间="_s, period).bind(u" and 用户编号="_s, code);
 }
 
 db::DbError CashierBill::load(db::Connection& connection, const QString& code, int currPeriod)
 {
     clear();
+    const db::SqlFragment query = openRowsQuery(code, currPeriod);
     const db::DbError error =
-        rows_.open(openRowsQuery(code, currPeriod), connection, db::CursorType::Static, db::LockType::ReadOnly);
+        rows_.open(query.text, connection, db::CursorType::Static, db::LockType::ReadOnly, query.values);
     if (error.isError())
         return error;
     for (db::firstRow(rows_); !rows_.eof(); db::nextRow(rows_)) {

@@ -8,6 +8,7 @@
 // that the arrears beside it are taken in one step.
 #include "payments/payment_amounts.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_fragment.h"
 
 #include <QString>
 #include <vector>
@@ -16,13 +17,13 @@ namespace wy::payments {
 
 class CashierBill {
 public:
-    // The statements of the upper and the lower grid; the code is quote-doubled.
-    static QString openRowsQuery(const QString& code, int currPeriod);
-    static QString pastRowsQuery(const QString& code, int currPeriod);
-    // "(期间=… or 期间=…) and 用户编号='…'": the rows a save paid, for the bill printer.
-    static QString printCondition(const QString& code, const std::vector<int>& periods);
-    // "期间=… and 用户编号='…'": one row.
-    static QString rowCondition(const QString& code, int period);
+    // The statements of the upper and the lower grid, the code and period bound.
+    static db::SqlFragment openRowsQuery(const QString& code, int currPeriod);
+    static db::SqlFragment pastRowsQuery(const QString& code, int currPeriod);
+    // "(期间=? or 期间=?) and 用户编号=?": the rows a save paid, for the bill printer.
+    static db::SqlFragment printCondition(const QString& code, const std::vector<int>& periods);
+    // "期间=? and 用户编号=?": one row.
+    static db::SqlFragment rowCondition(const QString& code, int period);
 
     // Reads the householder's rows; an empty code gives an empty bill.
     db::DbError load(db::Connection& connection, const QString& code, int currPeriod);

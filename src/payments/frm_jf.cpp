@@ -350,8 +350,9 @@ bool FrmJF::loadRows(int grid, const QString& code, QWidget* kept)
             showUserInfo(kept);
         }
     } else {
-        error = pastRows_.open(CashierBill::pastRowsQuery(code, settings_.currPeriod), session::AisConn(),
-                               db::CursorType::Static, db::LockType::ReadOnly);
+        const db::SqlFragment past = CashierBill::pastRowsQuery(code, settings_.currPeriod);
+        error =
+            pastRows_.open(past.text, session::AisConn(), db::CursorType::Static, db::LockType::ReadOnly, past.values);
         if (!error.isError())
             showGridRows(1, pastRows_);
     }
@@ -557,7 +558,7 @@ void FrmJF::showNote(const QString& note)
     note_->setText(note);
 }
 
-void FrmJF::printBill(const QString& mode, const QString& condition)
+void FrmJF::printBill(const QString& mode, const db::SqlFragment& condition)
 {
     billprint::StyledPrint request;
     request.mode = mode;

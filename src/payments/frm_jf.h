@@ -98,7 +98,7 @@ private:
     QString pickUserByName(const QString& pattern);
     void setDeadline();
     void showDeadlineCaption();
-    void printBill(const QString& mode, const QString& condition);
+    void printBill(const QString& mode, const db::SqlFragment& condition);
     bool toggleCurrentRow();
     void pickHouseholder();
     void editFees();

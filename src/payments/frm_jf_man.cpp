@@ -321,8 +321,8 @@ void FrmJFMan::fillBuildings()
     if (!area.isEmpty()) {
         db::Recordset buildings;
         // A failure leaves the item for all buildings, as in the other windows' building lists.
-        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号='"_s + services::FixQuote(area) + u"' ORDER BY 楼号"_s,
-                             session::AisConn(), db::CursorType::ForwardOnly);
+        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号=? ORDER BY 楼号"_s, session::AisConn(),
+                             db::CursorType::ForwardOnly, db::LockType::Unspecified, {area});
         for (; buildings.isOpen() && !buildings.eof(); db::nextRow(buildings))
             cbo_[1]->addItem(buildings.value(u"楼号"_s).toText().leftJustified(4, u' ', true) + u'|'
                              + buildings.value(u"名称"_s).toText());
@@ -592,7 +592,7 @@ SettleResult FrmJFMan::settleMarkedRows(const SettleRequest& request)
     for (const QString& field : shown)
         if (!read.contains(field))
             read << field;
-    return settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read),
+    return settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read).text,
                         shown, [&wait] { return wait.wasCanceled(); });
 }
 
@@ -971,12 +971,12 @@ bool FrmJFMan::markAll(const QString& key)
     const QString unchanged = list_.recordCountPending() ? QString() : u" AND "_s + unchangedSince(list_.keysetFence());
     QStringList findings;
     if (paid)
-        findings << listQuery(scope_, order_, u"缴纳否='Y'"_s + unchanged, {u"用户编号"_s});
+        findings << listQuery(scope_, order_, u"缴纳否='Y'"_s + unchanged, {u"用户编号"_s}).text;
     else
         for (const auto& [unpaid, byIndex] :
              {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
               std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
-            findings << listQuery(scope_, byIndex, unpaid + unchanged, {u"用户编号"_s});
+            findings << listQuery(scope_, byIndex, unpaid + unchanged, {u"用户编号"_s}).text;
     // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
     auto seen = std::make_shared<PaymentMarks::SeenRows>();

@@ -1,5 +1,4 @@
 #include "payments/list_scope.h"
-#include "services/text_helpers.h"
 
 #include "platform/db/sql_literal.h"
 
@@ -7,35 +6,35 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-namespace {
-
-QString literal(const QString& text)
-{
-    return u'\'' + services::FixQuote(text) + u'\'';
-}
-
-} // namespace
-
-QString listQuery(const ListScope& scope, const QString& order, const QString& extra, const QStringList& fields)
+db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QString& extra, const QStringList& fields)
 {
     QStringList names;
     for (const QString& field : fields)
         names << db::bracketedName(field);
-    QString sql = u"SELECT "_s + (names.isEmpty() ? u"*"_s : names.join(u", ")) + u" FROM 交费"_s;
+    db::SqlFragment sql(u"SELECT "_s + (names.isEmpty() ? u"*"_s : names.join(u", ")) + u" FROM 交费"_s);
     sql += scope.shownPeriod == -1 ? u" WHERE 1=1 "_s : u" WHERE 期间="_s + QString::number(scope.shownPeriod);
     if (scope.dueOnly)
         sql += u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s + QString::number(scope.currPeriod) + u')';
     const ListFilter& f = scope.filter;
-    if (f.kind == ListFilter::Area || f.kind == ListFilter::Building)
-        sql += u" and (区域号="_s + literal(f.area);
-    if (f.kind == ListFilter::Building)
-        sql += u" and 楼座号="_s + literal(f.building);
-    if (f.kind == ListFilter::Name)
-        sql += u" and (用户名称 LIKE "_s + literal(f.namePattern);
+    // The filter's values are the statement's only marks, so that the
+    // list's findings and narrowed reads, made of this statement with other
+    // orders and conditions without values, take the list's values.
+    if (f.kind == ListFilter::Area || f.kind == ListFilter::Building) {
+        sql += u" and (区域号="_s;
+        sql.bind(f.area);
+    }
+    if (f.kind == ListFilter::Building) {
+        sql += u" and 楼座号="_s;
+        sql.bind(f.building);
+    }
+    if (f.kind == ListFilter::Name) {
+        sql += u" and (用户名称 LIKE "_s;
+        sql.bind(f.namePattern);
+    }
     if (f.kind != ListFilter::None)
-        sql += u')';
+        sql += u")"_s;
     if (!extra.isEmpty())
-        sql += u" AND ("_s + extra + u')';
+        sql += u" AND ("_s + extra + u")"_s;
     if (!order.isEmpty())
         sql += u"  ORDER BY "_s + order;
     return sql;

@@ -6,6 +6,7 @@
 // and _). The list's SELECT gets the values quote-doubled; every write over
 // the listed rows gets the same condition with its values bound.
 #include "payments/payment_deadline.h"
+#include "platform/db/sql_fragment.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,9 @@ struct ListScope {
 
 // The list's statement over 交费 in the given order, reading the fields
 // given (every column when none); extra, when given, is one more condition
-// over the view's columns.
-QString listQuery(const ListScope& scope, const QString& order, const QString& extra = {},
-                  const QStringList& fields = {});
+// over the view's columns, without values: the filter's values are bound.
+db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QString& extra = {},
+                          const QStringList& fields = {});
 
 // The same rows as a condition over IC交费, values bound.
 RowCondition listedRows(const ListScope& scope);

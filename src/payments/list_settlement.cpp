@@ -445,8 +445,9 @@ db::DbError readListed(db::Connection& connection, const ListScope& scope, const
                        std::vector<BillRow>& rows)
 {
     db::Recordset listed;
-    db::DbError error = listed.open(listQuery(scope, QString(), extra), connection, db::CursorType::ForwardOnly,
-                                    db::LockType::ReadOnly);
+    const db::SqlFragment query = listQuery(scope, QString(), extra);
+    db::DbError error =
+        listed.open(query.text, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, query.values);
     for (; !error.isError() && !listed.eof(); error = listed.moveNext())
         rows.push_back(billRowOf(listed));
     return error;

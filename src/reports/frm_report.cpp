@@ -462,7 +462,7 @@ void FrmReport::RepPrint(const QString& mode)
     print::RecordsetRows layoutRows(*rows);
     billprint::StyledPrint request;
     request.mode = mode;
-    request.condition = state_.query().where.withLiterals();
+    request.condition = state_.query().where;
     request.settings = settings;
     request.defaultStyle = OrdinaryStyle;
     request.billPageNumbers = true;

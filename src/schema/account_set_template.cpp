@@ -8,7 +8,6 @@
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
 #include "schema/statement_runner.h"
-#include "services/text_helpers.h"
 #include "session/operator_password.h"
 
 #include <QFileInfo>
@@ -49,12 +48,14 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
             return failure;
         if (QString failure = runScript(connection, SchemaScript::TemplateRows); !failure.isEmpty())
             return failure;
-        return runStatements(
-            connection,
-            {u"UPDATE MMAisSet SET FFileName="_s + services::quotedText(fileName),
-             u"UPDATE MMAisSet SET FCtDate="_s + services::quotedText(text::dateText(text::Clock::today())),
-             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values ('ADMIN',"_s
-                 + services::quotedText(session::emptyPasswordMark()) + u",'A',1,'ALL=T')"_s});
+        if (QString failure = runStatement(connection, u"UPDATE MMAisSet SET FFileName=?, FCtDate=?"_s,
+                                           {fileName, text::dateText(text::Clock::today())});
+            !failure.isEmpty())
+            return failure;
+        return runStatement(connection,
+                            u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values "
+                            "('ADMIN',?,'A',1,'ALL=T')"_s,
+                            {session::emptyPasswordMark()});
     });
 }
 

@@ -5,7 +5,6 @@
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
 #include "schema/statement_runner.h"
-#include "services/text_helpers.h"
 #include "session/operator_password.h"
 
 namespace wy::schema {
@@ -26,9 +25,8 @@ QString setPasswords(db::Connection& connection)
         if (stored.isEmpty())
             return u"口令散列失败"_s;
         // As the password change stores a new password.
-        if (QString failure = runStatement(connection,
-                                           u"Update MMEmployee SET 登录密码="_s + services::quotedText(stored)
-                                               + u" WHERE FNO="_s + services::quotedText(QString::fromUtf16(op.no)));
+        if (QString failure = runStatement(connection, u"Update MMEmployee SET 登录密码=? WHERE FNO=?"_s,
+                                           {stored, QString::fromUtf16(op.no)});
             !failure.isEmpty())
             return failure;
     }
@@ -48,16 +46,21 @@ QString addFeeItems(db::Connection& connection)
 QString enable(db::Connection& connection)
 {
     const QDate today = text::Clock::today();
-    const QString year = QString::number(today.year());
-    const QString period = QString::number(today.year() * 100 + today.month());
+    const int year = today.year();
+    const int periodCode = year * 100 + today.month();
     const QString start = text::dateText(QDate(today.year(), today.month(), 1));
-    const QString settings = u"UPDATE MMAisSet SET  FStartYear = "_s + year + u",FStartPeriod = "_s + period
-        + u",FCurrYear = "_s + year + u",FCurrPeriod = "_s + period + u",FPeriodsPerYear = 12"_s
-        + u",FAcctYearBeginDate ='"_s + start + u"',FCurrBeginDate ='"_s + start + u"',FCurrEndDate ='"_s + start
-        + u"',FInitFlag = -1"_s;
+    if (QString failure = runStatement(connection,
+                                       u"UPDATE MMAisSet SET  FStartYear = ?,FStartPeriod = ?,FCurrYear = ?,"
+                                       "FCurrPeriod = ?,FPeriodsPerYear = 12,FAcctYearBeginDate = ?,"
+                                       "FCurrBeginDate = ?,FCurrEndDate = ?,FInitFlag = -1"_s,
+                                       {year, periodCode, year, periodCode, start, start, start});
+        !failure.isEmpty())
+        return failure;
+    // The period is the program's own number, written as the statement's
+    // column of every row it inserts.
+    const QString period = QString::number(periodCode);
     return runStatements(connection,
-                         {settings,
-                          u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period
+                         {u"Insert Into IC交费 (FPeriod, 用户编号) SELECT "_s + period
                               + u" AS FPeriod, 用户编号 FROM MM用户 WHERE 1=1"_s,
                           u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT "_s + period
                               + u" AS FPeriod, 区号,楼号 FROM MM楼座 WHERE 1=1"_s});

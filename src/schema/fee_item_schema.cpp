@@ -5,7 +5,6 @@
 #include "platform/db/sql_literal.h"
 #include "schema/fee_view_rebuild.h"
 #include "schema/statement_runner.h"
-#include "services/text_helpers.h"
 
 namespace wy::schema {
 
@@ -56,10 +55,11 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
         return failure;
     for (const PendingItem& item : pending) {
         const QString row = u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
-                            "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',100+%1,%2,%3,8,"
-                            "0,10,%4,'',0)"_s.arg(QString::number(item.order), services::quotedText(item.code),
-                                                  QString::number(item.money ? 6 : 5), services::quotedText(item.name));
-        if (QString failure = runStatement(connection, row); !failure.isEmpty())
+                            "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',?,?,?,8,"
+                            "0,10,?,'',0)"_s;
+        if (QString failure =
+                runStatement(connection, row, {100 + item.order, item.code, item.money ? 6 : 5, item.name});
+            !failure.isEmpty())
             return failure;
     }
     return {};

@@ -2,7 +2,6 @@
 
 #include "schema/new_file.h"
 #include "schema/statement_runner.h"
-#include "services/text_helpers.h"
 
 namespace wy::schema {
 
@@ -23,9 +22,7 @@ QString build(const QString& path, const QString& accountSetFile)
         if (accountSetFile.isEmpty())
             return {};
         // As the database tool saves a connection: the folder (empty: the program folder) and the file.
-        return runStatement(connection,
-                            u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = "_s
-                                + services::quotedText(accountSetFile));
+        return runStatement(connection, u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = ?"_s, {accountSetFile});
     });
 }
 

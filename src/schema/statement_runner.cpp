@@ -1,14 +1,16 @@
 #include "schema/statement_runner.h"
 
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection_string.h"
 
 using namespace Qt::StringLiterals;
 
 namespace wy::schema {
 
-QString runStatement(db::Connection& connection, const QString& sql)
+QString runStatement(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values)
 {
-    const db::DbError error = connection.execute(sql);
+    // A script's statements (its DDL among them) have no values and run as the layer runs them.
+    const db::DbError error = values.empty() ? connection.execute(sql) : db::executeBound(connection, sql, values);
     return error.isError() ? sql + u'\n' + error.description : QString();
 }
 

@@ -14,9 +14,10 @@ int highestFeePeriod(int year)
         return 0;
     db::Recordset rows;
     int highest = 0;
-    const QString sql = u"SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > %1 AND FPeriod < %2"_s.arg(
-        QString::number(year * 100), QString::number(year * 100 + 100));
-    if (!rows.open(sql, AisConn()).isError() && !rows.eof())
+    if (!rows.open(u"SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > ? AND FPeriod < ?"_s, AisConn(),
+                   db::CursorType::Unspecified, db::LockType::Unspecified, {year * 100, year * 100 + 100})
+             .isError()
+        && !rows.eof())
         highest = int(rows.value(0).asInteger() % 100);
     rows.close();
     CloseAisConn(false);

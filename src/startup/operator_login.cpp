@@ -4,7 +4,6 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/row_pass.h"
 #include "platform/db/write_steps.h"
-#include "services/text_helpers.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
 #include "startup/has_right.h"
@@ -78,7 +77,7 @@ bool OperatorLogin::findOperator(const QString& number)
         return false;
     if (operators_.recordCount() != 0)
         db::firstRow(operators_);
-    const db::DbError error = operators_.find(u"FNO='"_s + services::FixQuote(number) + u"'"_s);
+    const db::DbError error = operators_.find(u"FNO"_s, db::FindOp::Equal, number);
     return !error.isError() && !operators_.eof();
 }
 

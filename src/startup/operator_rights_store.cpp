@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/write_steps.h"
-#include "services/text_helpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,8 +49,8 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
         return result;
     }
     db::Recordset row;
-    result.error = row.open(
-        u"Select FName, 权限  From MMEmployee WHERE FName='"_s + services::FixQuote(trimmed) + u"'"_s, connection);
+    result.error = row.open(u"Select FName, 权限  From MMEmployee WHERE FName=?"_s, connection,
+                            db::CursorType::Unspecified, db::LockType::Unspecified, {trimmed});
     if (result.error.isError()) {
         result.outcome = OperatorRights::Outcome::Failed;
     } else if (!row.eof()) {

@@ -12,8 +12,8 @@ struct WorkstationConfig {
     QString posNo;       // FPosNo as stored
     QString sqlDatabase; // FSQL_Database
     QString dataPath;    // FDataPath
-    QString sqlServer;   // FSQL_Server: empty when the account set is a file
-    QString sqlUser;     // FSQL_User
+    QString sqlServer{}; // FSQL_Server: empty when the account set is a file
+    QString sqlUser{};   // FSQL_User
 };
 
 struct ConfigReading {

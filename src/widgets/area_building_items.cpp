@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "services/text_helpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +13,13 @@ namespace {
 constexpr int CodeWidth = 4;
 
 // Items from the rows of a code/name query after the item meaning "all".
-db::DbError readItems(db::Connection& connection, const QString& sql, const QString& codeField, const QString& allText,
-                      std::vector<CodeItem>& items)
+db::DbError readItems(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+                      const QString& codeField, const QString& allText, std::vector<CodeItem>& items)
 {
     items.clear();
     items.push_back({QString(), allText});
     db::Recordset rs;
-    if (const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, values);
         error.isError())
         return error;
     const int code = rs.fieldIndex(codeField);
@@ -44,14 +43,13 @@ QString CodeItem::codeOf(const QString& text)
 
 db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)
 {
-    return readItems(connection, u"SELECT 区号,名称 FROM MM区域 ORDER BY 区号"_s, u"区号"_s, u"全部区域"_s, items);
+    return readItems(connection, u"SELECT 区号,名称 FROM MM区域 ORDER BY 区号"_s, {}, u"区号"_s, u"全部区域"_s, items);
 }
 
 db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
 {
-    const QString sql =
-        u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号='%1' ORDER BY 楼号"_s.arg(services::FixQuote(areaCode));
-    return readItems(connection, sql, u"楼号"_s, u"全部楼座"_s, items);
+    return readItems(connection, u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号=? ORDER BY 楼号"_s, {areaCode}, u"楼号"_s,
+                     u"全部楼座"_s, items);
 }
 
 } // namespace wy::widgets

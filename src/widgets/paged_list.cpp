@@ -2,10 +2,10 @@
 
 namespace wy::widgets {
 
-db::DbError openPagedList(db::Recordset& rows, const QString& statement, db::Connection& connection,
+db::DbError openPagedList(db::Recordset& rows, const db::SqlFragment& statement, db::Connection& connection,
                           db::LockType lockType)
 {
-    return rows.open(statement, connection, db::CursorType::Keyset, lockType);
+    return rows.open(statement.text, connection, db::CursorType::Keyset, lockType, statement.values);
 }
 
 } // namespace wy::widgets

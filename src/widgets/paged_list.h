@@ -28,12 +28,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_fragment.h"
 
 #include <QString>
 
 namespace wy::widgets {
 
-db::DbError openPagedList(db::Recordset& rows, const QString& statement, db::Connection& connection,
+db::DbError openPagedList(db::Recordset& rows, const db::SqlFragment& statement, db::Connection& connection,
                           db::LockType lockType = db::LockType::ReadOnly);
 
 } // namespace wy::widgets

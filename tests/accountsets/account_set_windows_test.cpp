@@ -223,9 +223,10 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         dialog.show();
         EXPECT_EQ(dialog.frame1(1)->isVisible(), yearEnd);
         EXPECT_EQ(dialog.frame1(0)->isVisible(), !yearEnd);
-        if (yearEnd)
+        if (yearEnd) {
             EXPECT_EQ(dialog.yearEndCopyPlace()->text(),
                       u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s);
+        }
         EXPECT_EQ(dialog.txtCnt(2)->text(), QString::number(next.year));
         EXPECT_EQ(dialog.txtCnt(1)->text(), QString::number(next.number));
         const QString active = value(u"SELECT COUNT(*) FROM IC交费 f JOIN MM用户 u ON u.用户编号 = f.用户编号 "

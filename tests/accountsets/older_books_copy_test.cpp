@@ -375,8 +375,9 @@ TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrB
         // The whole range goes down one tick further than up.
         const std::int64_t smallest =
             largestTicks == std::numeric_limits<std::int64_t>::max() ? -largestTicks - 1 : -largestTicks;
-        if (!QFileInfo::exists(jet))
+        if (!QFileInfo::exists(jet)) {
             EXPECT_EQ(wy::test::writeJetCopy(books, jet, {edgeTable(smallest, largestTicks)}), QString());
+        }
         return std::pair{SetPlace::file(jet), copyAccountSet(SetPlace::file(jet), target, {}, [] {
                              return std::optional(NewAdministratorPassword);
                          })};
@@ -494,8 +495,9 @@ TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordOrACancelledCopyLeave
         const QString broken = dir.filePath(u"BROKEN.ZQ"_s);
         QFile::remove(broken);
         ASSERT_TRUE(QFile::copy(books, broken));
-        if (!refused.change.isEmpty())
+        if (!refused.change.isEmpty()) {
             ASSERT_EQ(nativeExecute(broken, refused.change), QString());
+        }
         const QString file = dir.filePath(u"NEW.ZQ"_s);
         for (const SetPlace& target : {SetPlace::file(file), SetPlace::server(server.connectionString())}) {
             const SetCopyResult result = copyAccountSet(

@@ -186,8 +186,9 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     ASSERT_NO_FATAL_FAILURE(
         runNative({u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (202612, '0001')"_s}));
     EXPECT_EQ(state(), backedUp) << "the backup's own trigger ran";
-    if (!onServer())
+    if (!onServer()) {
         EXPECT_EQ(db::applicationIdOf(path(u"wy.ZQ"_s)), 0u);
+    }
     const QByteArray sealed = testing::bytesOf(backup);
     ASSERT_TRUE(testing::writeBytes(backup, sealed.left(sealed.size() - testing::SealBytes)));
     ASSERT_FALSE(db::markApplicationId(backup, 0).isError());
@@ -210,8 +211,9 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
 // the set's rows in the program's own file form.
 TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
 {
-    if (onServer())
+    if (onServer()) {
         ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s}));
+    }
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup, nullptr), backup);
     std::vector<db::SchemaObject> carried;
@@ -323,8 +325,9 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
     db::Connection connection;
     ASSERT_FALSE(other.open(connection).isError());
     EXPECT_EQ(stateOn(connection), backedUp);
-    if (!onServer())
+    if (!onServer()) {
         EXPECT_FALSE(db::dropServerDatabase(other.server(), notes.kept).isError());
+    }
 }
 
 // Each case writes the backup file and may hold a connection of its own on the set.

@@ -55,9 +55,11 @@ protected:
 
     void readEveryStatement()
     {
-        for (const QString& order : {u"用户编号"_s, u"用户名称 DESC"_s})
-            readBothWays(householders::registerStatement(period, {}, order));
-        readBothWays(householders::pickStatement({}));
+        for (const QString& order : {u"用户编号"_s, u"用户名称 DESC"_s}) {
+            const db::SqlFragment statement = householders::registerStatement(period, {}, order);
+            readBothWays(statement.text, statement.values);
+        }
+        readBothWays(householders::pickStatement({}).text);
         for (const char* word :
              {"MM收费项目", "MM辅助收费项目", "MMHOUSETYPE", "MM单价项目", "MM区域", "MM楼座", "MM打印样式主体"}) {
             const auto list = basedata::listDefinition(QString::fromUtf8(word));
@@ -65,10 +67,12 @@ protected:
             readBothWays(basedata::listStatement(*list));
         }
         for (const feeentry::FeeEntryVariant* variant : {&feeentry::householderVariant(), &feeentry::buildingVariant()})
-            for (const int shown : {period, -1})
-                readBothWays(feeentry::feeListStatement(*variant, shown, {}, {}));
+            for (const int shown : {period, -1}) {
+                const db::SqlFragment statement = feeentry::feeListStatement(*variant, shown, {}, {});
+                readBothWays(statement.text, statement.values);
+            }
         for (const bool dueOnly : {true, false})
-            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s));
+            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s).text);
 
         reports::ReportState state;
         state.period = period;

@@ -132,8 +132,8 @@ TEST_F(StandardBill, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
 {
     execute("UPDATE IC交费 SET 实缴金额=1 WHERE 用户编号='010110102'");
     const print::LayoutResult result = layOutStandardBills(
-        connection(), {"预览,无页码", "用户编号='010110101' OR 用户编号='010110102'", "YBT1=5\r\nT=0", "收据"}, 11906,
-        16838, metrics);
+        connection(), {"预览,无页码", u"用户编号='010110101' OR 用户编号='010110102'"_s, "YBT1=5\r\nT=0", "收据"},
+        11906, 16838, metrics);
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
     const print::Page& page = result.model.pages.at(0);
     EXPECT_FALSE(findText(page, "第"));
@@ -182,7 +182,7 @@ TEST_F(StandardBill, OnlyTheWidthCheckSaysThePaperIsTooSmall)
     EXPECT_EQ(dialogs.messages()[0].title, "报表打印");
 
     dialogs.answerMessage(ui::vbOK);
-    PrintStandardBill("预览", "没有的列=1", "PRN=PDF 文件\r\nW=210\r\nH=297", "收据");
+    PrintStandardBill("预览", u"没有的列=1"_s, "PRN=PDF 文件\r\nW=210\r\nH=297", "收据");
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.startsWith("报表打印失败！\r\n")) << qPrintable(dialogs.messages()[1].text);
     EXPECT_GT(dialogs.messages()[1].text.size(), QString("报表打印失败！\r\n").size());

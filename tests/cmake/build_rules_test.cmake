@@ -134,6 +134,14 @@ file(WRITE ${tree}/src/widgets/commented_hash.cpp "#/**/include <mainwindow/frm_
 list(APPEND ways "commented_hash\\.cpp\\.o: widgets ${higher}")
 file(WRITE ${tree}/src/widgets/continued_line.cpp "#include \\\n<mainwindow/frm_main.h>\n")
 list(APPEND ways "continued_line\\.cpp\\.o: widgets ${higher}")
+# A digraph, #import and a vertical tab before the directive.
+file(WRITE ${tree}/src/widgets/digraph_include.cpp "%:include <mainwindow/frm_main.h>\n")
+list(APPEND ways "digraph_include\\.cpp\\.o: widgets ${higher}")
+file(WRITE ${tree}/src/widgets/import_directive.cpp "#import <mainwindow/frm_main.h>\n")
+list(APPEND ways "import_directive\\.cpp\\.o: widgets ${higher}")
+string(ASCII 11 vertical_tab)
+file(WRITE ${tree}/src/widgets/vertical_tab.cpp "${vertical_tab}#include <mainwindow/frm_main.h>\n")
+list(APPEND ways "vertical_tab\\.cpp\\.o: widgets ${higher}")
 # An .inc and an .inl file.
 file(WRITE ${tree}/src/startup/rows.inc "#include <mainwindow/frm_main.h>\n")
 file(WRITE ${tree}/src/startup/with_inc.cpp "#include \"rows.inc\"\n")
@@ -168,6 +176,14 @@ file(APPEND ${tree}/src/widgets/CMakeLists.txt
 list(APPEND ways "libwy_widgets\\.a: widgets links wy_reports of the higher folder reports")
 file(APPEND ${tree}/src/billprint/CMakeLists.txt "target_link_libraries(wy_billprint PUBLIC $<TARGET_FILE:wy_payments>)\n")
 list(APPEND ways "libwy_billprint\\.a: billprint links wy_payments of the higher folder payments")
+# A higher library passed on through the property, and named in a link option.
+file(APPEND ${tree}/src/session/CMakeLists.txt
+  "set_property(TARGET wy_session APPEND PROPERTY INTERFACE_LINK_LIBRARIES wy_payments)\n")
+list(APPEND ways "libwy_session\\.a: session links wy_payments of the higher folder payments")
+file(APPEND ${tree}/src/startup/CMakeLists.txt "target_link_options(wy_startup INTERFACE $<TARGET_FILE:wy_reports>)\n")
+list(APPEND ways "libwy_startup\\.a: startup links wy_reports of the higher folder reports")
+file(APPEND ${tree}/src/schema/CMakeLists.txt "target_link_options(wy_schema INTERFACE -lwy_mainwindow)\n")
+list(APPEND ways "libwy_schema\\.a: schema links wy_mainwindow of the higher folder mainwindow")
 # An engine's header in another part of the layer than its engine's folder.
 file(WRITE ${tree}/src/platform/db/engine/keyset_read.cpp "#include <sqlite3.h>\n")
 list(APPEND ways "keyset_read\\.cpp\\.o: includes [^ ]*/sqlite3\\.h, which only platform/db/sqlite/ includes")

@@ -25,6 +25,9 @@ function(write_tree tree)
   file(WRITE ${tree}/src/platform/db/postgres/server_words.h
     "#pragma once\n#include <platform/db/dialect/words.h>\n#include <libpq-fe.h>\n")
   file(WRITE ${tree}/src/platform/db/jet/jet_words.cpp "#include <mdbtools.h>\n")
+  # An engine's own words in its own folder.
+  file(WRITE ${tree}/src/platform/db/sqlite/file_words.cpp "auto mark = \"PRAGMA data_version\"\n")
+  file(WRITE ${tree}/src/platform/db/postgres/server_words.cpp "auto mark = \"SELECT pg_current_snapshot()\"\n")
   file(WRITE ${tree}/src/platform/db/recordset.cpp
     "#include \"sqlite/file_words.h\"\n#include \"postgres/server_words.h\"\n#include \"connection.h\"\n")
   file(WRITE ${tree}/src/widgets/grid_view.h "#pragma once\n#include \"platform/ui/dialogs.h\"\n")
@@ -41,20 +44,10 @@ function(write_tree tree)
 endfunction()
 
 set(failures "")
-function(expect tree outcome fragment)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${check}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
-  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
-    list(APPEND failures "${tree}: the rules should hold: ${said}")
-  elseif(outcome STREQUAL "broken" AND (result EQUAL 0 OR NOT said MATCHES "${fragment}"))
-    list(APPEND failures "${tree}: should be refused naming \"${fragment}\": ${said}")
-  endif()
-  set(failures "${failures}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_expectations.cmake)
 
 write_tree(${WORK_DIR}/kept)
-expect(${WORK_DIR}/kept holds "")
+expect_check(${check} ${WORK_DIR}/kept holds "")
 
 # Each case: its name, the file written into a copy of the tree, its text, and
 # what the refusal names.
@@ -109,7 +102,31 @@ set(cases
   "pragma_in_engine|src/platform/db/engine/keys.cpp|// the engine's mark\nauto mark = \"PRAGMA data_version\"\n|keys.cpp: the seam names an engine's own word (PRAGMA d"
   "server_column_in_engine|src/platform/db/engine/core.h|#pragma once\nconstexpr auto hidden = \"wy_rowid\"\n|core.h: the seam names an engine's own word (wy_rowid"
   "engine_kind_in_engine|src/platform/db/engine/core.h|/* asks */ bool onServer = kind == Kind::Postgres\n|core.h: the seam names an engine's own word (Postgres"
+  # Nor does any other source outside the engine's folder.
+  "pragma_in_dialect|src/platform/db/dialect/parser.cpp|auto mark = \"PRAGMA data_version\"\n|parser.cpp: names an engine's own word (PRAGMA d[^ ]*) outside that engine's folder"
+  "pragma_in_business|src/payments/frm_jf_man.cpp|auto mark = \"pragma data_version\"\n|frm_jf_man.cpp: names an engine's own word (pragma d"
+  "server_call_in_layer|src/platform/db/connection.cpp|auto mark = \"SELECT pg_current_snapshot()\"\n|connection.cpp: names an engine's own word (pg_current_snapshot("
+  "server_column_in_layer|src/platform/db/recordset.cpp|auto key = \"wy_rowid\"\n|recordset.cpp: names an engine's own word (wy_rowid)"
+  # However the directive is spelt.
+  "digraph_include|src/householders/frm_house_holder.cpp|%:include <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "spaced_digraph_include|src/householders/frm_house_holder.cpp| %: include \"../mainwindow/frm_main.h\"\n|householders includes ../mainwindow/frm_main.h of the higher folder"
+  "import_directive|src/householders/frm_house_holder.cpp|#import <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "include_next_directive|src/householders/frm_house_holder.cpp|#include_next <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "vertical_tab_before|src/householders/frm_house_holder.cpp|\\v#include <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  "form_feed_inside|src/householders/frm_house_holder.cpp|#\\finclude <mainwindow/frm_main.h>\n|householders includes mainwindow/frm_main.h of the higher folder"
+  # An include folder however it is named.
+  "include_folder_property|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\nset_property(TARGET wy_widgets APPEND PROPERTY INCLUDE_DIRECTORIES /elsewhere)\n|widgets/CMakeLists.txt: sets include folders through a property"
+  "include_folder_option|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_compile_options(wy_widgets PRIVATE -I/elsewhere)\n|widgets/CMakeLists.txt: names an include folder through the compiler option -I/elsewhere"
+  "include_folder_system_option|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_compile_options(wy_widgets PRIVATE \"-isystem\" \"\${PROJECT_SOURCE_DIR}/src/mainwindow\")\n|widgets/CMakeLists.txt: names an include folder through the compiler option -isystem"
+  "include_folder_variable|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\nset(there /elsewhere)\ntarget_include_directories(wy_widgets PRIVATE \${there})\n|widgets/CMakeLists.txt: names the include folder [$]{there} through a variable"
+  # A higher library however it is linked.
+  "linked_by_property|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\nset_property(TARGET wy_widgets APPEND PROPERTY LINK_LIBRARIES wy_payments)\n|widgets links wy_payments of the higher folder payments"
+  "linked_by_option|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_link_options(wy_widgets PUBLIC $<TARGET_FILE:wy_payments>)\n|widgets links wy_payments of the higher folder payments"
+  "linked_by_variable|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\nset(upper wy_pay)\ntarget_link_libraries(wy_widgets PUBLIC \${upper}ments)\n|names the library [$]{upper}ments through a variable"
+  "linked_in_included_file|src/widgets/links.cmake|target_link_libraries(wy_widgets PUBLIC -lwy_payments)\n|widgets links wy_payments of the higher folder payments"
 )
+string(ASCII 11 vertical_tab)
+string(ASCII 12 form_feed)
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
@@ -117,10 +134,12 @@ foreach(case ${cases})
   list(GET parts 2 text)
   list(GET parts 3 fragment)
   string(REPLACE "\\n" "\n" text "${text}")
+  string(REPLACE "\\v" "${vertical_tab}" text "${text}")
+  string(REPLACE "\\f" "${form_feed}" text "${text}")
   string(REGEX REPLACE "([.+()])" "\\\\\\1" fragment "${fragment}")
   write_tree(${WORK_DIR}/${name})
   file(WRITE ${WORK_DIR}/${name}/${file} "${text}")
-  expect(${WORK_DIR}/${name} broken "${fragment}")
+  expect_check(${check} ${WORK_DIR}/${name} broken "${fragment}")
 endforeach()
 
 if(failures)

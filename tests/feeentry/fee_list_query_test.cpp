@@ -7,7 +7,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-TEST(FeeListQuery, StatementsForPeriodFilterAndOrder)
+// The values of a statement, as texts, in the order of its marks.
+QStringList valuesOf(const db::SqlFragment& sql)
+{
+    QStringList texts;
+    for (const text::Value& value : sql.values)
+        texts << value.toText();
+    return texts;
+}
+
+TEST(FeeListQuery, StatementsForPeriodFilterAndOrderBindTheirValues)
 {
     const FeeEntryVariant& fee = householderVariant();
     const FeeFilter name{false, nameTerms(fee, u"O'Neil"_s, true)};
@@ -18,36 +27,47 @@ TEST(FeeListQuery, StatementsForPeriodFilterAndOrder)
         FeeFilter filter;
         const char16_t* order;
         const char16_t* sql;
+        QStringList values;
     } cases[] = {
-        {&fee, 202405, {}, u"用户编号", u"SELECT * FROM 交费 WHERE  (期间=202405)   ORDER BY 用户编号"},
-        {&fee, -1, {}, u"", u"SELECT * FROM 交费 "},
-        {&fee, -1, name, u"用户编号", u"SELECT * FROM 交费 WHERE [用户名称] LIKE '%O''Neil%'  ORDER BY 用户编号"},
-        {&fee, 202405, unpaidArea, u"用户编号",
-         u"SELECT * FROM 交费 WHERE  (期间=202405)  and ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]='0''1' and "
-         u"[楼座号]='02')  ORDER BY 用户编号"},
-        {&buildingVariant(), 202405, FeeFilter{true, {}}, u"区域号,楼座号",
-         u"SELECT * FROM 分摊费用 WHERE  (期间=202405)  and ((FFlag<>'Y' or FFlag Is Null))  ORDER BY 区域号,楼座号"},
+        {&fee, 202405, {}, u"用户编号", u"SELECT * FROM 交费 WHERE  (期间=?)   ORDER BY 用户编号", {u"202405"_s}},
+        {&fee, -1, {}, u"", u"SELECT * FROM 交费 ", {}},
+        {&fee,
+         -1,
+         name,
+         u"用户编号",
+         u"SELECT * FROM 交费 WHERE [用户名称] LIKE ?  ORDER BY 用户编号",
+         {u"%O'Neil%"_s}},
+        {&fee,
+         202405,
+         unpaidArea,
+         u"用户编号",
+         u"SELECT * FROM 交费 WHERE  (期间=?)  AND ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]=? and "
+         u"[楼座号]=?)  ORDER BY 用户编号",
+         {u"202405"_s, u"0'1"_s, u"02"_s}},
+        {&buildingVariant(),
+         202405,
+         FeeFilter{true, {}},
+         u"区域号,楼座号",
+         u"SELECT * FROM 分摊费用 WHERE  (期间=?)  AND ((FFlag<>'Y' or FFlag Is Null))  ORDER BY 区域号,楼座号",
+         {u"202405"_s}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(feeListStatement(*c.variant, c.period, c.filter, QString::fromUtf16(c.order)),
-                  QString::fromUtf16(c.sql));
+    for (const auto& c : cases) {
+        const db::SqlFragment statement = feeListStatement(*c.variant, c.period, c.filter, QString::fromUtf16(c.order));
+        EXPECT_EQ(statement.text, QString::fromUtf16(c.sql));
+        EXPECT_EQ(valuesOf(statement), c.values) << statement.text.toStdString();
+    }
 }
 
 TEST(FeeListQuery, BillsAreTheShownHouseholdersInTheListedPeriodAndFilter)
 {
     const FeeEntryVariant& fee = householderVariant();
-    EXPECT_EQ(billCondition(fee, 202405, {}, u"0101"_s), "(期间=202405) and 用户编号='0101'");
-    EXPECT_EQ(billCondition(fee, 202405, FeeFilter{true, areaBuildingTerms(u"01"_s, u""_s)}, u"O'1"_s),
-              "(期间=202405) and ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]='01') and 用户编号='O''1'");
-}
-
-TEST(FeeListQuery, WritesBindTheFilterValues)
-{
-    const FeeFilter filter{true, nameTerms(householderVariant(), u"x' OR 用户名称 LIKE '%"_s, false)};
-    const BoundCondition bound = boundFilterCondition(householderVariant(), filter);
-    EXPECT_EQ(bound.sql, "(缴纳否<>'Y' or 缴纳否 Is Null) and [用户名称] LIKE ?");
-    ASSERT_EQ(bound.values.size(), 1u);
-    EXPECT_EQ(bound.values[0].toText(), "x' OR 用户名称 LIKE '%");
+    const db::SqlFragment plain = billCondition(fee, 202405, {}, u"0101"_s);
+    EXPECT_EQ(plain.text, "(期间=?) and 用户编号=?");
+    EXPECT_EQ(valuesOf(plain), QStringList({u"202405"_s, u"0101"_s}));
+    const db::SqlFragment filtered =
+        billCondition(fee, 202405, FeeFilter{true, areaBuildingTerms(u"01"_s, u""_s)}, u"O'1"_s);
+    EXPECT_EQ(filtered.text, "(期间=?) AND ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]=?) and 用户编号=?");
+    EXPECT_EQ(valuesOf(filtered), QStringList({u"202405"_s, u"01"_s, u"O'1"_s}));
 }
 
 TEST(FeeListQuery, NamePatternsAreOnlyWildcardsAndTheOpenersConditionBecomesTerms)

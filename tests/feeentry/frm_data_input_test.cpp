@@ -154,7 +154,7 @@ TEST_F(FeeEntryWindowTest, TheSaveButtonThatTakesEnterIsSeen)
 // inside the window: no bottom edge is cut off.
 TEST_F(FeeEntryWindowTest, TheLowerPanelLiesWholeInsideTheWindowInEitherModeAndSize)
 {
-    for (const QString mode : {QString(), u"审核"_s}) {
+    for (const QString& mode : {QString(), u"审核"_s}) {
         auto window = open(mode);
         ASSERT_EQ(window->auditMode(), !mode.isEmpty());
         for (const bool maximised : {false, true}) {
@@ -166,10 +166,11 @@ TEST_F(FeeEntryWindowTest, TheLowerPanelLiesWholeInsideTheWindowInEitherModeAndS
             QWidget* lower = window->inputGrid()->parentWidget();
             EXPECT_TRUE(window->rect().contains(lower->geometry()));
             for (QWidget* part : lower->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (part->isVisibleTo(lower))
+                if (part->isVisibleTo(lower)) {
                     EXPECT_TRUE(lower->rect().contains(part->geometry()))
                         << part->metaObject()->className() << " at " << part->geometry().bottom() << " in "
                         << lower->height();
+                }
         }
     }
 }

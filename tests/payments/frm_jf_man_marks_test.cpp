@@ -553,8 +553,9 @@ TEST_P(TornListPasses, ShowEachRowOnceWhereTheReadingMetIt)
     w.menuCommand(u"SORT_NAME"_s);
     ASSERT_TRUE(w.list().recordCountPending()) << "the first screens' keys only";
     const bool apart = GetParam();
-    if (apart)
+    if (apart) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.list().recordCountPending(); }, 60000));
+    }
 
     std::vector<QString> expected = before;
     std::erase(expected, movedBack);

@@ -170,8 +170,8 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
         ASSERT_FALSE(widgets::openPagedList(list, listQuery(all, order), connection).isError());
         PaymentMarks everyRow;
         everyRow.mark(list.bookmarksBetween(0, list.recordCount() - 1), list.keysetFence());
-        const SettleResult result =
-            settleMarked(connection, request(action), list, everyRow, {}, listQuery(all, order, {}, settledFields()));
+        const SettleResult result = settleMarked(connection, request(action), list, everyRow, {},
+                                                 listQuery(all, order, {}, settledFields()).text);
         ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
         EXPECT_EQ(result.asked, 403);
         EXPECT_EQ(result.written, 403);
@@ -238,10 +238,12 @@ TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSett
         EXPECT_EQ(result.uncalculated, c.uncalculated);
         EXPECT_EQ(row(u"C1"_s, c.period, "FFlag"), c.uncalculated ? QString() : u"Y"_s);
         EXPECT_EQ(row(Code, Current, "FFlag"), u"Y"_s);
-        if (c.uncalculated)
+        if (c.uncalculated) {
             EXPECT_TRUE(settleReport(result).contains(u"1 条记录的费用尚未计算，未处理，请先进行费用综合计算。"_s));
-        if (c.owedNothing)
+        }
+        if (c.owedNothing) {
             EXPECT_TRUE(settleReport(result).contains(u"其中 1 条记录应缴金额为 0。"_s));
+        }
     }
     // A period closed elsewhere is what the command says first: the window then offers to reopen the set.
     exec(u"UPDATE MMAisSet SET FCurrPeriod=202501"_s);

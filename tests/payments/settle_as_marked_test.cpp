@@ -65,7 +65,10 @@ protected:
     {
         ASSERT_FALSE(readStampFence(connection, fence).isError());
         db::Recordset keys;
-        ASSERT_FALSE(keys.open(listQuery(scope, u"用户编号"_s, {}, {u"期间"_s, u"用户编号"_s}), connection).isError());
+        const db::SqlFragment listed = listQuery(scope, u"用户编号"_s, {}, {u"期间"_s, u"用户编号"_s});
+        ASSERT_FALSE(
+            keys.open(listed.text, connection, db::CursorType::Unspecified, db::LockType::Unspecified, listed.values)
+                .isError());
         for (; !keys.eof(); wy::db::nextRow(keys))
             marked.push_back({int(keys.value(0).asInteger()), keys.value(1).toText()});
     }
@@ -108,8 +111,10 @@ protected:
             for (const std::size_t end = std::min(marked.size(), at + handful); at < end && !error.isError();) {
                 const Key& key = marked[at++];
                 db::Recordset now;
-                error = db::openQuery(now, listQuery(scope, {}, u"期间=? AND 用户编号=?"_s), {key.period, key.code},
-                                      connection);
+                const db::SqlFragment listed = listQuery(scope, {}, u"期间=? AND 用户编号=?"_s);
+                std::vector<text::Value> values = listed.values; // the filter's, then the row's key
+                values.insert(values.end(), {key.period, key.code});
+                error = db::openQuery(now, listed.text, values, connection);
                 MarkedListRow& row = rows.emplace_back();
                 row.period = key.period;
                 row.code = key.code;
@@ -295,8 +300,9 @@ TEST_P(SaveDuringACommand, GoesInBetweenTwoTransactions)
     ASSERT_FALSE(set.open(watcher).isError());
     db::Connection serverWatcher(db::nativeSqlite());
     const bool onServer = !set.server().isEmpty();
-    if (onServer)
+    if (onServer) {
         ASSERT_FALSE(set.open(serverWatcher).isError());
+    }
     const QString saveWaits =
         u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'"_s;
     std::atomic<bool> started = false;
@@ -313,9 +319,10 @@ TEST_P(SaveDuringACommand, GoesInBetweenTwoTransactions)
                     saveError = other.execute(u"UPDATE MM用户 SET 用户名称='收' WHERE 用户编号='X01'"_s);
                 });
                 EXPECT_TRUE(test::waitUntil([&] { return started.load(); }));
-                if (onServer)
+                if (onServer) {
                     EXPECT_TRUE(test::waitUntil([&] { return test::firstValue(serverWatcher, saveWaits) == u"1"_s; }))
                         << "the save waits for the command's lock";
+                }
             }
             seenBetween = seenBetween
                 || test::firstValue(watcher, u"SELECT 用户名称 FROM MM用户 WHERE 用户编号='X01'"_s) == u"收"_s;

@@ -122,15 +122,6 @@ TEST(ConditionText, CardFieldsCompareWithTheStarAndOperatorsComeFromTheFixedList
         EXPECT_EQ(normalOperator(QString::fromUtf8(bad)), "") << bad;
 }
 
-TEST(ConditionText, LiteralsAreWrittenInForReadersOfConditionTexts)
-{
-    SqlFragment term{u"[a] = "_s};
-    term.bind(Value("it's"));
-    term += u" and [b] LIKE '?x' and [c] > "_s;
-    term.bind(Value(2.5));
-    EXPECT_EQ(term.withLiterals(), "[a] = 'it''s' and [b] LIKE '?x' and [c] > 2.5");
-}
-
 // The report refuses such a condition with a message that names it, rather
 // than running it as a value that matches no row.
 TEST(ReportConditions, AConditionWhoseValueCannotBeReadIsRefusedByName)

@@ -405,7 +405,8 @@ TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
         EXPECT_TRUE(first.query.where.text.contains(u'?') || value == AllValues || c.field == u"缴纳否"_s
                     || value == EmptyValue)
             << first.query.where.text.toStdString();
-        EXPECT_EQ(first.query.statement.withLiterals(), second.query.statement.withLiterals());
+        EXPECT_EQ(first.query.statement.text, second.query.statement.text);
+        EXPECT_EQ(first.query.statement.values, second.query.statement.values);
         EXPECT_EQ(first.rows->recordCount(), second.rows->recordCount());
         id += 2;
     }

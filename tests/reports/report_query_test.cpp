@@ -112,9 +112,10 @@ TEST_F(ReportQueryTest, ConditionSetsJoinWithTheirConnectivesAndThePeriod)
     EXPECT_EQ(built.query.where.text,
               "交费.期间 =202403 and (([区域名称] = ? OR ([区域名称] = ? and [本期金额] > ?)) "
               "and ([用户编号] LIKE ?))");
-    EXPECT_EQ(built.query.where.withLiterals(),
-              "交费.期间 =202403 and (([区域名称] = '一区' OR ([区域名称] = '二区' and [本期金额] > 100)) "
-              "and ([用户编号] LIKE '01%'))");
+    QStringList values;
+    for (const text::Value& value : built.query.where.values)
+        values << value.toText();
+    EXPECT_EQ(values, QStringList({u"一区"_s, u"二区"_s, u"100"_s, u"01%"_s}));
 }
 
 TEST_F(ReportQueryTest, APeriodConditionOfItsOwnReplacesTheWindowsPeriod)

@@ -152,8 +152,9 @@ TEST_F(PasswordInPosConfig, MovesToTheSecretStore)
         EXPECT_EQ(reading.config.sqlUser, u"sa"_s);
         EXPECT_EQ(posSetPassword(), QString());
         EXPECT_EQ(store.secrets.size(), failure.isEmpty() ? 1u : 0u);
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
             EXPECT_EQ(store.secrets[u"sa@db1"_s], u"old"_s);
+        }
     }
 }
 

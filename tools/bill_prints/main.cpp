@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     QString error;
     const QString block = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error)
         + u"\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297"_s;
-    const QString condition = u"用户编号='%1'"_s.arg(householder);
+    db::SqlFragment condition(u"用户编号="_s);
+    condition.bind(householder);
     const QString title = u"阳光物业管理有限公司收费收据"_s;
     if (command == QLatin1String("pdf")) {
         dialogs.next = folder.filePath(u"standard.pdf"_s);

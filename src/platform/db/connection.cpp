@@ -81,8 +81,8 @@ DbError Connection::openSource(const EngineSource& source)
 DbError Connection::openInMemory()
 {
     (void)close(); // the connection before is let go of, whatever its close says
-    const EngineKind* kind = fileMakingEngine(registeredEngines());
-    return openWith(*kind, kind->openInMemory);
+    const EngineKind& kind = engineOfRole(registeredEngines(), EngineRole::MakesFiles);
+    return openWith(kind, kind.openInMemory);
 }
 
 DbError Connection::openWith(const EngineKind& kind,
@@ -116,7 +116,7 @@ DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
 
 DbError Connection::createFile(const QString& path)
 {
-    return fileMakingEngine(registeredEngines())->createFile(path);
+    return engineOfRole(registeredEngines(), EngineRole::MakesFiles).createFile(path);
 }
 
 DbError Connection::close()

@@ -126,11 +126,9 @@ QString providerOf(const EngineKind& kind)
 ConnectionString ConnectionString::forDatabase(const QString& configured)
 {
     ConnectionString string;
-    for (const EngineKind* kind : registeredEngines())
-        if (kind->namesLocation && kind->namesLocation(configured)) {
-            string.provider = providerOf(*kind);
-            break;
-        }
+    const EngineKind& server = engineOfRole(registeredEngines(), EngineRole::Server);
+    if (server.namesLocation(configured))
+        string.provider = providerOf(server);
     string.dataSource = configured;
     return string;
 }
@@ -142,16 +140,13 @@ bool ConnectionString::namesServer(const QString& configured)
 
 QString ConnectionString::serverProvider()
 {
-    for (const EngineKind* kind : registeredEngines())
-        if (kind->namesLocation)
-            return providerOf(*kind);
-    return {};
+    return providerOf(engineOfRole(registeredEngines(), EngineRole::Server));
 }
 
 bool ConnectionString::namesServer() const
 {
     const EngineKind* kind = engineOfProvider(registeredEngines(), provider);
-    return kind && kind->namesLocation;
+    return kind && kind->plays(EngineRole::Server);
 }
 
 QString serverSetting(const QString& keyword, const QString& value)

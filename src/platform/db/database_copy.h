@@ -58,7 +58,7 @@ DbError markApplicationId(const QString& path, std::uint32_t id);
 struct SchemaObject {
     QString kind;
     QString name;
-    QString table; // the table an index or trigger is on; a table's own name
+    QString table{}; // the table an index or trigger is on; a table's own name
     bool operator==(const SchemaObject&) const = default;
 };
 

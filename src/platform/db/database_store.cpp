@@ -46,7 +46,7 @@ std::unique_ptr<DatabaseStore> databaseStoreOf(const QString& connectionString)
     const EngineSource source{string.provider, string.dataSource};
     const EngineKind* kind = nullptr;
     if (findEngine(registeredEngines(), source, kind).isError())
-        kind = fileMakingEngine(registeredEngines());
+        kind = &engineOfRole(registeredEngines(), EngineRole::MakesFiles);
     return kind->store(source.dataSource);
 }
 

@@ -10,6 +10,12 @@ std::span<const EngineKind* const> registeredEngines()
     // A list rather than objects registering themselves: a static library
     // drops an object nothing names.
     static const EngineKind* const engines[] = {&postgresEngineKind(), &jetEngineKind(), &sqliteEngineKind()};
+    static const bool whole = [] {
+        const QStringList faults = registryFaults(engines);
+        Q_ASSERT_X(faults.isEmpty(), "registeredEngines", qPrintable(faults.join(u"; ")));
+        return faults.isEmpty();
+    }();
+    (void)whole; // checked once, by the assert
     return engines;
 }
 

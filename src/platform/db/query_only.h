@@ -15,10 +15,4 @@ namespace wy::db {
 DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection,
                   CursorType cursorType = CursorType::ForwardOnly);
 
-// The statement with each "?" outside quotes and brackets replaced by the next
-// value as a literal of its kind (texts between apostrophes, theirs doubled);
-// marks without a value stay. Only for a condition handed on as text to a
-// reader that takes no values (bill printing); statements run bound.
-QString withLiterals(const QString& sql, const std::vector<text::Value>& values);
-
 } // namespace wy::db

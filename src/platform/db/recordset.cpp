@@ -594,12 +594,12 @@ DbError Recordset::find(const QString& criteria)
     std::vector<FindTerm> terms;
     if (DbError error = parseFindCriteria(criteria, terms); error.isError())
         return error;
-    return findTerms(std::move(terms));
+    return find(std::move(terms));
 }
 
 DbError Recordset::find(const QString& field, FindOp op, const Value& value)
 {
-    return findTerms({FindTerm{field, op, value}});
+    return find(std::vector<FindTerm>{FindTerm{field, op, value}});
 }
 
 DbError Recordset::prepareTerms(std::vector<FindTerm>& terms, std::vector<int>& columns) const
@@ -648,7 +648,7 @@ std::optional<long long> Recordset::firstByKeys(int from, const std::vector<Find
     });
 }
 
-DbError Recordset::findTerms(std::vector<FindTerm> terms)
+DbError Recordset::find(std::vector<FindTerm> terms)
 {
     std::vector<int> columns;
     if (DbError error = prepareTerms(terms, columns); error.isError())

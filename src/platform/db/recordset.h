@@ -180,6 +180,8 @@ public:
     // position alone.
     DbError find(const QString& criteria);
     DbError find(const QString& field, FindOp op, const text::Value& value);
+    // Every term holding, as the terms of a criteria text joined by AND.
+    DbError find(std::vector<FindTerm> terms);
     // The rows such a find stops at, from the first on, in order: found in one
     // pass, without moving the cursor or fetching the rows of a paged list.
     DbError bookmarksWhere(const QString& field, FindOp op, const text::Value& value,
@@ -206,7 +208,6 @@ private:
     // Told on the reading thread: the rows read ahead apart are taken in among the events.
     std::function<void()> readAheadArrived();
     void goTo(long long position);
-    DbError findTerms(std::vector<FindTerm> terms);
     // Readies the terms for the fields' types; columns gets each term's field.
     DbError prepareTerms(std::vector<FindTerm>& terms, std::vector<int>& columns) const;
     bool matchesTerms(const std::vector<RawCell>& cells, const std::vector<FindTerm>& terms,

@@ -39,8 +39,8 @@ struct JobSetup {
     double paperWidthMM = 210; // the sheet as it is fed, before orientation
     double paperHeightMM = 297;
     Orientation orientation = Orientation::Portrait;
-    QString pdfFile; // where the PDF pseudo-printer writes
-    QString documentName;
+    QString pdfFile{}; // where the PDF pseudo-printer writes
+    QString documentName{};
     int copies = 1; // the pages of the range printed this many times, one copy after the other
 
     // The page as it is printed on, in twips: turned by the orientation.

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/database_store.h"
 #include "platform/db/engine/engine_registry.h"
 #include "support/jet_writer.h"
 
@@ -104,18 +105,93 @@ TEST_F(EngineRegistry, EachStringFindsTheEngineThatOpensIt)
     }
 }
 
-// New files and private databases are the embedded engine's.
-TEST_F(EngineRegistry, TheEmbeddedEngineMakesNewFilesAndMemoryDatabases)
+// New files and private databases are the embedded engine's; servers the
+// server engine's, whatever the list's order.
+TEST_F(EngineRegistry, EachRoleIsPlayedByItsOwnEngine)
 {
-    const EngineKind* maker = fileMakingEngine(registeredEngines());
-    ASSERT_NE(maker, nullptr);
-    EXPECT_EQ(maker->name, "SQLite");
+    EXPECT_EQ(registryFaults(registeredEngines()), QStringList());
+    EXPECT_EQ(engineOfRole(registeredEngines(), EngineRole::MakesFiles).name, "SQLite");
+    EXPECT_EQ(engineOfRole(registeredEngines(), EngineRole::Server).name, "PostgreSQL");
+    EXPECT_EQ(ConnectionString::serverProvider(), u"PostgreSQL"_s);
+    std::vector<const EngineKind*> reversed(registeredEngines().rbegin(), registeredEngines().rend());
+    EXPECT_EQ(engineOfRole(reversed, EngineRole::MakesFiles).name, "SQLite");
+    EXPECT_EQ(engineOfRole(reversed, EngineRole::Server).name, "PostgreSQL");
     Connection memory(nativeSqlite());
     ASSERT_OK(memory.openInMemory());
     EXPECT_OK(memory.execute(u"CREATE TABLE t (a INTEGER)"_s));
     EXPECT_EQ(memory.dataSource(), u""_s);
     const DbError again = Connection::createFile(path(u"set.ZQ"_s));
     EXPECT_TRUE(again.jetText.contains(u"already exists"_s)) << again.jetText.toStdString();
+}
+
+// A list of engines where a role is left to order or to a missing entry is
+// refused with what is wrong.
+TEST(EngineRoles, AListWithARoleAmissIsRefused)
+{
+    const auto opens = [](const EngineSource&, const EngineSettings&, OpenedEngine&) { return DbError{}; };
+    const auto store = [](const QString&) { return std::unique_ptr<DatabaseStore>(); };
+    const auto takes = [](const EngineSource&) { return true; };
+    const auto location = [](const QString&) { return true; };
+    const auto makes = [](const QString&) { return DbError{}; };
+    const auto memory = [](const EngineSettings&, OpenedEngine&) { return DbError{}; };
+    const EngineKind server{.name = "Server",
+                            .roles = unsigned(EngineRole::Server),
+                            .provider = "Far",
+                            .namesLocation = location,
+                            .open = opens,
+                            .store = store};
+    const EngineKind maker{.name = "Maker",
+                           .roles = unsigned(EngineRole::MakesFiles),
+                           .takes = takes,
+                           .open = opens,
+                           .createFile = makes,
+                           .openInMemory = memory,
+                           .store = store};
+    const EngineKind reader{.name = "Reader", .takes = takes, .open = opens, .store = store};
+    const EngineKind serverUnmarked{
+        .name = "Unmarked", .provider = "Near", .namesLocation = location, .open = opens, .store = store};
+    const EngineKind serverWithoutForm{
+        .name = "Formless", .roles = unsigned(EngineRole::Server), .provider = "Far", .open = opens, .store = store};
+    const EngineKind makerUnable{.name = "Unable",
+                                 .roles = unsigned(EngineRole::MakesFiles),
+                                 .takes = takes,
+                                 .open = opens,
+                                 .createFile = makes,
+                                 .store = store};
+    const EngineKind storeless{.name = "Storeless", .takes = takes, .open = opens};
+    const EngineKind takesNothing{.name = "Idle", .open = opens, .store = store};
+    const EngineKind fileProvider{
+        .name = "Filed", .provider = "Microsoft.Jet.OLEDB.4.0", .open = opens, .store = store};
+    const EngineKind sameProvider{.name = "Twin", .provider = "FAR", .open = opens, .store = store};
+    struct Case {
+        const char* name;
+        std::vector<const EngineKind*> engines;
+        QStringList faults;
+    };
+    const Case cases[] = {
+        {"each role once", {&reader, &server, &maker}, {}},
+        {"no server", {&reader, &maker}, {u"0 engines play the server"_s}},
+        {"two file makers", {&server, &maker, &maker}, {u"2 engines play the file maker"_s}},
+        {"a server's form on an engine not marked the server",
+         {&serverUnmarked, &maker},
+         {u"0 engines play the server"_s, u"Unmarked has what the server needs but does not play it"_s}},
+        {"the server without its own form",
+         {&serverWithoutForm, &maker},
+         {u"Formless plays the server without what it needs"_s}},
+        {"a file maker that cannot open a database in memory",
+         {&server, &makerUnable},
+         {u"Unable plays the file maker without what it needs"_s}},
+        {"an engine without a store", {&server, &maker, &storeless}, {u"Storeless cannot open or has no store"_s}},
+        {"an engine that takes nothing", {&server, &maker, &takesNothing}, {u"Idle takes nothing of its own"_s}},
+        {"a file's provider", {&server, &maker, &fileProvider}, {u"Filed takes nothing of its own"_s}},
+        {"a provider taken before",
+         {&server, &maker, &sameProvider},
+         {u"Twin shares its provider with an engine before it"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(registryFaults(c.engines), c.faults);
+    }
 }
 
 } // namespace

@@ -163,8 +163,9 @@ TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
             if (writesFirst)
                 write();
             ASSERT_TRUE(rs.countRecordsApart());
-            if (!writesFirst)
+            if (!writesFirst) {
                 ASSERT_TRUE(beforeTheKeysComeIn(rs, write));
+            }
             ASSERT_TRUE(arrives(rs));
             EXPECT_FALSE(rs.recordCountPending());
             const QStringList rows = shown(rs);
@@ -371,8 +372,9 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
         ASSERT_TRUE(rs->countRecordsApart());
         EXPECT_TRUE(arrives(*rs));
         lists.push_back(std::move(rs));
-        if (onFile())
+        if (onFile()) {
             EXPECT_GT(gaps.load(), gapsBefore) << "the keys were read in chunks, a commit between them";
+        }
         // However slow the machine, the other workstation writes between one list's read and the next.
         const int turn = ++turns;
         ASSERT_TRUE(wy::test::waitUntil([&] { return written >= turn || failed; }));
@@ -382,8 +384,9 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
         ++turns;                // a row deleted while the list shows its rows shows as deleted
         std::set<QString> seen; // each row's s, of the rows not deleted since
         for (const QString& row : shown(*rs))
-            if (row != u"|"_s)
+            if (row != u"|"_s) {
                 EXPECT_TRUE(seen.insert(row.section(u'|', 1)).second) << row.toStdString() << " shown twice";
+            }
     }
     writer.request_stop();
     writer.join();

@@ -1072,11 +1072,12 @@ void ModelReader::step(Action action)
             break;
         const long long p = random_.below(int(rowsNow()));
         rs_.readAhead(p, p + 2 * Page);
-        if (random_.oneIn(2))
+        if (random_.oneIn(2)) {
             EXPECT_TRUE(wy::test::waitUntil([&] {
                 QCoreApplication::processEvents();
                 return !rs_.readingAhead();
             })) << "the rows read ahead never came";
+        }
         break;
     }
     case Action::Writer:

@@ -71,8 +71,9 @@ TEST_P(KeysetReadAhead, ARowReadAheadShowsAsReadUnlessTheListWasNumberedAnew)
         rs.readAhead(100, 110);
         awaitRead(rs);
         ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id IN (101, 200)"_s));
-        if (c.countedBeforeTakenIn)
+        if (c.countedBeforeTakenIn) {
             EXPECT_EQ(rs.recordCount(), Rows);
+        }
         QCoreApplication::processEvents();
         EXPECT_EQ(rs.valueAt(100, 1).toText(), QString::fromUtf8(c.readAhead));
         EXPECT_EQ(rs.valueAt(199, 1).toText(), u"new"_s) << "not read ahead: read when first shown";
@@ -194,8 +195,9 @@ TEST_P(KeysetReadAhead, ARowNeededWhileItsReadIsUnderWayWaitsForIt)
                 ASSERT_TRUE(wy::test::waitUntil([&] { return written.load(); }));
             else
                 ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 101"_s));
-            if (c.numberedAnew)
+            if (c.numberedAnew) {
                 EXPECT_EQ(rs.recordCount(), Rows);
+            }
             EXPECT_EQ(rs.valueAt(100, 1).toText(), QString::fromUtf8(apart ? c.apart : c.atOnce));
         }
         conn.setReadAheadForTests({});

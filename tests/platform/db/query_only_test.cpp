@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
-#include <limits>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -178,57 +176,6 @@ TEST_F(BoundQuery, AsManyValuesAsMarksOrNothingRuns)
                       ErrorCategory::Parameter)
                 << c.sql;
         }
-    }
-}
-
-TEST(QueryOnly, WritesEachValueAsALiteralOfItsKind)
-{
-    EXPECT_EQ(withLiterals(u"a=? b=? c=? d=? e='?' [f?]=? g=?"_s,
-                           {Value("it's"), Value(2.5), Value(true), Value::null(), Value(7)}),
-              "a='it''s' b=2.5 c=-1 d=NULL e='?' [f?]=7 g=?");
-}
-
-// A condition handed on as text selects the rows the bound statement does,
-// whatever its names and values hold.
-TEST(QueryOnly, AConditionWithLiteralsSelectsWhatTheBoundOneDoes)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(u"L.ZQ"_s);
-    ASSERT_OK(
-        createFileWith(file,
-                       {"CREATE TABLE 行 (n LONG, \"a]?b\" TEXT(10), [?] TEXT(10), 金额 DOUBLE)",
-                        "INSERT INTO 行 VALUES (1, 'x', 'y', 1.5)", "INSERT INTO 行 VALUES (2, 'x?', 'it''s', 1e300)",
-                        "INSERT INTO 行 VALUES (3, ']', '?', -2)"}));
-    Connection conn;
-    ASSERT_OK(conn.openFile(file));
-    const double infinity = std::numeric_limits<double>::infinity();
-    const struct {
-        const char* condition;
-        std::vector<Value> values;
-        const char* rows;
-    } cases[] = {
-        {"[a]]?b] = ? AND n > ?", {Value("x"), Value(0)}, "1"},
-        {"[a]]?b] = ? OR [?] = ?", {Value("]"), Value("it's")}, "2,3"},
-        {"[a]]?b] >= ? AND [?] <> '?'", {Value("x?")}, "2"},
-        {"[?] = '?' AND n = ?", {Value(3)}, "3"},
-        {"金额 < ?", {Value(infinity)}, "1,2,3"},
-        {"金额 > ?", {Value(-infinity)}, "1,2,3"},
-        {"金额 = ? OR n = ?", {Value(infinity), Value(1)}, "1"},
-    };
-    const auto rowsOf = [&conn](const QString& sql, const std::vector<Value>& values) {
-        Recordset rs;
-        if (const DbError error = openQuery(rs, sql, values, conn); error.isError())
-            return u"error: "_s + error.jetText;
-        QStringList seen;
-        for (; !rs.eof(); wy::db::nextRow(rs))
-            seen << rs.value(0).toText();
-        return seen.join(u',');
-    };
-    for (const auto& c : cases) {
-        const QString sql = u"SELECT n FROM 行 WHERE "_s + QString::fromUtf8(c.condition) + u" ORDER BY n"_s;
-        EXPECT_EQ(rowsOf(sql, c.values), QString::fromUtf8(c.rows)) << c.condition;
-        EXPECT_EQ(rowsOf(withLiterals(sql, c.values), {}), QString::fromUtf8(c.rows))
-            << withLiterals(sql, c.values).toStdString();
     }
 }
 

@@ -98,8 +98,9 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine)
 
 TestDatabase::~TestDatabase()
 {
-    if (made_)
+    if (made_) {
         EXPECT_FALSE(runOnServer(serverDatabase(), u"DROP SCHEMA "_s + schema_ + u" CASCADE"_s).isError());
+    }
 }
 
 DbError TestDatabase::open(Connection& connection) const

@@ -253,8 +253,9 @@ TEST(PrintJob, ATargetThatIsNoRegularFileIsRefused)
             ASSERT_STREQ(c.name, "device") << "only a device may need rights the test lacks";
             continue;
         }
-        if (c.makeBeside)
+        if (c.makeBeside) {
             ASSERT_TRUE(c.makeBeside(QFile::encodeName(dir.filePath("other"))));
+        }
         struct stat before {};
         ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &before), 0);
         const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);

@@ -24,7 +24,7 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
         const char* name;
         std::function<void(test::FakePrintSystem&)> make;
         QString failure;   // empty: taken
-        QString sent;      // what is said of a job taken
+        QString sent{};    // what is said of a job taken
         bool held = false; // the queue holds the job
     } cases[] = {
         {"ready", [](test::FakePrintSystem&) {}, {}, u"已送到打印机“前台”。"_s},

@@ -9,6 +9,7 @@
 #include "platform/db/engine/engine.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -43,24 +44,39 @@ struct OpenedEngine {
     bool sharesReaders = true;
 };
 
+// What one engine of the program does for the others, each played by exactly
+// one engine (checked by registryFaults).
+enum class EngineRole : unsigned {
+    None = 0,
+    // Opens the databases on a server: a workstation's configured database
+    // written in its own form (namesLocation) and Connection::openServer.
+    Server = 1,
+    // Makes new files and private databases in memory, and keeps the store of
+    // a path no engine takes, whose own checks then refuse it.
+    MakesFiles = 2,
+};
+
 struct EngineKind {
-    std::string_view name;
+    std::string_view name{};
+    // The roles it plays (EngineRole, or-ed).
+    unsigned roles = 0;
     // The provider its connection strings carry; none for a file's engine.
-    std::string_view provider;
+    std::string_view provider{};
     // Whether a workstation's configured database is written in this
     // engine's own form (a server's connection string), not as a file's
-    // path; null where the engine takes only files.
+    // path: the server's.
     bool (*namesLocation)(const QString& configured) = nullptr;
     // Whether the engine opens what the source names; null for an engine
     // with a provider, which takes every string of its provider.
     bool (*takes)(const EngineSource& source) = nullptr;
     DbError (*open)(const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) = nullptr;
-    // For the engine that makes new files and private databases in memory;
-    // null for the others.
+    // The file maker's.
     DbError (*createFile)(const QString& path) = nullptr;
     DbError (*openInMemory)(const EngineSettings& settings, OpenedEngine& out) = nullptr;
     // The store of a whole database the engine opens (its data source).
     std::unique_ptr<DatabaseStore> (*store)(const QString& dataSource) = nullptr;
+
+    bool plays(EngineRole role) const { return (roles & unsigned(role)) != 0; }
 };
 
 // The engines the program has, in the order they are asked which takes what
@@ -84,8 +100,12 @@ bool namesFile(const EngineSource& source);
 // no engine of the program opens it (naming the provider, never the data
 // source, which may carry a password).
 DbError findEngine(std::span<const EngineKind* const> engines, const EngineSource& source, const EngineKind*& out);
-// The first of the engines that makes new files and databases in memory,
-// else null.
-const EngineKind* fileMakingEngine(std::span<const EngineKind* const> engines);
+// What is wrong with a list of engines, one text a fault: a role no engine
+// or two play, a role's engine without what the role needs, an engine that
+// cannot open or has no store, a provider that is a file's or is two
+// engines'. registeredEngines() has none.
+QStringList registryFaults(std::span<const EngineKind* const> engines);
+// The engine of the list that plays the role (one does: registryFaults).
+const EngineKind& engineOfRole(std::span<const EngineKind* const> engines, EngineRole role);
 
 } // namespace wy::db

@@ -60,7 +60,7 @@ struct KeysetQuery {
     // five times as much wall time; and what runs between two chunks (a test
     // writes there).
     std::chrono::milliseconds chunkTime{40};
-    std::function<void()> betweenChunks;
+    std::function<void()> betweenChunks{};
 };
 
 struct Keyset {

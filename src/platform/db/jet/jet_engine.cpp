@@ -365,20 +365,17 @@ DbError openJet(const QString& path, std::unique_ptr<EngineConnection>& out)
 const EngineKind& jetEngineKind()
 {
     static const EngineKind kind{
-        "Jet",
-        {},
-        nullptr,
-        [](const EngineSource& source) { return namesFile(source) && isJetDatabase(source.dataSource); },
-        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
-            if (DbError error = openJet(source.dataSource, out.engine); error.isError())
-                return error;
-            out.engine->setInterruptCheck(settings.interruptCheck);
-            out.reopen = {QString(), source.dataSource};
-            return DbError{};
-        },
-        nullptr,
-        nullptr,
-        &jetStore,
+        .name = "Jet",
+        .takes = [](const EngineSource& source) { return namesFile(source) && isJetDatabase(source.dataSource); },
+        .open =
+            [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+                if (DbError error = openJet(source.dataSource, out.engine); error.isError())
+                    return error;
+                out.engine->setInterruptCheck(settings.interruptCheck);
+                out.reopen = {QString(), source.dataSource};
+                return DbError{};
+            },
+        .store = &jetStore,
     };
     return kind;
 }

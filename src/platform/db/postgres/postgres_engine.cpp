@@ -634,25 +634,27 @@ DbError openPostgres(const QString& connectionString, bool readOnly, std::unique
 const EngineKind& postgresEngineKind()
 {
     static const EngineKind kind{
-        "PostgreSQL",
-        "PostgreSQL",
+        .name = "PostgreSQL",
+        .roles = unsigned(EngineRole::Server),
+        .provider = "PostgreSQL",
         // A postgresql:// URI or keyword=value settings; a path the program
         // opens is a full one, which never begins with "keyword=".
-        [](const QString& configured) {
-            static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
-            return server.match(configured).hasMatch();
-        },
-        nullptr, // it takes the strings of its provider
-        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
-            QString shown; // opens the database again in this program, without the password
-            if (DbError error = openPostgres(source.dataSource, settings.readOnly, out.engine, &shown); error.isError())
-                return error;
-            out.reopen = {QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size())), shown};
-            return DbError{};
-        },
-        nullptr,
-        nullptr,
-        &serverStore,
+        .namesLocation =
+            [](const QString& configured) {
+                static const QRegularExpression server(u"^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"_s);
+                return server.match(configured).hasMatch();
+            },
+        // It takes the strings of its provider.
+        .open =
+            [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+                QString shown; // opens the database again in this program, without the password
+                if (DbError error = openPostgres(source.dataSource, settings.readOnly, out.engine, &shown);
+                    error.isError())
+                    return error;
+                out.reopen = {QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size())), shown};
+                return DbError{};
+            },
+        .store = &serverStore,
     };
     return kind;
 }

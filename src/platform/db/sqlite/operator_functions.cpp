@@ -162,14 +162,19 @@ struct BitwiseOperator {
     std::optional<long long> (*withNull)(long long other, bool otherIsLeft);
 };
 
+std::optional<long long> neverDecided(long long, bool)
+{
+    return std::nullopt;
+}
+
 constexpr BitwiseOperator BitwiseAnd{
     [](long long a, long long b) { return a & b; },
     [](long long other, bool) { return other == 0 ? std::optional(0LL) : std::nullopt; }};
 constexpr BitwiseOperator BitwiseOr{
     [](long long a, long long b) { return a | b; },
     [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
-constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; }, nullptr};
-constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); }, nullptr};
+constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; }, &neverDecided};
+constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); }, &neverDecided};
 constexpr BitwiseOperator BitwiseImp{[](long long a, long long b) { return ~a | b; },
                                      [](long long other, bool otherIsLeft) {
                                          return other == (otherIsLeft ? 0 : -1) ? std::optional(-1LL) : std::nullopt;
@@ -185,7 +190,7 @@ void bitwise(sqlite3_context* context, int, sqlite3_value** v)
             return;
         }
         if (nullA || nullB) {
-            if (const auto decided = Op.withNull ? Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB) : std::nullopt)
+            if (const auto decided = Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB))
                 sqlite3_result_int64(context, *decided);
             else
                 sqlite3_result_null(context);

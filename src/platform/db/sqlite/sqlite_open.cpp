@@ -168,19 +168,18 @@ DbError openKind(const QString& path, FileAccess access, const EngineSettings& s
 const EngineKind& sqliteEngineKind()
 {
     static const EngineKind kind{
-        "SQLite",
-        {},
-        nullptr,
-        [](const EngineSource& source) { return namesFile(source); },
-        [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
-            return openKind(source.dataSource, settings.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite,
-                            settings, out);
-        },
-        &createSqliteFile,
-        [](const EngineSettings& settings, OpenedEngine& out) {
-            return openKind(QString(), FileAccess::Memory, settings, out);
-        },
-        &fileStore,
+        .name = "SQLite",
+        .roles = unsigned(EngineRole::MakesFiles),
+        .takes = [](const EngineSource& source) { return namesFile(source); },
+        .open =
+            [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
+                return openKind(source.dataSource, settings.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite,
+                                settings, out);
+            },
+        .createFile = &createSqliteFile,
+        .openInMemory = [](const EngineSettings& settings,
+                           OpenedEngine& out) { return openKind(QString(), FileAccess::Memory, settings, out); },
+        .store = &fileStore,
     };
     return kind;
 }

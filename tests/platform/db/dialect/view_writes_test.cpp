@@ -141,8 +141,9 @@ TEST_P(ViewValuesByKey, AreTheViewRowsValues)
         ASSERT_FALSE(written.error.isError()) << written.error.description.toStdString();
         const std::string form = GetParam() == TestEngine::Postgres ? c.serverForm : " = (SELECT ";
         EXPECT_NE(written.translated.find(form), std::string::npos) << written.translated;
-        if (GetParam() == TestEngine::Postgres && form == overItsRow) // the table is not read a second time
+        if (GetParam() == TestEngine::Postgres && form == overItsRow) { // the table is not read a second time
             EXPECT_EQ(written.translated.find("FROM \"IC交费\""), std::string::npos) << written.translated;
+        }
         EXPECT_EQ(before.rows, db.run("SELECT 期间, 用户编号, " + columns + order).rows);
         EXPECT_EQ(db.run("SELECT COUNT(*) FROM " + std::string(c.view) + " WHERE " + c.where).rows,
                   std::to_string(written.changes));

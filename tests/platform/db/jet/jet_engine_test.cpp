@@ -342,10 +342,12 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedInChineseNamingTheFileAndTheTable)
                 error = rows.error();
         }
         ASSERT_TRUE(error.isError()) << static_cast<int>(c.damage);
-        if (c.damage != jet::Damage::NotJet)
+        if (c.damage != jet::Damage::NotJet) {
             EXPECT_TRUE(error.description.contains(path)) << error.description.toStdString();
-        if (c.namesTable)
+        }
+        if (c.namesTable) {
             EXPECT_TRUE(error.description.contains(u"类型"_s)) << error.description.toStdString();
+        }
         EXPECT_TRUE(saysItInChinese(error.description, path)) << error.description.toStdString();
     }
 }
