@@ -179,6 +179,10 @@ bool markImported(db::WriteSteps& steps, const QString& table, const db::Records
 
 const QString TrialStep = u"导入的用户不能进行费用综合计算，没有导入任何用户："_s;
 
+// Householders a statement of the trial names: an engine binds a bounded
+// number of values a statement (SQLite 32,766), and an import may bring more.
+constexpr qsizetype TrialHouseholdersAStatement = 500;
+
 // The period's calculation tried on the fee rows of the householders just
 // imported, which are then put back as imported: a value no fee item can
 // calculate with (an area whose charge passes the money range) would
@@ -187,24 +191,28 @@ void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int perio
 {
     if (numbers.isEmpty())
         return;
-    db::SqlFragment imported(u" AND 用户编号 IN ("_s);
-    for (const QString& number : numbers) {
-        if (!imported.values.empty())
-            imported += u","_s;
-        imported.bind(number);
-    }
-    imported += u")"_s;
+    accountsets::FeeCalculationSettings settings;
     steps.perform(TrialStep, [&] {
-        accountsets::FeeCalculationSettings settings;
-        if (QString error = accountsets::readFeeCalculationSettings(connection, settings); !error.isEmpty())
-            return error;
+        QString error = accountsets::readFeeCalculationSettings(connection, settings);
         settings.currentPeriod = period;
-        return accountsets::FeeCalculation(connection).calculateRows(settings, imported);
+        return error;
     });
-    db::SqlFragment entered(u"Delete From IC交费 Where FPeriod="_s);
-    entered.bind(period);
-    entered += imported;
-    steps.run(EntryFeeStep, entered.text, entered.values, numbers.size());
+    for (qsizetype first = 0; first < numbers.size() && !steps.failed(); first += TrialHouseholdersAStatement) {
+        const QStringList some = numbers.mid(first, TrialHouseholdersAStatement);
+        db::SqlFragment imported(u" AND 用户编号 IN ("_s);
+        for (const QString& number : some) {
+            if (!imported.values.empty())
+                imported += u","_s;
+            imported.bind(number);
+        }
+        imported += u")"_s;
+        steps.perform(TrialStep,
+                      [&] { return accountsets::FeeCalculation(connection).calculateRows(settings, imported); });
+        db::SqlFragment entered(u"Delete From IC交费 Where FPeriod="_s);
+        entered.bind(period);
+        entered += imported;
+        steps.run(EntryFeeStep, entered.text, entered.values, some.size());
+    }
     for (const QString& number : numbers)
         insertFeeRow(steps, EntryFeeStep, period, number);
 }

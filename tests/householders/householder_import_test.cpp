@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "platform/db/write_steps.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
@@ -176,6 +177,36 @@ TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
         for (const QString& sql : {u"Delete From IC交费"_s, u"Delete From MM用户"_s, u"Update 来源 Set fflag=Null"_s})
             ASSERT_FALSE(connection.execute(sql).isError());
     }
+}
+
+// More householders than one statement of the trial names: each is tried,
+// a value no calculation could take in the last of them refuses them all.
+TEST_P(HouseholderImport, ATrialOverManyStatementsReachesTheLastHouseholder)
+{
+    for (const QString& sql : {u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) "
+                               "Values ('01','面积费',True,'[建筑面积]*2',1,True,True,'货币')"_s,
+                               u"Alter Table IC交费 Add [01] money NULL"_s, u"Delete From 来源"_s}) {
+        const db::DbError error = connection.execute(sql);
+        ASSERT_FALSE(error.isError()) << error.description.toStdString();
+    }
+    ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
+    {
+        db::WriteSteps rows(connection, u"来源"_s);
+        for (int k = 1; k <= 600; ++k)
+            rows.run(u"来源"_s, u"Insert Into 来源 Values (?,'户','01',70,Null)"_s,
+                     {u"H%1"_s.arg(k, 4, 10, QChar(u'0'))}, 1);
+        ASSERT_EQ(rows.finish(u"来源"_s), QString());
+    }
+    spec.expressions[ImportFloorArea] = u"IIF([用户编号]='H0600','8E14',[面积])"_s;
+    const ImportResult refused = runImport(connection, spec);
+    EXPECT_TRUE(refused.failure.contains(u"用户：H0600"_s)) << refused.failure.toStdString();
+    EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
+
+    spec.expressions[ImportFloorArea] = u"[面积]"_s;
+    const ImportResult imported = runImport(connection, spec);
+    ASSERT_EQ(imported.failure, QString());
+    EXPECT_EQ(imported.imported, 600);
+    EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE FPeriod=202401 AND 本期金额=0"_s), u"600"_s);
 }
 
 // Each row is checked as the edit panel would check it; every refused row is
