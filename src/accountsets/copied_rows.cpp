@@ -31,7 +31,7 @@ int CopiedRowRules::indexOf(const QString& column) const
 
 CopiedRowRules::Broken CopiedRowRules::check(const std::vector<text::Value>& row)
 {
-    const auto at = [&row](int index) { return row[std::size_t(index)]; };
+    const auto at = [&row](int index) -> const text::Value& { return row[std::size_t(index)]; };
     for (const int expression : expressions_) {
         const QString text = at(expression).isNull() ? QString() : at(expression).toText();
         if (const FeeExpressionSql translated = translateFeeExpression(text); !translated.error.isEmpty())

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -67,6 +68,14 @@ Said moneyBeyondFile(std::int64_t row, const QStringList& columns, const std::ve
                 "100,000,000,000 either way): copy it to a server"_s.arg(QString::number(row), column, amount)};
     }
     return {};
+}
+
+// A CREATE INDEX of the template that is not UNIQUE, in either engine's form.
+bool isSecondaryIndex(const QString& statement)
+{
+    static const QRegularExpression createIndex(u"^\\s*CREATE\\s+INDEX\\s"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    return createIndex.match(statement).hasMatch();
 }
 
 class SetCopy {
@@ -156,9 +165,17 @@ public:
         target_ = &target;
         onServer_ = onServer;
         const schema::TableScript script = schema::tableScript(schema::SchemaScript::TemplateTables, onServer);
-        for (const QString& statement : script.tables)
+        // An index that holds nothing unique is built once over the rows in, as a sort, rather than grown row by
+        // row; keys and unique indexes are there first, to refuse a row twice as it comes.
+        QStringList afterRows;
+        for (const QString& statement : script.tables) {
+            if (isSecondaryIndex(statement)) {
+                afterRows << statement;
+                continue;
+            }
             if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
                 return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
+        }
         if (const db::DbError error = db::markSetVersion(*target_, version); error.isError())
             return saidOf(error);
         // What the older books lack starts as the template starts it (the stamps' counter).
@@ -173,6 +190,9 @@ public:
                                  failure);
             tallies.push_back(tally);
         }
+        for (const QString& statement : afterRows)
+            if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+                return withCause({u"建立索引失败"_s, u"could not make the indexes"_s}, saidOf(error));
         // Rows come in with the stamps they had: the triggers that stamp new rows follow them.
         for (const QString& statement : script.triggers)
             if (const db::DbError error = db::executeNative(*target_, statement); error.isError())

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_access.h"
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/field_values.h"
 #include "platform/db/sql_literal.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ EngineConnection* openEngine(const Connection& connection)
 
 // Rows a batch at most: past it a longer statement saves little more.
 constexpr int MostBatchRows = 1000;
+// Values a batch the engine copies in its own way: a stream has no statement
+// to grow, so its batches are longer, each a round trip and a savepoint.
+constexpr int CopiedBatchValues = 100000;
 
 } // namespace
 
@@ -69,8 +73,16 @@ RowBatchWriter::RowBatchWriter(Connection& connection, const QString& table, con
         (u"INSERT INTO "_s + bracketedName(table) + u" ("_s + names.join(u", "_s) + u") VALUES "_s).toStdString();
     rowMarks_ = (u'(' + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')').toStdString();
     const EngineConnection* engine = openEngine(connection_);
-    const int limit = engine ? engine->parameterLimit() : 0;
-    batchRows_ = std::clamp(columns_ > 0 ? limit / columns_ : 0, 1, MostBatchRows);
+    copies_ = engine && engine->copiesRowsIn();
+    if (copies_) {
+        table_ = table.toStdString();
+        for (const QString& column : columns)
+            columnNames_.push_back(column.toStdString());
+        batchRows_ = std::max(columns_ > 0 ? CopiedBatchValues / columns_ : 0, 1);
+    } else {
+        const int limit = engine ? engine->parameterLimit() : 0;
+        batchRows_ = std::clamp(columns_ > 0 ? limit / columns_ : 0, 1, MostBatchRows);
+    }
     pending_.reserve(std::size_t(batchRows_ * columns_));
 }
 
@@ -116,6 +128,17 @@ DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, int rows, const std
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
     if (!core || !core->isOpen())
         return ConnectionCore::closedError();
+    if (copies_) {
+        std::vector<QByteArray> holders(values.size());
+        std::vector<RawCell> cells;
+        cells.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            cells.push_back(storageOf(values[i], holders[i]));
+        DbError error = core->engine().copyRowsIn(table_, columnNames_, cells);
+        if (!error.isError())
+            written_ += rows;
+        return error;
+    }
     if (!batch || batch->rows != rows) {
         batch = std::make_unique<Batch>();
         batch->rows = rows;

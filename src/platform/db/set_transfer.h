@@ -12,6 +12,7 @@
 
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wy::db {
@@ -45,7 +46,9 @@ DbError gatherStatistics(Connection& connection);
 // rows a statement of the engine's own SQL (a multi-row INSERT, prepared once
 // for each size of batch), the values bound as the layer stores them
 // (PreparedStatement::bind): a statement a row, and on a server its
-// savepoint and round trip, would take most of a whole set's copy. A full
+// savepoint and round trip, would take most of a whole set's copy. Where the
+// engine has a faster way of its own (a server's COPY, the values sent as
+// data in the text a bound value's is) a batch goes that way. A full
 // batch is written on a thread of its own while the caller gathers the next
 // (the engine's work beside the reading of the source): the connection is
 // the writer's alone until flush() has returned.
@@ -76,6 +79,9 @@ private:
     std::string rowMarks_;   // (?, ?, …)
     int columns_ = 0;
     int batchRows_ = 0;
+    bool copies_ = false; // by the engine's own way
+    std::string table_;
+    std::vector<std::string> columnNames_;
     std::vector<text::Value> pending_;
     std::vector<text::Value> sending_; // the batch the thread writes
     std::unique_ptr<Batch> full_;

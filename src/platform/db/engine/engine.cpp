@@ -14,6 +14,11 @@ DbError asReadError(DbError error)
     return error;
 }
 
+DbError EngineConnection::copyRowsIn(const std::string&, const std::vector<std::string>&, const std::vector<RawCell>&)
+{
+    return DbError::make(ErrorCategory::Other, u"The engine writes rows by INSERT only."_s);
+}
+
 bool isHiddenRowKey(const EngineConnection& engine, std::string_view column)
 {
     const auto named = [column](std::string_view name) {

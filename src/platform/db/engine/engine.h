@@ -188,6 +188,16 @@ public:
     virtual bool isKeyword(std::string_view word) const = 0;
     // The most parameters one statement may bind (many rows written by one).
     virtual int parameterLimit() const = 0;
+    // Whether the engine writes many rows into a table faster by a way of its
+    // own (copyRowsIn: a server's COPY, one stream of data and no statement
+    // to describe) than by multi-row INSERTs.
+    virtual bool copiesRowsIn() const { return false; }
+    // Writes rows into the table's columns (a row's cells in the columns'
+    // order, one row after another) inside the open transaction, by that way;
+    // a failure writes none of them and leaves the transaction as an INSERT's
+    // would.
+    virtual DbError copyRowsIn(const std::string& table, const std::vector<std::string>& columns,
+                               const std::vector<RawCell>& cells);
 
     // Asked every so often while a statement runs; true stops it.
     virtual void setInterruptCheck(std::function<bool()> check) = 0;

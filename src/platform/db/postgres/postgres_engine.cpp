@@ -4,6 +4,7 @@
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/postgres/access_functions.h"
+#include "platform/db/postgres/copy_rows.h"
 #include "platform/db/postgres/cursor_rows.h"
 #include "platform/db/postgres/postgres_error.h"
 #include "platform/db/postgres/postgres_session.h"
@@ -590,6 +591,12 @@ public:
     // Not the protocol's 65,535: libpq drops the connection at a statement's
     // description longer than 30,000 bytes, 4 bytes a parameter.
     int parameterLimit() const override { return 7000; }
+    bool copiesRowsIn() const override { return true; }
+    DbError copyRowsIn(const std::string& table, const std::vector<std::string>& columns,
+                       const std::vector<RawCell>& cells) override
+    {
+        return copyRowsToServer(*session_, table, columns, cells);
+    }
 
     DbError attachAccess() override { return postgres::installAccessFunctions(*this); }
     dialect::SchemaVersion accessSchemaVersion() override { return {schemaVersion(), 0}; }

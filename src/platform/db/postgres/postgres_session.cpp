@@ -207,6 +207,21 @@ PgResult PostgresSession::query(const std::string& sql)
     return finish();
 }
 
+PgResult PostgresSession::copyIn(const std::string& sql, std::string_view data)
+{
+    settle();
+    // PQexec stops at the COPY's start, the commands before it run.
+    PgResult started(PQexec(connection_, sql.c_str()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
+        noteWhetherLost();
+        return failed(started.get()) ? std::move(started) : sendFailed();
+    }
+    const bool sent = PQputCopyData(connection_, data.data(), static_cast<int>(data.size())) == 1;
+    if (PQputCopyEnd(connection_, sent ? nullptr : "the rows could not be sent") != 1)
+        return sendFailed();
+    return finish();
+}
+
 std::vector<PgResult> PostgresSession::sendPipelined(const std::function<bool()>& send, int count)
 {
     settle();

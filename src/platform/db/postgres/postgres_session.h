@@ -83,6 +83,10 @@ public:
     void readArrived();
     // Waits for the command sent without waiting and gives its result.
     PgResult takeUnsettled();
+    // Runs sql, which ends in a COPY … FROM STDIN, with data as the rows it
+    // reads, waiting for its end as finish() does: the first failed result,
+    // else the last.
+    PgResult copyIn(const std::string& sql, std::string_view data);
     // A command without parameters, run to its end; an error for a failure.
     DbError run(const std::string& sql, LockMet lock = LockMet::Updating);
     // The same, its result for the caller to read.

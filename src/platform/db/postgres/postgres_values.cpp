@@ -1,7 +1,5 @@
 #include "platform/db/postgres/postgres_values.h"
 
-#include "platform/text/currency.h"
-
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -81,31 +79,81 @@ bool ticksOf(const char* text, std::int64_t& ticks)
     return true;
 }
 
+// A number's text as the server reads it: money exactly, to its last
+// ten-thousandth, whatever a Double would make of it; a Double as the shortest
+// text that reads back as it, so that an amount bound as 12.34 compares equal
+// with the 12.34 a money column holds.
+void appendNumberText(std::string& out, const RawCell& cell)
+{
+    char text[32];
+    char* end = text;
+    if (cell.kind == RawCell::Kind::Integer) {
+        end = std::to_chars(text, text + sizeof text, cell.integer).ptr;
+    } else if (cell.tenThousandths) {
+        const std::uint64_t magnitude =
+            cell.integer < 0 ? 0 - static_cast<std::uint64_t>(cell.integer) : static_cast<std::uint64_t>(cell.integer);
+        if (cell.integer < 0)
+            *end++ = '-';
+        end = std::to_chars(end, text + sizeof text, magnitude / 10000).ptr;
+        *end++ = '.';
+        const auto fraction = static_cast<unsigned>(magnitude % 10000);
+        for (unsigned place = 1000; place > 0; place /= 10)
+            *end++ = static_cast<char>('0' + fraction / place % 10);
+    } else if (std::isnan(cell.real)) {
+        out += "NaN";
+    } else if (std::isinf(cell.real)) {
+        out += cell.real > 0 ? "Infinity" : "-Infinity";
+    } else {
+        end = std::to_chars(text, text + sizeof text, cell.real).ptr;
+    }
+    out.append(text, end);
+}
+
 } // namespace
 
 std::string parameterText(const RawCell& cell)
 {
     switch (cell.kind) {
     case RawCell::Kind::Null: return {};
-    case RawCell::Kind::Integer: return std::to_string(cell.integer);
+    case RawCell::Kind::Integer:
     case RawCell::Kind::Real: {
-        // Money exactly, to its last ten-thousandth, whatever a Double would make of it.
-        if (cell.tenThousandths)
-            return text::Currency::fromTicks(cell.integer).toString(4).toStdString();
-        if (std::isnan(cell.real))
-            return "NaN";
-        if (std::isinf(cell.real))
-            return cell.real > 0 ? "Infinity" : "-Infinity";
-        // The shortest text that reads back as the same Double: an amount
-        // bound as 12.34 compares equal with the 12.34 a money column holds.
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, cell.real);
-        return std::string(text, written.ptr);
+        std::string text;
+        appendNumberText(text, cell);
+        return text;
     }
     case RawCell::Kind::Text:
     case RawCell::Kind::Blob: return std::string(cell.bytes, static_cast<std::size_t>(cell.size));
     }
     return {};
+}
+
+void appendCopyField(std::string& out, const RawCell& cell)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    switch (cell.kind) {
+    case RawCell::Kind::Null: out += "\\N"; return;
+    case RawCell::Kind::Integer:
+    case RawCell::Kind::Real: appendNumberText(out, cell); return;
+    case RawCell::Kind::Text:
+        for (const char c : std::string_view(cell.bytes, static_cast<std::size_t>(cell.size))) {
+            switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
+            }
+        }
+        return;
+    case RawCell::Kind::Blob:
+        // bytea's hex form, its backslash doubled as every backslash of the data is.
+        out += "\\\\x";
+        for (const char c : std::string_view(cell.bytes, static_cast<std::size_t>(cell.size))) {
+            out += Hex[static_cast<unsigned char>(c) >> 4];
+            out += Hex[static_cast<unsigned char>(c) & 15];
+        }
+        return;
+    }
 }
 
 RawCell cellOfText(unsigned type, int modifier, const char* text, int length, std::string& holder)

@@ -11,6 +11,10 @@ namespace wy::db {
 // A parameter's value as sent: text for every kind, the bytes themselves for bytes.
 std::string parameterText(const RawCell& cell);
 
+// Appends the cell as one field of COPY's text form: \N for Null, a text's
+// backslashes, tabs and line ends escaped, bytes in bytea's hex form.
+void appendCopyField(std::string& out, const RawCell& cell);
+
 // The cell of a value libpq gives as text; a byte value is decoded into
 // holder, which must outlive the cell.
 RawCell cellOfText(unsigned type, int modifier, const char* text, int length, std::string& holder);
