@@ -114,6 +114,7 @@ struct TablePlace {
     std::vector<std::uint32_t> dataPages;
     std::uint32_t usageMap = 0;                 // the map's row: page << 8 | row
     std::vector<std::uint32_t> longValueChains; // the first piece of each value kept over several pages
+    std::vector<std::uint32_t> longValueSizes;  // the length each of those values says it has
 };
 
 struct Layout {
@@ -141,6 +142,8 @@ enum class Damage {
     ColumnCountMismatch, // the first row claims more columns than its table has
     DefinitionLoop,      // the table's definition page names itself as its next
     LongValueLoop,       // the first piece of the table's first long value over several pages names itself next
+    LongValueShared,     // every row's long value over several pages names the table's first one
+    LongValueSharedLong, // as LongValueShared, each saying it is as long as the file
 };
 void damageFile(const std::string& path, const Layout& layout, const std::string& table, Damage damage);
 
