@@ -213,6 +213,8 @@ private:
                              std::vector<std::uint32_t>* pages, bool keep = false);
     void changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::vector<std::uint32_t>& pages,
                    std::uint32_t place, const Bytes& row);
+    std::uint32_t addMovedRow(std::vector<DataPage>& open, std::vector<DataPage>& movedTo, std::uint32_t owner,
+                              const Bytes& row, std::vector<std::uint32_t>& pages);
 
     Definition define(const std::string& name, const std::vector<Column>& columns, bool system) const;
     Bytes definitionStream(const Definition& table) const;
@@ -353,6 +355,20 @@ void Writer::changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::ve
     left.flags[slot] = MovedRow;
 }
 
+// A row written as Jet leaves one a later edit moved: among the table's
+// pages of moved rows, flagged as a pass skips it, its place pointing at it.
+std::uint32_t Writer::addMovedRow(std::vector<DataPage>& open, std::vector<DataPage>& movedTo, std::uint32_t owner,
+                                  const Bytes& row, std::vector<std::uint32_t>& pages)
+{
+    const std::uint32_t moved = addToPages(movedTo, owner, row, &pages);
+    movedTo.back().flags.back() = SkippedRow;
+    Bytes pointer(4, 0);
+    put32(pointer, 0, moved);
+    const std::uint32_t place = addToPages(open, owner, pointer, &pages);
+    open.back().flags.back() = MovedRow;
+    return place;
+}
+
 Writer::Definition Writer::define(const std::string& name, const std::vector<Column>& columns, bool system) const
 {
     Definition table;
@@ -490,7 +506,7 @@ Bytes Writer::longValue(const Bytes& data)
 {
     Bytes head;
     const auto size = static_cast<std::uint32_t>(data.size());
-    if (data.size() <= 64) {
+    if (data.size() <= 64 && !(options_.longValuesOnPages && !data.empty())) {
         append32(head, size | 0x80000000u);
         append32(head, 0);
         append32(head, 0);
@@ -748,9 +764,14 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
         // A table whose rows change keeps its pages until they have.
         const bool keep = !table.updates.empty();
         std::vector<DataPage> open;
+        std::vector<DataPage> movedTo;
         std::vector<std::uint32_t> places;
+        const int movedEvery = keep ? 0 : options_.movedEvery;
         const auto add = [&](const Row& row) {
-            places.push_back(addToPages(open, def.pages.front(), encodeRow(def, row), &def.dataPages, keep));
+            const Bytes encoded = encodeRow(def, row);
+            places.push_back(movedEvery > 0 && def.rowCount % static_cast<std::uint32_t>(movedEvery) == 0
+                                 ? addMovedRow(open, movedTo, def.pages.front(), encoded, def.dataPages)
+                                 : addToPages(open, def.pages.front(), encoded, &def.dataPages, keep));
             ++def.rowCount;
         };
         for (const Row& row : table.rows)
@@ -760,8 +781,9 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
         Row row;
         while (table.moreRows && table.moreRows(row))
             add(row);
-        for (DataPage& page : open)
-            finishPage(page);
+        for (std::vector<DataPage>* pages : {&open, &movedTo})
+            for (DataPage& page : *pages)
+                finishPage(page);
         def.chains = std::exchange(chains_, {});
         def.chainSizes = std::exchange(chainSizes_, {});
         defined.push_back(std::move(def));

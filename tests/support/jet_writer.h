@@ -97,6 +97,13 @@ struct Options {
     // Every table's usage map as pages of bitmaps, the form Jet gives a table
     // whose pages a bitmap in one row cannot span (which gets it anyway).
     bool usageMapPages = false;
+    // Nonzero: every so many rows of a table that has no updates are written
+    // as Jet leaves a row a later edit moved: on a later page, its place
+    // pointing at it. So large tables carry moved rows without being held.
+    int movedEvery = 0;
+    // Every Memo and OLE value that is not empty on pages of long values, as
+    // Jet keeps those an edit moved out of a row, however short.
+    bool longValuesOnPages = false;
 };
 
 // A saved query as the catalogue lists it: its name only (its SQL lives in
