@@ -366,8 +366,11 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
         sql += (i ? ", " : "") + quoteName(columns[i]->name);
     sql += ") ";
     if (s.select) {
+        std::vector<JetType> types;
+        for (const ColumnInfo* column : columns)
+            types.push_back(column->type);
         SelectOptions options;
-        options.convertTo = &columns;
+        options.convertTo = &types;
         sql += select(*s.select, nullptr, options).sql;
     } else {
         if (s.values.size() != columns.size())
@@ -376,7 +379,7 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
         sql += "VALUES (";
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Typed v = value(*s.values[i], noColumns);
-            sql += (i ? ", " : "") + assignmentConversion(target_, v.sql, v.type, *columns[i]);
+            sql += (i ? ", " : "") + assignmentConversion(target_, v.sql, v.type, columns[i]->type);
         }
         sql += ")";
     }
@@ -454,7 +457,7 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         const Expr& assigned = *s.assignments[i].value;
         const JetType& type = written[i]->type;
         const Typed v = storesNumber(type) ? numberValue(assigned, scope, type) : value(assigned, scope);
-        values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, *written[i]));
+        values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, type));
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     if ((byKey && !joinedByKey) || overItsRow) {
