@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <unordered_set>
 
 namespace wy::db::jet {
 
@@ -516,7 +515,7 @@ private:
             }
             // Each piece of a long value is one cell's, once: a chain that
             // loops, or cells naming one value, would make more than the file holds.
-            if (!longValueRowsRead_.insert(pointer).second) {
+            if (!firstReadOfLongValueRow(pointer)) {
                 error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops");
                 return false;
             }
@@ -533,6 +532,18 @@ private:
             error = damaged(file_.path, def_.name, "a long value is shorter than it says");
             return false;
         }
+        return true;
+    }
+
+    // pointer names a row inside the file (pointedRow checked it).
+    bool firstReadOfLongValueRow(std::uint32_t pointer)
+    {
+        if (longValueRowsRead_.empty())
+            longValueRowsRead_.resize(static_cast<std::size_t>(file_.pageCount) * 256);
+        const std::size_t row = static_cast<std::size_t>(pointer >> 8) * 256 + (pointer & 0xFF);
+        if (longValueRowsRead_[row])
+            return false;
+        longValueRowsRead_[row] = true;
         return true;
     }
 
@@ -685,9 +696,12 @@ private:
     std::vector<RawCell> cells_;
     std::vector<std::string> held_;
     std::vector<std::uint8_t> page_;
-    std::vector<std::uint8_t> moved_;                     // the page of the row being read, when Jet moved it
-    std::vector<std::uint8_t> longValuePage_;             // a page of a long value of that row
-    std::unordered_set<std::uint32_t> longValueRowsRead_; // in this pass, each named once
+    std::vector<std::uint8_t> moved_;         // the page of the row being read, when Jet moved it
+    std::vector<std::uint8_t> longValuePage_; // a page of a long value of that row
+    // A bit for each row the file's pages may hold: set once read in this
+    // pass. A set of the pointers cost some forty bytes a long value; this
+    // costs 32 bytes a page of the file, made at the first long value.
+    std::vector<bool> longValueRowsRead_;
     std::size_t pageIndex_ = 0;
     int rowsOnPage_ = 0;
     int row_ = -1;
