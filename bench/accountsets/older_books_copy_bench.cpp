@@ -1,5 +1,5 @@
 // Bringing older books in (copyAccountSet of a Jet file the tests' writer makes
-// of the set as the older form kept it:
+// of the set as the older form kept it, rows moved and Memos on pages of their own:
 // every table read whole, passwords replaced, the calculation's mark made,
 // tables of the office's own made, every table checked) against the
 // program's own copy of the same set of the current version, into a new file,
@@ -111,16 +111,21 @@ std::map<QString, accountsets::TableTally> comparable(const accountsets::SetPlac
     return tallies;
 }
 
-// The set's books of the older form as an office kept them: a Jet file beside it.
+// The set's books of the older form as an office kept them after years of
+// edits: a Jet file beside it, every seventh row of each table moved by a later
+// edit and every Memo on pages of long values.
 QString olderBooksOf(const bench::GeneratedSet& set)
 {
+    test::jet::Options edited;
+    edited.movedEvery = 7;
+    edited.longValuesOnPages = true;
     const QString books = set.filePath(u"OLD.ZQ"_s);
     const QString jet = set.filePath(u"OLD.MDB"_s);
     QFile::remove(books);
     QFile::remove(jet);
     bench::exitOnFailure(QFile::copy(set.original(), books) ? QString() : u"cannot copy"_s, books);
     bench::exitOnFailure(test::makeOlderBooks(books), books);
-    bench::exitOnFailure(test::writeJetCopy(books, jet), jet);
+    bench::exitOnFailure(test::writeJetCopy(books, jet, {}, edited), jet);
     QFile::remove(books);
     return jet;
 }

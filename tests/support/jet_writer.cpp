@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -186,7 +187,8 @@ private:
         std::vector<std::uint32_t> dataPages;
         std::uint32_t usageMap = 0;
         std::uint32_t freeMap = 0;
-        std::vector<std::uint32_t> chains; // of its rows' long values
+        std::vector<std::uint32_t> chains;     // of its rows' long values
+        std::vector<std::uint32_t> chainSizes; // each one's length
         std::vector<Index> indexes;
     };
 
@@ -212,6 +214,8 @@ private:
                              std::vector<std::uint32_t>* pages, bool keep = false);
     void changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::vector<std::uint32_t>& pages,
                    std::uint32_t place, const Bytes& row);
+    std::uint32_t addMovedRow(std::vector<DataPage>& open, std::vector<DataPage>& movedTo, std::uint32_t owner,
+                              const Bytes& row, std::vector<std::uint32_t>& pages);
 
     Definition define(const std::string& name, const std::vector<Column>& columns, bool system) const;
     Bytes definitionStream(const Definition& table) const;
@@ -233,6 +237,7 @@ private:
     std::uint32_t nextPage_ = 0;
     std::vector<DataPage> longValuePage_; // the open page of long values, if any
     std::vector<std::uint32_t> chains_;   // the first piece of each value over several pages, as written
+    std::vector<std::uint32_t> chainSizes_;
 };
 
 void Writer::writePage(std::uint32_t number, Bytes page)
@@ -351,6 +356,20 @@ void Writer::changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::ve
     left.used = left.used - left.rows[slot].size() + pointer.size();
     left.rows[slot] = std::move(pointer);
     left.flags[slot] = MovedRow;
+}
+
+// A row written as Jet leaves one a later edit moved: among the table's
+// pages of moved rows, flagged as a pass skips it, its place pointing at it.
+std::uint32_t Writer::addMovedRow(std::vector<DataPage>& open, std::vector<DataPage>& movedTo, std::uint32_t owner,
+                                  const Bytes& row, std::vector<std::uint32_t>& pages)
+{
+    const std::uint32_t moved = addToPages(movedTo, owner, row, &pages);
+    movedTo.back().flags.back() = SkippedRow;
+    Bytes pointer(4, 0);
+    put32(pointer, 0, moved);
+    const std::uint32_t place = addToPages(open, owner, pointer, &pages);
+    open.back().flags.back() = MovedRow;
+    return place;
 }
 
 Writer::Definition Writer::define(const std::string& name, const std::vector<Column>& columns, bool system) const
@@ -553,7 +572,7 @@ Bytes Writer::longValue(const Bytes& data)
 {
     Bytes head;
     const auto size = static_cast<std::uint32_t>(data.size());
-    if (data.size() <= 64) {
+    if (data.size() <= 64 && !(options_.longValuesOnPages && !data.empty())) {
         append32(head, size | 0x80000000u);
         append32(head, 0);
         append32(head, 0);
@@ -587,6 +606,7 @@ Bytes Writer::longValue(const Bytes& data)
     append32(head, next);
     append32(head, 0);
     chains_.push_back(next);
+    chainSizes_.push_back(size);
     return head;
 }
 
@@ -811,9 +831,14 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
         // A table whose rows change keeps its pages until they have.
         const bool keep = !table.updates.empty();
         std::vector<DataPage> open;
+        std::vector<DataPage> movedTo;
         std::vector<std::uint32_t> places;
+        const int movedEvery = keep ? 0 : options_.movedEvery;
         const auto add = [&](const Row& row) {
-            places.push_back(addToPages(open, def.pages.front(), encodeRow(def, row), &def.dataPages, keep));
+            const Bytes encoded = encodeRow(def, row);
+            places.push_back(movedEvery > 0 && def.rowCount % static_cast<std::uint32_t>(movedEvery) == 0
+                                 ? addMovedRow(open, movedTo, def.pages.front(), encoded, def.dataPages)
+                                 : addToPages(open, def.pages.front(), encoded, &def.dataPages, keep));
             ++def.rowCount;
         };
         for (const Row& row : table.rows)
@@ -823,9 +848,11 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
         Row row;
         while (table.moreRows && table.moreRows(row))
             add(row);
-        for (DataPage& page : open)
-            finishPage(page);
+        for (std::vector<DataPage>* pages : {&open, &movedTo})
+            for (DataPage& page : *pages)
+                finishPage(page);
         def.chains = std::exchange(chains_, {});
+        def.chainSizes = std::exchange(chainSizes_, {});
         defined.push_back(std::move(def));
     }
 
@@ -941,7 +968,7 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
     layout.pageSize = pageSize_;
     for (const Definition& def : defined) {
         writeDefinition(def);
-        layout.tables.push_back({def.name, def.pages.front(), def.dataPages, def.usageMap, def.chains});
+        layout.tables.push_back({def.name, def.pages.front(), def.dataPages, def.usageMap, def.chains, def.chainSizes});
     }
     writeHeader();
     layout.pageCount = nextPage_;
@@ -972,6 +999,38 @@ double serialOf(int year, int month, int day, int hour, int minute, int second)
     const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
     return serialDay < 0 ? static_cast<double>(serialDay) - time : static_cast<double>(serialDay) + time;
 }
+
+namespace {
+
+// Each value's 12 bytes in its row (its length, its first piece, 0) are found
+// on the table's data pages and made to name the table's first value instead,
+// saying it has length bytes where given.
+void pointLongValuesAtFirst(std::FILE* file, const TablePlace& place, int pageSize, std::optional<std::uint32_t> length)
+{
+    Bytes page(static_cast<std::size_t>(pageSize));
+    for (const std::uint32_t number : place.dataPages) {
+        const long offset = static_cast<long>(number) * pageSize;
+        if (std::fseek(file, offset, SEEK_SET) != 0 || std::fread(page.data(), 1, page.size(), file) != page.size())
+            throw std::runtime_error("cannot read a data page");
+        for (std::size_t i = 0; i < place.longValueChains.size(); ++i) {
+            Bytes head;
+            append32(head, place.longValueSizes[i]);
+            append32(head, place.longValueChains[i]);
+            append32(head, 0);
+            for (auto found = std::search(page.begin(), page.end(), head.begin(), head.end()); found != page.end();
+                 found = std::search(found + 1, page.end(), head.begin(), head.end())) {
+                const auto headAt = static_cast<std::size_t>(found - page.begin());
+                put32(page, headAt + 4, place.longValueChains.front());
+                if (length)
+                    put32(page, headAt, *length);
+            }
+        }
+        if (std::fseek(file, offset, SEEK_SET) != 0 || std::fwrite(page.data(), 1, page.size(), file) != page.size())
+            throw std::runtime_error("cannot write a data page");
+    }
+}
+
+} // namespace
 
 void damageFile(const std::string& path, const Layout& layout, const std::string& table, Damage damage)
 {
@@ -1037,6 +1096,15 @@ void damageFile(const std::string& path, const Layout& layout, const std::string
         poke(at(first >> 8, start), le32(first));
         break;
     }
+    case Damage::LongValueShared:
+    case Damage::LongValueSharedLong:
+        if (place->longValueChains.empty())
+            throw std::runtime_error("no long value over several pages in " + table);
+        pointLongValuesAtFirst(file.get(), *place, layout.pageSize,
+                               damage == Damage::LongValueSharedLong
+                                   ? std::optional(layout.pageCount * static_cast<std::uint32_t>(layout.pageSize))
+                                   : std::nullopt);
+        break;
     case Damage::Truncated: break;
     }
 }

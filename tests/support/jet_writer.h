@@ -109,6 +109,13 @@ struct Options {
     // Every table's usage map as pages of bitmaps, the form Jet gives a table
     // whose pages a bitmap in one row cannot span (which gets it anyway).
     bool usageMapPages = false;
+    // Nonzero: every so many rows of a table that has no updates are written
+    // as Jet leaves a row a later edit moved: on a later page, its place
+    // pointing at it. So large tables carry moved rows without being held.
+    int movedEvery = 0;
+    // Every Memo and OLE value that is not empty on pages of long values, as
+    // Jet keeps those an edit moved out of a row, however short.
+    bool longValuesOnPages = false;
 };
 
 // A saved query as the catalogue lists it: its name only (its SQL lives in
@@ -126,6 +133,7 @@ struct TablePlace {
     std::vector<std::uint32_t> dataPages;
     std::uint32_t usageMap = 0;                 // the map's row: page << 8 | row
     std::vector<std::uint32_t> longValueChains; // the first piece of each value kept over several pages
+    std::vector<std::uint32_t> longValueSizes;  // the length each of those values says it has
 };
 
 struct Layout {
@@ -153,6 +161,8 @@ enum class Damage {
     ColumnCountMismatch, // the first row claims more columns than its table has
     DefinitionLoop,      // the table's definition page names itself as its next
     LongValueLoop,       // the first piece of the table's first long value over several pages names itself next
+    LongValueShared,     // every row's long value over several pages names the table's first one
+    LongValueSharedLong, // as LongValueShared, each saying it is as long as the file
 };
 void damageFile(const std::string& path, const Layout& layout, const std::string& table, Damage damage);
 

@@ -13,7 +13,6 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -609,7 +608,7 @@ private:
             }
             // Each piece of a long value is one cell's, once: a chain that
             // loops, or cells naming one value, would make more than the file holds.
-            if (!longValueRowsRead_.insert(pointer).second) {
+            if (!firstReadOfLongValueRow(pointer)) {
                 error = damaged(file_.path, def_.name, "a long value is named twice or its chain loops",
                                 u"有备注或二进制长值被引用两次或链接成环"_s);
                 return false;
@@ -628,6 +627,18 @@ private:
                             u"有备注或二进制长值比所记的长度短"_s);
             return false;
         }
+        return true;
+    }
+
+    // pointer names a row inside the file (pointedRow checked it).
+    bool firstReadOfLongValueRow(std::uint32_t pointer)
+    {
+        if (longValueRowsRead_.empty())
+            longValueRowsRead_.resize(static_cast<std::size_t>(file_.pageCount) * 256);
+        const std::size_t row = static_cast<std::size_t>(pointer >> 8) * 256 + (pointer & 0xFF);
+        if (longValueRowsRead_[row])
+            return false;
+        longValueRowsRead_[row] = true;
         return true;
     }
 
@@ -784,9 +795,12 @@ private:
     std::vector<RawCell> cells_;
     std::vector<std::string> held_;
     std::vector<std::uint8_t> page_;
-    std::vector<std::uint8_t> moved_;                     // the page of the row being read, when Jet moved it
-    std::vector<std::uint8_t> longValuePage_;             // a page of a long value of that row
-    std::unordered_set<std::uint32_t> longValueRowsRead_; // in this pass, each named once
+    std::vector<std::uint8_t> moved_;         // the page of the row being read, when Jet moved it
+    std::vector<std::uint8_t> longValuePage_; // a page of a long value of that row
+    // A bit for each row the file's pages may hold: set once read in this
+    // pass. A set of the pointers cost some forty bytes a long value; this
+    // costs 32 bytes a page of the file, made at the first long value.
+    std::vector<bool> longValueRowsRead_;
     std::size_t pageIndex_ = 0;
     int rowsOnPage_ = 0;
     int row_ = -1;

@@ -352,6 +352,46 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedInChineseNamingTheFileAndTheTable)
     }
 }
 
+// A file may claim more than it holds: cells naming one long value, or a
+// chain looping back, would make each cell as long as the file, and the
+// table many times the file. What the reader hands over stays within what
+// the table really holds, and such a file is refused naming the table.
+TEST_F(JetEngineTest, LongValuesAreReadOnceSoATableNeverGivesMoreThanItHolds)
+{
+    constexpr int Rows = 150;
+    const std::string note(2500, 'n'); // over two pages each
+    jet::Table notes{"备注", {{"Id", Type::Long}, {"Note", Type::Memo}}, {}, {}};
+    for (int i = 0; i < Rows; ++i)
+        notes.rows.push_back({Value::whole(i), Value::text(note)});
+    struct Case {
+        std::vector<jet::Damage> damages;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{{}, false}, Case{{jet::Damage::LongValueShared}, true}, Case{{jet::Damage::LongValueLoop}, true},
+          Case{{jet::Damage::LongValueSharedLong, jet::Damage::LongValueLoop}, true}}) {
+        jet::Layout layout;
+        const QString path = write({notes}, {}, &layout);
+        for (const jet::Damage damage : c.damages)
+            jet::damageFile(path.toStdString(), layout, "备注", damage);
+        db::Connection connection;
+        ASSERT_FALSE(connection.openFile(path).isError());
+        qint64 handedOver = 0;
+        db::ForwardReader rows;
+        db::DbError error = rows.open(u"SELECT * FROM [备注]"_s, connection);
+        while (!error.isError() && rows.next())
+            handedOver += rows.value(1).toText().toUtf8().size();
+        if (!error.isError())
+            error = rows.error();
+        EXPECT_LE(handedOver, qint64(Rows) * qint64(note.size())) << c.damages.size();
+        ASSERT_EQ(error.isError(), c.refused) << error.description.toStdString();
+        if (c.refused)
+            EXPECT_TRUE(error.description.contains(u"表“备注”已损坏"_s)) << error.description.toStdString();
+        else
+            EXPECT_EQ(handedOver, qint64(Rows) * qint64(note.size()));
+    }
+}
+
 // A table read through the engine, each value in libmdb's text of it (a
 // Decimal as the Double its digits give, on both sides).
 std::vector<std::vector<std::string>> engineRowsAsLibmdbText(db::Connection& connection, const QString& table)

@@ -12,9 +12,10 @@ namespace wy::test {
 using jet::Type;
 using jet::Value;
 
-QByteArray soundJetFile(const QString& folder)
+namespace {
+
+void writeSoundFile(const QString& path, const jet::Options& options)
 {
-    const QString path = folder + QStringLiteral("/sound.mdb");
     jet::writeFile(
         path.toStdString(),
         {{"Fees",
@@ -34,10 +35,41 @@ QByteArray soundJetFile(const QString& folder)
          numberedTable("Rows", 300),
          requiredTable(40),
          editedTable()},
-        {}, {{"欠费清单"}, {"~sq_cForm", true}});
+        options, {{"欠费清单"}, {"~sq_cForm", true}});
+}
+
+} // namespace
+
+QByteArray soundJetFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/sound.mdb");
+    writeSoundFile(path, {});
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+QStringList jetSeedFiles(const QString& folder)
+{
+    jet::Options jet3;
+    jet3.version = jet::Version::Jet3;
+    jet3.codePage = 936;
+    jet::Options encoded;
+    encoded.pageKey = 0x5A17C0DE;
+    jet::Options mapPages;
+    mapPages.usageMapPages = true;
+    QStringList paths;
+    soundJetFile(folder);
+    paths << folder + QStringLiteral("/sound.mdb");
+    const std::pair<const char*, jet::Options> forms[] = {
+        {"jet3.mdb", jet3}, {"encoded.mdb", encoded}, {"map_pages.mdb", mapPages}};
+    for (const auto& [name, options] : forms) {
+        paths << folder + QLatin1Char('/') + QLatin1String(name);
+        writeSoundFile(paths.back(), options);
+    }
+    paths << folder + QStringLiteral("/edited.mdb");
+    jet::writeFile(paths.back().toStdString(), {editedTable()});
+    return paths;
 }
 
 QByteArray mutated(const QByteArray& sound, std::mt19937_64& random)

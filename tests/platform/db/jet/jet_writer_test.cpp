@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <mdbtools.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -116,6 +117,19 @@ TEST(JetWriterTest, IndexesReadBackThroughLibmdbAsDeclared)
     }
 }
 
+// The rows of a Jet 4 file's pages of long values.
+int rowsOfLongValues(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int rows = 0;
+    for (QByteArray page = file.read(4096); page.size() == 4096; page = file.read(4096))
+        if (page[0] == 0x01 && page.mid(4, 4) == "LVAL")
+            rows += static_cast<unsigned char>(page[12]) | static_cast<unsigned char>(page[13]) << 8;
+    return rows;
+}
+
 TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
 {
     QTemporaryDir dir;
@@ -132,6 +146,30 @@ TEST(JetWriterTest, ManyRowsAndColumnsAndLongMemosReadBack)
     mapPages.usageMapPages = true;
     jet::writeFile(paged, {numberedTable("Many", 20000)}, mapPages);
     EXPECT_EQ(libmdbRows(paged, "Many"), libmdbRows(path, "Many"));
+    // Rows written as moved by later edits, and short values on pages of
+    // long values, read the same rows in the same order.
+    const std::string moved = dir.filePath("moved.mdb").toStdString();
+    jet::Options movedRows;
+    movedRows.movedEvery = 3;
+    movedRows.longValuesOnPages = true;
+    jet::Table notes{"Notes", {{"N", Type::Long}, {"Body", Type::Memo}}, {}, {}};
+    for (int i = 0; i < 300; ++i)
+        notes.rows.push_back({Value::whole(i), i % 5 ? Value::text("备注" + std::to_string(i)) : Value::null()});
+    const std::string plain = dir.filePath("plain_notes.mdb").toStdString();
+    jet::writeFile(plain, {notes});
+    const jet::Layout movedLayout = jet::writeFile(moved, {numberedTable("Many", 20000)}, movedRows);
+    EXPECT_GT(movedLayout.tables[0].dataPages.size(), layout.tables[1].dataPages.size());
+    // libmdb reads a moved row where it went, not where it was.
+    const auto sorted = [](std::vector<std::vector<std::string>> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(sorted(libmdbRows(moved, "Many")), sorted(libmdbRows(path, "Many")));
+    const std::string movedNotes = dir.filePath("moved_notes.mdb").toStdString();
+    jet::writeFile(movedNotes, {notes}, movedRows);
+    // Each Memo but the Nulls, and the catalogue's short properties too.
+    EXPECT_GE(rowsOfLongValues(movedNotes), rowsOfLongValues(plain) + 240);
+    EXPECT_EQ(sorted(libmdbRows(movedNotes, "Notes")), sorted(libmdbRows(plain, "Notes")));
 
     std::vector<std::string> names;
     const auto wideRows = libmdbRows(path, "Wide", &names);
