@@ -205,14 +205,14 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::FrmHouseHolder>,
-         "IC交费 f INNER JOIN MM用户 u ON f.用户编号 = u.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = "
-         "u.楼号 "
-         "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo "
-         "WHERE f.FPeriod = "
-             + periodText,
-         // The householder's code as the fee row has it (the join makes them
-         // equal), so that the rows come in the order of the fee rows' key.
-         {"f.用户编号"},
+         {"IC交费 f INNER JOIN MM用户 u ON f.用户编号 = u.用户编号 LEFT JOIN MM楼座 b ON b.区号 = u.区号 AND b.楼号 = "
+          "u.楼号 "
+          "LEFT JOIN MM区域 a ON a.区号 = u.区号 LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo "
+          "WHERE f.FPeriod = "
+              + periodText,
+          // The householder's code as the fee row has it (the join makes them
+          // equal), so that the rows come in the order of the fee rows' key.
+          {"f.用户编号"}},
          householderColumns},
         {"householder picker",
          [] {
@@ -224,8 +224,7 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<householders::dlgWY>,
-         "MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo WHERE 1",
-         {"u.用户编号"},
+         {"MM用户 u LEFT JOIN MMHouseType h ON h.FHouseTypeNo = u.FHouseTypeNo WHERE 1", {"u.用户编号"}},
          {{},
           {},
           {"u.用户编号", "u.用户名称", "h.FHouseType", "u.建筑面积", "u.区号", "u.楼号", "u.通讯地址", "u.联系电话",
@@ -233,8 +232,7 @@ std::vector<ListWindow> listWindows(int period)
         {"buildings list",
          list("MM楼座"),
          gridOf<basedata::dlgSet>,
-         "MM楼座 b LEFT JOIN MMHouseType h ON b.FHouseTypeNo = h.FHouseTypeNo WHERE 1",
-         {"b.区号", "b.楼号"},
+         {"MM楼座 b LEFT JOIN MMHouseType h ON b.FHouseTypeNo = h.FHouseTypeNo WHERE 1", {"b.区号", "b.楼号"}},
          {{},
           {},
           {"b.楼号", "b.名称", "b.区号", "b.层数", "b.单元数", "b.建筑面积", "h.FHouseType", "b.概况", "b.备注",
@@ -242,14 +240,12 @@ std::vector<ListWindow> listWindows(int period)
         {"areas list",
          list("MM区域"),
          gridOf<basedata::dlgSet>,
-         "MM区域 WHERE 1",
-         {"rowid"},
+         {"MM区域 WHERE 1", {"rowid"}},
          {{}, {}, {"区号", "名称", "地址", "概况", "备注"}}},
         {"fee items list",
          list("MM收费项目"),
          gridOf<basedata::dlgSet>,
-         "MM收费项目 WHERE 1",
-         {"计算顺序", "rowid"},
+         {"MM收费项目 WHERE 1", {"计算顺序", "rowid"}},
          {{},
           {},
           {"取费代码", "取费名称", "CASE WHEN 状态 THEN '使用' ELSE '' END", "单位", "取值", "计算顺序",
@@ -262,8 +258,7 @@ std::vector<ListWindow> listWindows(int period)
              return std::unique_ptr<QWidget>(std::move(window));
          },
          gridOf<feeentry::FrmDataInput>,
-         std::string(bench::FeeViewJoins) + " WHERE f.FPeriod = " + periodText,
-         {"f.用户编号", "f.FPeriod"},
+         {std::string(bench::FeeViewJoins) + " WHERE f.FPeriod = " + periodText, {"f.用户编号", "f.FPeriod"}},
          bench::feeViewColumns()},
         {"payment list",
          [] {
@@ -273,9 +268,9 @@ std::vector<ListWindow> listWindows(int period)
          },
          gridOf<payments::FrmJFMan>,
          // What is still due in any period and what was paid in the current one ("当期"), by householder.
-         std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText
-             + ")",
-         {"f.用户编号", "f.FPeriod"},
+         {std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText
+              + ")",
+          {"f.用户编号", "f.FPeriod"}},
          bench::feeViewColumns(),
          // The keys from the fee rows in the list's order (the householder's
          // code in the set's text order), the rows from the view 交费.
