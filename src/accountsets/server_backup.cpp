@@ -12,9 +12,9 @@ namespace wy::accountsets {
 
 // A backup of a set on a server is a set file, as a file set's backup is,
 // written by the program's own copy of one moment of the set.
-QString ServerSetStore::backup(const QString& backupFile)
+CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers)
 {
-    return backup::backUpTo(backupFile, [&](const QString& into) {
+    return backup::backUpTo(backupFile, answers, [&](const QString& into) {
         const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::file(into));
         return copied.copied()
             ? db::DbError{}

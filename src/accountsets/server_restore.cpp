@@ -118,21 +118,21 @@ ServerRestore restoreServerSet(const QString& server, const QString& backupPath,
     return {{}, kept, backup.verified()};
 }
 
-QString ServerSetStore::restore(const QString& backupFile, RestoreNotes& notes)
+CopyOutcome ServerSetStore::restore(const QString& backupFile, const CopyAnswers&)
 {
-    using namespace backup;
-    const QString title = u"恢复数据库"_s;
+    using backup::failure;
     if (QFileInfo(backupFile).isDir())
-        return failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
+        return failure(u"未指定目标备份数据库文件名，请指定一文件名。"_s);
     const QString failed = u"恢复数据库失败！"_s + services::CrLf;
     if (!QFileInfo(backupFile).isFile())
-        return failWith(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s, title);
-    Hourglass hourglass;
+        return failure(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s);
     const ServerRestore restored = restoreServerSet(server_, backupFile, text::Clock::now());
     if (!restored.error.isEmpty())
-        return failWith(failed + restored.error, title);
-    notes = {restored.kept, restored.verified};
-    return backupFile;
+        return failure(failed + restored.error);
+    CopyOutcome done;
+    done.file = backupFile;
+    done.notes = {restored.kept, restored.verified};
+    return done;
 }
 
 } // namespace wy::accountsets

@@ -24,10 +24,13 @@ public:
     {
     }
 
-    QString backup(const QString& backupFile) override { return BackupAccessDb(path_, backupFile); }
-    QString restore(const QString& backupFile, RestoreNotes& notes) override
+    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers) override
     {
-        return RestoreAccessDb(path_, backupFile, &notes);
+        return BackupAccessDb(path_, backupFile, answers);
+    }
+    CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers) override
+    {
+        return RestoreAccessDb(path_, backupFile, answers);
     }
     QString makeYearEndCopy(int, QString& copy) override
     {

@@ -1,8 +1,8 @@
 #include "app/program_windows.h"
 
-#include "accountsets/accountsets_windows.h"
-#include "accountsets/calc_all_fees.h"
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/accountsets_windows.h"
+#include "accountsets/windows/calc_all_fees.h"
+#include "accountsets/windows/dlg_db_man.h"
 #include "basedata/basedata_windows.h"
 #include "feeentry/feeentry_windows.h"
 #include "householders/householder_windows.h"

@@ -1,7 +1,7 @@
 // Start-up without a configured account set: the database tool opens on the
 // connection settings, the operator saves a working connection, and the
 // login that follows opens the account set.
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
 #include "platform/ui/program_hooks.h"

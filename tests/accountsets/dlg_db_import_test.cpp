@@ -3,8 +3,8 @@
 // a file that is neither), the set copied into the program folder with the
 // check's verdict and the operators waiting for their passwords; a mistyped
 // ADMIN password copies nothing. The tool itself offers the window.
-#include "accountsets/dlg_db_import.h"
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_import.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "closing_account_set.h"
 #include "db_tool_fixture.h"

@@ -98,7 +98,7 @@ protected:
 TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
 {
     ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
+    ASSERT_EQ(store.backup(archive, {}).file, archive);
     const QByteArray whole = testing::bytesOf(archive);
     ASSERT_FALSE(whole.isEmpty());
     const auto writeArchive = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(archive, bytes)); };
@@ -146,7 +146,7 @@ TEST_F(ServerSetStoreTest, RefusedRestoresChangeNothing)
 TEST_F(ServerSetStoreTest, ARestoreKilledMidwayIsClearedByTheNext)
 {
     ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive), archive);
+    ASSERT_EQ(store.backup(archive, {}).file, archive);
     EXPECT_FALSE(QFile::exists(archive + u".writing"_s));
     const QString work = named(u"_恢复中_20261214093005"_s);
     const TableDigests before = tableDigests(server());
@@ -259,7 +259,7 @@ struct ClerksSet {
             + u"'"_s;
         ASSERT_NO_FATAL_FAILURE(
             makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-        ASSERT_EQ(ServerSetStore(set).backup(backup), backup);
+        ASSERT_EQ(ServerSetStore(set).backup(backup, {}).file, backup);
     }
 
     const wy::test::OwnServer own;

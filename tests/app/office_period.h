@@ -8,8 +8,8 @@
 #include "office_period_fixture.h"
 #include "support/qstring_printer.h"
 
-#include "accountsets/calc_all_fees.h"
-#include "accountsets/dlg_end_period.h"
+#include "accountsets/windows/calc_all_fees.h"
+#include "accountsets/windows/dlg_end_period.h"
 #include "app/program_windows.h"
 #include "billprint/dlg_prn_setup.h"
 #include "feeentry/frm_data_input.h"

@@ -3,7 +3,7 @@
 // set back to not started, deleting its fee rows and the base data the
 // operator does not keep. AisInitPara: (1) "增加" in, "OK", "CANCEL" or
 // "ERROR" out; (2) "TRUE": reopen the account set after the clearing.
-#include "accountsets/wizard_dialog.h"
+#include "accountsets/windows/wizard_dialog.h"
 #include "platform/ui/window_opener.h"
 
 class QCheckBox;

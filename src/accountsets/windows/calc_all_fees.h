@@ -1,6 +1,7 @@
 #pragma once
 // The command "费用综合计算": asks, shows the wait window while the fee
-// calculation runs on the shared connection, and reports how it ended. The
+// calculation runs on the shared connection (shared_fee_calculation.h), and
+// reports how it ended. The
 // dispatcher checks the operator's right FYCXJS before it runs it.
 namespace wy::accountsets {
 

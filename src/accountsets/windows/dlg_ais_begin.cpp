@@ -1,4 +1,4 @@
-#include "accountsets/dlg_ais_begin.h"
+#include "accountsets/windows/dlg_ais_begin.h"
 
 #include "accountsets/account_set_enabling.h"
 #include "accountsets/period_calendar.h"

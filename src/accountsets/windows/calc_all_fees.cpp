@@ -1,9 +1,8 @@
-#include "accountsets/calc_all_fees.h"
+#include "accountsets/windows/calc_all_fees.h"
 
-#include "accountsets/fee_calculation.h"
+#include "accountsets/shared_fee_calculation.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"
-#include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/frm_wait.h"
@@ -48,21 +47,16 @@ void CalcAllFees()
                    CalcTitle)
         != ui::vbYes)
         return;
-    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
-        showFailure(opened + u"\r\n"_s);
-        session::CloseAisConn(true); // gives back whatever the failed opening left counted
-        return;
-    }
     showWaitWindow();
-    const QString failure = FeeCalculation(session::AisConn()).run(settings);
+    const SharedCalculation calculation = calculateOnSharedConnection(settings);
     // The work is over before it is reported: no wait window behind the message.
     startup::UnloadFrmWait();
-    if (failure.isEmpty())
+    if (calculation.failure.isEmpty())
         ui::msgBox(u"费用数据综合计算完成！"_s, MsgButtons::OK, MsgIcon::Information, u"费用数据管理"_s);
     else
-        showFailure(failure);
-    session::CloseAisConn(true);
-    startup::offerPeriodReopen(failure, nullptr);
+        showFailure(calculation.failure);
+    if (calculation.opened)
+        startup::offerPeriodReopen(calculation.failure, nullptr);
 }
 
 void registerCalcAllFees()

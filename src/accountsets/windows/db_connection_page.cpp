@@ -1,4 +1,4 @@
-#include "accountsets/db_connection_page.h"
+#include "accountsets/windows/db_connection_page.h"
 
 #include "platform/db/connection_string.h"
 #include "platform/db/server_reach.h"

@@ -1,4 +1,4 @@
-#include "accountsets/dlg_end_period.h"
+#include "accountsets/windows/dlg_end_period.h"
 
 #include "accountsets/period_end_closing.h"
 #include "accountsets/set_store.h"

@@ -1,4 +1,4 @@
-#include "accountsets/dlg_ais_info.h"
+#include "accountsets/windows/dlg_ais_info.h"
 
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"

@@ -1,9 +1,9 @@
-#include "accountsets/accountsets_windows.h"
+#include "accountsets/windows/accountsets_windows.h"
 
-#include "accountsets/dlg_ais_begin.h"
-#include "accountsets/dlg_ais_info.h"
-#include "accountsets/dlg_ais_init.h"
-#include "accountsets/dlg_end_period.h"
+#include "accountsets/windows/dlg_ais_begin.h"
+#include "accountsets/windows/dlg_ais_info.h"
+#include "accountsets/windows/dlg_ais_init.h"
+#include "accountsets/windows/dlg_end_period.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;

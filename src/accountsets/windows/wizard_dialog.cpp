@@ -1,4 +1,4 @@
-#include "accountsets/wizard_dialog.h"
+#include "accountsets/windows/wizard_dialog.h"
 
 #include "platform/ui/fonts.h"
 #include "platform/ui/twips.h"

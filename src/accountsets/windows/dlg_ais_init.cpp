@@ -1,4 +1,4 @@
-#include "accountsets/dlg_ais_init.h"
+#include "accountsets/windows/dlg_ais_init.h"
 
 #include "accountsets/account_data_init.h"
 #include "platform/text/clock.h"

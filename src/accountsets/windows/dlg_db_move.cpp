@@ -1,4 +1,4 @@
-#include "accountsets/dlg_db_move.h"
+#include "accountsets/windows/dlg_db_move.h"
 
 #include "accountsets/server_account_set.h"
 #include "platform/ui/dialogs.h"

@@ -2,7 +2,7 @@
 // The enabling wizard "启用帐务": the period scheme, the first period and the
 // start date of an initialised account set, then the enabling itself.
 // AisBeginPara: (1) "OK", "CANCEL" or "ERROR" out; the close box leaves it.
-#include "accountsets/wizard_dialog.h"
+#include "accountsets/windows/wizard_dialog.h"
 #include "platform/ui/window_opener.h"
 
 class QLineEdit;

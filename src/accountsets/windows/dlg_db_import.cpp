@@ -1,4 +1,4 @@
-#include "accountsets/dlg_db_import.h"
+#include "accountsets/windows/dlg_db_import.h"
 
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"

@@ -1,11 +1,12 @@
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
-#include "accountsets/db_connection_page.h"
-#include "accountsets/dlg_db_import.h"
-#include "accountsets/dlg_db_move.h"
 #include "accountsets/set_store.h"
+#include "accountsets/windows/copy_questions.h"
+#include "accountsets/windows/db_connection_page.h"
+#include "accountsets/windows/dlg_db_import.h"
+#include "accountsets/windows/dlg_db_move.h"
 #include "platform/registry/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
@@ -416,10 +417,14 @@ void dlgDBMan::copyFile(bool restore)
         ? session::serverDatabase(session::serverLogin(server_), server_.database.trimmed())
         : accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
     const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, source));
-    RestoreNotes notes;
-    const QString result = restore ? store->restore(backupFile, notes) : store->backup(backupFile);
-    if (result == u"CANCEL" || result == u"ERROR")
+    const std::optional<CopyOutcome> copied = runAsking(
+        [&](const CopyAnswers& answers) {
+            return restore ? store->restore(backupFile, answers) : store->backup(backupFile, answers);
+        },
+        restore ? u"恢复数据库"_s : u"备份数据库"_s);
+    if (!copied)
         return;
+    const RestoreNotes& notes = copied->notes;
     if (const QString failure = saveBackupPath(startup::posConfigPath(), boxText); !failure.isEmpty()) {
         ui::criticalMessage(failure);
         return;
