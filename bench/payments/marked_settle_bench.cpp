@@ -63,7 +63,7 @@
 #include "generator/stored_checksum.h"
 #include "payments/bare_settlement.h"
 #include "payments/cashier_saves.h"
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"

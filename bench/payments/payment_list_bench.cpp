@@ -26,7 +26,7 @@
 #include "generator/stored_checksum.h"
 #include "generator/usage.h"
 #include "payments/bare_settlement.h"
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 #include "payments/list_settlement.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite/sqlite_access.h"

@@ -46,7 +46,7 @@
 #include "generator/usage.h"
 #include "payments/bill_row.h"
 #include "payments/cashier_saves.h"
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 #include "payments/payment_save.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"

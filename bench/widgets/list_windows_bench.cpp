@@ -70,7 +70,7 @@
 #include "generator/usage.h"
 #include "householders/dlg_wy.h"
 #include "householders/frm_house_holder.h"
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"

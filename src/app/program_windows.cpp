@@ -7,7 +7,7 @@
 #include "feeentry/feeentry_windows.h"
 #include "householders/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
-#include "payments/payments_windows.h"
+#include "payments/windows/payments_windows.h"
 #include "reports/reports_windows.h"
 #include "startup/main_module.h"
 

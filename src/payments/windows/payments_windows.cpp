@@ -1,7 +1,7 @@
-#include "payments/payments_windows.h"
+#include "payments/windows/payments_windows.h"
 
-#include "payments/frm_jf.h"
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf.h"
+#include "payments/windows/frm_jf_man.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;

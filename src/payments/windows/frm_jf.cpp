@@ -1,11 +1,11 @@
-#include "payments/frm_jf.h"
+#include "payments/windows/frm_jf.h"
 
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "payments/bill_columns.h"
 #include "payments/payment_deadline.h"
-#include "payments/payment_prompts.h"
+#include "payments/windows/payment_prompts.h"
 #include "payments/payment_save.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"

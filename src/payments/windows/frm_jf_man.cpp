@@ -1,4 +1,4 @@
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 #include "services/text_helpers.h"
 
 #include "billprint/bill_style.h"
@@ -9,7 +9,7 @@
 #include "payments/cashier_bill.h"
 #include "payments/marked_settlement.h"
 #include "payments/payment_deadline.h"
-#include "payments/payment_prompts.h"
+#include "payments/windows/payment_prompts.h"
 #include "payments/row_stamps.h"
 #include "payments/row_state.h"
 #include "payments/shown_row.h"

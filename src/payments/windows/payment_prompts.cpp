@@ -1,4 +1,4 @@
-#include "payments/payment_prompts.h"
+#include "payments/windows/payment_prompts.h"
 
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
