@@ -56,7 +56,7 @@
 // every key read, a page down against a page read by key, Ctrl+End against
 // the last page read by key.
 #include "basedata/dlg_set.h"
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/event_loop_frames.h"

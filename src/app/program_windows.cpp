@@ -4,7 +4,7 @@
 #include "accountsets/windows/calc_all_fees.h"
 #include "accountsets/windows/dlg_db_man.h"
 #include "basedata/basedata_windows.h"
-#include "feeentry/feeentry_windows.h"
+#include "feeentry/windows/feeentry_windows.h"
 #include "householders/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "payments/windows/payments_windows.h"

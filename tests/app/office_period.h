@@ -12,7 +12,7 @@
 #include "accountsets/windows/dlg_end_period.h"
 #include "app/program_windows.h"
 #include "billprint/dlg_prn_setup.h"
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 #include "householders/frm_house_holder.h"
 #include "householders/householder_panel.h"
 #include "mainwindow/frm_main.h"

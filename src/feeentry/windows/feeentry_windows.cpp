@@ -1,6 +1,6 @@
-#include "feeentry/feeentry_windows.h"
+#include "feeentry/windows/feeentry_windows.h"
 
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;

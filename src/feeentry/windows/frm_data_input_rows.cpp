@@ -1,6 +1,6 @@
 // The list of a fee entry window and its current row: the query, the
 // refresh, the row's display, its edit state, the value editor and the keys.
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 
 #include "feeentry/auxiliary_charge.h"
 #include "platform/text/format.h"

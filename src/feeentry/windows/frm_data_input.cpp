@@ -1,4 +1,4 @@
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 
 #include "billprint/print_settings.h"
 

@@ -1,6 +1,6 @@
 // The commands of a fee entry window: its tool bar and menus, the save and
 // audit of rows, seeking, sorting and filtering.
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
