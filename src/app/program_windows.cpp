@@ -5,7 +5,7 @@
 #include "accountsets/windows/dlg_db_man.h"
 #include "basedata/basedata_windows.h"
 #include "feeentry/windows/feeentry_windows.h"
-#include "householders/householder_windows.h"
+#include "householders/windows/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "payments/windows/payments_windows.h"
 #include "reports/reports_windows.h"

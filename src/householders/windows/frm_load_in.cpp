@@ -1,7 +1,7 @@
-#include "householders/frm_load_in.h"
+#include "householders/windows/frm_load_in.h"
 
 #include "householders/householder_import.h"
-#include "householders/householder_panel.h"
+#include "householders/windows/householder_panel.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"

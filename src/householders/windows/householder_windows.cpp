@@ -1,9 +1,9 @@
-#include "householders/householder_windows.h"
+#include "householders/windows/householder_windows.h"
 
-#include "householders/dlg_wy.h"
-#include "householders/frm_house_holder.h"
-#include "householders/frm_house_holder_in.h"
-#include "householders/frm_load_in.h"
+#include "householders/windows/dlg_wy.h"
+#include "householders/windows/frm_house_holder.h"
+#include "householders/windows/frm_house_holder_in.h"
+#include "householders/windows/frm_load_in.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
-#include "householders/frm_house_holder.h"
+#include "householders/windows/frm_house_holder.h"
 
-#include "householders/householder_panel.h"
+#include "householders/windows/householder_panel.h"
 #include "householders/number_check.h"
 #include "householders/register_query.h"
 #include "platform/text/clock.h"

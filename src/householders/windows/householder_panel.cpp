@@ -1,4 +1,4 @@
-#include "householders/householder_panel.h"
+#include "householders/windows/householder_panel.h"
 
 #include "householders/householder_pick_query.h"
 #include "platform/db/connection.h"

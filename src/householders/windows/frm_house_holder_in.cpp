@@ -1,6 +1,6 @@
-#include "householders/frm_house_holder_in.h"
+#include "householders/windows/frm_house_holder_in.h"
 
-#include "householders/householder_panel.h"
+#include "householders/windows/householder_panel.h"
 #include "householders/householder_store.h"
 #include "householders/number_check.h"
 #include "platform/db/write_steps.h"

@@ -1,4 +1,4 @@
-#include "householders/dlg_wy.h"
+#include "householders/windows/dlg_wy.h"
 
 #include "householders/householder_pick_query.h"
 #include "platform/ui/dialogs.h"
