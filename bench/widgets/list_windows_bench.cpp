@@ -55,7 +55,7 @@
 // and first paint against the first keys and page, the count shown against
 // every key read, a page down against a page read by key, Ctrl+End against
 // the last page read by key.
-#include "basedata/dlg_set.h"
+#include "basedata/windows/dlg_set.h"
 #include "feeentry/windows/frm_data_input.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"

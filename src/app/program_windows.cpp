@@ -3,7 +3,7 @@
 #include "accountsets/windows/accountsets_windows.h"
 #include "accountsets/windows/calc_all_fees.h"
 #include "accountsets/windows/dlg_db_man.h"
-#include "basedata/basedata_windows.h"
+#include "basedata/windows/basedata_windows.h"
 #include "feeentry/windows/feeentry_windows.h"
 #include "householders/windows/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"

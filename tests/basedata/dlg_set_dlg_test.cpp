@@ -1,4 +1,4 @@
-#include "basedata/dlg_set_dlg.h"
+#include "basedata/windows/dlg_set_dlg.h"
 #include "basedata/record_editor_layout.h"
 
 #include "platform/db/connection.h"

@@ -1,7 +1,7 @@
 // The list window's record commands: add (in a series), edit and delete,
 // each through the record editor and the record writer, the list read again
 // after every change.
-#include "basedata/dlg_set.h"
+#include "basedata/windows/dlg_set.h"
 
 #include "basedata/record_codes.h"
 #include "platform/ui/dialogs.h"

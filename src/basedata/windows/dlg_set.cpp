@@ -1,7 +1,7 @@
-#include "basedata/dlg_set.h"
+#include "basedata/windows/dlg_set.h"
 
 #include "basedata/employee_stats.h"
-#include "basedata/list_grid.h"
+#include "basedata/windows/list_grid.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"

@@ -1,7 +1,7 @@
-#include "basedata/basedata_windows.h"
+#include "basedata/windows/basedata_windows.h"
 
-#include "basedata/dlg_set.h"
-#include "basedata/dlg_set_dlg.h"
+#include "basedata/windows/dlg_set.h"
+#include "basedata/windows/dlg_set_dlg.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;

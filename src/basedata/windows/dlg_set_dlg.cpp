@@ -1,6 +1,6 @@
-#include "basedata/dlg_set_dlg.h"
+#include "basedata/windows/dlg_set_dlg.h"
 
-#include "basedata/editor_sections.h"
+#include "basedata/windows/editor_sections.h"
 #include "basedata/record_codes.h"
 #include "basedata/record_editor_checks.h"
 #include "platform/text/numbers.h"

@@ -1,8 +1,8 @@
 // The record editor's section for fee items: code, name, state, unit, value
 // expression, calculation order, the three role flags, note, carry-forward
 // expression, data type and display flag. A payable item is money.
-#include "basedata/dlg_set_dlg.h"
-#include "basedata/editor_sections.h"
+#include "basedata/windows/dlg_set_dlg.h"
+#include "basedata/windows/editor_sections.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The record editor's sections for buildings (with their area) and for
 // householder types (with their nine standard unit prices).
-#include "basedata/dlg_set_dlg.h"
-#include "basedata/editor_sections.h"
+#include "basedata/windows/dlg_set_dlg.h"
+#include "basedata/windows/editor_sections.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/ui/twips.h"

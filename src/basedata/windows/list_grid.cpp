@@ -1,4 +1,4 @@
-#include "basedata/list_grid.h"
+#include "basedata/windows/list_grid.h"
 
 #include "widgets/recordset_table_model.h"
 

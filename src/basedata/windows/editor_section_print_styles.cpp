@@ -1,7 +1,7 @@
 // The record editor's sections for the custom bill: its positioned items
 // (MM打印样式主体) and the lines of its fee table (MM打印样式).
-#include "basedata/dlg_set_dlg.h"
-#include "basedata/editor_sections.h"
+#include "basedata/windows/dlg_set_dlg.h"
+#include "basedata/windows/editor_sections.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The record editor's section for the staff: all staff (view only), the
 // operators with their discount and password, and the other staff.
-#include "basedata/dlg_set_dlg.h"
-#include "basedata/editor_sections.h"
+#include "basedata/windows/dlg_set_dlg.h"
+#include "basedata/windows/editor_sections.h"
 #include "session/operator_password.h"
 
 #include <QComboBox>

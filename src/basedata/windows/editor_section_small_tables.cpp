@@ -1,8 +1,8 @@
 // The record editor's sections for the small tables: the names of the nine
 // unit prices, the charge-to item of the auxiliary charges, the areas and
 // the auxiliary charges.
-#include "basedata/dlg_set_dlg.h"
-#include "basedata/editor_sections.h"
+#include "basedata/windows/dlg_set_dlg.h"
+#include "basedata/windows/editor_sections.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/ui/twips.h"

@@ -1,4 +1,4 @@
-#include "basedata/editor_sections.h"
+#include "basedata/windows/editor_sections.h"
 
 #include <QHash>
 
