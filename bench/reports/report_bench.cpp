@@ -31,7 +31,7 @@
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/window_opener.h"
-#include "reports/frm_report.h"
+#include "reports/windows/frm_report.h"
 #include "reports/report_build.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"

@@ -8,7 +8,7 @@
 #include "householders/windows/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
 #include "payments/windows/payments_windows.h"
-#include "reports/reports_windows.h"
+#include "reports/windows/reports_windows.h"
 #include "startup/main_module.h"
 
 namespace wy::app {

@@ -1,7 +1,7 @@
 // The report window's wiring on the demo set: opening protocol, grid with its
 // totals row, refresh, the working copy of a confirmed designer, refusals and
 // the release of everything it holds.
-#include "reports/frm_report.h"
+#include "reports/windows/frm_report.h"
 
 #include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
-#include "reports/reports_windows.h"
+#include "reports/windows/reports_windows.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"

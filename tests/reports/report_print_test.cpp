@@ -11,7 +11,7 @@
 #include "reports/report_build.h"
 #include "reports/report_commands.h"
 #include "reports/report_layouts.h"
-#include "reports/report_output.h"
+#include "reports/windows/report_output.h"
 #include "reports/report_print_layout.h"
 #include "reports/report_state.h"
 #include "services/settings_text.h"

@@ -1,4 +1,4 @@
-#include "reports/dlg_ct_sql.h"
+#include "reports/windows/dlg_ct_sql.h"
 
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
-#include "reports/condition_value_panel.h"
+#include "reports/windows/condition_value_panel.h"
 #include "reports/table_catalog.h"
 #include "session/ais_settings.h"
 #include "session/session.h"

@@ -1,4 +1,4 @@
-#include "reports/frm_report.h"
+#include "reports/windows/frm_report.h"
 
 #include "billprint/bill_style.h"
 #include "billprint/dlg_prn_setup.h"
@@ -10,8 +10,8 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_commands.h"
-#include "reports/report_grid.h"
-#include "reports/report_output.h"
+#include "reports/windows/report_grid.h"
+#include "reports/windows/report_output.h"
 #include "reports/report_slots.h"
 #include "services/excel_export.h"
 #include "services/settings_text.h"

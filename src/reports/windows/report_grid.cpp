@@ -1,4 +1,4 @@
-#include "reports/report_grid.h"
+#include "reports/windows/report_grid.h"
 
 #include "platform/db/recordset.h"
 #include "platform/ui/win_color.h"

@@ -1,4 +1,4 @@
-#include "reports/report_output.h"
+#include "reports/windows/report_output.h"
 
 #include "billprint/printer_setup.h"
 #include "platform/print/layout_engine.h"

@@ -1,7 +1,7 @@
-#include "reports/output_grid.h"
+#include "reports/windows/output_grid.h"
 
 #include "platform/ui/win_color.h"
-#include "reports/condition_grid.h"
+#include "reports/windows/condition_grid.h"
 #include "widgets/flex_grid_model.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "reports/condition_value_panel.h"
+#include "reports/windows/condition_value_panel.h"
 
 #include "platform/text/clock.h"
 #include "platform/ui/twips.h"

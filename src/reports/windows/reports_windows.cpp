@@ -1,8 +1,8 @@
-#include "reports/reports_windows.h"
+#include "reports/windows/reports_windows.h"
 
 #include "platform/ui/window_registry.h"
-#include "reports/dlg_ct_sql.h"
-#include "reports/frm_report.h"
+#include "reports/windows/dlg_ct_sql.h"
+#include "reports/windows/frm_report.h"
 
 using namespace Qt::StringLiterals;
 

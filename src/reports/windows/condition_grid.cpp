@@ -1,5 +1,6 @@
-#include "reports/condition_grid.h"
+#include "reports/windows/condition_grid.h"
 
+#include "reports/condition_text.h"
 #include "widgets/flex_grid_model.h"
 
 using namespace Qt::StringLiterals;
