@@ -11,7 +11,7 @@
 #include "accountsets/windows/calc_all_fees.h"
 #include "accountsets/windows/dlg_end_period.h"
 #include "app/program_windows.h"
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "feeentry/windows/frm_data_input.h"
 #include "householders/windows/frm_house_holder.h"
 #include "householders/windows/householder_panel.h"

@@ -1,7 +1,7 @@
 // The print settings dialog: its right, loading a block, validation, the
 // closed year and storing the block.
 #include "billprint/bill_account_set.h"
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "billprint/prn_setup_fields.h"
 #include "services/settings_text.h"

@@ -3,7 +3,7 @@
 // the release of everything it holds.
 #include "reports/windows/frm_report.h"
 
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "demo_main_window.h"
 #include "platform/db/recordset.h"

@@ -2,8 +2,8 @@
 // audit of rows, seeking, sorting and filtering.
 #include "feeentry/windows/frm_data_input.h"
 
-#include "billprint/bill_style.h"
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/bill_style.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "platform/ui/dialogs.h"
 #include "services/status_text.h"

@@ -1,7 +1,7 @@
 #include "payments/windows/frm_jf.h"
 
-#include "billprint/bill_style.h"
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/bill_style.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "payments/bill_columns.h"
 #include "payments/payment_deadline.h"

@@ -1,8 +1,8 @@
 #include "payments/windows/frm_jf_man.h"
 #include "services/text_helpers.h"
 
-#include "billprint/bill_style.h"
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/bill_style.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "householders/register_query.h"
 #include "payments/bill_columns.h"

@@ -1,7 +1,7 @@
 #include "reports/windows/frm_report.h"
 
-#include "billprint/bill_style.h"
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/bill_style.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "platform/db/recordset.h"
 #include "platform/print/layout_rows.h"
 #include "platform/text/numbers.h"

@@ -1,6 +1,6 @@
 #include "reports/windows/report_output.h"
 
-#include "billprint/printer_setup.h"
+#include "billprint/windows/printer_setup.h"
 #include "platform/print/layout_engine.h"
 #include "platform/print/preview_dialog.h"
 #include "platform/print/report_printing.h"

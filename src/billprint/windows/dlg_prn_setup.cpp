@@ -1,4 +1,4 @@
-#include "billprint/dlg_prn_setup.h"
+#include "billprint/windows/dlg_prn_setup.h"
 
 #include "billprint/print_settings.h"
 #include "platform/db/connection.h"

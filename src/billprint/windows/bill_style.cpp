@@ -1,7 +1,6 @@
-#include "billprint/bill_style.h"
+#include "billprint/windows/bill_style.h"
 
-#include "billprint/custom_bill.h"
-#include "billprint/standard_bill.h"
+#include "billprint/windows/bill_printing.h"
 #include "platform/ui/dialogs.h"
 #include "services/settings_text.h"
 #include "session/ais_settings_cache.h"
