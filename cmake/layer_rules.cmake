@@ -41,7 +41,7 @@ set(ranks
   startup=20 billprint=25 accountsets=40 basedata=50 householders=60
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
 # The business folders split into a core and its windows/ (rule 6).
-set(split_folders billprint accountsets payments feeentry householders basedata reports)
+set(split_folders startup billprint accountsets payments feeentry householders basedata reports)
 # What of platform/ui a core may include: plain values, no window.
 set(core_ui_headers "^src/platform/ui/(arg_array|twips|win_color)\\.h$")
 # A header of Qt Widgets: under its folder as the compiler found it, or named

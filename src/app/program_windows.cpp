@@ -9,7 +9,7 @@
 #include "mainwindow/mainwindow_windows.h"
 #include "payments/windows/payments_windows.h"
 #include "reports/windows/reports_windows.h"
-#include "startup/main_module.h"
+#include "startup/windows/main_module.h"
 
 namespace wy::app {
 

@@ -17,7 +17,7 @@
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
 #include "session/session.h"
-#include "startup/frm_wait.h"
+#include "startup/windows/frm_wait.h"
 #include "startup/pos_config_fixture.h"
 #include "support/engine_account_set.h"
 #include <QApplication>

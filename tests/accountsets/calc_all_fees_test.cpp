@@ -7,7 +7,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
-#include "startup/frm_wait.h"
+#include "startup/windows/frm_wait.h"
 
 #include <QFile>
 

@@ -9,8 +9,8 @@
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
-#include "startup/frm_login.h"
-#include "startup/main_module.h"
+#include "startup/windows/frm_login.h"
+#include "startup/windows/main_module.h"
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>

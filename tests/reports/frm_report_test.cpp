@@ -17,7 +17,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 #include "support/command_keys.h"
 #include "support/demo_session_fixture.h"
 #include "support/fake_print_system.h"

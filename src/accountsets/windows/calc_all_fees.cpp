@@ -5,8 +5,8 @@
 #include "platform/ui/window_registry.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
-#include "startup/frm_wait.h"
-#include "startup/period_reopen.h"
+#include "startup/windows/frm_wait.h"
+#include "startup/windows/period_reopen.h"
 
 namespace wy::accountsets {
 

@@ -10,7 +10,7 @@
 #include "session/ais_settings.h"
 #include "session/session.h"
 #include "startup/has_right.h"
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 #include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"

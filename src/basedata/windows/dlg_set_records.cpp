@@ -10,7 +10,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/refresh_timer.h"

@@ -9,7 +9,7 @@
 #include "platform/print/print_surface.h"
 #include "platform/ui/dialogs.h"
 #include "session/ais_connection.h"
-#include "startup/frm_wait.h"
+#include "startup/windows/frm_wait.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 #include "widgets/area_building_filter.h"
 #include "widgets/area_building_items.h"
 #include "widgets/flex_grid_model.h"

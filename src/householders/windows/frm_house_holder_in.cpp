@@ -14,7 +14,7 @@
 #include "session/period_guard.h"
 #include "session/session.h"
 #include "startup/has_right.h"
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/field_navigation.h"
 #include "widgets/tool_icons.h"

@@ -18,7 +18,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"

@@ -26,7 +26,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/has_right.h"
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 #include "widgets/entry_text.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"

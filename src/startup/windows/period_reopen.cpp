@@ -1,4 +1,4 @@
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"

@@ -1,4 +1,4 @@
-#include "startup/frm_splash.h"
+#include "startup/windows/frm_splash.h"
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"

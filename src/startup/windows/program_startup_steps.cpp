@@ -1,4 +1,4 @@
-#include "startup/program_startup_steps.h"
+#include "startup/windows/program_startup_steps.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -8,7 +8,7 @@
 #include "session/ais_settings.h"
 #include "session/database_connections.h"
 #include "session/session.h"
-#include "startup/frm_login.h"
+#include "startup/windows/frm_login.h"
 #include "startup/program_folder.h"
 #include "startup/server_password.h"
 

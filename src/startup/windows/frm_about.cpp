@@ -1,4 +1,4 @@
-#include "startup/frm_about.h"
+#include "startup/windows/frm_about.h"
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "startup/cancellable_wait.h"
+#include "startup/windows/cancellable_wait.h"
 
 #include "platform/db/connection.h"
 #include <QCoreApplication>

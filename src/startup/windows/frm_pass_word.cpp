@@ -1,11 +1,11 @@
-#include "startup/frm_pass_word.h"
+#include "startup/windows/frm_pass_word.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
-#include "startup/password_box.h"
+#include "startup/windows/password_box.h"
 #include "startup/password_check.h"
 #include "startup/password_update.h"
 #include "widgets/control_properties.h"

@@ -1,4 +1,4 @@
-#include "startup/startup_passes.h"
+#include "startup/windows/startup_passes.h"
 #include "services/text_helpers.h"
 
 #include "platform/ui/dialogs.h"

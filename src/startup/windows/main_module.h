@@ -3,7 +3,7 @@
 // workstation configuration, login, account-set settings and main window.
 #include "schema/demo_account_set.h"
 #include "startup/program_folder.h"
-#include "startup/startup_passes.h"
+#include "startup/windows/startup_passes.h"
 
 namespace wy::startup {
 

@@ -1,4 +1,4 @@
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_registry.h"

@@ -1,16 +1,16 @@
-#include "startup/main_module.h"
+#include "startup/windows/main_module.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "session/session.h"
-#include "startup/dlg_power_set.h"
-#include "startup/frm_about.h"
-#include "startup/frm_pass_word.h"
-#include "startup/frm_splash.h"
+#include "startup/windows/dlg_power_set.h"
+#include "startup/windows/frm_about.h"
+#include "startup/windows/frm_pass_word.h"
+#include "startup/windows/frm_splash.h"
 #include "startup/program_folder.h"
-#include "startup/program_startup_steps.h"
+#include "startup/windows/program_startup_steps.h"
 #include "startup/single_instance.h"
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "startup/dlg_power_set.h"
+#include "startup/windows/dlg_power_set.h"
 #include "services/text_helpers.h"
 
 #include "platform/db/connection.h"

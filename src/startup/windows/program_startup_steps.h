@@ -1,6 +1,6 @@
 #pragma once
 // The steps of start-up on the real configuration database and windows.
-#include "startup/startup_passes.h"
+#include "startup/windows/startup_passes.h"
 
 namespace wy::startup {
 

@@ -1,4 +1,4 @@
-#include "startup/frm_wait.h"
+#include "startup/windows/frm_wait.h"
 
 #include "platform/ui/fonts.h"
 #include "platform/ui/screen_centre.h"

@@ -1,4 +1,4 @@
-#include "startup/password_box.h"
+#include "startup/windows/password_box.h"
 
 #include "platform/ui/dialogs.h"
 #include "widgets/control_properties.h"

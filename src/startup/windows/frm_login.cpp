@@ -1,4 +1,4 @@
-#include "startup/frm_login.h"
+#include "startup/windows/frm_login.h"
 #include "services/text_helpers.h"
 
 #include "platform/ui/dialogs.h"
@@ -9,7 +9,7 @@
 #include "session/database_connections.h"
 #include "session/session.h"
 #include "startup/has_right.h"
-#include "startup/password_box.h"
+#include "startup/windows/password_box.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
