@@ -17,8 +17,8 @@
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
 #include "session/session.h"
-#include "startup/windows/frm_wait.h"
 #include "startup/pos_config_fixture.h"
+#include "startup/windows/frm_wait.h"
 #include "support/engine_account_set.h"
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Storage of print settings blocks, the paper table, the dialog's writing of
 // its fields, and the job a block asks for.
 #include "billprint/bill_account_set.h"
+#include "billprint/job_settings.h"
 #include "billprint/paper_table.h"
 #include "billprint/print_settings.h"
-#include "billprint/job_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 

@@ -2,10 +2,10 @@
 // printed to PDF through the PDF pseudo-printer.
 #include "billprint/bill_account_set.h"
 #include "billprint/custom_bill.h"
-#include "billprint/windows/bill_printing.h"
 #include "billprint/page_texts.h"
 #include "billprint/standard_bill.h"
 #include "billprint/standard_bill_layout.h"
+#include "billprint/windows/bill_printing.h"
 #include "platform/print/fixed_metrics.h"
 #include "support/fake_print_system.h"
 

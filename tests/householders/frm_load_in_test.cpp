@@ -1,6 +1,6 @@
 #include "householder_window_fixture.h"
-#include "householders/windows/frm_load_in.h"
 #include "householders/householder_import.h"
+#include "householders/windows/frm_load_in.h"
 #include "householders/windows/householder_windows.h"
 #include "platform/ui/window_registry.h"
 

@@ -3,8 +3,8 @@
 // the release of everything it holds.
 #include "reports/windows/frm_report.h"
 
-#include "billprint/windows/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "demo_main_window.h"
 #include "platform/db/recordset.h"
 #include "platform/print/preview_dialog.h"

@@ -9,13 +9,13 @@
 #include "session/database_connections.h"
 #include "session/operator_password.h"
 #include "session/session.h"
+#include "startup/program_folder.h"
 #include "startup/windows/dlg_power_set.h"
 #include "startup/windows/frm_about.h"
 #include "startup/windows/frm_login.h"
 #include "startup/windows/frm_pass_word.h"
 #include "startup/windows/frm_splash.h"
 #include "startup/windows/frm_wait.h"
-#include "startup/program_folder.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "basedata/windows/dlg_set_dlg.h"
 
-#include "basedata/windows/editor_sections.h"
 #include "basedata/record_codes.h"
 #include "basedata/record_editor_checks.h"
+#include "basedata/windows/editor_sections.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"

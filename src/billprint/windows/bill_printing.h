@@ -15,4 +15,3 @@ void PrintCustomBill(const QString& mode, const QString& condition, const QStrin
 void PrintStandardBill(const QString& mode, const QString& where, const QString& settings, const QString& title);
 
 } // namespace wy::billprint
-

@@ -2,9 +2,9 @@
 // audit of rows, seeking, sorting and filtering.
 #include "feeentry/windows/frm_data_input.h"
 
+#include "billprint/print_settings.h"
 #include "billprint/windows/bill_style.h"
 #include "billprint/windows/dlg_prn_setup.h"
-#include "billprint/print_settings.h"
 #include "platform/ui/dialogs.h"
 #include "services/status_text.h"
 #include "session/ais_connection.h"

@@ -1,8 +1,8 @@
 #include "householders/windows/frm_house_holder.h"
 
-#include "householders/windows/householder_panel.h"
 #include "householders/number_check.h"
 #include "householders/register_query.h"
+#include "householders/windows/householder_panel.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"

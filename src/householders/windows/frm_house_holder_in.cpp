@@ -1,8 +1,8 @@
 #include "householders/windows/frm_house_holder_in.h"
 
-#include "householders/windows/householder_panel.h"
 #include "householders/householder_store.h"
 #include "householders/number_check.h"
+#include "householders/windows/householder_panel.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"

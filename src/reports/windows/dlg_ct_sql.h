@@ -13,8 +13,8 @@
 // the definition was loaded with.
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
-#include "reports/windows/condition_grid.h"
 #include "reports/field_dictionary.h"
+#include "reports/windows/condition_grid.h"
 #include "reports/windows/output_grid.h"
 #include "session/ais_connection.h"
 

@@ -5,13 +5,13 @@
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "session/session.h"
+#include "startup/program_folder.h"
+#include "startup/single_instance.h"
 #include "startup/windows/dlg_power_set.h"
 #include "startup/windows/frm_about.h"
 #include "startup/windows/frm_pass_word.h"
 #include "startup/windows/frm_splash.h"
-#include "startup/program_folder.h"
 #include "startup/windows/program_startup_steps.h"
-#include "startup/single_instance.h"
 #include <QDir>
 
 using namespace Qt::StringLiterals;

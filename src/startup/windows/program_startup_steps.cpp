@@ -8,9 +8,9 @@
 #include "session/ais_settings.h"
 #include "session/database_connections.h"
 #include "session/session.h"
-#include "startup/windows/frm_login.h"
 #include "startup/program_folder.h"
 #include "startup/server_password.h"
+#include "startup/windows/frm_login.h"
 
 using namespace Qt::StringLiterals;
 
