@@ -1,4 +1,4 @@
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
 #include "forged_backup.h"
@@ -309,8 +309,9 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
         ASSERT_FALSE(set.open(native).isError());
         ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     };
-    if (onServer())
+    if (onServer()) {
         ASSERT_NO_FATAL_FAILURE(runNative(u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s));
+    }
     const QString backup = path(u"set.bk"_s);
     const QString backedUp = start(u"备份"_s, backup);
     EXPECT_TRUE(
@@ -320,8 +321,9 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
                   + (onServer() ? u"\r\n备份只含帐套的数据，不含本单位在帐套数据库中自己建立的以下对象，"
                                   "恢复后它们将不再存在：视图“看”。"_s
                                 : QString()));
-    if (onServer())
+    if (onServer()) {
         ASSERT_NO_FATAL_FAILURE(runNative(u"DROP VIEW 看"_s));
+    }
 
     {
         db::Connection connection;
