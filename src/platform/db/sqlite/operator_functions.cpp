@@ -159,25 +159,27 @@ void power(sqlite3_context* context, int count, sqlite3_value** v)
 // (Xor and Eqv without reading the other operand).
 struct BitwiseOperator {
     long long (*apply)(long long a, long long b);
-    std::optional<long long> (*withNull)(long long other, bool otherIsLeft);
+    // Reads the other operand only where it may decide the result.
+    std::optional<long long> (*withNull)(sqlite3_value* other, bool otherIsLeft);
 };
 
-std::optional<long long> neverDecided(long long, bool)
+std::optional<long long> neverDecided(sqlite3_value*, bool)
 {
     return std::nullopt;
 }
 
 constexpr BitwiseOperator BitwiseAnd{
     [](long long a, long long b) { return a & b; },
-    [](long long other, bool) { return other == 0 ? std::optional(0LL) : std::nullopt; }};
+    [](sqlite3_value* other, bool) { return wholeOf(other) == 0 ? std::optional(0LL) : std::nullopt; }};
 constexpr BitwiseOperator BitwiseOr{
     [](long long a, long long b) { return a | b; },
-    [](long long other, bool) { return other == -1 ? std::optional(-1LL) : std::nullopt; }};
+    [](sqlite3_value* other, bool) { return wholeOf(other) == -1 ? std::optional(-1LL) : std::nullopt; }};
 constexpr BitwiseOperator BitwiseXor{[](long long a, long long b) { return a ^ b; }, &neverDecided};
 constexpr BitwiseOperator BitwiseEqv{[](long long a, long long b) { return ~(a ^ b); }, &neverDecided};
 constexpr BitwiseOperator BitwiseImp{[](long long a, long long b) { return ~a | b; },
-                                     [](long long other, bool otherIsLeft) {
-                                         return other == (otherIsLeft ? 0 : -1) ? std::optional(-1LL) : std::nullopt;
+                                     [](sqlite3_value* other, bool otherIsLeft) {
+                                         return wholeOf(other) == (otherIsLeft ? 0 : -1) ? std::optional(-1LL)
+                                                                                         : std::nullopt;
                                      }};
 
 template <const BitwiseOperator& Op>
@@ -190,7 +192,7 @@ void bitwise(sqlite3_context* context, int, sqlite3_value** v)
             return;
         }
         if (nullA || nullB) {
-            if (const auto decided = Op.withNull(wholeOf(nullA ? v[1] : v[0]), nullB))
+            if (const auto decided = Op.withNull(nullA ? v[1] : v[0], nullB))
                 sqlite3_result_int64(context, *decided);
             else
                 sqlite3_result_null(context);
