@@ -24,11 +24,10 @@ set(allowed
   "src/reports/report_query.cpp|a report definition's text constant in its SELECT list, where a bound value has no type on a server, and the program's own date formats"
   "src/reports/group_rule.cpp|a grouping rule's text as the designer shows and stores it (its value runs bound)"
   "src/accountsets/fee_expression_sql.cpp|the format masks of the set's decimals settings, which the dialect reads as written"
-  "src/accountsets/dlg_db_move.cpp|libpq's own quoting of a connection setting, not SQL"
   "src/platform/db/connection_string.cpp|libpq's own quoting of a connection setting, not SQL"
   "src/platform/db/postgres/postgres_session.cpp|the program's own date, as the session setting the engine reads"
   "src/platform/db/sqlite/sqlite_catalogue.cpp|the catalogue's read of the schema's own objects, by SQLite's quoting"
-  "src/payments/frm_jf.cpp|a find criterion handed to the fee entry window, which reads it into bound terms"
+  "src/payments/windows/frm_jf.cpp|a find criterion handed to the fee entry window, which reads it into bound terms"
 )
 
 set(sql_words "(SELECT|Select|select|INSERT|Insert|insert|UPDATE|Update|update|DELETE|Delete|WHERE|Where|where|VALUES|Values|values|SET|Set|FROM|From)")

@@ -155,6 +155,10 @@ foreach(target ${listed})
     while(item MATCHES "^\\$<[A-Z_]+:(.+)>$")
       set(item "${CMAKE_MATCH_1}")
     endwhile()
+    if(own IN_LIST split_folders AND item MATCHES "${qt_widgets_target}")
+      list(APPEND failures "${where}: the core ${own} links ${item}")
+      continue()
+    endif()
     if(NOT DEFINED folder_${item} AND item MATCHES "/")
       cmake_path(ABSOLUTE_PATH item BASE_DIRECTORY ${BUILD_DIR} NORMALIZE OUTPUT_VARIABLE item_path)
       file(RELATIVE_PATH item_path ${BUILD_DIR} "${item_path}")
@@ -175,10 +179,10 @@ foreach(target ${listed})
 endforeach()
 
 # 2. What the compiler included, object by object. Only the headers of the
-#    repository, of the build, of the engines and from outside the system's
-#    folders (/usr) matter here: a link in the build or anywhere else leads
-#    where it points, and a header from outside the trees is no header of
-#    src/.
+#    repository, of the build, of the engines, Qt Widgets' (which no core
+#    reads) and from outside the system's folders (/usr) matter here: a link
+#    in the build or anywhere else leads where it points, and a header from
+#    outside the trees is no header of src/.
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_pattern "${SOURCE_DIR}/")
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" build_pattern "${BUILD_DIR}/")
 file(REAL_PATH "${SOURCE_DIR}" real_source)
@@ -186,7 +190,7 @@ string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" real_source_pattern "${real
 set(outside "^    /([^u]|u[^s]|us[^r]|usr[^/])")
 execute_process(
   COMMAND ${NINJA} -C ${BUILD_DIR} -t deps
-  COMMAND grep -E "^[^ ]|^    [^/]|^    ${source_pattern}|^    ${build_pattern}|${outside}|${sqlite_headers}|${libpq_headers}|${mdb_headers}"
+  COMMAND grep -E "^[^ ]|^    [^/]|^    ${source_pattern}|^    ${build_pattern}|${outside}|${sqlite_headers}|${libpq_headers}|${mdb_headers}|/QtWidgets/"
   OUTPUT_VARIABLE deps_text RESULT_VARIABLE deps_result ERROR_VARIABLE deps_error)
 if(NOT deps_result MATCHES "^(0|1)$")
   message(FATAL_ERROR "Could not read the deps log of ${BUILD_DIR}: ${deps_error}")
@@ -203,12 +207,19 @@ foreach(line ${deps_lines})
       set(object "")  # an object of an earlier configure, no longer built
     endif()
     set(from "${object}")
+    src_folder("${object}" object_folder)
     continue()
   endif()
   if(object STREQUAL "" OR NOT line MATCHES "^    (.+)$")
     continue()
   endif()
   set(path "${CMAKE_MATCH_1}")
+  if(path MATCHES "${qt_widgets_path}")
+    if(NOT object_folder IN_LIST split_folders OR widgets_told_${object})
+      continue()  # Qt Widgets matters only to a core, and its first header tells
+    endif()
+    set(widgets_told_${object} TRUE)
+  endif()
   if(NOT IS_ABSOLUTE "${path}")
     set(path "${BUILD_DIR}/${path}")
   endif()

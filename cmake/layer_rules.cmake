@@ -25,6 +25,14 @@
 #    (engine/), the dialects over it (dialect/), the engines beside each other
 #    (sqlite/, postgres/, jet/: none includes another) and the layer's public
 #    classes (the rest of the root) on top.
+# 6. A business folder is a core and its windows: the core (the folder
+#    itself) holds the rules, statements and results and needs no window; its
+#    windows (the folder's windows/) ask the person. A core includes no header
+#    of Qt Widgets, of any folder's windows/ nor of platform/ui's windows and
+#    dialogs (only its plain values: argument arrays, twips, colours), and
+#    links neither Qt6::Widgets nor a windows library. A folder's windows
+#    stand one rank above its core, so that they may use the cores and the
+#    windows of every lower folder.
 
 # A new folder of src/ gets its rank here.
 set(ranks
@@ -32,6 +40,17 @@ set(ranks
   services=10 session=11 schema=12 expressions=13 widgets=14
   startup=20 billprint=25 accountsets=40 basedata=50 householders=60
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
+# The business folders split into a core and its windows/ (rule 6).
+set(split_folders startup billprint accountsets payments feeentry householders basedata reports)
+# What of platform/ui a core may include: plain values, no window.
+set(core_ui_headers "^src/platform/ui/(arg_array|twips|win_color)\\.h$")
+# A header of Qt Widgets: under its folder as the compiler found it, or named
+# as a source writes it (<QtWidgets/…>, or a class's own header, which
+# check_includes.cmake finds in Qt's folder).
+set(qt_widgets_path "(^|/)QtWidgets(/|$)")
+set(qt_widgets_names "")
+# A core names Qt Widgets to link by its target.
+set(qt_widgets_target "^Qt6?::Widgets$")
 
 # The parts of platform/db by rank; parts of one rank stand beside each other.
 set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 jet=3 layer=4)
@@ -59,10 +78,13 @@ set(engine_folders "^src/platform/db/(sqlite|postgres|jet)/")
 # names themselves may be shown to a person).
 set(engine_own_words "[Pp][Rr][Aa][Gg][Mm][Aa][ \t]+[A-Za-z_]|data_version|sqlite3?_[a-z]|pg_[a-z_]+[ \t]*\\(|pg_(catalog|class|attribute|index|namespace|constraint|trigger|proc|type|database|roles|settings|locks|rewrite|policy|stat)|wy_rowid|PQ[a-z]+|PGconn|PGresult|mdb_[a-z]|Mdb[A-Z]")
 
-# The folder a path under src/ belongs to: platform/<name> or the first folder.
+# The folder a path under src/ belongs to: platform/<name>, a folder's
+# windows (<name>/windows) or the first folder.
 function(folder_of path out)
   if(path MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^([^/]+)/windows/")
+    set(${out} "${CMAKE_MATCH_1}/windows" PARENT_SCOPE)
   elseif(path MATCHES "^([^/]+)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()
@@ -71,6 +93,16 @@ function(folder_of path out)
 endfunction()
 
 function(rank_of folder out)
+  if(folder MATCHES "^([^/]+)/windows$")
+    set(core "${CMAKE_MATCH_1}")
+    set(${out} "" PARENT_SCOPE)
+    if(core IN_LIST split_folders)
+      rank_of("${core}" core_rank)
+      math(EXPR windows_rank "${core_rank} + 1")
+      set(${out} ${windows_rank} PARENT_SCOPE)
+    endif()
+    return()
+  endif()
   foreach(entry ${ranks})
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 name)
@@ -209,6 +241,10 @@ function(include_failure from path shown out)
   endif()
   folder_of("${CMAKE_MATCH_1}" own)
   rank_of("${own}" own_rank)
+  if(own IN_LIST split_folders AND (path MATCHES "${qt_widgets_path}" OR path IN_LIST qt_widgets_names))
+    set(${out} "${from}: the core ${own} includes ${shown} of Qt Widgets" PARENT_SCOPE)
+    return()
+  endif()
   if(own_rank STREQUAL "" OR NOT path MATCHES "^src/(.*)$")
     return()  # a header from outside or a test's own
   endif()
@@ -216,6 +252,15 @@ function(include_failure from path shown out)
   rank_of("${target}" target_rank)
   if(target_rank STREQUAL "")
     return()  # a folder without a rank is named where its own files are checked
+  endif()
+  if(own IN_LIST split_folders)
+    if(target MATCHES "/windows$")
+      set(${out} "${from}: the core ${own} includes ${shown} of the windows ${target}" PARENT_SCOPE)
+      return()
+    elseif(target STREQUAL "platform/ui" AND NOT path MATCHES "${core_ui_headers}")
+      set(${out} "${from}: the core ${own} includes ${shown}, a window or dialog of platform/ui" PARENT_SCOPE)
+      return()
+    endif()
   endif()
   if(own MATCHES "^platform/" AND NOT target MATCHES "^platform/")
     set(${out} "${from}: platform includes the business header ${shown}" PARENT_SCOPE)
@@ -228,6 +273,11 @@ endfunction()
 # folder own (a folder of src/) linking library, made in the folder linked;
 # where names the place that says so.
 function(check_link where own library linked)
+  if(own IN_LIST split_folders AND linked MATCHES "/windows$")
+    list(APPEND failures "${where}: the core ${own} links ${library} of the windows ${linked}")
+    set(failures "${failures}" PARENT_SCOPE)
+    return()
+  endif()
   rank_of("${own}" own_rank)
   rank_of("${linked}" linked_rank)
   if(NOT own_rank STREQUAL "" AND NOT linked_rank STREQUAL "" AND linked_rank GREATER own_rank)

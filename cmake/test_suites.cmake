@@ -2,7 +2,7 @@
 # suite of it into CTEST_FILE.
 #   cmake -DEXECUTABLE=<file> -DWORKING_DIR=<dir> -DSOURCE_DIR=<repository> -DCTEST_FILE=<file>
 #         -P cmake/test_suites.cmake
-# A suite's tests share one process: the listener of tests/support/test_main.cpp
+# A suite's tests share one process: the listener of tests/support/test_state_reset.h
 # puts the program's state back after every test, and a process start-up (the
 # dynamic loader, Qt, the fonts) costs about as much as a typical test.
 execute_process(

@@ -28,14 +28,20 @@ function(wy_library target)
   wy_precompile(${target})
 endfunction()
 
-# wy_test(<target> SOURCES ... [DEPS ...]): the GoogleTest cases of one tests/
-# folder; each suite is a CTest test (cmake/test_suites.cmake), run in the
-# folder's build directory. Widget tests run on Qt's offscreen platform.
+# wy_test(<target> [CORE] SOURCES ... [DEPS ...]): the GoogleTest cases of one
+# tests/ folder; each suite is a CTest test (cmake/test_suites.cmake), run in
+# the folder's build directory. A core's tests (CORE) run under a
+# QCoreApplication, without any window system; widget tests run on Qt's
+# offscreen platform.
 function(wy_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} wy_test_support GTest::gtest GTest::gmock)
+  set(main wy_test_support)
+  if(ARG_CORE)
+    set(main wy_core_test_support)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
   wy_precompile(${target} <gtest/gtest.h>)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD

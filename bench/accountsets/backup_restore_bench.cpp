@@ -256,20 +256,21 @@ QString differingTables(const SetSides& sides, const std::vector<TableColumns>& 
 
 accountsets::RestoreNotes restoreInProgram(const QString& place, const QString& backup)
 {
-    accountsets::RestoreNotes notes;
-    const QString result =
-        accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->restore(backup, notes);
-    bench::exitOnFailure(result == backup ? QString() : result, u"the program's restore"_s);
-    bench::exitOnFailure(notes.verified ? QString() : u"not verified by its seal"_s, u"the program's backup"_s);
-    return notes;
+    const accountsets::CopyOutcome restored =
+        accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())
+            ->restore(backup, {.replaceFile = true});
+    bench::exitOnFailure(restored.done() ? QString() : restored.text, u"the program's restore"_s);
+    bench::exitOnFailure(restored.notes.verified ? QString() : u"not verified by its seal"_s,
+                         u"the program's backup"_s);
+    return restored.notes;
 }
 
 void backUpInProgram(const QString& place, const QString& backup)
 {
     QFile::remove(backup);
-    const QString result =
-        accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->backup(backup, nullptr);
-    bench::exitOnFailure(result == backup ? QString() : result, u"the program's backup"_s);
+    const accountsets::CopyOutcome copied =
+        accountsets::setStoreOf(db::ConnectionString::forDatabase(place).toString())->backup(backup, {});
+    bench::exitOnFailure(copied.done() ? QString() : copied.text, u"the program's backup"_s);
 }
 
 void printSide(const char* what, const char* side, const std::vector<Timed>& runs)

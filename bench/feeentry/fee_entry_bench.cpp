@@ -16,7 +16,7 @@
 // Each side runs several times, the two taking turns to go first.
 //   QT_QPA_PLATFORM=offscreen bench_fee_entry (SET.ZQ | --householders N) [runs=3]
 #include "feeentry/fee_row_writer.h"
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"

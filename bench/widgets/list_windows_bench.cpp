@@ -58,8 +58,8 @@
 // and first paint against the first keys and page, the count shown against
 // every key read, a page down against a page read by key, Ctrl+End against
 // the last page read by key.
-#include "basedata/dlg_set.h"
-#include "feeentry/frm_data_input.h"
+#include "basedata/windows/dlg_set.h"
+#include "feeentry/windows/frm_data_input.h"
 #include "generator/bare_sqlite.h"
 #include "generator/child_measure.h"
 #include "generator/event_loop_frames.h"
@@ -71,9 +71,9 @@
 #include "generator/server_set.h"
 #include "generator/session_on_set.h"
 #include "generator/usage.h"
-#include "householders/dlg_wy.h"
-#include "householders/frm_house_holder.h"
-#include "payments/frm_jf_man.h"
+#include "householders/windows/dlg_wy.h"
+#include "householders/windows/frm_house_holder.h"
+#include "payments/windows/frm_jf_man.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -1,45 +1,63 @@
 #pragma once
-// What every backup and restore routine of the database tool shares: its
-// results, its failure box, its questions before a file is written and the
-// hourglass while it works.
+// What every backup and restore routine of the database tool shares: the
+// questions it needs answered before a file is written, and how it ended.
+// A routine asks nothing itself: it ends with the first question its caller
+// has not answered yet, having written nothing, and the caller (the database
+// tool's window, the tests) asks the person and calls again with the answer.
 #include "platform/db/db_error.h"
 
-#include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-namespace wy::accountsets::backup {
+namespace wy::accountsets {
 
-using namespace Qt::StringLiterals;
-
-// The routines' results besides the backup file's path.
-inline const QString Cancel = u"CANCEL"_s; // the operator declined a question
-inline const QString Error = u"ERROR"_s;   // a failure already reported
-
-// Shows text in a box titled title; gives Error.
-QString failWith(const QString& text, const QString& title);
-
-enum class Step { Go, Cancel, Failed };
-
-// The questions before target is written: replace the file there, create its
-// missing folder (one level).
-Step prepareTarget(const QString& target, const QString& missingFolderQuestion, const QString& title);
-
-// The routine's result after a step that did not go on.
-QString stepResult(Step step);
-
-// A backup into backupFile by copy (into the file it is given), after the
-// questions, under the hourglass, sealed (backup_seal.h) before it takes
-// backupFile's place: the routines' result.
-QString backUpTo(const QString& backupFile, const std::function<db::DbError(const QString& into)>& copy);
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
+// What a restore that replaced the set has to tell besides.
+struct RestoreNotes {
+    QString kept;         // where the replaced set was kept (empty when there was none)
+    bool verified = true; // false for a backup without a seal (an earlier version's), checked but not verified
 };
 
-} // namespace wy::accountsets::backup
+// A question before a file is written: replace the file there, create its
+// missing folder (one level).
+enum class CopyQuestion { None, ReplaceFile, MakeFolder };
+
+// The answers the caller has given so far: yes to each question set.
+struct CopyAnswers {
+    bool replaceFile = false;
+    bool makeFolder = false;
+
+    void agree(CopyQuestion question);
+};
+
+// How a backup or a restore ended: done (file names the backup), a question
+// to answer (text asks it, titled questionTitle; nothing was written) or a
+// failure (text tells it in the operator's words; nothing was kept).
+struct CopyOutcome {
+    CopyQuestion question = CopyQuestion::None;
+    QString text;
+    QString questionTitle;
+    QString file;
+    RestoreNotes notes;     // a restore's
+    QStringList notCarried; // a backup's: the office's own objects it does not hold (objects_not_carried.h)
+
+    bool done() const { return question == CopyQuestion::None && text.isEmpty(); }
+    bool failed() const { return question == CopyQuestion::None && !text.isEmpty(); }
+};
+
+namespace backup {
+
+CopyOutcome failure(const QString& text);
+
+// The questions before target is written, as answers settle them: done when
+// the work may go on.
+CopyOutcome prepareTarget(const QString& target, const QString& missingFolderQuestion, const CopyAnswers& answers);
+
+// A backup into backupFile by copy (into the file it is given), after the
+// questions, sealed (backup_seal.h) before it takes backupFile's place.
+CopyOutcome backUpTo(const QString& backupFile, const CopyAnswers& answers,
+                     const std::function<db::DbError(const QString& into)>& copy);
+
+} // namespace backup
+} // namespace wy::accountsets

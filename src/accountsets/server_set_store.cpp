@@ -16,10 +16,10 @@ namespace wy::accountsets {
 // A backup of a set on a server is a set file, as a file set's backup is,
 // written by the program's own copy of one moment of the set: the rows, not
 // the office's own views and triggers over them, which it names.
-QString ServerSetStore::backup(const QString& backupFile, BackupNotes* notes)
+CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers)
 {
     QStringList notCarried;
-    const QString result = backup::backUpTo(backupFile, [&](const QString& into) {
+    CopyOutcome outcome = backup::backUpTo(backupFile, answers, [&](const QString& into) {
         const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::file(into));
         if (!copied.copied())
             return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
@@ -33,16 +33,16 @@ QString ServerSetStore::backup(const QString& backupFile, BackupNotes* notes)
             return error;
         return readObjectsNotCarried(set, copy, notCarried);
     });
-    if (notes)
-        *notes = {notCarried};
-    return result;
+    if (outcome.done())
+        outcome.notCarried = notCarried;
+    return outcome;
 }
 
-QString ServerSetStore::restore(const QString& backupFile, RestoreNotes& notes)
+CopyOutcome ServerSetStore::restore(const QString& backupFile, const CopyAnswers&)
 {
     if (QFileInfo(backupFile).isDir())
-        return backup::failWith(u"未指定目标备份数据库文件名，请指定一文件名。"_s, u"恢复数据库"_s);
-    return restoreSetFrom(SetPlace::server(server_), backupFile, &notes);
+        return backup::failure(u"未指定目标备份数据库文件名，请指定一文件名。"_s);
+    return restoreSetFrom(SetPlace::server(server_), backupFile);
 }
 
 namespace {

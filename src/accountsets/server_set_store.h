@@ -15,8 +15,9 @@ public:
     // server: the set's libpq connection string.
     explicit ServerSetStore(QString server) : server_(std::move(server)) {}
 
-    QString backup(const QString& backupFile, BackupNotes* notes) override;
-    QString restore(const QString& backupFile, RestoreNotes& notes) override;
+    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers) override;
+    // Asks nothing: the set it replaces is kept on the server under a name of its own.
+    CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers) override;
     QString makeYearEndCopy(int closedYear, QString& copy) override;
     QString settleYearEndCopy(const PeriodCode& closing) override;
     QString keepYearEndCopy(QString& copy) override;

@@ -54,20 +54,18 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
     return {{}, kept, backup.verified()};
 }
 
-QString restoreSetFrom(const SetPlace& set, const QString& backupFile, RestoreNotes* notes)
+CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile)
 {
-    using namespace backup;
-    const QString title = u"恢复数据库"_s;
-    Hourglass hourglass;
     const QString failed = u"恢复数据库失败！"_s + services::CrLf;
     if (!QFileInfo(backupFile).isFile())
-        return failWith(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s, title);
+        return backup::failure(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s);
     const SetRestore restored = restoreSet(set, backupFile, text::Clock::now());
     if (!restored.error.isEmpty())
-        return failWith(failed + restored.error, title);
-    if (notes)
-        *notes = {restored.kept, restored.verified};
-    return backupFile;
+        return backup::failure(failed + restored.error);
+    CopyOutcome done;
+    done.file = backupFile;
+    done.notes = {restored.kept, restored.verified};
+    return done;
 }
 
 } // namespace wy::accountsets

@@ -29,8 +29,8 @@ struct SetRestore {
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment);
 
 // The database tool's restore of the set from backupFile, after the questions
-// of its store: under the hourglass, a failure in a box; the routine's result
-// (backup_steps.h), notes telling what became of the set replaced.
-QString restoreSetFrom(const SetPlace& set, const QString& backupFile, RestoreNotes* notes);
+// of its store: a failure in the operator's words, or done with notes telling
+// what became of the set replaced (backup_steps.h).
+CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile);
 
 } // namespace wy::accountsets

@@ -25,15 +25,13 @@ public:
     }
 
     // The file's own copy holds all of it.
-    QString backup(const QString& backupFile, BackupNotes* notes) override
+    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers) override
     {
-        if (notes)
-            *notes = {};
-        return BackupAccessDb(path_, backupFile);
+        return BackupAccessDb(path_, backupFile, answers);
     }
-    QString restore(const QString& backupFile, RestoreNotes& notes) override
+    CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers) override
     {
-        return RestoreAccessDb(path_, backupFile, &notes);
+        return RestoreAccessDb(path_, backupFile, answers);
     }
     QString makeYearEndCopy(int, QString& copy) override
     {

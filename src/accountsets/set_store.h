@@ -18,13 +18,13 @@ class SetStore {
 public:
     virtual ~SetStore() = default;
 
-    // The database tool's routines, with their questions and failure boxes:
-    // "CANCEL" when the operator declined a question, "ERROR" after a
-    // failure already reported, otherwise the backup file. A backup tells in
-    // notes (when given) what of the set it does not hold; a restore where it
-    // kept the set it replaced and whether the backup was verified by its seal.
-    virtual QString backup(const QString& backupFile, BackupNotes* notes) = 0;
-    virtual QString restore(const QString& backupFile, RestoreNotes& notes) = 0;
+    // The database tool's routines: each ends with the question still to be
+    // answered, a failure or the backup file (backup_steps.h). A backup tells
+    // in the outcome what of the set it does not hold; a restore in the
+    // outcome's notes where it kept the set it replaced and whether the
+    // backup was verified by its seal.
+    virtual CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers) = 0;
+    virtual CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers) = 0;
 
     // The copy of the set as it stands at the end of closedYear, made inside
     // the closing's write under a name of its own that tells it is not kept

@@ -7,8 +7,8 @@
 #include "platform/ui/qt_translations.h"
 #include "services/program_info.h"
 #include "startup/command_line.h"
-#include "startup/main_module.h"
 #include "startup/program_folder.h"
+#include "startup/windows/main_module.h"
 #include <QApplication>
 
 int main(int argc, char** argv)

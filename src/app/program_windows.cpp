@@ -1,15 +1,15 @@
 #include "app/program_windows.h"
 
-#include "accountsets/accountsets_windows.h"
-#include "accountsets/calc_all_fees.h"
-#include "accountsets/dlg_db_man.h"
-#include "basedata/basedata_windows.h"
-#include "feeentry/feeentry_windows.h"
-#include "householders/householder_windows.h"
+#include "accountsets/windows/accountsets_windows.h"
+#include "accountsets/windows/calc_all_fees.h"
+#include "accountsets/windows/dlg_db_man.h"
+#include "basedata/windows/basedata_windows.h"
+#include "feeentry/windows/feeentry_windows.h"
+#include "householders/windows/householder_windows.h"
 #include "mainwindow/mainwindow_windows.h"
-#include "payments/payments_windows.h"
-#include "reports/reports_windows.h"
-#include "startup/main_module.h"
+#include "payments/windows/payments_windows.h"
+#include "reports/windows/reports_windows.h"
+#include "startup/windows/main_module.h"
 
 namespace wy::app {
 

@@ -2,7 +2,6 @@
 
 #include "billprint/bill_numbers.h"
 #include "billprint/print_settings.h"
-#include "billprint/printer_setup.h"
 #include "expressions/comp_str.h"
 #include "expressions/evaluation_failure.h"
 #include "expressions/recordset_row_source.h"
@@ -14,14 +13,12 @@
 #include "platform/print/print_surface.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
-#include "platform/ui/dialogs.h"
 #include "services/amount_in_capitals.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
 #include "services/program_info.h"
 #include "services/settings_text.h"
 #include "services/text_helpers.h"
-#include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 
 #include <cmath>
@@ -469,36 +466,6 @@ QString drawCustomBills(db::Connection& connection, const BillRequest& request, 
         surface.killDoc();
         return failure.message;
     }
-}
-
-void PrintCustomBill(const QString& mode, const db::SqlFragment& condition, const QString& settings,
-                     const QString& title, bool storesCapitals)
-{
-    if (mode.contains(u"预览"_s)) {
-        ui::msgBox(u"［自定义单据］不支持打印预览功能！"_s, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure),
-                   u"打印"_s);
-        return;
-    }
-    // A printer that cannot be set up for the bill fails the bill before anything is read.
-    std::optional<print::JobSetup> job = prepareJob(
-        settings, title, {.step = u"单据打印失败！"_s, .title = u"报表"_s, .icon = ui::iconOf(ui::MsgKind::Failure)});
-    if (!job)
-        return;
-    if (!session::OpenAisConn(true).isEmpty())
-        return;
-    job->documentName = billJobName(session::AisConn(), condition, title);
-    print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
-    QString failure = drawCustomBills(session::AisConn(), {mode, condition, settings, title, storesCapitals}, surface);
-    print::PrintSent sent;
-    if (failure.isEmpty()) {
-        if (const print::PrintError error = print::printPages(surface.endDoc(), *job, 1, 999999, &sent))
-            failure = u"报表打印失败！\r\n"_s + error.message;
-    }
-    if (!failure.isEmpty())
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"报表"_s);
-    else
-        showPrintSent(sent);
-    session::CloseAisConn(true);
 }
 
 } // namespace wy::billprint

@@ -23,9 +23,4 @@ namespace wy::billprint {
 // line break and the reason.
 QString drawCustomBills(db::Connection& connection, const BillRequest& request, print::PrintSurface& surface);
 
-// The whole job on the shared connection and the chosen printer, with every
-// failure shown to the operator.
-void PrintCustomBill(const QString& mode, const db::SqlFragment& condition, const QString& settings,
-                     const QString& title, bool storesCapitals = true);
-
 } // namespace wy::billprint

@@ -3,23 +3,18 @@
 #include "billprint/bill_numbers.h"
 #include "billprint/bill_quantity.h"
 #include "billprint/print_settings.h"
-#include "billprint/printer_setup.h"
 #include "billprint/standard_bill_layout.h"
 #include "expressions/expression_sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
-#include "platform/print/preview_dialog.h"
 #include "platform/text/numbers.h"
-#include "platform/ui/dialogs.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
 #include "services/program_info.h"
 #include "services/settings_text.h"
-#include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
-#include "startup/frm_wait.h"
 
 #include <algorithm>
 
@@ -344,46 +339,6 @@ print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRe
     // The bills' rows are read as the layout goes, none kept.
     print::ForwardRows layoutRows(connection, adapted.query.text, adapted.query.values);
     return print::layOutReport(layout, layoutRows, pageWidth, pageHeight, metrics);
-}
-
-void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const QString& settings, const QString& title)
-{
-    const BillRequest request{mode, where, settings, title};
-    const bool previewing = mode.contains(u"预览"_s);
-    const bool printing = mode.contains(u"打印"_s);
-    // Only a printed job needs its printer ready; a preview shows the job's paper.
-    std::optional<print::JobSetup> job = printing ? prepareJob(settings, title) : jobFromSettings(settings, title);
-    if (!job) {
-        startup::UnloadFrmWait();
-        return;
-    }
-    if (!session::OpenAisConn(true).isEmpty())
-        return;
-    job->documentName = billJobName(session::AisConn(), where, title);
-    const print::LayoutResult laidOut =
-        layOutStandardBills(session::AisConn(), request, job->pageWidthTwips(), job->pageHeightTwips());
-    startup::UnloadFrmWait();
-    if (laidOut.error.kind == print::PrintError::Kind::Failed) {
-        ui::msgBox(u"报表打印失败！\r\n"_s + laidOut.error.message, ui::MsgButtons::OK,
-                   ui::iconOf(ui::MsgKind::Failure), u"报表"_s);
-    } else if (laidOut.error) {
-        if (previewing || printing)
-            showOutputFailure(laidOut.error);
-    } else {
-        if (previewing) {
-            const print::ReportLayout layout = standardBillLayout();
-            print::showPreview(laidOut.model, layout.previewCaption, layout.previewWidth, layout.previewHeight);
-        }
-        if (printing) {
-            const PageRange range = pageRange(settings);
-            print::PrintSent sent;
-            if (const print::PrintError error = print::printPages(laidOut.model, *job, range.first, range.last, &sent))
-                showOutputFailure(error);
-            else
-                showPrintSent(sent);
-        }
-    }
-    session::CloseAisConn(true);
 }
 
 } // namespace wy::billprint

@@ -33,9 +33,4 @@ AdaptedBill adaptStandardBill(db::Connection& connection, const BillRequest& req
 print::LayoutResult layOutStandardBills(db::Connection& connection, const BillRequest& request, int pageWidth,
                                         int pageHeight, const print::TextMetrics& metrics = print::qtTextMetrics());
 
-// The whole job on the shared connection and the chosen printer: preview
-// and/or print as the mode says, with every failure shown to the operator.
-void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const QString& settings,
-                       const QString& title);
-
 } // namespace wy::billprint

@@ -7,7 +7,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "mainwindow/report_opening.h"
 
 #include "platform/ui/window_registry.h"
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 #include <QString>
 
 using namespace Qt::StringLiterals;

@@ -28,12 +28,11 @@ protected:
         text::Clock::reset();
         DbToolTest::TearDown();
     }
-    void expectMessage(std::size_t index, const QString& text, const QString& title)
+    // The outcome's failure, for a copy that should fail.
+    static QString failureOf(const CopyOutcome& outcome)
     {
-        const auto shown = dialogs.messages();
-        ASSERT_GT(shown.size(), index);
-        EXPECT_EQ(shown[index].text, text);
-        EXPECT_EQ(shown[index].title, title);
+        EXPECT_TRUE(outcome.failed()) << outcome.text.toStdString();
+        return outcome.text;
     }
     QString live() const { return path(u"wy.ZQ"_s); }
 };
@@ -50,33 +49,50 @@ TEST(BackupFileName, ExtensionBecomesLowerCaseBk)
         EXPECT_EQ(backupFileName(box), file);
 }
 
-TEST_F(AccountSetCopy, BackupRefusalsAndQuestions)
+TEST_F(AccountSetCopy, BackupRefusals)
 {
-    const QString title = u"备份数据库"_s;
-    dialogs.answerMessage(ui::vbOK);
-    dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(BackupAccessDb(path(u"none.ZQ"_s), path(u"a.bk"_s)), u"ERROR"_s);
-    EXPECT_EQ(BackupAccessDb(live(), programFolder.path()), u"ERROR"_s);
-    expectMessage(0, u"指定备份数据库文件不存在！"_s, title);
-    expectMessage(1, u"未指定目标备份数据库文件名，请指定一文件名。"_s, title);
+    const struct {
+        const char* name;
+        QString dbFile;
+        QString backupFile;
+        QString says;
+    } cases[] = {
+        {"no set", path(u"none.ZQ"_s), path(u"a.bk"_s), u"指定备份数据库文件不存在！"_s},
+        {"a folder", live(), programFolder.path(), u"未指定目标备份数据库文件名，请指定一文件名。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(BackupAccessDb(c.dbFile, c.backupFile, {.replaceFile = true, .makeFolder = true})), c.says);
+    }
+}
 
+// Each question comes back before anything is written; the answer lets the
+// backup go on.
+TEST_F(AccountSetCopy, BackupEndsWithEachQuestionUntilItIsAnswered)
+{
     const QString existing = path(u"old.bk"_s);
     QFile(existing).open(QIODevice::WriteOnly);
-    dialogs.answerMessage(ui::vbNo);
-    EXPECT_EQ(BackupAccessDb(live(), existing), u"CANCEL"_s);
-    expectMessage(2, u"文件“"_s + existing + u"”已经存在，是否覆盖？"_s, u"提示"_s);
+    const CopyOutcome replace = BackupAccessDb(live(), existing, {});
+    EXPECT_EQ(replace.question, CopyQuestion::ReplaceFile);
+    EXPECT_EQ(replace.text, u"文件“"_s + existing + u"”已经存在，是否覆盖？"_s);
+    EXPECT_EQ(replace.questionTitle, u"提示"_s);
     EXPECT_EQ(QFileInfo(existing).size(), 0);
+    EXPECT_EQ(BackupAccessDb(live(), existing, {.replaceFile = true}).file, existing);
+    EXPECT_EQ(valueIn(u"old.bk"_s, Marker), u"1"_s);
 
-    dialogs.answerMessage(ui::vbYes); // create the folder
     const QString inNewFolder = path(u"new/a.bk"_s);
-    EXPECT_EQ(BackupAccessDb(live(), inNewFolder), inNewFolder);
-    expectMessage(3, u"备份数据库文件存放路径不存在，是否建立？"_s, u"询问"_s);
+    const CopyOutcome folder = BackupAccessDb(live(), inNewFolder, {.replaceFile = true});
+    EXPECT_EQ(folder.question, CopyQuestion::MakeFolder);
+    EXPECT_EQ(folder.text, u"备份数据库文件存放路径不存在，是否建立？"_s);
+    EXPECT_EQ(folder.questionTitle, u"询问"_s);
+    EXPECT_FALSE(QDir(path(u"new"_s)).exists());
+    CopyAnswers answers;
+    answers.agree(folder.question);
+    EXPECT_EQ(BackupAccessDb(live(), inNewFolder, answers).file, inNewFolder);
     EXPECT_EQ(valueIn(u"new/a.bk"_s, Marker), u"1"_s);
 
-    dialogs.answerMessage(ui::vbYes);
-    dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(BackupAccessDb(live(), path(u"x/y/a.bk"_s)), u"ERROR"_s);
-    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"建立文件夹失败！\r\n"_s));
+    // One level of folder is made, never more.
+    EXPECT_TRUE(failureOf(BackupAccessDb(live(), path(u"x/y/a.bk"_s), answers)).startsWith(u"建立文件夹失败！\r\n"_s));
     EXPECT_FALSE(QDir(path(u"x"_s)).exists());
 }
 
@@ -88,11 +104,10 @@ TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnaps
     const auto writer = startWorker("transfer", u"wy.ZQ"_s, wy::test::MovesATurn);
     const QString backup = path(u"snap.bk"_s);
     wy::test::giveTurn(*writer);
-    ASSERT_EQ(BackupAccessDb(live(), backup), backup);
+    ASSERT_EQ(BackupAccessDb(live(), backup, {}).file, backup);
     wy::test::giveTurn(*writer);
     EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), backup)) << "the writer made no commit after the backup";
     wy::test::expectDbWorkerFinished(*writer);
-    EXPECT_TRUE(dialogs.messages().empty());
 
     // The backup reads as the database it is, its seal after it.
     EXPECT_FALSE(db::databaseStoreAt(backup)->checkIntegrity().isError());
@@ -106,19 +121,18 @@ TEST_F(AccountSetCopy, RestoreAsksBeforeReplacingTheFileAndReadsAWriteProtectedB
 {
     makeAccountSet(u"other.ZQ"_s, 2, false);
     const QString backup = path(u"two.bk"_s);
-    ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
+    ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup, {}).file, backup);
     ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner));
 
-    dialogs.answerMessage(ui::vbNo);
-    EXPECT_EQ(RestoreAccessDb(live(), backup), u"CANCEL"_s);
-    expectMessage(0, u"文件“"_s + live() + u"”已经存在，是否覆盖？"_s, u"提示"_s);
+    const CopyOutcome asked = RestoreAccessDb(live(), backup, {});
+    EXPECT_EQ(asked.question, CopyQuestion::ReplaceFile);
+    EXPECT_EQ(asked.text, u"文件“"_s + live() + u"”已经存在，是否覆盖？"_s);
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"1"_s);
 
-    dialogs.answerMessage(ui::vbYes);
-    RestoreNotes notes;
-    ASSERT_EQ(RestoreAccessDb(live(), backup, &notes), backup);
-    EXPECT_EQ(notes.kept, path(u"wy_恢复前_20261212193005.bk"_s));
-    EXPECT_TRUE(notes.verified);
+    const CopyOutcome restored = RestoreAccessDb(live(), backup, {.replaceFile = true});
+    ASSERT_EQ(restored.file, backup);
+    EXPECT_EQ(restored.notes.kept, path(u"wy_恢复前_20261212193005.bk"_s));
+    EXPECT_TRUE(restored.notes.verified);
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
     EXPECT_EQ(valueIn(u"wy_恢复前_20261212193005.bk"_s, Marker), u"1"_s);
     EXPECT_FALSE(QFile::exists(live() + u"-journal"_s));
@@ -150,11 +164,8 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
             ASSERT_FALSE(connection.openFile(path(name)).isError());
             ASSERT_FALSE(connection.execute(c.damage).isError()) << c.damage.toStdString();
         }
-        dialogs.answerMessage(ui::vbYes);
-        dialogs.answerMessage(ui::vbOK);
-        EXPECT_EQ(RestoreAccessDb(live(), path(name)), u"ERROR"_s);
-        EXPECT_TRUE(dialogs.messages().back().text.contains(u"当前会计期间"_s))
-            << dialogs.messages().back().text.toStdString();
+        const QString said = failureOf(RestoreAccessDb(live(), path(name), {.replaceFile = true}));
+        EXPECT_TRUE(said.contains(u"当前会计期间"_s)) << said.toStdString();
         EXPECT_EQ(bytesOf(live()), before);
     }
     EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
@@ -166,8 +177,7 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
         ASSERT_FALSE(connection.openFile(path(u"sound.ZQ"_s)).isError());
         ASSERT_FALSE(connection.execute(started + u"FCurrPeriod=202612"_s).isError());
     }
-    dialogs.answerMessage(ui::vbYes);
-    EXPECT_EQ(RestoreAccessDb(live(), path(u"sound.ZQ"_s)), path(u"sound.ZQ"_s));
+    EXPECT_EQ(RestoreAccessDb(live(), path(u"sound.ZQ"_s), {.replaceFile = true}).file, path(u"sound.ZQ"_s));
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"8"_s);
 }
 
@@ -175,15 +185,12 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
 {
     makeAccountSet(u"other.ZQ"_s, 2, false);
     const QString backup = path(u"two.bk"_s);
-    ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup), backup);
+    ASSERT_EQ(BackupAccessDb(path(u"other.ZQ"_s), backup, {}).file, backup);
     for (const char* mode : {"read", "hold"}) {
         SCOPED_TRACE(mode);
         const QByteArray before = bytesOf(live());
         const auto holder = startWorker(mode, u"wy.ZQ"_s, 0);
-        dialogs.answerMessage(ui::vbYes);
-        dialogs.answerMessage(ui::vbOK);
-        EXPECT_EQ(RestoreAccessDb(live(), backup), u"ERROR"_s);
-        EXPECT_EQ(dialogs.messages().back().text,
+        EXPECT_EQ(failureOf(RestoreAccessDb(live(), backup, {.replaceFile = true})),
                   u"恢复数据库失败！\r\n帐套数据库正被其他工作站使用，请其他工作站退出系统后再恢复。"_s);
         EXPECT_EQ(bytesOf(live()), before);
         EXPECT_EQ(holder->state(), QProcess::Running) << "the holder let go before the restore gave up";
@@ -196,10 +203,8 @@ TEST_F(AccountSetCopy, RestoreWhileAnotherWorkstationHoldsTheFileIsRefused)
 TEST_F(AccountSetCopy, RestoringTheAccountSetOntoItselfIsRefusedAsSuch)
 {
     const QByteArray before = bytesOf(live());
-    dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(RestoreAccessDb(live(), path(u"./wy.ZQ"_s)), u"ERROR"_s);
-    expectMessage(0, u"恢复数据库失败！\r\n所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"_s,
-                  u"恢复数据库"_s);
+    EXPECT_EQ(failureOf(RestoreAccessDb(live(), path(u"./wy.ZQ"_s), {.replaceFile = true})),
+              u"恢复数据库失败！\r\n所选的备份文件就是帐套数据库文件本身，请选择一个备份文件。"_s);
     EXPECT_EQ(bytesOf(live()), before);
     EXPECT_EQ(QDir(programFolder.path()).entryList({u"*恢复前*"_s}), QStringList());
 }
@@ -218,9 +223,8 @@ TEST_F(AccountSetCopy, BackupOfADamagedAccountSetSaysItIsDamaged)
         ASSERT_TRUE(file.seek((rootPage.toLongLong() - 1) * 4096 + 8));
         file.write(QByteArray(64, '\xff'));
     }
-    dialogs.answerMessage(ui::vbOK);
-    EXPECT_EQ(BackupAccessDb(live(), path(u"a.bk"_s)), u"ERROR"_s);
-    expectMessage(0, u"备份数据库失败！\r\n数据库文件已损坏（部分数据页无法读取）：\n"_s + live(), u"备份数据库"_s);
+    EXPECT_EQ(failureOf(BackupAccessDb(live(), path(u"a.bk"_s), {})),
+              u"备份数据库失败！\r\n数据库文件已损坏（部分数据页无法读取）：\n"_s + live());
     EXPECT_FALSE(QFile::exists(path(u"a.bk"_s)));
 }
 

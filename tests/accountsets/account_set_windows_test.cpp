@@ -2,13 +2,13 @@
 // the demo set as the program's open account set: each main path driven
 // through the window's controls, the refusals, and the dispatcher reaching
 // them by their commands. The operations themselves are tested without windows.
-#include "accountsets/accountsets_windows.h"
-#include "accountsets/dlg_ais_begin.h"
-#include "accountsets/dlg_ais_info.h"
-#include "accountsets/dlg_ais_init.h"
-#include "accountsets/dlg_end_period.h"
 #include "accountsets/period_calendar.h"
 #include "accountsets/period_end_closing.h"
+#include "accountsets/windows/accountsets_windows.h"
+#include "accountsets/windows/dlg_ais_begin.h"
+#include "accountsets/windows/dlg_ais_info.h"
+#include "accountsets/windows/dlg_ais_init.h"
+#include "accountsets/windows/dlg_end_period.h"
 #include "closing_account_set.h"
 #include "mainwindow/command_dispatcher.h"
 #include "platform/db/server_databases.h"
@@ -17,8 +17,8 @@
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
 #include "session/session.h"
-#include "startup/frm_wait.h"
 #include "startup/pos_config_fixture.h"
+#include "startup/windows/frm_wait.h"
 #include "support/engine_account_set.h"
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "fee_set_fixture.h"
 
-#include "accountsets/calc_all_fees.h"
 #include "accountsets/fee_calculation.h"
+#include "accountsets/windows/calc_all_fees.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
-#include "startup/frm_wait.h"
+#include "startup/windows/frm_wait.h"
 
 #include <QFile>
 

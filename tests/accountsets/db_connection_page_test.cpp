@@ -1,8 +1,8 @@
 // The database tool's server connection: what it saves and reads back, what
 // "测试连接" says against the test server, and the page's wiring.
-#include "accountsets/db_connection_page.h"
+#include "accountsets/windows/db_connection_page.h"
 
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_man.h"
 #include "db_tool_fixture.h"
 #include "platform/ui/program_hooks.h"
 #include "session/session.h"

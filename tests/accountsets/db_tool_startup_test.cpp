@@ -1,7 +1,7 @@
 // Start-up without a configured account set: the database tool opens on the
 // connection settings, the operator saves a working connection, and the
 // login that follows opens the account set.
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
 #include "platform/ui/program_hooks.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
-#include "startup/frm_login.h"
-#include "startup/main_module.h"
+#include "startup/windows/frm_login.h"
+#include "startup/windows/main_module.h"
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>

@@ -4,8 +4,8 @@
 // program folder with the verdict first and the check and the operators waiting for their passwords below, then
 // made this workstation's set; a mistyped ADMIN password copies nothing; a target already there and a cancel say
 // what happened and offer nothing. The tool itself offers the window.
-#include "accountsets/dlg_db_import.h"
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_import.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "closing_account_set.h"
 #include "db_tool_fixture.h"

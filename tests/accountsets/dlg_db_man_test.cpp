@@ -1,4 +1,4 @@
-#include "accountsets/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
 #include "forged_backup.h"

@@ -1,9 +1,9 @@
 // The database tool's move to a server: the connection's fields as libpq
 // reads them, and the window copying the set to the test server with its
 // verdict, or refusing a database that holds a set already.
-#include "accountsets/db_connection_page.h"
-#include "accountsets/dlg_db_man.h"
-#include "accountsets/dlg_db_move.h"
+#include "accountsets/windows/db_connection_page.h"
+#include "accountsets/windows/dlg_db_man.h"
+#include "accountsets/windows/dlg_db_move.h"
 
 #include "db_tool_fixture.h"
 #include "platform/db/database_catalogue.h"

@@ -96,7 +96,7 @@ protected:
 TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
 {
     ServerSetStore store(server());
-    ASSERT_EQ(store.backup(archive, nullptr), archive);
+    ASSERT_EQ(store.backup(archive, {}).file, archive);
     QByteArray bytes = testing::bytesOf(archive);
     ASSERT_FALSE(bytes.isEmpty());
     for (qsizetype i = bytes.size() * 3 / 5; i < bytes.size() * 3 / 5 + 64; ++i)
@@ -190,7 +190,7 @@ struct ClerksSet {
             + u"'"_s;
         ASSERT_NO_FATAL_FAILURE(
             makeServerSet(typed, {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s}));
-        ASSERT_EQ(ServerSetStore(set).backup(backup, nullptr), backup);
+        ASSERT_EQ(ServerSetStore(set).backup(backup, {}).file, backup);
     }
 
     const wy::test::OwnServer own;

@@ -130,19 +130,16 @@ protected:
              {u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, u"UPDATE MMAisSet SET FCurrPeriod = 202701"_s})
             ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
     }
-    // A file is replaced only once the operator says so; a server's set goes aside unasked. A refusal
-    // is a message box.
-    QString restore(const QString& backup, bool refused = false)
+    // A file is replaced once the operator says so (a server's set goes aside
+    // unasked): the backup file restored, else "ERROR" with the failure kept.
+    QString restore(const QString& backup)
     {
-        if (!onServer())
-            dialogs.answerMessage(ui::vbYes);
-        if (refused)
-            dialogs.answerMessage(ui::vbOK);
-        RestoreNotes notes;
-        const QString result = store->restore(backup, notes);
-        kept << notes.kept;
-        verified = notes.verified;
-        return result;
+        const CopyOutcome restored =
+            store->restore(backup, onServer() ? CopyAnswers{} : CopyAnswers{.replaceFile = true});
+        kept << restored.notes.kept;
+        verified = restored.notes.verified;
+        failure = restored.text;
+        return restored.done() ? restored.file : u"ERROR"_s;
     }
     // Statements in the set's engine's own SQL.
     void runNative(const QStringList& statements) const
@@ -157,6 +154,7 @@ protected:
     std::unique_ptr<SetStore> store;
     QStringList kept;      // sets the restores put aside
     bool verified = false; // the last restore's backup by its seal
+    QString failure;       // the last restore's, in the operator's words
 };
 
 // Two restores within one second keep each set they replace, under names of
@@ -174,7 +172,7 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
                                  u"CREATE TRIGGER "_s + trigger
                                      + u" AFTER INSERT ON IC交费 BEGIN DELETE FROM MM区域; END"_s}));
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
     const QString backedUp = state();
     ASSERT_NO_FATAL_FAILURE(change());
     const QString changed = state();
@@ -201,7 +199,10 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     EXPECT_EQ(stateOf(kept[0]), changed);
     EXPECT_EQ(stateOf(kept[1]), backedUp);
     EXPECT_EQ(besideTheSet().size(), 2) << besideTheSet().join(u' ').toStdString();
-    EXPECT_TRUE(dialogs.messages().size() == (onServer() ? 0u : 2u)) << "only a file asks before it is replaced";
+    if (!onServer()) {
+        EXPECT_EQ(store->restore(backup, {}).question, CopyQuestion::ReplaceFile)
+            << "a file asks before it is replaced";
+    }
 }
 
 // A backup carrying objects the program does not make (planted in its
@@ -215,7 +216,7 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
         ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s}));
     }
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
     std::vector<db::SchemaObject> carried;
     ASSERT_FALSE(db::readSchemaObjects(backup, carried).isError());
     EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s, u"看"_s}), 0);
@@ -228,8 +229,8 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     const QString changed = state();
     ASSERT_NE(changed, before);
 
-    EXPECT_EQ(restore(backup, true), u"ERROR"_s);
-    const QString said = dialogs.messages().back().text;
+    EXPECT_EQ(restore(backup), u"ERROR"_s);
+    const QString said = failure;
     EXPECT_TRUE(said.contains(u"本程序不会建立"_s)) << said.toStdString();
     for (const QString& object : {u"触发器“清空”"_s, u"视图“看”"_s, u"索引“区名”"_s})
         EXPECT_TRUE(said.contains(object)) << object.toStdString() << " in " << said.toStdString();
@@ -244,7 +245,7 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
 TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
     const QString backedUp = state();
     ASSERT_NO_FATAL_FAILURE(change());
     const QString rows = everyRow();
@@ -285,9 +286,9 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
 TEST_P(SetBackupTest, ABackupNamesTheOfficesOwnObjectsItDoesNotHold)
 {
     const QString backup = path(u"set.bk"_s);
-    BackupNotes notes{{u"stale"_s}};
-    ASSERT_EQ(store->backup(backup, &notes), backup);
-    EXPECT_EQ(notes.notCarried, QStringList()) << "the program's own objects are the program's to make";
+    CopyOutcome backedUp = store->backup(backup, {});
+    ASSERT_EQ(backedUp.file, backup);
+    EXPECT_EQ(backedUp.notCarried, QStringList()) << "the program's own objects are the program's to make";
 
     ASSERT_NO_FATAL_FAILURE(runNative(
         onServer()
@@ -298,18 +299,19 @@ TEST_P(SetBackupTest, ABackupNamesTheOfficesOwnObjectsItDoesNotHold)
             : QStringList{u"CREATE VIEW 看 AS SELECT * FROM MM区域"_s,
                           u"CREATE TRIGGER 记 BEFORE UPDATE ON MM区域 BEGIN SELECT 1; END"_s}));
     QFile::remove(backup);
-    ASSERT_EQ(store->backup(backup, &notes), backup);
+    backedUp = store->backup(backup, {});
+    ASSERT_EQ(backedUp.file, backup);
     const QStringList left = onServer()
         ? QStringList{u"视图“看”"_s, u"表“MM区域”的触发器“记”"_s, u"表“IC交费”的规则“不删”"_s}
         : QStringList();
-    EXPECT_EQ(notes.notCarried, left) << notes.notCarried.join(u' ').toStdString();
+    EXPECT_EQ(backedUp.notCarried, left) << backedUp.notCarried.join(u' ').toStdString();
 }
 
 // A backup made on one engine restores onto a set on the other.
 TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
     const QString backedUp = state();
     {
         db::Connection access;
@@ -317,16 +319,15 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
     }
     wy::test::EngineAccountSet other(onServer() ? db::test::TestEngine::Sqlite : db::test::TestEngine::Postgres);
     ASSERT_NO_FATAL_FAILURE(other.place(path(u"other.ZQ"_s)));
-    if (onServer())
-        dialogs.answerMessage(ui::vbYes); // the file is replaced once the operator says so
-    RestoreNotes notes;
-    EXPECT_EQ(storeOf(onServer() ? path(u"other.ZQ"_s) : other.server())->restore(backup, notes), backup);
-    EXPECT_TRUE(notes.verified);
+    const CopyOutcome restored =
+        storeOf(onServer() ? path(u"other.ZQ"_s) : other.server())->restore(backup, {.replaceFile = true});
+    EXPECT_EQ(restored.file, backup);
+    EXPECT_TRUE(restored.notes.verified);
     db::Connection connection;
     ASSERT_FALSE(other.open(connection).isError());
     EXPECT_EQ(stateOn(connection), backedUp);
     if (!onServer()) {
-        EXPECT_FALSE(db::dropServerDatabase(other.server(), notes.kept).isError());
+        EXPECT_FALSE(db::dropServerDatabase(other.server(), restored.notes.kept).isError());
     }
 }
 
@@ -334,7 +335,7 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
 {
     const QString backup = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(backup, nullptr), backup);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
     const QByteArray whole = testing::bytesOf(backup);
     ASSERT_FALSE(whole.isEmpty());
     const auto writeBackup = [&](const QByteArray& bytes) { ASSERT_TRUE(testing::writeBytes(backup, bytes)); };
@@ -346,7 +347,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         ASSERT_FALSE(native.openFile(foreign).isError());
         ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)"_s).isError());
         QFile::remove(backup);
-        ASSERT_EQ(storeOf(foreign)->backup(backup, nullptr), backup);
+        ASSERT_EQ(storeOf(foreign)->backup(backup, {}).file, backup);
     };
     // Every backup is sealed with the digest of its bytes and marked in its header: one byte changed
     // anywhere, a seal cut or its mark changed is named as damage.
@@ -416,10 +417,10 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
             ASSERT_FALSE(other.execute(u"BEGIN"_s).isError());
             ASSERT_NE(wy::test::firstValue(other, u"SELECT COUNT(*) FROM \"MM区域\""_s), QString());
         }
-        EXPECT_EQ(restore(backup, true), u"ERROR"_s);
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
         EXPECT_FALSE(other.close().isError());
         otherRestore.reset();
-        const QString said = dialogs.messages().back().text;
+        const QString said = failure;
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(kept.back(), QString());
         EXPECT_EQ(state(), before);
@@ -472,9 +473,9 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
                 ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
         }
         QFile::remove(backup);
-        ASSERT_EQ(storeOf(planted)->backup(backup, nullptr), backup);
-        EXPECT_EQ(restore(backup, true), u"ERROR"_s);
-        const QString said = dialogs.messages().back().text;
+        ASSERT_EQ(storeOf(planted)->backup(backup, {}).file, backup);
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        const QString said = failure;
         EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
         EXPECT_EQ(state(), before);
         EXPECT_EQ(besideTheSet(), QStringList());
@@ -496,7 +497,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
             ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     }
     const QString fromFile = path(u"file.bk"_s);
-    ASSERT_EQ(storeOf(planted)->backup(fromFile, nullptr), fromFile);
+    ASSERT_EQ(storeOf(planted)->backup(fromFile, {}).file, fromFile);
     const auto expectWhole = [&] {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
@@ -512,7 +513,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
     ASSERT_EQ(restore(fromFile), fromFile);
     ASSERT_NO_FATAL_FAILURE(expectWhole());
     const QString ofTheSet = path(u"set.bk"_s);
-    ASSERT_EQ(store->backup(ofTheSet, nullptr), ofTheSet);
+    ASSERT_EQ(store->backup(ofTheSet, {}).file, ofTheSet);
     {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());

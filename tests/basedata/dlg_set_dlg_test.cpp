@@ -1,5 +1,5 @@
-#include "basedata/dlg_set_dlg.h"
 #include "basedata/record_editor_layout.h"
+#include "basedata/windows/dlg_set_dlg.h"
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"

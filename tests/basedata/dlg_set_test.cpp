@@ -1,5 +1,5 @@
-#include "basedata/dlg_set.h"
-#include "basedata/dlg_set_dlg.h"
+#include "basedata/windows/dlg_set.h"
+#include "basedata/windows/dlg_set_dlg.h"
 #include "platform/db/recordset.h"
 
 #include "platform/db/connection.h"

@@ -1,4 +1,4 @@
-#include "basedata/list_grid.h"
+#include "basedata/windows/list_grid.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"

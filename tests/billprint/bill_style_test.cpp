@@ -1,6 +1,6 @@
 // The one dispatch of the print style: the report windows' printers, the
 // bills, nothing, or a refusal.
-#include "billprint/bill_style.h"
+#include "billprint/windows/bill_style.h"
 
 #include "platform/ui/scripted_dialogs.h"
 

@@ -2,6 +2,7 @@
 #include "billprint/bill_account_set.h"
 #include "billprint/custom_bill.h"
 #include "billprint/page_texts.h"
+#include "billprint/windows/bill_printing.h"
 #include "platform/db/recordset.h"
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/print_surface.h"

@@ -1,9 +1,9 @@
 // The print settings dialog: its right, loading a block, validation, the
 // closed year and storing the block.
 #include "billprint/bill_account_set.h"
-#include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
 #include "billprint/prn_setup_fields.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "services/settings_text.h"
 #include "session/ais_settings.h"
 #include "session/session.h"

@@ -5,6 +5,7 @@
 #include "billprint/page_texts.h"
 #include "billprint/standard_bill.h"
 #include "billprint/standard_bill_layout.h"
+#include "billprint/windows/bill_printing.h"
 #include "platform/print/fixed_metrics.h"
 #include "support/fake_print_system.h"
 

@@ -58,8 +58,8 @@ endforeach()
 
 # An allowed file that is gone is named, so that the list stays true.
 write_tree(${WORK_DIR}/allowed_gone)
-file(REMOVE ${WORK_DIR}/allowed_gone/src/payments/frm_jf.cpp)
-expect_check(${check} ${WORK_DIR}/allowed_gone broken "allows src/payments/frm_jf\\.cpp, which is gone")
+file(REMOVE ${WORK_DIR}/allowed_gone/src/payments/windows/frm_jf.cpp)
+expect_check(${check} ${WORK_DIR}/allowed_gone broken "allows src/payments/windows/frm_jf\\.cpp, which is gone")
 
 if(failures)
   list(JOIN failures "\n" text)

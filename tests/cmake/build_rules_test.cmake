@@ -18,7 +18,7 @@ endfunction()
 function(write_tree tree)
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/CMakeLists.txt
-    "cmake_minimum_required(VERSION 3.25)\nproject(layers LANGUAGES CXX)\n"
+    "cmake_minimum_required(VERSION 3.25)\nproject(layers LANGUAGES CXX)\nfind_package(Qt6 REQUIRED COMPONENTS Widgets)\n"
     "include(${SOURCE_DIR}/cmake/wy.cmake)\ninclude(${SOURCE_DIR}/cmake/layer_check.cmake)\n"
     "add_subdirectory(src)\nwy_check_layers_after_build()\n")
   file(WRITE ${tree}/src/CMakeLists.txt "wy_add_subfolders()\n")
@@ -43,6 +43,11 @@ function(write_tree tree)
   write_folder(${tree} widgets "")
   write_folder(${tree} startup "")
   write_folder(${tree} billprint "")
+  # A business folder's core and its windows over it.
+  write_folder(${tree} accountsets "")
+  file(APPEND ${tree}/src/accountsets/CMakeLists.txt "wy_add_subfolders()\n")
+  write_folder(${tree} accountsets/windows wy_accountsets)
+  file(WRITE ${tree}/src/accountsets/windows/window.h "#pragma once\n")
   write_folder(${tree} payments wy_session)
   file(WRITE ${tree}/src/payments/frm_jf.h "#pragma once\n")
   write_folder(${tree} reports "")
@@ -196,6 +201,17 @@ file(WRITE ${elsewhere}/mdb/mdbtools.h "#pragma once\n")
 file(APPEND ${tree}/src/platform/db/CMakeLists.txt "target_include_directories(wy_platform_db PRIVATE ${elsewhere}/mdb)\n")
 file(WRITE ${tree}/src/platform/db/sqlite/jet_too.cpp "#include <mdbtools.h>\n")
 list(APPEND ways "jet_too\\.cpp\\.o: includes [^ ]*/mdbtools\\.h, which only platform/db/jet/ includes")
+
+# A core that reaches for a window: Qt Widgets' header and library, its
+# own windows' header and library.
+file(APPEND ${tree}/src/accountsets/CMakeLists.txt
+  "target_link_libraries(wy_accountsets PUBLIC Qt6::Widgets wy_accountsets_windows)\n")
+file(WRITE ${tree}/src/accountsets/asks.cpp "#include <QMessageBox>\n")
+list(APPEND ways "libwy_accountsets\\.a: the core accountsets links Qt6::Widgets")
+list(APPEND ways "asks\\.cpp\\.o: the core accountsets includes [^ ]*/QtWidgets/QMessageBox of Qt Widgets")
+list(APPEND ways "libwy_accountsets\\.a: the core accountsets links wy_accountsets_windows of the windows accountsets/windows")
+file(WRITE ${tree}/src/accountsets/reach.cpp "#include \"accountsets/windows/window.h\"\n")
+list(APPEND ways "reach\\.cpp\\.o: the core accountsets includes src/accountsets/windows/window\\.h of the windows")
 
 build(${tree} FALSE result said)
 if(result EQUAL 0)

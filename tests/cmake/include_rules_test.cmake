@@ -41,6 +41,14 @@ function(write_tree tree)
   file(WRITE ${tree}/src/mainwindow/frm_main.h "#pragma once\n#include \"payments/frm_jf.h\"\n")
   file(WRITE ${tree}/src/mainwindow/CMakeLists.txt "wy_library(wy_mainwindow SOURCES frm_main.cpp DEPS wy_payments)\n")
   file(WRITE ${tree}/tests/payments/frm_jf_test.cpp "#include \"mainwindow/frm_main.h\"\n")
+  # A business folder's core, and its windows over it and the dialogs.
+  file(WRITE ${tree}/src/accountsets/set_store.h "#pragma once\n#include \"platform/ui/arg_array.h\"\n")
+  file(WRITE ${tree}/src/platform/ui/arg_array.h "#pragma once\n")
+  file(WRITE ${tree}/src/accountsets/CMakeLists.txt "wy_library(wy_accountsets SOURCES set_store.cpp DEPS wy_platform_ui)\n")
+  file(WRITE ${tree}/src/accountsets/windows/dlg_db_man.h
+    "#pragma once\n#include <QWidget>\n#include \"accountsets/set_store.h\"\n#include \"platform/ui/dialogs.h\"\n")
+  file(WRITE ${tree}/src/accountsets/windows/CMakeLists.txt
+    "wy_library(wy_accountsets_windows SOURCES dlg_db_man.cpp DEPS wy_accountsets Qt6::Widgets)\n")
 endfunction()
 
 set(failures "")
@@ -101,6 +109,14 @@ set(cases
   # The seam asks its engine; an engine's own words stay in its folder (a comment may name them).
   "pragma_in_engine|src/platform/db/engine/keys.cpp|// the engine's mark\nauto mark = \"PRAGMA data_version\"\n|keys.cpp: the seam names an engine's own word (PRAGMA d"
   "server_column_in_engine|src/platform/db/engine/core.h|#pragma once\nconstexpr auto hidden = \"wy_rowid\"\n|core.h: the seam names an engine's own word (wy_rowid"
+  # A core asks nothing of a window: no header of Qt Widgets, of a windows
+  # folder or of platform/ui's dialogs, and no link to either.
+  "core_widgets_header|src/accountsets/set_copy.cpp|#include <QMessageBox>\n|the core accountsets includes QMessageBox of Qt Widgets"
+  "core_widgets_folder|src/accountsets/set_copy.cpp|#include <QtWidgets/QDialog>\n|the core accountsets includes QtWidgets/QDialog of Qt Widgets"
+  "core_windows_header|src/accountsets/set_copy.cpp|#include \"accountsets/windows/dlg_db_man.h\"\n|the core accountsets includes accountsets/windows/dlg_db_man.h of the windows accountsets/windows"
+  "core_dialogs|src/accountsets/set_copy.cpp|#include \"platform/ui/dialogs.h\"\n|the core accountsets includes platform/ui/dialogs.h, a window or dialog of platform/ui"
+  "core_links_widgets|src/accountsets/CMakeLists.txt|wy_library(wy_accountsets SOURCES a.cpp DEPS Qt6::Widgets)\n|the core accountsets links Qt6::Widgets"
+  "core_links_windows|src/accountsets/CMakeLists.txt|wy_library(wy_accountsets SOURCES a.cpp)\ntarget_link_libraries(wy_accountsets PUBLIC wy_accountsets_windows)\n|the core accountsets links wy_accountsets_windows of the windows accountsets/windows"
   "engine_kind_in_engine|src/platform/db/engine/core.h|/* asks */ bool onServer = kind == Kind::Postgres\n|core.h: the seam names an engine's own word (Postgres"
   # Nor does any other source outside the engine's folder.
   "pragma_in_dialect|src/platform/db/dialect/parser.cpp|auto mark = \"PRAGMA data_version\"\n|parser.cpp: names an engine's own word (PRAGMA d[^ ]*) outside that engine's folder"

@@ -1,7 +1,7 @@
 // The fee entry windows over the demo set, offscreen: the wiring of entry
 // by keyboard, auditing, filtering and the per-building twin; saving and the
 // twin with its audit also on a server.
-#include "feeentry/frm_data_input.h"
+#include "feeentry/windows/frm_data_input.h"
 
 #include "feeentry/fee_row_writer.h"
 

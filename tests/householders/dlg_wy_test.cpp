@@ -1,6 +1,6 @@
 #include "householder_window_fixture.h"
-#include "householders/dlg_wy.h"
 #include "householders/householder_pick_query.h"
+#include "householders/windows/dlg_wy.h"
 #include "platform/db/bound_statement.h"
 #include "support/shown_window.h"
 #include "widgets/area_building_items.h"

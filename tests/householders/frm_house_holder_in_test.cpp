@@ -1,6 +1,6 @@
 #include "householder_window_fixture.h"
-#include "householders/frm_house_holder_in.h"
-#include "householders/householder_panel.h"
+#include "householders/windows/frm_house_holder_in.h"
+#include "householders/windows/householder_panel.h"
 #include "platform/text/clock.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "householder_window_fixture.h"
-#include "householders/frm_house_holder.h"
-#include "householders/householder_panel.h"
+#include "householders/windows/frm_house_holder.h"
+#include "householders/windows/householder_panel.h"
 #include "platform/db/row_pass.h"
 #include "support/command_keys.h"
 #include "support/shown_window.h"

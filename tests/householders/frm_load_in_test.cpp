@@ -1,7 +1,7 @@
 #include "householder_window_fixture.h"
-#include "householders/frm_load_in.h"
 #include "householders/householder_import.h"
-#include "householders/householder_windows.h"
+#include "householders/windows/frm_load_in.h"
+#include "householders/windows/householder_windows.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;

@@ -6,7 +6,7 @@
 #include "services/program_info.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>

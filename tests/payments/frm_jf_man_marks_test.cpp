@@ -6,7 +6,7 @@
 // and in the status line. A write of another workstation that leaves what the
 // list shows as it was refuses nothing; a changed shown amount is refused,
 // named, and stays marked.
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 
 #include "accountsets/fee_calculation.h"
 

@@ -4,8 +4,8 @@
 // a pattern, paying and reopening the current row, selected rows and all
 // listed rows, and the selection keys, also over rows another workstation
 // added while the list was read from its end.
-#include "payments/frm_jf_man.h"
 #include "payments/row_state.h"
+#include "payments/windows/frm_jf_man.h"
 
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"

@@ -3,7 +3,7 @@
 // refused operators, the name search through the picker, and the deadline.
 // The cases that take payments, late fees and bill numbers run on a file and
 // on a server.
-#include "payments/frm_jf.h"
+#include "payments/windows/frm_jf.h"
 
 #include "payment_window_fixture.h"
 #include "platform/db/bound_statement.h"

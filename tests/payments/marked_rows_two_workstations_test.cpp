@@ -6,7 +6,7 @@
 // screen and far past it. Every marked row unchanged since the marking is
 // written exactly once, no other row is written, and the message's counts add
 // up to the rows marked, the rows written among them.
-#include "payments/frm_jf_man.h"
+#include "payments/windows/frm_jf_man.h"
 
 #include "generator/generated_set.h"
 #include "generator/session_on_set.h"

@@ -2,8 +2,8 @@
 // the value editors' choice, texts and defaults, the output grid's rules, and
 // definitions put together through them that run as they were built.
 #include "reports/condition_editing.h"
-#include "reports/condition_grid.h"
-#include "reports/output_grid.h"
+#include "reports/windows/condition_grid.h"
+#include "reports/windows/output_grid.h"
 
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"

@@ -1,13 +1,13 @@
 // The designer's wiring on the demo set: its opening protocol and modes, the
 // editors laid over the cells, the commands that store, import and cancel,
 // and the rights it asks.
-#include "reports/dlg_ct_sql.h"
+#include "reports/windows/dlg_ct_sql.h"
 
 #include "demo_main_window.h"
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "reports/condition_value_panel.h"
+#include "reports/windows/condition_value_panel.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"

@@ -1,10 +1,10 @@
 // The report window's wiring on the demo set: opening protocol, grid with its
 // totals row, refresh, the working copy of a confirmed designer, refusals and
 // the release of everything it holds.
-#include "reports/frm_report.h"
+#include "reports/windows/frm_report.h"
 
-#include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "demo_main_window.h"
 #include "platform/db/recordset.h"
 #include "platform/print/preview_dialog.h"
@@ -13,11 +13,11 @@
 #include "platform/ui/when_modal.h"
 #include "platform/ui/window_registry.h"
 #include "reports/report_slots.h"
-#include "reports/reports_windows.h"
+#include "reports/windows/reports_windows.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/report_definitions.h"
-#include "startup/window_availability.h"
+#include "startup/windows/window_availability.h"
 #include "support/command_keys.h"
 #include "support/demo_session_fixture.h"
 #include "support/fake_print_system.h"

@@ -1,7 +1,7 @@
 // The report printers: the ordinary report and the fee slips laid out from a
 // report as its window shows it, measured with a fixed text measure, and the
 // demo set's reports printed to PDF and read back as text.
-#include "billprint/printer_setup.h"
+#include "billprint/windows/printer_setup.h"
 #include "demo_reports_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
@@ -11,9 +11,9 @@
 #include "reports/report_build.h"
 #include "reports/report_commands.h"
 #include "reports/report_layouts.h"
-#include "reports/report_output.h"
 #include "reports/report_print_layout.h"
 #include "reports/report_state.h"
+#include "reports/windows/report_output.h"
 #include "services/settings_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"

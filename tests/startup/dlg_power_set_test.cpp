@@ -1,4 +1,4 @@
-#include "startup/dlg_power_set.h"
+#include "startup/windows/dlg_power_set.h"
 
 #include "account_set_fixture.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "startup/frm_login.h"
+#include "startup/windows/frm_login.h"
 
 #include "account_set_fixture.h"
 #include "platform/ui/scripted_dialogs.h"

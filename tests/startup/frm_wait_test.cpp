@@ -1,7 +1,7 @@
-#include "startup/frm_wait.h"
+#include "startup/windows/frm_wait.h"
 
 #include "platform/db/connection.h"
-#include "startup/cancellable_wait.h"
+#include "startup/windows/cancellable_wait.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>

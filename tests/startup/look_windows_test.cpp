@@ -4,9 +4,9 @@
 #include "pos_config_fixture.h"
 #include "schema/program_files.h"
 #include "services/program_info.h"
-#include "startup/frm_about.h"
-#include "startup/frm_splash.h"
 #include "startup/program_folder.h"
+#include "startup/windows/frm_about.h"
+#include "startup/windows/frm_splash.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>

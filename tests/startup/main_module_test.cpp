@@ -1,6 +1,6 @@
 // Start-up as a whole, on a real POS_CONFIG and account set, with the login
 // answered by hand and the message boxes through the seam.
-#include "startup/main_module.h"
+#include "startup/windows/main_module.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
@@ -15,8 +15,8 @@
 #include "session/ais_connection.h"
 #include "session/server_location.h"
 #include "session/session.h"
-#include "startup/frm_login.h"
-#include "startup/program_startup_steps.h"
+#include "startup/windows/frm_login.h"
+#include "startup/windows/program_startup_steps.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
 #include "support/scoped_environment.h"

@@ -1,6 +1,6 @@
 // A write refused because the period moved offers to reopen the set; any
 // other failure asks nothing, and a "no" leaves the window as it is.
-#include "startup/period_reopen.h"
+#include "startup/windows/period_reopen.h"
 
 #include "platform/db/connection.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -4,7 +4,7 @@
 
 #include "platform/ui/scripted_dialogs.h"
 #include "pos_config_fixture.h"
-#include "startup/program_startup_steps.h"
+#include "startup/windows/program_startup_steps.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
 #include "support/scoped_environment.h"

@@ -1,4 +1,4 @@
-#include "startup/startup_passes.h"
+#include "startup/windows/startup_passes.h"
 
 #include "platform/ui/scripted_dialogs.h"
 #include "services/program_info.h"

@@ -4,10 +4,9 @@
 // previews the standard bill, or opens the print settings dialog on the
 // payment bill's block.
 #include "accountsets/fee_calculation.h"
-#include "billprint/custom_bill.h"
-#include "billprint/dlg_prn_setup.h"
 #include "billprint/print_settings.h"
-#include "billprint/standard_bill.h"
+#include "billprint/windows/bill_printing.h"
+#include "billprint/windows/dlg_prn_setup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "schema/demo_account_set.h"

@@ -1,0 +1,289 @@
+#include "accountsets/windows/dlg_db_import.h"
+
+#include "accountsets/connection_settings.h"
+#include "accountsets/windows/db_connection_page.h"
+#include "platform/db/connection_string.h"
+#include "platform/registry/secret_store.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/program_hooks.h"
+#include "services/text_helpers.h"
+#include "startup/program_folder.h"
+#include "widgets/entry_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+QString pictureText(const QByteArray& picture)
+{
+    return picture.isEmpty() ? u"无"_s : u"有（%1 字节）"_s.arg(picture.size());
+}
+
+// The line of a POS_CONFIG.ZQ: what the old workstation was set to.
+QString workstationText(const OlderWorkstation& workstation)
+{
+    return u"工作站设置：工作站号 %1；打开帐套“%2”（目录“%3”）；备份“%4”；启动图片%5，导航图片%6，关于图片%7"_s.arg(
+        workstation.number, workstation.setFile, workstation.setFolder, workstation.backupFolder,
+        pictureText(workstation.splashPicture), pictureText(workstation.navigationPicture),
+        pictureText(workstation.aboutPicture));
+}
+
+QString setText(const FoundBooks& books)
+{
+    return u"帐套“%1”：%2 个期间，%3 个用户，共 %4 行"_s.arg(
+        books.name, QString::number(books.periods), QString::number(books.householders), QString::number(books.rows));
+}
+
+} // namespace
+
+dlgDBImport::dlgDBImport(const QString& programFolder, const session::ServerLocation& server,
+                         const QString& serverPassword, bool rememberPassword, QWidget* parent)
+    : ui::DialogBase(parent), programFolder_(programFolder), server_(server), serverPassword_(serverPassword),
+      rememberPassword_(rememberPassword)
+{
+    setWindowTitle(u"导入旧帐套"_s);
+    setFont(ui::songTi(9));
+    auto* help = new QLabel(u"选择从原电脑复制来的文件夹，或单个 .ZQ 文件。找到的帐套勾选后复制成本程序的帐套；"
+                            "原帐套文件只读不改。原操作员密码不能沿用：请为系统管理员（ADMIN）设置新密码，"
+                            "其他操作员的密码由 ADMIN 在“操作员管理”中重新设置。"_s,
+                            this);
+    help->setWordWrap(true);
+    chooseFolder_ = new QPushButton(u"选择文件夹(&F)…"_s, this);
+    chooseFiles_ = new QPushButton(u"选择文件(&Z)…"_s, this);
+    found_ = new QTreeWidget(this);
+    found_->setColumnCount(2);
+    found_->setHeaderLabels({u"文件"_s, u"内容"_s});
+    found_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    found_->setRootIsDecorated(false);
+    toFolder_ = new QRadioButton(u"复制到程序文件夹“%1”"_s.arg(QDir::toNativeSeparators(programFolder_)), this);
+    toServer_ = new QRadioButton(u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s, this);
+    toFolder_->setChecked(true);
+    toServer_->setEnabled(server_.isServer());
+    password_ = widgets::newTextBox(this);
+    again_ = widgets::newTextBox(this);
+    ui::maskAsPassword(password_);
+    ui::maskAsPassword(again_);
+    auto* fields = new QFormLayout;
+    fields->addRow(u"ADMIN 新密码(&P)："_s, password_);
+    fields->addRow(u"再输入一次(&A)："_s, again_);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    line_ = new QLabel(this);
+    line_->setWordWrap(true);
+    report_ = new QPlainTextEdit(this);
+    report_->setReadOnly(true);
+    start_ = new QPushButton(u"开始导入"_s, this);
+    cancel_ = new QPushButton(u"退出"_s, this);
+    auto* choose = new QHBoxLayout;
+    choose->addWidget(chooseFolder_);
+    choose->addWidget(chooseFiles_);
+    choose->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(start_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(help);
+    layout->addLayout(choose);
+    layout->addWidget(found_, 1);
+    layout->addWidget(toFolder_);
+    layout->addWidget(toServer_);
+    layout->addLayout(fields);
+    layout->addWidget(bar_);
+    layout->addWidget(line_);
+    layout->addWidget(report_, 2);
+    layout->addLayout(buttons);
+    resize(760, 680);
+    connect(chooseFolder_, &QPushButton::clicked, this, [this] { chooseFolder(); });
+    connect(chooseFiles_, &QPushButton::clicked, this, [this] { chooseFiles(); });
+    connect(start_, &QPushButton::clicked, this, [this] { startCopy(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void dlgDBImport::chooseFolder()
+{
+    if (const std::optional<QString> folder = ui::folderDialog(u"选择从原电脑复制来的文件夹"_s, QString()))
+        showFound({*folder});
+}
+
+void dlgDBImport::chooseFiles()
+{
+    if (const std::optional<QString> file =
+            ui::openFileDialog(u"选择旧帐套文件"_s, u"帐套文件 (*.ZQ)|*.ZQ|所有文件 (*.*)|*.*"_s, QString()))
+        showFound({*file});
+}
+
+void dlgDBImport::showFound(const QStringList& chosen)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    books_ = findOlderBooks(chosen);
+    QApplication::restoreOverrideCursor();
+    found_->clear();
+    for (const FoundBooks& books : books_) {
+        auto* item = new QTreeWidgetItem(found_);
+        item->setText(0, QDir::toNativeSeparators(books.path));
+        switch (books.kind) {
+        case FoundBooks::Kind::AccountSet:
+            item->setText(1, setText(books));
+            item->setCheckState(0, Qt::Checked);
+            break;
+        case FoundBooks::Kind::Workstation: item->setText(1, workstationText(books.workstation)); break;
+        case FoundBooks::Kind::NotBooks: item->setText(1, books.reason); break;
+        case FoundBooks::Kind::Unreadable: item->setText(1, u"不能读：%1"_s.arg(books.reason)); break;
+        }
+        item->setToolTip(1, item->text(1));
+    }
+    if (books_.empty())
+        line_->setText(u"没有找到 .ZQ 文件。"_s);
+}
+
+void dlgDBImport::reject()
+{
+    if (copying_)
+        cancelled_ = true;
+    else
+        DialogBase::reject();
+}
+
+bool dlgDBImport::showProgress(const QString& file, const SetCopyProgress& step)
+{
+    bar_->setRange(0, step.tableCount);
+    bar_->setValue(step.tableNumber);
+    line_->setText((step.stage == SetCopyProgress::Stage::Copying ? u"%1：正在复制 %2/%3［%4］：%5 行"_s
+                                                                  : u"%1：正在核对 %2/%3［%4］：%5 行"_s)
+                       .arg(file, QString::number(step.tableNumber), QString::number(step.tableCount), step.table,
+                            QString::number(step.rows)));
+    // The cancel button answers between steps.
+    QApplication::processEvents();
+    return !cancelled_;
+}
+
+QString dlgDBImport::targetName(const FoundBooks& books) const
+{
+    const QString name = QFileInfo(books.path).completeBaseName();
+    return toFolder_->isChecked() ? name + u".ZQ"_s : name.toLower();
+}
+
+SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
+{
+    if (toFolder_->isChecked())
+        return SetPlace::file(QDir(programFolder_).filePath(targetName(books)));
+    QString target = session::serverDatabase(session::serverLogin(server_), targetName(books));
+    if (!serverPassword_.isEmpty())
+        target += u" "_s + db::serverSetting(u"password"_s, serverPassword_);
+    return SetPlace::server(target);
+}
+
+QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer)
+{
+    const QString name = targetName(books);
+    const QString where = toServer ? u"服务器上的数据库“%1”"_s.arg(name) : u"程序文件夹中的帐套“%1”"_s.arg(name);
+    const QString notNow =
+        u"新帐套“%1”已导入。以后要使用它，请在“连接数据库设置”页选择它，再点“保存连接”。"_s.arg(name);
+    if (ui::msgBox(u"导入成功。要让本工作站从现在起打开%1吗？\r\n（与连接设置页的“保存连接”相同，"
+                   "以后可以在那里改回。）"_s.arg(where),
+                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, windowTitle())
+        != ui::vbYes)
+        return notNow;
+    const bool running = ui::mainWindow() != nullptr;
+    if (toServer) {
+        session::ServerLocation location = server_;
+        location.database = name;
+        if (!tellServerSaved(saveServerSettings(startup::posConfigPath(), location, serverPassword_, rememberPassword_,
+                                                registry::secretStore()),
+                             running))
+            return notNow;
+    } else {
+        if (const QString failure = saveConnection(startup::posConfigPath(), QString(), name); !failure.isEmpty()) {
+            ui::criticalMessage(failure);
+            return notNow;
+        }
+        ui::msgBox(connectionSavedNote(running), ui::MsgButtons::OK, ui::MsgIcon::Information, u"保存连接"_s);
+    }
+    return u"本工作站已改为打开新帐套“%1”：%2登录时用 ADMIN 和刚才设置的密码。"_s.arg(
+        name, running ? u"重新启动本程序后，"_s : u"退出数据库工具后，"_s);
+}
+
+void dlgDBImport::startCopy()
+{
+    std::vector<const FoundBooks*> chosen;
+    for (int i = 0; i < found_->topLevelItemCount(); ++i)
+        if (found_->topLevelItem(i)->checkState(0) == Qt::Checked)
+            chosen.push_back(&books_[std::size_t(i)]);
+    if (chosen.empty()) {
+        ui::criticalMessage(u"请先选择文件夹或文件，并勾选要导入的帐套！"_s);
+        return;
+    }
+    if (password_->text().isEmpty() || password_->text() != again_->text()) {
+        ui::criticalMessage(password_->text().isEmpty() ? u"请为系统管理员（ADMIN）设置新密码！"_s
+                                                        : u"两次输入的密码不同！"_s);
+        password_->setFocus();
+        return;
+    }
+    const QList<QWidget*> boxes = {found_, toFolder_, toServer_,     password_,
+                                   again_, start_,    chooseFolder_, chooseFiles_};
+    copying_ = true;
+    cancelled_ = false;
+    for (QWidget* box : boxes)
+        box->setEnabled(false);
+    cancel_->setText(u"取消"_s);
+    report_->clear();
+    const bool toServer = toServer_->isChecked();
+    const QString password = password_->text();
+    // The verdicts come first, one line a set; each set's check follows below them.
+    QStringList verdicts;
+    QStringList details;
+    std::vector<const FoundBooks*> copied;
+    for (const FoundBooks* books : chosen) {
+        const QString file = QFileInfo(books->path).fileName();
+        const SetCopyResult result = copyAccountSet(
+            SetPlace::file(books->path), targetOf(*books),
+            [this, file](const SetCopyProgress& step) { return showProgress(file, step); },
+            [password] { return std::optional<QString>(password); });
+        if (result.copied()) {
+            copied.push_back(books);
+            verdicts << u"%1：已导入成“%2”，每个表都已核对。"_s.arg(file, targetName(*books));
+            details << file + u"："_s + copyReport(result, true);
+        } else if (result.cancelled) {
+            verdicts << file + u"：已取消，目标没有改变。"_s;
+        } else {
+            verdicts << file + u"：导入失败，目标没有改变。"_s + result.failure.chinese;
+        }
+        if (cancelled_)
+            break;
+    }
+    report_->setPlainText(verdicts.join(u'\n') + (details.isEmpty() ? QString() : u"\n\n"_s + details.join(u'\n')));
+    copying_ = false;
+    for (QWidget* box : boxes)
+        box->setEnabled(true);
+    toServer_->setEnabled(server_.isServer());
+    cancel_->setText(u"退出"_s);
+    bar_->reset();
+    password_->clear();
+    again_->clear();
+    if (cancelled_)
+        line_->setText(u"已取消。"_s);
+    else if (copied.empty())
+        line_->setText(u"导入失败，原因见下。"_s);
+    else
+        line_->setText(offerToOpen(*copied.front(), toServer));
+}
+
+} // namespace wy::accountsets

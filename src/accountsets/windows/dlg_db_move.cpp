@@ -1,0 +1,176 @@
+#include "accountsets/windows/dlg_db_move.h"
+
+#include "accountsets/server_account_set.h"
+#include "platform/db/connection_string.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
+#include "services/text_helpers.h"
+#include "session/server_location.h"
+#include "widgets/entry_text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+using services::CrLf;
+
+// The contents the database can be given, in the box's order.
+enum class MoveContent { CurrentSet, BlankSet, DemoSet };
+
+QString checkedText(const SetCopyResult& result, const ServerFields& fields)
+{
+    std::int64_t rows = 0;
+    for (const TableTally& tally : result.tallies)
+        rows += tally.rows;
+    return u"迁移成功！"_s + CrLf
+        + u"已核对 %1 个表共 %2 行，每个表的行数和校验值都与源帐套相同。"_s.arg(QString::number(result.tallies.size()),
+                                                                                QString::number(rows))
+        + CrLf + u"目标数据库："_s + serverPlaceText(fields) + u"。"_s;
+}
+
+} // namespace
+
+QString serverConnectionText(const ServerFields& fields)
+{
+    QString text = session::serverLogin({fields.server, fields.database, fields.user});
+    if (!fields.database.trimmed().isEmpty())
+        text = session::serverDatabase(text, fields.database).trimmed();
+    if (!fields.password.isEmpty())
+        text += u" "_s + db::serverSetting(u"password"_s, fields.password);
+    return text.trimmed();
+}
+
+QString serverPlaceText(const ServerFields& fields)
+{
+    const session::ServerAddress address = session::parseServerAddress(fields.server);
+    QStringList parts;
+    if (!address.service.isEmpty())
+        parts << u"服务 "_s + address.service;
+    if (!address.host.isEmpty())
+        parts << u"服务器 "_s + address.host;
+    if (!address.port.isEmpty())
+        parts << u"端口 "_s + address.port;
+    if (!fields.database.trimmed().isEmpty())
+        parts << u"数据库 "_s + fields.database.trimmed();
+    if (!fields.user.trimmed().isEmpty())
+        parts << u"用户 "_s + fields.user.trimmed();
+    return parts.join(u"，"_s);
+}
+
+dlgDBMove::dlgDBMove(const QString& setFile, const ServerFields& typed, QWidget* parent)
+    : ui::DialogBase(parent), setFile_(setFile)
+{
+    setWindowTitle(u"迁移到服务器"_s);
+    setFont(ui::songTi(9));
+    serverBox_ = widgets::newTextBox(this);
+    databaseBox_ = widgets::newTextBox(this);
+    userBox_ = widgets::newTextBox(this);
+    passwordBox_ = widgets::newTextBox(this);
+    ui::maskAsPassword(passwordBox_);
+    serverBox_->setText(typed.server.trimmed());
+    databaseBox_->setText(typed.database.trimmed());
+    userBox_->setText(typed.user.trimmed());
+    passwordBox_->setText(typed.password);
+    contentBox_ = new QComboBox(this);
+    contentBox_->addItems(
+        {u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s, u"演示帐套"_s});
+    auto* fields = new QFormLayout;
+    fields->addRow(u"服务器(&S)："_s, serverBox_);
+    fields->addRow(u"数据库(&D)："_s, databaseBox_);
+    fields->addRow(u"用户(&U)："_s, userBox_);
+    fields->addRow(u"密码(&P)："_s, passwordBox_);
+    fields->addRow(u"迁移内容(&C)："_s, contentBox_);
+    auto* help =
+        new QLabel(u"服务器可写主机名、主机名:端口或 service=服务名。目标数据库须是空的（由数据库管理员建立），"
+                   "或登录角色有建立数据库的权限。密码可不填，由 ~/.pgpass 或服务文件提供。"_s,
+                   this);
+    help->setWordWrap(true);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    line_ = new QLabel(this);
+    start_ = new QPushButton(u"开始迁移"_s, this);
+    cancel_ = new QPushButton(u"退出"_s, this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(start_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(help);
+    layout->addWidget(bar_);
+    layout->addWidget(line_);
+    layout->addLayout(buttons);
+    setMinimumWidth(480);
+    connect(start_, &QPushButton::clicked, this, [this] { startCopy(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void dlgDBMove::reject()
+{
+    if (copying_)
+        cancelled_ = true;
+    else
+        DialogBase::reject();
+}
+
+bool dlgDBMove::showProgress(const SetCopyProgress& step)
+{
+    bar_->setRange(0, step.tableCount);
+    bar_->setValue(step.tableNumber);
+    line_->setText((step.stage == SetCopyProgress::Stage::Copying ? u"正在复制 %1/%2［%3］：%4 行"_s
+                                                                  : u"正在核对 %1/%2［%3］：%4 行"_s)
+                       .arg(QString::number(step.tableNumber), QString::number(step.tableCount), step.table,
+                            QString::number(step.rows)));
+    // The cancel button answers between steps.
+    QApplication::processEvents();
+    return !cancelled_;
+}
+
+void dlgDBMove::startCopy()
+{
+    if (serverBox_->text().trimmed().isEmpty() || databaseBox_->text().trimmed().isEmpty()) {
+        ui::criticalMessage(u"请指定服务器和数据库！"_s);
+        return;
+    }
+    const ServerFields fields{serverBox_->text(), databaseBox_->text(), userBox_->text(), passwordBox_->text()};
+    const QString target = serverConnectionText(fields);
+    copying_ = true;
+    cancelled_ = false;
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{serverBox_, databaseBox_, userBox_, passwordBox_, contentBox_, start_})
+        box->setEnabled(false);
+    cancel_->setText(u"取消"_s);
+    const auto progress = [this](const SetCopyProgress& step) { return showProgress(step); };
+    const auto content = MoveContent(contentBox_->currentIndex());
+    const SetCopyResult result = content == MoveContent::CurrentSet
+        ? copyAccountSet(SetPlace::file(setFile_), SetPlace::server(target), progress)
+        : createServerAccountSet(target, content == MoveContent::DemoSet ? NewSetKind::Demo : NewSetKind::Template,
+                                 progress);
+    copying_ = false;
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{serverBox_, databaseBox_, userBox_, passwordBox_, contentBox_, start_})
+        box->setEnabled(true);
+    cancel_->setText(u"退出"_s);
+    line_->clear();
+    bar_->reset();
+    if (!result.copied()) {
+        ui::msgBox(u"迁移失败！目标数据库没有改变。"_s + CrLf + result.failure.chinese, ui::MsgButtons::OK,
+                   ui::iconOf(ui::MsgKind::Failure), windowTitle());
+        return;
+    }
+    ui::msgBox(checkedText(result, fields), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
+}
+
+} // namespace wy::accountsets

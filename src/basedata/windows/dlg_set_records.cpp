@@ -1,0 +1,229 @@
+// The list window's record commands: add (in a series), edit and delete,
+// each through the record editor and the record writer, the list read again
+// after every change.
+#include "basedata/windows/dlg_set.h"
+
+#include "basedata/record_codes.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
+#include "session/ais_connection.h"
+#include "session/ais_settings.h"
+#include "session/session.h"
+#include "startup/windows/period_reopen.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
+#include "widgets/refresh_timer.h"
+
+#include <QPushButton>
+
+namespace wy::basedata {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFlagSlot = 5; // column i of the list travels in slot 5 + i
+constexpr int kKeySlot = 6;
+constexpr int kAreaSlot = 8; // a building's area, column 3
+constexpr int kAreaColumn = 3;
+constexpr int kLastSlot = 30;
+
+ui::ArgArray& editorPara()
+{
+    return session::argArray(u"SetDlgPara");
+}
+
+bool buildings(const QString& table)
+{
+    return table == u"MM楼座"_s;
+}
+
+} // namespace
+
+RecordWriter dlgSet::recordWriter() const
+{
+    return RecordWriter(session::AisConn(), list_.table, listTitle_, recordColumnsOf(list_),
+                        session::GetAisSet(u"FCurrPeriod"_s).asInteger());
+}
+
+void dlgSet::setEditorPosition()
+{
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    editorPara()[3] = QString::number(int(scale.toTwips(y())) + editTopOffset_);
+    editorPara()[4] = QString::number(int(scale.toTwips(x())) + editLeftOffset_);
+}
+
+QString dlgSet::runEditor(const QString& action, const QString& flag)
+{
+    ui::ArgArray& para = editorPara();
+    para[1] = action;
+    para[2] = list_.table;
+    para[kFlagSlot] = flag;
+    ui::openWindowByName(u"dlgSet_Dlg"_s, ui::ShowAs::Modal);
+    return para.value(2);
+}
+
+QStringList dlgSet::gridRow(int row) const
+{
+    QStringList cells;
+    for (int c = 0; c < int(list_.columns.size()); ++c)
+        cells << model_->text(row, c);
+    return cells;
+}
+
+QStringList dlgSet::editorValues() const
+{
+    QStringList values;
+    const int columns = int(recordColumnsOf(list_).size());
+    for (int i = 0; i < columns; ++i)
+        values << editorPara().value(kFlagSlot + i);
+    return values;
+}
+
+void dlgSet::storeEditorValues(const QStringList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        editorPara()[kFlagSlot + i] = values[i];
+}
+
+// FindGridRow on the key the editor returned (and a building's area); the
+// trimmed texts go back into their slots.
+int dlgSet::duplicateRow()
+{
+    ui::ArgArray& para = editorPara();
+    QString code = para.value(kKeySlot);
+    QString area = buildings(list_.table) ? para.value(kAreaSlot) : QString();
+    const int row = findGridRow(code, area, kAreaColumn);
+    para[kKeySlot] = code;
+    if (buildings(list_.table))
+        para[kAreaSlot] = area;
+    return row;
+}
+
+void dlgSet::showRecord()
+{
+    refreshListTelling();
+    const int row = duplicateRow();
+    if (row >= 0)
+        grid_->setCurrentRow(row);
+}
+
+// Shows why a row was not saved. True when the editor opens again; an add
+// that failed otherwise than by its key, a date or a check ends, and so does
+// any command once the operator chose to reopen the set on another period.
+bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
+{
+    using Kind = RecordOutcome::Kind;
+    ui::ArgArray& para = editorPara();
+    switch (outcome.kind) {
+    case Kind::Saved: return true;
+    case Kind::KeyExists: ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information); return true;
+    case Kind::InvalidDate:
+    case Kind::Refused:
+        ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information,
+                   outcome.kind == Kind::Refused ? windowTitle() : QString());
+        break;
+    case Kind::CheckFailed:
+        ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
+        break;
+    case Kind::Failed:
+        // A period moved by another workstation closes the window when the operator reopens the set.
+        if (startup::showWriteFailure(outcome.message, ui::MsgIcon::Critical, listTitle_ + u"设置-修改"_s, this))
+            return false;
+        return !adding;
+    }
+    // The editor shows the key the operator typed, not the one after it.
+    if (adding)
+        para[kKeySlot] = previousCode(para.value(kKeySlot));
+    return true;
+}
+
+void dlgSet::addRecord()
+{
+    if (!cmdAdd_->isEnabled() || list_.table == u"MM单价项目"_s)
+        return;
+    widgets::TimerPause pause(timer1_);
+    ui::ArgArray& para = editorPara();
+    for (int slot = kKeySlot; slot <= kLastSlot; ++slot)
+        para[slot].clear();
+    setEditorPosition();
+    RecordWriter writer = recordWriter();
+    for (;;) {
+        const QString result = runEditor(u"增加"_s, u"N"_s);
+        if (result == u"ERROR"_s || result == u"CANCEL"_s)
+            return;
+        if (duplicateRow() >= 0) {
+            ui::msgBox(listTitle_ + u"已经存在!"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
+            continue;
+        }
+        QStringList values = editorValues();
+        const RecordOutcome outcome = writer.add(values);
+        storeEditorValues(values);
+        if (outcome.saved())
+            showRecord();
+        else if (!reportOutcome(outcome, true))
+            return;
+    }
+}
+
+void dlgSet::editRecord()
+{
+    const int row = grid_->currentRow();
+    if (!cmdEdit_->isEnabled() || !model_->isRecordRow(row))
+        return;
+    widgets::TimerPause pause(timer1_);
+    const QStringList oldRow = gridRow(row);
+    QStringList values = oldRow;
+    while (values.size() < int(recordColumnsOf(list_).size()))
+        values << QString(); // an operator's password: empty keeps it
+    storeEditorValues(values);
+    setEditorPosition();
+    const QString action = cmdEdit_->text() == u"查看..."_s ? u"浏览"_s : u"修改"_s;
+    RecordWriter writer = recordWriter();
+    for (;;) {
+        const QString result = runEditor(action, oldRow.value(0));
+        if (result == u"ERROR"_s || result == u"CANCEL"_s || action == u"浏览"_s)
+            return;
+        if (const int found = duplicateRow(); found >= 0 && found != row) {
+            ui::msgBox(listTitle_ + u"已经存在!"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
+            continue;
+        }
+        values = editorValues();
+        const RecordOutcome outcome = writer.edit(values, oldRow);
+        storeEditorValues(values);
+        if (outcome.saved())
+            return showRecord();
+        if (!reportOutcome(outcome, false))
+            return;
+    }
+}
+
+void dlgSet::deleteRecord()
+{
+    const int row = grid_->currentRow();
+    if (!cmdDel_->isEnabled() || !model_->isRecordRow(row) || list_.table == u"MM单价项目"_s)
+        return;
+    widgets::TimerPause pause(timer1_);
+    const QStringList cells = gridRow(row);
+    RecordWriter writer = recordWriter();
+    if (const RecordOutcome refused = writer.deleteRefusal(cells); !refused.saved()) {
+        const bool failed = refused.kind == RecordOutcome::Kind::Failed;
+        ui::msgBox(refused.message, ui::MsgButtons::OK, failed ? ui::MsgIcon::Critical : ui::MsgIcon::Information,
+                   windowTitle());
+        return;
+    }
+    QString prompt = u"\r\n"_s;
+    if (list_.table == u"MM收费项目"_s)
+        prompt += u"此操作将删除本取值项的全部数据！\r\n"_s;
+    prompt += u"请在下面的输入框中输入“Yes”以确定您要删除此"_s + listTitle_ + u"设置。"_s;
+    const QString answer = ui::inputBox(prompt, {}, {}, QPointF(1.0 / 3.0, 0.5));
+    if (answer.trimmed().toUpper() != u"YES"_s)
+        return;
+    const RecordOutcome outcome = writer.remove(cells);
+    if (!outcome.saved())
+        ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Critical, listTitle_ + u"设置-删除"_s);
+    refreshListTelling();
+}
+
+} // namespace wy::basedata

@@ -1,0 +1,17 @@
+#include "payments/windows/payments_windows.h"
+
+#include "payments/windows/frm_jf.h"
+#include "payments/windows/frm_jf_man.h"
+#include "platform/ui/window_registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace wy::payments {
+
+void registerPaymentWindows()
+{
+    ui::registerWindowClass<FrmJF>(u"FrmJF"_s);
+    ui::registerWindowClass<FrmJFMan>(u"FrmJFMan"_s);
+}
+
+} // namespace wy::payments

@@ -1,0 +1,27 @@
+#include "test_state_reset.h"
+
+#include "platform/text/clock.h"
+#include "platform/text/local_time_zone.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/program_hooks.h"
+#include "services/program_info.h"
+#include "session/session.h"
+
+namespace wy::test {
+
+void StateReset::reset()
+{
+    wy::session::resetSession();
+    wy::services::resetProgramLook();
+    wy::ui::setMainWindow(nullptr);
+    wy::ui::resetDialogs();
+    wy::text::Clock::reset();
+}
+
+void setUpTestProgram(int& argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StateReset);
+}
+
+} // namespace wy::test
