@@ -200,11 +200,8 @@ void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int perio
     for (qsizetype first = 0; first < numbers.size() && !steps.failed(); first += TrialHouseholdersAStatement) {
         const QStringList some = numbers.mid(first, TrialHouseholdersAStatement);
         db::SqlFragment imported(u" AND 用户编号 IN ("_s);
-        for (const QString& number : some) {
-            if (!imported.values.empty())
-                imported += u","_s;
-            imported.bind(number);
-        }
+        for (const QString& number : some)
+            imported.bind(imported.values.empty() ? QString() : u","_s, number);
         imported += u")"_s;
         steps.perform(TrialStep,
                       [&] { return accountsets::FeeCalculation(connection).calculateRows(settings, imported); });
