@@ -51,21 +51,26 @@ std::chrono::nanoseconds threadProcessorTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// Whether a chunk begun at these times has had its time.
+// Whether a chunk has had its time: its processor time counted from its
+// first row, so that each chunk reads a chunk's time of rows whatever its
+// seeks cost (a seek into a long run of ties may cost more than a chunk, and
+// chunks of their fewest rows would then each pay it again), and its wall
+// time from its beginning.
 class ChunkClock {
 public:
     explicit ChunkClock(std::chrono::milliseconds time)
-        : processorUntil_(threadProcessorTime() + time),
-          wallUntil_(std::chrono::steady_clock::now() + ChunkWallStretch * time)
+        : time_(time), wallUntil_(std::chrono::steady_clock::now() + ChunkWallStretch * time)
     {
     }
+    void firstRow() { processorUntil_ = threadProcessorTime() + time_; }
     bool over() const
     {
         return threadProcessorTime() >= processorUntil_ || std::chrono::steady_clock::now() >= wallUntil_;
     }
 
 private:
-    std::chrono::nanoseconds processorUntil_;
+    std::chrono::milliseconds time_;
+    std::chrono::nanoseconds processorUntil_{};
     std::chrono::steady_clock::time_point wallUntil_;
 };
 
@@ -125,7 +130,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
             columns = keyCount + static_cast<int>(order->terms.size());
             ranges = orderedKeysAfter(*order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt);
         }
-        const ChunkClock chunk(query.chunkTime);
+        ChunkClock chunk(query.chunkTime);
         long long rows = 0;
         bool full = false; // the chunk's time ran out before its last range did
         for (const std::string& range : ranges) {
@@ -144,6 +149,8 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
                     error = st->bind(given + 1 + c, lastCells[c]);
             EngineStatement::Step step = EngineStatement::Step::Done;
             while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row) {
+                if (rows == 0)
+                    chunk.firstRow();
                 visit(*st);
                 if (++rows % 256 == 0 && chunk.over()) {
                     full = true; // the next chunk goes on after this row

@@ -69,9 +69,9 @@ struct KeysetQuery {
     // own rows while the set's is still this one.
     long long shownFence = -1;
     // How long a chunk of a reading in chunks lasts, about (at least 256
-    // rows): that much of the reading thread's processor time, and at most
-    // five times as much wall time; and what runs between two chunks (a test
-    // writes there).
+    // rows): that much of the reading thread's processor time from its first
+    // row, and at most five times as much wall time from its start; and what
+    // runs between two chunks (a test writes there).
     std::chrono::milliseconds chunkTime{40};
     std::function<void()> betweenChunks{};
 };
