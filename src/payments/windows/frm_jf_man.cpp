@@ -967,16 +967,23 @@ bool FrmJFMan::markAll(const QString& key)
     // Found among the keys the list holds, a row is marked at the fence the
     // list was shown from, which a row written since is past: the grid may
     // still show it as it was, and a command would refuse it, so it is left
-    // unmarked.
+    // unmarked. Its stamp is read only once the set was written since: a
+    // fee row read for each row found would cost the marking most of its time.
     const QString unchanged = list_.recordCountPending() ? QString() : u" AND "_s + unchangedSince(list_.keysetFence());
-    QStringList findings;
+    const auto finding = [&](const QString& order, const QString& condition) {
+        const QStringList key{u"用户编号"_s};
+        return db::Recordset::Finding{listQuery(scope_, order, condition, key).text,
+                                      unchanged.isEmpty() ? QString()
+                                                          : listQuery(scope_, order, condition + unchanged, key).text};
+    };
+    std::vector<db::Recordset::Finding> findings;
     if (paid)
-        findings << listQuery(scope_, order_, u"缴纳否='Y'"_s + unchanged, {u"用户编号"_s}).text;
+        findings.push_back(finding(order_, u"缴纳否='Y'"_s));
     else
         for (const auto& [unpaid, byIndex] :
              {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
               std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
-            findings << listQuery(scope_, byIndex, unpaid + unchanged, {u"用户编号"_s}).text;
+            findings.push_back(finding(byIndex, unpaid));
     // The marks carried are those standing when the rows arrive, with what was seen of them.
     auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
     auto seen = std::make_shared<PaymentMarks::SeenRows>();

@@ -471,27 +471,43 @@ public:
     KeysetApart apart;
 };
 
-bool Recordset::requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
+bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function<std::vector<BookmarkSet>()> carry,
                              std::function<void(Reread)> done, ApartKeys keys)
 {
     rereading_.reset();
     if (!snapshot_ || !snapshot_->keyed() || !core_ || !core_->readersSeeAll())
         return false;
-    std::vector<KeysStatement> sqls;
-    for (const QString& finding : findings) {
+    // The rows found are sorted by their place: a finding with an ORDER BY
+    // (the list's, or an index's order) is read in chunks in that order; one
+    // without is read in one, without the ORDER BY by the keys it would
+    // otherwise take, which sorts every row read.
+    const auto keysOfFinding = [this](const QString& finding, KeysStatement& sql) {
         TranslatedStatement through;
         if (core_->translate(finding, TranslateOptions{writesAllowed(lockType_), true}, through).isError()
             || !snapshot_->namesRowsAs(through))
             return false;
-        // The rows found are sorted by their place: a finding with an ORDER
-        // BY (the list's, or an index's order) is read in chunks in that
-        // order; one without is read in one, without the ORDER BY by the keys
-        // it would otherwise take, which sorts every row read.
         if (through.keyOrder && !through.keyOrder->terms.empty())
-            sqls.push_back({orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder});
+            sql = {orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder};
         else
-            sqls.push_back(
-                {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()), std::nullopt});
+            sql = {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()),
+                   std::nullopt};
+        return true;
+    };
+    std::vector<FindingStatements> sqls;
+    for (const Finding& finding : findings) {
+        FindingStatements& sql = sqls.emplace_back();
+        if (!keysOfFinding(finding.rows, sql.rows))
+            return false;
+        if (finding.onceWritten.isEmpty())
+            continue;
+        if (!keysOfFinding(finding.onceWritten, sql.onceWritten.emplace()))
+            return false;
+        // A chunk goes on after the last row read by either statement's order.
+        const auto termsOf = [](const KeysStatement& keys) {
+            return keys.order ? keys.order->terms : std::vector<SortTerm>();
+        };
+        if (termsOf(sql.rows) != termsOf(*sql.onceWritten))
+            sql = {*sql.onceWritten, std::nullopt};
     }
     rereading_ = std::make_unique<Rereading>(
         [this] {

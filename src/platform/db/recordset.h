@@ -17,7 +17,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <compare>
 #include <cstdint>
@@ -165,7 +164,17 @@ public:
         std::vector<BookmarkSet> carried;
         long long fence = -1;
     };
-    bool requeryApart(const QStringList& findings, std::function<std::vector<BookmarkSet>()> carry,
+    // A finding: the statement giving its rows, and where rows may have been
+    // written since the fence the list was shown from (keysetFence()), the
+    // one that leaves those out, in the same order. The first is read while
+    // the set's fence, read in the same read, still stands there, so that
+    // its rows need no test of their own; the second once it has moved
+    // (empty: the first throughout).
+    struct Finding {
+        QString rows;
+        QString onceWritten;
+    };
+    bool requeryApart(const std::vector<Finding>& findings, std::function<std::vector<BookmarkSet>()> carry,
                       std::function<void(Reread)> done, ApartKeys keys = ApartKeys::Again);
     bool requeryingApart() const { return rereading_ != nullptr; }
     // Drops a reading apart still running: done is not called, the rows stay.

@@ -224,8 +224,9 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
             query.before = before;
             query.findAmongBefore = true;
             // Rows of two findings, apart, next to each other and both: one set of runs.
-            query.findings = {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt},
-                              {"SELECT id AS wy_key0 FROM t WHERE id BETWEEN 998 AND 1001", std::nullopt}};
+            query.findings = {
+                {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}, std::nullopt},
+                {{"SELECT id AS wy_key0 FROM t WHERE id BETWEEN 998 AND 1001", std::nullopt}, std::nullopt}};
             for (const char* write : c.firstWrites)
                 ASSERT_OK(other.execute(QString::fromUtf8(write)));
         }
@@ -252,6 +253,81 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
         if (c.among) {
             EXPECT_EQ(keys.found, (RowOrder::Runs{{499, 499}, {997, 1000}, {1499, 1499}, {1999, 1999}}));
         }
+    }
+}
+
+// A finding gives its own rows while the set's fence, read in the same read,
+// stands where the list was shown, and once it has moved those of the
+// statement leaving out the rows written since: on a file each chunk asks
+// again, on a server the one read asks. Two rows are written here where the
+// fence does not tell, so that which statement gave a chunk's rows shows.
+TEST(KeysetChunks, AFindingsOwnRowsAreReadWhileTheFenceStands)
+{
+    using test::TestEngine;
+    struct Case {
+        const char* name;
+        TestEngine engine;
+        bool movedBefore;               // the fence moved before the finding's read
+        bool movedAfterFirstChunk;      // between its first two chunks
+        bool onceWritten;               // a statement leaving out the rows written since is given
+        std::vector<long long> missing; // the ids of the rows not found
+    };
+    const Case cases[] = {
+        {"the fence standing, on a file", TestEngine::Sqlite, false, false, true, {}},
+        {"the fence moved before, on a file", TestEngine::Sqlite, true, false, true, {10, 1510}},
+        {"the fence moved after the first chunk, on a file", TestEngine::Sqlite, false, true, true, {1510}},
+        {"the fence moved and no statement for written rows, on a file", TestEngine::Sqlite, true, false, false, {}},
+        {"the fence standing, on a server", TestEngine::Postgres, false, false, true, {}},
+        {"the fence moved before, on a server", TestEngine::Postgres, true, false, true, {10, 1510}},
+    };
+    constexpr long long Rows = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase database(c.engine);
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables(
+            {u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, a LONG, b LONG)"_s, u"CREATE TABLE f (n LONG)"_s}));
+        ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
+                                "INSERT INTO t SELECT i, i, 0 FROM c"_s,
+                                u"INSERT INTO f VALUES (1)"_s}));
+        Connection conn;
+        ASSERT_OK(database.open(conn));
+        ConnectionCore& core = *ConnectionAccess::core(conn);
+        const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
+        KeysetQuery query{{orderedKeys(order, 1), order}, 1, {}, "SELECT n FROM f", {}, nullptr};
+        query.chunkTime = std::chrono::milliseconds(0); // 256 rows a chunk
+        auto before = std::make_shared<Keyset>();
+        ASSERT_OK(readKeyset(core, query, *before));
+        query.before = before;
+        query.findAmongBefore = true;
+        query.shownFence = before->fence;
+        const KeyOrder unwritten{"SELECT id AS wy_key0, a AS wy_sort0 FROM t WHERE b = 0", order.terms};
+        FindingStatements finding{query.keys, std::nullopt};
+        if (c.onceWritten)
+            finding.onceWritten = KeysStatement{orderedKeys(unwritten, 1), unwritten};
+        query.findings = {finding};
+        ASSERT_OK(database.run({u"UPDATE t SET b = 1 WHERE id IN (10, 1510)"_s}));
+        if (c.movedBefore)
+            ASSERT_OK(database.run({u"UPDATE f SET n = n + 1"_s}));
+        int chunks = 0;
+        query.betweenChunks = [&] {
+            if (++chunks == 1 && c.movedAfterFirstChunk)
+                EXPECT_OK(database.run({u"UPDATE f SET n = n + 1"_s}));
+        };
+        Keyset found;
+        ASSERT_OK(readKeyset(core, query, found));
+        EXPECT_EQ(chunks > 1, c.engine == TestEngine::Sqlite);
+        RowOrder::Runs expected;
+        for (long long id = 1; id <= Rows; ++id) {
+            const auto row = static_cast<Keyset::RowId>(id - 1);
+            if (std::find(c.missing.begin(), c.missing.end(), id) != c.missing.end())
+                continue;
+            if (!expected.empty() && expected.back().second + 1 == row)
+                expected.back().second = row;
+            else
+                expected.emplace_back(row, row);
+        }
+        EXPECT_EQ(found.found, expected);
     }
 }
 

@@ -11,6 +11,7 @@ struct SortTerm {
     bool descending = false;
     std::string collation; // " COLLATE name", or empty
     std::string nulls;     // " NULLS FIRST" or " NULLS LAST" where the engine's place of Null is not Jet's
+    bool operator==(const SortTerm&) const = default;
 };
 
 struct KeyOrder {

@@ -51,21 +51,26 @@ std::chrono::nanoseconds threadProcessorTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// Whether a chunk begun at these times has had its time.
+// Whether a chunk has had its time: its processor time counted from its
+// first row, so that each chunk reads a chunk's time of rows whatever its
+// seeks cost (a seek into a long run of ties may cost more than a chunk, and
+// chunks of their fewest rows would then each pay it again), and its wall
+// time from its beginning.
 class ChunkClock {
 public:
     explicit ChunkClock(std::chrono::milliseconds time)
-        : processorUntil_(threadProcessorTime() + time),
-          wallUntil_(std::chrono::steady_clock::now() + ChunkWallStretch * time)
+        : time_(time), wallUntil_(std::chrono::steady_clock::now() + ChunkWallStretch * time)
     {
     }
+    void firstRow() { processorUntil_ = threadProcessorTime() + time_; }
     bool over() const
     {
         return threadProcessorTime() >= processorUntil_ || std::chrono::steady_clock::now() >= wallUntil_;
     }
 
 private:
-    std::chrono::nanoseconds processorUntil_;
+    std::chrono::milliseconds time_;
+    std::chrono::nanoseconds processorUntil_{};
     std::chrono::steady_clock::time_point wallUntil_;
 };
 
@@ -92,19 +97,19 @@ bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 }
 
 // Called inside each chunk's read before its rows: whether it is the first
-// chunk, and whether another connection committed between two chunks so far.
-using AtChunk = std::function<DbError(bool first, bool torn)>;
+// chunk, and whether another connection committed between two chunks so far;
+// sets the order the chunk reads by (its terms the same in every chunk).
+using AtChunk = std::function<DbError(bool first, bool torn, const KeyOrder*& order)>;
 
 // Reads the keys in the order a chunk at a time, each chunk a read of its own
 // going on after the last row of the chunk before, whatever others commit
 // between them: each chunk's statements seek the rows after that row by the
 // order (orderedKeysAfter), so a chunk costs its own rows, not those before.
-DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOrder& order, const AtChunk& atChunk,
-                     const Visit& visit)
+DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChunk& atChunk, const Visit& visit)
 {
     const int keyCount = query.keyCount;
     const std::vector<text::Value>& parameters = query.parameters;
-    const int columns = keyCount + static_cast<int>(order.terms.size());
+    int columns = keyCount;
     bool torn = false;
     std::optional<std::string> mark; // of the chunk before
     RowEncoder last;
@@ -117,13 +122,18 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
         DbError error = core.engine().commitMark(now);
         torn = torn || (mark && now != *mark);
         mark = std::move(now);
-        if (!error.isError() && atChunk)
-            error = atChunk(nullAt.empty(), torn);
-        const ChunkClock chunk(query.chunkTime);
+        const KeyOrder* order = nullptr;
+        if (!error.isError())
+            error = atChunk(nullAt.empty(), torn, order);
+        std::vector<std::string> ranges;
+        if (!error.isError()) {
+            columns = keyCount + static_cast<int>(order->terms.size());
+            ranges = orderedKeysAfter(*order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt);
+        }
+        ChunkClock chunk(query.chunkTime);
         long long rows = 0;
         bool full = false; // the chunk's time ran out before its last range did
-        for (const std::string& range :
-             orderedKeysAfter(order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt)) {
+        for (const std::string& range : ranges) {
             if (error.isError() || full)
                 break;
             StatementHandle st;
@@ -139,6 +149,8 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const KeyOr
                     error = st->bind(given + 1 + c, lastCells[c]);
             EngineStatement::Step step = EngineStatement::Step::Done;
             while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row) {
+                if (rows == 0)
+                    chunk.firstRow();
                 visit(*st);
                 if (++rows % 256 == 0 && chunk.over()) {
                     full = true; // the next chunk goes on after this row
@@ -188,12 +200,13 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     };
     if (readsInChunks(core, query.keys))
         return readInChunks(
-            core, query, *query.keys.order,
-            [&](bool first, bool tornSoFar) {
+            core, query,
+            [&](bool first, bool tornSoFar, const KeyOrder*& order) {
                 // A chunk after a commit finds the rows met before by their keys.
                 torn = tornSoFar;
                 if (torn)
                     out.index.settle();
+                order = &*query.keys.order;
                 return first ? readFence() : DbError();
             },
             keep);
@@ -205,6 +218,43 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     core.engine().endOneMomentRead();
     return error;
 }
+
+// A finding's rows as they are read now: its own while the set's fence stands
+// where the list was shown, once it has moved those of onceWritten.
+class FindingRead {
+public:
+    FindingRead(ConnectionCore& core, const KeysetQuery& query, const FindingStatements& finding)
+        : core_(core), query_(query), finding_(finding),
+          moved_(finding.onceWritten && (query.fence.empty() || query.shownFence < 0))
+    {
+    }
+
+    // Asked inside each read of the finding's rows, before them. Stamps only
+    // grow: once moved, the fence stays moved.
+    DbError ask()
+    {
+        if (moved_ || !finding_.onceWritten)
+            return {};
+        long long now = -1;
+        const DbError error =
+            stepRows(core_, query_.fence, {}, [&](const EngineStatement& st) { now = st.cell(0).integer; });
+        moved_ = error.isError() || now != query_.shownFence;
+        return error;
+    }
+    const KeysStatement& statement() const { return moved_ ? *finding_.onceWritten : finding_.rows; }
+    // Both statements read a chunk at a time, by the same terms.
+    bool inChunks() const
+    {
+        return readsInChunks(core_, finding_.rows)
+            && (!finding_.onceWritten || readsInChunks(core_, *finding_.onceWritten));
+    }
+
+private:
+    ConnectionCore& core_;
+    const KeysetQuery& query_;
+    const FindingStatements& finding_;
+    bool moved_;
+};
 
 } // namespace
 
@@ -223,18 +273,24 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     // row found met its condition at the keys' fence or later.
     RowEncoder encoder;
     std::vector<Keyset::RowId> rows;
-    for (const KeysStatement& finding : query.findings) {
+    for (const FindingStatements& finding : query.findings) {
         const auto place = [&](std::string_view key) {
             if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
-        if (readsInChunks(core, finding)) {
+        FindingRead read(core, query, finding);
+        if (read.inChunks()) {
             const Visit find = [&](const EngineStatement& st) {
                 encoder.clear();
                 encodeColumns(st, query.keyCount, encoder);
                 place(keyBytes(encoder));
             };
-            if (DbError error = readInChunks(core, query, *finding.order, {}, find); error.isError())
+            const AtChunk at = [&](bool, bool, const KeyOrder*& order) {
+                const DbError error = read.ask();
+                order = &*read.statement().order;
+                return error;
+            };
+            if (DbError error = readInChunks(core, query, at, find); error.isError())
                 return error;
         } else {
             // Read in one statement, its rows placed once the read is over, so
@@ -245,7 +301,13 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
                 encodeColumns(st, query.keyCount, encoder);
                 keys.push_back(keyText(encoder));
             };
-            if (DbError error = stepRows(core, finding.sql, query.parameters, keep); error.isError())
+            if (DbError error = core.engine().beginOneMomentRead(); error.isError())
+                return error;
+            DbError error = read.ask();
+            if (!error.isError())
+                error = stepRows(core, read.statement().sql, query.parameters, keep);
+            core.engine().endOneMomentRead();
+            if (error.isError())
                 return error;
             for (const std::string& key : keys)
                 place(key);

@@ -43,22 +43,35 @@ struct KeysStatement {
     std::optional<KeyOrder> order;
 };
 
+// A finding: its own rows while the set's fence, read in the same read, is
+// still the one the list was shown from (no row was written since), and once
+// it has moved the rows of onceWritten, which leaves out the rows written
+// since (none: its own throughout). Read in chunks, each chunk asks again;
+// both give the rows in the same order.
+struct FindingStatements {
+    KeysStatement rows;
+    std::optional<KeysStatement> onceWritten;
+};
+
 struct KeysetQuery {
     KeysStatement keys; // the list's rows, in its order
     int keyCount = 0;
-    std::vector<text::Value> parameters; // bound to the first parameters of every statement but the fence
-    std::string fence;                   // gives one integer, or empty
-    std::vector<KeysStatement> findings; // each gives some of the rows
+    std::vector<text::Value> parameters;     // bound to the first parameters of every statement but the fence
+    std::string fence;                       // gives one integer, or empty
+    std::vector<FindingStatements> findings; // each gives some of the rows
     // The list's keys before, when it is read again: each of its rows is
     // found among the new ones (Keyset::rowOfBefore).
     std::shared_ptr<const struct Keyset> before;
     // The keys before (all of the list's) stay the list's without being read
     // again, and the findings are read among them (Keyset::keptBefore).
     bool findAmongBefore = false;
+    // The fence the list was shown from (-1: none): the findings give their
+    // own rows while the set's is still this one.
+    long long shownFence = -1;
     // How long a chunk of a reading in chunks lasts, about (at least 256
-    // rows): that much of the reading thread's processor time, and at most
-    // five times as much wall time; and what runs between two chunks (a test
-    // writes there).
+    // rows): that much of the reading thread's processor time from its first
+    // row, and at most five times as much wall time from its start; and what
+    // runs between two chunks (a test writes there).
     std::chrono::milliseconds chunkTime{40};
     std::function<void()> betweenChunks{};
 };

@@ -286,12 +286,13 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     return snapshot;
 }
 
-KeysetQuery Snapshot::keysetQuery(std::vector<KeysStatement> findings, bool keysAgain) const
+KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool keysAgain) const
 {
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
     query.findAmongBefore = !keysAgain && !pages_->pending;
+    query.shownFence = pages_->shownFence;
     return query;
 }
 

@@ -91,8 +91,9 @@ public:
     // How a keyed snapshot reads its whole keyset again (for a requery read
     // apart), with the findings given; where every key is read and without
     // keysAgain, the keys are not read again, the findings read among them
-    // (KeysetQuery::findAmongBefore).
-    KeysetQuery keysetQuery(std::vector<KeysStatement> findings, bool keysAgain) const;
+    // (KeysetQuery::findAmongBefore); the findings give their own rows while
+    // the set's fence is still fence().
+    KeysetQuery keysetQuery(std::vector<FindingStatements> findings, bool keysAgain) const;
     // The key cells of a row, and the row of a key.
     std::vector<RawCell> keyCellsOf(RowId row) const;
     std::optional<RowId> rowOfKey(const std::string& key) const;
