@@ -2,6 +2,8 @@
 
 #include "platform/db/postgres/postgres_error.h"
 
+#include <algorithm>
+
 namespace wy::db {
 
 namespace {
@@ -35,7 +37,7 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
     close();
     batch.reset();
     name_ = "wy_rows_" + std::to_string(session->nextStatement++);
-    own_ = !session->inTransaction();
+    own_ = session->readsApart();
     if (!own_) {
         session_ = session;
         bool standing = false;
@@ -55,7 +57,8 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
         fetched(batch);
         return {};
     }
-    if (DbError error = session->borrowReader(session_); error.isError())
+    std::vector<std::string> begin;
+    if (DbError error = session->borrowReader(session_, begin); error.isError())
         return error;
     if (DbError error = session_->keepProgramDate(); error.isError()) {
         session_.reset();
@@ -63,10 +66,11 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
     }
     std::vector<PgResult> results = session_->sendPipelined(
         [&] {
-            return sendCommand(session_->connection(), "BEGIN READ ONLY") && declare(session_->connection(), name_)
-                && sendCommand(session_->connection(), fetchCommand(name_));
+            return std::all_of(begin.begin(), begin.end(),
+                               [&](const std::string& command) { return sendCommand(session_->connection(), command); })
+                && declare(session_->connection(), name_) && sendCommand(session_->connection(), fetchCommand(name_));
         },
-        3);
+        int(begin.size()) + 2);
     for (PgResult& result : results) {
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
