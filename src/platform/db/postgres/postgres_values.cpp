@@ -2,7 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -191,7 +190,9 @@ bool readCopyRow(std::string_view line, int columns, std::string& out, std::vect
         } else {
             const std::size_t start = out.size();
             for (;;) {
-                const std::size_t special = std::min(line.find_first_of("\t\\", at), line.size());
+                std::size_t special = at;
+                while (special < line.size() && line[special] != '\t' && line[special] != '\\')
+                    ++special;
                 out.append(line.data() + at, special - at);
                 at = special;
                 if (at == line.size() || line[at] == '\t')
