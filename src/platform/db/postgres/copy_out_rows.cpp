@@ -42,7 +42,7 @@ DbError CopyOutRows::open(const std::shared_ptr<PostgresSession>& session, const
         if (session_->inTransaction())
             session_->sendWithoutWaiting("ROLLBACK");
         session_.reset();
-        return error;
+        return session->readerFailure(error);
     }
     streaming_ = true;
     return {};

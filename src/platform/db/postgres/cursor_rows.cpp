@@ -78,7 +78,7 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
             if (session_->inTransaction())
                 session_->sendWithoutWaiting("ROLLBACK");
             session_.reset();
-            return error;
+            return session->readerFailure(error);
         }
     }
     batch = std::move(results.back());

@@ -204,6 +204,14 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader, 
     return reader->reconnectWhenLost();
 }
 
+DbError PostgresSession::readerFailure(const DbError& error)
+{
+    if (!moment_)
+        return error;
+    DbError lost = run("SELECT 1", LockMet::Reading);
+    return lost.isError() ? lost : error;
+}
+
 void PostgresSession::setInterruptCheck(std::function<bool()> check)
 {
     std::lock_guard lock(cancelGuard_);
