@@ -27,10 +27,6 @@ DbError CopyOutRows::open(const std::shared_ptr<PostgresSession>& session, const
     std::vector<std::string> begin;
     if (DbError error = session->borrowReader(session_, begin); error.isError())
         return error;
-    if (DbError error = session_->keepProgramDate(); error.isError()) {
-        session_.reset();
-        return error;
-    }
     // The transaction's start and the COPY in one round trip: COPY is no command a pipeline takes.
     std::string sql;
     for (const std::string& command : begin)

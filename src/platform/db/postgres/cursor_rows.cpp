@@ -60,10 +60,6 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
     std::vector<std::string> begin;
     if (DbError error = session->borrowReader(session_, begin); error.isError())
         return error;
-    if (DbError error = session_->keepProgramDate(); error.isError()) {
-        session_.reset();
-        return error;
-    }
     std::vector<PgResult> results = session_->sendPipelined(
         [&] {
             return std::all_of(begin.begin(), begin.end(),

@@ -201,7 +201,12 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader, 
     // The check first: settling ends what the reader's last cursor left, and waits under the check.
     reader->interruptCheck_ = interruptCheck_;
     reader->settle();
-    return reader->reconnectWhenLost();
+    DbError error = reader->reconnectWhenLost();
+    if (!error.isError())
+        error = reader->keepProgramDate();
+    if (error.isError())
+        reader.reset();
+    return error;
 }
 
 DbError PostgresSession::readerFailure(const DbError& error)

@@ -81,7 +81,8 @@ public:
     // where this connection made objects only it sees.
     bool readsApart() const;
     // A connection of the same login for a pass that reads apart, not used by
-    // any other read meanwhile, its interrupt check this one's; begin
+    // any other read meanwhile, its interrupt check this one's and Date() the
+    // program's; begin
     // receives the commands that start its read transaction, in this
     // connection's moment when it is in one.
     DbError borrowReader(std::shared_ptr<PostgresSession>& reader, std::vector<std::string>& begin);
