@@ -149,6 +149,13 @@ TEST_F(ServerPasses, APassInsideOneMomentSeesThatMomentWhileOthersWrite)
     EXPECT_EQ(rowsOf(conn, count), "1;2;3");
 }
 
+// A statement as a tool may write it: its end a semicolon or a line's comment.
+TEST_F(ServerPasses, AStatementEndingInASemicolonOrACommentIsStreamed)
+{
+    for (const char* sql : {"SELECT 7 AS n;", "SELECT 7 AS n -- seven", "SELECT 7 AS n; \n"})
+        EXPECT_EQ(rowsOf(other, QString::fromUtf8(sql)), "7") << sql;
+}
+
 // The server drops the reading connection while it still has rows to send:
 // the pass ends with an error, and the next pass reads on a new one.
 TEST_F(ServerPasses, AReadingConnectionLostInThePassEndsItWithAnError)

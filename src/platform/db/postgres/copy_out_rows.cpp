@@ -31,7 +31,9 @@ DbError CopyOutRows::open(const std::shared_ptr<PostgresSession>& session, const
     std::string sql;
     for (const std::string& command : begin)
         sql += command + "; ";
-    sql += "COPY (" + query + ") TO STDOUT";
+    // The query as a statement may end in a semicolon, or a line's comment, which the parenthesis must not follow.
+    const std::size_t end = query.find_last_not_of(" \t\r\n;");
+    sql += "COPY (" + query.substr(0, end == std::string::npos ? 0 : end + 1) + "\n) TO STDOUT";
     const PgResult started = session_->startCopyOut(sql);
     if (PQresultStatus(started.get()) != PGRES_COPY_OUT) {
         const DbError error = errorFromPostgres(started.get(), session_->connection(), LockMet::Reading);
