@@ -286,6 +286,39 @@ TEST_F(SetCopy, CopyBrokenOffLeavesNoFileAndNoDatabaseItMade)
     EXPECT_FALSE(db::dropServerDatabase(made, name).isError());
 }
 
+// The server drops the moment's connection of the source as the fee rows'
+// pass begins (its reading connection takes the moment's snapshot): the copy
+// says the connection was lost and leaves no file.
+TEST_F(SetCopy, SourceConnectionLostPartWayLeavesNoFile)
+{
+    ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString())).copied());
+    db::Connection killer(db::nativeSqlite());
+    ASSERT_FALSE(killer.openServer(server.connectionString()).isError());
+    int killed = 0;
+    const auto dropAtFeeRows = [&](const SetCopyProgress& step) {
+        if (step.table != u"IC交费"_s || killed > 0)
+            return true;
+        // Each gone when the count comes: the wait is the server's.
+        db::Recordset dropped;
+        if (!dropped
+                 .open(u"WITH doomed AS MATERIALIZED (SELECT pid FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND state = 'idle in transaction') "
+                       "SELECT count(*) FROM doomed WHERE pg_terminate_backend(pid, 600000)"_s,
+                       killer)
+                 .isError())
+            killed = dropped.value(0).toText().toInt();
+        return true;
+    };
+    const QString file = dir.filePath(u"LOST.ZQ"_s);
+    const SetCopyResult result =
+        copyAccountSet(SetPlace::server(server.connectionString()), SetPlace::file(file), dropAtFeeRows);
+    EXPECT_GE(killed, 1) << "the moment's connection";
+    EXPECT_FALSE(result.copied());
+    EXPECT_TRUE(result.failure.chinese.contains(u"与数据库服务器的连接已断开"_s))
+        << result.failure.chinese.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"DEMO.ZQ"_s});
+}
+
 TEST_F(SetCopy, HalfMadeFileOfAKilledCopyIsRemovedByTheNextAndSaidSo)
 {
     // A killed copy cannot remove its own work file: the next copy to the same place does, and tells.

@@ -15,8 +15,8 @@
 //   if (rows.error().isError())   // a failure part way ends the rows; say so
 //       return rows.error();
 //
-// On a server the rows come from a cursor in batches, never the whole result
-// at once. On a file the statement holds the read lock from open() until the rows end,
+// On a server the rows come streamed, or from a cursor in batches, never the
+// whole result at once. On a file the statement holds the read lock from open() until the rows end,
 // close() or destruction, and other workstations cannot write meanwhile: run
 // the pass to its end without waiting for the operator. The reader keeps its
 // connection's handle alive; closing the connection ends the rows with an error.

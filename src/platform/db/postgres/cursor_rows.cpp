@@ -2,6 +2,8 @@
 
 #include "platform/db/postgres/postgres_error.h"
 
+#include <algorithm>
+
 namespace wy::db {
 
 namespace {
@@ -35,7 +37,7 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
     close();
     batch.reset();
     name_ = "wy_rows_" + std::to_string(session->nextStatement++);
-    own_ = !session->inTransaction();
+    own_ = session->readsApart();
     if (!own_) {
         session_ = session;
         bool standing = false;
@@ -55,18 +57,16 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
         fetched(batch);
         return {};
     }
-    if (DbError error = session->borrowReader(session_); error.isError())
+    std::vector<std::string> begin;
+    if (DbError error = session->borrowReader(session_, begin); error.isError())
         return error;
-    if (DbError error = session_->keepProgramDate(); error.isError()) {
-        session_.reset();
-        return error;
-    }
     std::vector<PgResult> results = session_->sendPipelined(
         [&] {
-            return sendCommand(session_->connection(), "BEGIN READ ONLY") && declare(session_->connection(), name_)
-                && sendCommand(session_->connection(), fetchCommand(name_));
+            return std::all_of(begin.begin(), begin.end(),
+                               [&](const std::string& command) { return sendCommand(session_->connection(), command); })
+                && declare(session_->connection(), name_) && sendCommand(session_->connection(), fetchCommand(name_));
         },
-        3);
+        int(begin.size()) + 2);
     for (PgResult& result : results) {
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -74,7 +74,7 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
             if (session_->inTransaction())
                 session_->sendWithoutWaiting("ROLLBACK");
             session_.reset();
-            return error;
+            return session->readerFailure(error);
         }
     }
     batch = std::move(results.back());

@@ -2,10 +2,12 @@
 // A query's rows fetched from a server cursor in batches, so that a pass over
 // a large table holds one batch at a time, never the whole result. Inside the
 // connection's transaction the cursor is the transaction's and sees its
-// writes; outside one it is declared on a reading connection of its own, in a
-// read transaction that ends with the rows, so that the connection itself
-// stays free for other statements meanwhile, and the server makes the next
-// batch while the caller reads one. Internal to the layer.
+// writes; where the connection reads apart (outside a transaction, or in one
+// moment of the database) it is declared on a reading connection of its own,
+// in a read transaction (of the same moment) that ends with the rows, so that
+// the connection itself stays free for other statements meanwhile, and the
+// server makes the next batch while the caller reads one. Internal to the
+// layer.
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/postgres_session.h"
 

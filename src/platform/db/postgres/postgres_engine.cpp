@@ -4,6 +4,7 @@
 #include "platform/db/dialect/sql_text.h"
 #include "platform/db/dialect/tokenizer.h"
 #include "platform/db/postgres/access_functions.h"
+#include "platform/db/postgres/copy_out_rows.h"
 #include "platform/db/postgres/copy_rows.h"
 #include "platform/db/postgres/cursor_rows.h"
 #include "platform/db/postgres/postgres_error.h"
@@ -105,6 +106,14 @@ public:
     {
         if (!executed_ && !execute())
             return Step::Failed;
+        if (streamed_) {
+            const CopyOutRows::Step step = streamedRows_.next();
+            if (step == CopyOutRows::Step::Failed)
+                failure_ = streamedRows_.failure();
+            return step == CopyOutRows::Step::Row ? Step::Row
+                : step == CopyOutRows::Step::Done ? Step::Done
+                                                  : Step::Failed;
+        }
         if (result_ && ++row_ < PQntuples(result_.get())) {
             if (row_ % ReadArrivedRows == 0)
                 cursor_.readArrived();
@@ -122,6 +131,8 @@ public:
 
     void reset() override
     {
+        streamedRows_.close();
+        streamed_ = false;
         cursor_.close();
         result_.reset();
         executed_ = false;
@@ -144,10 +155,19 @@ public:
 
     RawCell cell(int column) const override
     {
+        if (streamed_) {
+            const CopyField* field = streamedRows_.field(column);
+            if (!field || field->isNull())
+                return {};
+            if (typesOf_ != described_.get())
+                readColumnTypes(described_.get());
+            const ResultColumn& type = columnTypes_[static_cast<std::size_t>(column)];
+            return cellOfText(type.oid, type.modifier, streamedRows_.text(*field), field->size, decoded_);
+        }
         if (!result_ || row_ < 0 || PQgetisnull(result_.get(), row_, column))
             return {};
         if (typesOf_ != result_.get())
-            readColumnTypes();
+            readColumnTypes(result_.get());
         const ResultColumn& type = columnTypes_[static_cast<std::size_t>(column)];
         return cellOfText(type.oid, type.modifier, PQgetvalue(result_.get(), row_, column),
                           PQgetlength(result_.get(), row_, column), decoded_);
@@ -198,9 +218,9 @@ public:
         return DbError();
     }
 
-    void readColumnTypes() const
+    void readColumnTypes(const PGresult* of) const
     {
-        typesOf_ = result_.get();
+        typesOf_ = of;
         columnTypes_.clear();
         for (int column = 0; column < PQnfields(typesOf_); ++column)
             columnTypes_.push_back({PQftype(typesOf_, column), PQfmod(typesOf_, column)});
@@ -312,6 +332,7 @@ private:
         row_ = -1;
         failure_ = {};
         typesOf_ = nullptr; // a new result may come where the last was, and the shape may have changed
+        streamed_ = false;
         if (!session_->isOpen()) {
             failure_ = DbError::make(ErrorCategory::Other, u"Operation is not allowed when the object is closed."_s);
             return false;
@@ -324,9 +345,17 @@ private:
         }
         if (failure_ = session_->keepProgramDate(); failure_.isError())
             return false;
-        // Outside a transaction the cursor is a reading connection's, which
-        // would not see this one's TEMP objects: those passes come whole.
-        if (fetchedInBatches_ && (session_->inTransaction() || !session_->holdsTemporaryObjects())) {
+        // A pass that reads apart streams its rows on a reading connection
+        // where no value is bound, else reads the batches of a cursor there;
+        // outside a transaction, this connection's TEMP objects would not be
+        // seen there: those passes come whole.
+        const bool apart = session_->readsApart();
+        if (fetchedInBatches_ && apart && parameterCount() == 0) {
+            failure_ = streamedRows_.open(session_, sql_, columnCount());
+            streamed_ = !failure_.isError();
+            return streamed_;
+        }
+        if (fetchedInBatches_ && (apart || session_->inTransaction())) {
             failure_ = cursor_.open(
                 session_,
                 [this](PGconn* connection, const std::string& cursor) { return sendDeclare(connection, cursor); },
@@ -393,6 +422,8 @@ private:
     int row_ = -1;
     DbError failure_;
     bool fetchedInBatches_ = false;
+    bool streamed_ = false; // the rows come from streamedRows_
+    CopyOutRows streamedRows_;
     CursorRows cursor_;
     mutable std::string decoded_; // a byte cell's bytes, until the next cell
     // The columns' types of the result whose cells are read, asked once a result, not once a cell.
@@ -532,14 +563,13 @@ public:
     DbError beginOneMomentRead() override
     {
         ownMoment_ = !session_->inTransaction();
-        return ownMoment_ ? session_->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", LockMet::Reading)
-                          : DbError{};
+        return ownMoment_ ? session_->beginMoment() : DbError{};
     }
 
     void endOneMomentRead() override
     {
         if (ownMoment_)
-            (void)session_->run("COMMIT"); // a read only: a failed COMMIT ends the transaction all the same
+            session_->endMoment();
         ownMoment_ = false;
     }
 

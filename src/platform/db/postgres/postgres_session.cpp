@@ -58,6 +58,7 @@ DbError PostgresSession::connect()
     lost_ = false;
     writing_ = false;
     temporaryObjects_ = false; // they went with the connection
+    moment_ = false;
     programDate_ = QDate();
     origins_.clear();
     // Changes announced while no connection listened are missed.
@@ -83,6 +84,7 @@ void PostgresSession::noteWhetherLost()
         return;
     lost_ = true;
     writing_ = false;
+    moment_ = false;
     failureEndsTransaction_ = false;
     rolledBack();
     schemaChangedInTransaction_ = false;
@@ -113,18 +115,23 @@ void PostgresSession::close()
     connection_ = nullptr;
 }
 
+bool PostgresSession::awaitInput(bool& cancelled)
+{
+    pollfd socket{PQsocket(connection_), POLLIN, 0};
+    poll(&socket, 1, interruptCheck_ ? PollMilliseconds : -1);
+    if (!PQconsumeInput(connection_))
+        return false;
+    if (!cancelled && interruptCheck_ && interruptCheck_()) {
+        interrupt();
+        cancelled = true;
+    }
+    return true;
+}
+
 PgResult PostgresSession::finish()
 {
     bool cancelled = false;
-    while (PQisBusy(connection_)) {
-        pollfd socket{PQsocket(connection_), POLLIN, 0};
-        poll(&socket, 1, interruptCheck_ ? PollMilliseconds : -1);
-        if (!PQconsumeInput(connection_))
-            break;
-        if (!cancelled && interruptCheck_ && interruptCheck_()) {
-            interrupt();
-            cancelled = true;
-        }
+    while (PQisBusy(connection_) && awaitInput(cancelled)) {
     }
     PgResult kept;
     while (PGresult* result = PQgetResult(connection_)) {
@@ -138,9 +145,44 @@ PgResult PostgresSession::finish()
     return kept;
 }
 
-DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader)
+DbError PostgresSession::beginMoment()
+{
+    if (DbError error = run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", LockMet::Reading); error.isError())
+        return error;
+    moment_ = true;
+    momentSnapshot_.clear();
+    return {};
+}
+
+void PostgresSession::endMoment()
+{
+    moment_ = false;
+    momentSnapshot_.clear();
+    (void)run("COMMIT"); // a read only: a failed COMMIT ends the transaction all the same
+}
+
+bool PostgresSession::readsApart() const
+{
+    return (!inTransaction() || moment_) && !temporaryObjects_;
+}
+
+DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader, std::vector<std::string>& begin)
 {
     reader.reset();
+    begin = {"BEGIN READ ONLY"};
+    if (inTransaction()) {
+        if (momentSnapshot_.empty()) {
+            const PgResult exported = query("SELECT pg_export_snapshot()");
+            if (failed(exported.get()))
+                return errorFromPostgres(exported.get(), connection_, LockMet::Reading);
+            momentSnapshot_ = PQgetvalue(exported.get(), 0, 0);
+        }
+        // The server's own name of the snapshot: hexadecimal numbers and dashes, nothing to quote.
+        if (momentSnapshot_.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos)
+            return DbError::make(ErrorCategory::Other, u"The server named its snapshot unreadably."_s);
+        begin = {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+                 "SET TRANSACTION SNAPSHOT '" + momentSnapshot_ + "'"};
+    }
     {
         std::lock_guard lock(cancelGuard_);
         for (const std::shared_ptr<PostgresSession>& kept : readers_)
@@ -159,7 +201,20 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader)
     // The check first: settling ends what the reader's last cursor left, and waits under the check.
     reader->interruptCheck_ = interruptCheck_;
     reader->settle();
-    return reader->reconnectWhenLost();
+    DbError error = reader->reconnectWhenLost();
+    if (!error.isError())
+        error = reader->keepProgramDate();
+    if (error.isError())
+        reader.reset();
+    return error;
+}
+
+DbError PostgresSession::readerFailure(const DbError& error)
+{
+    if (!moment_)
+        return error;
+    DbError lost = run("SELECT 1", LockMet::Reading);
+    return lost.isError() ? lost : error;
 }
 
 void PostgresSession::setInterruptCheck(std::function<bool()> check)
@@ -205,6 +260,48 @@ PgResult PostgresSession::query(const std::string& sql)
     if (!PQsendQuery(connection_, sql.c_str()))
         return sendFailed();
     return finish();
+}
+
+PgResult PostgresSession::startCopyOut(const std::string& sql)
+{
+    settle();
+    if (!PQsendQuery(connection_, sql.c_str()))
+        return sendFailed();
+    bool cancelled = false;
+    for (;;) {
+        while (PQisBusy(connection_) && awaitInput(cancelled)) {
+        }
+        PgResult result(PQgetResult(connection_));
+        if (!result || PQresultStatus(result.get()) == PGRES_COPY_OUT) {
+            noteWhetherLost();
+            return result ? std::move(result) : sendFailed();
+        }
+        if (failed(result.get())) {
+            finish(); // what the failure left
+            return result;
+        }
+    }
+}
+
+int PostgresSession::nextCopyRow(char*& row)
+{
+    bool cancelled = false;
+    for (;;) {
+        const int length = PQgetCopyData(connection_, &row, 1);
+        if (length != 0)
+            return length;
+        if (!awaitInput(cancelled))
+            return -2;
+    }
+}
+
+void PostgresSession::stopCopyOut()
+{
+    interrupt();
+    char* row = nullptr;
+    while (PQgetCopyData(connection_, &row, 0) > 0)
+        PQfreemem(row);
+    finish(); // the cancel's failure, or the COPY's end where it came first
 }
 
 PgResult PostgresSession::copyIn(const std::string& sql, std::string_view data)

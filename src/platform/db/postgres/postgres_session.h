@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,9 +71,25 @@ public:
     // view), which a reading connection of its own would not find.
     bool holdsTemporaryObjects() const { return temporaryObjects_; }
     void madeTemporaryObject() { temporaryObjects_ = true; }
-    // A connection of the same login for reads outside a transaction, not
-    // used by any other read meanwhile, its interrupt check this one's.
-    DbError borrowReader(std::shared_ptr<PostgresSession>& reader);
+    // One moment of the database for this connection's reads: a REPEATABLE
+    // READ READ ONLY transaction, whose snapshot its reading connections take
+    // for their passes (exported when the first asks for it).
+    DbError beginMoment();
+    void endMoment();
+    // Whether a pass may read on a reading connection of its own: outside a
+    // transaction, or inside a moment, whose snapshot the reader shares; never
+    // where this connection made objects only it sees.
+    bool readsApart() const;
+    // A connection of the same login for a pass that reads apart, not used by
+    // any other read meanwhile, its interrupt check this one's and Date() the
+    // program's; begin
+    // receives the commands that start its read transaction, in this
+    // connection's moment when it is in one.
+    DbError borrowReader(std::shared_ptr<PostgresSession>& reader, std::vector<std::string>& begin);
+    // What to tell of a reading connection that could not start its pass:
+    // inside a moment the failure may be the moment's own, gone with this
+    // connection, whose loss is then told instead.
+    DbError readerFailure(const DbError& error);
     // Sends a command whose result the next command waits for first (the
     // end of a read transaction, which the reader need not wait for), unless
     // takeUnsettled() takes it (a cursor's next batch, made by the server
@@ -83,6 +100,16 @@ public:
     void readArrived();
     // Waits for the command sent without waiting and gives its result.
     PgResult takeUnsettled();
+    // Sends sql, which ends in a COPY … TO STDOUT, and waits for the rows to
+    // start: the COPY's result, else the first failed one.
+    PgResult startCopyOut(const std::string& sql);
+    // The next row of the COPY started, waiting for it as finish() waits:
+    // its length, -1 after the last (finish() then gives the COPY's result),
+    // -2 for a failure. The row is libpq's, freed with PQfreemem.
+    int nextCopyRow(char*& row);
+    // Stops the COPY started before its last row: the server is asked to
+    // cancel it, and what it sent meanwhile is let go of.
+    void stopCopyOut();
     // Runs sql, which ends in a COPY … FROM STDIN, with data as the rows it
     // reads, waiting for its end as finish() does: the first failed result,
     // else the last.
@@ -131,6 +158,10 @@ private:
     void takeNotifications();
     // Reads the result of a command sent without waiting.
     void settle();
+    // Waits for more of the command's answer, asking the interrupt check
+    // meanwhile (and cancelling the command once it says so); false when
+    // the connection failed.
+    bool awaitInput(bool& cancelled);
 
     ServerLogin login_;
     bool readOnly_;
@@ -149,6 +180,8 @@ private:
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
     bool unsettled_ = false; // a command sent without waiting
     bool temporaryObjects_ = false;
+    bool moment_ = false;                                   // the transaction is a moment's (beginMoment)
+    std::string momentSnapshot_;                            // its snapshot, once exported
     std::vector<std::shared_ptr<PostgresSession>> readers_; // guarded by cancelGuard_
 };
 

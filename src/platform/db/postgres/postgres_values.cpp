@@ -156,6 +156,63 @@ void appendCopyField(std::string& out, const RawCell& cell)
     }
 }
 
+namespace {
+
+// The character a backslash before letter stands for in COPY's text form, or
+// none: the server escapes only these.
+bool unescaped(char letter, char& character)
+{
+    switch (letter) {
+    case '\\': character = '\\'; return true;
+    case 'b': character = '\b'; return true;
+    case 'f': character = '\f'; return true;
+    case 'n': character = '\n'; return true;
+    case 'r': character = '\r'; return true;
+    case 't': character = '\t'; return true;
+    case 'v': character = '\v'; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool readCopyRow(std::string_view line, int columns, std::string& out, std::vector<CopyField>& fields)
+{
+    out.clear();
+    fields.clear();
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    std::size_t at = 0;
+    for (;;) {
+        if (line.substr(at, 2) == "\\N" && (at + 2 == line.size() || line[at + 2] == '\t')) {
+            fields.push_back({});
+            at += 2;
+        } else {
+            const std::size_t start = out.size();
+            for (;;) {
+                std::size_t special = at;
+                while (special < line.size() && line[special] != '\t' && line[special] != '\\')
+                    ++special;
+                out.append(line.data() + at, special - at);
+                at = special;
+                if (at == line.size() || line[at] == '\t')
+                    break;
+                char character = 0;
+                if (at + 1 == line.size() || !unescaped(line[at + 1], character))
+                    return false;
+                out += character;
+                at += 2;
+            }
+            fields.push_back({static_cast<int>(start), static_cast<int>(out.size() - start)});
+            out += '\0';
+        }
+        if (at == line.size())
+            break;
+        ++at; // the tab between two fields
+    }
+    return static_cast<int>(fields.size()) == columns;
+}
+
 RawCell cellOfText(unsigned type, int modifier, const char* text, int length, std::string& holder)
 {
     RawCell cell;
