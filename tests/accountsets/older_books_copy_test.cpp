@@ -512,6 +512,13 @@ TEST_F(OlderBooksCopy, DecimalsOfEveryPrecisionComeOverDigitForDigitAndTheCheckT
 
         db::Connection connection;
         ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+        QList<db::ColumnDescription> described;
+        ASSERT_FALSE(db::readColumnDescriptions(connection, u"小数"_s, described).isError());
+        ASSERT_EQ(described.size(), columns.size());
+        for (std::size_t i = 0; i < std::size(DecimalColumns); ++i)
+            EXPECT_EQ(described[qsizetype(i) + 1].type,
+                      (db::ColumnType{db::AdoType::Numeric, 19, DecimalColumns[i].precision, DecimalColumns[i].scale}))
+                << DecimalColumns[i].name;
         TableTally tally;
         ASSERT_FALSE(tallyTable(connection, u"小数"_s, columns, tally).isError());
         for (const QString& change :
