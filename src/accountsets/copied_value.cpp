@@ -1,13 +1,17 @@
 #include "accountsets/copied_value.h"
 
 #include "platform/text/currency.h"
+#include "platform/text/decimal_digits.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +105,24 @@ ValueFault textFault(const text::Value& value, const db::ColumnType& column, boo
     return text.toUcs4().size() <= column.definedSize ? ValueFault::None : ValueFault::TooLong;
 }
 
+// A Decimal of more digits than a Double keeps is read as its exact text
+// (text::decimalBeyondDouble), which both engines keep: a number within the
+// column's digits.
+ValueFault decimalFault(const text::Value& value, const db::ColumnType& column)
+{
+    if (value.kind() != Kind::Text)
+        return realFault(value, DBL_MAX);
+    const std::string written = value.toText().toStdString();
+    const std::optional<text::DecimalDigits> digits = text::DecimalDigits::parse(written);
+    if (!digits || !text::decimalBeyondDouble(written))
+        return ValueFault::NotNumber;
+    const int whole = std::max(0, digits->point);
+    const int fraction = std::max(0, int(digits->digits.size()) - digits->point);
+    return column.precision > 0 && (whole > column.precision - column.scale || fraction > column.scale)
+        ? ValueFault::OutOfRange
+        : ValueFault::None;
+}
+
 } // namespace
 
 ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool intoServer)
@@ -120,8 +142,8 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
         return whole == ValueFault::None ? whole : ValueFault::NotYesNo;
     }
     case db::AdoType::Single: return realFault(stored, FLT_MAX);
-    case db::AdoType::Double:
-    case db::AdoType::Numeric: return realFault(stored, DBL_MAX);
+    case db::AdoType::Double: return realFault(stored, DBL_MAX);
+    case db::AdoType::Numeric: return decimalFault(stored, column);
     case db::AdoType::Date: return dateFault(stored);
     case db::AdoType::VarWChar:
     case db::AdoType::LongVarWChar: return textFault(stored, column, intoServer);

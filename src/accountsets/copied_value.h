@@ -4,7 +4,9 @@
 // writes leave that column: money in the Currency range (a file's Double
 // nearest to an end stands for that end), whole numbers in their type's
 // range, Yes/No -1 or 0, a date the program writes, no text where a number is
-// wanted, no bytes outside a binary column. A text longer than its column is
+// wanted, no bytes outside a binary column, a Decimal within its column's
+// digits (one of more digits than a Double keeps read as its exact text, which
+// both engines keep). A text longer than its column is
 // a fault where the target holds its columns to their size (a server); money
 // beyond what a Double keeps exactly to the ten-thousandth is one where the
 // target keeps money as a Double (a file).

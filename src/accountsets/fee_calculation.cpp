@@ -3,6 +3,7 @@
 #include "accountsets/fee_expression_sql.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
+#include "platform/db/money_kept.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
@@ -38,9 +39,6 @@ const QString CalculatedItems = u"状态=-1 and 计算否=-1"_s;
 
 // The view through which an item's value may read its building's apportioned values.
 const QString FeeWithApportionedView = u"交费_分摊费用"_s;
-
-// The range of the money columns.
-constexpr double MoneyLimit = 922337203685477.5807;
 
 QString failure(const QString& step, const QString& description)
 {
@@ -177,17 +175,19 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     const QString mask = text::decimalsPattern(money ? settings.decimalsJE : settings.decimalsQty);
     const QString rows = calculatedRowsSql(settings.currentPeriod);
     db::PreparedStatement update;
-    if (const db::DbError error = connection.prepare(feeItemUpdateSql(view, column, value, mask, rows), update);
+    if (const db::DbError error =
+            connection.prepare(feeItemUpdateSql(view, db::bracketedName(column), value, mask, rows), update);
         error.isError())
         return error.description;
-    // The column is money: the values it would take now must fit its range.
+    // The column is money: the values it would take now must be amounts the set keeps.
+    const double largest = db::largestMoneyKept(connection).toDouble();
     db::Recordset values;
     db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows,
                                     connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     for (; !error.isError() && !values.eof(); error = values.moveNext()) {
         const text::Value v = values.value(0);
-        if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= MoneyLimit))
-            return db::DbError::make(db::ErrorCategory::Function, u"Overflow"_s).description;
+        if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= largest))
+            return db::moneyBeyondKept(connection, column).description;
     }
     return error.isError() ? error.description : QString();
 }

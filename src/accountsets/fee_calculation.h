@@ -39,7 +39,8 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
 // Whether the calculation can write an item's value (its SQL form) through
 // the view into its money column: the item's statement, as the calculation
 // makes it with the set's settings, is prepared (its nesting and names
-// checked), and the values it would write now must fit the column. Empty
+// checked), and the values it would write now must be amounts the set keeps
+// (db::largestMoneyKept). column: the item's code, its column's name. Empty
 // when it can, else the database's description.
 QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
                             const QString& value, bool money);

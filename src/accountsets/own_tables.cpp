@@ -15,7 +15,7 @@ bool declarable(db::AdoType type)
     static const AdoType known[] = {AdoType::SmallInt,     AdoType::Integer,         AdoType::Single,
                                     AdoType::Double,       AdoType::Currency,        AdoType::Date,
                                     AdoType::Boolean,      AdoType::UnsignedTinyInt, AdoType::VarWChar,
-                                    AdoType::LongVarWChar, AdoType::LongVarBinary};
+                                    AdoType::LongVarWChar, AdoType::LongVarBinary,   AdoType::Numeric};
     return std::find(std::begin(known), std::end(known), type) != std::end(known);
 }
 
@@ -96,6 +96,11 @@ ColumnWords columnWordsOf(const db::ColumnType& type)
     case db::AdoType::VarWChar: {
         const QString size = QString::number(std::max(1, type.definedSize));
         return {u"text(%1)"_s.arg(size), u"TEXT(%1) COLLATE NOCASE"_s.arg(size)};
+    }
+    case db::AdoType::Numeric: {
+        // Without an affinity a file keeps a Decimal's every digit, as the dialect's DECIMAL does.
+        const QString digits = u"(%1,%2)"_s.arg(type.precision).arg(type.scale);
+        return {u"decimal"_s + digits, u"DECIMAL BLOB"_s + digits};
     }
     default: return {u"double"_s, u"DOUBLE"_s};
     }

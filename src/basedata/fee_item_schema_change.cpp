@@ -142,9 +142,8 @@ SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item
         return {};
     // What the calculation will run: its own statement, which nests the value
     // two levels deeper, and the values it would write now.
-    if (const QString error =
-            accountsets::checkCalculatedItem(connection_, view, db::bracketedName(item.code.trimmed()), translated.sql,
-                                             item.dataType.trimmed() == u"货币"_s);
+    if (const QString error = accountsets::checkCalculatedItem(connection_, view, item.code.trimmed(), translated.sql,
+                                                               item.dataType.trimmed() == u"货币"_s);
         !error.isEmpty())
         return {SchemaStepResult::Kind::ExpressionFailed, u"取值表达式书写错误！\n\r"_s + error,
                 db::ErrorCategory::Other};

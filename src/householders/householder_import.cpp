@@ -8,6 +8,7 @@
 #include "householders/householder_store.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/money_kept.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
@@ -35,10 +36,10 @@ const std::array<QString, ImportColumnCount>& importColumnNames()
 namespace {
 
 // 楼层 is a SHORT column, whole numbers only; 建筑面积 is multiplied into
-// amounts, which the money columns hold up to 922,337,203,685,477 (what a
-// fee item makes of it the trial calculation tells).
+// amounts, which the money columns hold only as far as the set keeps money
+// (db::largestMoneyKept; what a fee item makes of it the trial calculation
+// tells).
 constexpr double FloorLimit = 32767;
-constexpr double AreaLimit = 922337203685477;
 
 // Why a number column's text is refused: no number ("inf" and "nan" are
 // none), a fraction where the column keeps whole numbers (it would be stored
@@ -90,7 +91,8 @@ bool evaluate(expressions::CompStr& evaluator, QString expression, QString& valu
 class RowCheck {
 public:
     RowCheck(db::Connection& connection, const ImportSpec& spec, const db::Recordset& source)
-        : connection_(connection), spec_(spec), source_(source)
+        : connection_(connection), spec_(spec), source_(source),
+          areaLimit_(double(db::largestMoneyKept(connection).ticks() / text::Currency::Scale))
     {
         db::Recordset columns;
         if (!columns
@@ -121,7 +123,7 @@ public:
         }
         for (int k : {ImportFloor, ImportFloorArea})
             if (const QString reason =
-                    numberRefusal(values[k], k == ImportFloor ? FloorLimit : AreaLimit, k == ImportFloor);
+                    numberRefusal(values[k], k == ImportFloor ? FloorLimit : areaLimit_, k == ImportFloor);
                 !reason.isEmpty())
                 return u"“%1”"_s.arg(importColumnNames()[k]) + reason;
         if (!knownType(values[ImportType]))
@@ -159,6 +161,7 @@ private:
     db::Connection& connection_;
     const ImportSpec& spec_;
     const db::Recordset& source_;
+    const double areaLimit_; // whole units of the largest amount the set keeps
     std::array<int, ImportColumnCount> bytes_{};
     std::map<QString, bool> types_;
 };

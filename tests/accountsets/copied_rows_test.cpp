@@ -34,7 +34,8 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
     using text::Value;
     const db::ColumnType money{AdoType::Currency, 8}, whole{AdoType::Integer, 4}, small{AdoType::SmallInt, 2},
         byte{AdoType::UnsignedTinyInt, 1}, yesNo{AdoType::Boolean, 2}, date{AdoType::Date, 8},
-        text{AdoType::VarWChar, 4}, binary{AdoType::LongVarBinary, 0}, single{AdoType::Single, 4};
+        text{AdoType::VarWChar, 4}, binary{AdoType::LongVarBinary, 0}, single{AdoType::Single, 4},
+        decimal{AdoType::Numeric, 19, 18, 4};
     const struct {
         const char* name;
         Value stored;
@@ -74,6 +75,12 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
         {"a text past its size on a server", Value(u"一二三四五"_s), text, true, ValueFault::TooLong},
         {"a text past its size on a file", Value(u"一二三四五"_s), text, false, ValueFault::None},
         {"bytes in a binary column", Value(QByteArray("\x00\xff", 2)), binary, false, ValueFault::None},
+        // A Decimal of more digits than a Double keeps is read as its exact text.
+        {"a Decimal's every digit", Value(u"-99999999999999.9999"_s), decimal, false, ValueFault::None},
+        {"a Decimal a Double keeps", Value(0.5), decimal, true, ValueFault::None},
+        {"whole digits past the Decimal's", Value(u"999999999999999.9999"_s), decimal, true, ValueFault::OutOfRange},
+        {"decimals past the Decimal's", Value(u"1234567890123.45678"_s), decimal, false, ValueFault::OutOfRange},
+        {"a text of digits a Double keeps", Value(u"0.5"_s), decimal, false, ValueFault::NotNumber},
         {"a text in a binary column", Value(u"x"_s), binary, false, ValueFault::NotBytes},
     };
     for (const auto& c : cases)

@@ -209,30 +209,34 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
         u"UPDATE MM收费项目 SET 取值='[单价1]*[建筑面积]' WHERE 取费代码='01'"_s,
     });
     struct Case {
-        const char* change; // of the rows before the run
+        QString change; // of the rows before the run
         const char* message;
         bool named;
     };
+    // The money a set keeps: under 100 billion in a file, the Currency range on a server.
+    const bool onServer = GetParam() == db::test::TestEngine::Postgres;
+    const QString nearLimit = onServer ? u"922337203685000"_s : u"99999999999"_s;
+    const QString limit = onServer ? u"922337203685477"_s : u"99999999999"_s;
     const Case cases[] = {
-        {"UPDATE MM用户 SET 建筑面积=1E300 WHERE 用户编号='0003'", "计算收费项目'基本费'出错！\r\n用户：0003 张三\r\n",
-         true},
-        {"UPDATE IC交费 SET 期初结余=922337203685000 WHERE 用户编号='0004'", "计算总金额错误！\r\n用户：0004 李四\r\n",
-         true},
+        {u"UPDATE MM用户 SET 建筑面积=1E300 WHERE 用户编号='0003'"_s,
+         "计算收费项目'基本费'出错！\r\n用户：0003 张三\r\n", true},
+        {u"UPDATE IC交费 SET 期初结余=%1 WHERE 用户编号='0004'"_s.arg(nearLimit),
+         "计算总金额错误！\r\n用户：0004 李四\r\n", true},
         // 0003's charge (its 基本费 and a 公摊费 at the money's limit) passes the range.
-        {"UPDATE MM收费项目 SET 取值='IIf([建筑面积]=70,922337203685477,[F1]/2)' WHERE 取费代码='03'",
+        {u"UPDATE MM收费项目 SET 取值='IIf([建筑面积]=70,%1,[F1]/2)' WHERE 取费代码='03'"_s.arg(limit),
          "计算总金额错误！\r\n用户：0003 张三\r\n", true},
-        {"UPDATE MM收费项目 SET 取值='[没有这列]' WHERE 取费代码='01'", "计算收费项目'基本费'出错！\r\n", false},
+        {u"UPDATE MM收费项目 SET 取值='[没有这列]' WHERE 取费代码='01'"_s, "计算收费项目'基本费'出错！\r\n", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
+        SCOPED_TRACE(c.change.toStdString());
         ASSERT_FALSE(connection.beginTrans().isError());
-        execute(QString::fromUtf8(c.change));
+        execute(c.change);
         ASSERT_FALSE(connection.commitTrans().isError());
         const QString before = feeRows();
         const QString message = run();
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
         EXPECT_EQ(message.contains(u"用户："_s), c.named) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(u"数值溢出（超出字段或运算所能容纳的范围）。"_s) || !c.named)
+        EXPECT_TRUE(message.contains(u"数值溢出（超出字段或运算所能容纳的范围）"_s) || !c.named)
             << message.toStdString();
         EXPECT_EQ(feeRows(), before);
         EXPECT_FALSE(connection.inTransaction());

@@ -16,6 +16,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
+#include "platform/db/set_transfer.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "reports/report_build.h"
@@ -429,6 +430,106 @@ TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrB
                            tally)
                     .isError());
             EXPECT_NE(tally, copied) << change.toStdString();
+            ASSERT_FALSE(connection.rollbackTrans().isError());
+        }
+    }
+}
+
+// A table of the office's own with a Decimal of each precision and scale
+// (Jet's 28 digits the most), its rows each value's unscaled digits: the
+// largest and smallest, 1, 4 and -1, a half, mixed digits and 0; a value of
+// more digits than a Double keeps is read as its exact text on every engine.
+struct DecimalColumn {
+    const char* name;
+    int precision;
+    int scale;
+};
+const DecimalColumn DecimalColumns[] = {{"D18_4", 18, 4},   {"D28_0", 28, 0},   {"D18_0", 18, 0},
+                                        {"D28_28", 28, 28}, {"D28_14", 28, 14}, {"D15_2", 15, 2}};
+
+wy::test::jet::Table decimalTable()
+{
+    using wy::test::jet::Type;
+    using wy::test::jet::Value;
+    wy::test::jet::Table table{"小数", {{"N", Type::Long}}, {}, {}};
+    for (const DecimalColumn& column : DecimalColumns)
+        table.columns.push_back({column.name, Type::Decimal, 0, false, column.precision, column.scale});
+    const auto unscaledRows = [](const DecimalColumn& column) {
+        const std::string one =
+            1 + column.scale <= column.precision ? "1" + std::string(std::size_t(column.scale), '0') : std::string("1");
+        const std::string half = column.scale > 0 ? "5" + std::string(std::size_t(column.scale - 1), '0') : "0";
+        const std::string nines(std::size_t(column.precision), '9');
+        return std::vector<std::string>{
+            nines,
+            "-" + nines,
+            one,
+            "4" + one.substr(1),
+            "-" + one,
+            half,
+            "-" + std::string("1234567890123456789012345678").substr(0, std::size_t(column.precision)),
+            "0"};
+    };
+    for (std::size_t row = 0; row < unscaledRows(DecimalColumns[0]).size(); ++row) {
+        wy::test::jet::Row values{Value::whole(std::int64_t(row + 1))};
+        for (const DecimalColumn& column : DecimalColumns)
+            values.push_back(Value::decimalDigits(unscaledRows(column)[row]));
+        table.rows.push_back(std::move(values));
+    }
+    return table;
+}
+
+// Decimals of every precision come over digit for digit to a server and a
+// file, which keep what a Double cannot; the check reads back every digit:
+// one digit changed in the target is told.
+TEST_F(OlderBooksCopy, DecimalsOfEveryPrecisionComeOverDigitForDigitAndTheCheckTellsOneDigit)
+{
+    const QString jet = dir.filePath(u"DECIMAL.DAT"_s);
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet, {decimalTable()}), QString());
+    const auto read = rowsOfTable(SetPlace::file(jet), u"小数"_s);
+    ASSERT_EQ(read.size(), 8u);
+    // As the old file holds them: every digit where a Double keeps fewer, else the Double.
+    EXPECT_EQ(read.at(1)[1], text::Value(u"99999999999999.9999"_s));
+    EXPECT_EQ(read.at(2)[2], text::Value(u"-9999999999999999999999999999"_s));
+    EXPECT_EQ(read.at(1)[4], text::Value(u"0.9999999999999999999999999999"_s));
+    EXPECT_EQ(read.at(7)[5], text::Value(u"-12345678901234.56789012345678"_s));
+    EXPECT_EQ(read.at(3)[3], text::Value(1.0));
+    EXPECT_EQ(read.at(5)[3], text::Value(-1.0));
+    EXPECT_EQ(read.at(4)[1], text::Value(4.0));
+    EXPECT_EQ(read.at(6)[6], text::Value(0.5));
+    EXPECT_EQ(read.at(1)[6], text::Value(9999999999999.99));
+
+    const SetPlace onServer = SetPlace::server(server.connectionString());
+    const SetPlace onFile = SetPlace::file(dir.filePath(u"DECIMAL.ZQ"_s));
+    QStringList columns{u"N"_s};
+    for (const DecimalColumn& column : DecimalColumns)
+        columns << QString::fromLatin1(column.name);
+    for (const SetPlace& target : {onServer, onFile}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult copied =
+            copyAccountSet(SetPlace::file(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
+        ASSERT_TRUE(copied.copied()) << copied.failure.chinese.toStdString();
+        EXPECT_EQ(rowsOfTable(target, u"小数"_s), read);
+
+        db::Connection connection;
+        ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+        QList<db::ColumnDescription> described;
+        ASSERT_FALSE(db::readColumnDescriptions(connection, u"小数"_s, described).isError());
+        ASSERT_EQ(described.size(), columns.size());
+        for (std::size_t i = 0; i < std::size(DecimalColumns); ++i)
+            EXPECT_EQ(described[qsizetype(i) + 1].type,
+                      (db::ColumnType{db::AdoType::Numeric, 19, DecimalColumns[i].precision, DecimalColumns[i].scale}))
+                << DecimalColumns[i].name;
+        TableTally tally;
+        ASSERT_FALSE(tallyTable(connection, u"小数"_s, columns, tally).isError());
+        for (const QString& change :
+             {u"UPDATE \"小数\" SET \"D28_0\" = '-9999999999999999999999999998' WHERE \"N\" = 2"_s,
+              u"UPDATE \"小数\" SET \"D18_4\" = '99999999999999.9998' WHERE \"N\" = 1"_s}) {
+            ASSERT_FALSE(connection.beginTrans().isError());
+            const db::DbError changed = db::executeNative(connection, change);
+            ASSERT_FALSE(changed.isError()) << change.toStdString() << changed.description.toStdString();
+            TableTally changedTally;
+            ASSERT_FALSE(tallyTable(connection, u"小数"_s, columns, changedTally).isError());
+            EXPECT_NE(changedTally, tally) << change.toStdString();
             ASSERT_FALSE(connection.rollbackTrans().isError());
         }
     }

@@ -369,12 +369,13 @@ TEST_P(DlgSetOnEngines, AFeeItemAddedThroughTheEditorBecomesAColumnOfTheFeeView)
 }
 
 // A save that would stop the period's calculation is refused, told, and the
-// editor opens again on what was typed: 09 of 500,000,000,000,000 fits alone;
-// 10 reading it, with no calculation between, makes the charges overflow.
+// editor opens again on what was typed: 09 of half the money the set keeps
+// fits alone; 10 reading it, with no calculation between, makes the charges
+// overflow.
 TEST_P(DlgSetOnEngines, AFeeItemThatStopsTheCalculationIsToldAndEditedAgain)
 {
     ScriptedEditors editors;
-    const auto typed = [](const char* code, const char* name, const char* value) {
+    const auto typed = [](const char* code, const char* name, const QString& value) {
         return [=](dlgSet_Dlg& e) {
             e.field(0)->setText(code);
             e.field(1)->setText(name);
@@ -385,7 +386,7 @@ TEST_P(DlgSetOnEngines, AFeeItemThatStopsTheCalculationIsToldAndEditedAgain)
             e.button(0)->click();
         };
     };
-    editors.then(typed("9", "大额费", "500000000000000"));
+    editors.then(typed("9", "大额费", wy::test::moneyNearTop(GetParam()).half));
     editors.then(typed("10", "附加费", "[09]"));
     QString reopened;
     editors.then([&reopened](dlgSet_Dlg& e) {

@@ -207,32 +207,35 @@ TEST_P(FeeItemSchemaOnEngines, ADeepExpressionIsSavedOnlyWhereTheCalculationRuns
 // makes the period's calculation fail is refused with the calculation's own
 // words, and nothing of it stays. 0001 is unpaid with an opening balance of
 // -25; 01 comes to 123.46, 03 (half the building's F1) to 25; 01, 03 and the
-// new payable item 08 are summed.
+// new payable item 08 are summed. A file keeps less money than a server, and
+// says how much.
 TEST_P(FeeItemSchemaOnEngines, ASaveThatStopsThePeriodsCalculationIsRefused)
 {
     struct Case {
-        const char* item03;  // 03's value expression, saved first
-        const char* opening; // of 0001
-        const char* item08;
+        QString item03;  // 03's value expression, saved first
+        QString opening; // of 0001
+        QString item08;
         const char* failure; // in the refusal; empty: saved
     };
+    const bool onServer = GetParam() == db::test::TestEngine::Postgres;
+    const wy::test::MoneyNearTop money = wy::test::moneyNearTop(GetParam());
     const Case cases[] = {
         // Each item fits alone; 08 reads 03 as the calculation leaves it, not as it is stored now.
-        {"500000000000000", "-25", "[03]", "计算总金额错误！"},
-        {"500000000000000", "-25", "500000000000000", "计算总金额错误！"},
-        {"[F1]/2", "-25", "922337203685000", ""},
+        {money.half, u"-25"_s, u"[03]"_s, "计算总金额错误！"},
+        {money.half, u"-25"_s, money.half, "计算总金额错误！"},
+        {u"[F1]/2"_s, u"-25"_s, money.underTop, ""},
         // The charge fits, the amount due with the opening balance does not.
-        {"[F1]/2", "1000", "922337203685000", "计算总金额错误！"},
-        {"500000000000000", "-25", "[03]-500000000000000", ""},
+        {u"[F1]/2"_s, u"1000"_s, money.underTop, "计算总金额错误！"},
+        {money.half, u"-25"_s, u"[03]-"_s + money.half, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item03) + " / " + c.opening + " / " + c.item08);
-        const FeeItemValues item03{u"03"_s, u"公摊费"_s, QString::fromUtf8(c.item03), u"3"_s, {}, u"货币"_s, u"Yes"_s};
+        SCOPED_TRACE((c.item03 + u" / "_s + c.opening + u" / "_s + c.item08).toStdString());
+        const FeeItemValues item03{u"03"_s, u"公摊费"_s, c.item03, u"3"_s, {}, u"货币"_s, u"Yes"_s};
         const SchemaStepResult changed = changeValue(item03);
         ASSERT_TRUE(changed.done()) << changed.text.toStdString();
-        execute(u"UPDATE IC交费 SET 期初结余="_s + QString::fromUtf8(c.opening) + u" WHERE 用户编号='0001'"_s);
+        execute(u"UPDATE IC交费 SET 期初结余="_s + c.opening + u" WHERE 用户编号='0001'"_s);
         const QString before = snapshot();
-        const FeeItemValues item08{u"08"_s, u"附加费"_s, QString::fromUtf8(c.item08), u"8"_s, {}, u"货币"_s, {}};
+        const FeeItemValues item08{u"08"_s, u"附加费"_s, c.item08, u"8"_s, {}, u"货币"_s, {}};
         const SchemaStepResult result = addItem(item08, true);
         if (*c.failure == 0) {
             ASSERT_TRUE(result.done()) << result.text.toStdString();
@@ -248,8 +251,29 @@ TEST_P(FeeItemSchemaOnEngines, ASaveThatStopsThePeriodsCalculationIsRefused)
             << result.text.toStdString();
         EXPECT_TRUE(result.text.contains(u"用户：0001"_s)) << result.text.toStdString();
         EXPECT_TRUE(result.text.contains(u"数值溢出"_s)) << result.text.toStdString();
+        EXPECT_EQ(result.text.contains(u"只能保存绝对值小于 100,000,000,000 的金额"_s), !onServer)
+            << result.text.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// An item's values are held to the money the set keeps before the
+// calculation is tried: a server keeps 922,337,203,685,000, a file refuses
+// it naming the item's column and its limit, and nothing of it stays.
+TEST_P(FeeItemSchemaOnEngines, AnItemBeyondTheMoneyTheSetKeepsIsRefusedNamingTheLimit)
+{
+    const QString before = snapshot();
+    const SchemaStepResult result =
+        addItem({u"08"_s, u"附加费"_s, u"922337203685000"_s, u"8"_s, {}, u"货币"_s, {}}, true);
+    if (GetParam() == db::test::TestEngine::Postgres) {
+        EXPECT_TRUE(result.done()) << result.text.toStdString();
+        return;
+    }
+    EXPECT_EQ(result.kind, SchemaStepResult::Kind::ExpressionFailed);
+    EXPECT_EQ(result.text,
+              u"取值表达式书写错误！\n\r数值溢出（超出字段或运算所能容纳的范围）：帐套文件中的字段“08”"
+              "只能保存绝对值小于 100,000,000,000 的金额。"_s);
+    EXPECT_EQ(snapshot(), before);
 }
 
 // With nothing the calculation would write, any item is saved: a period

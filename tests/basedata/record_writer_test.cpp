@@ -276,7 +276,7 @@ TEST_P(RecordWriterOnEngines, AFeeItemThatStopsTheCalculationIsNotSaved)
         return QStringList{u"N"_s,   u"03"_s,  u"公摊费"_s, u"使用"_s, value,   u"3"_s,
                            u"Yes"_s, u"Yes"_s, {},          u"货币"_s, u"Yes"_s};
     };
-    QStringList huge = item03(u"500000000000000"_s);
+    QStringList huge = item03(wy::test::moneyNearTop(GetParam()).half);
     ASSERT_EQ(writer.edit(huge, item03(u"[F1]/2"_s)).kind, Kind::Saved);
     const QString before = rowsText(u"SELECT * FROM MM收费项目 ORDER BY 取费代码"_s) + feeRows()
         + rowsText(u"SELECT * FROM MMFieldInfo ORDER BY Table_Name, Field_Name"_s);
@@ -310,7 +310,7 @@ TEST_P(RecordWriterOnEngines, AFeeItemThatStopsTheCalculationIsNotSaved)
 // does not read of an item is saved; one of what it reads is tried, refused.
 TEST_F(RecordWriterTest, OnlyAnEditOfWhatTheCalculationReadsIsTried)
 {
-    executeAll({u"UPDATE MM收费项目 SET 取值='922337203685000' WHERE 取费代码='01'"_s,
+    executeAll({u"UPDATE MM收费项目 SET 取值='99999999000' WHERE 取费代码='01'"_s,
                 u"UPDATE IC交费 SET 期初结余=1000 WHERE FPeriod=202401 AND 用户编号='0001'"_s});
     RecordWriter writer = feeItems();
     const auto item03 = [](const QString& name, const QString& value) {

@@ -142,28 +142,34 @@ TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
     }
     ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
     struct Case {
-        const char* column;  // of the expression
-        const char* s1;      // its value for S1
-        const char* failure; // its start; empty: imported
+        QString column;  // of the expression
+        QString s1;      // its value for S1
+        QString failure; // its start; empty: imported
     };
+    // An area up to the money the set keeps passes its own check; twice it is no amount.
+    const bool onServer = GetParam() == db::test::TestEngine::Postgres;
+    const QString noCharge =
+        u"导入的用户不能进行费用综合计算，没有导入任何用户：\n\r计算收费项目'面积费'出错！\r\n用户：S1 王'五"_s;
     const Case cases[] = {
-        {"建筑面积", "922337203685477",
-         "导入的用户不能进行费用综合计算，没有导入任何用户：\n\r计算收费项目'面积费'出错！\r\n用户：S1 王'五"},
-        {"建筑面积", "8E14",
-         "导入的用户不能进行费用综合计算，没有导入任何用户：\n\r计算收费项目'面积费'出错！\r\n用户：S1 王'五"},
-        {"楼层", "3.5", "有［1］个用户的数据不能导入，没有导入任何用户：\n\r第1行（用户编号 S1）：“楼层”不是整数：3.5"},
-        {"楼层", "3", ""},
-        {"建筑面积", "400000000000000", ""},
+        {u"建筑面积"_s, onServer ? u"922337203685477"_s : u"99999999999"_s, noCharge},
+        {u"建筑面积"_s, onServer ? u"8E14"_s : u"8E10"_s, noCharge},
+        {u"建筑面积"_s, onServer ? u"922337203685478"_s : u"100000000000"_s,
+         u"有［1］个用户的数据不能导入，没有导入任何用户：\n\r第1行（用户编号 S1）：“建筑面积”超出范围（±%1）"_s.arg(
+             onServer ? u"922337203685477"_s : u"99999999999"_s)},
+        {u"楼层"_s, u"3.5"_s,
+         u"有［1］个用户的数据不能导入，没有导入任何用户：\n\r第1行（用户编号 S1）：“楼层”不是整数：3.5"_s},
+        {u"楼层"_s, u"3"_s, {}},
+        {u"建筑面积"_s, onServer ? u"400000000000000"_s : u"40000000000"_s, {}},
     };
     const ImportSpec original = spec;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " " + c.s1);
+        SCOPED_TRACE((c.column + u' ' + c.s1).toStdString());
         spec = original;
-        const ImportColumn box = QString::fromUtf8(c.column) == u"楼层"_s ? ImportFloor : ImportFloorArea;
-        spec.expressions[box] = u"IIF([用户编号]='S1','%1',[面积])"_s.arg(QString::fromUtf8(c.s1));
+        const ImportColumn box = c.column == u"楼层"_s ? ImportFloor : ImportFloorArea;
+        spec.expressions[box] = u"IIF([用户编号]='S1','%1',[面积])"_s.arg(c.s1);
         const ImportResult result = runImport(connection, spec);
-        if (*c.failure != 0) {
-            EXPECT_TRUE(result.failure.startsWith(QString::fromUtf8(c.failure))) << result.failure.toStdString();
+        if (!c.failure.isEmpty()) {
+            EXPECT_TRUE(result.failure.startsWith(c.failure)) << result.failure.toStdString();
             EXPECT_EQ(result.imported, 0);
             EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
             EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费"_s), u"0"_s);
@@ -197,7 +203,8 @@ TEST_P(HouseholderImport, ATrialOverManyStatementsReachesTheLastHouseholder)
                      {u"H%1"_s.arg(k, 4, 10, QChar(u'0'))}, 1);
         ASSERT_EQ(rows.finish(u"来源"_s), QString());
     }
-    spec.expressions[ImportFloorArea] = u"IIF([用户编号]='H0600','8E14',[面积])"_s;
+    spec.expressions[ImportFloorArea] =
+        u"IIF([用户编号]='H0600','%1',[面积])"_s.arg(wy::test::moneyNearTop(GetParam()).half);
     const ImportResult refused = runImport(connection, spec);
     EXPECT_TRUE(refused.failure.contains(u"用户：H0600"_s)) << refused.failure.toStdString();
     EXPECT_EQ(value(u"SELECT Count(*) FROM MM用户"_s), u"0"_s);
@@ -238,7 +245,7 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
          {u"第4行（用户编号 S4）：“用户名称”超过32个字节"_s, u"第5行（用户编号 S5）：用户类型“99”不存在"_s,
           u"第6行（用户编号 S6）：“建筑面积”不是数值：abc"_s, u"第7行（用户编号 S7）：“用户名称”含有无效的字符"_s,
           u"第8行（用户编号 S8）：“备注”取自二进制数据列“照片”"_s,
-          u"第9行（用户编号 S9）：“建筑面积”超出范围（±922337203685477）：1E+300"_s,
+          u"第9行（用户编号 S9）：“建筑面积”超出范围（±99999999999）：1E+300"_s,
           u"第10行（用户编号 SA）：“建筑面积”不是数值：inf"_s, u"第11行（用户编号 SB）：“建筑面积”不是数值：nan"_s,
           u"第12行（用户编号 SC）：“用户名称”含有无效的字符"_s})
         EXPECT_TRUE(result.failure.contains(line)) << line.toStdString() << "\n" << result.failure.toStdString();

@@ -259,8 +259,10 @@ TEST_P(DemoReportsOnEngines, ConditionValuesSelectExactlyTheirRowsWhateverTheyHo
 TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
 {
     db::Connection& connection = session::AisConn();
-    const char* const stored[] = {"0.125", "-0.125", "0.005",        "1.00495",         "-2.675", "0.0049999",
-                                  "2.5",   "NULL",   "12345678.915", "1000000000000.5", "-0.004", "7"};
+    // A large amount as the set keeps it: a file under 100,000,000,000, a server far beyond.
+    const char* const large = GetParam() == db::test::TestEngine::Postgres ? "1000000000000.5" : "99999999999.5";
+    const char* const stored[] = {"0.125", "-0.125", "0.005",        "1.00495", "-2.675", "0.0049999",
+                                  "2.5",   "NULL",   "12345678.915", large,     "-0.004", "7"};
     db::Recordset householders;
     ASSERT_FALSE(householders
                      .open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = "_s + QString::number(state.period)

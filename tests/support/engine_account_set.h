@@ -150,4 +150,20 @@ inline std::string engineCaseName(const ::testing::TestParamInfo<db::test::TestE
     return db::test::engineName(info.param);
 }
 
+// Amounts near the top of the money a set keeps on the engine (a file under
+// 100,000,000,000 either way, a server the Currency range), as a test's
+// statements write them: half of it, so that two of them overflow, and just
+// under it, so that any more overflows.
+struct MoneyNearTop {
+    QString half;
+    QString underTop;
+};
+
+inline MoneyNearTop moneyNearTop(db::test::TestEngine engine)
+{
+    using namespace Qt::StringLiterals;
+    return engine == db::test::TestEngine::Postgres ? MoneyNearTop{u"500000000000000"_s, u"922337203685000"_s}
+                                                    : MoneyNearTop{u"50000000000"_s, u"99999999000"_s};
+}
+
 } // namespace wy::test

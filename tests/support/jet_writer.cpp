@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace wy::test::jet {
@@ -655,13 +656,18 @@ Bytes Writer::encodeRow(const Definition& table, const Row& row)
             break;
         case Type::Decimal: {
             // A sign, then 128 bits as four 32-bit words, the highest first.
-            const std::uint64_t magnitude = value.integer < 0 ? 0 - static_cast<std::uint64_t>(value.integer)
-                                                              : static_cast<std::uint64_t>(value.integer);
-            bytes.push_back(value.integer < 0 ? 0x80 : 0x00);
-            append32(bytes, 0);
-            append32(bytes, 0);
-            append32(bytes, static_cast<std::uint32_t>(magnitude >> 32));
-            append32(bytes, static_cast<std::uint32_t>(magnitude));
+            bool negative = value.integer < 0;
+            unsigned __int128 magnitude =
+                negative ? 0 - static_cast<std::uint64_t>(value.integer) : static_cast<std::uint64_t>(value.integer);
+            if (!value.bytes.empty()) {
+                negative = value.bytes.front() == '-';
+                magnitude = 0;
+                for (const char digit : std::string_view(value.bytes).substr(negative ? 1 : 0))
+                    magnitude = magnitude * 10 + static_cast<unsigned>(digit - '0');
+            }
+            bytes.push_back(negative ? 0x80 : 0x00);
+            for (int word = 3; word >= 0; --word)
+                append32(bytes, static_cast<std::uint32_t>(magnitude >> (32 * word)));
             break;
         }
         case Type::Text:

@@ -53,7 +53,7 @@ struct Value {
     Kind kind = Kind::Null;
     std::int64_t integer = 0; // Integer (YesNo: nonzero is Yes), Currency in ten-thousandths, Decimal unscaled
     double floating = 0;      // Real, Date (an Access serial)
-    std::string bytes;        // Text in UTF-8, Bytes as they are
+    std::string bytes;        // Text in UTF-8, Bytes as they are; a Decimal's unscaled digits beyond 64 bits
 
     static Value null() { return {}; }
     static Value whole(std::int64_t n) { return {Kind::Integer, n, 0, {}}; }
@@ -63,6 +63,8 @@ struct Value {
     static Value text(std::string utf8) { return {Kind::Text, 0, 0, std::move(utf8)}; }
     static Value binary(std::string raw) { return {Kind::Bytes, 0, 0, std::move(raw)}; }
     static Value decimal(std::int64_t unscaled) { return {Kind::Decimal, unscaled, 0, {}}; }
+    // Up to 38 digits, a "-" before them for a negative one.
+    static Value decimalDigits(std::string unscaled) { return {Kind::Decimal, 0, 0, std::move(unscaled)}; }
 };
 
 using Row = std::vector<Value>;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace wy::db {
 
@@ -18,19 +19,32 @@ bool sameWord(std::string_view word, std::string_view upper)
     return true;
 }
 
-// The size in "TEXT(20)" or "TEXT (20)"; 0 when none is given.
-int sizeAfter(std::string_view rest)
+// The numbers in "TEXT(20)", "TEXT (20)" or "DECIMAL BLOB(28,4)" (an
+// affinity word before them); none when none are given.
+std::vector<int> argumentsAfter(std::string_view rest)
 {
     size_t i = 0;
-    while (i < rest.size() && rest[i] == ' ')
+    const auto skipBlanks = [&] {
+        while (i < rest.size() && rest[i] == ' ')
+            ++i;
+    };
+    skipBlanks();
+    while (i < rest.size() && std::isalpha(static_cast<unsigned char>(rest[i])))
         ++i;
+    skipBlanks();
+    std::vector<int> arguments;
     if (i >= rest.size() || rest[i] != '(')
-        return 0;
-    ++i;
-    int size = 0;
-    while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && size < 100000000)
-        size = size * 10 + (rest[i++] - '0');
-    return size;
+        return arguments;
+    do {
+        ++i;
+        skipBlanks();
+        int number = 0;
+        while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && number < 100000000)
+            number = number * 10 + (rest[i++] - '0');
+        arguments.push_back(number);
+        skipBlanks();
+    } while (i < rest.size() && rest[i] == ',');
+    return arguments;
 }
 
 } // namespace
@@ -47,8 +61,8 @@ ColumnType columnTypeFromDeclared(std::string_view declared)
     const std::string_view rest = declared.substr(end);
 
     if (sameWord(word, "TEXT")) {
-        const int size = sizeAfter(rest);
-        return {AdoType::VarWChar, size > 0 ? size : 255};
+        const std::vector<int> size = argumentsAfter(rest);
+        return {AdoType::VarWChar, !size.empty() && size[0] > 0 ? size[0] : 255};
     }
     if (sameWord(word, "LONGTEXT") || sameWord(word, "MEMO"))
         return {AdoType::LongVarWChar, 536870910};
@@ -64,8 +78,10 @@ ColumnType columnTypeFromDeclared(std::string_view declared)
         return {AdoType::Double, 8};
     if (sameWord(word, "CURRENCY") || sameWord(word, "MONEY"))
         return {AdoType::Currency, 8};
-    if (sameWord(word, "DECIMAL"))
-        return {AdoType::Numeric, 19};
+    if (sameWord(word, "DECIMAL")) {
+        const std::vector<int> digits = argumentsAfter(rest);
+        return {AdoType::Numeric, 19, digits.empty() ? 18 : digits[0], digits.size() > 1 ? digits[1] : 0};
+    }
     if (sameWord(word, "DATETIME"))
         return {AdoType::Date, 8};
     if (sameWord(word, "YESNO"))

@@ -41,12 +41,17 @@ constexpr bool isNumberTypeCode(int code)
 struct ColumnType {
     AdoType type = AdoType::VarWChar;
     int definedSize = 255;
+    // A Decimal's digits in all and after the point; 0 for other types.
+    int precision = 0;
+    int scale = 0;
     bool operator==(const ColumnType&) const = default;
 };
 
 // Maps a declared column type by its first word ("TEXT(20) COLLATE NOCASE" →
-// VarWChar, 20; "CURRENCY REAL" → Currency, 8). Nullopt-like Empty type for an
-// empty or unknown declaration.
+// VarWChar, 20; "CURRENCY REAL" → Currency, 8; "DECIMAL BLOB(28,4)" or
+// "DECIMAL(28,4)" → Numeric, 19, precision 28, scale 4, a Decimal without
+// them being Jet's 18 and 0). Nullopt-like Empty type for an empty or unknown
+// declaration.
 ColumnType columnTypeFromDeclared(std::string_view declared);
 
 } // namespace wy::db

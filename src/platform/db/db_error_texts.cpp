@@ -67,6 +67,8 @@ const KnownText KnownTexts[] = {
     {"Invalid use of Null", "无效使用空值（Null）。"},
     {"Division by zero", "除数为零。"},
     {"Overflow", "数值溢出（超出字段或运算所能容纳的范围）。"},
+    {"Overflow: the field '(.*)' of a set in a file holds money under 100,000,000,000 either way\\.",
+     "数值溢出（超出字段或运算所能容纳的范围）：帐套文件中的字段“%1”只能保存绝对值小于 100,000,000,000 的金额。"},
     {"Out of memory\\.", "内存不足。"},
     {"Operation is not allowed when the object is closed\\.", "对象已关闭，不允许此操作。"},
     {"The connection string names no data source\\.", "连接字符串没有指定数据源。"},

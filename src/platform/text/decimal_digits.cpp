@@ -211,4 +211,12 @@ std::optional<std::int64_t> DecimalDigits::toTicks() const
     return r.negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
 }
 
+std::optional<std::string> decimalBeyondDouble(const std::string& text)
+{
+    const std::optional<DecimalDigits> digits = DecimalDigits::parse(text);
+    if (!digits || digits->digits.size() <= DoubleDigits)
+        return std::nullopt;
+    return digits->plainText();
+}
+
 } // namespace wy::text

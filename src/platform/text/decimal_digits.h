@@ -49,4 +49,13 @@ private:
     void normalize();
 };
 
+// The significant digits a Double keeps as the program reads it.
+inline constexpr std::size_t DoubleDigits = 15;
+
+// A plain decimal text ("-1234567890123456.50") of more significant digits
+// than a Double keeps, as its plain text with every digit; nullopt for one a
+// Double holds, or no number. A Decimal column's value beyond a Double is
+// read so, exactly, on every engine that holds it.
+std::optional<std::string> decimalBeyondDouble(const std::string& text);
+
 } // namespace wy::text

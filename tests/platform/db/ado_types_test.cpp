@@ -9,6 +9,8 @@ struct DeclaredCase {
     const char* declared;
     AdoType type;
     int definedSize;
+    int precision = 0; // a Decimal's
+    int scale = 0;
 };
 
 class DeclaredType : public ::testing::TestWithParam<DeclaredCase> {};
@@ -18,6 +20,8 @@ TEST_P(DeclaredType, MapsToTheAdoCodeAndSize)
     const ColumnType type = columnTypeFromDeclared(GetParam().declared);
     EXPECT_EQ(type.type, GetParam().type) << GetParam().declared;
     EXPECT_EQ(type.definedSize, GetParam().definedSize) << GetParam().declared;
+    EXPECT_EQ(type.precision, GetParam().precision) << GetParam().declared;
+    EXPECT_EQ(type.scale, GetParam().scale) << GetParam().declared;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeclaredCase{"SHORT", AdoType::SmallInt, 2}, DeclaredCase{"LONG", AdoType::Integer, 4},
         DeclaredCase{"INTEGER", AdoType::Integer, 4}, DeclaredCase{"SINGLE", AdoType::Single, 4},
         DeclaredCase{"DOUBLE", AdoType::Double, 8}, DeclaredCase{"CURRENCY REAL", AdoType::Currency, 8},
-        DeclaredCase{"DECIMAL(18,4)", AdoType::Numeric, 19}, DeclaredCase{"DATETIME", AdoType::Date, 8},
+        DeclaredCase{"DECIMAL(18,4)", AdoType::Numeric, 19, 18, 4},
+        DeclaredCase{"DECIMAL BLOB(28, 28)", AdoType::Numeric, 19, 28, 28},
+        DeclaredCase{"DECIMAL", AdoType::Numeric, 19, 18, 0}, DeclaredCase{"DATETIME", AdoType::Date, 8},
         DeclaredCase{"YESNO", AdoType::Boolean, 2}, DeclaredCase{"LONGBINARY", AdoType::LongVarBinary, 1073741823},
         // Words outside the vocabulary leave the type to the values.
         DeclaredCase{"", AdoType::Empty, 0}, DeclaredCase{"VARCHAR(10)", AdoType::Empty, 0},

@@ -36,16 +36,17 @@ int conversionCode(JetType target)
     return int(columnTypeOf(target).type);
 }
 
-std::string assignmentConversion(const SqlTarget& sql, const std::string& value, JetType source, JetType target)
+std::string assignmentConversion(const SqlTarget& sql, const std::string& value, JetType source,
+                                 const ColumnInfo& column)
 {
+    const JetType& target = column.type;
     const int code = conversionCode(target);
     if (code == 0)
         return value;
     if (source.kind == JetKind::Null)
         return target.kind == JetKind::Boolean ? "0" : "NULL";
-    if (storesUnchanged(source, target))
-        return value;
-    return sql.converted(code, value, source, target);
+    const std::string stored = storesUnchanged(source, target) ? value : sql.converted(code, value, source, target);
+    return target.kind == JetKind::Currency ? sql.keptMoney(stored, column.name) : stored;
 }
 
 } // namespace wy::db::dialect

@@ -71,7 +71,9 @@ std::optional<std::string> declaredTypeOfDdl(std::string_view typeName, const st
         const long long scale = arguments.size() > 1 ? arguments[1] : 0;
         if (scale < 0 || scale > precision)
             return std::nullopt;
-        return "DECIMAL(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+        // Without an affinity a file keeps each value as given: a Decimal of
+        // more digits than a Double keeps stays its exact text.
+        return "DECIMAL BLOB(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
     }
     if (!arguments.empty())
         return std::nullopt;

@@ -32,4 +32,10 @@ void failTypeMismatch()
     fail(ErrorCategory::Type, std::string(raised::TypeMismatch));
 }
 
+std::string raised::moneyBeyondFile(std::string_view column)
+{
+    return std::string(Overflow) + ": the field '" + std::string(column)
+        + "' of a set in a file holds money under 100,000,000,000 either way.";
+}
+
 } // namespace wy::db::dialect

@@ -28,6 +28,8 @@ inline constexpr std::string_view InvalidCall = "Invalid procedure call or argum
 inline constexpr std::string_view InvalidNull = "Invalid use of Null";
 inline constexpr std::string_view DivisionByZero = "Division by zero";
 inline constexpr std::string_view Overflow = "Overflow";
+// Money written to a column of a set in a file beyond what its Double keeps exactly.
+std::string moneyBeyondFile(std::string_view column);
 } // namespace raised
 
 } // namespace wy::db::dialect

@@ -29,7 +29,7 @@ JetType jetTypeOfDeclared(std::string_view declared)
     case AdoType::Date: return {JetKind::Date};
     case AdoType::Boolean: return {JetKind::Boolean};
     case AdoType::UnsignedTinyInt: return {JetKind::Byte};
-    case AdoType::Numeric: return {JetKind::Decimal};
+    case AdoType::Numeric: return {JetKind::Decimal, 0, column.precision, column.scale};
     case AdoType::VarWChar: return {JetKind::Text, column.definedSize};
     case AdoType::LongVarWChar: return {JetKind::Memo};
     case AdoType::LongVarBinary: return {JetKind::Binary};
@@ -48,7 +48,7 @@ ColumnType columnTypeOf(JetType type)
     case JetKind::Single: return {AdoType::Single, 4};
     case JetKind::Double: return {AdoType::Double, 8};
     case JetKind::Currency: return {AdoType::Currency, 8};
-    case JetKind::Decimal: return {AdoType::Numeric, 19};
+    case JetKind::Decimal: return {AdoType::Numeric, 19, type.precision, type.scale};
     case JetKind::Date: return {AdoType::Date, 8};
     case JetKind::Memo: return {AdoType::LongVarWChar, 536870910};
     case JetKind::Binary: return {AdoType::LongVarBinary, 2147483647};

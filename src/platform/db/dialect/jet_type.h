@@ -26,6 +26,9 @@ enum class JetKind {
 struct JetType {
     JetKind kind = JetKind::Unknown;
     int size = 0; // characters of TEXT(n); 0 when the type has no size
+    // A Decimal's digits in all and after the point; 0 for other types.
+    int precision = 0;
+    int scale = 0;
 
     bool isText() const { return kind == JetKind::Text || kind == JetKind::Memo; }
     // Numbers, Yes/No included: arithmetic applies to them without conversion.

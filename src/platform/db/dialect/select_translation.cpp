@@ -170,7 +170,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         if (options.convertTo) {
             if (result.columns.size() >= options.convertTo->size())
                 failSyntax("number of query values and destination fields are not the same");
-            sql = assignmentConversion(target_, sql, column.type, (*options.convertTo)[result.columns.size()]);
+            sql = assignmentConversion(target_, sql, column.type, *(*options.convertTo)[result.columns.size()]);
         }
         columnSql.push_back(sql);
         items.push_back(std::move(sql) + " AS " + quoteName(column.name));

@@ -82,6 +82,11 @@ public:
     // column of the Jet type.
     virtual std::string converted(int code, const std::string& value, const JetType& source,
                                   const JetType& column) const = 0;
+    // Money written into the Currency column, as the engine keeps it: a
+    // file's Double holds it to the ten-thousandth only under 100 billion
+    // either way (text::Currency::heldExactlyByDouble), beyond which the write
+    // is "Overflow" naming the column; a server keeps the Currency range.
+    virtual std::string keptMoney(const std::string& money, std::string_view column) const = 0;
     // The money a Currency column stores of Format(value, pattern), a pattern
     // of decimals ("0", "0.00" …), read back as a number (by Val when
     // thenVal), where the engine writes it in one piece; nullopt where the

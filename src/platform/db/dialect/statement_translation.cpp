@@ -366,11 +366,8 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
         sql += (i ? ", " : "") + quoteName(columns[i]->name);
     sql += ") ";
     if (s.select) {
-        std::vector<JetType> types;
-        for (const ColumnInfo* column : columns)
-            types.push_back(column->type);
         SelectOptions options;
-        options.convertTo = &types;
+        options.convertTo = &columns;
         sql += select(*s.select, nullptr, options).sql;
     } else {
         if (s.values.size() != columns.size())
@@ -379,7 +376,7 @@ TranslatedStatement Translator::translateInsert(const Insert& s)
         sql += "VALUES (";
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Typed v = value(*s.values[i], noColumns);
-            sql += (i ? ", " : "") + assignmentConversion(target_, v.sql, v.type, columns[i]->type);
+            sql += (i ? ", " : "") + assignmentConversion(target_, v.sql, v.type, *columns[i]);
         }
         sql += ")";
     }
@@ -457,7 +454,7 @@ TranslatedStatement Translator::translateUpdate(const Update& s)
         const Expr& assigned = *s.assignments[i].value;
         const JetType& type = written[i]->type;
         const Typed v = storesNumber(type) ? numberValue(assigned, scope, type) : value(assigned, scope);
-        values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, type));
+        values.push_back(v.stored ? v.sql : assignmentConversion(target_, v.sql, v.type, *written[i]));
     }
     std::string sql = "UPDATE " + quoteName(table.name) + " SET ";
     if ((byKey && !joinedByKey) || overItsRow) {

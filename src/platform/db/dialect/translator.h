@@ -53,9 +53,9 @@ struct ResultColumn {
 };
 
 struct SelectOptions {
-    bool expandStars = false;                        // list the columns of * one by one
-    const std::vector<JetType>* convertTo = nullptr; // INSERT … SELECT: the target column types
-    std::vector<std::string> hiddenItems;            // appended after the visible columns
+    bool expandStars = false;                                  // list the columns of * one by one
+    const std::vector<const ColumnInfo*>* convertTo = nullptr; // INSERT … SELECT: the target columns
+    std::vector<std::string> hiddenItems;                      // appended after the visible columns
     // Views of the FROM clause read through a leaner SELECT of their own (the SQL
     // written in their place), and tables of it left out.
     std::vector<std::pair<const TableRef*, std::string>> leanViews;

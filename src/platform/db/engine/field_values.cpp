@@ -1,6 +1,7 @@
 #include "platform/db/engine/field_values.h"
 
 #include "platform/text/dates.h"
+#include "platform/text/decimal_digits.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +211,9 @@ Value fieldValueOfCell(const RawCell& cell, AdoType type)
         break;
     case RawCell::Kind::Text:
         if (type == AdoType::VarWChar || type == AdoType::LongVarWChar || type == AdoType::Empty)
+            return Value(QString::fromUtf8(cell.bytes, cell.size));
+        // A Decimal beyond a Double, as the engines read one: its every digit.
+        if (type == AdoType::Numeric && text::decimalBeyondDouble(std::string(cell.bytes, std::size_t(cell.size))))
             return Value(QString::fromUtf8(cell.bytes, cell.size));
         if (type == AdoType::Date) {
             if (auto date = dateFromStoredText(cell.bytes, cell.size))

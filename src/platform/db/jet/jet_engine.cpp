@@ -183,6 +183,7 @@ public:
     {
         refuse();
     }
+    std::string keptMoney(const std::string&, std::string_view) const override { refuse(); }
     std::optional<std::string> storedAmount(const std::string&, const dialect::JetType&, const std::string&,
                                             bool) const override
     {

@@ -1,6 +1,7 @@
 #include "platform/db/jet/jet_file.h"
 
 #include "platform/db/jet/jet_values.h"
+#include "platform/text/decimal_digits.h"
 
 #include <mdbtools.h>
 
@@ -733,10 +734,16 @@ private:
             if (!fixedSize(17))
                 return false;
             // The Double nearest the value's every digit; one of four
-            // decimals or fewer is kept exact in ten-thousandths too.
+            // decimals or fewer is kept exact in ten-thousandths too. One of
+            // more digits than a Double keeps comes as its exact decimal text.
             cell.kind = RawCell::Kind::Real;
             const int scale = scaleOf(column);
             const std::string digits = decimalText(value, scale);
+            if (std::optional<std::string> exact = text::decimalBeyondDouble(digits)) {
+                held = std::move(*exact);
+                cell = textCell(held);
+                return true;
+            }
             std::from_chars(digits.data(), digits.data() + digits.size(), cell.real);
             const std::optional<std::int64_t> unscaled = unscaledDecimal(value);
             std::int64_t ticks = 0;

@@ -139,6 +139,8 @@ public:
             return call;
         return "acc_money_stored(" + value + ")";
     }
+    // numeric keeps the whole Currency range exactly.
+    std::string keptMoney(const std::string& money, std::string_view) const override { return money; }
     // acc_rounded_format and acc_cv would turn an amount below a hundred
     // billion, rounded to at most four decimals, into a Double and back into
     // the same decimal: the server's own arithmetic rounds it at once (a

@@ -1,11 +1,15 @@
 #include "platform/db/postgres/postgres_values.h"
 
+#include "platform/text/decimal_digits.h"
+
 #include <libpq-fe.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace wy::db {
@@ -40,6 +44,12 @@ int numericScale(int modifier)
 int numericPrecision(int modifier)
 {
     return modifier < 4 ? -1 : ((modifier - 4) >> 16) & 0xffff;
+}
+
+// numeric(19,4), the form a server keeps money in.
+bool isMoney(int modifier)
+{
+    return numericScale(modifier) == MoneyScale && numericPrecision(modifier) == 19;
 }
 
 // A numeric text with at most four decimals as ten-thousandths, exactly, over
@@ -239,6 +249,16 @@ RawCell cellOfText(unsigned type, int modifier, const char* text, int length, st
         cell.real = std::strtod(text, nullptr);
         return cell;
     case Numeric:
+        // A Decimal column's value of more digits than a Double keeps comes
+        // as its exact text, as the other engines read one.
+        if (modifier >= 4 && !isMoney(modifier))
+            if (std::optional<std::string> exact = text::decimalBeyondDouble(std::string(text, std::size_t(length)))) {
+                holder = std::move(*exact);
+                cell.kind = RawCell::Kind::Text;
+                cell.bytes = holder.data();
+                cell.size = static_cast<int>(holder.size());
+                return cell;
+            }
         cell.kind = RawCell::Kind::Real;
         if (numericScale(modifier) == MoneyScale && ticksOf(text, cell.integer)) {
             cell.tenThousandths = true;
@@ -281,7 +301,9 @@ std::string declaredTypeOf(unsigned type, int modifier)
         // A computed number has no modifier: its type comes from its values, as on SQLite.
         if (modifier < 4)
             return {};
-        return numericScale(modifier) == MoneyScale && numericPrecision(modifier) == 19 ? "CURRENCY" : "DECIMAL";
+        return isMoney(modifier) ? "CURRENCY"
+                                 : "DECIMAL(" + std::to_string(numericPrecision(modifier)) + ","
+                + std::to_string(numericScale(modifier)) + ")";
     case Bpchar:
     case Varchar: return modifier > 4 ? "TEXT(" + std::to_string(modifier - 4) + ")" : "TEXT";
     case Text: return "MEMO";

@@ -83,8 +83,15 @@ JetType jetTypeOfServerType(std::string_view formatted)
         return {JetKind::Single};
     if (formatted == "numeric(19,4)")
         return {JetKind::Currency};
-    if (startsWith(formatted, "numeric"))
-        return {JetKind::Decimal};
+    if (startsWith(formatted, "numeric")) {
+        // numeric(p,s); a numeric without them holds any digits, as many as Jet's most.
+        const auto comma = formatted.find(',');
+        int scale = 0;
+        if (comma != std::string_view::npos)
+            std::from_chars(formatted.data() + comma + 1, formatted.data() + formatted.size(), scale);
+        const int precision = sizeIn(formatted);
+        return {JetKind::Decimal, 0, precision > 0 ? precision : 28, scale};
+    }
     if (startsWith(formatted, "character varying(") || startsWith(formatted, "character("))
         return {JetKind::Text, sizeIn(formatted)};
     if (formatted == "text" || formatted == "character varying")

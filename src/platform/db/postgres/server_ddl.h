@@ -10,7 +10,8 @@
 //   YESNO                      acc_yesno (its CHECK IN (-1, 0) is the domain's)
 //   DATETIME                   timestamp(0) without time zone (the GLOB
 //                              check of its text form dropped)
-//   DECIMAL(p,s)  BYTE         numeric(p,s)  smallint with a 0 to 255 CHECK
+//   DECIMAL [BLOB](p,s)        numeric(p,s)
+//   BYTE                       smallint with a 0 to 255 CHECK
 //   LONGBINARY [BLOB]          bytea
 // A table without a primary key gets wy_rowid (ServerRowidColumn), an
 // identity, as its last column and key. A key or UNIQUE over NOCASE columns is kept and gains a unique index

@@ -4,6 +4,7 @@
 #include "platform/db/dialect/like_pattern.h"
 #include "platform/db/sqlite/jet_conversions.h"
 #include "platform/db/sqlite/sql_arguments.h"
+#include "platform/text/currency.h"
 #include "platform/text/dates.h"
 #include "platform/text/decimal_digits.h"
 #include "platform/text/format.h"
@@ -97,6 +98,21 @@ void checkedMoney(sqlite3_context* context, int, sqlite3_value** v)
         if ((type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v[0])) > 922337203685477LL)
             || (type == SQLITE_FLOAT && !withinCurrencyRange(sqlite3_value_double(v[0]))))
             raise(raised::Overflow);
+        sqlite3_result_value(context, v[0]);
+    });
+}
+
+// acc_money_kept(money, column): money converted for a Currency column, which
+// a file keeps as a Double, exact to the ten-thousandth only under 100 billion.
+void keptMoney(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        constexpr long long WholeUnitsKept = wy::text::Currency::DoubleExactTicks / wy::text::Currency::Scale;
+        const int type = sqlite3_value_type(v[0]);
+        if ((type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v[0])) > WholeUnitsKept)
+            || (type == SQLITE_FLOAT
+                && !wy::text::Currency::fromDouble(sqlite3_value_double(v[0])).heldExactlyByDouble()))
+            raise(raised::moneyBeyondFile(textOfValue(v[1])));
         sqlite3_result_value(context, v[0]);
     });
 }
@@ -378,6 +394,7 @@ constexpr OperatorFunction operators[] = {
     {"acc_num", 1, number},
     {"acc_finite", 1, finite},
     {"acc_money_checked", 1, checkedMoney},
+    {"acc_money_kept", 2, keptMoney},
     {"acc_add", 2, add},
     {"acc_div", 2, divide},
     {"acc_idiv", 2, integerDivide<false>},

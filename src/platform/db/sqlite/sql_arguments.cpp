@@ -11,7 +11,7 @@ namespace wy::db::dialect {
 
 void raise(std::string_view message)
 {
-    throw RaisedError{message};
+    throw RaisedError{std::string(message)};
 }
 
 namespace {

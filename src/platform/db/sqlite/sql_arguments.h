@@ -14,7 +14,7 @@ namespace wy::db::dialect {
 
 // Thrown by function bodies; the call adapter turns it into a SQL error.
 struct RaisedError {
-    std::string_view message;
+    std::string message; // owned: a message may name a column
 };
 [[noreturn]] void raise(std::string_view message);
 

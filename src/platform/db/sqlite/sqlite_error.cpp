@@ -92,7 +92,8 @@ DbError errorFromMessage(int rc, const QString& message)
         return DbError::make(ErrorCategory::Type, u"Data type mismatch in criteria expression."_s);
     if (isOneOf(message, {"Type mismatch", "Data type mismatch in criteria expression."}))
         return DbError::make(ErrorCategory::Type, message);
-    if (isOneOf(message, {"Invalid procedure call or argument", "Invalid use of Null", "Division by zero", "Overflow"}))
+    if (isOneOf(message, {"Invalid procedure call or argument", "Invalid use of Null", "Division by zero", "Overflow"})
+        || message.startsWith(QLatin1String("Overflow: ")))
         return DbError::make(ErrorCategory::Function, message);
     return DbError::make(ErrorCategory::Other, message, resultCodeText(primary));
 }

@@ -80,6 +80,11 @@ public:
     {
         return "acc_cv(" + std::to_string(code) + ", " + value + ")";
     }
+    // The column's name is the statement's own, written as a literal for the message.
+    std::string keptMoney(const std::string& money, std::string_view column) const override
+    {
+        return "acc_money_kept(" + money + ", " + quoteText(column) + ")";
+    }
     // acc_cv converts acc_rounded_format's number at C speed.
     std::optional<std::string> storedAmount(const std::string&, const JetType&, const std::string&, bool) const override
     {

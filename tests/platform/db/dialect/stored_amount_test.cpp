@@ -2,7 +2,8 @@
 // number of each kind rounded by Format (alone, read by Val, or as a branch
 // of IIf), and sums, differences and products of money. A server writes the
 // common ones with its own arithmetic; every stored value, and every refusal,
-// must be what the SQLite file stores and refuses.
+// must be what the SQLite file stores and refuses, save money of 100 billion
+// or more either way, which a file refuses naming the column and a server keeps.
 #include "dialect_db.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ const char* const Patterns[] = {"0", "0.", "0.00", "0.0000", "0.00000"};
 const char* const Shapes[] = {"{F}", "IIF(ISNULL({V}), Null, {F})", "VAL({F})", "IIF({V} > 1, {F}, 0)"};
 const char* const MoneyArithmetic[] = {"c - m", "c + m + 0", "c * m", "IIF(ISNULL(c), 0, c) + IIF(ISNULL(m), 0, m)"};
 
+// The rows whose money column a file leaves Null, where a server holds them.
+const char* const BeyondAFile = " WHERE Abs(d) >= 1e11 And Abs(d) < 1e16";
+
 std::string outcomeText(const Outcome& outcome)
 {
     return outcome.error.isError()
@@ -67,7 +71,8 @@ std::vector<std::string> storedAmounts(TestEngine engine)
     // Money is added where the result keeps within fifteen digits.
     db.run("UPDATE A SET m = 0.25 WHERE Abs(d) < 1000000000");
     // The rows the money column takes, and the one that is refused alone.
-    const std::string groups[] = {" WHERE d Is Null Or Abs(d) < 1e16", " WHERE Abs(d) >= 1e16"};
+    const std::string groups[] = {" WHERE d Is Null Or Abs(d) < 1e10", " WHERE Abs(d) >= 1e10 And Abs(d) < 1e11",
+                                  BeyondAFile, " WHERE Abs(d) >= 1e16"};
     const auto stored = [&](const std::string& value) {
         for (const std::string& where : groups) {
             db.run("UPDATE A SET r = 42" + where);
@@ -90,8 +95,13 @@ TEST(StoredAmount, AServerStoresWhatTheFileStores)
     const std::vector<std::string> file = storedAmounts(TestEngine::Sqlite);
     const std::vector<std::string> server = storedAmounts(TestEngine::Postgres);
     ASSERT_EQ(file.size(), server.size()) << file.front() << "\n" << server.front();
-    for (std::size_t i = 0; i < file.size(); ++i)
-        EXPECT_EQ(server[i], file[i]);
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (file[i].find("帐套文件中的字段“r”只能保存") == std::string::npos
+            && file[i].find(BeyondAFile) == std::string::npos)
+            EXPECT_EQ(server[i], file[i]);
+        else
+            EXPECT_EQ(server[i].find("帐套文件"), std::string::npos) << server[i];
+    }
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(JetEngineTest, ColumnsTellTheirAccessTypesSizesAndNullability)
                                                 {u"Plain"_s, {AdoType::VarWChar, 60}, true},
                                                 {u"Note"_s, {AdoType::LongVarWChar, 536870910}, true},
                                                 {u"Blob"_s, {AdoType::LongVarBinary, 2147483647}, true},
-                                                {u"Amount"_s, {AdoType::Numeric, 19}, true}};
+                                                {u"Amount"_s, {AdoType::Numeric, 19, 18, 4}, true}};
     EXPECT_EQ(columns, expected);
 }
 
