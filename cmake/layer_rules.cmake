@@ -37,11 +37,11 @@
 # A new folder of src/ gets its rank here.
 set(ranks
   platform/text=0 platform/registry=1 platform/db=1 platform/ui=1 platform/print=2
-  services=10 session=11 schema=12 expressions=13 widgets=14
+  services=10 session=11 schema=12 expressions=13 lists=14 widgets=15
   startup=20 billprint=25 accountsets=40 basedata=50 householders=60
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
 # The business folders split into a core and its windows/ (rule 6).
-set(split_folders startup billprint accountsets payments feeentry householders basedata reports)
+set(split_folders services session startup billprint accountsets payments feeentry householders basedata reports)
 # What of platform/ui a core may include: plain values, no window.
 set(core_ui_headers "^src/platform/ui/(arg_array|twips|win_color)\\.h$")
 # A header of Qt Widgets: under its folder as the compiler found it, or named

@@ -58,7 +58,7 @@ bool openAccountSet()
     }
     wy::session::current().dataPath = folder().path();
     wy::session::current().aisFile = u"BENCH.ZQ"_s;
-    return session::OpenAisConn(false).isEmpty() && session::LoadAisSet();
+    return session::OpenAisConn().isEmpty() && session::loadAisSet().isEmpty();
 }
 
 void PrintThousandStandardBillsToPdf(benchmark::State& state)

@@ -151,7 +151,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile, PrintPath 
     session::current().dataPath = folder;
     session::current().aisFile = aisFile;
     session::current().op.rights = u"ALL=T"_s;
-    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+    if (!session::OpenAisConn().isEmpty() || !session::loadAisSet().isEmpty())
         return result;
     const bench::Stopwatch clock;
     db::Connection& connection = session::AisConn();

@@ -17,6 +17,7 @@
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
 #include "startup/pos_config_fixture.h"
 #include "startup/windows/frm_wait.h"
 #include "support/engine_account_set.h"

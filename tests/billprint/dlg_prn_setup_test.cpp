@@ -30,7 +30,7 @@ class PrnSetupDialog : public testing::BillAccountSet {
 protected:
     dlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
     {
-        ui::ArgArray& args = wy::session::argArray(u"PrnSetupArgs");
+        session::ArgArray& args = wy::session::argArray(u"PrnSetupArgs");
         args[1] = QString();
         args[2] = QString();
         args[3] = firstPage;
@@ -200,7 +200,7 @@ TEST_F(PrnSetupDialog, SaveStoresTheBlockAndAddsAMissingBillRow)
 TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
 {
     execute("UPDATE MMAisSet SET FClosingFlag=-1");
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
     dlgPrnSetup& d = load("DR=标准单据", "316");
     EXPECT_EQ(d.windowTitle(), "打印参数设置（只读）");
     EXPECT_TRUE(d.txtField(5)->isReadOnly());

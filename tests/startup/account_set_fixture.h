@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         path = QDir(folder.path()).filePath(u"wy.ZQ"_s);
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path));
-        const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
+        const QString opened = session::OpenDB(u"ACCESS"_s, connection, path);
         ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     }
 

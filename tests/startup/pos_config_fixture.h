@@ -60,7 +60,7 @@ protected:
     void execute(const QString& sql)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         const db::DbError error = posConfig.execute(sql);
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
@@ -68,7 +68,7 @@ protected:
     void setLook(const Look& look)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         ASSERT_FALSE(posConfig.execute(u"DELETE FROM MMOemSet"_s).isError());
         db::PreparedStatement insert;
         ASSERT_FALSE(posConfig

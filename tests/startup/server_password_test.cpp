@@ -131,7 +131,7 @@ protected:
     QString posSetPassword()
     {
         db::Connection posConfig;
-        EXPECT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        EXPECT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         db::Recordset row;
         EXPECT_FALSE(row.open(u"SELECT FSQL_Password FROM MMPosSet"_s, posConfig).isError());
         return row.value(0).toText();

@@ -5,7 +5,7 @@
 #include "platform/print/preview_dialog.h"
 #include "platform/print/report_printing.h"
 #include "platform/ui/dialogs.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 
 #include <exception>
 
