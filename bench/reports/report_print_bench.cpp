@@ -21,7 +21,7 @@
 #include "platform/db/recordset.h"
 #include "platform/print/layout_engine.h"
 #include "platform/print/print_job.h"
-#include "platform/print/report_printing.h"
+#include "platform/print/windows/report_printing.h"
 #include "platform/text/local_time_zone.h"
 #include "reports/field_dictionary.h"
 #include "reports/report_print_layout.h"

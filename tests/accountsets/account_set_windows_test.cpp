@@ -20,6 +20,7 @@
 #include "session/windows/ais_settings_shown.h"
 #include "startup/pos_config_fixture.h"
 #include "startup/windows/frm_wait.h"
+#include "support/answered_dialogs.h"
 #include "support/engine_account_set.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ namespace {
 using test::nativeExecute;
 using test::nativeValue;
 
-class AccountSetWindows : public startup::testing::ProgramFolderWithPosConfig {
+class AccountSetWindows : public wy::test::AnsweredDialogs<startup::testing::ProgramFolderWithPosConfig> {
 protected:
     void SetUp() override
     {
@@ -63,7 +64,7 @@ protected:
         EXPECT_FALSE(session::AisConn().isOpen()) << "every use of the connection given back";
         EXPECT_EQ(startup::openFrmWait(), nullptr);
         session::resetAisConn();
-        ProgramFolderWithPosConfig::TearDown();
+        AnsweredDialogs::TearDown();
     }
 
     static QString demo()

@@ -37,7 +37,6 @@ void BillAccountSet::SetUp()
     ASSERT_NO_FATAL_FAILURE(set.place(dir.filePath("DEMO.ZQ")));
     test::pointSessionAt(set);
     wy::session::current().op.rights = "ALL=T";
-    scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
     ASSERT_EQ(session::OpenAisConn(), QString());
     // One paid bill: the fees are calculated; the cashier took the payment.
     execute("UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', "
@@ -49,7 +48,6 @@ void BillAccountSet::SetUp()
 
 void BillAccountSet::TearDown()
 {
-    scoped.reset();
     session::resetAisConn();
 }
 

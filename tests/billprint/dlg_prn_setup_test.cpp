@@ -7,6 +7,7 @@
 #include "services/settings_text.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "support/answered_dialogs.h"
 #include "support/fake_print_system.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace wy::billprint {
 namespace {
 
-class PrnSetupDialog : public testing::BillAccountSet {
+class PrnSetupDialog : public wy::test::AnsweredDialogs<testing::BillAccountSet> {
 protected:
     dlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
     {

@@ -7,6 +7,7 @@
 #include "billprint/standard_bill_layout.h"
 #include "billprint/windows/bill_printing.h"
 #include "platform/print/fixed_metrics.h"
+#include "support/answered_dialogs.h"
 #include "support/fake_print_system.h"
 
 #include <QProcess>
@@ -22,9 +23,9 @@ using print::DrawnItem;
 using testing::expectTextAt;
 using testing::findText;
 
-class StandardBill : public testing::BillAccountSet {
+class StandardBill : public wy::test::AnsweredDialogs<testing::BillAccountSet> {
 protected:
-    using BillAccountSet::BillAccountSet;
+    using AnsweredDialogs::AnsweredDialogs;
 
     print::LayoutResult layOut(const QString& mode, const QString& settings = {}, int pageWidth = 11906)
     {

@@ -6,7 +6,7 @@
 #include "feeentry/fee_row_writer.h"
 
 #include "fee_entry_fixture.h"
-#include "platform/print/preview_dialog.h"
+#include "platform/print/windows/preview_dialog.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "services/windows/status_text.h"

@@ -7,7 +7,7 @@
 #include "billprint/windows/dlg_prn_setup.h"
 #include "demo_main_window.h"
 #include "platform/db/recordset.h"
-#include "platform/print/preview_dialog.h"
+#include "platform/print/windows/preview_dialog.h"
 #include "platform/text/currency.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/when_modal.h"

@@ -18,6 +18,7 @@
 #include "session/session.h"
 #include "startup/windows/frm_login.h"
 #include "startup/windows/program_startup_steps.h"
+#include "support/answered_dialogs.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
 #include "support/scoped_environment.h"
@@ -46,7 +47,7 @@ public:
     QString resultSlot() const override { return {}; }
 };
 
-class StartUp : public testing::ProgramFolderWithPosConfig {
+class StartUp : public wy::test::AnsweredDialogs<testing::ProgramFolderWithPosConfig> {
 protected:
     void SetUp() override
     {
@@ -64,7 +65,7 @@ protected:
         ui::unregisterWindow(u"frmMain"_s);
         session::resetAisConn();
         QDir::setCurrent(workingFolder);
-        ProgramFolderWithPosConfig::TearDown();
+        AnsweredDialogs::TearDown();
     }
     void makeAccountSet()
     {
