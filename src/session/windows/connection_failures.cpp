@@ -13,16 +13,11 @@ namespace {
 QString shown(const QString& failure, const QString& operation)
 {
     if (!failure.isEmpty())
-        showConnectionError(failure, operation);
+        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, operation);
     return failure;
 }
 
 } // namespace
-
-void showConnectionError(const QString& description, const QString& operation)
-{
-    ui::msgBox(description, ui::MsgButtons::OK, ui::MsgIcon::Critical, operation);
-}
 
 void showCloseFailure(const QString& failure)
 {

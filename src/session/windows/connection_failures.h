@@ -10,9 +10,6 @@ class Connection;
 
 namespace wy::session {
 
-// Shows a failure of the connection operations.
-void showConnectionError(const QString& description, const QString& operation);
-
 // Shows a failure to close a connection, titled "关闭数据库"; nothing when empty.
 void showCloseFailure(const QString& failure);
 
