@@ -178,6 +178,62 @@ foreach(target ${listed})
   endwhile()
 endforeach()
 
+# 1c. What a core links however far down: each library's probe program
+#     (cmake/layer_check.cmake), linked by CMake from its link graph, names
+#     every library the core brings into a program, Qt's own and what they
+#     link included. A core, and a core's test program, brings in no Qt
+#     Widgets. The libraries named are those of src/ through which it comes:
+#     the lowest that bring it in.
+set(probes "")
+foreach(output ${links})
+  if(target_${output} MATCHES "^wy_link_probe_(.+)$")
+    set(probed "${CMAKE_MATCH_1}")
+    list(APPEND probes "${probed}")
+    string(REPLACE " " ";" probe_inputs_${probed} "${inputs_of_${output}}")
+    set(widgets_in_${probed} FALSE)
+    if(inputs_of_${output} MATCHES "${qt_widgets_library}")
+      set(widgets_in_${probed} TRUE)
+    endif()
+  endif()
+endforeach()
+foreach(probed ${probes})
+  set(own "${folder_${probed}}")
+  if(NOT widgets_in_${probed} OR NOT own IN_LIST split_folders)
+    continue()
+  endif()
+  set(through "")
+  foreach(input ${probe_inputs_${probed}})
+    set(linked "${target_of_file_${input}}")
+    if(linked STREQUAL "" OR NOT widgets_in_${linked})
+      continue()
+    endif()
+    set(lowest TRUE)
+    foreach(below ${probe_inputs_${linked}})
+      set(below_target "${target_of_file_${below}}")
+      if(NOT below_target STREQUAL "" AND NOT below_target STREQUAL linked AND widgets_in_${below_target})
+        set(lowest FALSE)
+      endif()
+    endforeach()
+    if(lowest)
+      list(APPEND through "${linked}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES through)
+  list(REMOVE_ITEM through "${probed}")
+  list(JOIN through ", " through)
+  if(through STREQUAL "")
+    list(APPEND failures "${file_${probed}}: the core ${own} links Qt Widgets")
+  else()
+    list(APPEND failures "${file_${probed}}: the core ${own} links Qt Widgets through ${through}")
+  endif()
+endforeach()
+foreach(output ${links})
+  if(inputs_of_${output} MATCHES "(^| )tests/support/libwy_core_test_support\\.a( |$)"
+     AND inputs_of_${output} MATCHES "${qt_widgets_library}")
+    list(APPEND failures "${output}: a core's tests link Qt Widgets")
+  endif()
+endforeach()
+
 # 2. What the compiler included, object by object. Only the headers of the
 #    repository, of the build, of the engines, Qt Widgets' (which no core
 #    reads) and from outside the system's folders (/usr) matter here: a link

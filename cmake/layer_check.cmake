@@ -44,6 +44,20 @@ function(wy_check_layers_after_build)
   endforeach()
 
   wy_built_targets(${PROJECT_SOURCE_DIR} targets)
+
+  # What each library of src/ links however far down, as CMake's link graph
+  # gives it to a program: a probe program linking the library alone, never
+  # built, whose link line build.ninja holds (Qt's own libraries and what they
+  # link included).
+  set(probe_source ${CMAKE_BINARY_DIR}/layer_probes/probe.cpp)
+  file(CONFIGURE OUTPUT ${probe_source} CONTENT "int main() { return 0; }\n")
+  wy_targets_of_type(${PROJECT_SOURCE_DIR}/src "^STATIC_LIBRARY$" src_libraries)
+  foreach(library ${src_libraries})
+    add_executable(wy_link_probe_${library} EXCLUDE_FROM_ALL ${probe_source})
+    target_link_libraries(wy_link_probe_${library} PRIVATE ${library})
+    set_target_properties(wy_link_probe_${library} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  endforeach()
+
   set(stamp ${CMAKE_BINARY_DIR}/layer_rules_checked)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}

@@ -25,32 +25,34 @@
 #    (engine/), the dialects over it (dialect/), the engines beside each other
 #    (sqlite/, postgres/, jet/: none includes another) and the layer's public
 #    classes (the rest of the root) on top.
-# 6. A business folder is a core and its windows: the core (the folder
-#    itself) holds the rules, statements and results and needs no window; its
-#    windows (the folder's windows/) ask the person. A core includes no header
-#    of Qt Widgets, of any folder's windows/ nor of platform/ui's windows and
-#    dialogs (only its plain values: argument arrays, twips, colours), and
-#    links neither Qt6::Widgets nor a windows library. A folder's windows
-#    stand one rank above its core, so that they may use the cores and the
-#    windows of every lower folder.
+# 6. A business folder, and a floor below them that a window serves (the
+#    print platform, services, session), is a core and its windows: the core
+#    (the folder itself) holds the rules, statements and results and needs no
+#    window; its windows (the folder's windows/) ask the person. A core
+#    includes no header of Qt Widgets, of any folder's windows/ nor of
+#    platform/ui, and links neither Qt6::Widgets nor a windows library, nor
+#    anything that links Qt Widgets however far down (Qt's own libraries too:
+#    Qt Print Support links Qt Widgets), as CMake's link graph tells
+#    (check_build.cmake). A folder's windows stand one rank above its core,
+#    so that they may use the cores and the windows of every lower folder.
 
 # A new folder of src/ gets its rank here.
 set(ranks
   platform/text=0 platform/registry=1 platform/db=1 platform/ui=1 platform/print=2
-  services=10 session=11 schema=12 expressions=13 widgets=14
+  services=10 session=11 schema=12 expressions=13 lists=14 widgets=15
   startup=20 billprint=25 accountsets=40 basedata=50 householders=60
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
 # The business folders split into a core and its windows/ (rule 6).
-set(split_folders startup billprint accountsets payments feeentry householders basedata reports)
-# What of platform/ui a core may include: plain values, no window.
-set(core_ui_headers "^src/platform/ui/(arg_array|twips|win_color)\\.h$")
+set(split_folders platform/print services session startup billprint accountsets payments feeentry householders basedata reports)
 # A header of Qt Widgets: under its folder as the compiler found it, or named
 # as a source writes it (<QtWidgets/…>, or a class's own header, which
 # check_includes.cmake finds in Qt's folder).
 set(qt_widgets_path "(^|/)QtWidgets(/|$)")
 set(qt_widgets_names "")
-# A core names Qt Widgets to link by its target.
+# A core names Qt Widgets to link by its target; a program's link line names
+# its file.
 set(qt_widgets_target "^Qt6?::Widgets$")
+set(qt_widgets_library "/libQt6?Widgets\\.so")
 
 # The parts of platform/db by rank; parts of one rank stand beside each other.
 set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 jet=3 layer=4)
@@ -81,7 +83,9 @@ set(engine_own_words "[Pp][Rr][Aa][Gg][Mm][Aa][ \t]+[A-Za-z_]|data_version|sqlit
 # The folder a path under src/ belongs to: platform/<name>, a folder's
 # windows (<name>/windows) or the first folder.
 function(folder_of path out)
-  if(path MATCHES "^platform/([^/]+)/")
+  if(path MATCHES "^platform/([^/]+)/windows/")
+    set(${out} "platform/${CMAKE_MATCH_1}/windows" PARENT_SCOPE)
+  elseif(path MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
   elseif(path MATCHES "^([^/]+)/windows/")
     set(${out} "${CMAKE_MATCH_1}/windows" PARENT_SCOPE)
@@ -93,7 +97,7 @@ function(folder_of path out)
 endfunction()
 
 function(rank_of folder out)
-  if(folder MATCHES "^([^/]+)/windows$")
+  if(folder MATCHES "^(.+)/windows$")
     set(core "${CMAKE_MATCH_1}")
     set(${out} "" PARENT_SCOPE)
     if(core IN_LIST split_folders)
@@ -257,7 +261,7 @@ function(include_failure from path shown out)
     if(target MATCHES "/windows$")
       set(${out} "${from}: the core ${own} includes ${shown} of the windows ${target}" PARENT_SCOPE)
       return()
-    elseif(target STREQUAL "platform/ui" AND NOT path MATCHES "${core_ui_headers}")
+    elseif(target STREQUAL "platform/ui")
       set(${out} "${from}: the core ${own} includes ${shown}, a window or dialog of platform/ui" PARENT_SCOPE)
       return()
     endif()

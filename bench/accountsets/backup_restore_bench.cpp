@@ -34,14 +34,13 @@
 #include "generator/exit_on_error.h"
 #include "generator/generated_set.h"
 #include "generator/server_set.h"
-#include "generator/unattended_dialogs.h"
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/local_time_zone.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,12 +293,8 @@ int main(int argc, char** argv)
     if (!set)
         return 2;
     const int pairs = bench::ratioPairs(next < argc ? std::atoi(argv[next]) : 5);
-    // The routines work under an hourglass, a window's: no display is needed for it.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::UnattendedDialogs dialogs;
-    const ui::ScopedDialogs unattended(dialogs);
+    // The routines are the account sets' core's, which ask nothing and need no window.
+    QCoreApplication app(argc, argv);
 
     std::vector<TableColumns> tables;
     std::vector<accountsets::TableTally> expected;

@@ -8,6 +8,7 @@
 #include "generator/large_set_writer.h"
 #include "generator/usage.h"
 #include "platform/print/print_job.h"
+#include "platform/print/windows/printer_sink.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
 #include "session/ais_connection.h"
@@ -58,7 +59,7 @@ bool openAccountSet()
     }
     wy::session::current().dataPath = folder().path();
     wy::session::current().aisFile = u"BENCH.ZQ"_s;
-    return session::OpenAisConn(false).isEmpty() && session::LoadAisSet();
+    return session::OpenAisConn().isEmpty() && session::loadAisSet().isEmpty();
 }
 
 void PrintThousandStandardBillsToPdf(benchmark::State& state)

@@ -28,9 +28,9 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/text/local_time_zone.h"
-#include "platform/ui/arg_array.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
+#include "session/arg_array.h"
 #include "session/session.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -102,7 +102,7 @@ Measure windowRun(const QString& path)
     Measure result;
     bench::paintAsTheMainWindowHas();
     const bench::Stopwatch opening;
-    if (!session::LoadAisSet())
+    if (!session::loadAisSet().isEmpty())
         return result;
     feeentry::FrmDataInput window;
     window.load();

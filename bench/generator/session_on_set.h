@@ -31,7 +31,7 @@ inline bool openSessionOn(const SetPlace& place, const QString& operatorName = {
     session::current().aisFile = place.onServer() ? place.database : QFileInfo(place.file).fileName();
     session::current().op.rights = u"ALL=T"_s;
     session::current().op.name = operatorName;
-    return session::OpenAisConn(false).isEmpty() && session::LoadAisSet();
+    return session::OpenAisConn().isEmpty() && session::loadAisSet().isEmpty();
 }
 
 inline bool openSessionOn(const QString& file, const QString& operatorName = {})

@@ -7,10 +7,10 @@
 #include "generator/large_set_writer.h"
 #include "generator/usage.h"
 #include "householders/householder_pick_query.h"
+#include "lists/area_building_items.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
-#include "widgets/area_building_items.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -50,9 +50,9 @@ void pick(benchmark::State& state, const householders::PickFilter& filter)
     long long listed = 0;
     for (auto _ : state) {
         db::Connection connection;
-        std::vector<widgets::CodeItem> areas;
+        std::vector<lists::CodeItem> areas;
         db::Recordset list;
-        if (connection.openFile(setPath()).isError() || widgets::readAreaItems(connection, areas).isError()
+        if (connection.openFile(setPath()).isError() || lists::readAreaItems(connection, areas).isError()
             || householders::openPickList(connection, filter, list).isError()) {
             state.SkipWithError("the list does not open");
             return;

@@ -175,7 +175,7 @@ public:
     ~ListWindow()
     {
         window_.close();
-        session::CloseAisConn(false);
+        session::CloseAisConn();
     }
 
     // 反向选择 of no marks (a command keeps the rows it left marked); the rows

@@ -221,7 +221,7 @@ bench::ChildResult openWindow(const QString& file)
         result.checksum += rows.valueAt(r, code).toText().toDouble();
     result.ok = rows.recordCount() > 0;
     window.close();
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     return result;
 }
 

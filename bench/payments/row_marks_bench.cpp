@@ -114,7 +114,7 @@ auto onOpenSet(const QString& file, Work work) -> decltype(work())
         bench::exitOnFailure(u"cannot open the set"_s, file);
     bench::paintAsTheMainWindowHas();
     const auto result = work();
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     return result;
 }
 

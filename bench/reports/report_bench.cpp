@@ -217,10 +217,10 @@ Run detailInWindow(const QString& file, int period)
     QApplication app(argc, nullptr);
     Run result;
     openSession(file);
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     bench::paintAsTheMainWindowHas();
     const bench::Stopwatch clock;
-    ui::ArgArray& para = session::argArray(u"RepPara");
+    session::ArgArray& para = session::argArray(u"RepPara");
     para[1] = u"BROWSER"_s;
     para[2] = QString::number(DetailId);
     auto* window = new reports::FrmReport;

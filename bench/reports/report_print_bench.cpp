@@ -21,7 +21,7 @@
 #include "platform/db/recordset.h"
 #include "platform/print/layout_engine.h"
 #include "platform/print/print_job.h"
-#include "platform/print/report_printing.h"
+#include "platform/print/windows/report_printing.h"
 #include "platform/text/local_time_zone.h"
 #include "reports/field_dictionary.h"
 #include "reports/report_print_layout.h"
@@ -151,7 +151,7 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile, PrintPath 
     session::current().dataPath = folder;
     session::current().aisFile = aisFile;
     session::current().op.rights = u"ALL=T"_s;
-    if (!session::OpenAisConn(false).isEmpty() || !session::LoadAisSet())
+    if (!session::OpenAisConn().isEmpty() || !session::loadAisSet().isEmpty())
         return result;
     const bench::Stopwatch clock;
     db::Connection& connection = session::AisConn();

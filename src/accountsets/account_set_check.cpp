@@ -172,12 +172,12 @@ AccountSetCheck checkAccountSetFile(const QString& path, const QString& named)
     db::ConnectionOptions readOnly;
     readOnly.readOnly = true;
     db::Connection connection(readOnly);
-    const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
+    const QString opened = session::OpenDB(u"ACCESS"_s, connection, path);
     if (!opened.isEmpty())
         return {Outcome::OpenFailed, opened};
     const AccountSetCheck check =
         checkContent(connection, file, [&](StoredPeriod& stored) { return readStoredPeriod(path, stored); });
-    session::CloseDB(connection, false);
+    session::CloseDB(connection);
     return check;
 }
 

@@ -22,7 +22,7 @@ const QString Dialect = u"ACCESS"_s;
 QString updatePosSet(const QString& posConfigPath, const QString& sql, const std::vector<text::Value>& values)
 {
     db::Connection posConfig;
-    const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath, false);
+    const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath);
     if (!opened.isEmpty())
         return u"打开工作端设置数据库错误。"_s + CrLf + opened;
     QString failure;
@@ -32,7 +32,7 @@ QString updatePosSet(const QString& posConfigPath, const QString& sql, const std
         steps.run(step, sql, values, 1);
         failure = steps.finish(step);
     }
-    session::CloseDB(posConfig, false);
+    session::CloseDB(posConfig);
     return failure;
 }
 
@@ -41,7 +41,7 @@ QString updatePosSet(const QString& posConfigPath, const QString& sql, const std
 QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings& settings)
 {
     db::Connection posConfig;
-    const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath, false);
+    const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath);
     if (!opened.isEmpty())
         return u"打开设置数据库错误。"_s + CrLf + opened;
     db::Recordset row;
@@ -59,7 +59,7 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
             *targets[i] = services::NzField(row.field(column)).toText();
     }
     row.close();
-    session::CloseDB(posConfig, false);
+    session::CloseDB(posConfig);
     return error.isError() ? u"读取工作端设置表失败。"_s + CrLf + error.description : QString();
 }
 

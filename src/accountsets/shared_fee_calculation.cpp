@@ -9,12 +9,12 @@ namespace wy::accountsets {
 SharedCalculation calculateOnSharedConnection(const FeeCalculationSettings& settings)
 {
     SharedCalculation calculation;
-    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
-        session::CloseAisConn(true); // gives back whatever the failed opening left counted
-        return {false, opened + u"\r\n"_s};
+    if (const QString opened = session::OpenAisConn(); !opened.isEmpty()) {
+        // gives back whatever the failed opening left counted
+        return {false, opened + u"\r\n"_s, session::CloseAisConn()};
     }
     calculation.failure = FeeCalculation(session::AisConn()).run(settings);
-    session::CloseAisConn(true);
+    calculation.closing = session::CloseAisConn();
     return calculation;
 }
 

@@ -11,6 +11,7 @@ namespace wy::accountsets {
 struct SharedCalculation {
     bool opened = true; // false: the shared connection could not be opened, nothing ran
     QString failure;    // why it did not end; empty when every fee was calculated
+    QString closing;    // why giving the connection back failed; empty when it did not
 };
 
 SharedCalculation calculateOnSharedConnection(const FeeCalculationSettings& settings);

@@ -2,6 +2,7 @@
 #include "accountsets/set_copy_command.h"
 #include "app/program_icon.h"
 #include "app/program_windows.h"
+#include "platform/print/windows/cups_print_system.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
                                                   QCoreApplication::applicationDirPath());
     }
     QApplication app(argc, argv);
+    wy::print::CupsPrintSystem cups;
+    const wy::print::ScopedPrintSystem printing(cups);
     QApplication::setWindowIcon(wy::app::programIcon());
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);

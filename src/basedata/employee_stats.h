@@ -1,18 +1,22 @@
 #pragma once
-// The staff window's statistics: staff per job, and their total.
+// The staff window's statistics: staff per job.
 #include "platform/db/db_error.h"
+
+#include <QString>
+#include <vector>
 
 namespace wy::db {
 class Connection;
 } // namespace wy::db
-namespace wy::widgets {
-class FlexGridModel;
-} // namespace wy::widgets
 
 namespace wy::basedata {
 
-// Fills the grid with one row per job (工作, 数量) under its caption row, an
-// empty row 80 twips high and the row "合计" with the total.
-db::DbError loadEmployeeStats(db::Connection& connection, widgets::FlexGridModel& grid);
+struct JobCount {
+    QString job; // 工作
+    long long count = 0;
+};
+
+// One count per job of MMEmployee, in the order the statement gives them.
+db::DbError readEmployeeStats(db::Connection& connection, std::vector<JobCount>& counts);
 
 } // namespace wy::basedata

@@ -1,6 +1,6 @@
 #include "feeentry/fee_entry_variant.h"
 
-#include "widgets/grid_column.h"
+#include "lists/grid_column.h"
 
 namespace wy::feeentry {
 
@@ -62,7 +62,7 @@ std::vector<ColumnRule> householderColumns()
         {{u"审核"_s}, {}, 450, Centre, {}, true},
         {{u"单据编号"_s}, {}, -1, 0, u"0000000000"_s, true},
         {{u"期间"_s}, {}, 680, Centre, {}, false},
-        {{u"缴纳期间"_s}, {}, 8 * Char, Centre, widgets::PayingPeriodFormat, false},
+        {{u"缴纳期间"_s}, {}, 8 * Char, Centre, lists::PayingPeriodFormat, false},
         {{u"实收大写"_s, u"备注信息"_s}, {}, -1, 0, {}, true},
         {{u"用户编号"_s}, u"用户编号"_s, 8 * Char, 0, {}, false},
         {{u"用户名称"_s, u"用户类型"_s, u"概况"_s, u"通讯地址"_s}, {}, 12 * Char, 0, {}, false},

@@ -18,13 +18,13 @@ Qt::Alignment alignmentOf(db::AdoType type)
 
 } // namespace
 
-std::vector<widgets::GridColumn> feeGridColumns(const FeeEntryVariant& variant, const std::vector<ViewColumn>& view,
-                                                const std::vector<ItemCaption>& items, const QStringList& hiddenCodes,
-                                                const QString& currencyFormat)
+std::vector<lists::GridColumn> feeGridColumns(const FeeEntryVariant& variant, const std::vector<ViewColumn>& view,
+                                              const std::vector<ItemCaption>& items, const QStringList& hiddenCodes,
+                                              const QString& currencyFormat)
 {
-    std::vector<widgets::GridColumn> columns;
+    std::vector<lists::GridColumn> columns;
     for (const ViewColumn& field : view) {
-        widgets::GridColumn column;
+        lists::GridColumn column;
         column.field = field.name;
         column.caption = field.name;
         column.alignment = alignmentOf(field.type);

@@ -3,8 +3,8 @@
 // the view's order, captioned by the fee item a column holds or by the
 // variant's rules, with widths, alignments, formats and the hidden ones.
 #include "feeentry/fee_entry_variant.h"
+#include "lists/grid_column.h"
 #include "platform/db/ado_types.h"
-#include "widgets/grid_column.h"
 
 #include <vector>
 
@@ -21,8 +21,8 @@ struct ItemCaption {
     QString dataType;
 };
 
-std::vector<widgets::GridColumn> feeGridColumns(const FeeEntryVariant& variant, const std::vector<ViewColumn>& view,
-                                                const std::vector<ItemCaption>& items, const QStringList& hiddenCodes,
-                                                const QString& currencyFormat);
+std::vector<lists::GridColumn> feeGridColumns(const FeeEntryVariant& variant, const std::vector<ViewColumn>& view,
+                                              const std::vector<ItemCaption>& items, const QStringList& hiddenCodes,
+                                              const QString& currencyFormat);
 
 } // namespace wy::feeentry

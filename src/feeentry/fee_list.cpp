@@ -1,9 +1,9 @@
 #include "feeentry/fee_list.h"
 
+#include "lists/paged_list.h"
+#include "lists/record_seek.h"
 #include "services/nz_field.h"
 #include "services/text_helpers.h"
-#include "widgets/paged_list.h"
-#include "widgets/record_seek.h"
 
 #include <QStringList>
 
@@ -15,7 +15,7 @@ db::DbError FeeList::open(db::Connection& connection, const std::function<void(d
 {
     auto fresh = std::make_unique<db::Recordset>();
     const db::DbError error =
-        widgets::openPagedList(*fresh, feeListStatement(variant_, shownPeriod, filter, order), connection);
+        lists::openPagedList(*fresh, feeListStatement(variant_, shownPeriod, filter, order), connection);
     if (error.isError())
         return error;
     show(fresh.get());
@@ -61,11 +61,11 @@ bool FeeList::returnTo(const RowKey& key)
     return found;
 }
 
-bool FeeList::seek(const QString& value, const QString& column)
+lists::SeekOutcome FeeList::seek(const QString& value, const QString& column)
 {
     const QStringList seekable = variant_.hasSeekPrintRecalc ? QStringList{u"用户编号"_s, u"用户名称"_s, u"联系电话"_s}
                                                              : QStringList{variant_.numberColumn};
-    return rows_ && widgets::seekRecord(*rows_, value, column, seekable);
+    return rows_ ? lists::seekRecord(*rows_, value, column, seekable) : lists::SeekOutcome{};
 }
 
 void FeeList::stepOn()

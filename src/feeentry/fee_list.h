@@ -5,6 +5,7 @@
 // coming back to the same row once the list is read again.
 #include "feeentry/fee_entry_variant.h"
 #include "feeentry/fee_list_query.h"
+#include "lists/record_seek.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -51,7 +52,7 @@ public:
     bool returnTo(const RowKey& key);
     // "TOP", "NEXT", "PREV", "END", or a value to find in one of the columns
     // the variant seeks by; not found, the list stays where it was.
-    bool seek(const QString& value, const QString& column);
+    lists::SeekOutcome seek(const QString& value, const QString& column);
     // The next row; past the last row of a list with rows, the last row.
     void stepOn();
 

@@ -1,8 +1,8 @@
 #include "householders/householder_pick_query.h"
 
+#include "lists/paged_list.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "widgets/paged_list.h"
 
 #include <QStringList>
 
@@ -47,7 +47,7 @@ db::SqlFragment pickStatement(const PickFilter& filter)
 db::DbError openPickList(db::Connection& connection, const PickFilter& filter, db::Recordset& list)
 {
     list.close();
-    return widgets::openPagedList(list, pickStatement(filter), connection);
+    return lists::openPagedList(list, pickStatement(filter), connection);
 }
 
 } // namespace wy::householders

@@ -1,8 +1,8 @@
 #include "householders/register_query.h"
 
 #include "householders/householder_pick_query.h"
-#include "widgets/area_building_items.h"
-#include "widgets/period_popup_menu.h"
+#include "lists/area_building_items.h"
+#include "session/period_range.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,10 +30,10 @@ RegisterFilter nameFilter(const QString& typed)
 
 RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildingItem)
 {
-    const QString area = widgets::CodeItem::codeOf(areaItem);
+    const QString area = lists::CodeItem::codeOf(areaItem);
     if (area.isEmpty())
         return {};
-    const QString building = widgets::CodeItem::codeOf(buildingItem);
+    const QString building = lists::CodeItem::codeOf(buildingItem);
     db::SqlFragment where;
     where.bind(u" 区域号="_s, area);
     if (building.isEmpty())
@@ -49,12 +49,12 @@ QString registerCaption(const RegisterCaption& c)
         + (c.filterText.isEmpty() ? u"全部"_s : c.filterText) + u" | 排序：用户编号"_s;
 }
 
-std::vector<int> registerPeriods(const widgets::PeriodRange& range)
+std::vector<int> registerPeriods(const session::PeriodRange& range)
 {
     std::vector<int> periods;
     for (int year = range.startYear; year <= range.currYear; ++year) {
-        const int last = widgets::lastPeriodOf(range, year, [](int) { return 0; });
-        for (int p = widgets::firstPeriodOf(range, year); p <= last; ++p)
+        const int last = session::lastPeriodOf(range, year, [](int) { return 0; });
+        for (int p = session::firstPeriodOf(range, year); p <= last; ++p)
             periods.push_back(year * 100 + p);
     }
     return periods;

@@ -8,9 +8,9 @@
 #include <QString>
 #include <vector>
 
-namespace wy::widgets {
+namespace wy::session {
 struct PeriodRange;
-} // namespace wy::widgets
+} // namespace wy::session
 
 namespace wy::householders {
 
@@ -39,6 +39,6 @@ struct RegisterCaption {
 QString registerCaption(const RegisterCaption& caption);
 
 // The periods from the start period to the current one, in order.
-std::vector<int> registerPeriods(const widgets::PeriodRange& range);
+std::vector<int> registerPeriods(const session::PeriodRange& range);
 
 } // namespace wy::householders

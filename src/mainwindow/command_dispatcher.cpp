@@ -31,7 +31,7 @@ void writeArguments(const CommandRow& row)
 {
     if (row.arguments.isEmpty())
         return;
-    wy::ui::ArgArray& array = wy::session::argArray(row.arguments);
+    wy::session::ArgArray& array = wy::session::argArray(row.arguments);
     for (const ArgumentWrite& write : row.writes)
         array[write.slot] = write.withOperatorName ? write.value.arg(wy::session::current().op.name) : write.value;
 }

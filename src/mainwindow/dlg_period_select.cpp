@@ -98,7 +98,7 @@ QString dlgPeriodSelect::resultSlot() const
 void dlgPeriodSelect::load()
 {
     wy::session::argArray(u"PeriodPara")[1] = u"CANCEL"_s;
-    const std::optional<wy::widgets::PeriodRange> range = wy::widgets::loadedPeriodRange();
+    const std::optional<wy::session::PeriodRange> range = wy::session::loadedPeriodRange();
     QString failure = range ? QString() : u"帐套的会计期间设置不完整。"_s;
     if (range) {
         selection_.emplace(*range, &wy::session::highestFeePeriod);

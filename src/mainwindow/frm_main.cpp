@@ -14,7 +14,7 @@
 #include "platform/ui/twips.h"
 #include "schema/account_set_upgrade.h"
 #include "services/program_info.h"
-#include "services/query_exit.h"
+#include "services/windows/query_exit.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
@@ -22,6 +22,8 @@
 #include "session/registry_values.h"
 #include "session/session.h"
 #include "session/session_events.h"
+#include "session/windows/ais_settings_shown.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "widgets/theme_picture.h"
 #include <QCloseEvent>
@@ -386,7 +388,7 @@ bool frmMain::CloseAis()
 QString frmMain::forceCloseConnection(bool showErrors)
 {
     wy::session::current().connRefCount = 1;
-    return wy::session::CloseAisConn(showErrors);
+    return showErrors ? wy::session::closeAisConnShowing() : wy::session::CloseAisConn();
 }
 
 bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
@@ -440,7 +442,7 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
 
 void frmMain::LoadOUTINI_Menu()
 {
-    if (!wy::session::OpenAisConn(true).isEmpty())
+    if (!wy::session::openAisConnShowing().isEmpty())
         return;
     std::array<QString, 30>& names = wy::session::current().menuRepNames;
     names.fill(UndefinedReport);
@@ -451,7 +453,7 @@ void frmMain::LoadOUTINI_Menu()
     if (!failure.step.isEmpty()) {
         StepText = failure.step;
         wy::ui::criticalMessage(StepText + u"\n\r"_s + failure.description);
-        wy::session::CloseAisConn(true);
+        wy::session::closeAisConnShowing();
         return;
     }
     for (QMenu* pad : functionPads_) {
@@ -464,7 +466,7 @@ void frmMain::LoadOUTINI_Menu()
         }
     }
     StepText.clear();
-    wy::session::CloseAisConn(true);
+    wy::session::closeAisConnShowing();
 }
 
 void frmMain::subGNs(const QString& commandText)
@@ -485,7 +487,7 @@ void frmMain::showReportMenu(int reportId)
 
 void frmMain::mnuMouseOpen_Click()
 {
-    wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+    wy::session::ArgArray& para = wy::session::argArray(u"RepPara");
     para[1] = u"PERIOD"_s;
     para[3] = u"用户"_s;
     para[4] = QString();
@@ -494,7 +496,7 @@ void frmMain::mnuMouseOpen_Click()
 
 void frmMain::mnuMouseCreat_Click()
 {
-    wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+    wy::session::ArgArray& para = wy::session::argArray(u"RepPara");
     para[1] = u"SETUP"_s;
     para[3] = QString();
     para[4] = QString();
@@ -515,10 +517,10 @@ void frmMain::mnuMouseDel_Click()
     // The ID goes into the statement only as a number.
     bool isNumber = false;
     const int id = wy::session::argArray(u"RepPara").value(2).trimmed().toInt(&isNumber);
-    if (!isNumber || !wy::session::OpenAisConn(true).isEmpty())
+    if (!isNumber || !wy::session::openAisConnShowing().isEmpty())
         return;
     const wy::db::DbError error = deleteReportDefinition(wy::session::AisConn(), id);
-    wy::session::CloseAisConn(true);
+    wy::session::closeAisConnShowing();
     if (error.isError())
         wy::ui::criticalMessage(u"删除报表失败！"_s + u"\r\n"_s + error.description);
     LoadOUTINI_Menu();

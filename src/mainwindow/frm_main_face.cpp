@@ -381,7 +381,7 @@ void FrmMainFace::fillReportLinks(int section)
 void FrmMainFace::releaseLink(int slot, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
-        wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+        wy::session::ArgArray& para = wy::session::argArray(u"RepPara");
         para[1] = u"BROWSER"_s;
         para[2] = QString::number(linkTags_[slot]);
         para[3] = u"交费"_s;

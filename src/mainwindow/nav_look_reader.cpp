@@ -24,7 +24,7 @@ NavLookRead readNavLook(const QString& posConfigPath)
 {
     NavLookRead read;
     wy::db::Connection posConfig;
-    const QString opened = wy::session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath, false);
+    const QString opened = wy::session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath);
     if (!opened.isEmpty()) {
         wy::ui::criticalMessage(wy::startup::posConfigUnreadable(posConfigPath, opened));
         return read;
@@ -49,7 +49,7 @@ NavLookRead readNavLook(const QString& posConfigPath)
             wy::ui::criticalMessage(u"读取POS设置数据库失败。"_s);
         }
     }
-    wy::session::CloseDB(posConfig, false);
+    wy::session::CloseDB(posConfig);
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "session/ais_connection.h"
 #include "session/report_definitions.h"
+#include "session/windows/connection_failures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,13 +38,13 @@ void fileNavReportTitle(const std::vector<NavSection>& sections, int id, const Q
 
 QString readNavReportTitles(const std::vector<NavSection>& sections, NavReportTable& table)
 {
-    if (!wy::session::OpenAisConn(true).isEmpty())
+    if (!wy::session::openAisConnShowing().isEmpty())
         return {};
     for (auto& row : table)
         row.fill(QString());
     const TitleReadFailure failure = readReportTitles(
         NavReports, [&](int id, const QString& title) { fileNavReportTitle(sections, id, title, table); });
-    wy::session::CloseAisConn(true);
+    wy::session::closeAisConnShowing();
     return failure.step.isEmpty() ? QString() : failure.step + u"\r\n"_s + failure.description;
 }
 

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace wy::mainwindow {
 
-PeriodSelection::PeriodSelection(wy::widgets::PeriodRange range, wy::widgets::FeePeriodLookup highestFeePeriod)
+PeriodSelection::PeriodSelection(wy::session::PeriodRange range, wy::session::FeePeriodLookup highestFeePeriod)
     : range_(range), highestFeePeriod_(std::move(highestFeePeriod))
 {
 }

@@ -10,7 +10,7 @@ namespace wy::mainwindow {
 
 class PeriodSelection {
 public:
-    PeriodSelection(wy::widgets::PeriodRange range, wy::widgets::FeePeriodLookup highestFeePeriod);
+    PeriodSelection(wy::session::PeriodRange range, wy::session::FeePeriodLookup highestFeePeriod);
 
     // Starts on the period code (blank: the current period). Returns the
     // reason when that period is not one of the account set's.
@@ -28,11 +28,11 @@ public:
     QString periodCode() const { return QString::number(year_ * 100 + period_); }
 
 private:
-    int firstPeriodOf(int year) const { return wy::widgets::firstPeriodOf(range_, year); }
-    int lastPeriodOf(int year) const { return wy::widgets::lastPeriodOf(range_, year, highestFeePeriod_); }
+    int firstPeriodOf(int year) const { return wy::session::firstPeriodOf(range_, year); }
+    int lastPeriodOf(int year) const { return wy::session::lastPeriodOf(range_, year, highestFeePeriod_); }
 
-    wy::widgets::PeriodRange range_;
-    wy::widgets::FeePeriodLookup highestFeePeriod_;
+    wy::session::PeriodRange range_;
+    wy::session::FeePeriodLookup highestFeePeriod_;
     int year_ = 0;
     int period_ = 0;
 };

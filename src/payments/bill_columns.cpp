@@ -1,7 +1,7 @@
 #include "payments/bill_columns.h"
 
+#include "lists/grid_column.h"
 #include "platform/db/recordset.h"
-#include "widgets/grid_column.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +70,7 @@ std::vector<BillColumn> billColumns(const QStringList& viewColumns, const std::v
         else if (is({"审核", "年度", "实收大写"}) || isPriceColumn(h))
             c = {field, QString(), 0, {}};
         else if (is({"缴纳期间"}))
-            c = {field, h, 8 * Char, Qt::AlignHCenter, widgets::PayingPeriodFormat};
+            c = {field, h, 8 * Char, Qt::AlignHCenter, lists::PayingPeriodFormat};
         else if (is({"缴费期限", "缴费日期"}))
             c = {field, h, 10 * Char, Qt::AlignHCenter};
         else if (is({"用户编号"}))

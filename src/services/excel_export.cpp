@@ -3,7 +3,6 @@
 #include "platform/db/ado_types.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "platform/ui/dialogs.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -209,12 +208,10 @@ std::optional<ExportError> exportTo(const QString& path, const db::Recordset& re
 
 } // namespace
 
-bool ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns)
+QString ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns)
 {
     const std::optional<ExportError> error = exportTo(path, recordset, columns);
-    if (error)
-        ui::msgBox(error->description + QString::number(error->number));
-    return !error;
+    return error ? error->description + QString::number(error->number) : QString();
 }
 
 } // namespace wy::services

@@ -18,8 +18,8 @@ namespace wy::services {
 // "0.00") is written as that number with the decimals it was shown with. An
 // empty recordset gives the heading row alone. The file is written beside
 // path under another name and takes path's place only when it is complete,
-// so that a failed export leaves an older file as it was. False after a
-// failure, shown in a box: the description followed by its number.
-bool ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns);
+// so that a failed export leaves an older file as it was. Empty when written,
+// else the failure as the operator is told it: its description followed by its number.
+QString ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns);
 
 } // namespace wy::services

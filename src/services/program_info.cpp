@@ -1,6 +1,6 @@
 #include "services/program_info.h"
 
-#include "platform/ui/program_hooks.h"
+#include "platform/text/program_titles.h"
 
 namespace wy::services {
 
@@ -12,19 +12,19 @@ ProgramLook& programLook()
 
 QString AppTitle()
 {
-    return ui::programTitle();
+    return text::programTitle();
 }
 
 void setAppTitle(const QString& title)
 {
-    ui::setProgramTitle(title);
+    text::setProgramTitle(title);
 }
 
 void resetProgramLook()
 {
     programLook() = ProgramLook{};
-    ui::setDefaultTitle(RuntimeTitle);
-    ui::setProgramTitle(DefaultAppTitle);
+    text::setDefaultTitle(RuntimeTitle);
+    text::setProgramTitle(DefaultAppTitle);
 }
 
 } // namespace wy::services

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own names and numbers, and what an installation's look may
 // rename (title, version, licensee). The title of the program's messages is
-// the platform's programTitle(); start-up sets it from here.
+// platform/text's programTitle(); start-up sets it from here.
 #include <QString>
 
 namespace wy::services {
@@ -31,7 +31,7 @@ struct ProgramLook {
 
 ProgramLook& programLook();
 
-// The program's title (AppTitle): the platform's programTitle().
+// The program's title (AppTitle): platform/text's programTitle().
 QString AppTitle();
 void setAppTitle(const QString& title);
 

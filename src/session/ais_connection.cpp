@@ -60,7 +60,7 @@ void forgetConnectionHolders()
     holders().clear();
 }
 
-QString OpenAisConn(bool showErrors)
+QString OpenAisConn()
 {
     session::Session& s = session::current();
     db::Connection& connection = s.connection();
@@ -74,18 +74,14 @@ QString OpenAisConn(bool showErrors)
         ++s.connRefCount;
         return {};
     }
-    const QString error = OpenDB(u"ACCESS"_s, connection, s.aisSource(), false);
-    if (!error.isEmpty()) {
-        if (showErrors)
-            showConnectionError(error, u"打开帐套数据库"_s);
+    if (const QString error = OpenDB(u"ACCESS"_s, connection, s.aisSource()); !error.isEmpty())
         return error;
-    }
     s.lastAisFile = s.aisFile;
     s.connRefCount = 1;
     return {};
 }
 
-QString CloseAisConn(bool showErrors)
+QString CloseAisConn()
 {
     session::Session& s = session::current();
     if (s.connection().state() == db::ObjectState::Closed) {
@@ -94,29 +90,13 @@ QString CloseAisConn(bool showErrors)
     }
     if (--s.connRefCount != 0)
         return {};
-    return CloseDB(s.connection(), showErrors);
+    return CloseDB(s.connection());
 }
 
 void resetAisConn()
 {
     (void)session::current().connection().close(); // let go of: nothing waits for its outcome
     session::current().lastAisFile.clear();
-}
-
-QString AisConnHold::take(bool showErrors)
-{
-    if (held_)
-        return {};
-    QString failure = OpenAisConn(showErrors);
-    held_ = failure.isEmpty();
-    return failure;
-}
-
-void AisConnHold::release()
-{
-    if (held_)
-        CloseAisConn(true);
-    held_ = false;
 }
 
 } // namespace wy::session

@@ -5,17 +5,13 @@
 #include "platform/db/row_pass.h"
 #include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
-#include "platform/ui/dialogs.h"
 #include "session/ais_connection.h"
 
 using namespace Qt::StringLiterals;
 
 namespace wy::session {
 
-namespace {
-
-// Reads the first row; an empty text on success, else the message to show.
-QString readSettingsRow()
+QString readAisSetRow()
 {
     db::Recordset settings;
     if (settings.open(u"MMAisSet"_s, AisConn()).isError())
@@ -32,34 +28,13 @@ QString readSettingsRow()
     return {};
 }
 
-} // namespace
-
-bool LoadAisSet()
+QString loadAisSet()
 {
-    bool loaded = false;
-    if (OpenAisConn(true).isEmpty()) {
-        const QString message = readSettingsRow();
-        if (!message.isEmpty())
-            ui::criticalMessage(message);
-        loaded = message.isEmpty();
-    }
-    CloseAisConn(false);
-    return loaded;
-}
-
-bool SetAisSet(const QString& name, const text::Value& value)
-{
-    if (!OpenAisConn(true).isEmpty())
-        return false;
-    bool written = false;
-    if (!AisSetCache::instance().find(name))
-        ui::criticalMessage(u"帐套信息字段'"_s + name + u"'不存在！\r\n"_s);
-    else if (const db::DbError error = setAisSetColumns({{name, value}}); error.isError())
-        ui::criticalMessage(u"更新帐套设置表失败！\r\n"_s + error.description);
-    else
-        written = true;
-    CloseAisConn(true);
-    return written;
+    QString failure = OpenAisConn();
+    if (failure.isEmpty())
+        failure = readAisSetRow();
+    CloseAisConn(); // gives back whatever a failed opening left counted
+    return failure;
 }
 
 db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values)

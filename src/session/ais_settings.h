@@ -11,14 +11,14 @@
 
 namespace wy::session {
 
-// Reads the first row of MMAisSet into the cache. False after a failure,
-// which has been shown; the previous cache then stays.
-bool LoadAisSet();
+// Reads the first row of MMAisSet into the cache, on the open shared
+// connection. Empty on success, else the failure as the operator is told it;
+// the previous cache then stays. (session/windows/ais_settings_shown.h shows it.)
+QString readAisSetRow();
 
-// Writes one column of MMAisSet as setAisSetColumns does. False after a
-// failure, which has been shown: a column the cache does not hold, or the
-// write failing (no row written included).
-bool SetAisSet(const QString& name, const text::Value& value);
+// readAisSetRow under a hold of its own on the shared connection: empty on
+// success, else the failure (the opening's included).
+QString loadAisSet();
 
 // Writes several columns of MMAisSet in one statement, the values bound, on
 // the open shared connection, and when the row was written the values into

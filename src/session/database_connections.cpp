@@ -2,7 +2,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
-#include "platform/ui/dialogs.h"
 #include "session/registry_values.h"
 
 #include <QCoreApplication>
@@ -21,13 +20,6 @@ QString databasePassword()
     return RegGetString(u"DatabasePassword"_s, QString());
 }
 
-QString failed(const QString& description, const QString& operation, bool showErrors)
-{
-    if (showErrors)
-        showConnectionError(description, operation);
-    return description;
-}
-
 } // namespace
 
 QString connectionStringFor(const QString& dialect, const QString& dataSource)
@@ -40,29 +32,23 @@ QString connectionStringFor(const QString& dialect, const QString& dataSource)
     return string.toString();
 }
 
-QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource, bool showErrors)
+QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource)
 {
-    const QString operation = u"打开数据库"_s;
     // A connection that does not close cleanly is not opened again as if all were well.
     if (connection.state() != db::ObjectState::Closed) {
         if (const db::DbError error = connection.close(); error.isError())
-            return failed(error.description, operation, showErrors);
+            return error.description;
     }
     const db::DbError error = connection.open(connectionStringFor(dialect, dataSource));
-    return error.isError() ? failed(error.description, operation, showErrors) : QString();
+    return error.isError() ? error.description : QString();
 }
 
-QString CloseDB(db::Connection& connection, bool showErrors)
+QString CloseDB(db::Connection& connection)
 {
     if (connection.state() == db::ObjectState::Closed)
         return {};
     const db::DbError error = connection.close();
-    return error.isError() ? failed(error.description, u"关闭数据库"_s, showErrors) : QString();
-}
-
-void showConnectionError(const QString& description, const QString& operation)
-{
-    ui::msgBox(description, ui::MsgButtons::OK, ui::MsgIcon::Critical, operation);
+    return error.isError() ? error.description : QString();
 }
 
 } // namespace wy::session

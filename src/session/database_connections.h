@@ -2,8 +2,8 @@
 // Opening and closing the program's database connections: the account set and
 // POS_CONFIG, each an Access-style connection string over the database the
 // workstation's configuration names (a file today), which the layer opens. Failures
-// come back as the error description (empty on success), shown in a box only
-// when asked.
+// come back as the error description (empty on success), which
+// session/windows/connection_failures.h shows.
 #include <QString>
 
 namespace wy::db {
@@ -19,15 +19,10 @@ namespace wy::session {
 QString connectionStringFor(const QString& dialect, const QString& dataSource);
 
 // Opens the connection on the file, closing it first when it is open; a
-// failing close is reported and nothing is opened. The box is titled "打开数据库".
-QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource, bool showErrors);
+// failing close is reported and nothing is opened.
+QString OpenDB(const QString& dialect, db::Connection& connection, const QString& dataSource);
 
-// Closes an open connection; a closed one is left alone. The box is titled
-// "关闭数据库".
-QString CloseDB(db::Connection& connection, bool showErrors);
-
-// Shows a failure of the connection operations: the description alone,
-// critical, titled with the operation.
-void showConnectionError(const QString& description, const QString& operation);
+// Closes an open connection; a closed one is left alone.
+QString CloseDB(db::Connection& connection);
 
 } // namespace wy::session

@@ -10,7 +10,7 @@ namespace wy::session {
 
 int highestFeePeriod(int year)
 {
-    if (!OpenAisConn(false).isEmpty())
+    if (!OpenAisConn().isEmpty())
         return 0;
     db::Recordset rows;
     int highest = 0;
@@ -20,7 +20,7 @@ int highestFeePeriod(int year)
         && !rows.eof())
         highest = int(rows.value(0).asInteger() % 100);
     rows.close();
-    CloseAisConn(false);
+    CloseAisConn();
     return highest;
 }
 

@@ -26,11 +26,11 @@ QString Session::aisSource() const
     return server.isEmpty() ? QDir(dataPath).filePath(aisFile) : serverDatabase(server, aisFile);
 }
 
-ui::ArgArray& Session::argArray(QStringView name)
+ArgArray& Session::argArray(QStringView name)
 {
     auto found = argArrays_.find(name);
     if (found == argArrays_.end())
-        found = argArrays_.emplace(name.toString(), ui::ArgArray{}).first;
+        found = argArrays_.emplace(name.toString(), ArgArray{}).first;
     return found->second;
 }
 

@@ -6,8 +6,8 @@
 // window reads them from the set, its navigation screen shows them), and the
 // argument arrays of the windows by name. The free functions of the session folder (AisConn, GetAisSet,
 // OperatorName...) are thin facades over current().
-#include "platform/ui/arg_array.h"
 #include "session/ais_settings_cache.h"
+#include "session/arg_array.h"
 #include <QString>
 #include <array>
 #include <map>
@@ -61,14 +61,14 @@ public:
 
     // A window's argument array by its name ("RepPara", "JFPara"...), numbered
     // from 1 as designed; created empty on first use.
-    ui::ArgArray& argArray(QStringView name);
+    ArgArray& argArray(QStringView name);
 
 private:
     friend void resetSession();
     explicit Session(std::unique_ptr<db::Connection> connection);
 
     std::unique_ptr<db::Connection> connection_;
-    std::map<QString, ui::ArgArray, std::less<>> argArrays_;
+    std::map<QString, ArgArray, std::less<>> argArrays_;
 };
 
 // The program's session.
@@ -77,7 +77,7 @@ Session& current();
 void resetSession();
 
 // Facades over current().
-inline ui::ArgArray& argArray(QStringView name)
+inline ArgArray& argArray(QStringView name)
 {
     return current().argArray(name);
 }

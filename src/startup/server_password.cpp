@@ -67,13 +67,13 @@ QString movePasswordOutOfPosConfig(const QString& posConfigPath, const session::
     if (location.isServer())
         store.write(session::serverSecretKey(location), password);
     db::Connection posConfig;
-    if (const QString opened = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath, false); !opened.isEmpty())
+    if (const QString opened = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath); !opened.isEmpty())
         return opened;
     const QString step = u"更新工作端设置表失败。"_s;
     db::WriteSteps steps(posConfig, step, services::CrLf);
     steps.run(step, u"UPDATE MMPosSet SET FSQL_Password = '' WHERE FSQL_Password = ?"_s, {password});
     const QString failure = steps.finish(step);
-    session::CloseDB(posConfig, false);
+    session::CloseDB(posConfig);
     return failure;
 }
 

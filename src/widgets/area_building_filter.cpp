@@ -1,8 +1,8 @@
 #include "widgets/area_building_filter.h"
 
+#include "lists/area_building_items.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "widgets/area_building_items.h"
 #include "widgets/tool_icons.h"
 
 #include <QComboBox>
@@ -47,11 +47,11 @@ AreaBuildingFilter::AreaBuildingFilter(QWidget* parent) : QFrame(parent)
 QString AreaBuildingFilter::fill(db::Connection& connection)
 {
     connection_ = &connection;
-    std::vector<CodeItem> areas;
-    if (const db::DbError error = readAreaItems(connection, areas); error.isError())
+    std::vector<lists::CodeItem> areas;
+    if (const db::DbError error = lists::readAreaItems(connection, areas); error.isError())
         return error.description;
     cbo_[0]->clear();
-    for (const CodeItem& item : areas)
+    for (const lists::CodeItem& item : areas)
         cbo_[0]->addItem(item.text());
     cbo_[0]->setCurrentIndex(0);
     fillBuildings();
@@ -60,13 +60,14 @@ QString AreaBuildingFilter::fill(db::Connection& connection)
 
 void AreaBuildingFilter::fillBuildings()
 {
-    std::vector<CodeItem> buildings;
-    const db::DbError error = readBuildingItems(*connection_, CodeItem::codeOf(cbo_[0]->currentText()), buildings);
+    std::vector<lists::CodeItem> buildings;
+    const db::DbError error =
+        lists::readBuildingItems(*connection_, lists::CodeItem::codeOf(cbo_[0]->currentText()), buildings);
     if (error.isError())
         ui::msgBox(u"打开楼座表失败！\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    window()->windowTitle());
     cbo_[1]->clear();
-    for (const CodeItem& item : buildings)
+    for (const lists::CodeItem& item : buildings)
         cbo_[1]->addItem(item.text());
     cbo_[1]->setCurrentIndex(0);
 }

@@ -1,19 +1,19 @@
 #pragma once
-// The seek of the list windows: "TOP", "NEXT", "PREV" and "END" move the
-// list; any other value is looked for from the first row in one of the
-// columns the window lets an operator seek, a telephone number anywhere in
-// 联系电话, any other column whole. When nothing is found the list goes back
-// where it was (to the first or the last row when it was before or after them);
-// a move or find that cannot read the list (another workstation holding the
-// file) is told to the operator.
-#include "platform/db/recordset.h"
+// The seek of the list windows (lists/record_seek.h) as the operator meets
+// it: a move or find that cannot read the list (another workstation holding
+// the file) is told in a box; and the questions the windows ask before they
+// seek.
+#include "lists/record_seek.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace wy::widgets {
 
-// False for an empty list, a column not among the seekable ones, or a value not found.
+// The outcome's error told to the operator; whether the row was found.
+bool toldSeek(const lists::SeekOutcome& outcome);
+
+// lists::seekRecord, its error told.
 bool seekRecord(db::Recordset& rows, const QString& value, const QString& column, const QStringList& seekable);
 
 // What a list window asks before it seeks: the line asked, then (when given) a

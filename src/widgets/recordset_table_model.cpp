@@ -13,11 +13,11 @@ namespace wy::widgets {
 
 using text::Value;
 
-std::vector<GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font)
+std::vector<lists::GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font)
 {
-    std::vector<GridColumn> columns;
+    std::vector<lists::GridColumn> columns;
     for (const FormatPiece& piece : parseFormatString(formatString, font)) {
-        GridColumn column;
+        lists::GridColumn column;
         column.caption = piece.caption;
         column.alignment = piece.alignment;
         column.widthTwips = piece.widthTwips;
@@ -231,7 +231,7 @@ const TrailingRow* RecordsetTableModel::trailingRowAt(int row) const
     return k >= 0 && k < int(trailing_.size()) && row < listRows_ ? &trailing_[k] : nullptr;
 }
 
-void RecordsetTableModel::setColumns(std::vector<GridColumn> columns)
+void RecordsetTableModel::setColumns(std::vector<lists::GridColumn> columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
@@ -442,7 +442,7 @@ QVariant RecordsetTableModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
-    const GridColumn& column = columns_[section];
+    const lists::GridColumn& column = columns_[section];
     switch (role) {
     case Qt::DisplayRole: return captionLines(column.caption);
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

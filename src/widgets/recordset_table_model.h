@@ -13,8 +13,8 @@
 // model follows the recordset's row signals (opened, read again, its count
 // arriving) and its current row, and moves the recordset when the grid's
 // current row moves.
+#include "lists/grid_column.h"
 #include "platform/db/recordset.h"
-#include "widgets/grid_column.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -41,8 +41,8 @@ public:
     // The recordset is not owned; nullptr unbinds.
     void setRecordset(db::Recordset* recordset);
     db::Recordset* recordset() const { return recordset_; }
-    void setColumns(std::vector<GridColumn> columns);
-    const std::vector<GridColumn>& columns() const { return columns_; }
+    void setColumns(std::vector<lists::GridColumn> columns);
+    const std::vector<lists::GridColumn>& columns() const { return columns_; }
     void setColumnWidthTwips(int column, int twips);
     void setColumnAlignment(int column, Qt::Alignment alignment);
     // Empty rows shown below fewer records, so that a short list still fills the grid.
@@ -125,7 +125,7 @@ private:
     void awaitCount();
 
     QPointer<db::Recordset> recordset_;
-    std::vector<GridColumn> columns_;
+    std::vector<lists::GridColumn> columns_;
     std::vector<int> fields_;
     int minimumRows_ = 0;
     std::vector<TrailingRow> trailing_;

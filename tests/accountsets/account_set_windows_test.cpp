@@ -17,8 +17,10 @@
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
 #include "startup/pos_config_fixture.h"
 #include "startup/windows/frm_wait.h"
+#include "support/answered_dialogs.h"
 #include "support/engine_account_set.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +42,7 @@ namespace {
 using test::nativeExecute;
 using test::nativeValue;
 
-class AccountSetWindows : public startup::testing::ProgramFolderWithPosConfig {
+class AccountSetWindows : public wy::test::AnsweredDialogs<startup::testing::ProgramFolderWithPosConfig> {
 protected:
     void SetUp() override
     {
@@ -62,7 +64,7 @@ protected:
         EXPECT_FALSE(session::AisConn().isOpen()) << "every use of the connection given back";
         EXPECT_EQ(startup::openFrmWait(), nullptr);
         session::resetAisConn();
-        ProgramFolderWithPosConfig::TearDown();
+        AnsweredDialogs::TearDown();
     }
 
     static QString demo()

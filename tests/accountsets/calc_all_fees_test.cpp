@@ -25,7 +25,7 @@ protected:
         makeSmallSet();
         wy::session::current().dataPath = folder.path();
         wy::session::current().aisFile = u"fee.ZQ"_s;
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::loadAisSet(), "");
         registerCalcAllFees();
     }
     void TearDown() override
@@ -78,7 +78,7 @@ protected:
             wy::session::current().server = wy::test::overTcp(wy::test::pgTestServer());
             wy::session::current().aisFile = set.databaseName();
         }
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::loadAisSet(), "");
     }
 
     wy::test::EngineAccountSet set{GetParam()};
@@ -116,7 +116,7 @@ TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
 // cannot be opened again.
 TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
 {
-    ASSERT_EQ(session::OpenAisConn(false), QString());
+    ASSERT_EQ(session::OpenAisConn(), QString());
     EXPECT_FALSE(session::AisConn().close().isError());
     ASSERT_TRUE(QFile::rename(folder.filePath(u"fee.ZQ"_s), folder.filePath(u"gone.ZQ"_s)));
     dialogs.answerMessage(ui::vbYes);
@@ -131,7 +131,7 @@ TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
 TEST_F(CalcAllFeesCommand, RefusesBeforeTheSetIsStarted)
 {
     execute(u"UPDATE MMAisSet SET FInitFlag=0"_s);
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();
     ASSERT_EQ(dialogs.messages().size(), 1u);

@@ -7,6 +7,7 @@
 #include "platform/ui/program_hooks.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
+#include "support/answered_dialogs.h"
 #include "support/chinese_messages.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
@@ -33,7 +34,7 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
-class ServerConnectionTest : public testing::DbToolTest {
+class ServerConnectionTest : public wy::test::AnsweredDialogs<testing::DbToolTest> {
 protected:
     wy::test::FakeSecretStore store;
 };

@@ -11,6 +11,7 @@
 #include "session/session.h"
 #include "startup/windows/frm_login.h"
 #include "startup/windows/main_module.h"
+#include "support/answered_dialogs.h"
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -28,7 +29,7 @@ public:
     QString resultSlot() const override { return {}; }
 };
 
-class StartUpWithDbTool : public testing::DbToolTest {
+class StartUpWithDbTool : public wy::test::AnsweredDialogs<testing::DbToolTest> {
 protected:
     void SetUp() override
     {
@@ -48,7 +49,7 @@ protected:
         ui::unregisterWindow(u"dlgDBMan"_s);
         session::resetAisConn();
         QDir::setCurrent(workingFolder);
-        DbToolTest::TearDown();
+        AnsweredDialogs::TearDown();
     }
 
     QString workingFolder;

@@ -11,6 +11,7 @@
 #include "db_tool_fixture.h"
 #include "schema/pos_config.h"
 #include "session/session.h"
+#include "support/answered_dialogs.h"
 #include "support/jet_copy.h"
 #include "support/jet_writer.h"
 #include "support/older_books.h"
@@ -32,7 +33,7 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
-class DbImportWindow : public testing::DbToolTest {
+class DbImportWindow : public wy::test::AnsweredDialogs<testing::DbToolTest> {
 protected:
     void SetUp() override
     {

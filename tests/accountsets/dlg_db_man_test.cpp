@@ -5,6 +5,7 @@
 #include "platform/db/server_databases.h"
 #include "services/text_helpers.h"
 #include "session/session.h"
+#include "support/answered_dialogs.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include <QDir>
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
-class DbToolWindow : public testing::DbToolTest {
+class DbToolWindow : public wy::test::AnsweredDialogs<testing::DbToolTest> {
 protected:
     void SetUp() override
     {

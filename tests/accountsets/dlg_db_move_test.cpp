@@ -8,6 +8,7 @@
 #include "db_tool_fixture.h"
 #include "platform/db/database_catalogue.h"
 #include "session/session.h"
+#include "support/answered_dialogs.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 
@@ -75,7 +76,7 @@ ServerFields fieldsOf(const QString& connection)
     return fields;
 }
 
-class DbMoveWindow : public testing::DbToolTest {};
+class DbMoveWindow : public wy::test::AnsweredDialogs<testing::DbToolTest> {};
 
 TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
 {

@@ -24,6 +24,7 @@
 #include "reports/windows/dlg_ct_sql.h"
 #include "reports/windows/frm_report.h"
 #include "schema/pos_config.h"
+#include "session/ais_settings.h"
 #include "startup/program_folder.h"
 #include "support/template_account_set.h"
 #include "widgets/recordset_table_model.h"
@@ -456,7 +457,7 @@ public:
         // The cashier sees the arrears as the new period's opening balance,
         // its row left unmarked until the new period is calculated.
         session::AisSetCache::instance().clear();
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::loadAisSet(), "");
         auto opened = open<payments::FrmJF>(u"JFPara");
         ASSERT_TRUE(opened);
         payments::FrmJF& window = *opened;

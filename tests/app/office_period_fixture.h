@@ -69,13 +69,13 @@ protected:
         session::current().aisName = u"演示帐套"_s;
         session::current().op.name = u"ADMIN"_s;
         session::current().op.rights = u"ALL=T"_s;
-        ASSERT_EQ(session::OpenAisConn(false), QString());
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::OpenAisConn(), QString());
+        ASSERT_EQ(session::loadAisSet(), "");
         ASSERT_FALSE(reader.openFile(dir.filePath(fileName)).isError());
     }
     void TearDown() override
     {
-        session::CloseAisConn(false);
+        session::CloseAisConn();
         session::resetSession();
         registry::setStorageFile(QString());
     }
@@ -104,7 +104,7 @@ protected:
     template <class W>
     static std::unique_ptr<W> open(QStringView arguments, const QString& mode = {})
     {
-        ui::ArgArray& para = session::argArray(arguments);
+        session::ArgArray& para = session::argArray(arguments);
         para[1] = mode;
         para[2] = QString();
         para[3] = QString();

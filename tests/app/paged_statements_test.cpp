@@ -28,13 +28,13 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(EngineDemoSessionTest::SetUp());
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::OpenAisConn(), "");
+        ASSERT_EQ(session::loadAisSet(), "");
         period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
     void TearDown() override
     {
-        session::CloseAisConn(false);
+        session::CloseAisConn();
         DemoSessionTest::TearDown();
     }
 

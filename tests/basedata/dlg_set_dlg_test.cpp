@@ -34,16 +34,16 @@ protected:
     void SetUp() override
     {
         DemoSessionTest::SetUp();
-        ASSERT_EQ(wy::session::OpenAisConn(false), "");
+        ASSERT_EQ(wy::session::OpenAisConn(), "");
     }
     void TearDown() override
     {
         editor.reset();
-        wy::session::CloseAisConn(false);
+        wy::session::CloseAisConn();
         DemoSessionTest::TearDown();
     }
 
-    wy::ui::ArgArray& para() { return wy::session::argArray(u"SetDlgPara"); }
+    wy::session::ArgArray& para() { return wy::session::argArray(u"SetDlgPara"); }
 
     dlgSet_Dlg* open(const QString& action, const QString& table, const QStringList& values = {},
                      const QString& flag = u"N"_s)

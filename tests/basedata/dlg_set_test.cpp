@@ -54,7 +54,7 @@ protected:
 
     dlgSet* open(const QString& table)
     {
-        wy::session::LoadAisSet();
+        (void)wy::session::loadAisSet();
         wy::session::argArray(u"SetPara")[1] = table;
         window = std::make_unique<dlgSet>();
         window->load();

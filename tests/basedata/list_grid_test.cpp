@@ -67,7 +67,7 @@ TEST(ListGrid, FindGridRowComparesCodeAndAreaEachOnTheirOwn)
     wy::db::Recordset rs;
     ASSERT_FALSE(rs.open(u"SELECT * FROM b"_s, conn).isError());
     wy::widgets::RecordsetTableModel model;
-    model.setColumns(std::vector<wy::widgets::GridColumn>(4));
+    model.setColumns(std::vector<wy::lists::GridColumn>(4));
     model.setRecordset(&rs);
 
     QString code = u" 23 "_s;

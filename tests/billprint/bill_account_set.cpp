@@ -37,19 +37,17 @@ void BillAccountSet::SetUp()
     ASSERT_NO_FATAL_FAILURE(set.place(dir.filePath("DEMO.ZQ")));
     test::pointSessionAt(set);
     wy::session::current().op.rights = "ALL=T";
-    scoped = std::make_unique<ui::ScopedDialogs>(dialogs);
-    ASSERT_EQ(session::OpenAisConn(false), QString());
+    ASSERT_EQ(session::OpenAisConn(), QString());
     // One paid bill: the fees are calculated; the cashier took the payment.
     execute("UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', "
             "收费操作人='王丽', "
             "实收大写='', 备注信息='请保留收据' WHERE 用户编号='"
             + PaidHouseholder + "'");
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
 }
 
 void BillAccountSet::TearDown()
 {
-    scoped.reset();
     session::resetAisConn();
 }
 

@@ -2,7 +2,6 @@
 // The demo account set, its fees calculated, as the open account set of a
 // test: made once per run, copied for every test (to the test server, given
 // that engine), with one paid bill and the settings loaded.
-#include "platform/ui/scripted_dialogs.h"
 #include "support/engine_account_set.h"
 
 #include <QString>
@@ -34,8 +33,6 @@ protected:
 
     QTemporaryDir dir;
     test::EngineAccountSet set;
-    ui::ScriptedDialogs dialogs;
-    std::unique_ptr<ui::ScopedDialogs> scoped;
 };
 
 } // namespace wy::billprint::testing

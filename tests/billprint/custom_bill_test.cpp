@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/print_surface.h"
+#include "support/answered_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ using print::DrawnItem;
 using testing::expectTextAt;
 using testing::findText;
 
-class CustomBill : public testing::BillAccountSet {
+class CustomBill : public wy::test::AnsweredDialogs<testing::BillAccountSet> {
 protected:
-    using BillAccountSet::BillAccountSet;
+    using AnsweredDialogs::AnsweredDialogs;
 
     // Draws the paid householder's bills; the failure message, empty on success.
     QString draw(const QString& settings = {}, bool storesCapitals = true)

@@ -7,6 +7,7 @@
 #include "services/settings_text.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "support/answered_dialogs.h"
 #include "support/fake_print_system.h"
 
 #include <QApplication>
@@ -26,11 +27,11 @@ using namespace Qt::StringLiterals;
 namespace wy::billprint {
 namespace {
 
-class PrnSetupDialog : public testing::BillAccountSet {
+class PrnSetupDialog : public wy::test::AnsweredDialogs<testing::BillAccountSet> {
 protected:
     dlgPrnSetup& load(const QString& block, const QString& storeKey = PaymentBillType, const QString& firstPage = {})
     {
-        ui::ArgArray& args = wy::session::argArray(u"PrnSetupArgs");
+        session::ArgArray& args = wy::session::argArray(u"PrnSetupArgs");
         args[1] = QString();
         args[2] = QString();
         args[3] = firstPage;
@@ -200,7 +201,7 @@ TEST_F(PrnSetupDialog, SaveStoresTheBlockAndAddsAMissingBillRow)
 TEST_F(PrnSetupDialog, AClosedYearIsShownReadOnlyAndCannotBeSaved)
 {
     execute("UPDATE MMAisSet SET FClosingFlag=-1");
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
     dlgPrnSetup& d = load("DR=标准单据", "316");
     EXPECT_EQ(d.windowTitle(), "打印参数设置（只读）");
     EXPECT_TRUE(d.txtField(5)->isReadOnly());

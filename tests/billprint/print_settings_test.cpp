@@ -7,7 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
-#include "support/fake_print_system.h"
+#include "support/fake_print_queues.h"
 #include <gtest/gtest.h>
 
 namespace wy::billprint {

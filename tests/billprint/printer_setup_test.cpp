@@ -2,6 +2,7 @@
 // printer that cannot be set up told with its reason.
 #include "billprint/bill_account_set.h"
 #include "billprint/windows/printer_setup.h"
+#include "support/answered_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace wy::billprint {
 namespace {
 
-using PrinterSetupFailure = testing::BillAccountSet;
+using PrinterSetupFailure = wy::test::AnsweredDialogs<testing::BillAccountSet>;
 
 TEST_F(PrinterSetupFailure, AFailedSetUpTellsTheOperatorWhy)
 {

@@ -18,9 +18,17 @@ endfunction()
 function(write_tree tree)
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/CMakeLists.txt
-    "cmake_minimum_required(VERSION 3.25)\nproject(layers LANGUAGES CXX)\nfind_package(Qt6 REQUIRED COMPONENTS Widgets)\n"
+    "cmake_minimum_required(VERSION 3.25)\nproject(layers LANGUAGES CXX)\nfind_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)\n"
     "include(${SOURCE_DIR}/cmake/wy.cmake)\ninclude(${SOURCE_DIR}/cmake/layer_check.cmake)\n"
-    "add_subdirectory(src)\nwy_check_layers_after_build()\n")
+    "add_subdirectory(src)\nadd_subdirectory(tests)\nwy_check_layers_after_build()\n")
+  # A core's tests, on the main of a core's tests.
+  file(WRITE ${tree}/tests/CMakeLists.txt "add_subdirectory(support)\nadd_subdirectory(reports)\n")
+  file(WRITE ${tree}/tests/support/CMakeLists.txt "add_library(wy_core_test_support STATIC core_test_main.cpp)\n")
+  file(WRITE ${tree}/tests/support/core_test_main.cpp "int main() { return 0; }\n")
+  file(WRITE ${tree}/tests/reports/CMakeLists.txt
+    "add_executable(test_reports reports_test.cpp)\n"
+    "target_link_libraries(test_reports PRIVATE wy_reports wy_core_test_support)\n")
+  file(WRITE ${tree}/tests/reports/reports_test.cpp "int reports_test() { return 0; }\n")
   file(WRITE ${tree}/src/CMakeLists.txt "wy_add_subfolders()\n")
   file(WRITE ${tree}/src/platform/CMakeLists.txt "wy_add_subfolders()\n")
   write_folder(${tree} platform/db "")
@@ -50,7 +58,7 @@ function(write_tree tree)
   file(WRITE ${tree}/src/accountsets/windows/window.h "#pragma once\n")
   write_folder(${tree} payments wy_session)
   file(WRITE ${tree}/src/payments/frm_jf.h "#pragma once\n")
-  write_folder(${tree} reports "")
+  write_folder(${tree} reports wy_platform_db)
   write_folder(${tree} mainwindow wy_payments)
   file(WRITE ${tree}/src/mainwindow/frm_main.h "#pragma once\n#include \"payments/frm_jf.h\"\n")
 endfunction()
@@ -212,6 +220,11 @@ list(APPEND ways "asks\\.cpp\\.o: the core accountsets includes [^ ]*/QtWidgets/
 list(APPEND ways "libwy_accountsets\\.a: the core accountsets links wy_accountsets_windows of the windows accountsets/windows")
 file(WRITE ${tree}/src/accountsets/reach.cpp "#include \"accountsets/windows/window.h\"\n")
 list(APPEND ways "reach\\.cpp\\.o: the core accountsets includes src/accountsets/windows/window\\.h of the windows")
+# A core that links Qt Widgets through a floor below it, which links a
+# library of Qt's that links Qt Widgets; and that core's tests.
+file(APPEND ${tree}/src/platform/db/CMakeLists.txt "target_link_libraries(wy_platform_db PUBLIC Qt6::PrintSupport)\n")
+list(APPEND ways "libwy_reports\\.a: the core reports links Qt Widgets through wy_platform_db")
+list(APPEND ways "tests/reports/test_reports: a core's tests link Qt Widgets")
 
 build(${tree} FALSE result said)
 if(result EQUAL 0)

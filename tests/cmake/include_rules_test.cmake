@@ -42,8 +42,8 @@ function(write_tree tree)
   file(WRITE ${tree}/src/mainwindow/CMakeLists.txt "wy_library(wy_mainwindow SOURCES frm_main.cpp DEPS wy_payments)\n")
   file(WRITE ${tree}/tests/payments/frm_jf_test.cpp "#include \"mainwindow/frm_main.h\"\n")
   # A business folder's core, and its windows over it and the dialogs.
-  file(WRITE ${tree}/src/accountsets/set_store.h "#pragma once\n#include \"platform/ui/arg_array.h\"\n")
-  file(WRITE ${tree}/src/platform/ui/arg_array.h "#pragma once\n")
+  file(WRITE ${tree}/src/accountsets/set_store.h "#pragma once\n#include \"session/arg_array.h\"\n")
+  file(WRITE ${tree}/src/session/arg_array.h "#pragma once\n")
   file(WRITE ${tree}/src/accountsets/CMakeLists.txt "wy_library(wy_accountsets SOURCES set_store.cpp DEPS wy_platform_ui)\n")
   file(WRITE ${tree}/src/accountsets/windows/dlg_db_man.h
     "#pragma once\n#include <QWidget>\n#include \"accountsets/set_store.h\"\n#include \"platform/ui/dialogs.h\"\n")

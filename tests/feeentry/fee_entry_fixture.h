@@ -24,7 +24,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         session::current().op.name = "王'丽";
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::loadAisSet(), "");
         ASSERT_FALSE(openSet(conn).isError());
         period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }

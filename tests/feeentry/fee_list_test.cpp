@@ -55,14 +55,14 @@ TEST_F(FeeListTest, SeeksByNumberWholeNameOrPartOfThePhoneAndStaysWhereItWasOthe
         list.seek(u"TOP"_s, u"用户编号"_s);
         list.seek(u"NEXT"_s, u"用户编号"_s);
         const QString before = list.value(u"用户编号"_s);
-        EXPECT_EQ(list.seek(c.value, QString::fromUtf16(c.column)), c.found);
+        EXPECT_EQ(list.seek(c.value, QString::fromUtf16(c.column)).found, c.found);
         EXPECT_EQ(list.value(u"用户编号"_s), c.found ? number : before);
     }
 }
 
 TEST_F(FeeListTest, ReadAgainItComesBackToTheSameRowOrPastTheEndWhenTheRowIsGone)
 {
-    ASSERT_TRUE(list.seek(fourth("用户编号"), u"用户编号"_s));
+    ASSERT_TRUE(list.seek(fourth("用户编号"), u"用户编号"_s).found);
     const FeeList::RowKey key = list.currentKey();
     ASSERT_EQ(key.size(), 1u);
     // Another workstation adds a householder whose row sorts first.

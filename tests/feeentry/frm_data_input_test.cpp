@@ -6,10 +6,11 @@
 #include "feeentry/fee_row_writer.h"
 
 #include "fee_entry_fixture.h"
-#include "platform/print/preview_dialog.h"
+#include "platform/print/windows/preview_dialog.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
+#include "session/ais_settings.h"
 #include "support/command_keys.h"
 #include "support/shown_window.h"
 #include "widgets/area_building_filter.h"
@@ -358,7 +359,7 @@ TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRema
 {
     execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)"_s);
     execute(u"UPDATE MMAisSet SET FOtherHJItem='04'"_s);
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
     auto window = open();
     const QString first = window->currentValue(u"用户编号"_s);
     window->toolCommand(u"修改"_s);

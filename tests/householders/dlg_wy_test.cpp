@@ -1,9 +1,9 @@
 #include "householder_window_fixture.h"
 #include "householders/householder_pick_query.h"
 #include "householders/windows/dlg_wy.h"
+#include "lists/area_building_items.h"
 #include "platform/db/bound_statement.h"
 #include "support/shown_window.h"
-#include "widgets/area_building_items.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 class PickerTest : public HouseholderWindowTest {
 protected:
-    wy::ui::ArgArray& para() { return wy::session::argArray(u"WYPara"); }
+    wy::session::ArgArray& para() { return wy::session::argArray(u"WYPara"); }
     std::unique_ptr<dlgWY> open(const QString& namePattern, const QString& code = {})
     {
         para()[1] = u" 获取编码 "_s;
@@ -123,8 +123,8 @@ TEST_F(PickerTest, AnAreaChoiceAndAnApostropheInThePatternReachTheQuery)
     ASSERT_GT(window->buildingList()->count(), 1);
     window->buildingList()->setCurrentIndex(1);
     window->query();
-    const QString area = wy::widgets::CodeItem::codeOf(window->areaList()->itemText(1));
-    const QString building = wy::widgets::CodeItem::codeOf(window->buildingList()->itemText(1));
+    const QString area = wy::lists::CodeItem::codeOf(window->areaList()->itemText(1));
+    const QString building = wy::lists::CodeItem::codeOf(window->buildingList()->itemText(1));
     EXPECT_EQ(para().value(5), area);
     EXPECT_EQ(para().value(6), building);
     EXPECT_EQ(window->gridModel()->recordCount(),

@@ -26,7 +26,7 @@ protected:
     {
         DemoSessionTest::SetUp();
         session::current().op.name = "王丽";
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::loadAisSet(), "");
     }
 
     // The first column of the first row a query gives on the file, outside

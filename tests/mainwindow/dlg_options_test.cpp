@@ -25,7 +25,7 @@ protected:
     {
         MainWindowTest::SetUp();
         createAccountSet(true, {u"UPDATE MMAisSet SET FCorpName = '旧公司', FLateFeeRule = '启用'"_s});
-        ASSERT_TRUE(wy::session::LoadAisSet());
+        ASSERT_EQ(wy::session::loadAisSet(), "");
     }
     static QString text(const dlgOptions& dialog, int box) { return wy::widgets::entryText(dialog.field(box)); }
 };
@@ -147,7 +147,7 @@ TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
 TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 {
     execute(u"UPDATE MMAisSet SET FClosingFlag = -1"_s);
-    ASSERT_TRUE(wy::session::LoadAisSet());
+    ASSERT_EQ(wy::session::loadAisSet(), "");
     dlgOptions dialog;
     dialog.load();
     EXPECT_EQ(dialog.windowTitle(), u"选项（只读）"_s);

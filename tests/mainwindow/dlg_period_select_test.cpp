@@ -20,7 +20,7 @@ protected:
     {
         MainWindowTest::SetUp();
         createAccountSet(); // periods 200605 to 200702, twelve a year
-        ASSERT_TRUE(wy::session::LoadAisSet());
+        ASSERT_EQ(wy::session::loadAisSet(), "");
     }
     // The upper arrow raises the number shown.
     static void up(QScrollBar* spin) { spin->triggerAction(QAbstractSlider::SliderSingleStepSub); }
@@ -90,7 +90,7 @@ TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
 {
     execute(u"UPDATE MMAisSet SET FPeriodsPerYear = -1"_s);
     execute(u"INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"_s);
-    ASSERT_TRUE(wy::session::LoadAisSet());
+    ASSERT_EQ(wy::session::loadAisSet(), "");
     wy::session::argArray(u"PeriodPara")[2] = u"200614"_s;
     dlgPeriodSelect dialog;
     dialog.load();

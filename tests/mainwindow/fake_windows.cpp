@@ -24,7 +24,7 @@ public:
     {
         FakeOpening opening;
         if (!behaviour_.arguments.isEmpty()) {
-            const wy::ui::ArgArray& array = args();
+            const wy::session::ArgArray& array = args();
             for (int slot = 1; slot <= array.size(); ++slot)
                 opening.arguments.push_back(array.value(slot));
             if (behaviour_.failLoad)
@@ -58,7 +58,7 @@ protected:
     }
 
 private:
-    wy::ui::ArgArray& args() const { return wy::session::argArray(behaviour_.arguments); }
+    wy::session::ArgArray& args() const { return wy::session::argArray(behaviour_.arguments); }
 
     FakeBehaviour behaviour_;
     std::vector<FakeOpening>& openings_;

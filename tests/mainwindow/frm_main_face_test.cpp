@@ -5,6 +5,7 @@
 #include "services/program_info.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>

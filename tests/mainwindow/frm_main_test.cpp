@@ -153,12 +153,12 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
     EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"未定义"_s);
     EXPECT_EQ(dialogs_.messages().back().text, u"删除此报表吗？"_s);
 
-    ASSERT_TRUE(wy::session::OpenAisConn(false).isEmpty());
+    ASSERT_TRUE(wy::session::OpenAisConn().isEmpty());
     wy::db::Recordset rest;
     ASSERT_FALSE(rest.open(u"SELECT * FROM OUTINI WHERE ID = 401"_s, wy::session::AisConn()).isError());
     EXPECT_TRUE(rest.eof());
     rest.close();
-    wy::session::CloseAisConn(false);
+    wy::session::CloseAisConn();
 }
 
 TEST_F(MainWindow, ADocumentWindowThatRefusesToCloseKeepsTheAccountSetOpen)

@@ -8,9 +8,9 @@ using namespace wy::mainwindow;
 
 namespace {
 
-wy::widgets::PeriodRange bounds(int startCode, int currCode, int periodsPerYear = 12)
+wy::session::PeriodRange bounds(int startCode, int currCode, int periodsPerYear = 12)
 {
-    return wy::widgets::PeriodRange{startCode / 100, startCode, currCode / 100, currCode, periodsPerYear};
+    return wy::session::PeriodRange{startCode / 100, startCode, currCode / 100, currCode, periodsPerYear};
 }
 
 } // namespace

@@ -66,14 +66,14 @@ class ReportContext : public MainWindowTest, public ::testing::WithParamInterfac
 protected:
     int countRows(int id)
     {
-        EXPECT_TRUE(wy::session::OpenAisConn(false).isEmpty());
+        EXPECT_TRUE(wy::session::OpenAisConn().isEmpty());
         wy::db::Recordset rows;
         EXPECT_FALSE(rows.open(u"SELECT * FROM OUTINI WHERE ID = %1"_s.arg(id), wy::session::AisConn()).isError());
         int count = 0;
         for (; !rows.eof(); wy::db::nextRow(rows))
             ++count;
         rows.close();
-        wy::session::CloseAisConn(false);
+        wy::session::CloseAisConn();
         return count;
     }
 };

@@ -469,7 +469,7 @@ class StubPicker : public QWidget, public ui::LoadableWindow {
 public:
     void load() override
     {
-        ui::ArgArray& para = session::argArray(u"WYPara");
+        session::ArgArray& para = session::argArray(u"WYPara");
         pickerPattern = para.value(7);
         para[1] = u"OK"_s;
         para[3] = Householder;
@@ -497,7 +497,7 @@ TEST_P(FrmJFOnEngines, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
                                   u"UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?"_s,
                                   {Householder, currentPeriod()})
                      .isError());
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
     FrmJF& w = open();
     dialogs.answerInput(u"2026-12-1"_s);
     w.lateDateButton()->click();
@@ -535,7 +535,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
                                   "WHERE 用户编号=? AND FPeriod=?"_s,
                                   {Householder, currentPeriod()})
                      .isError());
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
     FrmJF& w = open();
     type(w.txtField(0), Householder);
     ASSERT_EQ(w.txtField(9)->text(), u"11.40"_s);
@@ -545,7 +545,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
     db::Connection other;
     ASSERT_FALSE(openSet(other).isError());
     ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0"_s).isError());
-    ASSERT_TRUE(session::LoadAisSet());
+    ASSERT_EQ(session::loadAisSet(), "");
 
     ASSERT_TRUE(w.saveJF(false));
     EXPECT_TRUE(dialogs.messages().empty());

@@ -3,6 +3,7 @@
 // apostrophe; stale rows and rows not calculated left and counted, rows owing
 // nothing settled and counted; and the rows the deadline reaches. On a file,
 // and the main paths on a server.
+#include "lists/paged_list.h"
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/marked_settlement.h"
@@ -13,7 +14,6 @@
 #include "platform/db/recordset.h"
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
-#include "widgets/paged_list.h"
 
 using namespace Qt::StringLiterals;
 
@@ -122,7 +122,7 @@ TEST_P(ListSettlementOnEngines, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCoun
     all.currPeriod = Current;
     const auto marked = [&](db::Recordset& list, long long first, long long last) {
         list.setKeysetFence(stampFenceStatement());
-        EXPECT_FALSE(widgets::openPagedList(list, listQuery(all, u"用户编号, 期间"_s), connection).isError());
+        EXPECT_FALSE(lists::openPagedList(list, listQuery(all, u"用户编号, 期间"_s), connection).isError());
         PaymentMarks marks;
         marks.mark(list.bookmarksBetween(first, last), list.keysetFence());
         return marks;
@@ -167,7 +167,7 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
         exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'"_s);
         db::Recordset list;
         list.setKeysetFence(stampFenceStatement());
-        ASSERT_FALSE(widgets::openPagedList(list, listQuery(all, order), connection).isError());
+        ASSERT_FALSE(lists::openPagedList(list, listQuery(all, order), connection).isError());
         PaymentMarks everyRow;
         everyRow.mark(list.bookmarksBetween(0, list.recordCount() - 1), list.keysetFence());
         const SettleResult result = settleMarked(connection, request(action), list, everyRow, {},

@@ -66,7 +66,7 @@ protected:
     {
         window.reset();
         EXPECT_FALSE(other.close().isError());
-        session::CloseAisConn(false);
+        session::CloseAisConn();
     }
 
     void exec(const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); }

@@ -33,14 +33,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
         text::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
         session::current().op.name = u"王丽"_s;
-        ASSERT_EQ(session::OpenAisConn(false), QString());
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::OpenAisConn(), QString());
+        ASSERT_EQ(session::loadAisSet(), "");
         period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
     void TearDown() override
     {
         window.reset();
-        session::CloseAisConn(false);
+        session::CloseAisConn();
         text::Clock::reset();
         DemoSessionTest::TearDown();
     }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         DemoSessionTest::SetUp();
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::loadAisSet(), "");
         ASSERT_NO_FATAL_FAILURE(set.place(demoFile()));
         ASSERT_FALSE(set.open(here).isError());
         ASSERT_FALSE(set.open(other).isError());

@@ -24,14 +24,14 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
+        ASSERT_EQ(session::OpenAisConn(), "");
+        ASSERT_EQ(session::loadAisSet(), "");
         state.period = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
     }
     void TearDown() override
     {
         state.commit(ReportBuild{});
-        session::CloseAisConn(false);
+        session::CloseAisConn();
         DemoSessionTest::TearDown();
     }
 

@@ -49,7 +49,7 @@ protected:
     dlgCtSQL* open(int id, const QString& mode = {})
     {
         dialog.reset(); // the dialog before empties the mode as it closes
-        ui::ArgArray& sql = session::argArray(u"SqlPara");
+        session::ArgArray& sql = session::argArray(u"SqlPara");
         sql[1] = QString::number(id);
         sql[2] = u"1003"_s;
         sql[3] = QString::number(id);
@@ -141,7 +141,7 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
 
     // 确定 writes the open editor back first, then stores under the working ID.
     designer->CmdOK_Click();
-    ui::ArgArray& sql = session::argArray(u"SqlPara");
+    session::ArgArray& sql = session::argArray(u"SqlPara");
     EXPECT_EQ(sql.value(5), u"OK"_s);
     EXPECT_EQ(sql.value(7), QString()) << "closing empties the mode";
     const session::ReportRows copy = stored(1003);

@@ -7,7 +7,7 @@
 #include "billprint/windows/dlg_prn_setup.h"
 #include "demo_main_window.h"
 #include "platform/db/recordset.h"
-#include "platform/print/preview_dialog.h"
+#include "platform/print/windows/preview_dialog.h"
 #include "platform/text/currency.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/when_modal.h"
@@ -52,7 +52,7 @@ public:
     static inline QString groupRule; // written on every output row when not empty
     void load() override
     {
-        ui::ArgArray& sql = session::argArray(u"SqlPara");
+        session::ArgArray& sql = session::argArray(u"SqlPara");
         sql[5] = answer;
         if (answer != u"OK"_s)
             return;
@@ -84,9 +84,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DemoSessionOnEngineTest::SetUp());
-        ASSERT_EQ(session::OpenAisConn(false), "");
-        ASSERT_TRUE(session::LoadAisSet());
-        session::CloseAisConn(false);
+        ASSERT_EQ(session::OpenAisConn(), "");
+        ASSERT_EQ(session::loadAisSet(), "");
+        session::CloseAisConn();
         ui::registerWindowClass<FakeDesigner>(u"dlgCtSQL"_s);
         FakeDesigner::answer = u"CANCEL"_s;
         FakeDesigner::groupRule.clear();
@@ -105,7 +105,7 @@ protected:
     // Opens a window as the openers do; the window when it was shown.
     FrmReport* open(const QString& mode, const QString& id, const QString& table = {})
     {
-        ui::ArgArray& para = session::argArray(u"RepPara");
+        session::ArgArray& para = session::argArray(u"RepPara");
         para[1] = mode;
         para[2] = id;
         para[3] = table;
@@ -181,7 +181,7 @@ TEST_P(ReportWindowOnEngines, ShowsTheRowsWithASeparatorAndATotalsRowThatRefresh
 // current period, arrears of an earlier period paid in it included.
 TEST_F(ReportWindow, TheReceiptSummaryTotalsTheArrearsPaidInThePeriod)
 {
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     db::Connection& connection = session::AisConn();
     const QString period = session::GetAisSet(u"FCurrPeriod"_s).toText();
     const QString code = test::firstValue(connection, u"SELECT MIN(用户编号) FROM IC交费"_s);
@@ -191,7 +191,7 @@ TEST_F(ReportWindow, TheReceiptSummaryTotalsTheArrearsPaidInThePeriod)
           u"UPDATE IC交费 SET 实缴金额 = 1515.93, FFlag = 'Y', 单据编号 = 2, 缴纳期间 = %1 "
           "WHERE FPeriod = %1 AND 用户编号 = '%2'"_s})
         ASSERT_FALSE(connection.execute(sql.arg(period, code)).isError()) << sql.toStdString();
-    session::CloseAisConn(false);
+    session::CloseAisConn();
 
     FrmReport* window = open(u"BROWSER"_s, u"402"_s);
     ASSERT_NE(window, nullptr);
@@ -213,9 +213,9 @@ TEST_F(ReportWindow, EveryToolBarButtonHasItsCommand)
 TEST_F(ReportWindow, AConfirmedDesignerRunsAWorkingCopyThatClosingDeletes)
 {
     FakeDesigner::answer = u"OK"_s;
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     FakeDesigner::householder = test::firstValue(session::AisConn(), "SELECT MIN(用户编号) FROM 交费");
-    session::CloseAisConn(false);
+    session::CloseAisConn();
 
     FrmReport* window = open(u"CONDITION"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
@@ -286,11 +286,11 @@ TEST_F(ReportWindow, AnotherAccountSetClosesTheReportWindowsFirst)
     QPointer<FrmReport> guard(window);
     ASSERT_TRUE(QFile::copy(demoFile(), dir.filePath("OTHER.ZQ")));
     session::current().aisFile = u"OTHER.ZQ"_s;
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(session::current().connRefCount, 1);
-    session::CloseAisConn(false);
+    session::CloseAisConn();
 }
 
 // Runs the command and closes the modal window it opens; the window's
@@ -321,9 +321,9 @@ std::optional<OpenedPreview> previewOf(const std::function<void()>& command)
 TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
 {
     // The report is wider than a portrait A4.
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, u"O=2"_s), "");
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     FrmReport* window = open(u"BROWSER"_s, u"400"_s);
     ASSERT_NE(window, nullptr);
     const std::optional<OpenedPreview> ordinary = previewOf([window] { window->runCommand(u"预览"_s); });
@@ -344,7 +344,7 @@ TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
     EXPECT_TRUE(request.initialPath.endsWith(u"/本期收费明细表.xlsx"_s)) << qPrintable(request.initialPath);
 
     // Stored styles are read at the next build.
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, u"O=2\r\nDR=收费条"_s), "");
     window->RepRefresh();
     const std::optional<OpenedPreview> slips = previewOf([window] { window->runCommand(u"预览"_s); });
@@ -353,7 +353,7 @@ TEST_F(ReportWindow, PreviewsInTheStoredStyleAndExportsTheRows)
     EXPECT_GT(slips->pages, ordinary->pages) << "a slip for every row";
 
     ASSERT_EQ(billprint::saveReportSettings(session::AisConn(), 400, u"DR=图表"_s), "");
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     window->RepRefresh();
     dialogs.answerMessage(ui::vbOK);
     EXPECT_FALSE(previewOf([window] { window->runCommand(u"预览"_s); }));
@@ -430,7 +430,7 @@ TEST_F(ReportWindow, OnlyTheActiveDocumentHidesTheMainToolBar)
     QMdiSubWindow* navigation = main->documentArea()->activeSubWindow();
     ASSERT_NE(navigation, nullptr);
     for (const char* id : {"400", "401"}) {
-        ui::ArgArray& para = session::argArray(u"RepPara");
+        session::ArgArray& para = session::argArray(u"RepPara");
         para[1] = u"BROWSER"_s;
         para[2] = QString::fromUtf8(id);
         para[3] = u"交费"_s;
@@ -463,7 +463,7 @@ TEST_F(ReportWindow, CtrlF4ClosesTheActiveDocumentWindow)
     ASSERT_NE(main, nullptr);
     main->show();
     QApplication::setActiveWindow(main.get());
-    ui::ArgArray& para = session::argArray(u"RepPara");
+    session::ArgArray& para = session::argArray(u"RepPara");
     para[1] = u"BROWSER"_s;
     para[2] = u"400"_s;
     para[3] = u"交费"_s;
@@ -485,10 +485,10 @@ TEST_F(ReportWindow, CtrlF4ClosesTheActiveDocumentWindow)
 
 TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
 {
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     const int all = test::firstValue(session::AisConn(), u"SELECT Count(*) FROM 楼座"_s).toInt();
     const int area = test::firstValue(session::AisConn(), u"SELECT Count(*) FROM 楼座 WHERE 区域号='01'"_s).toInt();
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     ASSERT_LT(area, all);
     ASSERT_GT(area, 0);
     const struct {
@@ -503,7 +503,7 @@ TEST_F(ReportWindow, TheListPrintWindowTakesTheOpenersConditionFromItsSlots)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.condition));
-        ui::ArgArray& para = session::argArray(u"RepPara");
+        session::ArgArray& para = session::argArray(u"RepPara");
         para[1] = u"BROWSER"_s;
         para[2] = u"302"_s;
         para[3] = para[4] = u"楼座"_s;

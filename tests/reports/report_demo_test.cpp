@@ -323,7 +323,7 @@ TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
     db::Connection& connection = session::AisConn();
     const QString first = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
     const QString last = test::firstValue(connection, "SELECT MAX(用户编号) FROM 交费");
-    session::CloseAisConn(false);
+    session::CloseAisConn();
     std::vector<std::unique_ptr<QProcess>> workers;
     for (const QString& householder : {first, last}) {
         auto& worker = workers.emplace_back(std::make_unique<QProcess>());
@@ -342,7 +342,7 @@ TEST_F(DemoReports, TwoProgramsRunTheSameReportEachWithItsOwnConditions)
     }
     EXPECT_EQ(seen[0], first);
     EXPECT_EQ(seen[1], last);
-    ASSERT_EQ(session::OpenAisConn(false), "");
+    ASSERT_EQ(session::OpenAisConn(), "");
     EXPECT_EQ(test::firstValue(session::AisConn(), "SELECT COUNT(*) FROM OUTINI WHERE ID > 1000"), "0");
 }
 

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     const QFileInfo file(QString::fromLocal8Bit(argv[1]));
     wy::session::current().dataPath = file.absolutePath();
     wy::session::current().aisFile = file.fileName();
-    if (!wy::session::OpenAisConn(false).isEmpty() || !wy::session::LoadAisSet())
+    if (!wy::session::OpenAisConn().isEmpty() || !wy::session::loadAisSet().isEmpty())
         return 1;
     wy::db::Connection& connection = wy::session::AisConn();
     wy::session::ReportRows rows;

@@ -1,7 +1,5 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/program_hooks.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "services/excel_export.h"
 
 #include <QDir>
@@ -140,7 +138,7 @@ TEST_F(Export, WritesBoldHeadingsAndTypedCellsAndReplacesAnOldFile)
     EXPECT_FALSE(rows.moveLast().isError());
     const wy::db::Bookmark where = rows.bookmark();
 
-    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    ASSERT_EQ("", ExportToExcel(file, rows, columns));
     EXPECT_EQ(rows.bookmark(), where);
     EXPECT_EQ(folderEntries(), QStringList({"report.ZQ", "导出.xlsx"}));
 
@@ -173,7 +171,7 @@ TEST_F(Export, EmptyReportGivesTheHeadingRow)
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 报表 WHERE 数量 > 100", connection).isError());
     columns[5] = Value("");
-    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    ASSERT_EQ("", ExportToExcel(file, rows, columns));
     const std::map<QString, Cell> cells = readSheet(file);
     EXPECT_EQ(cells.size(), 6u);
     EXPECT_EQ(cells.at("B1").value, ""); // an empty heading, still bold
@@ -191,21 +189,13 @@ TEST_F(Export, AFailureLeavesTheOldFileAndNoPartialOne)
     ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
     columns.resize(10); // headings for two of the six fields
 
-    wy::ui::ScriptedDialogs dialogs;
-    wy::ui::ScopedDialogs scope(dialogs);
-    dialogs.answerMessage(wy::ui::vbOK);
-    EXPECT_FALSE(ExportToExcel(file, rows, columns));
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, "下标越界9");
-    EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::None);
-    EXPECT_EQ(dialogs.messages()[0].title, wy::ui::defaultTitle()); // the default title
+    EXPECT_EQ(ExportToExcel(file, rows, columns), "下标越界9");
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(folderEntries(), QStringList({"report.ZQ", "导出.xlsx"}));
 
-    dialogs.answerMessage(wy::ui::vbOK);
-    EXPECT_FALSE(ExportToExcel(dir.filePath("没有的文件夹/导出.xlsx"), rows, columns));
+    EXPECT_NE(ExportToExcel(dir.filePath("没有的文件夹/导出.xlsx"), rows, columns), "");
 }
 
 // A report formats its money into texts: in a number column they become
@@ -221,7 +211,7 @@ TEST_F(Export, ShownNumbersOfNumberColumnsAreWrittenAsNumbers)
     for (const auto& [heading, type] :
          std::vector<std::pair<const char*, int>>{{"编号", 202}, {"应缴", 6}, {"户数", 3}, {"文字", 202}})
         four.insert(four.end(), {Value(heading), Value(), Value(type), Value(100), Value()});
-    ASSERT_TRUE(ExportToExcel(file, rows, four));
+    ASSERT_EQ("", ExportToExcel(file, rows, four));
     const auto cells = readSheet(file);
     const std::vector<Style> styles = readStyles(file);
     struct Expected {
@@ -257,7 +247,7 @@ TEST(ExportShownNumbers, OnlyPlainNumbersAreTakenBack)
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT 金额 FROM 金额表", connection).isError());
     const QString file = dir.filePath("n.xlsx");
-    ASSERT_TRUE(ExportToExcel(file, rows, {Value("金额"), Value(), Value(6), Value(100), Value()}));
+    ASSERT_EQ("", ExportToExcel(file, rows, {Value("金额"), Value(), Value(6), Value(100), Value()}));
     const auto cells = readSheet(file);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const QString ref = u"A%1"_s.arg(i + 2);
@@ -279,14 +269,14 @@ TEST_F(Export, TheFileGetsTheUsualPermissions)
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 报表", connection).isError());
     const mode_t before = ::umask(022);
-    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    ASSERT_EQ("", ExportToExcel(file, rows, columns));
     EXPECT_EQ(QFile::permissions(file),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
                   | QFile::ReadOther);
     ASSERT_TRUE(QFile::setPermissions(file,
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                                           | QFile::ReadGroup | QFile::WriteGroup));
-    ASSERT_TRUE(ExportToExcel(file, rows, columns));
+    ASSERT_EQ("", ExportToExcel(file, rows, columns));
     EXPECT_EQ(QFile::permissions(file),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
                   | QFile::WriteGroup);
@@ -305,7 +295,7 @@ TEST_F(Export, ATextLongerThanACellHoldsIsCut)
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 备注", connection).isError());
     std::vector<Value> two(columns.begin(), columns.begin() + 10);
-    ASSERT_TRUE(ExportToExcel(file, rows, two));
+    ASSERT_EQ("", ExportToExcel(file, rows, two));
     const auto cells = readSheet(file);
     ASSERT_EQ(cells.count("A2"), 1u);
     EXPECT_EQ(cells.at("A2").value, longText.left(32767));

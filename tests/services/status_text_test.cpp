@@ -2,8 +2,8 @@
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "services/program_info.h"
-#include "services/query_exit.h"
-#include "services/status_text.h"
+#include "services/windows/query_exit.h"
+#include "services/windows/status_text.h"
 
 #include <QLabel>
 #include <QMainWindow>

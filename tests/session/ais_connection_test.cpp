@@ -6,6 +6,8 @@
 #include "session/ais_connection.h"
 #include "session/database_connections.h"
 #include "session/session.h"
+#include "session/windows/ais_conn_hold.h"
+#include "session/windows/connection_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,54 +28,54 @@ protected:
 
 TEST_F(SharedConnection, TwoHoldersKeepItOpenUntilTheLastCloses)
 {
-    EXPECT_EQ(OpenAisConn(false), "");
-    EXPECT_EQ(OpenAisConn(false), "");
+    EXPECT_EQ(OpenAisConn(), "");
+    EXPECT_EQ(OpenAisConn(), "");
     EXPECT_EQ(wy::session::current().connRefCount, 2);
     EXPECT_EQ(LastAisFile(), "A.ZQ");
-    EXPECT_EQ(CloseAisConn(false), "");
+    EXPECT_EQ(CloseAisConn(), "");
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(wy::session::current().connRefCount, 1);
-    EXPECT_EQ(CloseAisConn(false), "");
+    EXPECT_EQ(CloseAisConn(), "");
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 }
 
 TEST_F(SharedConnection, SwitchingTheFileWhileHeldReopensWithOneHold)
 {
-    OpenAisConn(false);
-    OpenAisConn(false);
+    OpenAisConn();
+    OpenAisConn();
     wy::session::current().aisFile = "B.ZQ";
-    EXPECT_EQ(OpenAisConn(false), "");
+    EXPECT_EQ(OpenAisConn(), "");
     EXPECT_TRUE(isOpen());
     EXPECT_TRUE(AisConn().dataSource().endsWith("B.ZQ"));
     EXPECT_EQ(wy::session::current().connRefCount, 1);
     EXPECT_EQ(LastAisFile(), "B.ZQ");
-    CloseAisConn(false);
+    CloseAisConn();
     EXPECT_FALSE(isOpen());
 }
 
 TEST_F(SharedConnection, ForcedCloseEndsEveryHold)
 {
     for (int i = 0; i < 3; ++i)
-        OpenAisConn(false);
+        OpenAisConn();
     wy::session::current().connRefCount = 1;
-    EXPECT_EQ(CloseAisConn(true), "");
+    EXPECT_EQ(closeAisConnShowing(), "");
     EXPECT_FALSE(isOpen());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(CloseAisConn(true), "");
+        EXPECT_EQ(closeAisConnShowing(), "");
         EXPECT_EQ(wy::session::current().connRefCount, 0);
     }
 }
 
 TEST_F(SharedConnection, AFailedOpenChangesNoHold)
 {
-    OpenAisConn(false);
-    CloseAisConn(false);
+    OpenAisConn();
+    CloseAisConn();
     wy::session::current().aisFile = "missing.ZQ";
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope(dialogs);
     dialogs.answerMessage(wy::ui::vbOK);
-    const QString error = OpenAisConn(true);
+    const QString error = openAisConnShowing();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(wy::session::current().connRefCount, 0);
@@ -82,7 +84,7 @@ TEST_F(SharedConnection, AFailedOpenChangesNoHold)
     EXPECT_EQ(dialogs.messages()[0].text, error);
     EXPECT_EQ(dialogs.messages()[0].title, "打开帐套数据库");
     EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::MsgIcon::Critical);
-    EXPECT_EQ(OpenAisConn(false), error); // silent when not asked
+    EXPECT_EQ(OpenAisConn(), error); // silent when not asked
 }
 
 // A window's hold: taken once however often asked, given back when it ends;
@@ -115,22 +117,22 @@ TEST_F(SharedConnection, HoldObjectGivesItsHoldBackWhenItEnds)
 TEST_F(SharedConnection, PrivateConnectionsOpenCloseAndReopenOnAnotherFile)
 {
     wy::db::Connection connection;
-    EXPECT_EQ(CloseDB(connection, true), ""); // closed: nothing to do
-    EXPECT_EQ(OpenDB("access", connection, dir.filePath("A.ZQ"), true), "");
-    EXPECT_EQ(OpenDB("ACCESS", connection, dir.filePath("B.ZQ"), true), "");
+    EXPECT_EQ(closeDBShowing(connection), ""); // closed: nothing to do
+    EXPECT_EQ(openDBShowing("access", connection, dir.filePath("A.ZQ")), "");
+    EXPECT_EQ(openDBShowing("ACCESS", connection, dir.filePath("B.ZQ")), "");
     EXPECT_TRUE(connection.dataSource().endsWith("B.ZQ"));
-    EXPECT_EQ(CloseDB(connection, true), "");
+    EXPECT_EQ(closeDBShowing(connection), "");
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(wy::session::current().connRefCount, 0);
 
     wy::ui::ScriptedDialogs dialogs;
     wy::ui::ScopedDialogs scope(dialogs);
     dialogs.answerMessage(wy::ui::vbOK);
-    const QString error = OpenDB("ACCESS", connection, dir.filePath("none.ZQ"), true);
+    const QString error = openDBShowing("ACCESS", connection, dir.filePath("none.ZQ"));
     EXPECT_FALSE(error.isEmpty());
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].title, "打开数据库");
-    EXPECT_FALSE(OpenDB("SQLSERVER", connection, dir.filePath("A.ZQ"), false).isEmpty());
+    EXPECT_FALSE(OpenDB("SQLSERVER", connection, dir.filePath("A.ZQ")).isEmpty());
 }
 
 TEST_F(SharedConnection, ThePasswordOfTheConnectionStringIsASetting)

@@ -5,6 +5,8 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
+#include "session/windows/connection_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +45,7 @@ TEST_F(Settings, LoadedColumnsAreFoundWithoutRegardToCase)
 
 TEST_F(Settings, LoadKeepsTheHoldsOfOthers)
 {
-    OpenAisConn(false);
+    OpenAisConn();
     ASSERT_TRUE(LoadAisSet());
     EXPECT_TRUE(AisConn().isOpen());
     EXPECT_EQ(wy::session::current().connRefCount, 1);
@@ -98,7 +100,7 @@ TEST_F(Settings, WrittenValueReachesTableAndCache)
 TEST_F(Settings, AWriteThatCannotStandAloneOrFindsNoRowIsRefused)
 {
     ASSERT_TRUE(LoadAisSet());
-    ASSERT_EQ(OpenAisConn(false), "");
+    ASSERT_EQ(OpenAisConn(), "");
     ASSERT_FALSE(AisConn().beginTrans().isError());
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(SetAisSet("FPrjName", "新名"));
@@ -106,7 +108,7 @@ TEST_F(Settings, AWriteThatCannotStandAloneOrFindsNoRowIsRefused)
     ASSERT_FALSE(AisConn().execute("DELETE FROM MMAisSet").isError());
     dialogs.answerMessage(wy::ui::vbOK);
     EXPECT_FALSE(SetAisSet("FPrjName", "新名"));
-    CloseAisConn(false);
+    CloseAisConn();
 
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text, "更新帐套设置表失败！\r\n此连接上已经有一个事务。");
@@ -136,7 +138,7 @@ TEST_F(Settings, UnknownColumnOrFailingStatementChangesNothing)
 TEST_F(Settings, ColumnsWrittenTogetherOrNotAtAll)
 {
     ASSERT_TRUE(LoadAisSet());
-    ASSERT_EQ(OpenAisConn(true), "");
+    ASSERT_EQ(openAisConnShowing(), "");
     EXPECT_FALSE(setAisSetColumns({{"fprjname", Value("A'B")}, {"FCurrPeriod", Value(200703)}}).isError());
     EXPECT_EQ(stored("FPrjName").toText(), "A'B");
     EXPECT_EQ(GetAisSet("FCurrPeriod").asInteger(), 200703);
@@ -159,7 +161,7 @@ TEST_F(Settings, ColumnsWrittenTogetherOrNotAtAll)
     ASSERT_FALSE(AisConn().execute("DELETE FROM MMAisSet").isError());
     EXPECT_EQ(setAisSetColumns({{"FPrjName", Value("新名")}}).category, wy::db::ErrorCategory::RowChanged);
     EXPECT_EQ(GetAisSet("FPrjName").toText(), "A'B");
-    CloseAisConn(true);
+    closeAisConnShowing();
     EXPECT_TRUE(dialogs.messages().empty());
 }
 

@@ -17,11 +17,11 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        ASSERT_EQ(OpenAisConn(false), "");
+        ASSERT_EQ(OpenAisConn(), "");
     }
     void TearDown() override
     {
-        CloseAisConn(false);
+        CloseAisConn();
         AccountSetTest::TearDown();
     }
 

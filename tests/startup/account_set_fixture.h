@@ -3,7 +3,6 @@
 // a connection to it and a way to add system operators; for the windows on it,
 // the set named where the program looks and every message box answered.
 #include "platform/db/connection.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "services/text_helpers.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
@@ -24,7 +23,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         path = QDir(folder.path()).filePath(u"wy.ZQ"_s);
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path));
-        const QString opened = session::OpenDB(u"ACCESS"_s, connection, path, false);
+        const QString opened = session::OpenDB(u"ACCESS"_s, connection, path);
         ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     }
 
@@ -48,24 +47,6 @@ protected:
     QTemporaryDir folder;
     QString path;
     db::Connection connection{db::nativeSqlite()}; // the tests also drop tables
-};
-
-// A window that opens the account set: fresh process-wide values, the set in
-// DataPath and AisFile, and every message box answered through the seam.
-class AccountSetWindowTest : public AccountSetFile {
-protected:
-    void SetUp() override
-    {
-        AccountSetFile::SetUp();
-        wy::session::current().dataPath = folder.path();
-        wy::session::current().aisFile = u"wy.ZQ"_s;
-    }
-    void TearDown() override { EXPECT_EQ(dialogs.unusedAnswers(), 0); }
-
-    ui::MessageBoxRequest lastMessage() const { return dialogs.messages().back(); }
-
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
 };
 
 } // namespace wy::startup::testing

@@ -1,6 +1,6 @@
 #include "startup/windows/dlg_power_set.h"
 
-#include "account_set_fixture.h"
+#include "account_set_window_fixture.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/session.h"
 #include "startup/operator_rights_store.h"

@@ -1,6 +1,6 @@
 #include "startup/windows/frm_login.h"
 
-#include "account_set_fixture.h"
+#include "account_set_window_fixture.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"

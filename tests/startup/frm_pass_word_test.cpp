@@ -1,6 +1,6 @@
 #include "startup/windows/frm_pass_word.h"
 
-#include "account_set_fixture.h"
+#include "account_set_window_fixture.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/session.h"
 #include "startup/operator_login.h"

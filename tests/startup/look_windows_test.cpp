@@ -7,6 +7,7 @@
 #include "startup/program_folder.h"
 #include "startup/windows/frm_about.h"
 #include "startup/windows/frm_splash.h"
+#include "support/answered_dialogs.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace wy::startup {
 namespace {
 
-using LookWindows = testing::ProgramFolderWithPosConfig;
+using LookWindows = wy::test::AnsweredDialogs<testing::ProgramFolderWithPosConfig>;
 
 TEST_F(LookWindows, SplashWithoutLookSettings)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/text/program_titles.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/when_modal.h"
@@ -17,6 +18,7 @@
 #include "session/session.h"
 #include "startup/windows/frm_login.h"
 #include "startup/windows/program_startup_steps.h"
+#include "support/answered_dialogs.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
 #include "support/scoped_environment.h"
@@ -45,7 +47,7 @@ public:
     QString resultSlot() const override { return {}; }
 };
 
-class StartUp : public testing::ProgramFolderWithPosConfig {
+class StartUp : public wy::test::AnsweredDialogs<testing::ProgramFolderWithPosConfig> {
 protected:
     void SetUp() override
     {
@@ -63,7 +65,7 @@ protected:
         ui::unregisterWindow(u"frmMain"_s);
         session::resetAisConn();
         QDir::setCurrent(workingFolder);
-        ProgramFolderWithPosConfig::TearDown();
+        AnsweredDialogs::TearDown();
     }
     void makeAccountSet()
     {
@@ -139,9 +141,9 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
     EXPECT_TRUE(upgraded.usable) << upgraded.failure.toStdString();
     EXPECT_FALSE(wy::schema::lacksAddedColumns(wy::session::current().aisSource()));
     wy::session::resetAisConn();
-    EXPECT_EQ(wy::session::OpenAisConn(false), QString()) << "the layer kept the password for the run";
+    EXPECT_EQ(wy::session::OpenAisConn(), QString()) << "the layer kept the password for the run";
     EXPECT_TRUE(wy::session::AisConn().connectionString().startsWith(u"Provider=PostgreSQL;"_s));
-    wy::session::CloseAisConn(false);
+    wy::session::CloseAisConn();
 }
 
 // The database tool as the operator closes it at once, with nothing changed.
@@ -203,7 +205,7 @@ TEST_F(StartUp, ASecondStartIsRefusedUnderTheProgramsTitle)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
     QLockFile running(QDir(otherRuntime.path()).filePath(u"wuye.lock"_s));
     ASSERT_TRUE(running.tryLock(0));
-    wy::ui::setDefaultTitle(u"wuye"_s); // as Qt names the process before start-up sets anything
+    wy::text::setDefaultTitle(u"wuye"_s); // as Qt names the process before start-up sets anything
     dialogs.answerMessage(ui::vbOK);
     EXPECT_EQ(Main(), StartupEnd::Failed);
     qputenv("XDG_RUNTIME_DIR", runtime);
@@ -242,7 +244,7 @@ public:
         EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"连接数据库设置"_s);
         wy::session::argArray(u"DBManPara")[1].clear();
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         ASSERT_FALSE(posConfig.execute(u"UPDATE MMPosSet SET FSQL_Database='"_s + saved + u"'"_s).isError());
         QTimer::singleShot(0, this, [this] { accept(); });
     }

@@ -4,7 +4,6 @@
 // fresh process-wide values and every message box answered through the seam.
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "schema/pos_config.h"
 #include "services/scrambler.h"
 #include "session/database_connections.h"
@@ -41,11 +40,7 @@ inline QByteArray pngPicture(const QColor& colour)
 class ProgramFolderWithPosConfig : public ::testing::Test {
 protected:
     void SetUp() override { makePosConfig(QString()); }
-    void TearDown() override
-    {
-        EXPECT_EQ(dialogs.unusedAnswers(), 0);
-        setProgramFolder(QString());
-    }
+    void TearDown() override { setProgramFolder(QString()); }
 
     void makePosConfig(const QString& accountSetFile)
     {
@@ -60,7 +55,7 @@ protected:
     void execute(const QString& sql)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         const db::DbError error = posConfig.execute(sql);
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
@@ -68,7 +63,7 @@ protected:
     void setLook(const Look& look)
     {
         db::Connection posConfig;
-        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         ASSERT_FALSE(posConfig.execute(u"DELETE FROM MMOemSet"_s).isError());
         db::PreparedStatement insert;
         ASSERT_FALSE(posConfig
@@ -94,8 +89,6 @@ protected:
     }
 
     QTemporaryDir programFolder;
-    ui::ScriptedDialogs dialogs;
-    ui::ScopedDialogs answering{dialogs};
 };
 
 } // namespace wy::startup::testing

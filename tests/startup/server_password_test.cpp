@@ -5,6 +5,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "pos_config_fixture.h"
 #include "startup/windows/program_startup_steps.h"
+#include "support/answered_dialogs.h"
 #include "support/fake_secret_store.h"
 #include "support/pg_test_database.h"
 #include "support/scoped_environment.h"
@@ -126,12 +127,12 @@ TEST_F(ServerPasswordTest, CancelledOrRefusedForAnotherReason)
 
 // An older configuration's password in clear moves to the secret store and
 // leaves POS_CONFIG, whether or not a store answers.
-class PasswordInPosConfig : public testing::ProgramFolderWithPosConfig {
+class PasswordInPosConfig : public wy::test::AnsweredDialogs<testing::ProgramFolderWithPosConfig> {
 protected:
     QString posSetPassword()
     {
         db::Connection posConfig;
-        EXPECT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false).isEmpty());
+        EXPECT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         db::Recordset row;
         EXPECT_FALSE(row.open(u"SELECT FSQL_Password FROM MMPosSet"_s, posConfig).isError());
         return row.value(0).toText();

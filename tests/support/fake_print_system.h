@@ -1,10 +1,10 @@
 #pragma once
-// A print system of the test's own, in place of CUPS while it lives (no
-// scheduler runs in the tests): its queues and their states, a scheduler that
-// may not answer, a queue that refuses the job it is handed, and the jobs each
-// queue took, with their names. A printer pointed at a queue writes a PDF file in a folder of
-// its own, so that the job's pages are painted as on a real queue.
-#include "platform/print/print_system.h"
+// A print system of the test's own, in place of CUPS while it lives: the
+// queues of FakePrintQueues, a queue that refuses the job it is handed, and
+// the jobs each queue took, with their names. A printer pointed at a queue
+// writes a PDF file in a folder of its own, so that the job's pages are
+// painted as on a real queue.
+#include "fake_print_queues.h"
 
 #include <QDir>
 #include <QPainter>
@@ -15,21 +15,8 @@
 
 namespace wy::test {
 
-class FakePrintSystem : public print::PrintSystem {
+class FakePrintSystem : public FakePrintQueues {
 public:
-    FakePrintSystem() : scope_(*this) {}
-
-    QStringList queues() override { return reachable ? listed : QStringList(); }
-    QString defaultQueue() override { return reachable ? defaultName : QString(); }
-    print::QueueState queueState(const QString& queue) override
-    {
-        if (!reachable)
-            return {print::QueueState::Kind::Unreachable, {}};
-        const auto found = states.find(queue);
-        if (found != states.end())
-            return found->second;
-        return {listed.contains(queue) ? print::QueueState::Kind::Ready : print::QueueState::Kind::Missing, {}};
-    }
     bool pointAt(QPrinter& printer, const QString& queue) override
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -48,17 +35,12 @@ public:
         return {};
     }
 
-    QStringList listed;                          // the queues, in order
-    QString defaultName;                         // the default queue
-    std::map<QString, print::QueueState> states; // a listed queue not here is ready
-    bool reachable = true;                       // false: the scheduler does not answer
-    QString refusalAtHandOver;                   // what the queue answers a job, when set
-    std::map<QString, int> jobs;                 // the jobs each queue took
-    QStringList documents;                       // the names of the jobs taken, in order
+    QString refusalAtHandOver;   // what the queue answers a job, when set
+    std::map<QString, int> jobs; // the jobs each queue took
+    QStringList documents;       // the names of the jobs taken, in order
 
 private:
     QTemporaryDir spool_;
-    print::ScopedPrintSystem scope_;
 };
 
 } // namespace wy::test

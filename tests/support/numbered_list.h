@@ -3,9 +3,9 @@
 // table t holds n = 1..rows with s = 'r' || n, made in SQLite's own words, and
 // a paged list over it in the order of n, bound to a grid of two columns. A
 // fixture takes it on as a base.
+#include "lists/paged_list.h"
 #include "platform/db/connection.h"
 #include "widgets/grid_view.h"
-#include "widgets/paged_list.h"
 #include "widgets/recordset_table_model.h"
 
 #include <QTemporaryDir>
@@ -31,9 +31,9 @@ struct NumberedList {
                          .isError());
         ASSERT_FALSE(conn.openFile(path).isError());
         const db::DbError opened =
-            openPagedList(rs, u"SELECT n, s FROM t ORDER BY n"_s, conn, db::LockType::Optimistic);
+            lists::openPagedList(rs, u"SELECT n, s FROM t ORDER BY n"_s, conn, db::LockType::Optimistic);
         ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
-        model.setColumns(std::vector<GridColumn>(2));
+        model.setColumns(std::vector<lists::GridColumn>(2));
         model.setRecordset(&rs);
         view.setModel(&model);
         view.resize(300, 200);

@@ -2,8 +2,6 @@
 
 #include "platform/text/clock.h"
 #include "platform/text/local_time_zone.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/program_hooks.h"
 #include "services/program_info.h"
 #include "session/session.h"
 
@@ -13,8 +11,6 @@ void StateReset::reset()
 {
     wy::session::resetSession();
     wy::services::resetProgramLook();
-    wy::ui::setMainWindow(nullptr);
-    wy::ui::resetDialogs();
     wy::text::Clock::reset();
 }
 

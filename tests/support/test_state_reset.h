@@ -13,8 +13,8 @@ public:
 
 private:
     // The session (its connection closed, the argument arrays empty), the
-    // program's titles and look, the main window hook, the dialogs seam and
-    // the clock.
+    // program's titles and look and the clock (the windows' own state is the
+    // window tests' main's).
     static void reset();
 };
 

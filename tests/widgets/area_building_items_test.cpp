@@ -1,7 +1,7 @@
 // The area and building items on an account set, a file or a database on the
 // server: the item for all first, an empty name keeps its bar, apostrophes in
 // codes, the codes in the order of their texts, the buildings by code.
-#include "widgets/area_building_items.h"
+#include "lists/area_building_items.h"
 
 #include "platform/db/connection.h"
 #include "support/engine_account_set.h"
@@ -13,15 +13,15 @@
 #include <gtest/gtest.h>
 
 using namespace wy;
-using namespace wy::widgets;
+using namespace wy::lists;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList texts(const std::vector<CodeItem>& items)
+QStringList texts(const std::vector<lists::CodeItem>& items)
 {
     QStringList result;
-    for (const CodeItem& item : items)
+    for (const lists::CodeItem& item : items)
         result << item.text();
     return result;
 }
@@ -48,18 +48,18 @@ TEST_P(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
     ASSERT_NO_FATAL_FAILURE(set.place(path));
     ASSERT_FALSE(set.open(connection).isError());
 
-    std::vector<CodeItem> items;
-    ASSERT_FALSE(readAreaItems(connection, items).isError());
+    std::vector<lists::CodeItem> items;
+    ASSERT_FALSE(lists::readAreaItems(connection, items).isError());
     EXPECT_EQ(texts(items), (QStringList{u"    |全部区域"_s, u"0'A |撇号区"_s, u"01  |"_s, u"02  |二区"_s}));
-    EXPECT_EQ(CodeItem::codeOf(items[1].text()), u"0'A"_s);
-    EXPECT_EQ(CodeItem::codeOf(items[0].text()), QString());
+    EXPECT_EQ(lists::CodeItem::codeOf(items[1].text()), u"0'A"_s);
+    EXPECT_EQ(lists::CodeItem::codeOf(items[0].text()), QString());
 
-    ASSERT_FALSE(readBuildingItems(connection, u"01"_s, items).isError());
+    ASSERT_FALSE(lists::readBuildingItems(connection, u"01"_s, items).isError());
     EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s, u"01  |1号楼"_s, u"02  |"_s}))
         << "by code, as entered or not";
-    ASSERT_FALSE(readBuildingItems(connection, u"0'A"_s, items).isError());
+    ASSERT_FALSE(lists::readBuildingItems(connection, u"0'A"_s, items).isError());
     EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s, u"9'9 |撇号楼"_s}));
-    ASSERT_FALSE(readBuildingItems(connection, QString(), items).isError());
+    ASSERT_FALSE(lists::readBuildingItems(connection, QString(), items).isError());
     EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s}));
 }
 

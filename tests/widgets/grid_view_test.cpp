@@ -29,7 +29,7 @@ protected:
                                   "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c"_s)
                          .isError());
         ASSERT_FALSE(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn).isError());
-        std::vector<GridColumn> columns(2);
+        std::vector<wy::lists::GridColumn> columns(2);
         columns[0].widthTwips = 1500;
         columns[1].widthTwips = 0;
         model.setColumns(columns);
@@ -82,7 +82,7 @@ TEST_F(GridOverRecords, ColumnsFitTheValuesOfTheRowsInViewOnly)
 TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)
 {
     const wy::ui::TwipsScale scale = wy::ui::TwipsScale::of(&view);
-    std::vector<GridColumn> columns(2);
+    std::vector<wy::lists::GridColumn> columns(2);
     columns[0].caption = u"编号"_s;
     columns[0].widthTwips = 3000;
     columns[1].widthTwips = 0;
@@ -108,7 +108,7 @@ TEST_F(GridOverRecords, ABoundColumnShowsItsCaptionWholeAndGrowsForItsValues)
     ASSERT_FALSE(conn.execute(u"INSERT INTO p VALUES ('2018-01-01', '')"_s).isError());
     wy::db::Recordset dates;
     ASSERT_FALSE(dates.open(u"SELECT d, s FROM p"_s, conn).isError());
-    std::vector<GridColumn> columns(2);
+    std::vector<wy::lists::GridColumn> columns(2);
     columns[0].widthTwips = 450;
     columns[1].caption = u"物业费单价"_s;
     columns[1].widthTwips = 150;

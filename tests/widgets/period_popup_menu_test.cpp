@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace wy::widgets;
+using wy::session::PeriodRange;
 
 namespace {
 

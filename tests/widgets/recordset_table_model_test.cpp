@@ -1,8 +1,8 @@
 #include "widgets/recordset_table_model.h"
 
+#include "lists/paged_list.h"
 #include "platform/db/connection.h"
 #include "widgets/grid_roles.h"
-#include "widgets/paged_list.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
         ASSERT_FALSE(rs.open(u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn,
                              wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic)
                          .isError());
-        std::vector<GridColumn> columns(5);
+        std::vector<wy::lists::GridColumn> columns(5);
         columns[0].caption = u"楼座号"_s;
         columns[1].alignment = Qt::AlignHCenter;
         columns[3].format = u"0.00"_s;
@@ -115,7 +115,8 @@ TEST_F(RecordsetModel, ComparesKeyColumnsEachOnItsOwn)
         SCOPED_TRACE(paged ? "paged list" : "snapshot");
         if (paged) {
             ASSERT_FALSE(
-                openPagedList(rs, u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn).isError());
+                wy::lists::openPagedList(rs, u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn)
+                    .isError());
         }
         // "23" + "1" and "2" + "31" would both join to "231".
         EXPECT_EQ(model.findRow({{0, u"23"_s}, {1, u"2"_s}}), 2);

@@ -13,6 +13,8 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
+#include "session/windows/connection_failures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
     wy::session::current().dataPath = folder.path();
     wy::session::current().aisFile = QString::fromUtf16(schema::kDemoAccountSetFile);
     wy::session::current().op.rights = u"ALL=T"_s;
-    if (!session::OpenAisConn(true).isEmpty() || !session::LoadAisSet())
+    if (!session::openAisConnShowing().isEmpty() || !session::LoadAisSet())
         return 1;
     FixedFileDialogs dialogs(ui::dialogs());
     ui::ScopedDialogs scoped(dialogs);
@@ -90,6 +92,6 @@ int main(int argc, char** argv)
         const billprint::PrnSetupOutcome outcome = billprint::openPrnSetup({}, block, billprint::PaymentBillType);
         std::printf("%s\n%s\n", qPrintable(outcome.result), qPrintable(outcome.block));
     }
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "session/database_connections.h"
 #include "session/operator_password.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/program_folder.h"
 #include "startup/windows/dlg_power_set.h"
 #include "startup/windows/frm_about.h"
@@ -31,7 +32,7 @@ namespace {
 bool fillAccountSet(const QString& path)
 {
     wy::db::Connection connection;
-    if (!wy::session::OpenDB(u"ACCESS"_s, connection, path, true).isEmpty())
+    if (!wy::session::openDBShowing(u"ACCESS"_s, connection, path).isEmpty())
         return false;
     const QString mark = wy::session::emptyPasswordMark();
     const QStringList statements = {
@@ -50,7 +51,7 @@ bool fillAccountSet(const QString& path)
             return false;
         }
     }
-    return wy::session::CloseDB(connection, true).isEmpty();
+    return wy::session::closeDBShowing(connection).isEmpty();
 }
 
 void save(QWidget& window, const QString& folder, const char* name)

@@ -5,6 +5,7 @@
 #include "platform/ui/window_registry.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/windows/frm_wait.h"
 #include "startup/windows/period_reopen.h"
 
@@ -26,7 +27,7 @@ void showFailure(const QString& message)
 void showWaitWindow()
 {
     startup::UnloadFrmWait();
-    ui::ArgArray& para = session::argArray(u"WaitPara");
+    session::ArgArray& para = session::argArray(u"WaitPara");
     para[1] = u"正在对“用户费用”数据进行计算，请稍等..."_s;
     para[2] = u"宋体"_s;
     para[3] = u"12"_s;
@@ -49,6 +50,7 @@ void CalcAllFees()
         return;
     showWaitWindow();
     const SharedCalculation calculation = calculateOnSharedConnection(settings);
+    session::showCloseFailure(calculation.closing);
     // The work is over before it is reported: no wait window behind the message.
     startup::UnloadFrmWait();
     if (calculation.failure.isEmpty())

@@ -9,6 +9,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -35,7 +36,7 @@ constexpr int PeriodBox = 1;
 constexpr int YearBox = 2;
 constexpr int StartDateBox = 4;
 
-ui::ArgArray& beginPara()
+session::ArgArray& beginPara()
 {
     return session::argArray(u"AisBeginPara");
 }
@@ -204,7 +205,7 @@ bool dlgAisBegin::leavePage(int page)
 
 void dlgAisBegin::finish()
 {
-    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
+    if (const QString opened = session::OpenAisConn(); !opened.isEmpty()) {
         ui::msgBox(u"打开帐套数据库失败！\r\n"_s + opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
         beginPara()[1] = u"ERROR"_s;
         return;
@@ -218,11 +219,11 @@ void dlgAisBegin::finish()
     if (!failure.isEmpty()) {
         ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
         beginPara()[1] = u"ERROR"_s;
-        session::CloseAisConn(true);
+        session::closeAisConnShowing();
         return;
     }
     beginPara()[1] = u"OK"_s;
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
     accept();
 }
 

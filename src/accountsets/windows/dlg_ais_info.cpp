@@ -23,7 +23,7 @@ namespace {
 
 const QString InfoCaption = u"帐套属性"_s;
 
-ui::ArgArray& infoPara()
+session::ArgArray& infoPara()
 {
     return session::argArray(u"AisInfoPara");
 }
@@ -120,14 +120,14 @@ void dlgAisInfo::load()
     struct Failure {
         QString text, title;
     } failure;
-    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty()) {
+    if (const QString opened = session::OpenAisConn(); !opened.isEmpty()) {
         failure = {opened, InfoCaption};
     } else {
         if (!startup::HasRight(u"ZTSX"_s))
             failure = {u"您无查看“帐套属性”权限！"_s, InfoCaption};
         else if (const QString error = fill(); !error.isEmpty())
             failure = {error, u"操作帐套信息设置表失败！"_s};
-        if (const QString closed = session::CloseAisConn(false); failure.text.isEmpty() && !closed.isEmpty())
+        if (const QString closed = session::CloseAisConn(); failure.text.isEmpty() && !closed.isEmpty())
             failure = {closed, InfoCaption};
     }
     if (!failure.text.isEmpty()) {

@@ -7,11 +7,13 @@
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
 #include "session/session_events.h"
+#include "session/windows/ais_settings_shown.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
 #include <QCheckBox>
@@ -28,7 +30,7 @@ namespace {
 const QString InitTitle = u"帐务数据初始化"_s;
 const QString ClearCaption = u"清理帐务数据"_s;
 
-ui::ArgArray& initPara()
+session::ArgArray& initPara()
 {
     return session::argArray(u"AisInitPara");
 }
@@ -140,7 +142,7 @@ QString dlgAisInit::clear()
     if (QString refused = checkConfiguredAccountSet(startup::posConfigPath(), startup::programFolder(), openPath);
         !refused.isEmpty())
         return refused;
-    if (const QString opened = session::OpenAisConn(false); !opened.isEmpty())
+    if (const QString opened = session::OpenAisConn(); !opened.isEmpty())
         return u"打开帐套数据库失败！\r\n"_s + opened;
     DataInitRequest request;
     request.keepAreas = keep_[0]->isChecked();
@@ -151,7 +153,7 @@ QString dlgAisInit::clear()
     request.programVersion = u"%1.%2.%3"_s.arg(services::AppMajor).arg(services::AppMinor).arg(services::AppRevision);
     request.today = text::Clock::today();
     const QString failure = clearAccountData(session::AisConn(), request);
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
     return failure;
 }
 

@@ -7,12 +7,14 @@
 #include "platform/ui/mouse_pointer.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/database_connections.h"
 #include "session/session.h"
 #include "session/session_events.h"
+#include "session/windows/ais_settings_shown.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "startup/windows/cancellable_wait.h"
 #include "startup/windows/frm_wait.h"
@@ -35,7 +37,7 @@ namespace {
 const QString EndPeriodCaption = u"本期结帐"_s;
 const QString Working = u"正在对本期数据进行结帐，请稍等..."_s;
 
-ui::ArgArray& endPeriodPara()
+session::ArgArray& endPeriodPara()
 {
     return session::argArray(u"EndPeriodPara");
 }
@@ -59,7 +61,7 @@ QDate dateOf(const QLineEdit* box)
 void showClosingWait()
 {
     startup::UnloadFrmWait();
-    ui::ArgArray& wait = session::argArray(u"WaitPara");
+    session::ArgArray& wait = session::argArray(u"WaitPara");
     wait[1] = Working + u"（按Esc键取消）"_s;
     wait[2] = u"宋体"_s;
     wait[3] = u"12"_s;
@@ -184,7 +186,7 @@ void dlgEndPeriod::closePeriod()
         ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
         return;
     }
-    if (!session::OpenAisConn(true).isEmpty())
+    if (!session::openAisConnShowing().isEmpty())
         return;
     services::ShowStatus(Working, this, ui::PointerHourglass);
     showClosingWait();
@@ -196,7 +198,7 @@ void dlgEndPeriod::closePeriod()
     }
     startup::UnloadFrmWait();
     endPeriodPara()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
     services::ShowStatus(u"就绪"_s, this, ui::PointerDefault);
     if (!result.error.isEmpty()) {
         // Another workstation closed the period first: this dialog shows the old one.

@@ -2,6 +2,7 @@
 
 #include "basedata/employee_stats.h"
 #include "basedata/windows/list_grid.h"
+#include "lists/paged_list.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -9,12 +10,12 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
 #include "startup/has_right.h"
 #include "startup/windows/window_availability.h"
 #include "widgets/entry_text.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
-#include "widgets/paged_list.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/refresh_timer.h"
 
@@ -38,6 +39,26 @@ namespace wy::basedata {
 using wy::ui::placeTwips;
 
 namespace {
+
+// The staff per job under its caption row, an empty row 80 twips high and
+// the row "合计" with their total.
+void showEmployeeStats(widgets::FlexGridModel& grid, const std::vector<JobCount>& counts)
+{
+    grid.setRows(1);
+    grid.clearTexts();
+    grid.setFormatString(u"工作      |<数量  "_s);
+    grid.setFixedRows(1);
+    grid.setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+    long long total = 0;
+    for (const JobCount& job : counts) {
+        total += job.count;
+        grid.addItem(job.job + u'\t' + QString::number(job.count));
+    }
+    constexpr int GapTwips = 80;
+    grid.addItem(QString());
+    grid.setRowHeightTwips(grid.rows() - 1, GapTwips);
+    grid.addItem(u"合计\t"_s + QString::number(total));
+}
 
 // Geometry of the design, in twips.
 constexpr int FrameAllowanceWidth = 120;  // the window's borders
@@ -188,7 +209,7 @@ int dlgSet::recCount() const
 
 void dlgSet::load()
 {
-    wy::ui::ArgArray& para = session::argArray(u"SetPara");
+    wy::session::ArgArray& para = session::argArray(u"SetPara");
     if (!connectionHold_.take(true).isEmpty()) {
         para[2] = u"ERROR"_s;
         return;
@@ -230,7 +251,7 @@ void dlgSet::prepareTabs(const QString& table)
 bool dlgSet::loadStaffWindow()
 {
     staffWindow_ = true;
-    wy::ui::ArgArray& para = session::argArray(u"SetPara");
+    wy::session::ArgArray& para = session::argArray(u"SetPara");
     if (!startup::HasRight(u"EMPLOYEE-SET"_s, session::OperatorRights())) {
         ui::msgBox(startup::refusalMessage(u"员工维护"_s) + crlf(), ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    windowTitle());
@@ -251,8 +272,11 @@ bool dlgSet::loadStaffWindow()
     para[1] = u"MMEMPLOYEE"_s;
     gridTJ_->setVisible(true);
     gridTJ_->setMinimumRowHeightTwips(255);
-    const db::DbError error = loadEmployeeStats(session::AisConn(), *statsModel_);
-    if (error.isError())
+    std::vector<JobCount> counts;
+    const db::DbError error = readEmployeeStats(session::AisConn(), counts);
+    if (!error.isError())
+        showEmployeeStats(*statsModel_, counts);
+    else
         ui::msgBox(u"获取统计数字出错！"_s + crlf() + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    windowTitle());
     gridTJ_->applyModelSizes();
@@ -276,7 +300,7 @@ void dlgSet::loadListDef()
     model_->setColumns({});
     pic_[0]->hide();
     pic_[1]->hide();
-    wy::ui::ArgArray& para = session::argArray(u"SetPara");
+    wy::session::ArgArray& para = session::argArray(u"SetPara");
     const QString table = para.value(1).toUpper();
     para[1] = table;
 
@@ -321,7 +345,7 @@ void dlgSet::loadListDef()
     stepText_ = u"打开"_s + listTitle_ + u"表失败！"_s;
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
-        widgets::openPagedList(*rows, listStatement(list_), session::AisConn(), db::LockType::Optimistic);
+        lists::openPagedList(*rows, listStatement(list_), session::AisConn(), db::LockType::Optimistic);
     if (error.isError()) {
         failLoad(stepText_, error.description);
         return;
@@ -492,7 +516,7 @@ void dlgSet::tabClicked(int index)
 {
     if (index < 0)
         return;
-    wy::ui::ArgArray& para = session::argArray(u"SetPara");
+    wy::session::ArgArray& para = session::argArray(u"SetPara");
     const QString table = tableOfTabCaption(tbsOptions_->tabText(index));
     if (!table.isEmpty())
         para[1] = table;
@@ -509,7 +533,7 @@ void dlgSet::filterChosen(int index)
         return;
     auto rows = std::make_unique<db::Recordset>();
     const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
-    const db::DbError error = widgets::openPagedList(*rows, statement, session::AisConn(), db::LockType::Optimistic);
+    const db::DbError error = lists::openPagedList(*rows, statement, session::AisConn(), db::LockType::Optimistic);
     if (error.isError()) { // the grid keeps the rows it shows
         ui::msgBox(u"打开"_s + listTitle_ + u"表失败！"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());
         return;
@@ -551,7 +575,7 @@ void dlgSet::resetChargeTo()
     if (!startup::targetAvailable(startup::TargetKind::Window, editor, cmdSetHJ_->text()))
         return;
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    wy::ui::ArgArray& para = session::argArray(u"SetDlgPara");
+    wy::session::ArgArray& para = session::argArray(u"SetDlgPara");
     para[1] = u"修改"_s;
     para[2] = u"系统设置-FOtherHJItem"_s;
     para[3] = QString::number(int(scale.toTwips(y())) + 1750);

@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
+#include "session/windows/ais_conn_hold.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -41,7 +41,7 @@ constexpr int kCheckHeight = 285;
 constexpr int kNoControlFrom = 600; // codes from here name no kind of control
 const QColor kLockedComboText(0, 0, 0xC0);
 
-ui::ArgArray& para()
+session::ArgArray& para()
 {
     return session::argArray(u"SetDlgPara");
 }

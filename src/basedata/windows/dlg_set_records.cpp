@@ -29,7 +29,7 @@ constexpr int kAreaSlot = 8; // a building's area, column 3
 constexpr int kAreaColumn = 3;
 constexpr int kLastSlot = 30;
 
-ui::ArgArray& editorPara()
+session::ArgArray& editorPara()
 {
     return session::argArray(u"SetDlgPara");
 }
@@ -56,7 +56,7 @@ void dlgSet::setEditorPosition()
 
 QString dlgSet::runEditor(const QString& action, const QString& flag)
 {
-    ui::ArgArray& para = editorPara();
+    session::ArgArray& para = editorPara();
     para[1] = action;
     para[2] = list_.table;
     para[kFlagSlot] = flag;
@@ -91,7 +91,7 @@ void dlgSet::storeEditorValues(const QStringList& values)
 // trimmed texts go back into their slots.
 int dlgSet::duplicateRow()
 {
-    ui::ArgArray& para = editorPara();
+    session::ArgArray& para = editorPara();
     QString code = para.value(kKeySlot);
     QString area = buildings(list_.table) ? para.value(kAreaSlot) : QString();
     const int row = findGridRow(code, area, kAreaColumn);
@@ -115,7 +115,7 @@ void dlgSet::showRecord()
 bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
 {
     using Kind = RecordOutcome::Kind;
-    ui::ArgArray& para = editorPara();
+    session::ArgArray& para = editorPara();
     switch (outcome.kind) {
     case Kind::Saved: return true;
     case Kind::KeyExists: ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information); return true;
@@ -144,7 +144,7 @@ void dlgSet::addRecord()
     if (!cmdAdd_->isEnabled() || list_.table == u"MM单价项目"_s)
         return;
     widgets::TimerPause pause(timer1_);
-    ui::ArgArray& para = editorPara();
+    session::ArgArray& para = editorPara();
     for (int slot = kKeySlot; slot <= kLastSlot; ++slot)
         para[slot].clear();
     setEditorPosition();

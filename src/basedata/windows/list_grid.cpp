@@ -1,5 +1,6 @@
 #include "basedata/windows/list_grid.h"
 
+#include "widgets/format_string.h"
 #include "widgets/recordset_table_model.h"
 
 using namespace Qt::StringLiterals;
@@ -20,14 +21,14 @@ bool centredFeeItemCaption(const QString& caption)
 
 } // namespace
 
-std::vector<widgets::GridColumn> listGridColumns(const ListDefinition& list, const QFont& font)
+std::vector<lists::GridColumn> listGridColumns(const ListDefinition& list, const QFont& font)
 {
-    const std::vector<widgets::GridColumn> pieces = widgets::columnsFromFormatString(formatStringOf(list), font);
+    const std::vector<lists::GridColumn> pieces = widgets::columnsFromFormatString(formatStringOf(list), font);
     const bool feeItems = list.table == u"MM收费项目"_s;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    std::vector<widgets::GridColumn> columns;
+    std::vector<lists::GridColumn> columns;
     for (size_t i = 0; i < list.columns.size(); ++i) {
-        widgets::GridColumn column;
+        lists::GridColumn column;
         if (i < pieces.size())
             column = pieces[i]; // a column without a piece keeps the grid's default width
         const ListColumn& definition = list.columns[i];

@@ -3,7 +3,7 @@
 // their captions, alignments and widths, and the duplicate lookup of the
 // record commands.
 #include "basedata/list_definitions.h"
-#include "widgets/grid_column.h"
+#include "lists/grid_column.h"
 
 #include <QFont>
 #include <vector>
@@ -17,7 +17,7 @@ namespace wy::basedata {
 // Captions from the columns, widths and alignments from the FormatString;
 // FFlag and fee-item flag columns centred; column 0 hidden except in the
 // bill items' list; columns narrower than 100 twips hidden.
-std::vector<widgets::GridColumn> listGridColumns(const ListDefinition& list, const QFont& font = QFont());
+std::vector<lists::GridColumn> listGridColumns(const ListDefinition& list, const QFont& font = QFont());
 
 // The columns that name a row of the list: the code, and for buildings the area too.
 std::vector<int> keyColumnsOf(const ListDefinition& list);

@@ -5,10 +5,12 @@
 #include "billprint/standard_bill.h"
 #include "billprint/standard_bill_layout.h"
 #include "billprint/windows/printer_setup.h"
-#include "platform/print/preview_dialog.h"
 #include "platform/print/print_surface.h"
+#include "platform/print/windows/preview_dialog.h"
+#include "platform/print/windows/printer_sink.h"
 #include "platform/ui/dialogs.h"
 #include "session/ais_connection.h"
+#include "session/windows/connection_failures.h"
 #include "startup/windows/frm_wait.h"
 
 using namespace Qt::StringLiterals;
@@ -28,7 +30,7 @@ void PrintCustomBill(const QString& mode, const db::SqlFragment& condition, cons
         settings, title, {.step = u"单据打印失败！"_s, .title = u"报表"_s, .icon = ui::iconOf(ui::MsgKind::Failure)});
     if (!job)
         return;
-    if (!session::OpenAisConn(true).isEmpty())
+    if (!session::openAisConnShowing().isEmpty())
         return;
     job->documentName = billJobName(session::AisConn(), condition, title);
     print::PrintSurface surface(job->pageWidthTwips(), job->pageHeightTwips());
@@ -42,7 +44,7 @@ void PrintCustomBill(const QString& mode, const db::SqlFragment& condition, cons
         ui::msgBox(failure, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"报表"_s);
     else
         showPrintSent(sent);
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
 }
 
 void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const QString& settings, const QString& title)
@@ -56,7 +58,7 @@ void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const 
         startup::UnloadFrmWait();
         return;
     }
-    if (!session::OpenAisConn(true).isEmpty())
+    if (!session::openAisConnShowing().isEmpty())
         return;
     job->documentName = billJobName(session::AisConn(), where, title);
     const print::LayoutResult laidOut =
@@ -82,7 +84,7 @@ void PrintStandardBill(const QString& mode, const db::SqlFragment& where, const 
                 showPrintSent(sent);
         }
     }
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
 }
 
 } // namespace wy::billprint

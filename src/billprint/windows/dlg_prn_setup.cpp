@@ -11,6 +11,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -43,7 +44,7 @@ const char16_t* const BillStyles[] = {u"标准单据", u"自定义单据"};
 // Lists 3 to 8 and the field each writes.
 const int SwitchFields[] = {26, 27, 28, 29, 30, 31};
 
-ui::ArgArray& args()
+session::ArgArray& args()
 {
     return session::argArray(u"PrnSetupArgs");
 }
@@ -636,7 +637,7 @@ void dlgPrnSetup::writeFields()
 void dlgPrnSetup::save()
 {
     writeFields();
-    const QString opened = session::OpenAisConn(false);
+    const QString opened = session::OpenAisConn();
     if (!opened.isEmpty()) {
         ui::msgBox(opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
         reject();
@@ -647,7 +648,7 @@ void dlgPrnSetup::save()
     const QString failure = reportMode_
         ? saveReportSettings(connection, std::llround(storeKey.toDouble()), args().value(4))
         : saveBillSettings(connection, storeKey, args().value(4));
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
     if (failure.isEmpty())
         return;
     ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, Title);
@@ -669,7 +670,7 @@ void dlgPrnSetup::chooseFont(int row)
 
 PrnSetupOutcome openPrnSetup(const QString& firstPage, const QString& block, const QString& storeKey)
 {
-    ui::ArgArray& prnArgs = args();
+    session::ArgArray& prnArgs = args();
     prnArgs[1] = QString();
     prnArgs[2] = QString();
     prnArgs[3] = firstPage;

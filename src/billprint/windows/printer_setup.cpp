@@ -1,6 +1,7 @@
 #include "billprint/windows/printer_setup.h"
 
 #include "billprint/job_settings.h"
+#include "platform/print/windows/printer_sink.h"
 #include "platform/ui/dialogs.h"
 #include "services/settings_text.h"
 

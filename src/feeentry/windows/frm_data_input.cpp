@@ -8,7 +8,7 @@
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/win_color.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
@@ -283,7 +283,7 @@ void FrmDataInput::load()
 // The shared connection, the operator's right and the mode from FormArgs.
 bool FrmDataInput::takeAccess()
 {
-    ui::ArgArray& args = session::argArray(u"FormArgs");
+    session::ArgArray& args = session::argArray(u"FormArgs");
     if (const QString failure = connection_.take(false); !failure.isEmpty())
         return fail(failure + u"\r\n"_s);
     if (startup::HasRight(variant_.setRight))
@@ -363,7 +363,7 @@ bool FrmDataInput::fillLists()
 // The opener's period and condition, or the current period's every row.
 bool FrmDataInput::openFirstList()
 {
-    const ui::ArgArray& args = session::argArray(u"FormArgs");
+    const session::ArgArray& args = session::argArray(u"FormArgs");
     list_.order = variant_.defaultOrder;
     if (args.value(2).isEmpty() && args.value(3).isEmpty()) {
         menuCommand(u"ALL"_s);

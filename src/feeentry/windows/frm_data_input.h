@@ -17,7 +17,9 @@
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
+#include "session/windows/ais_conn_hold.h"
 #include "widgets/keyed_tool_bar.h"
+#include "widgets/record_seek.h"
 
 #include <QMap>
 #include <QTimer>
@@ -99,7 +101,10 @@ public:
     // Sets or clears the current row's audit mark; true after a commit. A paid row keeps its
     // mark, and the status line says why.
     bool auditRow(AuditAction action);
-    bool seekRecord(const QString& value, const QString& column) { return list_.seek(value, column); }
+    bool seekRecord(const QString& value, const QString& column)
+    {
+        return widgets::toldSeek(list_.seek(value, column));
+    }
     void refreshFeeList();
     void openFeeQuery();
     void showCurrentRecord();

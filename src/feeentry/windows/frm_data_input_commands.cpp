@@ -5,14 +5,14 @@
 #include "billprint/print_settings.h"
 #include "billprint/windows/bill_style.h"
 #include "billprint/windows/dlg_prn_setup.h"
+#include "lists/area_building_items.h"
 #include "platform/ui/dialogs.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "startup/windows/period_reopen.h"
 #include "widgets/area_building_filter.h"
-#include "widgets/area_building_items.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include "widgets/period_popup_menu.h"
@@ -295,8 +295,8 @@ void FrmDataInput::headerEnter(int index)
 
 void FrmDataInput::applyCondition()
 {
-    const QString area = widgets::CodeItem::codeOf(conditionPanel_->areaList()->currentText());
-    const QString building = widgets::CodeItem::codeOf(conditionPanel_->buildingList()->currentText());
+    const QString area = lists::CodeItem::codeOf(conditionPanel_->areaList()->currentText());
+    const QString building = lists::CodeItem::codeOf(conditionPanel_->buildingList()->currentText());
     list_.filter = {toolBar_->isDown(u"未缴费"_s), areaBuildingTerms(area, building)};
     openFeeQuery();
     conditionPanel_->hide();

@@ -1,13 +1,13 @@
 #include "householders/windows/dlg_wy.h"
 
 #include "householders/householder_pick_query.h"
+#include "lists/area_building_items.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
-#include "widgets/area_building_items.h"
 #include "widgets/format_string.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -42,7 +42,7 @@ constexpr int BarHeight = 495;
 
 const QString PickWord = u"获取编码"_s;
 
-ui::ArgArray& wyPara()
+session::ArgArray& wyPara()
 {
     return session::argArray(u"WYPara");
 }
@@ -127,7 +127,7 @@ void dlgWY::load()
     fillAreas();
     const QString building = wyPara().value(6);
     for (int i = 1; i < cbo_[1]->count(); ++i)
-        if (widgets::CodeItem::codeOf(cbo_[1]->itemText(i)) == building) {
+        if (lists::CodeItem::codeOf(cbo_[1]->itemText(i)) == building) {
             cbo_[1]->setCurrentIndex(i);
             break;
         }
@@ -162,11 +162,11 @@ void dlgWY::load()
 
 void dlgWY::fillAreas()
 {
-    std::vector<widgets::CodeItem> items;
-    (void)widgets::readAreaItems(session::AisConn(), items); // a failure leaves the item for all areas
+    std::vector<lists::CodeItem> items;
+    (void)lists::readAreaItems(session::AisConn(), items); // a failure leaves the item for all areas
     cbo_[0]->clear();
     int chosen = 0;
-    for (const widgets::CodeItem& item : items) {
+    for (const lists::CodeItem& item : items) {
         if (!item.code.isEmpty() && item.code == wyPara().value(5) && chosen == 0)
             chosen = cbo_[0]->count();
         cbo_[0]->addItem(item.text());
@@ -178,9 +178,9 @@ void dlgWY::fillAreas()
 void dlgWY::fillBuildings()
 {
     errStep_ = u"打开楼座表失败！"_s;
-    std::vector<widgets::CodeItem> items;
-    const QString area = widgets::CodeItem::codeOf(cbo_[0]->currentText());
-    const db::DbError error = widgets::readBuildingItems(session::AisConn(), area, items);
+    std::vector<lists::CodeItem> items;
+    const QString area = lists::CodeItem::codeOf(cbo_[0]->currentText());
+    const db::DbError error = lists::readBuildingItems(session::AisConn(), area, items);
     if (error.isError()) {
         ui::msgBox(errStep_ + u"\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    u"费用数据管理"_s);
@@ -189,7 +189,7 @@ void dlgWY::fillBuildings()
         return;
     }
     cbo_[1]->clear();
-    for (const widgets::CodeItem& item : items)
+    for (const lists::CodeItem& item : items)
         cbo_[1]->addItem(item.text());
     cbo_[1]->setCurrentIndex(0);
 }
@@ -197,8 +197,8 @@ void dlgWY::fillBuildings()
 void dlgWY::query()
 {
     PickFilter filter;
-    filter.areaCode = widgets::CodeItem::codeOf(cbo_[0]->currentText());
-    filter.buildingCode = filter.areaCode.isEmpty() ? QString() : widgets::CodeItem::codeOf(cbo_[1]->currentText());
+    filter.areaCode = lists::CodeItem::codeOf(cbo_[0]->currentText());
+    filter.buildingCode = filter.areaCode.isEmpty() ? QString() : lists::CodeItem::codeOf(cbo_[1]->currentText());
     filter.namePattern = wyPara().value(7);
     wyPara()[5] = filter.areaCode;
     wyPara()[6] = filter.buildingCode;
@@ -234,10 +234,10 @@ void dlgWY::failQuery(const QString& description)
 
 void dlgWY::formatGrid()
 {
-    std::vector<widgets::GridColumn> columns;
+    std::vector<lists::GridColumn> columns;
     const QFont font = grid_->font();
     for (const PickColumn& column : pickColumns()) {
-        widgets::GridColumn c;
+        lists::GridColumn c;
         c.caption = QString::fromUtf16(column.heading);
         // The layout blanks were half a Chinese character wide in the design's font: two of them make one
         // ideographic space here, whatever the width of a blank in this font.

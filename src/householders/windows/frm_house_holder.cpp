@@ -3,14 +3,15 @@
 #include "householders/number_check.h"
 #include "householders/register_query.h"
 #include "householders/windows/householder_panel.h"
+#include "lists/paged_list.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
-#include "services/status_text.h"
 #include "services/text_helpers.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
@@ -22,7 +23,6 @@
 #include "widgets/field_navigation.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
-#include "widgets/paged_list.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/record_seek.h"
 #include "widgets/recordset_table_model.h"
@@ -60,12 +60,12 @@ constexpr int PanelHeight = 1800;
 constexpr int RegisterRowStep = 390;
 constexpr int GridCode = 999;
 
-ui::ArgArray& houseHolderPara()
+session::ArgArray& houseHolderPara()
 {
     return session::argArray(u"HouseHolderPara");
 }
 
-std::vector<widgets::GridColumn> gridColumns()
+std::vector<lists::GridColumn> gridColumns()
 {
     const struct {
         const char16_t* field;
@@ -78,9 +78,9 @@ std::vector<widgets::GridColumn> gridColumns()
         {u"房型", u"房型", 1000},         {u"立户日期", u"立户日期", 1200}, {u"注销日期", u"注销日期", 1200},
         {u"联系电话", u"联系电话", 1300}, {u"备注", u"备注", 1500},
     };
-    std::vector<widgets::GridColumn> columns;
+    std::vector<lists::GridColumn> columns;
     for (const auto& s : specs) {
-        widgets::GridColumn c;
+        lists::GridColumn c;
         c.field = QString::fromUtf16(s.field);
         c.caption = QString::fromUtf16(s.caption);
         c.widthTwips = s.width;
@@ -319,7 +319,7 @@ void FrmHouseHolder::load()
 
 void FrmHouseHolder::buildPeriodMenu()
 {
-    const std::optional<widgets::PeriodRange> range = widgets::loadedPeriodRange();
+    const std::optional<session::PeriodRange> range = session::loadedPeriodRange();
     if (!range)
         return;
     for (int period : registerPeriods(*range))
@@ -332,7 +332,7 @@ bool FrmHouseHolder::openHouseholderQuery(int period)
     services::ShowStatus(u"正在打开用户资料数据库，请等候....."_s, this, 11);
     auto rows = std::make_unique<db::Recordset>();
     const db::DbError error =
-        widgets::openPagedList(*rows, registerStatement(period, filterWhere_, orderBy_), session::AisConn());
+        lists::openPagedList(*rows, registerStatement(period, filterWhere_, orderBy_), session::AisConn());
     services::ShowStatus(u"就绪"_s, this, 0);
     if (error.isError()) {
         rereading_ = false;

@@ -39,7 +39,7 @@ constexpr int InnerWidth = 8025 - 120;  // the design's size less the borders
 constexpr int InnerHeight = 4830 - 405; // and the title bar
 constexpr int RowStep = 390;
 
-ui::ArgArray& houseHolderInPara()
+session::ArgArray& houseHolderInPara()
 {
     return session::argArray(u"HouseHolderInPara");
 }

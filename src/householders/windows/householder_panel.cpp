@@ -1,13 +1,13 @@
 #include "householders/windows/householder_panel.h"
 
 #include "householders/householder_pick_query.h"
+#include "lists/area_building_items.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "widgets/area_building_items.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -148,8 +148,8 @@ QString HouseholderPanel::prepare(db::Connection& connection)
         return failure;
     widgets::setMaxLength(boxes_[BoxUnit], 2);
 
-    std::vector<widgets::CodeItem> areas;
-    if (const db::DbError error = widgets::readAreaItems(connection, areas); error.isError())
+    std::vector<lists::CodeItem> areas;
+    if (const db::DbError error = lists::readAreaItems(connection, areas); error.isError())
         return u"打开区域表失败！\r\n"_s + error.description;
     lists_[ListArea]->clear();
     for (size_t i = 1; i < areas.size(); ++i)
@@ -273,8 +273,8 @@ void HouseholderPanel::chosen(int list, int index)
 // The buildings of the chosen area; the building of the same number stays chosen.
 void HouseholderPanel::fillBuildings()
 {
-    std::vector<widgets::CodeItem> buildings;
-    if (const db::DbError error = widgets::readBuildingItems(*connection_, text(BoxArea), buildings); error.isError()) {
+    std::vector<lists::CodeItem> buildings;
+    if (const db::DbError error = lists::readBuildingItems(*connection_, text(BoxArea), buildings); error.isError()) {
         ui::msgBox(u"打开楼座表失败！\r\n"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    window()->windowTitle());
         return;

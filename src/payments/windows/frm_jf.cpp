@@ -245,7 +245,7 @@ void FrmJF::fail(const QString& text)
 
 void FrmJF::load()
 {
-    ui::ArgArray& para = session::argArray(u"JFPara");
+    session::ArgArray& para = session::argArray(u"JFPara");
     if (const QString error = connection_.take(false); !error.isEmpty())
         return fail(error);
     if (startup::HasRight(u"JFD-SET"_s))
@@ -262,7 +262,7 @@ void FrmJF::load()
         b->setEnabled(update);
     chkZNJ_->setEnabled(update);
     para[1].clear();
-    ui::ArgArray& picker = session::argArray(u"WYPara");
+    session::ArgArray& picker = session::argArray(u"WYPara");
     picker[5].clear();
     picker[6].clear();
     picker[7].clear();
@@ -497,7 +497,7 @@ bool FrmJF::validateField(QWidget* control)
 
 QString FrmJF::pickUserByName(const QString& pattern)
 {
-    ui::ArgArray& para = session::argArray(u"WYPara");
+    session::ArgArray& para = session::argArray(u"WYPara");
     para[1] = u"获取编码"_s;
     para[2] = u"用户"_s;
     para[7] = pattern;
@@ -667,7 +667,7 @@ bool FrmJF::toggleCurrentRow()
 // Picks the householder from the list window and loads him.
 void FrmJF::pickHouseholder()
 {
-    ui::ArgArray& para = session::argArray(u"WYPara");
+    session::ArgArray& para = session::argArray(u"WYPara");
     para[1] = u"获取编码"_s;
     para[2] = u"用户"_s;
     para[7].clear();
@@ -681,7 +681,7 @@ void FrmJF::pickHouseholder()
 
 void FrmJF::editFees()
 {
-    ui::ArgArray& args = session::argArray(u"FormArgs");
+    session::ArgArray& args = session::argArray(u"FormArgs");
     args[1].clear();
     args[2] = rowPeriod_;
     args[3] = householderCode_.isEmpty() ? QString() : u"用户编号='"_s + services::FixQuote(householderCode_) + u'\'';

@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
+#include "session/windows/ais_conn_hold.h"
 #include "widgets/keyed_tool_bar.h"
 
 #include <array>

@@ -5,6 +5,7 @@
 #include "billprint/windows/bill_style.h"
 #include "billprint/windows/dlg_prn_setup.h"
 #include "householders/register_query.h"
+#include "lists/paged_list.h"
 #include "payments/bill_columns.h"
 #include "payments/cashier_bill.h"
 #include "payments/marked_settlement.h"
@@ -21,7 +22,7 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
@@ -30,7 +31,6 @@
 #include "widgets/entry_text.h"
 #include "widgets/grid_view.h"
 #include "widgets/keyed_tool_bar.h"
-#include "widgets/paged_list.h"
 #include "widgets/period_popup_menu.h"
 #include "widgets/recordset_table_model.h"
 #include "widgets/row_selection.h"
@@ -74,12 +74,12 @@ QString askLine(const char16_t* line, const char16_t* note, const char16_t* titl
         .trimmed();
 }
 
-std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const std::vector<FeeItemColumn>& items,
-                                             const QString& currencyFormat)
+std::vector<lists::GridColumn> listColumns(const QStringList& fields, const std::vector<FeeItemColumn>& items,
+                                           const QString& currencyFormat)
 {
-    std::vector<widgets::GridColumn> columns;
+    std::vector<lists::GridColumn> columns;
     for (const QString& field : fields) {
-        widgets::GridColumn c;
+        lists::GridColumn c;
         c.field = field;
         c.caption = field;
         for (const FeeItemColumn& item : items) {
@@ -107,7 +107,7 @@ std::vector<widgets::GridColumn> listColumns(const QStringList& fields, const st
         else if (is({u"期间"}))
             c.widthTwips = 680, c.alignment = Qt::AlignHCenter;
         else if (is({u"缴纳期间"}))
-            c.widthTwips = 960, c.alignment = Qt::AlignHCenter, c.format = widgets::PayingPeriodFormat;
+            c.widthTwips = 960, c.alignment = Qt::AlignHCenter, c.format = lists::PayingPeriodFormat;
         else if (is({u"用户编号"}))
             c.widthTwips = 960;
         else if (is({u"用户名称", u"用户类型", u"通讯地址"}))
@@ -137,12 +137,12 @@ QString settleStatus(ListAction action, bool all)
 }
 
 // The fields the list reads: the columns it shows and those its commands read.
-QStringList listedFields(const std::vector<widgets::GridColumn>& columns)
+QStringList listedFields(const std::vector<lists::GridColumn>& columns)
 {
     QStringList read = billRowFields();
     read << u"用户名称"_s << u"联系电话"_s;
     QStringList fields;
-    for (const widgets::GridColumn& column : columns)
+    for (const lists::GridColumn& column : columns)
         if (!column.hidden || read.contains(column.field))
             fields << column.field;
     return fields;
@@ -267,7 +267,7 @@ void FrmJFMan::load()
     session::argArray(u"JFManPara")[1].clear();
     setWindowTitle(ListTitle);
     scope_.currPeriod = int(session::GetAisSet(u"FCurrPeriod"_s).asInteger());
-    if (const std::optional<widgets::PeriodRange> range = widgets::loadedPeriodRange())
+    if (const std::optional<session::PeriodRange> range = session::loadedPeriodRange())
         for (int code : householders::registerPeriods(*range))
             toolBar_->addItem(u"期间"_s, {QString::number(code), u"期间"_s + QString::number(code)});
     QString error;
@@ -390,7 +390,7 @@ void FrmJFMan::cancelMarking()
 QStringList FrmJFMan::shownFields() const
 {
     QStringList shown;
-    for (const widgets::GridColumn& column : model_->columns())
+    for (const lists::GridColumn& column : model_->columns())
         if (!column.hidden)
             shown << column.field;
     return shownRowFields(shown);
@@ -432,8 +432,8 @@ bool FrmJFMan::openList()
     services::ShowStatus(u"正在打开用户费用数据库，请等候....."_s, this, 11);
     busy_ = true;
     model_->setRecordset(nullptr); // the marks named rows of the rows read before
-    const db::DbError error = widgets::openPagedList(
-        list_, listQuery(scope_, order_, {}, listedFields(model_->columns())), session::AisConn());
+    const db::DbError error =
+        lists::openPagedList(list_, listQuery(scope_, order_, {}, listedFields(model_->columns())), session::AisConn());
     model_->setRecordset(&list_);
     busy_ = false;
     services::ShowStatus(u"就绪"_s, this, 0);

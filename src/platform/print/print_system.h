@@ -1,9 +1,11 @@
 #pragma once
-// The print system the jobs go to (CUPS), behind one seam so that tests put a
-// system of their own in place: its queues, the state a queue is in, a
-// printer pointed at a queue, and whether the queue took the job. The system
-// may change under a running program (a queue removed, refusing, paused, the
-// scheduler stopped), so each job asks it anew.
+// The print system the jobs go to, behind one seam: its queues, the state a
+// queue is in, a queue's paper, a printer pointed at a queue, and whether the
+// queue took the job. The program puts CUPS's in place
+// (platform/print/windows/cups_print_system.h), tests a system of their own.
+// The system may change under a running program (a queue removed, refusing,
+// paused, the scheduler stopped), so each job asks it anew.
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,13 @@ public:
     virtual QStringList queues() = 0;
     virtual QString defaultQueue() = 0;
     virtual QueueState queueState(const QString& queue) = 0;
+    // The paper the queue's printer description names; none (invalid) for a
+    // queue without one.
+    virtual QPageSize defaultPaper(const QString& queue)
+    {
+        (void)queue;
+        return {};
+    }
     // Points the printer at the queue; false when it cannot print there.
     virtual bool pointAt(QPrinter& printer, const QString& queue) = 0;
     // Ends the painting of a job pointed at the queue, which hands the job to
@@ -39,7 +48,8 @@ public:
     virtual QString endJob(QPainter& painter, const QString& queue) = 0;
 };
 
-// The system in use: CUPS, unless a ScopedPrintSystem put another in place.
+// The system in use: the one a ScopedPrintSystem put in place; without one, a
+// system that does not answer (no queue, nothing printed).
 PrintSystem& printSystem();
 
 class ScopedPrintSystem {

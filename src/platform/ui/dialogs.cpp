@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs.h"
 
-#include "platform/ui/program_hooks.h"
+#include "platform/text/program_titles.h"
 #include "platform/ui/qt_dialogs.h"
 
 namespace wy::ui {
@@ -20,7 +20,7 @@ Dialogs*& current()
 
 QString titleOrDefault(const QString& title)
 {
-    return title.isEmpty() ? defaultTitle() : title;
+    return title.isEmpty() ? text::defaultTitle() : title;
 }
 
 } // namespace
@@ -62,7 +62,7 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
 
 void criticalMessage(const QString& text)
 {
-    msgBox(text, MsgButtons::OK, MsgIcon::Critical, programTitle());
+    msgBox(text, MsgButtons::OK, MsgIcon::Critical, text::programTitle());
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,

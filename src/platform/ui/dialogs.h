@@ -92,7 +92,7 @@ private:
 };
 
 // The calls windows make. An empty title means the default title
-// (defaultTitle() of program_hooks.h).
+// (defaultTitle() of platform/text/program_titles.h).
 MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
                  const QString& title = {});
 // The program's error message: OK only, under the program's title (programTitle()).

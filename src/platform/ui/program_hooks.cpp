@@ -7,48 +7,22 @@ namespace wy::ui {
 
 namespace {
 
-struct Hooks {
-    QPointer<QMainWindow> mainWindow;
-    QString defaultTitle;
-    QString programTitle;
-};
-
-Hooks& hooks()
+QPointer<QMainWindow>& mainWindowHook()
 {
-    static Hooks instance;
-    return instance;
+    static QPointer<QMainWindow> window;
+    return window;
 }
 
 } // namespace
 
 QMainWindow* mainWindow()
 {
-    return hooks().mainWindow;
+    return mainWindowHook();
 }
 
 void setMainWindow(QMainWindow* window)
 {
-    hooks().mainWindow = window;
-}
-
-QString defaultTitle()
-{
-    return hooks().defaultTitle;
-}
-
-void setDefaultTitle(const QString& title)
-{
-    hooks().defaultTitle = title;
-}
-
-QString programTitle()
-{
-    return hooks().programTitle;
-}
-
-void setProgramTitle(const QString& title)
-{
-    hooks().programTitle = title;
+    mainWindowHook() = window;
 }
 
 } // namespace wy::ui

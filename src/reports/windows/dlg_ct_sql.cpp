@@ -45,7 +45,7 @@ const QString DesignerTitle = u"查询导向"_s;
 const QString DesignRight = u"SJBB"_s;
 constexpr int RowTwips = 255; // the grids' rows, as high as their editors
 
-ui::ArgArray& sqlPara()
+session::ArgArray& sqlPara()
 {
     return session::argArray(u"SqlPara");
 }
@@ -342,7 +342,7 @@ void dlgCtSQL::load()
         fail(u"打开帐套数据库失败！\r\n"_s + failure);
         return;
     }
-    ui::ArgArray& para = sqlPara();
+    session::ArgArray& para = sqlPara();
     sourceId_ = idOfSlot(1);
     workId_ = idOfSlot(2);
     baseId_ = idOfSlot(3);

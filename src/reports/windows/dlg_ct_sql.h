@@ -17,6 +17,7 @@
 #include "reports/windows/condition_grid.h"
 #include "reports/windows/output_grid.h"
 #include "session/ais_connection.h"
+#include "session/windows/ais_conn_hold.h"
 
 #include <QPointer>
 #include <memory>

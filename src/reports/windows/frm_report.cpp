@@ -15,13 +15,14 @@
 #include "reports/windows/report_output.h"
 #include "services/excel_export.h"
 #include "services/settings_text.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/connection_holders.h"
 #include "session/report_definitions.h"
 #include "session/session.h"
 #include "session/session_events.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "startup/windows/cancellable_wait.h"
 #include "startup/windows/frm_wait.h"
@@ -55,7 +56,7 @@ const QString BuildTitle = u"查询导向"_s;
 const QString PrintTitle = u"报表打印"_s;
 const QString OrdinaryStyle = u"普通报表"_s;
 
-ui::ArgArray& repPara()
+session::ArgArray& repPara()
 {
     return session::argArray(u"RepPara");
 }
@@ -152,7 +153,7 @@ void FrmReport::load()
 // empty text for a start the operator cancelled.
 bool FrmReport::loadSteps(QString& errorText)
 {
-    if (const QString failure = session::OpenAisConn(false); !failure.isEmpty()) {
+    if (const QString failure = session::OpenAisConn(); !failure.isEmpty()) {
         errorText = u"打开帐套数据库失败！\r\n"_s + failure;
         return false;
     }
@@ -161,7 +162,7 @@ bool FrmReport::loadSteps(QString& errorText)
         releaseHolds();
         close();
     });
-    ui::ArgArray& para = repPara();
+    session::ArgArray& para = repPara();
     para[1] = para.value(1).trimmed().toUpper();
     para[2] = para.value(2).trimmed();
     if (variant_.extraConditionSlot) {
@@ -205,7 +206,7 @@ bool FrmReport::loadSteps(QString& errorText)
 
 FrmReport::DialogOutcome FrmReport::periodDialog()
 {
-    ui::ArgArray& period = session::argArray(u"PeriodPara");
+    session::ArgArray& period = session::argArray(u"PeriodPara");
     period[1] = QString();
     period[2] = QString::number(state_.period);
     period[3] = state_.periodOp;
@@ -218,7 +219,7 @@ FrmReport::DialogOutcome FrmReport::periodDialog()
 
 FrmReport::DialogOutcome FrmReport::designerDialog(int sourceId, bool conditionsOnly)
 {
-    ui::ArgArray& sql = session::argArray(u"SqlPara");
+    session::ArgArray& sql = session::argArray(u"SqlPara");
     sql[1] = QString::number(sourceId);
     sql[2] = QString::number(state_.repNo);
     sql[3] = QString::number(state_.baseRepId);
@@ -493,8 +494,8 @@ void FrmReport::exportRows()
                            QDir(folder).filePath(exportFileName(state_.query().title) + u".xlsx"_s));
     if (file && !file->isEmpty()) {
         services::ShowStatus(u"正在报表导出数据....."_s, this, 11);
-        if (services::ExportToExcel(*file, *state_.rows(), exportColumns(state_.query().columns)))
-            ui::msgBox(u"报表导出完成。"_s);
+        const QString failure = services::ExportToExcel(*file, *state_.rows(), exportColumns(state_.query().columns));
+        ui::msgBox(failure.isEmpty() ? u"报表导出完成。"_s : failure);
     }
     services::ShowStatus(u"就绪"_s, this, 0);
 }
@@ -551,7 +552,7 @@ void FrmReport::releaseHolds()
     }
     if (holdsConnection_) {
         holdsConnection_ = false;
-        session::CloseAisConn(true);
+        session::closeAisConnShowing();
     }
     if (variant_.extraConditionSlot)
         repPara()[6] = QString();

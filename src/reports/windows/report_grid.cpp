@@ -29,13 +29,13 @@ QColor totalsColour()
     return ui::fromWinColor(16637915);
 }
 
-std::vector<widgets::GridColumn> reportGridColumns(const ReportState& state)
+std::vector<lists::GridColumn> reportGridColumns(const ReportState& state)
 {
     const std::vector<ReportColumn>& columns = state.query().columns;
     const ReportTotals& totals = state.totals();
-    std::vector<widgets::GridColumn> grid;
+    std::vector<lists::GridColumn> grid;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        widgets::GridColumn column;
+        lists::GridColumn column;
         column.caption = columns[c].caption;
         column.widthTwips = columns[c].widthTwips;
         column.hidden = columns[c].widthTwips == 0;
@@ -75,7 +75,7 @@ void bindReport(const ReportState& state, widgets::RecordsetTableModel& model)
 
 void bindTotals(const ReportState& state, widgets::RecordsetTableModel& model)
 {
-    const std::vector<widgets::GridColumn> columns = reportGridColumns(state);
+    const std::vector<lists::GridColumn> columns = reportGridColumns(state);
     for (std::size_t c = 0; c < columns.size(); ++c)
         model.setColumnAlignment(int(c), columns[c].alignment);
     model.setTrailingRows(reportTrailingRows(state));

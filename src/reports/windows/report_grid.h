@@ -13,7 +13,7 @@ QColor totalsColour();
 
 // Alignment by ADO type: texts left, numbers right, dates and yes/no centred;
 // a column whose total is shown leans right.
-std::vector<widgets::GridColumn> reportGridColumns(const ReportState& state);
+std::vector<lists::GridColumn> reportGridColumns(const ReportState& state);
 std::vector<widgets::TrailingRow> reportTrailingRows(const ReportState& state);
 
 // Binds the state's report to the model: columns, records and trailing rows.

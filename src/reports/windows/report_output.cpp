@@ -2,10 +2,10 @@
 
 #include "billprint/windows/printer_setup.h"
 #include "platform/print/layout_engine.h"
-#include "platform/print/preview_dialog.h"
-#include "platform/print/report_printing.h"
+#include "platform/print/windows/preview_dialog.h"
+#include "platform/print/windows/report_printing.h"
 #include "platform/ui/dialogs.h"
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 
 #include <exception>
 

@@ -205,7 +205,7 @@ void dlgPowerSet::load()
         fail(refusalMessage(PowerSetCaption), QString());
         return;
     }
-    ui::ArgArray& para = session::argArray(u"PowerPara");
+    session::ArgArray& para = session::argArray(u"PowerPara");
     para[3] = para.value(3).trimmed();
 
     QStringList names;

@@ -77,7 +77,7 @@ void frmAbout::load()
     imgBT_->clear();
 
     db::Connection posConfig;
-    const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath());
     if (!openError.isEmpty()) {
         ui::criticalMessage(posConfigUnreadable(posConfigPath(), openError));
     } else {
@@ -91,7 +91,7 @@ void frmAbout::load()
         else if (look.hasRow())
             applyLook(look);
     }
-    session::CloseDB(posConfig, false);
+    session::CloseDB(posConfig);
 }
 
 void frmAbout::applyLook(const OemLook& look)

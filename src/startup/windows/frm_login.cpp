@@ -8,6 +8,7 @@
 #include "services/program_info.h"
 #include "session/database_connections.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "startup/windows/password_box.h"
 #include "widgets/control_properties.h"
@@ -121,7 +122,7 @@ QString frmLogin::resultSlot() const
 
 void frmLogin::load()
 {
-    ui::ArgArray& para = session::argArray(u"LoginPara");
+    session::ArgArray& para = session::argArray(u"LoginPara");
     for (int slot = 1; slot <= 8; ++slot)
         para[slot].clear();
 
@@ -131,7 +132,7 @@ void frmLogin::load()
         fail(noAccountSetText(toolThere));
         return;
     }
-    const QString openError = session::OpenDB(u"ACCESS"_s, connection_, session::current().aisSource(), false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, connection_, session::current().aisSource());
     if (!openError.isEmpty()) {
         const QString advice = toolThere ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
         fail(u"打开帐套数据库失败。"_s + advice + CrLf + CrLf + u"错误原因："_s + openError + CrLf);
@@ -195,7 +196,7 @@ void frmLogin::confirm()
     const LoginAttempt attempt = login_.confirm(txtField_[0]->text(), txtField_[1]->text());
     switch (attempt.outcome) {
     case LoginAttempt::Outcome::LoggedIn: {
-        ui::ArgArray& para = session::argArray(u"LoginPara");
+        session::ArgArray& para = session::argArray(u"LoginPara");
         para[2] = attempt.loggedIn.name;
         para[3] = attempt.loggedIn.rights;
         para[4] = attempt.loggedIn.number;
@@ -235,7 +236,7 @@ void frmLogin::release()
 {
     login_.closeOperators();
     if (connection_.isOpen())
-        session::CloseDB(connection_, true);
+        session::closeDBShowing(connection_);
 }
 
 } // namespace wy::startup

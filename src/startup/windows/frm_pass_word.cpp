@@ -5,6 +5,7 @@
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/password_check.h"
 #include "startup/password_update.h"
 #include "startup/windows/password_box.h"
@@ -141,14 +142,14 @@ void frmPassWord::confirm()
         showCritical(u"密码加密失败！"_s + Cr);
         return;
     }
-    const QString connectionError = session::OpenAisConn(false);
+    const QString connectionError = session::OpenAisConn();
     if (!connectionError.isEmpty()) {
         showCritical(connectionError + Cr);
         return;
     }
     const session::Operator& op = session::current().op;
     const PasswordUpdate update = updateStoredPassword(session::AisConn(), op.kind, op.no, stored);
-    session::CloseAisConn(true);
+    session::closeAisConnShowing();
     switch (update.outcome) {
     case PasswordUpdate::Outcome::Failed: showCritical(update.stepText + Cr + update.error.description + Cr); return;
     case PasswordUpdate::Outcome::NoSuchOperator:

@@ -51,7 +51,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 bool frmSplash::load()
 {
     db::Connection posConfig;
-    const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), false);
+    const QString openError = session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath());
     if (!openError.isEmpty()) {
         ui::criticalMessage(posConfigUnreadable(posConfigPath(), openError));
         return false;
@@ -75,10 +75,10 @@ bool frmSplash::load()
         }
     }
     if (!read) {
-        session::CloseDB(posConfig, false);
+        session::CloseDB(posConfig);
         return false;
     }
-    const QString closeError = session::CloseDB(posConfig, false);
+    const QString closeError = session::CloseDB(posConfig);
     if (!closeError.isEmpty()) {
         ui::criticalMessage(closeError);
         return false;

@@ -81,14 +81,14 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 
 FrmWait::~FrmWait()
 {
-    ui::ArgArray& para = session::argArray(u"WaitPara");
+    session::ArgArray& para = session::argArray(u"WaitPara");
     for (int slot = 1; slot <= 3; ++slot)
         para[slot].clear();
 }
 
 bool FrmWait::load()
 {
-    ui::ArgArray& para = session::argArray(u"WaitPara");
+    session::ArgArray& para = session::argArray(u"WaitPara");
     for (int slot = 1; slot <= 3; ++slot)
         para[slot] = para.value(slot).trimmed();
     QFont font = lblBT_->font();

@@ -1,7 +1,7 @@
 #include "startup/windows/main_module.h"
 
+#include "platform/text/program_titles.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/program_hooks.h"
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "session/session.h"
@@ -31,7 +31,7 @@ StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& fin
 {
     setProcessValues(); // first: the refusals below are titled with the program's title
     if (!takeInstanceLock(instanceLockPath())) {
-        ui::msgBox(u"本程序已经启动。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, ui::defaultTitle());
+        ui::msgBox(u"本程序已经启动。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, text::defaultTitle());
         return StartupEnd::Failed;
     }
     if (!folder.folder.isEmpty())
@@ -39,7 +39,7 @@ StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& fin
     if (folder.ownFolder)
         if (const QString failure = makeOwnProgramFolder(folder.folder, finishDemo); !failure.isEmpty()) {
             ui::msgBox(failure + u"\r\n建立程序文件夹失败。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical,
-                       ui::defaultTitle());
+                       text::defaultTitle());
             return StartupEnd::Failed;
         }
     QDir::setCurrent(programFolder());

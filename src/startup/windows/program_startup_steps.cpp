@@ -8,6 +8,8 @@
 #include "session/ais_settings.h"
 #include "session/database_connections.h"
 #include "session/session.h"
+#include "session/windows/ais_settings_shown.h"
+#include "session/windows/connection_failures.h"
 #include "startup/program_folder.h"
 #include "startup/server_password.h"
 #include "startup/windows/frm_login.h"
@@ -57,16 +59,16 @@ ConfigReading ProgramStartupSteps::readWorkstationConfig()
 {
     db::Connection posConfig;
     ConfigReading reading;
-    if (!session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath(), true).isEmpty()) {
+    if (!session::openDBShowing(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty()) {
         reading.outcome = ConfigReading::Outcome::Ended;
         return reading;
     }
     QString password;
     if (const db::DbError error = readPosSet(posConfig, reading.config, password); error.isError()) {
-        session::CloseDB(posConfig, false);
+        session::CloseDB(posConfig);
         return unhandled(error);
     }
-    QString failure = session::CloseDB(posConfig, false);
+    QString failure = session::CloseDB(posConfig);
     if (failure.isEmpty() && !password.isEmpty()) {
         const session::ServerLocation location{reading.config.sqlServer, reading.config.sqlDatabase,
                                                reading.config.sqlUser};

@@ -1,8 +1,8 @@
 #include "startup/windows/startup_passes.h"
 #include "services/text_helpers.h"
 
+#include "platform/text/program_titles.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/program_hooks.h"
 #include "services/program_info.h"
 #include "session/server_location.h"
 #include "session/session.h"
@@ -25,7 +25,7 @@ StartupEnd fail(const QString& stepText, const QString& description = {})
 StartupEnd endWithUnhandledError(int number, const QString& description)
 {
     ui::msgBox(u"实时错误 '%1':"_s.arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
-               ui::defaultTitle());
+               text::defaultTitle());
     return StartupEnd::Failed;
 }
 
@@ -45,7 +45,7 @@ void applyConfig(const WorkstationConfig& config, const QString& programFolder)
 
 void takeLoggedInOperator()
 {
-    const ui::ArgArray& login = session::argArray(u"LoginPara");
+    const session::ArgArray& login = session::argArray(u"LoginPara");
     session::Operator& op = session::current().op;
     op.name = login.value(2);
     // The login says which row let the operator in; a name proves nothing.

@@ -24,7 +24,7 @@ void openListPrint(int reportId, const QString& tableWord, const QString& functi
     const QString window = u"FrmReportClone"_s;
     if (!targetAvailable(TargetKind::Window, window, function))
         return;
-    wy::ui::ArgArray& para = wy::session::argArray(u"RepPara");
+    wy::session::ArgArray& para = wy::session::argArray(u"RepPara");
     para[1] = u"BROWSER"_s;
     para[2] = QString::number(reportId);
     para[3] = para[4] = tableWord;

@@ -9,6 +9,8 @@
 #include "support/wait_until.h"
 
 #include "one_page.h"
+#include "platform/print/windows/cups_print_system.h"
+#include "platform/print/windows/printer_sink.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -120,6 +122,8 @@ private:
     QTemporaryDir dir_;
     QString socket_;
     QProcess daemon_;
+    CupsPrintSystem cups_; // the program's print system, in place while the scheduler runs
+    ScopedPrintSystem inUse_{cups_};
 };
 
 TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)

@@ -1,8 +1,9 @@
 // Output of the page model: PDF files through the PDF pseudo-printer, and
 // the preview's page navigation.
-#include "platform/print/preview_dialog.h"
 #include "platform/print/print_job.h"
-#include "platform/print/report_printing.h"
+#include "platform/print/windows/preview_dialog.h"
+#include "platform/print/windows/printer_sink.h"
+#include "platform/print/windows/report_printing.h"
 #include "table_rows.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "support/fake_print_system.h"
 
 #include "one_page.h"
+#include "platform/print/windows/printer_sink.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

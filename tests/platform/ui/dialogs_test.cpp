@@ -1,5 +1,5 @@
+#include "platform/text/program_titles.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/program_hooks.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "when_modal.h"
@@ -73,8 +73,8 @@ class ScriptedSeam : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setDefaultTitle(u"物业管理"_s);
-        setProgramTitle(u"物业管理系统"_s);
+        wy::text::setDefaultTitle(u"物业管理"_s);
+        wy::text::setProgramTitle(u"物业管理系统"_s);
     }
     ScriptedDialogs dialogs_;
     ScopedDialogs scope_{dialogs_};
@@ -86,7 +86,7 @@ TEST_F(ScriptedSeam, AnswersInOrderAndRecordsWhatWasShown)
     dialogs_.answerInput(u"2024-01-31"_s);
     dialogs_.answerMessage(vbOK);
 
-    EXPECT_EQ(msgBox(u"是否确认退出本系统？"_s, MsgButtons::YesNo, MsgIcon::Question, programTitle()), vbYes);
+    EXPECT_EQ(msgBox(u"是否确认退出本系统？"_s, MsgButtons::YesNo, MsgIcon::Question, wy::text::programTitle()), vbYes);
     EXPECT_EQ(
         inputBox(u"\r\n 请在下面的输入框中输入注销日期。"_s, u"用户注销"_s, u"2024-01-01"_s, QPointF(1.0 / 3, 1.0 / 3)),
         u"2024-01-31"_s);

@@ -1,4 +1,3 @@
-#include "platform/ui/arg_array.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -7,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -21,7 +21,7 @@ using namespace wy::ui;
 namespace {
 
 // The argument array of the windows below, as a later window has its own.
-ArgArray testArgs;
+QMap<int, QString> testArgs;
 
 // A window as later windows are built: load reads its argument array
 // (SetPara, result in slot 2) and may refuse to start.

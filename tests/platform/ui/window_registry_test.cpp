@@ -1,6 +1,6 @@
-#include "platform/ui/arg_array.h"
 #include "platform/ui/window_registry.h"
 #include <QApplication>
+#include <QMap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace wy::ui;
 namespace {
 
 // The argument array of the windows below, as a later window has its own.
-ArgArray registryArgs;
+QMap<int, QString> registryArgs;
 
 // A window that a later part builds: its load reads JFPara(1).
 class LaterWindow : public QWidget, public LoadableWindow {

@@ -1,4 +1,4 @@
-#include "platform/print/preview_dialog.h"
+#include "platform/print/windows/preview_dialog.h"
 
 #include "platform/print/page_painter.h"
 #include "platform/ui/twips.h"

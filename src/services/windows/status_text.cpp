@@ -1,4 +1,4 @@
-#include "services/status_text.h"
+#include "services/windows/status_text.h"
 
 #include "platform/ui/mouse_pointer.h"
 #include "platform/ui/program_hooks.h"

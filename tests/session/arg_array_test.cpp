@@ -1,9 +1,9 @@
-#include "platform/ui/arg_array.h"
+#include "session/arg_array.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-using wy::ui::ArgArray;
+using wy::session::ArgArray;
 
 TEST(ArgArray, SlotsCountFromOneAndGrowOnWrite)
 {

@@ -2,9 +2,9 @@
 // A report laid out straight onto the job's printer: each page is painted as
 // soon as it is finished, so printing a long report keeps one page in memory.
 #include "platform/print/layout_rows.h"
-#include "platform/print/print_job.h"
 #include "platform/print/report_layout.h"
 #include "platform/print/text_metrics.h"
+#include "platform/print/windows/printer_sink.h"
 
 namespace wy::print {
 

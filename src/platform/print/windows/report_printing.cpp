@@ -1,4 +1,4 @@
-#include "platform/print/report_printing.h"
+#include "platform/print/windows/report_printing.h"
 
 #include "platform/print/layout_engine.h"
 

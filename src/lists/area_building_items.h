@@ -11,7 +11,7 @@ namespace wy::db {
 class Connection;
 } // namespace wy::db
 
-namespace wy::widgets {
+namespace wy::lists {
 
 // One item of the area or building list: "code|name", the code in exactly
 // four characters. The item for all areas or all buildings has an empty code.
@@ -28,4 +28,4 @@ db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& ite
 // "    |全部楼座" then the buildings of the area (none for an empty area code).
 db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items);
 
-} // namespace wy::widgets
+} // namespace wy::lists

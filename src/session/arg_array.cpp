@@ -1,8 +1,8 @@
-#include "platform/ui/arg_array.h"
+#include "session/arg_array.h"
 
 #include <QtGlobal>
 
-namespace wy::ui {
+namespace wy::session {
 
 QString& ArgArray::operator[](int slot)
 {
@@ -17,4 +17,4 @@ QString ArgArray::value(int slot) const
     return slot >= 1 && slot <= size() ? slots_[std::size_t(slot - 1)] : QString();
 }
 
-} // namespace wy::ui
+} // namespace wy::session

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-namespace wy::ui {
+namespace wy::session {
 
 class ArgArray {
 public:
@@ -19,4 +19,4 @@ private:
     std::vector<QString> slots_;
 };
 
-} // namespace wy::ui
+} // namespace wy::session

@@ -1,4 +1,4 @@
-#include "services/query_exit.h"
+#include "services/windows/query_exit.h"
 
 #include "platform/ui/dialogs.h"
 #include "services/program_info.h"

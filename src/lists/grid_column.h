@@ -1,11 +1,9 @@
 #pragma once
 // One column of a grid bound to a recordset, laid out at run time.
-#include "widgets/format_string.h"
 #include <QString>
 #include <Qt>
-#include <vector>
 
-namespace wy::widgets {
+namespace wy::lists {
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +20,4 @@ struct GridColumn {
 // holds -1 there, which shows as an empty cell.
 inline const QString PayingPeriodFormat = u"0;\"\";\"\""_s;
 
-// Columns bound by position, with captions, alignments and widths from a FormatString.
-std::vector<GridColumn> columnsFromFormatString(const QString& formatString, const QFont& font = QFont());
-
-} // namespace wy::widgets
+} // namespace wy::lists

@@ -1,6 +1,6 @@
-#include "widgets/paged_list.h"
+#include "lists/paged_list.h"
 
-namespace wy::widgets {
+namespace wy::lists {
 
 db::DbError openPagedList(db::Recordset& rows, const db::SqlFragment& statement, db::Connection& connection,
                           db::LockType lockType)
@@ -8,4 +8,4 @@ db::DbError openPagedList(db::Recordset& rows, const db::SqlFragment& statement,
     return rows.open(statement.text, connection, db::CursorType::Keyset, lockType, statement.values);
 }
 
-} // namespace wy::widgets
+} // namespace wy::lists

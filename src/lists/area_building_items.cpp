@@ -1,4 +1,4 @@
-#include "widgets/area_building_items.h"
+#include "lists/area_building_items.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace wy::widgets {
+namespace wy::lists {
 
 namespace {
 
@@ -52,4 +52,4 @@ db::DbError readBuildingItems(db::Connection& connection, const QString& areaCod
                      u"全部楼座"_s, items);
 }
 
-} // namespace wy::widgets
+} // namespace wy::lists

@@ -9,7 +9,7 @@
 // while the list waits for the operator.
 //
 //   auto rows = std::make_unique<db::Recordset>();
-//   if (db::DbError e = widgets::openPagedList(*rows, u"SELECT * FROM 用户 WHERE 期间 = 3 ORDER BY 用户编号"_s,
+//   if (db::DbError e = lists::openPagedList(*rows, u"SELECT * FROM 用户 WHERE 期间 = 3 ORDER BY 用户编号"_s,
 //                                              session::AisConn(), db::LockType::Optimistic);
 //       e.isError())
 //       return fail(e);
@@ -32,9 +32,9 @@
 
 #include <QString>
 
-namespace wy::widgets {
+namespace wy::lists {
 
 db::DbError openPagedList(db::Recordset& rows, const db::SqlFragment& statement, db::Connection& connection,
                           db::LockType lockType = db::LockType::ReadOnly);
 
-} // namespace wy::widgets
+} // namespace wy::lists
