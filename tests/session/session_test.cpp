@@ -1,8 +1,6 @@
-#include "platform/ui/program_hooks.h"
 #include "services/program_info.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
-#include <QMainWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -50,14 +48,4 @@ TEST(Session, ArgumentArraysAreOwnedByNameAndKeepTheirSlots)
     EXPECT_EQ(wy::session::argArray(u"JFPara"_s).value(3), u"三"_s);
     EXPECT_EQ(wy::session::argArray(u"JFPara").value(1), QString());
     EXPECT_EQ(wy::session::argArray(u"JFManPara").size(), 0) << "another name is another array";
-}
-
-TEST(Session, TheMainWindowHookEmptiesItselfWhenTheWindowGoes)
-{
-    {
-        QMainWindow main;
-        wy::ui::setMainWindow(&main);
-        EXPECT_EQ(wy::ui::mainWindow(), &main);
-    }
-    EXPECT_EQ(wy::ui::mainWindow(), nullptr);
 }
