@@ -36,11 +36,8 @@ DbError CopyOutRows::open(const std::shared_ptr<PostgresSession>& session, const
     sql += "COPY (" + query.substr(0, end == std::string::npos ? 0 : end + 1) + "\n) TO STDOUT";
     const PgResult started = session_->startCopyOut(sql);
     if (PQresultStatus(started.get()) != PGRES_COPY_OUT) {
-        const DbError error = errorFromPostgres(started.get(), session_->connection(), LockMet::Reading);
-        if (session_->inTransaction())
-            session_->sendWithoutWaiting("ROLLBACK");
-        session_.reset();
-        return session->readerFailure(error);
+        return session->readerFailed(session_,
+                                     errorFromPostgres(started.get(), session_->connection(), LockMet::Reading));
     }
     streaming_ = true;
     return {};
@@ -81,10 +78,7 @@ void CopyOutRows::close()
     if (streaming_)
         session_->stopCopyOut();
     streaming_ = false;
-    // Ends the read transaction; the next borrower waits for it.
-    if (session_->inTransaction())
-        session_->sendWithoutWaiting("ROLLBACK");
-    session_.reset();
+    PostgresSession::giveBackReader(session_);
     row_.clear();
     fields_.clear();
 }

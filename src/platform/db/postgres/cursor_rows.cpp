@@ -70,11 +70,8 @@ DbError CursorRows::open(const std::shared_ptr<PostgresSession>& session, const 
     for (PgResult& result : results) {
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const DbError error = errorFromPostgres(result.get(), session_->connection(), LockMet::Reading);
-            if (session_->inTransaction())
-                session_->sendWithoutWaiting("ROLLBACK");
-            session_.reset();
-            return session->readerFailure(error);
+            return session->readerFailed(session_,
+                                         errorFromPostgres(result.get(), session_->connection(), LockMet::Reading));
         }
     }
     batch = std::move(results.back());

@@ -209,8 +209,16 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader, 
     return error;
 }
 
-DbError PostgresSession::readerFailure(const DbError& error)
+void PostgresSession::giveBackReader(std::shared_ptr<PostgresSession>& reader)
 {
+    if (reader && reader->inTransaction())
+        reader->sendWithoutWaiting("ROLLBACK");
+    reader.reset();
+}
+
+DbError PostgresSession::readerFailed(std::shared_ptr<PostgresSession>& reader, const DbError& error)
+{
+    giveBackReader(reader);
     if (!moment_)
         return error;
     DbError lost = run("SELECT 1", LockMet::Reading);

@@ -86,10 +86,13 @@ public:
     // receives the commands that start its read transaction, in this
     // connection's moment when it is in one.
     DbError borrowReader(std::shared_ptr<PostgresSession>& reader, std::vector<std::string>& begin);
-    // What to tell of a reading connection that could not start its pass:
-    // inside a moment the failure may be the moment's own, gone with this
+    // Ends the read transaction a borrowed reader began and lets it go; the
+    // next borrower waits for the ROLLBACK.
+    static void giveBackReader(std::shared_ptr<PostgresSession>& reader);
+    // Gives back a reader that could not start its pass and tells why: inside
+    // a moment the failure may be the moment's own, gone with this
     // connection, whose loss is then told instead.
-    DbError readerFailure(const DbError& error);
+    DbError readerFailed(std::shared_ptr<PostgresSession>& reader, const DbError& error);
     // Sends a command whose result the next command waits for first (the
     // end of a read transaction, which the reader need not wait for), unless
     // takeUnsettled() takes it (a cursor's next batch, made by the server
