@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +108,9 @@ DbError openSqliteFile(const QString& path, FileAccess access, const std::functi
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // A large sort (an index built over a copied set, a report's ORDER BY)
+    // merges its runs on helper threads; alone it spills far more to disk.
+    sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, std::clamp(QThread::idealThreadCount() - 1, 0, 4));
     if (!(flags & SQLITE_OPEN_READONLY) && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
         return fileError("The file '%1' is read-only; the database cannot be opened for writing.", opened);
