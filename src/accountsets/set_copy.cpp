@@ -291,14 +291,15 @@ private:
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
             return cancelled();
         std::vector<text::Value> values(std::size_t(columns.size()));
+        text::Value stored;
         while (rows.next()) {
             for (int i = 0; i < columns.size(); ++i) {
                 const std::size_t at = std::size_t(i);
-                values[at] = rows.value(i);
                 // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
                 const bool asRead = types[at].type == db::AdoType::VarWChar
                     || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
-                if (const ValueFault fault = faultOf(asRead ? values[at] : rows.storedValue(i), types[at], onServer_);
+                values[at] = asRead ? rows.value(i) : rows.value(i, stored);
+                if (const ValueFault fault = faultOf(asRead ? values[at] : stored, types[at], onServer_);
                     fault != ValueFault::None)
                     return refusedRow(table, key, rows, tally.rows, targetNames[i],
                                       {faultText(fault, types[at], true), faultText(fault, types[at], false)});
@@ -306,7 +307,7 @@ private:
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
             tally.addRow(values);
-            if (db::DbError error = insert.add(values); error.isError())
+            if (db::DbError error = insert.add(std::move(values)); error.isError())
                 return failedRows(error);
             if (tally.rows % ProgressEveryRows == 0 && !tell(SetCopyProgress::Stage::Copying, index, tally.rows))
                 return cancelled();
@@ -451,7 +452,7 @@ private:
                 !beyond.isEmpty())
                 return beyond;
             tally.addRow(values);
-            if (db::DbError error = insert.add(values); error.isError())
+            if (db::DbError error = insert.add(std::move(values)); error.isError())
                 return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
                                   u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
                                  saidOf(error));

@@ -155,6 +155,17 @@ text::Value ForwardReader::storedValue(int index) const
     return valueOfCell(impl_->statement->cell(index));
 }
 
+text::Value ForwardReader::value(int index, text::Value& stored) const
+{
+    if (!impl_ || !impl_->valid(index)) {
+        stored = {};
+        return {};
+    }
+    const RawCell cell = impl_->statement->cell(index);
+    stored = valueOfCell(cell);
+    return fieldValueOfCell(cell, impl_->fields[index].type.type);
+}
+
 bool ForwardReader::isNull(int index) const
 {
     return !impl_ || !impl_->valid(index) || impl_->statement->cell(index).kind == RawCell::Kind::Null;

@@ -71,6 +71,9 @@ public:
     // The current row's value as SQLite holds it (whole numbers, reals, texts,
     // bytes or Null), as the statement's own functions are given it.
     text::Value storedValue(int index) const;
+    // Both at once, the field's value returned and the stored one in stored,
+    // the cell read once: a copy checks what is stored and keeps the field's.
+    text::Value value(int index, text::Value& stored) const;
     // The plain stored value, for hot loops that need no field conversion.
     bool isNull(int index) const;
     std::int64_t integer(int index) const;

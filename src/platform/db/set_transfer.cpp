@@ -91,19 +91,22 @@ RowBatchWriter::~RowBatchWriter()
     (void)awaitSent(); // a batch's failure is told by add() or flush(), or the caller gave up
 }
 
-DbError RowBatchWriter::add(const std::vector<text::Value>& row)
+DbError RowBatchWriter::add(std::vector<text::Value>&& row)
 {
     if (int(row.size()) != columns_)
         return DbError::make(ErrorCategory::Parameter,
                              u"The table has %1 columns; %2 values were given."_s.arg(columns_).arg(row.size()));
-    pending_.insert(pending_.end(), row.begin(), row.end());
+    pending_.insert(pending_.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
     if (int(pending_.size()) < batchRows_ * columns_)
         return {};
     if (DbError error = awaitSent(); error.isError())
         return error;
-    sending_.swap(pending_);
-    pending_.clear();
-    sent_ = std::async(std::launch::async, [this] { return write(full_, batchRows_, sending_); });
+    sending_.swap(pending_); // pending_ takes the batch written before, emptied by its thread
+    sent_ = std::async(std::launch::async, [this] {
+        DbError error = write(full_, batchRows_, sending_);
+        sending_.clear(); // its texts freed here, not where the rows are read
+        return error;
+    });
     return {};
 }
 

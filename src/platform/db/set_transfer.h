@@ -60,9 +60,10 @@ public:
     RowBatchWriter(const RowBatchWriter&) = delete;
     RowBatchWriter& operator=(const RowBatchWriter&) = delete;
 
-    // One value a column; the row is written with its batch, at the latest by
-    // flush(). An error may be of the batch before.
-    DbError add(const std::vector<text::Value>& row);
+    // One value a column, moved into the batch (the vector keeps its size,
+    // for the next row's values); the row is written with its batch, at the
+    // latest by flush(). An error may be of the batch before.
+    DbError add(std::vector<text::Value>&& row);
     // Writes the rows added and not written yet.
     DbError flush();
     // Rows written so far.
@@ -83,7 +84,7 @@ private:
     std::string table_;
     std::vector<std::string> columnNames_;
     std::vector<text::Value> pending_;
-    std::vector<text::Value> sending_; // the batch the thread writes
+    std::vector<text::Value> sending_; // the batch the thread writes, and lets go of there
     std::unique_ptr<Batch> full_;
     long long written_ = 0;
     std::future<DbError> sent_; // last: waited for before the rest goes
