@@ -3,6 +3,7 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/sql_literal.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -75,6 +76,12 @@ void addWhole(RowHash& hash, std::int64_t whole)
     hash.word(static_cast<std::uint64_t>(ticked ? whole * 10000 : whole));
 }
 
+void addText(RowHash& hash, const QChar* text, qsizetype size)
+{
+    hash.word(Text);
+    hash.bytes(text, std::size_t(size) * sizeof(QChar));
+}
+
 void addValue(RowHash& hash, const text::Value& value)
 {
     switch (value.kind()) {
@@ -97,8 +104,7 @@ void addValue(RowHash& hash, const text::Value& value)
     }
     case text::Value::Kind::Text: {
         const QString text = value.toText();
-        hash.word(Text);
-        hash.bytes(text.constData(), std::size_t(text.size()) * sizeof(QChar));
+        addText(hash, text.constData(), text.size());
         return;
     }
     case text::Value::Kind::Bytes:
@@ -108,6 +114,66 @@ void addValue(RowHash& hash, const text::Value& value)
     }
 }
 
+// The text of UTF-8 as QString::fromUtf8 reads it; ASCII, the most of a
+// set's texts, widened into the buffer without a string of its own.
+void addUtf8(RowHash& hash, const char* utf8, int size, std::vector<QChar>& buffer)
+{
+    if (std::all_of(utf8, utf8 + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        buffer.assign(utf8, utf8 + size);
+        addText(hash, buffer.data(), size);
+        return;
+    }
+    const QString text = QString::fromUtf8(utf8, size);
+    addText(hash, text.constData(), text.size());
+}
+
+// What addValue adds of the field's value, read from the stored cell where
+// the field's value is plain (a number, money, Yes/No, a text): a whole set
+// read back makes no value of its millions of cells. A date, a Decimal and
+// bytes are read as the field's value.
+void addField(RowHash& hash, const db::ForwardReader& rows, int index, std::vector<QChar>& buffer)
+{
+    using Kind = db::RawCell::Kind;
+    using db::AdoType;
+    const db::RawCell cell = rows.cell(index);
+    const AdoType type = rows.fieldType(index).type;
+    switch (cell.kind) {
+    case Kind::Null: hash.word(NoValue); return;
+    case Kind::Integer:
+        if (type == AdoType::Integer || type == AdoType::SmallInt || type == AdoType::UnsignedTinyInt
+            || type == AdoType::Empty) {
+            addWhole(hash, cell.integer);
+            return;
+        }
+        if (type == AdoType::Boolean) {
+            addWhole(hash, cell.integer != 0 ? -1 : 0);
+            return;
+        }
+        break;
+    case Kind::Real:
+        if (type == AdoType::Currency) {
+            const text::Currency money =
+                cell.tenThousandths ? text::Currency::fromTicks(cell.integer) : text::Currency::fromDouble(cell.real);
+            hash.word(Ticks);
+            hash.word(static_cast<std::uint64_t>(money.ticks()));
+            return;
+        }
+        if (type == AdoType::Double || type == AdoType::Single || type == AdoType::Numeric || type == AdoType::Empty) {
+            addReal(hash, cell.real);
+            return;
+        }
+        break;
+    case Kind::Text:
+        if (type == AdoType::VarWChar || type == AdoType::LongVarWChar || type == AdoType::Empty) {
+            addUtf8(hash, cell.bytes, cell.size, buffer);
+            return;
+        }
+        break;
+    case Kind::Blob: break;
+    }
+    addValue(hash, rows.value(index));
+}
+
 } // namespace
 
 void TableTally::addRow(const std::vector<text::Value>& values)
@@ -115,7 +181,12 @@ void TableTally::addRow(const std::vector<text::Value>& values)
     RowHash hash;
     for (const text::Value& value : values)
         addValue(hash, value);
-    checksum += hash.value();
+    add(hash.value());
+}
+
+void TableTally::add(std::uint64_t rowHash)
+{
+    checksum += rowHash;
     ++rows;
 }
 
@@ -138,11 +209,12 @@ db::DbError tallyTable(db::Connection& connection, const QString& table, const Q
     db::ForwardReader rows;
     if (db::DbError error = rows.open(selectColumnsSql(table, columns), connection); error.isError())
         return error;
-    std::vector<text::Value> values(std::size_t(columns.size()));
+    std::vector<QChar> buffer;
     while (rows.next()) {
+        RowHash hash;
         for (int i = 0; i < columns.size(); ++i)
-            values[std::size_t(i)] = rows.value(i);
-        tally.addRow(values);
+            addField(hash, rows, i, buffer);
+        tally.add(hash.value());
     }
     return rows.error();
 }

@@ -24,12 +24,17 @@ struct TableTally {
     void addRow(const std::vector<text::Value>& values);
     QString checksumText() const; // sixteen hexadecimal digits
     friend bool operator==(const TableTally&, const TableTally&) = default;
+
+private:
+    void add(std::uint64_t rowHash);
+    friend db::DbError tallyTable(db::Connection&, const QString&, const QStringList&, TableTally&);
 };
 
 // The SELECT of the columns of a table, in their order, by name.
 QString selectColumnsSql(const QString& table, const QStringList& columns);
 
-// Reads every row of the table's columns on the connection.
+// Reads every row of the table's columns on the connection: the tally
+// addRow makes of the values the reader gives, read from the stored cells.
 db::DbError tallyTable(db::Connection& connection, const QString& table, const QStringList& columns, TableTally& tally);
 
 } // namespace wy::accountsets

@@ -1,12 +1,19 @@
 // A table's tally: the same number held by any kind counts the same (an
 // engine gives money, Yes/No or a whole number in a kind of its own), rows in
 // any order count the same, and one tick, one bit of a real, one character
-// or byte, a second of a date, or a Null for an empty text tells.
+// or byte, a second of a date, or a Null for an empty text tells. A table
+// read back on either engine tallies as the values its reader gives do.
 #include "accountsets/set_tally.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/forward_reader.h"
+#include "platform/db/set_transfer.h"
+#include "platform/db/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +68,84 @@ TEST(SetTally, OneSmallChangeTells)
     // A value moved to another column is another row.
     EXPECT_NE(checksumOf({{Value(1), Value::null()}}), checksumOf({{Value::null(), Value(1)}}));
 }
+
+class TableReadBack : public ::testing::TestWithParam<db::test::TestEngine> {};
+
+TEST_P(TableReadBack, TalliesAsTheValuesItsReaderGives)
+{
+    using db::test::TestEngine;
+    db::test::TestDatabase database(GetParam());
+    ASSERT_EQ(database.failure(), u""_s);
+    const QStringList columns{u"n"_s,    u"金额"_s, u"日期"_s, u"名"_s,   u"图"_s,
+                              u"实数"_s, u"单"_s,   u"是否"_s, u"备注"_s, u"小"_s};
+    ASSERT_FALSE(database
+                     .createTables({u"CREATE TABLE 表 (n LONG NOT NULL PRIMARY KEY, 金额 CURRENCY REAL, "
+                                    "日期 DATETIME, 名 TEXT(40), 图 LONGBINARY, 实数 DOUBLE, 单 SINGLE, 是否 YESNO, "
+                                    "备注 MEMO TEXT, 小 SHORT)"_s})
+                     .isError());
+    db::Connection connection;
+    ASSERT_FALSE(database.open(connection).isError());
+    const bool server = GetParam() == TestEngine::Postgres;
+    const std::int64_t mostTicks =
+        server ? std::numeric_limits<std::int64_t>::max() : text::Currency::fromInteger(99999999999).ticks();
+    const Value money[] = {Value(text::Currency::fromTicks(mostTicks)), Value(text::Currency::fromTicks(-mostTicks)),
+                           Value(text::Currency::fromTicks(1)), Value(text::Currency::fromTicks(-123456789)),
+                           Value::null()};
+    const Value texts[] = {Value(u"0010110101"_s), Value(u"王丽"_s),        Value(u"\uFEFF开头"_s), Value(u"\uFEFF"_s),
+                           Value(u""_s),           Value(u"tab\tline\n"_s), Value(u"𠀀 ok"_s),      Value::null()};
+    const Value reals[] = {
+        Value(0.1 + 0.2), Value(4.9406564584124654e-324), Value(-1.7976931348623157e308), Value(12.34), Value(-0.0),
+        Value::null()};
+    const QDateTime noon(QDate(2026, 12, 16), QTime(12, 0, 1));
+    ASSERT_FALSE(connection.beginTrans().isError());
+    {
+        db::RowBatchWriter writer(connection, u"表"_s, columns);
+        for (int n = 0; n < 60; ++n) {
+            std::vector<Value> row{Value(n),
+                                   money[n % std::size(money)],
+                                   n % 4 == 0 ? Value::null() : Value(noon.addDays(n * 400 - 9000)),
+                                   texts[n % std::size(texts)],
+                                   n % 3 == 0 ? Value::null()
+                                              : Value(QByteArray("\0\xff\x01", 3) + QByteArray::number(n)),
+                                   reals[n % std::size(reals)],
+                                   Value(double(float(n) / 3)),
+                                   n % 5 == 0 ? Value::null() : Value(n % 2 == 0),
+                                   texts[(n + 3) % std::size(texts)],
+                                   Value(n - 30)};
+            ASSERT_FALSE(writer.add(std::move(row)).isError());
+        }
+        ASSERT_FALSE(writer.flush().isError());
+    }
+    ASSERT_FALSE(connection.commitTrans().isError());
+    // What a file may hold beside its declared types: a text where a number goes, a Yes/No of 2, bytes in a text,
+    // a text that is no UTF-8.
+    if (!server) {
+        ASSERT_FALSE(
+            database
+                .run({u"INSERT INTO 表 (n, 金额, 名, 实数, 是否, 小, 备注) VALUES (100, '12.5', X'00ff', 'abc', 2, "
+                      "'x', CAST(X'ff41e4b8' AS TEXT))"_s})
+                .isError());
+    }
+
+    TableTally plain{u"表"_s};
+    db::ForwardReader rows;
+    ASSERT_FALSE(rows.open(selectColumnsSql(u"表"_s, columns), connection).isError());
+    std::vector<Value> values(std::size_t(columns.size()));
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            values[std::size_t(i)] = rows.value(i);
+        plain.addRow(values);
+    }
+    ASSERT_FALSE(rows.error().isError());
+    TableTally read;
+    ASSERT_FALSE(tallyTable(connection, u"表"_s, columns, read).isError());
+    EXPECT_EQ(read.rows, server ? 60 : 61);
+    EXPECT_EQ(read, plain) << read.checksumText().toStdString() << " " << plain.checksumText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableReadBack,
+                         ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
+                         [](const auto& info) { return db::test::engineName(info.param); });
 
 } // namespace
 } // namespace wy::accountsets

@@ -166,6 +166,11 @@ text::Value ForwardReader::value(int index, text::Value& stored) const
     return fieldValueOfCell(cell, impl_->fields[index].type.type);
 }
 
+RawCell ForwardReader::cell(int index) const
+{
+    return impl_ && impl_->valid(index) ? impl_->statement->cell(index) : RawCell{};
+}
+
 bool ForwardReader::isNull(int index) const
 {
     return !impl_ || !impl_->valid(index) || impl_->statement->cell(index).kind == RawCell::Kind::Null;

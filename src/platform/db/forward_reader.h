@@ -22,6 +22,7 @@
 // connection's handle alive; closing the connection ends the rows with an error.
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
+#include "platform/db/raw_cell.h"
 #include "platform/text/value.h"
 
 #include <QByteArrayView>
@@ -75,6 +76,7 @@ public:
     // the cell read once: a copy checks what is stored and keeps the field's.
     text::Value value(int index, text::Value& stored) const;
     // The plain stored value, for hot loops that need no field conversion.
+    RawCell cell(int index) const; // its bytes valid until the next step
     bool isNull(int index) const;
     std::int64_t integer(int index) const;
     double real(int index) const;
