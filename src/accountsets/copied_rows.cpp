@@ -2,6 +2,8 @@
 
 #include "accountsets/fee_expression_sql.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
@@ -27,6 +29,12 @@ int CopiedRowRules::indexOf(const QString& column) const
         if (columns_[i].compare(column, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+bool CopiedRowRules::reads(int column) const
+{
+    return column == billNumber_ || column == paid_ || column == payingPeriod_ || column == inWords_
+        || std::find(expressions_.begin(), expressions_.end(), column) != expressions_.end();
 }
 
 CopiedRowRules::Broken CopiedRowRules::check(const std::vector<text::Value>& row)

@@ -26,7 +26,9 @@ public:
         QString column; // empty when the row keeps the rules
         Said why;
     };
+    // row needs the values only of the columns the rules read.
     Broken check(const std::vector<text::Value>& row);
+    bool reads(int column) const;
 
 private:
     int indexOf(const QString& column) const;

@@ -70,6 +70,40 @@ Said moneyBeyondFile(std::int64_t row, const QStringList& columns, const std::ve
     return {};
 }
 
+// Whether the target stores the source's cell as it stands: a number of a
+// column of the same type on both, held as the target holds a value of that
+// type (whole numbers, a Yes/No of -1 or 0, reals, money in ten-thousandths).
+// The value written for it otherwise would be stored as that very cell.
+bool storedAsItStands(const db::RawCell& cell, db::AdoType source, db::AdoType target)
+{
+    using Kind = db::RawCell::Kind;
+    if (source != target)
+        return false;
+    switch (cell.kind) {
+    case Kind::Null: return true;
+    case Kind::Integer:
+        return target == db::AdoType::Integer || target == db::AdoType::SmallInt
+            || target == db::AdoType::UnsignedTinyInt
+            || (target == db::AdoType::Boolean && (cell.integer == -1 || cell.integer == 0));
+    case Kind::Real:
+        return target == db::AdoType::Double || target == db::AdoType::Single
+            || (target == db::AdoType::Currency && cell.tenThousandths);
+    case Kind::Text:
+    case Kind::Blob: return false;
+    }
+    return false;
+}
+
+// The stored value of a cell storedAsItStands passes, as the checks read it.
+text::Value storedNumber(const db::RawCell& cell)
+{
+    switch (cell.kind) {
+    case db::RawCell::Kind::Integer: return text::Value(cell.integer);
+    case db::RawCell::Kind::Real: return text::Value(cell.real);
+    default: return text::Value::null();
+    }
+}
+
 // A CREATE INDEX of the template that is not UNIQUE, in either engine's form.
 bool isSecondaryIndex(const QString& statement)
 {
@@ -290,11 +324,28 @@ private:
         };
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
             return cancelled();
+        std::vector<db::AdoType> sourceTypes;
+        for (int i = 0; i < columns.size(); ++i)
+            sourceTypes.push_back(rows.fieldType(i).type);
         std::vector<text::Value> values(std::size_t(columns.size()));
         text::Value stored;
+        RowTally rowTally;
         while (rows.next()) {
             for (int i = 0; i < columns.size(); ++i) {
                 const std::size_t at = std::size_t(i);
+                // A number the target stores as the source does goes on as it is stored.
+                if (const db::RawCell cell = rows.cell(i); storedAsItStands(cell, sourceTypes[at], types[at].type)) {
+                    if (const ValueFault fault = faultOf(storedNumber(cell), types[at], onServer_);
+                        fault != ValueFault::None)
+                        return refusedRow(table, key, rows, tally.rows, targetNames[i],
+                                          {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+                    if (!rowTally.addCell(cell, sourceTypes[at]))
+                        rowTally.addValue(rows.value(i));
+                    insert.put(cell);
+                    if (rules.reads(i))
+                        values[at] = rows.value(i);
+                    continue;
+                }
                 // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
                 const bool asRead = types[at].type == db::AdoType::VarWChar
                     || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
@@ -303,11 +354,13 @@ private:
                     fault != ValueFault::None)
                     return refusedRow(table, key, rows, tally.rows, targetNames[i],
                                       {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+                rowTally.addValue(values[at]);
+                insert.put(values[at]);
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
-            tally.addRow(values);
-            if (db::DbError error = insert.add(std::move(values)); error.isError())
+            tally.addRow(rowTally);
+            if (db::DbError error = insert.endRow(); error.isError())
                 return failedRows(error);
             if (tally.rows % ProgressEveryRows == 0 && !tell(SetCopyProgress::Stage::Copying, index, tally.rows))
                 return cancelled();
@@ -452,7 +505,7 @@ private:
                 !beyond.isEmpty())
                 return beyond;
             tally.addRow(values);
-            if (db::DbError error = insert.add(std::move(values)); error.isError())
+            if (db::DbError error = insert.add(values); error.isError())
                 return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
                                   u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
                                  saidOf(error));

@@ -4,9 +4,12 @@
 // dialect gives them on either engine (money exact to the ten-thousandth), so
 // that a file and a server holding the same rows agree. The checksum does not
 // depend on the rows' order, which differs between the engines.
+#include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
+#include "platform/db/raw_cell.h"
 #include "platform/text/value.h"
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +18,30 @@
 
 namespace wy::accountsets {
 
+// One row's hash, its values added in their columns' order: a value as a
+// reader gives it, or a stored cell where the value a field of its type
+// gives of it is plain (a number, money, Yes/No, a text), so that millions
+// of cells are hashed without a value made of each.
+class RowTally {
+public:
+    void addValue(const text::Value& value);
+    // False, adding nothing, where the field's value must be made (a date, a
+    // Decimal, bytes, a cell not of the field's kind).
+    bool addCell(const db::RawCell& cell, db::AdoType type);
+
+private:
+    friend struct TableTally;
+    void word(std::uint64_t word);
+    void bytes(const void* data, std::size_t size);
+    void text(const QChar* text, qsizetype size);
+    void whole(std::int64_t whole);
+    void real(double real);
+
+    std::uint64_t state_ = Start;
+    std::vector<QChar> widened_; // an ASCII text's characters, kept for the next
+    static constexpr std::uint64_t Start = 0x243f6a8885a308d3ULL;
+};
+
 struct TableTally {
     QString table;
     std::int64_t rows = 0;
@@ -22,12 +49,10 @@ struct TableTally {
 
     // Counts one row of the table's values, in its columns' order.
     void addRow(const std::vector<text::Value>& values);
+    // Counts the row added to row, and starts row again for the next.
+    void addRow(RowTally& row);
     QString checksumText() const; // sixteen hexadecimal digits
     friend bool operator==(const TableTally&, const TableTally&) = default;
-
-private:
-    void add(std::uint64_t rowHash);
-    friend db::DbError tallyTable(db::Connection&, const QString&, const QStringList&, TableTally&);
 };
 
 // The SELECT of the columns of a table, in their order, by name.

@@ -11,6 +11,7 @@
 #include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_pass.h"
 #include "platform/db/server_databases.h"
 #include "schema/account_set_template.h"
 #include "support/pg_test_database.h"
@@ -68,6 +69,31 @@ std::map<QString, TableTally> talliesOf(const SetPlace& place, const QString& re
         tallies[table] = tally;
     }
     return tallies;
+}
+
+// Every row of a file's table as SQLite stores it (each value's type and exact text), sorted: the same rows in
+// any order give the same list.
+QStringList storedRows(const QString& file, const QString& table)
+{
+    db::Connection connection(db::nativeSqlite());
+    QStringList columns;
+    QStringList rows;
+    if (connection.openFile(file).isError() || db::readTableColumns(connection, table, columns).isError()) {
+        ADD_FAILURE() << "cannot read " << table.toStdString() << " of " << file.toStdString();
+        return rows;
+    }
+    QStringList cells;
+    for (const QString& column : columns)
+        cells << u"typeof(\"%1\") || ' ' || quote(\"%1\")"_s.arg(column);
+    db::Recordset read;
+    if (read.open(u"SELECT "_s + cells.join(u" || ' | ' || "_s) + u" FROM \""_s + table + u'"', connection).isError()) {
+        ADD_FAILURE() << "cannot read " << table.toStdString() << " of " << file.toStdString();
+        return rows;
+    }
+    for (; !read.eof(); db::nextRow(read))
+        rows << read.value(0).toText();
+    rows.sort();
+    return rows;
 }
 
 QString firstValue(const SetPlace& place, const QString& sql)
@@ -177,6 +203,9 @@ TEST_F(SetCopy, FileToServerToFileGivesTheSameSetTableByTable)
     const std::map<QString, TableTally> first = talliesOf(SetPlace::file(demo), demo);
     EXPECT_EQ(talliesOf(SetPlace::server(server.connectionString()), demo), first);
     EXPECT_EQ(talliesOf(SetPlace::file(back), demo), first);
+    // Back in a file, every value is stored as it was: its type and its every digit, whichever way it came.
+    for (const QString& table : schema::templateTableNames())
+        EXPECT_EQ(storedRows(back, table), storedRows(demo, table)) << table.toStdString();
     ASSERT_EQ(up.tallies.size(), first.size());
     for (const TableTally& tally : up.tallies)
         EXPECT_EQ(tally, first.at(tally.table));

@@ -112,7 +112,7 @@ TEST_P(TableReadBack, TalliesAsTheValuesItsReaderGives)
                                    n % 5 == 0 ? Value::null() : Value(n % 2 == 0),
                                    texts[(n + 3) % std::size(texts)],
                                    Value(n - 30)};
-            ASSERT_FALSE(writer.add(std::move(row)).isError());
+            ASSERT_FALSE(writer.add(row).isError());
         }
         ASSERT_FALSE(writer.flush().isError());
     }

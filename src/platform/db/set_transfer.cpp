@@ -83,7 +83,7 @@ RowBatchWriter::RowBatchWriter(Connection& connection, const QString& table, con
         const int limit = engine ? engine->parameterLimit() : 0;
         batchRows_ = std::clamp(columns_ > 0 ? limit / columns_ : 0, 1, MostBatchRows);
     }
-    pending_.reserve(std::size_t(batchRows_ * columns_));
+    pending_.cells.reserve(std::size_t(batchRows_ * columns_));
 }
 
 RowBatchWriter::~RowBatchWriter()
@@ -91,20 +91,53 @@ RowBatchWriter::~RowBatchWriter()
     (void)awaitSent(); // a batch's failure is told by add() or flush(), or the caller gave up
 }
 
-DbError RowBatchWriter::add(std::vector<text::Value>&& row)
+void RowBatchWriter::Rows::clear()
 {
-    if (int(row.size()) != columns_)
+    cells.clear();
+    bytes.clear();
+}
+
+void RowBatchWriter::put(const RawCell& cell)
+{
+    RawCell kept = cell;
+    if (cell.kind == RawCell::Kind::Text || cell.kind == RawCell::Kind::Blob) {
+        kept.bytes = nullptr;
+        kept.integer = std::int64_t(pending_.bytes.size());
+        pending_.bytes.append(cell.bytes, std::size_t(cell.size));
+    }
+    pending_.cells.push_back(kept);
+}
+
+void RowBatchWriter::put(const text::Value& value)
+{
+    QByteArray holder;
+    put(storageOf(value, holder));
+}
+
+DbError RowBatchWriter::add(const std::vector<text::Value>& row)
+{
+    for (const text::Value& value : row)
+        put(value);
+    return endRow();
+}
+
+DbError RowBatchWriter::endRow()
+{
+    if (const std::size_t given = pending_.cells.size() - rowStart_; given != std::size_t(columns_)) {
+        pending_.cells.resize(rowStart_); // its bytes, past every kept cell's, are never read
         return DbError::make(ErrorCategory::Parameter,
-                             u"The table has %1 columns; %2 values were given."_s.arg(columns_).arg(row.size()));
-    pending_.insert(pending_.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
-    if (int(pending_.size()) < batchRows_ * columns_)
+                             u"The table has %1 columns; %2 values were given."_s.arg(columns_).arg(given));
+    }
+    rowStart_ = pending_.cells.size();
+    if (int(pending_.cells.size()) < batchRows_ * columns_)
         return {};
     if (DbError error = awaitSent(); error.isError())
         return error;
-    sending_.swap(pending_); // pending_ takes the batch written before, emptied by its thread
+    std::swap(sending_, pending_); // pending_ takes the batch written before, emptied by its thread
+    rowStart_ = 0;
     sent_ = std::async(std::launch::async, [this] {
-        DbError error = write(full_, batchRows_, sending_);
-        sending_.clear(); // its texts freed here, not where the rows are read
+        DbError error = write(full_, sending_);
+        sending_.clear();
         return error;
     });
     return {};
@@ -112,12 +145,15 @@ DbError RowBatchWriter::add(std::vector<text::Value>&& row)
 
 DbError RowBatchWriter::flush()
 {
-    if (DbError error = awaitSent(); error.isError() || pending_.empty())
+    pending_.cells.resize(rowStart_); // a row not ended is no row
+    if (DbError error = awaitSent(); error.isError() || pending_.cells.empty())
         return error;
     std::unique_ptr<Batch> rest;
-    DbError error = write(rest, int(pending_.size()) / std::max(columns_, 1), pending_);
-    if (!error.isError())
+    DbError error = write(rest, pending_);
+    if (!error.isError()) {
         pending_.clear();
+        rowStart_ = 0;
+    }
     return error;
 }
 
@@ -126,41 +162,42 @@ DbError RowBatchWriter::awaitSent()
     return sent_.valid() ? sent_.get() : DbError{};
 }
 
-DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, int rows, const std::vector<text::Value>& values)
+DbError RowBatchWriter::write(std::unique_ptr<Batch>& batch, Rows& rows)
 {
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
     if (!core || !core->isOpen())
         return ConnectionCore::closedError();
+    for (RawCell& cell : rows.cells)
+        if (cell.kind == RawCell::Kind::Text || cell.kind == RawCell::Kind::Blob)
+            cell.bytes = rows.bytes.data() + cell.integer;
+    const int count = int(rows.cells.size()) / std::max(columns_, 1);
     if (copies_) {
-        std::vector<QByteArray> holders(values.size());
-        std::vector<RawCell> cells;
-        cells.reserve(values.size());
-        for (std::size_t i = 0; i < values.size(); ++i)
-            cells.push_back(storageOf(values[i], holders[i]));
-        DbError error = core->engine().copyRowsIn(table_, columnNames_, cells);
+        DbError error = core->engine().copyRowsIn(table_, columnNames_, rows.cells);
         if (!error.isError())
-            written_ += rows;
+            written_ += count;
         return error;
     }
-    if (!batch || batch->rows != rows) {
+    if (!batch || batch->rows != count) {
         batch = std::make_unique<Batch>();
-        batch->rows = rows;
+        batch->rows = count;
         std::string sql = insertHead_;
-        sql.reserve(sql.size() + std::size_t(rows) * (rowMarks_.size() + 2));
-        for (int i = 0; i < rows; ++i)
+        sql.reserve(sql.size() + std::size_t(count) * (rowMarks_.size() + 2));
+        for (int i = 0; i < count; ++i)
             sql += (i ? ", " : "") + rowMarks_;
         if (DbError error = core->prepare(sql, batch->statement); error.isError()) {
             batch.reset();
             return error;
         }
     }
-    if (DbError error = core->bindParameters(*batch->statement, values); error.isError())
-        return error;
-    DbError error = core->runToEnd(*batch->statement);
-    batch->statement->clearBindings();
+    EngineStatement& statement = *batch->statement;
+    for (std::size_t i = 0; i < rows.cells.size(); ++i)
+        if (DbError error = statement.bind(int(i) + 1, rows.cells[i]); error.isError())
+            return error;
+    DbError error = core->runToEnd(statement);
+    statement.clearBindings();
     if (error.isError())
         return error;
-    written_ += rows;
+    written_ += count;
     return {};
 }
 

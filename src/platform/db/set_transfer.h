@@ -5,6 +5,7 @@
 // same transaction as the rows written through the dialect, so that a copy
 // broken off leaves nothing behind.
 #include "platform/db/connection.h"
+#include "platform/db/raw_cell.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -51,7 +52,8 @@ DbError gatherStatistics(Connection& connection);
 // data in the text a bound value's is) a batch goes that way. A full
 // batch is written on a thread of its own while the caller gathers the next
 // (the engine's work beside the reading of the source): the connection is
-// the writer's alone until flush() has returned.
+// the writer's alone until flush() has returned. A batch holds its rows as
+// the cells the engine binds, their texts and bytes in one buffer.
 class RowBatchWriter {
 public:
     // The table and its columns as the engine names them.
@@ -60,10 +62,16 @@ public:
     RowBatchWriter(const RowBatchWriter&) = delete;
     RowBatchWriter& operator=(const RowBatchWriter&) = delete;
 
-    // One value a column, moved into the batch (the vector keeps its size,
-    // for the next row's values); the row is written with its batch, at the
-    // latest by flush(). An error may be of the batch before.
-    DbError add(std::vector<text::Value>&& row);
+    // One value a column; the row is written with its batch, at the latest by
+    // flush(). An error may be of the batch before.
+    DbError add(const std::vector<text::Value>& row);
+    // A row a column at a time, as add() takes it: a value, or a cell as the
+    // layer stores it (its text or bytes copied), so that a copy hands on
+    // what the source stores as the target stores it without a value made of
+    // it. endRow() ends the row, as add() does.
+    void put(const text::Value& value);
+    void put(const RawCell& cell);
+    DbError endRow();
     // Writes the rows added and not written yet.
     DbError flush();
     // Rows written so far.
@@ -71,7 +79,12 @@ public:
 
 private:
     struct Batch;
-    DbError write(std::unique_ptr<Batch>& batch, int rows, const std::vector<text::Value>& values);
+    struct Rows {
+        std::vector<RawCell> cells; // a text's or bytes' content at its offset (integer) in bytes, until written
+        std::string bytes;
+        void clear();
+    };
+    DbError write(std::unique_ptr<Batch>& batch, Rows& rows);
     // The outcome of the batch being written, once it is.
     DbError awaitSent();
 
@@ -83,8 +96,9 @@ private:
     bool copies_ = false; // by the engine's own way
     std::string table_;
     std::vector<std::string> columnNames_;
-    std::vector<text::Value> pending_;
-    std::vector<text::Value> sending_; // the batch the thread writes, and lets go of there
+    Rows pending_;
+    std::size_t rowStart_ = 0; // the row being put's first cell in pending_
+    Rows sending_;             // the batch the thread writes, and empties there
     std::unique_ptr<Batch> full_;
     long long written_ = 0;
     std::future<DbError> sent_; // last: waited for before the rest goes

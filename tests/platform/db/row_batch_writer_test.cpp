@@ -124,7 +124,7 @@ TEST_P(RowBatchWriterTest, RefusedBatchLeavesTheTransactionToTheCaller)
     RowBatchWriter writer(conn, u"宽"_s, columns);
     std::vector<Value> shortRow = row(1);
     shortRow.pop_back();
-    EXPECT_TRUE(writer.add(std::move(shortRow)).isError());
+    EXPECT_TRUE(writer.add(shortRow).isError());
     ASSERT_OK(writer.add(row(1)));
     ASSERT_OK(writer.add(row(1))); // the same key twice
     EXPECT_TRUE(writer.flush().isError());
@@ -153,7 +153,7 @@ TEST_P(RowBatchWriterTest, BatchRefusedAfterOthersKeepsThemAndTellsWhere)
             std::vector<Value> values = row(n);
             if (n == Written - 1)
                 values.front() = fault;
-            error = writer.add(std::move(values));
+            error = writer.add(values);
         }
         if (!error.isError())
             error = writer.flush();
