@@ -40,6 +40,18 @@ xvfb=$!
 display=$(timeout 120 head -n 1 "$work/display" || true)
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
+# The display must answer before the program is started on it: once a CI run
+# found none there at the number Xvfb gave.
+answered=""
+for _ in $(seq 600); do
+  if xdotool getdisplaygeometry >/dev/null 2>&1; then
+    answered=yes
+    break
+  fi
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$answered" ] || { echo "display $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
 
 folder="$XDG_DATA_HOME/wuye"
 
@@ -61,6 +73,8 @@ start_to_login() {
     xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null || true
     echo "program output:"
     cat "$work/program.log"
+    echo "Xvfb on $DISPLAY ($(kill -0 "$xvfb" 2>/dev/null && echo running || echo ended)):"
+    cat "$work/xvfb.log"
     exit 1
   fi
   kill "$program"
