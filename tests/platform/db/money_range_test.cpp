@@ -2,10 +2,11 @@
 // (db::WriteSteps): a set in a file keeps it as a Double, exact to the
 // ten-thousandth only under 100 billion either way, so a write beyond is
 // refused naming the column as an overflow; a server keeps the whole Currency
-// range exactly.
+// range exactly. A check before a write has the same limit and refusal.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/money_kept.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/currency.h"
 #include "test_database.h"
@@ -100,6 +101,7 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
          LastKept,
          true},
     };
+    QString fileRefusal;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_OK(conn.execute(u"DELETE FROM 费"_s));
@@ -113,6 +115,7 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
                 EXPECT_EQ(steps.error().category, ErrorCategory::Function);
                 EXPECT_TRUE(steps.error().description.startsWith(u"数值溢出"_s)) << steps.error().jetText.toStdString();
                 EXPECT_TRUE(steps.error().description.contains(u"字段“金额”"_s)) << steps.error().jetText.toStdString();
+                fileRefusal = steps.error().description;
             }
         }
         const bool kept = onServer || c.fileKeeps;
@@ -120,6 +123,13 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
         EXPECT_EQ(storedTicks(9), kept ? c.expectedTicks : -1);
         EXPECT_EQ(storedTicks(1), kept && QString(c.sql).startsWith(u"UPDATE"_s) ? -1 : 600'000'000'000'000);
     }
+    EXPECT_EQ(largestMoneyKept(conn).ticks(), onServer ? Max : LastKept);
+    const DbError refused = moneyBeyondKept(conn, u"金额"_s);
+    EXPECT_EQ(refused.category, ErrorCategory::Function);
+    if (onServer)
+        EXPECT_EQ(refused.jetText, u"Overflow"_s);
+    else
+        EXPECT_EQ(refused.description, fileRefusal); // naming the column and the limit
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MoneyRange, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

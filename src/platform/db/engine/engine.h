@@ -188,6 +188,9 @@ public:
     virtual bool isKeyword(std::string_view word) const = 0;
     // The most parameters one statement may bind (many rows written by one).
     virtual int parameterLimit() const = 0;
+    // The largest amount either way, in ten-thousandths, that a money column
+    // keeps exactly (a file's Double less than the Currency range).
+    virtual std::int64_t mostMoneyTicks() const = 0;
     // Whether the engine writes many rows into a table faster by a way of its
     // own (copyRowsIn: a server's COPY, one stream of data and no statement
     // to describe) than by multi-row INSERTs.

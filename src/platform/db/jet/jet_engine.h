@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace wy::db {
@@ -76,6 +77,7 @@ public:
     std::string_view binaryCollation() const override { return {}; }
     bool isKeyword(std::string_view) const override { return false; }
     int parameterLimit() const override { return 0; }
+    std::int64_t mostMoneyTicks() const override { return std::numeric_limits<std::int64_t>::max(); }
     void setInterruptCheck(std::function<bool()> check) override { interruptCheck_ = std::move(check); }
     void interrupt() override { interrupted_ = true; }
     void setBusyTimeout(int, bool) override {}

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 #include <cstdio>
 #include <cstdlib>
@@ -621,6 +622,7 @@ public:
     // Not the protocol's 65,535: libpq drops the connection at a statement's
     // description longer than 30,000 bytes, 4 bytes a parameter.
     int parameterLimit() const override { return 7000; }
+    std::int64_t mostMoneyTicks() const override { return std::numeric_limits<std::int64_t>::max(); }
     bool copiesRowsIn() const override { return true; }
     DbError copyRowsIn(const std::string& table, const std::vector<std::string>& columns,
                        const std::vector<RawCell>& cells) override

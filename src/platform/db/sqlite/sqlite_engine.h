@@ -5,6 +5,7 @@
 // dialect (sqlite_access.cpp). Internal to the layer.
 #include "platform/db/dialect/access_engine.h"
 #include "platform/db/engine/engine.h"
+#include "platform/text/currency.h"
 
 #include <chrono>
 
@@ -69,6 +70,7 @@ public:
     std::string_view binaryCollation() const override { return "BINARY"; }
     bool isKeyword(std::string_view word) const override;
     int parameterLimit() const override;
+    std::int64_t mostMoneyTicks() const override { return text::Currency::DoubleExactTicks; }
 
     DbError attachAccess() override;
     dialect::SchemaVersion accessSchemaVersion() override;
