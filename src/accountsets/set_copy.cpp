@@ -70,40 +70,6 @@ Said moneyBeyondFile(std::int64_t row, const QStringList& columns, const std::ve
     return {};
 }
 
-// Whether the target stores the source's cell as it stands: a number of a
-// column of the same type on both, held as the target holds a value of that
-// type (whole numbers, a Yes/No of -1 or 0, reals, money in ten-thousandths).
-// The value written for it otherwise would be stored as that very cell.
-bool storedAsItStands(const db::RawCell& cell, db::AdoType source, db::AdoType target)
-{
-    using Kind = db::RawCell::Kind;
-    if (source != target)
-        return false;
-    switch (cell.kind) {
-    case Kind::Null: return true;
-    case Kind::Integer:
-        return target == db::AdoType::Integer || target == db::AdoType::SmallInt
-            || target == db::AdoType::UnsignedTinyInt
-            || (target == db::AdoType::Boolean && (cell.integer == -1 || cell.integer == 0));
-    case Kind::Real:
-        return target == db::AdoType::Double || target == db::AdoType::Single
-            || (target == db::AdoType::Currency && cell.tenThousandths);
-    case Kind::Text:
-    case Kind::Blob: return false;
-    }
-    return false;
-}
-
-// The stored value of a cell storedAsItStands passes, as the checks read it.
-text::Value storedNumber(const db::RawCell& cell)
-{
-    switch (cell.kind) {
-    case db::RawCell::Kind::Integer: return text::Value(cell.integer);
-    case db::RawCell::Kind::Real: return text::Value(cell.real);
-    default: return text::Value::null();
-    }
-}
-
 // A CREATE INDEX of the template that is not UNIQUE, in either engine's form.
 bool isSecondaryIndex(const QString& statement)
 {
@@ -334,8 +300,9 @@ private:
             for (int i = 0; i < columns.size(); ++i) {
                 const std::size_t at = std::size_t(i);
                 // A number the target stores as the source does goes on as it is stored.
-                if (const db::RawCell cell = rows.cell(i); storedAsItStands(cell, sourceTypes[at], types[at].type)) {
-                    if (const ValueFault fault = faultOf(storedNumber(cell), types[at], onServer_);
+                if (const db::RawCell cell = rows.cell(i);
+                    sourceTypes[at] == types[at].type && db::storedAsItStands(cell, types[at].type)) {
+                    if (const ValueFault fault = faultOf(db::valueOfCell(cell), types[at], onServer_);
                         fault != ValueFault::None)
                         return refusedRow(table, key, rows, tally.rows, targetNames[i],
                                           {faultText(fault, types[at], true), faultText(fault, types[at], false)});

@@ -1,6 +1,9 @@
 #pragma once
 // One stored value as SQLite hands it over, the unit a recordset's rows are
 // kept, compared and written back in.
+#include "platform/db/ado_types.h"
+#include "platform/text/value.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -25,5 +28,13 @@ inline RawCell textCell(std::string_view utf8)
     cell.size = static_cast<int>(utf8.size());
     return cell;
 }
+
+// What a cell is, for a copy that hands a reader's cells on: its value as
+// stored (ForwardReader::storedValue), and whether writing the value a field
+// of the type gives of it stores that very cell (Null, a whole number, a
+// Yes/No of -1 or 0, a real, money in ten-thousandths), so that it may be
+// written as it stands.
+text::Value valueOfCell(const RawCell& cell);
+bool storedAsItStands(const RawCell& cell, AdoType type);
 
 } // namespace wy::db

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <string>
 
 namespace wy::db {
@@ -113,6 +115,61 @@ TEST(FieldValues, ValuesAreStoredAsTheLayerStoresThem)
     const RawCell date = storageOf(Value(QDateTime(QDate(2024, 5, 1), QTime(13, 5))), holder);
     EXPECT_EQ(std::string(date.bytes, date.size), "2024-05-01 13:05:00");
     EXPECT_EQ(storageOf(Value(), holder).kind, RawCell::Kind::Null);
+}
+
+// A cell said to be stored as it stands is the cell the plain way stores
+// (its field's value, stored as the layer stores values), over every kind
+// and type; a Yes/No other than -1 or 0 and money not in ten-thousandths are
+// stored otherwise, and are not said to be.
+TEST(FieldValues, ACellStoredAsItStandsIsWhatItsValueWouldStore)
+{
+    RawCell money;
+    money.kind = RawCell::Kind::Real;
+    money.tenThousandths = true;
+    money.integer = -123456789;
+    money.real = -12345.6789;
+    RawCell mostMoney = money;
+    mostMoney.integer = std::numeric_limits<std::int64_t>::max();
+    mostMoney.real = double(mostMoney.integer) / 10000;
+    const std::string text = "12";
+    const RawCell cells[] = {RawCell{},
+                             integerCell(0),
+                             integerCell(-1),
+                             integerCell(1),
+                             integerCell(70000),
+                             integerCell(std::numeric_limits<std::int64_t>::min()),
+                             realCell(0.1 + 0.2),
+                             realCell(-0.0),
+                             realCell(4.9406564584124654e-324),
+                             realCell(1.7976931348623157e308),
+                             realCell(1234.5678),
+                             money,
+                             mostMoney,
+                             textCell(text)};
+    const AdoType types[] = {AdoType::Integer,  AdoType::SmallInt, AdoType::UnsignedTinyInt, AdoType::Boolean,
+                             AdoType::Double,   AdoType::Single,   AdoType::Currency,        AdoType::Numeric,
+                             AdoType::VarWChar, AdoType::Date,     AdoType::LongVarBinary};
+    int stood = 0;
+    for (const RawCell& cell : cells)
+        for (const AdoType type : types) {
+            if (!storedAsItStands(cell, type))
+                continue;
+            ++stood;
+            QByteArray holder;
+            const RawCell plain = storageOf(fieldValueOfCell(cell, type), holder);
+            SCOPED_TRACE(testing::Message() << "kind " << int(cell.kind) << ", type " << int(type));
+            ASSERT_EQ(plain.kind, cell.kind);
+            const bool whole = cell.kind == RawCell::Kind::Integer || cell.tenThousandths;
+            EXPECT_EQ(whole ? plain.integer : 0, whole ? cell.integer : 0);
+            const bool real = cell.kind == RawCell::Kind::Real;
+            EXPECT_EQ(real ? std::bit_cast<std::uint64_t>(plain.real) : 0,
+                      real ? std::bit_cast<std::uint64_t>(cell.real) : 0);
+            EXPECT_EQ(plain.tenThousandths, cell.tenThousandths);
+        }
+    EXPECT_GT(stood, 20);
+    EXPECT_FALSE(storedAsItStands(integerCell(1), AdoType::Boolean));
+    EXPECT_FALSE(storedAsItStands(realCell(1234.5678), AdoType::Currency));
+    EXPECT_FALSE(storedAsItStands(textCell(text), AdoType::VarWChar));
 }
 
 } // namespace

@@ -225,6 +225,22 @@ Value fieldValueOfCell(const RawCell& cell, AdoType type)
     return toFieldType(valueOfCell(cell), type);
 }
 
+bool storedAsItStands(const RawCell& cell, AdoType type)
+{
+    switch (cell.kind) {
+    case RawCell::Kind::Null: return true;
+    case RawCell::Kind::Integer:
+        return type == AdoType::Integer || type == AdoType::SmallInt || type == AdoType::UnsignedTinyInt
+            || (type == AdoType::Boolean && (cell.integer == -1 || cell.integer == 0));
+    case RawCell::Kind::Real:
+        // Money in ten-thousandths is stored so as money only; a Double's or Single's value is its real.
+        return cell.tenThousandths ? type == AdoType::Currency : type == AdoType::Double || type == AdoType::Single;
+    case RawCell::Kind::Text:
+    case RawCell::Kind::Blob: return false;
+    }
+    return false;
+}
+
 Value toFieldType(const Value& value, AdoType type)
 {
     if (value.isNull() || value.isEmpty())

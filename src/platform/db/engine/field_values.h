@@ -1,16 +1,15 @@
 #pragma once
-// Conversions between stored values and field values. Internal to the layer.
+// Conversions between stored values and field values. Internal to the layer
+// but for those of raw_cell.h.
 #include "platform/db/ado_types.h"
 #include "platform/db/engine/engine.h"
 #include "platform/db/engine/row_store.h"
+#include "platform/db/raw_cell.h"
 #include "platform/text/value.h"
 
 #include <QByteArray>
 
 namespace wy::db {
-
-// The value as SQLite stored it: integers, reals, texts and bytes.
-text::Value valueOfCell(const RawCell& cell);
 
 // A stored value as a field of the type gives it; the same as
 // toFieldType(valueOfCell(cell), type), without the detour for the usual cases.
