@@ -54,8 +54,7 @@ DbError damaged(const std::string& path, const std::string& table, const std::st
 }
 
 // A date Access does not hold, refused where it is: no other date is handed over in its stead.
-DbError dateBeyondAccess(const std::string& path, const std::string& table, std::int64_t row,
-                         const std::string& column)
+DbError dateBeyondAccess(const std::string& path, const std::string& table, std::int64_t row, const std::string& column)
 {
     const QString file = QString::fromStdString(path);
     const QString where = QString::fromStdString(table);
@@ -66,8 +65,8 @@ DbError dateBeyondAccess(const std::string& path, const std::string& table, std:
         QStringLiteral("The Jet file '%1', table '%2', row %3, column '%4': the date is beyond those Access holds "
                        "(100-01-01 to 9999-12-31 23:59:59).")
             .arg(file, where, number, name),
-        QStringLiteral("数据库文件“%1”的表“%2”第 %3 行字段“%4”的日期超出 Access 能保存的范围（100-01-01 至 "
-                       "9999-12-31 23:59:59）。")
+        QStringLiteral("数据库文件“%1”的表“%2”第 %3 行字段“%4”的日期超出能保存的范围（100-01-01 至 9999-12-31 "
+                       "23:59:59）。")
             .arg(file, where, number, name));
 }
 
@@ -681,8 +680,8 @@ private:
         return true;
     }
 
-    bool convert(const MdbColumn& column, const std::string& name, const std::uint8_t* value, int length,
-                 RawCell& cell, std::string& held, DbError& error)
+    bool convert(const MdbColumn& column, const std::string& name, const std::uint8_t* value, int length, RawCell& cell,
+                 std::string& held, DbError& error)
     {
         const auto fixedSize = [&](int needed) {
             if (length >= needed)
@@ -770,8 +769,8 @@ private:
             const std::optional<std::int64_t> unscaled = unscaledDecimal(value);
             std::int64_t ticks = 0;
             if (scale >= 0 && scale <= 4 && unscaled
-                && !__builtin_mul_overflow(*unscaled, TicksPerUnitAtScale[scale], &ticks)
-                && ticks >= -DoubleExactWhole && ticks <= DoubleExactWhole) {
+                && !__builtin_mul_overflow(*unscaled, TicksPerUnitAtScale[scale], &ticks) && ticks >= -DoubleExactWhole
+                && ticks <= DoubleExactWhole) {
                 cell.tenThousandths = true;
                 cell.integer = ticks;
             }

@@ -170,7 +170,8 @@ std::vector<Written> everyTypeAtItsEnds()
         {{"Byte", Type::Byte}, {{Value::whole(0), "0"}, {Value::whole(255), "255"}, {Value::null(), "NULL"}}},
         {{"Integer", Type::Integer}, {{Value::whole(-32768), "-32768"}, {Value::whole(32767), "32767"}}},
         {{"Long", Type::Long},
-         {{Value::whole(-2147483648LL), "-2147483648"}, {Value::whole(2147483647), "2147483647"},
+         {{Value::whole(-2147483648LL), "-2147483648"},
+          {Value::whole(2147483647), "2147483647"},
           {Value::whole(-1), "-1"}}},
         {{"Money", Type::Currency},
          {{Value::currency(std::numeric_limits<std::int64_t>::max()), "922337203685477.5807"},
@@ -313,7 +314,7 @@ TEST_F(JetReading, DecimalsOfEveryScaleReadDigitForDigit)
     // Each value's unscaled digits: the most and the least a precision of 28 holds, one unit of the last place,
     // a few units, digits a Double keeps (15) and one more than it keeps.
     const std::vector<std::string> unscaled{std::string(28, '9'), "-" + std::string(28, '9'), "1", "3", "-1005",
-                                            "123456789012345", "-4503599627370497", "0"};
+                                            "123456789012345",    "-4503599627370497",        "0"};
     jet::Table table{"小数位", {{"N", Type::Long}}, {}, {}};
     for (int scale = 0; scale <= 28; ++scale)
         table.columns.push_back({"S" + std::to_string(scale), Type::Decimal, 0, false, 28, scale});
