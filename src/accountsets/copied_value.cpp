@@ -60,8 +60,9 @@ ValueFault realFault(const text::Value& value, double largest)
 {
     if (!isNumber(value))
         return ValueFault::NotNumber;
-    const double number = value.asDouble();
-    return std::isfinite(number) && std::fabs(number) <= largest ? ValueFault::None : ValueFault::OutOfRange;
+    if (const ValueFault kept = faultKeptByNoSet(value); kept != ValueFault::None)
+        return kept;
+    return std::fabs(value.asDouble()) <= largest ? ValueFault::None : ValueFault::OutOfRange;
 }
 
 // The number the digits at [from, from + count) of the text spell; -1 where one is no digit.
@@ -99,6 +100,8 @@ ValueFault textFault(const text::Value& value, const db::ColumnType& column, boo
 {
     if (value.kind() != Kind::Text)
         return ValueFault::NotText;
+    if (const ValueFault kept = faultKeptByNoSet(value); kept != ValueFault::None)
+        return kept;
     if (!sized || column.type != db::AdoType::VarWChar)
         return ValueFault::None;
     const QString text = value.toText();
@@ -124,6 +127,15 @@ ValueFault decimalFault(const text::Value& value, const db::ColumnType& column)
 }
 
 } // namespace
+
+ValueFault faultKeptByNoSet(const text::Value& value)
+{
+    if (value.kind() == Kind::Double && !std::isfinite(value.asDouble()))
+        return ValueFault::NotFinite;
+    if (value.kind() == Kind::Text && value.toText().contains(QChar(u'\0')))
+        return ValueFault::HoldsNul;
+    return ValueFault::None;
+}
 
 ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool intoServer)
 {
@@ -171,6 +183,12 @@ QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese)
     case ValueFault::NotText: return chinese ? u"不是文本"_s : u"is no text"_s;
     case ValueFault::NotBytes:
         return chinese ? u"是二进制数据，该字段不能保存"_s : u"is binary data the column cannot hold"_s;
+    case ValueFault::NotFinite:
+        return chinese ? u"不是有限的数值（非数字或无穷大），帐套不保存这样的值"_s
+                       : u"is no finite number (NaN or an infinity), which no set keeps"_s;
+    case ValueFault::HoldsNul:
+        return chinese ? u"含有空字符（U+0000），服务器的数据库不能保存该字符"_s
+                       : u"holds the character U+0000, which a server's database cannot hold"_s;
     }
     return {};
 }

@@ -6,7 +6,8 @@
 // range, Yes/No -1 or 0, a date the program writes, no text where a number is
 // wanted, no bytes outside a binary column, a Decimal within its column's
 // digits (one of more digits than a Double keeps read as its exact text, which
-// both engines keep). A text longer than its column is
+// both engines keep), nothing no set keeps alike on both engines (a real
+// that is no finite number, a text holding U+0000). A text longer than its column is
 // a fault where the target holds its columns to their size (a server); money
 // beyond what a Double keeps exactly to the ten-thousandth is one where the
 // target keeps money as a Double (a file).
@@ -27,12 +28,21 @@ enum class ValueFault {
     NotDate,
     TooLong,
     NotText,
-    NotBytes
+    NotBytes,
+    NotFinite,
+    HoldsNul
 };
 
 // stored: the value as the source holds it (db::ForwardReader::storedValue);
 // intoServer: the target is a server's set, else a file.
 ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool intoServer);
+
+// What no set keeps alike on both engines, whatever the column: a real that
+// is no finite number (a file keeps a NaN as Null; the program's arithmetic
+// never leaves an infinity), a text holding U+0000 (a server keeps no such
+// character). Refused on every target, so that a set holds nothing it could
+// not take to the other engine. Older books' values are checked so.
+ValueFault faultKeptByNoSet(const text::Value& value);
 
 // What the fault is, in Chinese or in English.
 QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese);

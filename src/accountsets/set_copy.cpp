@@ -466,11 +466,19 @@ private:
         if (Said failure = matchColumns(table, rewrite.writtenColumns(), rows, targetNames); !failure.isEmpty())
             return failure;
         checked_.push_back(targetNames);
+        // A refusal names the row by the key the target gives the table.
+        db::TableShape shape;
+        if (const db::DbError error = db::readTableShape(*target_, table, shape); error.isError())
+            return saidOf(error);
         db::RowBatchWriter insert(*target_, table, targetNames);
         const auto written = [&](std::vector<text::Value>& values) -> Said {
             if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, targetNames, values);
                 !beyond.isEmpty())
                 return beyond;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                if (const ValueFault fault = faultKeptByNoSet(values[i]); fault != ValueFault::None)
+                    return refusedRow(table, shape.primaryKey, rows, tally.rows, targetNames[qsizetype(i)],
+                                      {faultText(fault, {}, true), faultText(fault, {}, false)});
             tally.addRow(values);
             if (db::DbError error = insert.add(values); error.isError())
                 return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),

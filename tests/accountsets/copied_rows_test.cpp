@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +72,13 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
         {"a year Access does not keep", Value(u"0099-01-01"_s), date, false, ValueFault::NotDate},
         {"a number for a date", Value(45000.5), date, false, ValueFault::NotDate},
         {"a real past a single", Value(double(FLT_MAX) * 2), single, false, ValueFault::OutOfRange},
+        // What one engine cannot keep is refused on both: a file keeps a NaN as Null, a server no U+0000.
+        {"NaN into a file", Value(std::nan("")), single, false, ValueFault::NotFinite},
+        {"NaN into a server", Value(std::nan("")), single, true, ValueFault::NotFinite},
+        {"an infinity", Value(-HUGE_VAL), decimal, true, ValueFault::NotFinite},
+        {"a text holding U+0000 into a server", Value(u"a"_s + QChar(u'\0') + u"b"_s), text, true,
+         ValueFault::HoldsNul},
+        {"a text holding U+0000 into a file", Value(QString(QChar(u'\0'))), text, false, ValueFault::HoldsNul},
         {"a text within its size", Value(u"五个字"_s), text, true, ValueFault::None},
         {"a text past its size on a server", Value(u"一二三四五"_s), text, true, ValueFault::TooLong},
         {"a text past its size on a file", Value(u"一二三四五"_s), text, false, ValueFault::None},

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -532,6 +533,108 @@ TEST_F(OlderBooksCopy, DecimalsOfEveryPrecisionComeOverDigitForDigitAndTheCheckT
             EXPECT_NE(changedTally, tally) << change.toStdString();
             ASSERT_FALSE(connection.rollbackTrans().isError());
         }
+    }
+}
+
+// The last values at a Jet file's edges, as a writer other than Access leaves
+// them: a date of the year 100 with its second, the last second of 9999,
+// a time before 1899-12-30, Decimals of scale 3 and 4 (one of more digits than
+// a Double keeps), a Single's largest and its negative zero. Keyed by N.
+wy::test::jet::Table lastValuesTable(std::vector<wy::test::jet::Row> more)
+{
+    using wy::test::jet::Type;
+    using wy::test::jet::Value;
+    wy::test::jet::Table table{
+        "末值",
+        {{"N", Type::Long},
+         {"Day", Type::DateTime},
+         {"Qty", Type::Single},
+         {"S3", Type::Decimal, 0, false, 18, 3},
+         {"S4", Type::Decimal, 0, false, 18, 4},
+         {"Name", Type::Text, 50, false, 18, 0, false}},
+        {{Value::whole(1), Value::date(-657434.0 - 1.0 / 86400), Value::real(2.5), Value::decimalDigits("1005"),
+          Value::decimalDigits("3"), Value::text("甲")},
+         {Value::whole(2), Value::date(2958465.0 + 86399.0 / 86400), Value::real(-0.0),
+          Value::decimalDigits("-123456789012345"), Value::decimalDigits("999999999999999"), Value::text("乙")},
+         {Value::whole(3), Value::date(-1.25), Value::real(3.4028235e38f), Value::decimalDigits("1"),
+          Value::decimalDigits("-12345678901234567"), Value::text("")}},
+        {},
+        {},
+        {{"PrimaryKey", {"N"}, true, true}}};
+    for (wy::test::jet::Row& row : more)
+        table.rows.push_back(std::move(row));
+    return table;
+}
+
+TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlaceOnBothTargets)
+{
+    using wy::test::jet::Value;
+    const SetPlace onServer = SetPlace::server(server.connectionString());
+    const SetPlace onFile = SetPlace::file(dir.filePath(u"LAST.ZQ"_s));
+    const auto copied = [&](const QString& name, std::vector<wy::test::jet::Row> more, const SetPlace& target) {
+        const QString jet = dir.filePath(name);
+        if (!QFileInfo::exists(jet)) {
+            EXPECT_EQ(wy::test::writeJetCopy(books, jet, {lastValuesTable(std::move(more))}), QString());
+        }
+        return copyAccountSet(SetPlace::file(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
+    };
+    const auto row4 = [](Value day, Value quantity, Value name) {
+        return std::vector<wy::test::jet::Row>{{Value::whole(4), std::move(day), std::move(quantity),
+                                                Value::decimalDigits("0"), Value::decimalDigits("0"), std::move(name)}};
+    };
+    // What neither engine keeps as it is is refused on both, naming the table, the row and the column, and why.
+    const struct {
+        const char* name;
+        std::vector<wy::test::jet::Row> more;
+        QStringList named;
+    } refused[] = {
+        {"a date rounding past 9999-12-31 23:59:59",
+         row4(Value::date(2958465.0 + 86399.7 / 86400), Value::real(1), Value::text("丁")),
+         {u"末值"_s, u"第 4 行"_s, u"字段“Day”"_s, u"9999-12-31 23:59:59"_s}},
+        {"a Single NaN",
+         row4(Value::date(0), Value::real(std::nanf("")), Value::text("丁")),
+         {u"末值"_s, u"N“4”"_s, u"字段“Qty”"_s, u"非数字"_s}},
+        {"a text holding U+0000",
+         row4(Value::date(0), Value::real(1), Value::text(std::string("前\0后", 7))),
+         {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"U+0000"_s, u"服务器"_s}},
+    };
+    for (const auto& refusal : refused) {
+        SCOPED_TRACE(refusal.name);
+        for (const SetPlace& target : {onFile, onServer}) {
+            SCOPED_TRACE(target.text.toStdString());
+            const SetCopyResult result = copied(QString::fromUtf8(refusal.name) + u".DAT"_s, refusal.more, target);
+            EXPECT_FALSE(result.copied());
+            for (const QString& named : refusal.named)
+                EXPECT_TRUE(result.failure.chinese.contains(named)) << result.failure.chinese.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(onFile.text));
+        db::Connection plain(db::nativeSqlite());
+        ASSERT_FALSE(plain.openServer(server.connectionString()).isError());
+        QStringList tables;
+        ASSERT_FALSE(db::readTableNames(plain, tables).isError());
+        EXPECT_EQ(tables, QStringList());
+    }
+
+    // Held against what was written, not against the reader's own reading of it.
+    const std::map<std::int64_t, std::vector<text::Value>> written{
+        {1, {std::int64_t(1), QDateTime(QDate(100, 1, 1), QTime(0, 0, 1)), 2.5, 1.005, 0.0003, u"甲"_s}},
+        {2,
+         {std::int64_t(2), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), -0.0, -123456789012.345, 99999999999.9999,
+          u"乙"_s}},
+        {3,
+         {std::int64_t(3), QDateTime(QDate(1899, 12, 29), QTime(6, 0)), double(3.4028235e38f), 0.001,
+          u"-1234567890123.4567"_s, QString()}},
+    };
+    for (const SetPlace& target : {onFile, onServer}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult result = copied(u"LAST.DAT"_s, {}, target);
+        ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
+        const auto read = rowsOfTable(target, u"末值"_s);
+        EXPECT_EQ(read, written);
+        // Each Double of few digits by its every bit.
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(1)[3].asDouble()), std::bit_cast<std::uint64_t>(1.005));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(1)[4].asDouble()), std::bit_cast<std::uint64_t>(0.0003));
     }
 }
 

@@ -214,7 +214,7 @@ private:
     std::uint32_t addToPages(std::vector<DataPage>& open, std::uint32_t owner, const Bytes& row,
                              std::vector<std::uint32_t>* pages, bool keep = false);
     void changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::vector<std::uint32_t>& pages,
-                   std::uint32_t place, const Bytes& row);
+                   std::uint32_t place, const Bytes& row, bool pointOn = false);
     std::uint32_t addMovedRow(std::vector<DataPage>& open, std::vector<DataPage>& movedTo, std::uint32_t owner,
                               const Bytes& row, std::vector<std::uint32_t>& pages);
 
@@ -325,9 +325,11 @@ std::uint32_t Writer::addToPages(std::vector<DataPage>& open, std::uint32_t owne
 
 // As Jet updates a row: in place where the page has room for it, else on the
 // last page or a new one, flagged as Jet flags a row a table's pass skips
-// (it is read through the pointer), the row's first place left pointing at it.
+// (it is read through the pointer), the row's first place left pointing at it;
+// pointOn: a row moved before leaves the place it went to pointing on instead,
+// so that it is reached over two pointers.
 void Writer::changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::vector<std::uint32_t>& pages,
-                       std::uint32_t place, const Bytes& row)
+                       std::uint32_t place, const Bytes& row, bool pointOn)
 {
     const auto pageOf = [&](std::uint32_t at) -> DataPage& {
         for (DataPage& page : kept)
@@ -351,12 +353,15 @@ void Writer::changeRow(std::vector<DataPage>& kept, std::uint32_t owner, std::ve
     const std::uint32_t moved = addToPages(kept, owner, row, &pages, true);
     pageOf(moved).flags[moved & 0xFF] = SkippedRow;
     // Jet keeps the place's size, the pointer first (row, then page in three bytes).
-    DataPage& left = pageOf(place); // kept may have grown
-    Bytes pointer(std::max<std::size_t>(left.rows[slot].size(), 4), 0);
+    const bool fromMovedPlace = pointOn && at != place;
+    const std::uint32_t from = fromMovedPlace ? at : place;
+    DataPage& left = pageOf(from); // kept may have grown
+    const std::size_t leftSlot = from & 0xFF;
+    Bytes pointer(std::max<std::size_t>(left.rows[leftSlot].size(), 4), 0);
     put32(pointer, 0, moved);
-    left.used = left.used - left.rows[slot].size() + pointer.size();
-    left.rows[slot] = std::move(pointer);
-    left.flags[slot] = MovedRow;
+    left.used = left.used - left.rows[leftSlot].size() + pointer.size();
+    left.rows[leftSlot] = std::move(pointer);
+    left.flags[leftSlot] = fromMovedPlace ? MovedRow | SkippedRow : MovedRow;
 }
 
 // A row written as Jet leaves one a later edit moved: among the table's
@@ -850,7 +855,8 @@ Layout Writer::write(const std::vector<Table>& tables, const std::vector<SavedQu
         for (const Row& row : table.rows)
             add(row);
         for (const Update& update : table.updates)
-            changeRow(open, def.pages.front(), def.dataPages, places.at(update.row), encodeRow(def, update.values));
+            changeRow(open, def.pages.front(), def.dataPages, places.at(update.row), encodeRow(def, update.values),
+                      update.pointOn);
         Row row;
         while (table.moreRows && table.moreRows(row))
             add(row);

@@ -72,10 +72,13 @@ using Row = std::vector<Value>;
 // A row changed after the table was written, as Jet changes one: in place
 // where the changed row still fits its page, else moved to a page with room,
 // its old place left pointing at it (a row moved before moves again from
-// where it went).
+// where it went, its first place pointed at the new one).
 struct Update {
     std::size_t row = 0; // of rows
     Row values;
+    // A row moved before that moves again leaves the place it went to
+    // pointing on, flagged as a pass skips it: it is reached over two pointers.
+    bool pointOn = false;
 };
 
 // An index as the table's definition declares it: one of Jet's real

@@ -24,6 +24,8 @@ namespace {
 constexpr char Signature[] = "Standard Jet DB";
 // A ten-thousandth in units of a Decimal of scale 0 to 4.
 constexpr std::int64_t TicksPerUnitAtScale[] = {10000, 1000, 100, 10, 1};
+// The whole numbers a Double holds exactly reach 2^53.
+constexpr std::int64_t DoubleExactWhole = std::int64_t(1) << 53;
 
 std::uint32_t u16(const std::uint8_t* p)
 {
@@ -49,6 +51,23 @@ DbError damaged(const std::string& path, const std::string& table, const std::st
         ? QStringLiteral("数据库文件“%1”已损坏：%2。").arg(file, chinese)
         : QStringLiteral("数据库文件“%1”的表“%2”已损坏：%3。").arg(file, where, chinese);
     return DbError::make(ErrorCategory::Other, jet, description);
+}
+
+// A date Access does not hold, refused where it is: no other date is handed over in its stead.
+DbError dateBeyondAccess(const std::string& path, const std::string& table, std::int64_t row, const std::string& column)
+{
+    const QString file = QString::fromStdString(path);
+    const QString where = QString::fromStdString(table);
+    const QString name = QString::fromStdString(column);
+    const QString number = QString::number(row);
+    return DbError::make(
+        ErrorCategory::Other,
+        QStringLiteral("The Jet file '%1', table '%2', row %3, column '%4': the date is beyond those Access holds "
+                       "(100-01-01 to 9999-12-31 23:59:59).")
+            .arg(file, where, number, name),
+        QStringLiteral("数据库文件“%1”的表“%2”第 %3 行字段“%4”的日期超出能保存的范围（100-01-01 至 9999-12-31 "
+                       "23:59:59）。")
+            .arg(file, where, number, name));
 }
 
 // A Decimal column's precision and scale. Jet keeps the precision first;
@@ -432,6 +451,7 @@ public:
                 return false;
             if (flags & 0x4000)
                 bytes = &moved_;
+            ++rowNumber_;
             return crack(bytes->data() + start, end - start, error);
         }
     }
@@ -547,7 +567,7 @@ private:
                 continue;
             if (length < 0 || start + length > size)
                 return bad("a value runs past its row", u"有值超出所在的记录"_s);
-            if (!convert(column, row + start, length, cell, held_[i], error))
+            if (!convert(column, def_.described[i].name, row + start, length, cell, held_[i], error))
                 return false;
         }
         return true;
@@ -660,8 +680,8 @@ private:
         return true;
     }
 
-    bool convert(const MdbColumn& column, const std::uint8_t* value, int length, RawCell& cell, std::string& held,
-                 DbError& error)
+    bool convert(const MdbColumn& column, const std::string& name, const std::uint8_t* value, int length, RawCell& cell,
+                 std::string& held, DbError& error)
     {
         const auto fixedSize = [&](int needed) {
             if (length >= needed)
@@ -722,8 +742,7 @@ private:
             }
             std::optional<std::string> date = dateTextOfSerial(d);
             if (!date) {
-                error =
-                    damaged(file_.path, def_.name, "a date beyond the years Access holds", u"有日期超出能保存的年份"_s);
+                error = dateBeyondAccess(file_.path, def_.name, rowNumber_, name);
                 return false;
             }
             held = std::move(*date);
@@ -734,8 +753,10 @@ private:
             if (!fixedSize(17))
                 return false;
             // The Double nearest the value's every digit; one of four
-            // decimals or fewer is kept exact in ten-thousandths too. One of
-            // more digits than a Double keeps comes as its exact decimal text.
+            // decimals or fewer is kept exact in ten-thousandths too, where
+            // they are a Double exactly: the Double a recordset's store makes
+            // of them is then that nearest one. One of more digits than a
+            // Double keeps comes as its exact decimal text.
             cell.kind = RawCell::Kind::Real;
             const int scale = scaleOf(column);
             const std::string digits = decimalText(value, scale);
@@ -748,7 +769,8 @@ private:
             const std::optional<std::int64_t> unscaled = unscaledDecimal(value);
             std::int64_t ticks = 0;
             if (scale >= 0 && scale <= 4 && unscaled
-                && !__builtin_mul_overflow(*unscaled, TicksPerUnitAtScale[scale], &ticks)) {
+                && !__builtin_mul_overflow(*unscaled, TicksPerUnitAtScale[scale], &ticks) && ticks >= -DoubleExactWhole
+                && ticks <= DoubleExactWhole) {
                 cell.tenThousandths = true;
                 cell.integer = ticks;
             }
@@ -811,6 +833,7 @@ private:
     std::size_t pageIndex_ = 0;
     int rowsOnPage_ = 0;
     int row_ = -1;
+    std::int64_t rowNumber_ = 0; // of the row being read, from 1 in the order of the pass
 };
 
 } // namespace

@@ -95,8 +95,11 @@ std::optional<std::string> textOfCodePage(std::string_view bytes, int codePage)
 
 std::optional<std::string> dateTextOfSerial(double serial)
 {
-    // Access holds the years 100 to 9999.
-    if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
+    // Access holds 100-01-01 (day -657434) to 9999-12-31 23:59:59 (day 2958465), to the second: a value is
+    // rounded to its second first, so that a fraction rounding past the last second is beyond them too.
+    constexpr long long FirstDay = -657434;
+    constexpr long long LastDay = 2958465;
+    if (!std::isfinite(serial) || std::fabs(serial) > double(LastDay + 1))
         return std::nullopt;
     long long day = static_cast<long long>(serial); // toward zero: the fraction is the time either side
     long long seconds = std::llround(std::fabs(serial - static_cast<double>(day)) * 86400.0);
@@ -105,6 +108,8 @@ std::optional<std::string> dateTextOfSerial(double serial)
         seconds -= 86400;
         ++day;
     }
+    if (day < FirstDay || day > LastDay)
+        return std::nullopt;
     // The civil date of a day count from 1970-01-01.
     const long long z = day - 25569 + 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;

@@ -16,8 +16,9 @@ std::string textOfJet4(std::string_view bytes);
 // code page has no converter or the bytes are not of it.
 std::optional<std::string> textOfCodePage(std::string_view bytes, int codePage);
 // An Access serial date (days since 1899-12-30, the time a fraction of the
-// day's sign) as "yyyy-mm-dd", with " hh:mm:ss" when it has a time; nullopt
-// beyond the years Access holds.
+// day's sign, counted forward from the day's start) as "yyyy-mm-dd", with
+// " hh:mm:ss" when it has a time, rounded to the second; nullopt beyond what
+// Access holds (100-01-01 to 9999-12-31 23:59:59) once rounded.
 std::optional<std::string> dateTextOfSerial(double serial);
 // A Decimal's 17 bytes (a sign, then 128 bits as four 32-bit words, the
 // highest first): unscaled, when it fits 64 bits.

@@ -456,9 +456,14 @@ std::vector<std::vector<std::string>> libmdbRowsSorted(const QString& path, cons
 
 TEST_F(JetEngineTest, RowsJetMovedReadAsLibmdbReadsThemWithTheirLongValues)
 {
-    const QString path = write({editedTable()});
+    const QString path = write({editedTable(), movedOnTable()});
     db::Connection connection;
     ASSERT_FALSE(connection.openFile(path).isError());
+    // A row moved on from where it went, reached over two pointers, is the row as last written.
+    const auto movedOn = engineRowsAsLibmdbText(connection, u"移动"_s);
+    ASSERT_EQ(movedOn.size(), 30u);
+    EXPECT_EQ(movedOn, libmdbRowsSorted(path, u"移动"_s, {}));
+    EXPECT_EQ(movedOn[0][4], "0" + std::string(250, 'O'));
     const auto read = engineRowsAsLibmdbText(connection, u"收费"_s);
     ASSERT_EQ(read.size(), 60u);
     EXPECT_EQ(read, libmdbRowsSorted(path, u"收费"_s, {4, 5, 6}));

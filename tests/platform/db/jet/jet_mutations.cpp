@@ -68,7 +68,7 @@ QStringList jetSeedFiles(const QString& folder)
         writeSoundFile(paths.back(), options);
     }
     paths << folder + QStringLiteral("/edited.mdb");
-    jet::writeFile(paths.back().toStdString(), {editedTable()});
+    jet::writeFile(paths.back().toStdString(), {editedTable(), movedOnTable()});
     return paths;
 }
 

@@ -81,4 +81,25 @@ jet::Table editedTable()
     return table;
 }
 
+jet::Table movedOnTable()
+{
+    // Texts kept two bytes a character, so that a row fills half a page.
+    jet::Table table{"移动", {{"N", Type::Long}}, {}, {}};
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        table.columns.push_back({name, Type::Text, 255, false, 18, 0, false});
+    for (int i = 0; i < 30; ++i)
+        table.rows.push_back({Value::whole(i), Value::text(std::string(50, char('a' + i % 26))), Value::null(),
+                              Value::null(), Value::null(), Value::null()});
+    const auto grown = [&](std::size_t row, int columns, bool pointOn) {
+        jet::Row values = table.rows[row];
+        for (int c = 1; c <= columns; ++c)
+            values[std::size_t(c)] = Value::text(std::to_string(row) + std::string(250, char('K' + c)));
+        table.updates.push_back({row, std::move(values), pointOn});
+    };
+    grown(0, 3, false);
+    grown(1, 5, false);
+    grown(0, 4, true);
+    return table;
+}
+
 } // namespace wy::test

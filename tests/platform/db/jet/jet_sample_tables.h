@@ -16,5 +16,8 @@ jet::Table wideTable(int count);
 // scales; rows changed in place, rows that outgrew their page moved (one of
 // them twice), their new values on pages of long values.
 jet::Table editedTable();
+// 移动: rows filling a page, the first two outgrowing it, then the first
+// outgrowing the page it went to, moved on from there: reached over two pointers.
+jet::Table movedOnTable();
 
 } // namespace wy::test
