@@ -188,7 +188,7 @@ SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
     return SetPlace::server(target);
 }
 
-QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer)
+QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet)
 {
     const QString name = targetName(books);
     const QString where = toServer ? u"服务器上的数据库“%1”"_s.arg(name) : u"程序文件夹中的帐套“%1”"_s.arg(name);
@@ -208,7 +208,7 @@ QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer)
     } else {
         made.fileName = name;
     }
-    const QString login = u"登录时用 ADMIN 和刚才设置的密码。"_s;
+    const QString login = passwordSet ? u"登录时用 ADMIN 和刚才设置的密码。"_s : u"登录时用原帐套的操作员和密码。"_s;
     savedSet_ = saveAsWorkstationSet(made, login);
     if (savedSet_ == SavedSet::NotSaved)
         return notNow;
@@ -249,13 +249,20 @@ void dlgDBImport::startCopy()
     QStringList verdicts;
     QStringList details;
     std::vector<const FoundBooks*> copied;
+    bool firstPasswordSet = false;
     for (const FoundBooks* books : chosen) {
         const QString file = QFileInfo(books->path).fileName();
+        bool passwordTaken = false;
         const SetCopyResult result = copyAccountSet(
             SetPlace::file(books->path), targetOf(*books),
             [this, file](const SetCopyProgress& step) { return showProgress(file, step); },
-            [password] { return std::optional<QString>(password); });
+            [password, &passwordTaken] {
+                passwordTaken = true;
+                return std::optional<QString>(password);
+            });
         if (result.copied()) {
+            if (copied.empty())
+                firstPasswordSet = passwordTaken;
             copied.push_back(books);
             verdicts << u"%1：已导入成“%2”，每个表都已核对。"_s.arg(file, targetName(*books));
             details << file + u"："_s + copyReport(result, true);
@@ -281,7 +288,7 @@ void dlgDBImport::startCopy()
     else if (copied.empty())
         line_->setText(u"导入失败，原因见下。"_s);
     else
-        line_->setText(offerToOpen(*copied.front(), toServer));
+        line_->setText(offerToOpen(*copied.front(), toServer, firstPasswordSet));
 }
 
 } // namespace wy::accountsets

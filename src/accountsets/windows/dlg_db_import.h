@@ -64,7 +64,9 @@ private:
     // The file's name in the program folder, or the database's on the server.
     QString targetName(const FoundBooks& books) const;
     // Asks whether this workstation opens the set from now on, and saves it so; what to tell.
-    QString offerToOpen(const FoundBooks& books, bool toServer);
+    // passwordSet: ADMIN's password typed here was given to the set (older books); a set of this
+    // version keeps its operators and their passwords.
+    QString offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet);
 
     QString programFolder_;
     session::ServerLocation server_;
