@@ -7,6 +7,7 @@
 #include "accountsets/windows/dlg_db_import.h"
 #include "accountsets/windows/dlg_db_man.h"
 
+#include "accountsets/connection_settings.h"
 #include "closing_account_set.h"
 #include "db_tool_fixture.h"
 #include "platform/ui/when_modal.h"
@@ -17,6 +18,7 @@
 #include "support/jet_writer.h"
 #include "support/older_books.h"
 #include "support/qstring_printer.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +148,27 @@ TEST_F(DbImportWindow, ATargetAlreadyThereOrACancelSaysWhatHappenedAndOffersNoth
     EXPECT_FALSE(QFile::exists(path(u"WY2019.ZQ"_s)));
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(posSet(u"FSQL_Database"_s), before);
+}
+
+// A set of this program's version brings its operators and their passwords: the offer to open it says so, not
+// ADMIN with the password typed for older books.
+TEST_F(DbImportWindow, ASetOfThisVersionIsLoggedIntoWithItsOwnOperators)
+{
+    QTemporaryDir current;
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(current.filePath(u"NOW.ZQ"_s)));
+    dlgDBImport window(programFolder.path(), {}, QString(), false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    window.showFound({current.path()});
+    window.passwordBox()->setText(u"Adm1n"_s);
+    window.againBox()->setText(u"Adm1n"_s);
+    dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
+    dialogs.answerMessage(ui::vbNo);  // not now
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_EQ(posSet(u"FSQL_Database"_s), u"NOW.ZQ"_s) << window.reportBox()->toPlainText().toStdString();
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n登录时用原帐套的操作员和密码。"_s);
+    EXPECT_TRUE(window.stateLine()->text().endsWith(u"登录时用原帐套的操作员和密码。"_s))
+        << window.stateLine()->text().toStdString();
 }
 
 // The import made the new set this workstation's: the page behind shows the setting as saved, so that its

@@ -14,7 +14,6 @@
 #include "startup/windows/frm_login.h"
 #include "support/answered_dialogs.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
