@@ -99,10 +99,11 @@ QString accountSetPath(const QString& dataPath, const QString& database, const Q
     return QDir(folder).filePath(database.trimmed());
 }
 
-QString connectionSavedNote(bool programRunning)
+QString openSavedSetQuestion(bool programRunning)
 {
-    return programRunning ? u"连接设置已保存。\r\n本程序仍使用已打开的帐套，重新启动本程序后才按新的设置打开帐套。"_s
-                          : u"连接设置已保存。\r\n退出数据库工具后，按新的设置登录。"_s;
+    return programRunning ? u"连接设置已保存。\r\n要现在关闭已打开的帐套，按新的设置登录并打开帐套吗？\r\n"
+                            "（选“否”则继续使用已打开的帐套，下次打开帐套时按新的设置。）"_s
+                          : u"连接设置已保存。\r\n要现在退出数据库工具，按新的设置登录吗？"_s;
 }
 
 } // namespace wy::accountsets

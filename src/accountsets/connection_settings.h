@@ -31,10 +31,11 @@ QString saveConnection(const QString& posConfigPath, const QString& dataPath, co
 // column: the password lives in the secret store, if anywhere.
 QString saveServerConnection(const QString& posConfigPath, const session::ServerLocation& location);
 
-// What 保存连接 tells once the settings are saved: a program already running
-// goes on with the set it opened; at start-up the login that follows uses
-// them.
-QString connectionSavedNote(bool programRunning);
+// What a save of the settings asks (保存连接, or a new set made this
+// workstation's): whether to open the set they name now, with the login. A
+// program already running closes the set it has open; at start-up the
+// database tool closes and the login follows.
+QString openSavedSetQuestion(bool programRunning);
 
 QString saveBackupPath(const QString& posConfigPath, const QString& backupPath);
 

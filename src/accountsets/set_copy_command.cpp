@@ -4,6 +4,8 @@
 #include "platform/db/database_store.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <optional>
@@ -112,6 +114,26 @@ private:
 
 } // namespace
 
+QString copiedSetNextStep(const QString& target, bool toFile, bool passwordGiven, bool chinese)
+{
+    const QString where =
+        toFile ? QDir::toNativeSeparators(QFileInfo(target.trimmed()).absoluteFilePath()) : target.trimmed();
+    if (chinese)
+        return (toFile ? u"要使用新帐套：在本程序的“连接数据库设置”中选择帐套数据库文件“%1”，点“保存连接”；"_s
+                       : u"要使用新帐套：在本程序的“连接数据库设置”中选择“数据库服务器”，按“%1”填写服务器和数据库，"
+                         "点“保存连接”；"_s)
+                   .arg(where)
+            + (passwordGiven ? u"登录时用 ADMIN 和刚才输入的密码。"_s : u"登录时用原帐套的操作员和密码。"_s);
+    return (toFile ? u"To work on the new set: in the program's 连接数据库设置 (connection settings) choose the "
+                     "account-set file %1 and press 保存连接 (save); "_s
+                   : u"To work on the new set: in the program's 连接数据库设置 (connection settings) choose "
+                     "数据库服务器 (database server), fill in the server and database of \"%1\" and press 保存连接 "
+                     "(save); "_s)
+               .arg(where)
+        + (passwordGiven ? u"log in as ADMIN with the password you just gave."_s
+                         : u"log in with the operators and passwords of the set copied."_s);
+}
+
 int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language)
 {
     const bool chinese = language == startup::UsageLanguage::Chinese;
@@ -136,9 +158,14 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
             return 2;
         }
     ProgressLine progress(chinese);
+    bool passwordGiven = false;
     const SetCopyResult result = copyAccountSet(
         from, to, [&progress](const SetCopyProgress& step) { return progress.show(step); },
-        [chinese] { return askAdministratorPassword(chinese); });
+        [chinese, &passwordGiven] {
+            std::optional<QString> password = askAdministratorPassword(chinese);
+            passwordGiven = password.has_value();
+            return password;
+        });
     progress.end();
     if (!result.copied()) {
         qCritical().noquote() << u"wuye: "_s
@@ -147,6 +174,7 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
         return 1;
     }
     print(copyReport(result, chinese));
+    print(u"\n"_s + copiedSetNextStep(target, to.kind == SetPlace::Kind::File, passwordGiven, chinese) + u"\n"_s);
     return 0;
 }
 

@@ -12,4 +12,10 @@ namespace wy::accountsets {
 // The process's exit status: 0 when copied and checked, 1 otherwise.
 int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language);
 
+// What the copy says last: how to open the new set (the file's whole path,
+// or the server's string as given) and whom to log in as: ADMIN with the
+// password just given where one was asked for (never the password itself),
+// else the operators the set brought.
+QString copiedSetNextStep(const QString& target, bool toFile, bool passwordGiven, bool chinese);
+
 } // namespace wy::accountsets

@@ -36,6 +36,13 @@ void writeArguments(const CommandRow& row)
         array[write.slot] = write.withOperatorName ? write.value.arg(wy::session::current().op.name) : write.value;
 }
 
+// The database tool closed so that the set its settings now name opens
+// (DBManPara(1) "OPEN"): a restore done, or a set the operator chose to open now.
+bool toolAskedToOpen()
+{
+    return wy::session::argArray(u"DBManPara"_s).value(1) == QLatin1String("OPEN");
+}
+
 } // namespace
 
 void CommandDispatcher::dispatch(const QString& commandText)
@@ -47,6 +54,7 @@ void CommandDispatcher::dispatch(const QString& commandText)
     switch (row->action) {
     case CommandAction::OpenWindow: openTarget(*row); break;
     case CommandAction::RestoreDatabase: restoreDatabase(*row); break;
+    case CommandAction::DatabaseTool: openDatabaseTool(*row); break;
     case CommandAction::StartAccountSet: startAccountSet(*row); break;
     case CommandAction::RunProcedure: wy::ui::runProcedure(row->target); break;
     case CommandAction::ExitProgram: host_.exitProgram(); break;
@@ -93,6 +101,18 @@ void CommandDispatcher::restoreDatabase(const CommandRow& row)
     if (!host_.closeAccountSet())
         return;
     openTarget(row);
+    // A restore done is opened as a start opens a set: its operators and
+    // rights are the backup's. Without one the set it was goes on.
+    if (toolAskedToOpen())
+        host_.openConfiguredSet();
+    else
+        host_.reopenAccountSet();
+}
+
+void CommandDispatcher::openDatabaseTool(const CommandRow& row)
+{
+    if (openTarget(row) && toolAskedToOpen())
+        host_.openConfiguredSet();
 }
 
 void CommandDispatcher::startAccountSet(const CommandRow& row)

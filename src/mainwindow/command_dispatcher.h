@@ -14,6 +14,9 @@ public:
     virtual bool accountSetOpen() const = 0;
     virtual bool closeAccountSet() = 0; // false when a document window refused to close
     virtual void reopenAccountSet() = 0;
+    // Opens the set the workstation's settings name as a start does, with
+    // the login; a start that would end ends the program.
+    virtual void openConfiguredSet() = 0;
     // Reloads the settings and tells whether they now say the set is started.
     virtual bool reloadSettingsStarted() = 0;
     virtual void showNavigation() = 0;
@@ -39,6 +42,7 @@ private:
     bool targetAvailable(const CommandRow& row, const QString& word) const;
     bool openTarget(const CommandRow& row) const;
     void restoreDatabase(const CommandRow& row);
+    void openDatabaseTool(const CommandRow& row);
     void startAccountSet(const CommandRow& row);
     void showNavigation();
     void openOperatorManual() const;

@@ -71,9 +71,11 @@ std::vector<CommandRow> buildTable()
                 u"帐套数据恢复"_s);
     restore.action = A::RestoreDatabase;
     rows.push_back(restore);
-    rows.push_back(
+    CommandRow settings =
         guarded(window({u"连接数据库设置"_s}, dbMan, u"DBManPara"_s, {{1, u"连接数据库设置"_s}}, ShowAs::Modal),
-                u"SJYSZ"_s, u"连接数据库设置"_s));
+                u"SJYSZ"_s, u"连接数据库设置"_s);
+    settings.action = A::DatabaseTool;
+    rows.push_back(settings);
     rows.push_back(act({u"退出系统"_s}, A::ExitProgram));
     rows.push_back(baseData(u"区域设置"_s, u"MM区域"_s));
     rows.push_back(baseData(u"楼座设置"_s, u"MM楼座"_s));

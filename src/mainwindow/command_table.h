@@ -11,7 +11,8 @@ namespace wy::mainwindow {
 
 enum class CommandAction {
     OpenWindow,      // write the arguments, create, load, show
-    RestoreDatabase, // ask, close the account set, then as OpenWindow
+    RestoreDatabase, // ask, close the account set, then as OpenWindow; then open a set again
+    DatabaseTool,    // as OpenWindow, then open the set the settings name when the tool asks
     StartAccountSet, // as OpenWindow, then reopen a started account set
     ExitProgram,
     RunProcedure, // a procedure registered by name

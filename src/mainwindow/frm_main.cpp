@@ -25,6 +25,7 @@
 #include "session/windows/ais_settings_shown.h"
 #include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
+#include "startup/windows/program_startup_steps.h"
 #include "widgets/theme_picture.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -551,6 +552,30 @@ bool frmMain::accountSetOpen() const
 void frmMain::reopenAccountSet()
 {
     OpenAis(wy::session::current().aisName, wy::session::current().aisFile);
+}
+
+void frmMain::openConfiguredSet()
+{
+    if (!CloseAis()) {
+        wy::ui::msgBox(u"有窗口没有关闭，仍使用已打开的帐套。"_s, MsgButtons::OK, MsgIcon::Information,
+                       wy::services::AppTitle());
+        return;
+    }
+    switch (wy::startup::reopenConfiguredSet()) {
+    case wy::startup::SetOpening::Opened:
+        OpenAis(wy::session::current().aisName, wy::session::current().aisFile);
+        return;
+    // As at a start: a login cancelled, or the set not to be opened, ends the program.
+    case wy::startup::SetOpening::Ended: endProgram(0); return;
+    case wy::startup::SetOpening::Failed: endProgram(1); return;
+    }
+}
+
+void frmMain::endProgram(int status)
+{
+    storePosition();
+    hide();
+    QCoreApplication::exit(status);
 }
 
 bool frmMain::reloadSettingsStarted()

@@ -87,6 +87,8 @@ private:
     void fillWindowList();
     QMdiSubWindow* activeDocument() const;
     void openNavigationScreen();
+    // Ends the program with the status, without the question before it ends.
+    void endProgram(int status);
     // Closes the shared connection whatever holds remain; the failure text.
     QString forceCloseConnection(bool showErrors);
 
@@ -94,6 +96,7 @@ private:
     bool accountSetOpen() const override;
     bool closeAccountSet() override { return CloseAis(); }
     void reopenAccountSet() override;
+    void openConfiguredSet() override;
     bool reloadSettingsStarted() override;
     void showNavigation() override;
     void cascade() override;

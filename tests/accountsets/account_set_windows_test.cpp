@@ -483,6 +483,7 @@ public:
     bool accountSetOpen() const override { return true; }
     bool closeAccountSet() override { return true; }
     void reopenAccountSet() override {}
+    void openConfiguredSet() override {}
     bool reloadSettingsStarted() override { return session::LoadAisSet(); }
     void showNavigation() override {}
     void cascade() override {}

@@ -224,11 +224,11 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
     page->portBox()->setText(u"5433"_s);
     page->sslModeBox()->setCurrentText(u"require"_s);
     page->passwordBox()->setText(u"new"_s);
-    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click(); // 保存连接
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, connectionSavedNote(false));
-    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages()[0].text, openSavedSetQuestion(false));
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Question);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2:5433 sslrootcert=/etc/ca.pem sslmode=require"_s);
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
     EXPECT_EQ(store.secrets[u"office@db2:5433"_s], u"new"_s);
@@ -236,16 +236,17 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
     // No secret store: saved all the same, and said so with the password's fate.
     store.failure = u"no secret service"_s;
     page->passwordBox()->setText(u"newer"_s);
-    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click();
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text,
-              connectionSavedNote(false) + u"\r\n\r\n密码没有记住，启动时将询问密码：no secret service"_s);
+              openSavedSetQuestion(false) + u"\r\n\r\n密码没有记住，打开帐套时将询问密码：no secret service"_s);
     EXPECT_EQ(dialogs.messages()[1].icon, ui::MsgIcon::Exclamation);
 }
 
-// Opened from the running program (文件 → 连接数据库设置), a save says the server's set opens at the next start.
-TEST_F(ServerConnectionPage, FromTheRunningProgramASaveSaysToStartAgain)
+// Opened from the running program (文件 → 连接数据库设置), a save offers to open the server's set now, with the
+// login; yes closes the tool for its opener to open it.
+TEST_F(ServerConnectionPage, FromTheRunningProgramASaveOffersToOpenTheSetNow)
 {
     QMainWindow program;
     ui::setMainWindow(&program);
@@ -254,13 +255,15 @@ TEST_F(ServerConnectionPage, FromTheRunningProgramASaveSaysToStartAgain)
     page->serverChoice()->click();
     page->hostBox()->setText(u"db1"_s);
     page->databaseBox()->setText(u"wy"_s);
-    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbYes);
     window->cmd(0)->click();
     ui::setMainWindow(nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, connectionSavedNote(true));
-    EXPECT_TRUE(dialogs.messages()[0].text.contains(u"重新启动本程序"_s));
+    EXPECT_EQ(dialogs.messages()[0].text, openSavedSetQuestion(true));
+    EXPECT_FALSE(dialogs.messages()[0].text.contains(u"重新启动本程序"_s));
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db1"_s);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(session::argArray(u"DBManPara").value(1), u"OPEN"_s);
 }
 
 } // namespace

@@ -59,8 +59,8 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
 {
     QDir().mkdir(path(u"data"_s));
     makeAccountSet(u"data/wy.ZQ"_s);
-    dialogs.answerMessage(ui::vbOK); // "测试连接成功！"
-    dialogs.answerMessage(ui::vbOK); // saved
+    dialogs.answerMessage(ui::vbOK);  // "测试连接成功！"
+    dialogs.answerMessage(ui::vbYes); // saved: log in now
     QString toolMode, toolRights;
     whenModalShown([&](QWidget* modal) {
         auto* tool = dynamic_cast<dlgDBMan*>(modal);
@@ -70,14 +70,13 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
         tool->folderBox()->setPlainText(path(u"data"_s) + u"/\r\n"_s);
         tool->nameBox()->setText(u"wy.ZQ"_s);
         tool->cmd(1)->click(); // 测试连接
-        tool->cmd(0)->click(); // 保存连接
         whenModalShown([](QWidget* next) {
             auto* login = dynamic_cast<startup::frmLogin*>(next);
             ASSERT_TRUE(login);
             login->txtField(0)->setText(u"admin"_s);
             login->cmd(0)->click();
         });
-        tool->cmd(2)->click(); // 退出
+        tool->cmd(0)->click(); // 保存连接, and 是: the tool closes
     });
 
     ASSERT_EQ(startup::Main(), startup::StartupEnd::MainWindowOpen);
@@ -85,7 +84,7 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
     EXPECT_EQ(toolRights, u"SJYSZ=T"_s);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text, u"测试连接成功！"_s);
-    EXPECT_EQ(dialogs.messages()[1].text, connectionSavedNote(false)) << "the login follows; no restart";
+    EXPECT_EQ(dialogs.messages()[1].text, openSavedSetQuestion(false)) << "the login follows; no restart";
     EXPECT_EQ(posSet(u"FDataPath"_s), path(u"data"_s));
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"wy.ZQ"_s);
     EXPECT_EQ(wy::session::current().dataPath, path(u"data"_s));

@@ -7,8 +7,10 @@
 #include "accountsets/windows/dlg_db_import.h"
 #include "accountsets/windows/dlg_db_man.h"
 
+#include "accountsets/connection_settings.h"
 #include "closing_account_set.h"
 #include "db_tool_fixture.h"
+#include "platform/ui/when_modal.h"
 #include "schema/pos_config.h"
 #include "session/session.h"
 #include "support/answered_dialogs.h"
@@ -16,6 +18,7 @@
 #include "support/jet_writer.h"
 #include "support/older_books.h"
 #include "support/qstring_printer.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +93,7 @@ TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
 
     window.againBox()->setText(u"Adm1n"_s);
     dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
-    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbNo);  // not now
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
     const QString report = window.reportBox()->toPlainText();
     EXPECT_TRUE(report.startsWith(u"WY2019.ZQ：已导入成“WY2019.ZQ”，每个表都已核对。\n\n"_s)) << report.toStdString();
@@ -104,6 +107,8 @@ TEST_F(DbImportWindow, ListsTheFolderAndCopiesTheTickedSetIntoTheProgramFolder)
     EXPECT_EQ(posSet(u"FDataPath"_s), QString());
     EXPECT_TRUE(window.stateLine()->text().startsWith(u"本工作站已改为打开新帐套“WY2019.ZQ”"_s))
         << window.stateLine()->text().toStdString();
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n登录时用 ADMIN 和刚才设置的密码。"_s);
+    EXPECT_EQ(window.savedSet(), SavedSet::Saved);
 }
 
 TEST_F(DbImportWindow, ATargetAlreadyThereOrACancelSaysWhatHappenedAndOffersNothing)
@@ -143,6 +148,75 @@ TEST_F(DbImportWindow, ATargetAlreadyThereOrACancelSaysWhatHappenedAndOffersNoth
     EXPECT_FALSE(QFile::exists(path(u"WY2019.ZQ"_s)));
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(posSet(u"FSQL_Database"_s), before);
+}
+
+// A set of this program's version brings its operators and their passwords: the offer to open it says so, not
+// ADMIN with the password typed for older books.
+TEST_F(DbImportWindow, ASetOfThisVersionIsLoggedIntoWithItsOwnOperators)
+{
+    QTemporaryDir current;
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(current.filePath(u"NOW.ZQ"_s)));
+    dlgDBImport window(programFolder.path(), {}, QString(), false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    window.showFound({current.path()});
+    window.passwordBox()->setText(u"Adm1n"_s);
+    window.againBox()->setText(u"Adm1n"_s);
+    dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
+    dialogs.answerMessage(ui::vbNo);  // not now
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_EQ(posSet(u"FSQL_Database"_s), u"NOW.ZQ"_s) << window.reportBox()->toPlainText().toStdString();
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n登录时用原帐套的操作员和密码。"_s);
+    EXPECT_TRUE(window.stateLine()->text().endsWith(u"登录时用原帐套的操作员和密码。"_s))
+        << window.stateLine()->text().toStdString();
+}
+
+// The import made the new set this workstation's: the page behind shows the setting as saved, so that its
+// 保存连接 keeps it rather than putting the old set back.
+TEST_F(DbImportWindow, AfterTheImportSavedThePageBehindShowsTheNewSetAndItsSaveKeepsIt)
+{
+    execute(u"UPDATE MMPosSet SET FSQL_Database='DEMO_J4.ZQ', FDataPath='/old/books'"_s);
+    session::current().op.rights = u"ALL=T"_s;
+    session::argArray(u"DBManPara")[1] = u"连接数据库设置"_s;
+    dlgDBMan tool;
+    tool.load();
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool, 60000));
+    ASSERT_EQ(tool.nameBox()->text(), u"DEMO_J4.ZQ"_s);
+
+    dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
+    dialogs.answerMessage(ui::vbNo);  // not now
+    whenModalShown<dlgDBImport>([this](dlgDBImport* import) {
+        import->showFound({old.path()});
+        import->passwordBox()->setText(u"Adm1n"_s);
+        import->againBox()->setText(u"Adm1n"_s);
+        import->startButton()->click();
+        import->cancelButton()->click(); // 退出
+    });
+    tool.cmdImport()->click();
+    ASSERT_EQ(posSet(u"FSQL_Database"_s), u"WY2019.ZQ"_s);
+    EXPECT_EQ(tool.nameBox()->text(), u"WY2019.ZQ"_s);
+    EXPECT_EQ(tool.folderBox()->toPlainText(), QString());
+    EXPECT_TRUE(tool.isVisible()) << "not opened now: the tool stays";
+
+    dialogs.answerMessage(ui::vbNo);
+    tool.cmd(0)->click(); // 保存连接
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), u"WY2019.ZQ"_s);
+    EXPECT_EQ(posSet(u"FDataPath"_s), QString());
+
+    // Opened now: the import window and the tool close, the tool answering its opener to open the set.
+    ASSERT_TRUE(QFile::remove(path(u"WY2019.ZQ"_s)));
+    dialogs.answerMessage(ui::vbYes);
+    dialogs.answerMessage(ui::vbYes);
+    whenModalShown<dlgDBImport>([this](dlgDBImport* import) {
+        import->showFound({old.path()});
+        import->passwordBox()->setText(u"Adm1n"_s);
+        import->againBox()->setText(u"Adm1n"_s);
+        import->startButton()->click();
+    });
+    tool.cmdImport()->click();
+    EXPECT_FALSE(tool.isVisible());
+    EXPECT_EQ(session::argArray(u"DBManPara").value(1), u"OPEN"_s);
 }
 
 TEST_F(DbImportWindow, TheToolOffersItOnTheConnectionPage)

@@ -128,14 +128,20 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
 
     window->folderBox()->setPlainText(u" /data/o'hara\r\n\\ "_s);
     window->nameBox()->setText(u"it's.ZQ"_s);
-    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, connectionSavedNote(false)) << "no main window: start-up's tool";
-    EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false)) << "no main window: start-up's tool";
+    EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Question);
     EXPECT_EQ(posSet(u"FDataPath"_s), u"/data/o'hara"_s);
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isVisible()) << "not now: the tool stays";
+
+    // Now: the tool closes, and its opener opens the set the settings name.
+    dialogs.answerMessage(ui::vbYes);
+    window->cmd(0)->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"OPEN"_s);
 }
 
 TEST_F(DbToolWindow, TestConnectionSaysWhyItFailed)
@@ -350,6 +356,9 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     EXPECT_TRUE(
         window->labHelp()->text().contains(onServer() ? u"恢复到数据库服务器上"_s : u"备份文件由本工作站读取"_s));
     EXPECT_TRUE(restored.startsWith(u"恢复数据库成功！\r\n恢复前的帐套数据库已保存为“"_s)) << restored.toStdString();
+    EXPECT_TRUE(restored.endsWith(u"\r\n\r\n现在重新打开恢复后的帐套，请重新登录。"_s)) << restored.toStdString();
+    EXPECT_FALSE(window->isVisible()) << "a restore done closes the tool";
+    EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"OPEN"_s);
     EXPECT_EQ(areas(), u"1"_s);
     if (onServer()) {
         QStringList names;

@@ -1,6 +1,7 @@
 // The database tool's move to a server: the connection's fields as libpq
 // reads them, and the window copying the set to the test server with its
 // verdict, or refusing a database that holds a set already.
+#include "accountsets/connection_settings.h"
 #include "accountsets/windows/db_connection_page.h"
 #include "accountsets/windows/dlg_db_man.h"
 #include "accountsets/windows/dlg_db_move.h"
@@ -93,19 +94,32 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     EXPECT_EQ(window.passwordBox()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window.contentBox()->currentIndex(), 0);
 
-    for (const auto& [said, icon] :
-         {std::pair{u"迁移成功！\r\n已核对 21 个表"_s, ui::MsgIcon::Information},
-          std::pair{u"迁移失败！目标数据库没有改变。\r\n目标数据库中已有帐套"_s, ui::MsgIcon::Critical}}) {
-        dialogs.answerMessage(ui::vbOK);
-        QTest::mouseClick(window.startButton(), Qt::LeftButton);
-        ASSERT_FALSE(dialogs.messages().empty());
-        EXPECT_TRUE(dialogs.messages().back().text.startsWith(said)) << dialogs.messages().back().text.toStdString();
-        EXPECT_EQ(dialogs.messages().back().icon, icon) << "a failure looks like one, a success does not";
-        EXPECT_TRUE(window.startButton()->isEnabled());
-    }
+    // The verdict offers the database as this workstation's; saved, the set in use goes on when not opened now,
+    // and the status line says so.
+    dialogs.answerMessage(ui::vbYes);
+    dialogs.answerMessage(ui::vbNo);
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
     const QString verdict = dialogs.messages().front().text;
-    EXPECT_TRUE(verdict.endsWith(u"目标数据库："_s + serverPlaceText(fields) + u"。"_s)) << verdict.toStdString();
+    EXPECT_TRUE(verdict.startsWith(u"迁移成功！\r\n已核对 21 个表"_s)) << verdict.toStdString();
+    EXPECT_TRUE(verdict.contains(u"目标数据库："_s + serverPlaceText(fields) + u"。\r\n\r\n要让本工作站从现在起打开"_s))
+        << verdict.toStdString();
     EXPECT_FALSE(verdict.contains(u"dbname"_s)) << verdict.toStdString();
+    EXPECT_NE(dialogs.messages().front().icon, ui::MsgIcon::Critical) << "a success does not look like a failure";
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(openSavedSetQuestion(false)));
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), fields.database);
+    EXPECT_EQ(posSet(u"FSQL_Server"_s), fields.server);
+    EXPECT_EQ(window.savedSet(), SavedSet::Saved);
+    EXPECT_TRUE(window.progressLine()->text().startsWith(u"本工作站已改为打开服务器上的数据库“"_s + fields.database))
+        << window.progressLine()->text().toStdString();
+    EXPECT_TRUE(window.startButton()->isEnabled());
+
+    dialogs.answerMessage(ui::vbOK);
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"迁移失败！目标数据库没有改变。\r\n目标数据库中已有帐套"_s))
+        << dialogs.messages().back().text.toStdString();
+    EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Critical);
+    EXPECT_TRUE(window.startButton()->isEnabled());
     db::Connection connection;
     ASSERT_FALSE(connection.openServer(server.connectionString()).isError());
     int version = 0;

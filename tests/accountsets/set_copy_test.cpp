@@ -182,6 +182,37 @@ TEST(SetCopyCommand, ALogCountsTheRowsEachTableCopied)
     EXPECT_EQ(copied, checked) << out.toStdString();
     EXPECT_NE(copied.at(u"MM用户"_s), u"0"_s) << out.toStdString();
     EXPECT_EQ(out.count(u"copying 1/"_s), 1) << "one line a table";
+    // It ends by saying how to open the copy and whom to log in as: a set of this program brings its operators.
+    EXPECT_TRUE(out.trimmed().endsWith(copiedSetNextStep(dir.filePath(u"COPY.ZQ"_s), true, false, false)))
+        << out.toStdString();
+}
+
+// The last words of a copy: the set's whole path or the server's string as given, and ADMIN with the password just
+// given (never the password) where one was asked for, else the operators the set brought.
+TEST(SetCopyCommand, SaysHowToOpenTheNewSetAndWhomToLogInAs)
+{
+    const QDir here = QDir::current(); // a file named without a folder is said with it
+    const struct {
+        QString target;
+        bool toFile, passwordGiven, chinese;
+        QString where, login;
+    } cases[] = {
+        {u"NEW.ZQ"_s, true, true, true, u"帐套数据库文件“"_s + here.filePath(u"NEW.ZQ"_s) + u"”"_s,
+         u"登录时用 ADMIN 和刚才输入的密码。"_s},
+        {u"service=office"_s, false, false, true, u"按“service=office”填写服务器和数据库"_s,
+         u"登录时用原帐套的操作员和密码。"_s},
+        {u" NEW.ZQ "_s, true, true, false, u"account-set file "_s + here.filePath(u"NEW.ZQ"_s),
+         u"log in as ADMIN with the password you just gave."_s},
+        {u"postgresql://clerk@db/wuye"_s, false, false, false,
+         u"server and database of \"postgresql://clerk@db/wuye\""_s,
+         u"log in with the operators and passwords of the set copied."_s},
+    };
+    for (const auto& c : cases) {
+        const QString said = copiedSetNextStep(c.target, c.toFile, c.passwordGiven, c.chinese);
+        EXPECT_TRUE(said.contains(c.where)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(c.login)) << said.toStdString();
+        EXPECT_TRUE(said.contains(u"连接数据库设置"_s) && said.contains(u"保存连接"_s)) << said.toStdString();
+    }
 }
 
 class SetCopy : public DemoAndServer {};

@@ -24,7 +24,7 @@ public:
     bool open = true;
     bool closeSucceeds = true;
     bool startedAfterReload = true;
-    int closes = 0, reopens = 0, reloads = 0, navigations = 0, toolBarToggles = 0;
+    int closes = 0, reopens = 0, configuredOpens = 0, reloads = 0, navigations = 0, toolBarToggles = 0;
 
     bool accountSetOpen() const override { return open; }
     bool closeAccountSet() override
@@ -35,6 +35,7 @@ public:
         return closeSucceeds;
     }
     void reopenAccountSet() override { ++reopens; }
+    void openConfiguredSet() override { ++configuredOpens; }
     bool reloadSettingsStarted() override
     {
         ++reloads;
@@ -224,12 +225,45 @@ TEST_F(Dispatcher, RestoreAsksThenClosesTheAccountSetBeforeTheTool)
     ASSERT_EQ(tool.size(), 1u);
     EXPECT_EQ(tool[0].arguments[0], u"恢复"_s);
     EXPECT_TRUE(tool[0].modal);
-    EXPECT_EQ(host_.reopens, 0) << "the account set stays closed";
+    EXPECT_EQ(host_.reopens, 1) << "no restore done: the set goes on as it was";
+    EXPECT_EQ(host_.configuredOpens, 0);
 
     const auto question = dialogs_.messages().front();
     EXPECT_EQ(question.text, u"在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"_s);
     EXPECT_EQ(question.title, u"询问"_s);
     EXPECT_EQ(question.buttons, wy::ui::MsgButtons::YesNo);
+}
+
+// A restore done (the tool answers "OPEN") opens the restored set with the login; one the tool did not do, or a
+// tool that could not start, gives the set back as it was. The connection settings open the set they name only
+// when the tool asks.
+TEST_F(Dispatcher, AfterTheDatabaseToolTheSetOpensAgainAsTheToolSays)
+{
+    struct Case {
+        const char* command;
+        const char* answer;
+        bool failLoad;
+        int reopens, configuredOpens;
+    };
+    const Case cases[] = {
+        {"恢    复", "OPEN", false, 0, 1},       {"恢    复", "OK", false, 1, 0},
+        {"恢    复", "", false, 1, 0},           {"恢    复", "", true, 1, 0},
+        {"连接数据库设置", "OPEN", false, 0, 1}, {"连接数据库设置", "OK", false, 0, 0},
+        {"连接数据库设置", "", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FakeWindows windows;
+        windows.add(u"dlgDBMan"_s, FakeBehaviour{u"DBManPara"_s, 1, c.failLoad, QString::fromUtf8(c.answer)});
+        host_.reopens = host_.configuredOpens = 0;
+        host_.open = true;
+        const QString command = QString::fromUtf8(c.command);
+        if (command.startsWith(u"恢"_s))
+            dialogs_.answerMessage(wy::ui::vbYes);
+        dispatcher_.dispatch(command);
+        ASSERT_EQ(windows.openings(u"dlgDBMan"_s).size(), 1u) << c.command;
+        EXPECT_EQ(host_.reopens, c.reopens) << c.command << " " << c.answer << c.failLoad;
+        EXPECT_EQ(host_.configuredOpens, c.configuredOpens) << c.command << " " << c.answer << c.failLoad;
+    }
 }
 
 TEST_F(Dispatcher, StartingTheAccountSetReopensItOnlyWhenStarted)

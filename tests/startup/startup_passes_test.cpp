@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -194,6 +195,50 @@ TEST_F(StartupPasses, AServerSetsPasswordComesBeforeEachLogin)
     EXPECT_EQ(run(), StartupEnd::MainWindowOpen);
     EXPECT_TRUE(steps.serverSources.isEmpty()) << "a file asks for no password";
     EXPECT_EQ(wy::session::current().aisSource(), u"/data/wy.ZQ"_s);
+}
+
+// The running program opens a set again (after a restore, or once the settings name another set) by the same
+// passes, without a main window of their own: the set is the one the settings name now, never the one open
+// before, and the operator is the one who logs in.
+TEST_F(StartupPasses, OpeningTheConfiguredSetAgainReadsTheSettingsAnewAndLogsIn)
+{
+    struct Case {
+        std::deque<ConfigReading> configs;
+        std::deque<QString> logins;
+        bool settingsLoad;
+        SetOpening outcome;
+        QString aisFile;
+        int toolRuns;
+    };
+    const std::vector<Case> cases = {
+        {{configured(u"NEW.ZQ"_s)}, {u"OK"_s}, true, SetOpening::Opened, u"NEW.ZQ"_s, 0},
+        {{configured(u"NEW.ZQ"_s)}, {u"CANCEL"_s}, true, SetOpening::Ended, u"NEW.ZQ"_s, 0},
+        {{configured(u"NEW.ZQ"_s), configured(u"NEW.ZQ"_s)},
+         {u"ERROR"_s, u"ERROR"_s},
+         true,
+         SetOpening::Failed,
+         u"NEW.ZQ"_s,
+         1},
+        {{configured(u""_s), configured(u""_s)}, {}, true, SetOpening::Ended, QString(), 1},
+        {{configured(u"NEW.ZQ"_s)}, {u"OK"_s}, false, SetOpening::Failed, u"NEW.ZQ"_s, 0},
+    };
+    for (const Case& c : cases) {
+        steps = {};
+        steps.configs = c.configs;
+        steps.loginAnswers = c.logins;
+        steps.settingsLoad = c.settingsLoad;
+        wy::session::current().aisFile = u"OLD.ZQ"_s; // the set open before
+        wy::session::argArray(u"LoginPara")[2] = u"0002"_s;
+        if (!c.settingsLoad)
+            dialogs.answerMessage(ui::vbOK);
+        EXPECT_EQ(openConfiguredSet(steps, programFolder), c.outcome) << c.aisFile.toStdString();
+        EXPECT_FALSE(steps.mainWindowOpened);
+        EXPECT_EQ(wy::session::current().aisFile, c.aisFile);
+        EXPECT_EQ(steps.toolRuns, c.toolRuns);
+        if (c.outcome == SetOpening::Opened) {
+            EXPECT_EQ(wy::session::current().op.name, u"0002"_s);
+        }
+    }
 }
 
 TEST_F(StartupPasses, FailedLoginOpensTheToolOnceThenTriesAgain)

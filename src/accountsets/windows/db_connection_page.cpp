@@ -150,6 +150,8 @@ void DbConnectionPage::showSettings(const ConnectionSettings& settings, registry
         databaseBox_->setText(settings.database);
         rememberBox_->setChecked(store.read(session::serverSecretKey(shown)).has_value());
         serverChoice_->setChecked(true);
+    } else {
+        fileChoice_->setChecked(true);
     }
     showChoice();
 }
@@ -185,32 +187,28 @@ void DbConnectionPage::testServer()
                u"测试连接"_s);
 }
 
-void DbConnectionPage::saveServer(const QString& posConfigPath, bool programRunning)
+SavedSet DbConnectionPage::saveServer(const QString& posConfigPath)
 {
     const session::ServerLocation server = location();
     if (server.database.isEmpty() || !server.isServer()) {
         ui::criticalMessage(server.database.isEmpty() ? u"帐务数据库名称没有指定！"_s : u"数据库服务器没有指定！"_s);
-        return;
+        return SavedSet::NotSaved;
     }
     const ServerSaving saving = saveServerSettings(posConfigPath, server, passwordBox_->text(),
                                                    rememberBox_->isChecked(), registry::secretStore());
-    tellServerSaved(saving, programRunning);
+    return tellServerSaved(saving);
 }
 
-bool tellServerSaved(const ServerSaving& saving, bool programRunning)
+SavedSet tellServerSaved(const ServerSaving& saving, const QString& loginHint)
 {
     if (!saving.failure.isEmpty()) {
         ui::criticalMessage(saving.failure);
-        return false;
+        return SavedSet::NotSaved;
     }
-    const QString saved = connectionSavedNote(programRunning);
-    if (saving.passwordNotKept.isEmpty()) {
-        ui::msgBox(saved, ui::MsgButtons::OK, ui::MsgIcon::Information, u"保存连接"_s);
-        return true;
-    }
-    ui::msgBox(saved + services::CrLf + services::CrLf + u"密码没有记住，启动时将询问密码："_s + saving.passwordNotKept,
-               ui::MsgButtons::OK, ui::MsgIcon::Exclamation, u"保存连接"_s);
-    return true;
+    return offerToOpenSaved(saving.passwordNotKept.isEmpty()
+                                ? QString()
+                                : u"密码没有记住，打开帐套时将询问密码："_s + saving.passwordNotKept,
+                            loginHint);
 }
 
 void DbConnectionPage::showChoice()

@@ -5,6 +5,7 @@
 // mode), with the server's test and save. The password is never written to
 // POS_CONFIG: "记住密码" keeps it in the desktop's secret store.
 #include "accountsets/connection_settings.h"
+#include "accountsets/windows/saved_set_offer.h"
 
 #include <QWidget>
 
@@ -38,9 +39,9 @@ struct ServerSaving {
 };
 ServerSaving saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
                                 const QString& password, bool remember, registry::SecretStore& store);
-// Tells the person how a save of the server's settings went (a failure, or
-// saved with what a running program does and a password not kept); true when saved.
-bool tellServerSaved(const ServerSaving& saving, bool programRunning);
+// Tells the person how a save of the server's settings went: a failure, or
+// saved (with a password not kept) and the offer to open the set now.
+SavedSet tellServerSaved(const ServerSaving& saving, const QString& loginHint = {});
 
 class DbConnectionPage : public QWidget {
 public:
@@ -55,9 +56,9 @@ public:
     session::ServerLocation location() const;
 
     // The click of "测试连接" or "保存连接" with the server chosen; a save
-    // says so, and what a running program does with it (connectionSavedNote).
+    // says so and offers to open the set now (tellServerSaved).
     void testServer();
-    void saveServer(const QString& posConfigPath, bool programRunning);
+    SavedSet saveServer(const QString& posConfigPath);
 
     // The tool's 说明 while the server is chosen.
     static QString serverHelp();

@@ -1,9 +1,6 @@
 #include "accountsets/windows/dlg_db_import.h"
 
-#include "accountsets/connection_settings.h"
-#include "accountsets/windows/db_connection_page.h"
 #include "platform/db/connection_string.h"
-#include "platform/registry/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/program_hooks.h"
@@ -191,7 +188,7 @@ SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
     return SetPlace::server(target);
 }
 
-QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer)
+QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet)
 {
     const QString name = targetName(books);
     const QString where = toServer ? u"服务器上的数据库“%1”"_s.arg(name) : u"程序文件夹中的帐套“%1”"_s.arg(name);
@@ -202,23 +199,24 @@ QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer)
                    ui::MsgButtons::YesNo, ui::MsgIcon::Question, windowTitle())
         != ui::vbYes)
         return notNow;
-    const bool running = ui::mainWindow() != nullptr;
+    MadeSet made;
     if (toServer) {
-        session::ServerLocation location = server_;
-        location.database = name;
-        if (!tellServerSaved(saveServerSettings(startup::posConfigPath(), location, serverPassword_, rememberPassword_,
-                                                registry::secretStore()),
-                             running))
-            return notNow;
+        made.server = server_;
+        made.server.database = name;
+        made.password = serverPassword_;
+        made.rememberPassword = rememberPassword_;
     } else {
-        if (const QString failure = saveConnection(startup::posConfigPath(), QString(), name); !failure.isEmpty()) {
-            ui::criticalMessage(failure);
-            return notNow;
-        }
-        ui::msgBox(connectionSavedNote(running), ui::MsgButtons::OK, ui::MsgIcon::Information, u"保存连接"_s);
+        made.fileName = name;
     }
-    return u"本工作站已改为打开新帐套“%1”：%2登录时用 ADMIN 和刚才设置的密码。"_s.arg(
-        name, running ? u"重新启动本程序后，"_s : u"退出数据库工具后，"_s);
+    const QString login = passwordSet ? u"登录时用 ADMIN 和刚才设置的密码。"_s : u"登录时用原帐套的操作员和密码。"_s;
+    savedSet_ = saveAsWorkstationSet(made, login);
+    if (savedSet_ == SavedSet::NotSaved)
+        return notNow;
+    if (savedSet_ == SavedSet::OpenNow)
+        accept();
+    return ui::mainWindow()
+        ? u"本工作站已改为打开新帐套“%1”，本程序仍使用已打开的帐套。打开新帐套时，%2"_s.arg(name, login)
+        : u"本工作站已改为打开新帐套“%1”：退出数据库工具后，%2"_s.arg(name, login);
 }
 
 void dlgDBImport::startCopy()
@@ -251,13 +249,20 @@ void dlgDBImport::startCopy()
     QStringList verdicts;
     QStringList details;
     std::vector<const FoundBooks*> copied;
+    bool firstPasswordSet = false;
     for (const FoundBooks* books : chosen) {
         const QString file = QFileInfo(books->path).fileName();
+        bool passwordTaken = false;
         const SetCopyResult result = copyAccountSet(
             SetPlace::file(books->path), targetOf(*books),
             [this, file](const SetCopyProgress& step) { return showProgress(file, step); },
-            [password] { return std::optional<QString>(password); });
+            [password, &passwordTaken] {
+                passwordTaken = true;
+                return std::optional<QString>(password);
+            });
         if (result.copied()) {
+            if (copied.empty())
+                firstPasswordSet = passwordTaken;
             copied.push_back(books);
             verdicts << u"%1：已导入成“%2”，每个表都已核对。"_s.arg(file, targetName(*books));
             details << file + u"："_s + copyReport(result, true);
@@ -283,7 +288,7 @@ void dlgDBImport::startCopy()
     else if (copied.empty())
         line_->setText(u"导入失败，原因见下。"_s);
     else
-        line_->setText(offerToOpen(*copied.front(), toServer));
+        line_->setText(offerToOpen(*copied.front(), toServer, firstPasswordSet));
 }
 
 } // namespace wy::accountsets

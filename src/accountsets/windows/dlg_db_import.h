@@ -8,9 +8,11 @@
 // cancel, ending with the verdict first and each set's check per table
 // below. ADMIN's password for the new sets is typed here, twice; no password
 // of the old books is carried. A set copied is offered as the one this
-// workstation opens from then on, saved as 保存连接 saves it.
+// workstation opens from then on, saved as 保存连接 saves it, and then to be
+// opened now: the window closes, and the tool with it (saved_set_offer.h).
 #include "accountsets/older_books_found.h"
 #include "accountsets/set_copy.h"
+#include "accountsets/windows/saved_set_offer.h"
 #include "platform/ui/dialog_base.h"
 #include "session/server_location.h"
 
@@ -47,6 +49,8 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPlainTextEdit* reportBox() const { return report_; }
     QLabel* stateLine() const { return line_; }
+    // Whether a set copied became this workstation's, and is to be opened now.
+    SavedSet savedSet() const { return savedSet_; }
 
     // Esc, 取消 and the close box stop a copy under way and close the window only after it.
     void reject() override;
@@ -60,7 +64,9 @@ private:
     // The file's name in the program folder, or the database's on the server.
     QString targetName(const FoundBooks& books) const;
     // Asks whether this workstation opens the set from now on, and saves it so; what to tell.
-    QString offerToOpen(const FoundBooks& books, bool toServer);
+    // passwordSet: ADMIN's password typed here was given to the set (older books); a set of this
+    // version keeps its operators and their passwords.
+    QString offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet);
 
     QString programFolder_;
     session::ServerLocation server_;
@@ -81,6 +87,7 @@ private:
     QPushButton* cancel_ = nullptr;
     bool copying_ = false;
     bool cancelled_ = false;
+    SavedSet savedSet_ = SavedSet::NotSaved;
 };
 
 } // namespace wy::accountsets

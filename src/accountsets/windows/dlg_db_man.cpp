@@ -177,9 +177,11 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
     connect(cmdMove_, &QPushButton::clicked, this, [this] {
         const session::ServerLocation typed = connectionPage_->location();
-        dlgDBMove(accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder()),
-                  {typed.server, typed.database, typed.user, connectionPage_->passwordBox()->text()}, this)
-            .exec();
+        dlgDBMove move(accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder()),
+                       {typed.server, typed.database, typed.user, connectionPage_->passwordBox()->text()},
+                       connectionPage_->rememberBox()->isChecked(), this);
+        move.exec();
+        followSaved(move.savedSet());
     });
 
     // Books kept before this program, brought in as sets of its own.
@@ -187,10 +189,11 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(cmdImport_, 5280, 2940, 1395, 405);
     connect(cmdImport_, &QPushButton::clicked, this, [this] {
         const bool server = connectionPage_->serverChosen();
-        dlgDBImport(startup::programFolder(), server ? connectionPage_->location() : session::ServerLocation(),
-                    server ? connectionPage_->passwordBox()->text() : QString(),
-                    server && connectionPage_->rememberBox()->isChecked(), this)
-            .exec();
+        dlgDBImport import(startup::programFolder(), server ? connectionPage_->location() : session::ServerLocation(),
+                           server ? connectionPage_->passwordBox()->text() : QString(),
+                           server && connectionPage_->rememberBox()->isChecked(), this);
+        import.exec();
+        followSaved(import.savedSet());
     });
 
     auto* fmHelp = fmHelp_ = new QGroupBox(u"说明"_s, this);
@@ -250,14 +253,8 @@ void dlgDBMan::load()
         ui::msgBox(startup::refusalMessage(layout.functionName), ui::MsgButtons::OK, ui::MsgIcon::Information,
                    services::AppTitle());
     } else {
-        ConnectionSettings settings;
-        failure = readConnectionSettings(startup::posConfigPath(), settings);
+        failure = showSavedSettings();
         if (failure.isEmpty()) {
-            server_ = {settings.server, settings.database, settings.user};
-            nameBox_->setText(server_.isServer() ? QString() : settings.database);
-            folderBox_->setPlainText(settings.dataPath);
-            connectionPage_->showSettings(settings, registry::secretStore());
-            backupBox_->setPlainText(settings.backupPath);
             layOutMode();
             centreOnScreen(this);
             return;
@@ -266,6 +263,29 @@ void dlgDBMan::load()
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
     session::argArray(u"DBManPara")[1] = u"ERROR"_s;
+}
+
+QString dlgDBMan::showSavedSettings()
+{
+    ConnectionSettings settings;
+    if (QString failure = readConnectionSettings(startup::posConfigPath(), settings); !failure.isEmpty())
+        return failure;
+    server_ = {settings.server, settings.database, settings.user};
+    nameBox_->setText(server_.isServer() ? QString() : settings.database);
+    folderBox_->setPlainText(withoutTrailingSeparator(settings.dataPath.trimmed()));
+    connectionPage_->showSettings(settings, registry::secretStore());
+    backupBox_->setPlainText(settings.backupPath);
+    return {};
+}
+
+void dlgDBMan::followSaved(SavedSet saved)
+{
+    if (saved == SavedSet::NotSaved)
+        return;
+    if (const QString failure = showSavedSettings(); !failure.isEmpty())
+        ui::criticalMessage(failure);
+    if (saved == SavedSet::OpenNow)
+        closeToOpen();
 }
 
 void dlgDBMan::layOutMode()
@@ -328,9 +348,10 @@ void dlgDBMan::click(QPushButton* button)
         exitTool();
         return;
     }
-    if (caption == u"保存连接"_s && connectionPage_->serverChosen())
-        connectionPage_->saveServer(startup::posConfigPath(), ui::mainWindow() != nullptr);
-    else if (caption == u"测试连接"_s && connectionPage_->serverChosen())
+    if (caption == u"保存连接"_s && connectionPage_->serverChosen()) {
+        if (connectionPage_->saveServer(startup::posConfigPath()) == SavedSet::OpenNow)
+            closeToOpen();
+    } else if (caption == u"测试连接"_s && connectionPage_->serverChosen())
         connectionPage_->testServer();
     else if (caption == u"保存连接"_s)
         saveConnection();
@@ -348,6 +369,12 @@ void dlgDBMan::click(QPushButton* button)
 void dlgDBMan::exitTool()
 {
     session::argArray(u"DBManPara")[1] = u"OK"_s;
+    QDialog::accept();
+}
+
+void dlgDBMan::closeToOpen()
+{
+    session::argArray(u"DBManPara")[1] = u"OPEN"_s;
     QDialog::accept();
 }
 
@@ -376,9 +403,8 @@ void dlgDBMan::saveConnection()
         accountsets::saveConnection(startup::posConfigPath(), folderBox_->toPlainText(), nameBox_->text());
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
-    else
-        ui::msgBox(connectionSavedNote(ui::mainWindow() != nullptr), ui::MsgButtons::OK, ui::MsgIcon::Information,
-                   u"保存连接"_s);
+    else if (offerToOpenSaved() == SavedSet::OpenNow)
+        closeToOpen();
 }
 
 void dlgDBMan::testConnection()
@@ -444,7 +470,12 @@ void dlgDBMan::copyFile(bool restore)
     if (!copied->notCarried.isEmpty())
         done += CrLf + u"备份只含帐套的数据，不含本单位在帐套数据库中自己建立的以下对象，恢复后它们将不再存在："_s
             + copied->notCarried.join(u"、"_s) + u"。"_s;
+    // The restored set's operators and rights are the backup's: it opens as a start opens it.
+    if (restore)
+        done += CrLf + CrLf + u"现在重新打开恢复后的帐套，请重新登录。"_s;
     ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
+    if (restore)
+        closeToOpen();
 }
 
 void dlgDBMan::browse()

@@ -2,8 +2,11 @@
 // The database tool "数据库工具": the workstation's connection settings, or a
 // backup or restore of the account-set file. DBManPara: (1) the mode word
 // "连接数据库设置", "备份" or "恢复" in; empty when loaded, "ERROR" when the
-// load failed, "OK" after "退出" out.
+// load failed, "OK" after "退出", "OPEN" when it closed so that the set the
+// settings name opens now, with the login (a restore done, or a save whose
+// set the operator chose to open now) out.
 #include "accountsets/connection_settings.h"
+#include "accountsets/windows/saved_set_offer.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 
@@ -56,6 +59,13 @@ private:
     void showHelp(); // the mode's 说明, the server's while it is chosen
     void click(QPushButton* button);
     void exitTool();
+    // Closes the tool answering "OPEN".
+    void closeToOpen();
+    // Shows the settings as saved: at load, and after a window opened from
+    // the tool saved them, so that nothing on the page undoes that save.
+    QString showSavedSettings();
+    // After a window opened from the tool that may have saved the settings.
+    void followSaved(SavedSet saved);
     void saveConnection();
     void testConnection();
     void copyFile(bool restore);

@@ -4,6 +4,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/program_hooks.h"
 #include "services/text_helpers.h"
 #include "session/server_location.h"
 #include "widgets/entry_text.h"
@@ -69,8 +70,8 @@ QString serverPlaceText(const ServerFields& fields)
     return parts.join(u"，"_s);
 }
 
-dlgDBMove::dlgDBMove(const QString& setFile, const ServerFields& typed, QWidget* parent)
-    : ui::DialogBase(parent), setFile_(setFile)
+dlgDBMove::dlgDBMove(const QString& setFile, const ServerFields& typed, bool rememberPassword, QWidget* parent)
+    : ui::DialogBase(parent), setFile_(setFile), rememberPassword_(rememberPassword)
 {
     setWindowTitle(u"迁移到服务器"_s);
     setFont(ui::songTi(9));
@@ -170,7 +171,32 @@ void dlgDBMove::startCopy()
                    ui::iconOf(ui::MsgKind::Failure), windowTitle());
         return;
     }
-    ui::msgBox(checkedText(result, fields), ui::MsgButtons::OK, ui::MsgIcon::Information, windowTitle());
+    line_->setText(offerToUse(result, fields, content == MoveContent::CurrentSet));
+}
+
+QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& fields, bool currentSet)
+{
+    const QString database = fields.database.trimmed();
+    const QString nextStep = u"下一步：要使用服务器上的帐套，请在“连接数据库设置”页选择“数据库服务器”，填写数据库“%1”，"
+                             "再点“保存连接”。"_s.arg(database);
+    if (ui::msgBox(checkedText(result, fields) + CrLf + CrLf + u"要让本工作站从现在起打开这个数据库吗？"_s + CrLf
+                       + u"（与连接设置页的“保存连接”相同，以后可以在那里改回。）"_s,
+                   ui::MsgButtons::YesNo, ui::MsgIcon::Question, windowTitle())
+        != ui::vbYes)
+        return nextStep;
+    MadeSet made;
+    made.server = {fields.server.trimmed(), database, fields.user.trimmed()};
+    made.password = fields.password;
+    made.rememberPassword = rememberPassword_;
+    savedSet_ = saveAsWorkstationSet(made, currentSet ? u"登录时用原帐套的操作员和密码。"_s : QString());
+    if (savedSet_ == SavedSet::NotSaved)
+        return nextStep;
+    if (savedSet_ == SavedSet::OpenNow)
+        accept();
+    return u"本工作站已改为打开服务器上的数据库“%1”：%2"_s.arg(
+        database,
+        ui::mainWindow() ? u"本程序仍使用已打开的帐套，下次打开帐套时按新的设置。"_s
+                         : u"退出数据库工具后，按新的设置登录。"_s);
 }
 
 } // namespace wy::accountsets

@@ -4,8 +4,11 @@
 // with a progress line, a cancel, and the check's verdict at the end
 // (set_copy.h). The database is named by its fields; the password typed is
 // handed to the database layer, never shown or stored, and may stay empty
-// where libpq finds it (~/.pgpass, a service file, PGPASSWORD).
+// where libpq finds it (~/.pgpass, a service file, PGPASSWORD). A database
+// filled is offered as the one this workstation opens from then on, and then
+// to be opened now (saved_set_offer.h); the status line says the next step.
 #include "accountsets/set_copy.h"
+#include "accountsets/windows/saved_set_offer.h"
 #include "platform/ui/dialog_base.h"
 
 class QComboBox;
@@ -36,8 +39,11 @@ class dlgDBMove : public ui::DialogBase {
 public:
     // setFile: the account-set file the workstation's connection names;
     // typed: the server, database, role and password the connection page
-    // holds, which the fields start with.
-    explicit dlgDBMove(const QString& setFile, const ServerFields& typed = {}, QWidget* parent = nullptr);
+    // holds, which the fields start with; rememberPassword: whether the page
+    // keeps the password in the secret store, should the database become this
+    // workstation's.
+    explicit dlgDBMove(const QString& setFile, const ServerFields& typed = {}, bool rememberPassword = false,
+                       QWidget* parent = nullptr);
 
     QLineEdit* serverBox() const { return serverBox_; }
     QLineEdit* databaseBox() const { return databaseBox_; }
@@ -47,6 +53,8 @@ public:
     QPushButton* startButton() const { return start_; }
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* progressLine() const { return line_; }
+    // Whether the database filled became this workstation's, and is to be opened now.
+    SavedSet savedSet() const { return savedSet_; }
 
     // Esc, 取消 and the close box stop a copy under way and close the window only after it.
     void reject() override;
@@ -54,8 +62,13 @@ public:
 private:
     void startCopy();
     bool showProgress(const SetCopyProgress& step);
+    // After a move: the verdict, with the offer to make the database this
+    // workstation's; the next step for the status line.
+    QString offerToUse(const SetCopyResult& result, const ServerFields& fields, bool currentSet);
 
     QString setFile_;
+    bool rememberPassword_ = false;
+    SavedSet savedSet_ = SavedSet::NotSaved;
     QLineEdit* serverBox_ = nullptr;
     QLineEdit* databaseBox_ = nullptr;
     QLineEdit* userBox_ = nullptr;

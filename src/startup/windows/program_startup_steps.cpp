@@ -112,4 +112,10 @@ void ProgramStartupSteps::openMainWindow()
     ui::openWindowByName(MainWindowName, ui::ShowAs::Modeless);
 }
 
+SetOpening reopenConfiguredSet()
+{
+    ProgramStartupSteps steps;
+    return openConfiguredSet(steps, programFolder());
+}
+
 } // namespace wy::startup

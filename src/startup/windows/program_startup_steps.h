@@ -14,4 +14,11 @@ public:
     void openMainWindow() override;
 };
 
+// Opens the set the workstation's settings name as a start opens it (the
+// settings read anew, the login, at most one visit to the database tool, the
+// account-set settings), for the running program, whose main window then
+// shows it: after a restore, whose operators and rights are the backup's, or
+// once the settings name another set. No set may be open when it is called.
+SetOpening reopenConfiguredSet();
+
 } // namespace wy::startup

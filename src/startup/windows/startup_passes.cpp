@@ -14,19 +14,19 @@ namespace {
 
 using services::CrLf;
 
-StartupEnd fail(const QString& stepText, const QString& description = {})
+SetOpening fail(const QString& stepText, const QString& description = {})
 {
     ui::criticalMessage(stepText + CrLf + description);
-    return StartupEnd::Failed;
+    return SetOpening::Failed;
 }
 
 // An error no step handles: its number and description, under the default
 // title.
-StartupEnd endWithUnhandledError(int number, const QString& description)
+SetOpening endWithUnhandledError(int number, const QString& description)
 {
     ui::msgBox(u"实时错误 '%1':"_s.arg(number) + CrLf + CrLf + description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                text::defaultTitle());
-    return StartupEnd::Failed;
+    return SetOpening::Failed;
 }
 
 void applyConfig(const WorkstationConfig& config, const QString& programFolder)
@@ -62,12 +62,14 @@ QString dbToolNotAvailableText()
     return u"本程序未安装数据库工具。"_s;
 }
 
-StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
+SetOpening openConfiguredSet(StartupSteps& steps, const QString& programFolder)
 {
+    // Only what the settings say now names the set: not the one open before.
+    session::current().aisFile.clear();
     for (int pass = 0;; ++pass) {
         const ConfigReading reading = steps.readWorkstationConfig();
         switch (reading.outcome) {
-        case ConfigReading::Outcome::Ended: return StartupEnd::Failed;
+        case ConfigReading::Outcome::Ended: return SetOpening::Failed;
         case ConfigReading::Outcome::Failed: return fail(reading.stepText);
         case ConfigReading::Outcome::Unhandled:
             return endWithUnhandledError(reading.errorNumber, reading.errorDescription);
@@ -78,11 +80,11 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
         QString toolFailure;
         if (!session::current().aisFile.isEmpty()) {
             if (!session::current().server.isEmpty() && !steps.findServerPassword(reading.config))
-                return StartupEnd::Ended;
+                return SetOpening::Ended;
             session::argArray(u"LoginPara")[1] = u"后台登录"_s;
             const QString answer = steps.runLogin();
             if (answer == u"CANCEL")
-                return StartupEnd::Ended;
+                return SetOpening::Ended;
             if (answer != u"ERROR") {
                 if (answer == u"OK")
                     takeLoggedInOperator();
@@ -99,7 +101,7 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
         // operator's choice.
         const bool loginFailed = !session::current().aisFile.isEmpty();
         if (pass >= 1)
-            return loginFailed ? StartupEnd::Failed : StartupEnd::Ended;
+            return loginFailed ? SetOpening::Failed : SetOpening::Ended;
         // Nobody has logged in: the tool runs for the built-in administrator,
         // with the one right of the connection settings.
         session::current().op.name = u"ADMIN"_s;
@@ -113,7 +115,7 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
             // A login that could not open the account set has said why, in
             // full; no second box about a login that was never tried.
             if (loginFailed)
-                return StartupEnd::Failed;
+                return SetOpening::Failed;
             return fail(toolFailure, dbToolNotAvailableText());
         case DbToolOpening::Closed: break;
         }
@@ -121,6 +123,16 @@ StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
 
     if (!steps.loadAisSet())
         return fail(u"调入帐套设置信息失败！"_s);
+    return SetOpening::Opened;
+}
+
+StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder)
+{
+    switch (openConfiguredSet(steps, programFolder)) {
+    case SetOpening::Ended: return StartupEnd::Ended;
+    case SetOpening::Failed: return StartupEnd::Failed;
+    case SetOpening::Opened: break;
+    }
     steps.openMainWindow();
     return StartupEnd::MainWindowOpen;
 }

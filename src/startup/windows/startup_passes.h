@@ -1,9 +1,12 @@
 #pragma once
 // Start-up after the splash window: the configuration passes (workstation
 // configuration, login, at most one visit to the database tool), the
-// account-set settings, and the main window. The steps that touch databases
-// and windows sit behind StartupSteps, so that the passes run in tests with
-// the message boxes answered through the dialog seam.
+// account-set settings, and the main window. The passes without the main
+// window are the program's one way to open the set the settings name: at a
+// start, and again while the program runs (after a restore, or once the
+// settings name another set). The steps that touch databases and windows sit
+// behind StartupSteps, so that the passes run in tests with the message boxes
+// answered through the dialog seam.
 #include <QString>
 
 namespace wy::startup {
@@ -59,8 +62,17 @@ public:
 // sees it.
 enum class StartupEnd { MainWindowOpen, Ended, Failed };
 
-// Runs the passes and fills the process-wide values as it goes. The program
+// Opened: the set the workstation's settings name is open, an operator
+// logged in and its settings loaded. Ended and Failed as for StartupEnd.
+enum class SetOpening { Opened, Ended, Failed };
+
+// The passes and the account-set settings: the settings read anew, the set
+// they name logged into (at most one visit to the database tool), and its
+// settings loaded; fills the process-wide values as it goes. The program
 // folder stands in for an empty data folder.
+SetOpening openConfiguredSet(StartupSteps& steps, const QString& programFolder);
+
+// openConfiguredSet, then the main window.
 StartupEnd runStartupPasses(StartupSteps& steps, const QString& programFolder);
 
 // The error description of a database tool that this program lacks.

@@ -33,3 +33,31 @@ inline void whenModalShown(std::function<void(QWidget*)> act)
     });
     poll->start(5);
 }
+
+// The same for the next modal window of class W, once it is the one in front (other modal windows may come and go
+// before it, a database tool before the login that follows it); up to twenty seconds.
+template <class W>
+void whenModalShown(std::function<void(W*)> act)
+{
+    auto* poll = new QTimer;
+    auto* tries = new int(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act = std::move(act)] {
+        auto* window = dynamic_cast<W*>(QApplication::activeModalWidget());
+        const bool ready = window && window->isVisible();
+        if (!ready && ++*tries < 4000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete tries;
+        if (ready) {
+            act(window);
+            return;
+        }
+        ADD_FAILURE() << "the modal window looked for did not appear";
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(shown); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    poll->start(5);
+}
