@@ -10,8 +10,12 @@ namespace wy::db::dialect {
 
 namespace {
 
-constexpr std::string_view ViewStashTable = "wy_view_stash";
-constexpr std::string_view TempViewStashTable = "wy_temp_view_stash";
+// The session's own table of the views set aside (acc_drop_view), filled by
+// the server from views that stood: no copy writes a temp table.
+constexpr std::string_view ViewStashTable = "wy_temp_view_stash";
+// Where an earlier version kept the lasting ones, in the working schema: a
+// table copied in under that name could stand there, so it is never read.
+constexpr std::string_view EarlierViewStashTable = "wy_view_stash";
 
 // Relations of the working schema and of this connection's temp schema; a
 // view's text is rebuilt from the server's definition, its notes kept as
@@ -64,9 +68,10 @@ std::string viewText(const SchemaObject& view, std::string notesAndBody)
 
 } // namespace
 
-std::string viewStashOf(bool temp)
+std::string forgettingSetAsideView(const std::string& name, bool temp)
 {
-    return temp ? "pg_temp." + std::string(TempViewStashTable) : std::string(ViewStashTable);
+    return "DELETE FROM pg_temp." + std::string(ViewStashTable) + " WHERE temp = " + (temp ? "true" : "false")
+        + " AND name = " + quoteText(name);
 }
 
 JetType jetTypeOfServerType(std::string_view formatted)
@@ -106,7 +111,7 @@ JetType jetTypeOfServerType(std::string_view formatted)
 void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects)
 {
     std::unordered_map<long long, std::size_t> byOid;
-    std::vector<bool> stashes; // by whether it keeps temp views
+    bool stashed = false; // the session has set views aside
     eachRow(engine, ObjectsSql, {}, [&](const EngineStatement& row) {
         SchemaObject object;
         object.name = cellText(row, 1);
@@ -117,8 +122,8 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
             object.sql = viewText(object, cellText(row, 4));
             object.heldDigest = cellText(row, 5);
         }
-        if (!object.isView && (object.isTemp ? object.name == TempViewStashTable : object.name == ViewStashTable)) {
-            stashes.push_back(object.isTemp);
+        if (!object.isView && (object.isTemp ? object.name == ViewStashTable : object.name == EarlierViewStashTable)) {
+            stashed = stashed || object.isTemp;
             return;
         }
         byOid[cellInteger(row, 0)] = objects.size();
@@ -126,21 +131,21 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
     });
     // Views set aside while a view they read is gone (acc_drop_view): they
     // stand as views that no longer compile, as they would on SQLite.
-    for (const bool temp : stashes) {
-        eachRow(engine, "SELECT name, definition, coalesce(notes, '') FROM " + viewStashOf(temp), {},
-                [&](const EngineStatement& row) {
+    if (stashed)
+        eachRow(engine,
+                "SELECT name, temp::int, coalesce(notes, ''), body FROM pg_temp." + std::string(ViewStashTable)
+                    + " ORDER BY made",
+                {}, [&](const EngineStatement& row) {
                     SchemaObject view;
                     view.name = cellText(row, 0);
                     view.isView = true;
-                    view.isTemp = temp;
-                    view.qualifier = temp ? "pg_temp." : "";
+                    view.isTemp = cellInteger(row, 1) != 0;
+                    view.qualifier = view.isTemp ? "pg_temp." : "";
                     view.broken = true;
                     view.setAside = true;
-                    const std::string definition = cellText(row, 1);
-                    view.sql = viewText(view, cellText(row, 2) + " " + definition.substr(definition.find(" AS ") + 4));
+                    view.sql = viewText(view, cellText(row, 2) + " " + cellText(row, 3));
                     objects.push_back(std::move(view));
                 });
-    }
     eachRow(engine, ColumnsSql, {}, [&](const EngineStatement& row) {
         const auto found = byOid.find(cellInteger(row, 0));
         if (found == byOid.end())
