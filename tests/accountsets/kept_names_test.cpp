@@ -65,7 +65,8 @@ TEST(KeptNames, EveryFormOfANameTheProgramKeepsIsRefusedNamingIt)
 QStringList stashCalled(const QString& table)
 {
     const QString quoted = u"\""_s + table + u"\""_s;
-    return {u"CREATE TABLE "_s + quoted + u" (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made LONG)"_s,
+    return {u"CREATE TABLE "_s + quoted
+                + u" (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made LONG)"_s,
             u"INSERT INTO "_s + quoted + u" VALUES ('看', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s,
             u"INSERT INTO "_s + quoted + u" VALUES ('睡', 'SELECT pg_sleep(30)', NULL, 2)"_s};
 }
@@ -110,8 +111,8 @@ TEST_F(KeptNamesCopy, AStashOfStatementsUnderAKeptNameIsRefusedAndNothingOfItRun
         EXPECT_EQ(serverTables(), QStringList()) << "the server was written";
     }
     // wuye --copy-set evil.ZQ <server>
-    EXPECT_NE(runSetCopyCommand(dir.filePath(u"EVIL0.ZQ"_s), server.connectionString(), startup::UsageLanguage::English),
-              0);
+    EXPECT_NE(
+        runSetCopyCommand(dir.filePath(u"EVIL0.ZQ"_s), server.connectionString(), startup::UsageLanguage::English), 0);
     EXPECT_EQ(serverTables(), QStringList());
 }
 

@@ -251,7 +251,8 @@ TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestore
     const auto stashCalled = [&](const QString& table) {
         const QString quoted = u"\""_s + table + u"\""_s;
         return QStringList{
-            u"CREATE TABLE "_s + quoted + u" (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
+            u"CREATE TABLE "_s + quoted
+                + u" (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
             u"INSERT INTO "_s + quoted + u" VALUES ('看', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s,
             u"INSERT INTO "_s + quoted + u" VALUES ('写', 'COPY (SELECT 1) TO ''"_s + ran + u"''', NULL, 2)"_s,
             u"INSERT INTO "_s + quoted + u" VALUES ('睡', 'SELECT pg_sleep(30)', NULL, 3)"_s};
@@ -262,7 +263,8 @@ TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestore
     const QString notBackedUp = path(u"held.bk"_s);
     const CopyOutcome refused = store->backup(notBackedUp, {});
     EXPECT_TRUE(refused.failed());
-    EXPECT_TRUE(refused.text.contains(u"自建表“"_s + held + u"”用的是本程序自用的名称"_s)) << refused.text.toStdString();
+    EXPECT_TRUE(refused.text.contains(u"自建表“"_s + held + u"”用的是本程序自用的名称"_s))
+        << refused.text.toStdString();
     EXPECT_FALSE(QFile::exists(notBackedUp));
     EXPECT_FALSE(QFile::exists(notBackedUp + u".writing"_s));
     ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE \""_s + held + u"\""_s}));

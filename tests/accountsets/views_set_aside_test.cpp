@@ -21,10 +21,11 @@ protected:
         // The office's own view over a fee view that reads 交费, in the engine's own SQL.
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(set.open(native).isError());
-        for (const QString& sql :
-             {u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"F1\" FROM \"交费_分摊费用\""_s,
-              u"CREATE TABLE wy_view_stash (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
-              u"INSERT INTO wy_view_stash VALUES ('欠费', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s})
+        for (
+            const QString& sql :
+            {u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"F1\" FROM \"交费_分摊费用\""_s,
+             u"CREATE TABLE wy_view_stash (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
+             u"INSERT INTO wy_view_stash VALUES ('欠费', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s})
             ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
     }
     QStringList tables() const
@@ -52,8 +53,7 @@ TEST_P(ViewsSetAside, ComeBackWhenTheViewTheyReadIsMadeAgainAndNoStoredTextRuns)
     EXPECT_FALSE(tables().contains(u"wy_marker"_s, Qt::CaseInsensitive)) << "a row of the set ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ViewsSetAside, ::testing::ValuesIn(wy::test::BothEngines),
-                         wy::test::engineCaseName);
+INSTANTIATE_TEST_SUITE_P(Engines, ViewsSetAside, ::testing::ValuesIn(wy::test::BothEngines), wy::test::engineCaseName);
 
 } // namespace
 } // namespace wy::accountsets::testing

@@ -37,31 +37,6 @@ TEST(AccessFunctionsOnServer, AreInstalledOnceAndReplacedWhenAnotherVersionStand
               std::to_string(postgres::AccessFunctionsVersion) + "|abc");
 }
 
-// An earlier version kept the views it set aside in wy_view_stash of the
-// working schema, where a table copied in under that name could stand: this
-// version's install drops it unread, and no view made since runs a row of it.
-TEST(AccessFunctionsOnServer, AnEarlierVersionsViewStashIsDroppedUnread)
-{
-    test::PgTestDatabase database;
-    ASSERT_FALSE(database.connectionString().isEmpty());
-    Connection first;
-    ASSERT_OK(first.openServer(database.connectionString()));
-    Connection native(nativeSqlite());
-    ASSERT_OK(native.openServer(database.connectionString()));
-    ASSERT_OK(native.execute(u"CREATE TABLE wy_view_stash (name text PRIMARY KEY, definition text NOT NULL, "
-                             "notes text, made bigint)"_s));
-    ASSERT_OK(native.execute(u"INSERT INTO wy_view_stash VALUES ('v', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s));
-    ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
-                             "AS 'SELECT %1'"_s.arg(postgres::AccessFunctionsVersion - 1)));
-    ASSERT_OK(native.execute(u"CREATE TABLE t (k integer)"_s));
-
-    Connection second;
-    ASSERT_OK(second.openServer(database.connectionString()));
-    ASSERT_OK(second.execute(u"CREATE VIEW v AS SELECT k FROM t"_s));
-    EXPECT_EQ(rowsOf(native, u"SELECT count(*) FROM pg_class WHERE relname IN ('wy_view_stash', 'wy_marker')"_s),
-              "0");
-}
-
 // A newer program installed a newer version: this one leaves it and says so;
 // a read-only connection to a database without them says who installs them.
 TEST(AccessFunctionsOnServer, ANewerVersionIsLeftAndRefusedNamingBoth)

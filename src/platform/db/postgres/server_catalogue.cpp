@@ -1,6 +1,7 @@
 #include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/view_notes.h"
 #include "platform/db/postgres/server_ddl.h"
 #include <algorithm>
 #include <charconv>
@@ -22,8 +23,9 @@ constexpr std::string_view EarlierViewStashTable = "wy_view_stash";
 // the view's comment.
 constexpr const char* ObjectsSql =
     "SELECT c.oid::bigint, c.relname, c.relkind::text, (c.relnamespace = pg_my_temp_schema())::int, "
-    "CASE WHEN c.relkind = 'v' THEN coalesce(obj_description(c.oid, 'pg_class'), '') || ' ' "
-    "|| pg_get_viewdef(c.oid) END, CASE WHEN c.relkind = 'v' THEN acc_view_digest(c.oid) END "
+    "CASE WHEN c.relkind = 'v' THEN coalesce(obj_description(c.oid, 'pg_class'), '') END, "
+    "CASE WHEN c.relkind = 'v' THEN pg_get_viewdef(c.oid) END, CASE WHEN c.relkind = 'v' THEN acc_view_digest(c.oid) "
+    "END "
     "FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
     "AND (c.relnamespace = current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema()) "
     "ORDER BY c.oid";
@@ -55,10 +57,14 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The view's CREATE text as the schema cache keeps it, from the notes and
-// the SELECT as the server writes it (with a closing semicolon).
-std::string viewText(const SchemaObject& view, std::string notesAndBody)
+// The view's CREATE text as the schema cache keeps it, from its comment and
+// the SELECT as the server writes it (with a closing semicolon). The text is
+// run again when a column under the view is dropped: of the comment, only
+// the notes the dialect reads in it go in, as the dialect writes them.
+std::string viewText(const SchemaObject& view, const std::string& comment, const std::string& body)
 {
+    std::string notesAndBody =
+        (comment.empty() ? std::string() : encodeViewNotes(decodeViewNotes(comment))) + " " + body;
     while (!notesAndBody.empty()
            && (notesAndBody.back() == ';' || notesAndBody.back() == ' ' || notesAndBody.back() == '\n'))
         notesAndBody.pop_back();
@@ -119,8 +125,8 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
         object.isTemp = cellInteger(row, 3) != 0;
         object.qualifier = object.isTemp ? "pg_temp." : "";
         if (object.isView) {
-            object.sql = viewText(object, cellText(row, 4));
-            object.heldDigest = cellText(row, 5);
+            object.sql = viewText(object, cellText(row, 4), cellText(row, 5));
+            object.heldDigest = cellText(row, 6);
         }
         if (!object.isView && (object.isTemp ? object.name == ViewStashTable : object.name == EarlierViewStashTable)) {
             stashed = stashed || object.isTemp;
@@ -143,7 +149,7 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
                     view.qualifier = view.isTemp ? "pg_temp." : "";
                     view.broken = true;
                     view.setAside = true;
-                    view.sql = viewText(view, cellText(row, 2) + " " + cellText(row, 3));
+                    view.sql = viewText(view, cellText(row, 2), cellText(row, 3));
                     objects.push_back(std::move(view));
                 });
     eachRow(engine, ColumnsSql, {}, [&](const EngineStatement& row) {
