@@ -2,7 +2,9 @@
 
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
+#include "accountsets/own_tables.h"
 #include "accountsets/set_restore.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
 #include "services/text_helpers.h"
 
@@ -32,6 +34,22 @@ CopyOutcome asking(CopyQuestion question, const QString& text, const QString& ti
     outcome.text = text;
     outcome.questionTitle = title;
     return outcome;
+}
+
+// A backup holding a table its restore would refuse by its name is no backup.
+db::DbError refusalOfTableNames(const QString& backupFile)
+{
+    db::ConnectionOptions options = db::nativeSqlite();
+    options.readOnly = true;
+    db::Connection backup(options);
+    QStringList tables;
+    if (db::DbError error = backup.openFile(backupFile); error.isError())
+        return error;
+    if (db::DbError error = db::readTableNames(backup, tables); error.isError())
+        return error;
+    const Said refusal = refusalOfOwnTableNames(tables);
+    return refusal.isEmpty() ? db::DbError{}
+                             : db::DbError::make(db::ErrorCategory::Other, refusal.english, refusal.chinese);
 }
 
 } // namespace
@@ -115,7 +133,10 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
         return failure(u"指定备份数据库文件不存在！"_s);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
-    return backUpTo(backupFile, answers, [&](const QString& into) { return store->copyTo(into); });
+    return backUpTo(backupFile, answers, [&](const QString& into) {
+        const db::DbError error = store->copyTo(into);
+        return error.isError() ? error : refusalOfTableNames(into);
+    });
 }
 
 CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers)

@@ -1,6 +1,7 @@
 #include "accountsets/own_tables.h"
 
 #include "platform/db/sql_literal.h"
+#include "schema/account_set_template.h"
 
 #include <algorithm>
 
@@ -79,7 +80,41 @@ Said refusalOfColumns(const ShapeWords& words, const QList<db::ColumnDescription
     return {};
 }
 
+// A name as a person reads it: ｗｙ＿ＶＩＥＷ＿ＳＴＡＳＨ and "wy_view_stash " are wy_view_stash.
+QString readAs(const QString& name)
+{
+    QString read = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    read.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return read.trimmed();
+}
+
+Said ownNameRefusal(const QString& table, const QString& chinese, const QString& english)
+{
+    return {u"自建表“%1”用的是本程序自用的名称（%2），不能复制"_s.arg(table, chinese),
+            u"the office's own table %1 has a name the program keeps for itself (%2): nothing is copied"_s.arg(
+                table, english)};
+}
+
 } // namespace
+
+Said refusalOfOwnTableNames(const QStringList& setTables)
+{
+    static const QStringList templateNames = schema::templateObjectNames();
+    static const QString keptPrefixes[] = {u"wy_"_s, u"acc_"_s, u"pg_"_s, u"sqlite_"_s};
+    const QStringList templateTables = schema::templateTableNames();
+    for (const QString& table : setTables) {
+        if (templateTables.contains(table, Qt::CaseInsensitive))
+            continue; // the template's own, which the copy makes
+        const QString read = readAs(table);
+        for (const QString& prefix : keptPrefixes)
+            if (read.startsWith(prefix))
+                return ownNameRefusal(table, u"以“%1”开头"_s.arg(prefix), u"beginning with %1"_s.arg(prefix));
+        for (const QString& name : templateNames)
+            if (read == readAs(name))
+                return ownNameRefusal(table, u"与“%1”相同"_s.arg(name), u"the same as %1"_s.arg(name));
+    }
+    return {};
+}
 
 ColumnWords columnWordsOf(const db::ColumnType& type)
 {

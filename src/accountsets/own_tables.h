@@ -29,6 +29,13 @@ struct OwnTable {
     db::TableShape shape;
 };
 
+// Why a copy cannot carry the first of the set's tables that is not the
+// template's under its name: a name the program keeps for itself (wy_…,
+// acc_…, pg_…, sqlite_…) or one its template uses, compared as a person reads
+// a name (case, spaces around it, full-width letters and invisible marks
+// aside); empty when it can carry them all.
+Said refusalOfOwnTableNames(const QStringList& setTables);
+
 // Why a copy cannot carry the table or the columns the office added to a
 // template table (added); empty when it can.
 Said refusalOfOwnTable(const OwnTable& table);

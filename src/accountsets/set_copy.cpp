@@ -107,6 +107,8 @@ public:
                     u"the source set is of version %1, this program makes version %2: open it with this "
                     "program once first"_s.arg(version)
                         .arg(schema::kTemplateSchemaVersion)};
+        if (Said refusal = refusalOfOwnTableNames(tables); !refusal.isEmpty())
+            return refusal;
         tables_ = schema::templateTableNames();
         for (const QString& table : tables) {
             if (containsName(schema::templateTableNames(), table))
@@ -136,6 +138,8 @@ public:
             return saidOf(error);
         if (!shape.missing.isEmpty())
             return ofTheSource(notAnAccountSet(shape.missing));
+        if (Said refusal = refusalOfOwnTableNames(shape.ownTables); !refusal.isEmpty())
+            return refusal;
         tables_ = shape.templateOnes + shape.ownTables;
         ownTables_ = shape.ownTables;
         result.queriesNotCarried = shape.ownQueries;

@@ -80,6 +80,21 @@ QStringList templateViewNames()
     return names;
 }
 
+QStringList templateObjectNames()
+{
+    static const QRegularExpression create(
+        u"^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:UNIQUE\\s+|CONSTRAINT\\s+)?(?:TABLE|VIEW|INDEX|TRIGGER|FUNCTION)\\s+"
+        "(?:IF\\s+NOT\\s+EXISTS\\s+)?\"?([^\\s(\"]+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList names = templateViewNames();
+    for (const SchemaScript script : {SchemaScript::TemplateTables, SchemaScript::ServerTriggers})
+        for (const QString& statement : schemaStatements(script))
+            if (const QRegularExpressionMatch match = create.match(statement);
+                match.hasMatch() && !names.contains(match.captured(1)))
+                names << match.captured(1);
+    return names;
+}
+
 QString makeViews(db::Connection& connection)
 {
     for (const QString& view : createdNames(SchemaScript::TemplateViews, u"VIEW"_s))

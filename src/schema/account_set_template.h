@@ -44,6 +44,11 @@ QStringList templateTableNames();
 // and the fee views.
 QStringList templateViewNames();
 
+// The name of every object the template makes on either engine: its tables,
+// views (the fee views among them), indexes, triggers and the functions of a
+// server's triggers.
+QStringList templateObjectNames();
+
 // Drops the template's views and the fee views and makes them all again, the
 // fee views over the set's fee items; a view the set lacks is made. Runs on an
 // Access-dialect connection, in the caller's write.

@@ -238,6 +238,56 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     EXPECT_EQ(besideTheSet(), QStringList());
 }
 
+// A table under a name the program keeps, whose rows are statements as the
+// stash of views an earlier version kept on a server: a set holding one is
+// not backed up, and a backup carrying one in any form of the name (planted
+// and sealed again) is not restored, each naming it; nothing of it runs, on
+// either engine, and the set stays as it was.
+TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestored)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QString ran = path(u"ran.txt"_s); // what the server's own COPY would write
+    const auto stashCalled = [&](const QString& table) {
+        const QString quoted = u"\""_s + table + u"\""_s;
+        return QStringList{
+            u"CREATE TABLE "_s + quoted
+                + u" (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
+            u"INSERT INTO "_s + quoted + u" VALUES ('看', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s,
+            u"INSERT INTO "_s + quoted + u" VALUES ('写', 'COPY (SELECT 1) TO ''"_s + ran + u"''', NULL, 2)"_s,
+            u"INSERT INTO "_s + quoted + u" VALUES ('睡', 'SELECT pg_sleep(30)', NULL, 3)"_s};
+    };
+    // On a server the layer passes over an earlier version's table of that very name, never reading it.
+    const QString held = onServer() ? u"WY_VIEW_STASH"_s : u"wy_view_stash"_s;
+    ASSERT_NO_FATAL_FAILURE(runNative(stashCalled(held)));
+    const QString notBackedUp = path(u"held.bk"_s);
+    const CopyOutcome refused = store->backup(notBackedUp, {});
+    EXPECT_TRUE(refused.failed());
+    EXPECT_TRUE(refused.text.contains(u"自建表“"_s + held + u"”用的是本程序自用的名称"_s))
+        << refused.text.toStdString();
+    EXPECT_FALSE(QFile::exists(notBackedUp));
+    EXPECT_FALSE(QFile::exists(notBackedUp + u".writing"_s));
+    ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE \""_s + held + u"\""_s}));
+
+    const QString rows = everyRow();
+    for (const QString& form : {u"wy_view_stash"_s, u"Wy_View_Stash "_s, u"ｗｙ＿ｖｉｅｗ＿ｓｔａｓｈ"_s}) {
+        SCOPED_TRACE(form.toStdString());
+        const QString forged = path(u"forged.bk"_s);
+        QFile::remove(forged);
+        ASSERT_TRUE(QFile::copy(backup, forged));
+        ASSERT_TRUE(testing::forgeBackup(forged, stashCalled(form)));
+        EXPECT_EQ(restore(forged), u"ERROR"_s);
+        EXPECT_TRUE(failure.contains(u"自建表“"_s + form + u"”用的是本程序自用的名称"_s)) << failure.toStdString();
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_FALSE(QFile::exists(ran)) << "the server ran a row of the backup";
+    }
+    db::Connection native(db::nativeSqlite());
+    QStringList tables;
+    ASSERT_FALSE(set.open(native).isError() || db::readTableNames(native, tables).isError());
+    EXPECT_FALSE(tables.contains(u"wy_marker"_s, Qt::CaseInsensitive));
+    EXPECT_EQ(besideTheSet(), QStringList());
+}
+
 // A restore whose program is killed once the backup's rows are in the place
 // it fills, before that place takes the set's, leaves the set as it was; the
 // next restore is not kept out by the claim of the one killed, removes what

@@ -2121,27 +2121,28 @@ END $$;
 -- ---- views read by a view that is dropped ----
 
 -- Jet and SQLite drop a view that other views read, which stay until the view
--- is made again; a server refuses. So the views that read it are set aside,
--- as the server wrote them with their notes, and dropped with it:
--- wy_view_stash of the working schema keeps the lasting ones, the session's
--- own temp table wy_temp_view_stash its temp views (a report's). After each
--- view made, acc_restore_views makes again those that compile. Dropping a
--- view already set aside forgets it.
+-- is made again; a server refuses. So the views that read it are set aside
+-- and dropped with it: each as the server itself renders it at that moment
+-- (pg_get_viewdef), with its notes, in the session's own temp table
+-- wy_temp_view_stash, which no copy, backup or restore writes and no other
+-- session reads. After each view made, acc_restore_views makes again those
+-- that compile. No row of a table of the set is ever run: the session's end
+-- forgets what is still aside, and the program makes its own views again
+-- from what it knows (the fee views from the fee items). Dropping a view
+-- already set aside forgets it.
 CREATE OR REPLACE FUNCTION acc_drop_view(view_name text) RETURNS void
 LANGUAGE plpgsql VOLATILE PARALLEL UNSAFE AS $$
 DECLARE
     target regclass := to_regclass(quote_ident(view_name));
     reader record;
-    stash text;
 BEGIN
-    CREATE TABLE IF NOT EXISTS wy_view_stash (
-        name text PRIMARY KEY, definition text NOT NULL, notes text, made bigint GENERATED ALWAYS AS IDENTITY);
     CREATE TEMP TABLE IF NOT EXISTS wy_temp_view_stash (
-        name text PRIMARY KEY, definition text NOT NULL, notes text, made bigint GENERATED ALWAYS AS IDENTITY);
+        name text NOT NULL, temp boolean NOT NULL, body text NOT NULL, notes text,
+        made bigint GENERATED ALWAYS AS IDENTITY, PRIMARY KEY (temp, name));
     IF target IS NULL THEN
-        DELETE FROM pg_temp.wy_temp_view_stash WHERE name = view_name;
+        DELETE FROM pg_temp.wy_temp_view_stash WHERE name = view_name AND temp;
         IF NOT FOUND THEN
-            DELETE FROM wy_view_stash WHERE name = view_name;
+            DELETE FROM pg_temp.wy_temp_view_stash WHERE name = view_name AND NOT temp;
         END IF;
         RETURN;
     END IF;
@@ -2156,13 +2157,9 @@ BEGIN
         SELECT c.oid, c.relname, c.relnamespace = pg_my_temp_schema() AS temp
         FROM readers JOIN pg_class c ON c.oid = readers.oid ORDER BY c.oid
     LOOP
-        stash := CASE WHEN reader.temp THEN 'pg_temp.wy_temp_view_stash' ELSE 'wy_view_stash' END;
-        EXECUTE 'INSERT INTO ' || stash || ' (name, definition, notes) VALUES ($1, $2, $3) '
-             || 'ON CONFLICT (name) DO UPDATE SET definition = excluded.definition, notes = excluded.notes'
-        USING reader.relname,
-              'CREATE ' || CASE WHEN reader.temp THEN 'TEMP ' ELSE '' END || 'VIEW ' || quote_ident(reader.relname)
-                  || ' AS ' || pg_get_viewdef(reader.oid),
-              obj_description(reader.oid, 'pg_class');
+        INSERT INTO pg_temp.wy_temp_view_stash (name, temp, body, notes)
+        VALUES (reader.relname, reader.temp, pg_get_viewdef(reader.oid), obj_description(reader.oid, 'pg_class'))
+        ON CONFLICT (temp, name) DO UPDATE SET body = excluded.body, notes = excluded.notes;
     END LOOP;
     EXECUTE 'DROP VIEW ' || target::text || ' CASCADE';
 END $$;
@@ -2171,25 +2168,32 @@ CREATE OR REPLACE FUNCTION acc_restore_views() RETURNS void
 LANGUAGE plpgsql VOLATILE PARALLEL UNSAFE AS $$
 DECLARE
     kept record;
-    stash text;
-    progress boolean := true;
+    progress boolean := to_regclass('pg_temp.wy_temp_view_stash') IS NOT NULL;
 BEGIN
     WHILE progress LOOP
         progress := false;
-        FOREACH stash IN ARRAY ARRAY['wy_view_stash', 'pg_temp.wy_temp_view_stash'] LOOP
-            CONTINUE WHEN to_regclass(stash) IS NULL;
-            FOR kept IN EXECUTE 'SELECT name, definition, notes FROM ' || stash || ' ORDER BY made' LOOP
-                BEGIN
-                    EXECUTE kept.definition;
-                    IF kept.notes IS NOT NULL THEN
-                        PERFORM acc_note_view(kept.name, kept.notes);
-                    END IF;
-                    EXECUTE 'DELETE FROM ' || stash || ' WHERE name = $1' USING kept.name;
-                    progress := true;
-                EXCEPTION WHEN others THEN
-                    NULL; -- it reads what is not there yet
-                END;
-            END LOOP;
+        FOR kept IN SELECT name, temp, body, notes FROM pg_temp.wy_temp_view_stash ORDER BY made LOOP
+            BEGIN
+                EXECUTE 'CREATE ' || CASE WHEN kept.temp THEN 'TEMP ' ELSE '' END || 'VIEW '
+                     || quote_ident(kept.name) || ' AS ' || kept.body;
+                IF kept.notes IS NOT NULL THEN
+                    PERFORM acc_note_view(kept.name, kept.notes);
+                END IF;
+                DELETE FROM pg_temp.wy_temp_view_stash WHERE name = kept.name AND temp = kept.temp;
+                progress := true;
+            EXCEPTION WHEN others THEN
+                NULL; -- it reads what is not there yet
+            END;
         END LOOP;
     END LOOP;
+END $$;
+
+-- An earlier version kept the lasting views set aside in wy_view_stash of the
+-- working schema, which a table copied in under that name could stand for: it
+-- is never read again, and dropped where the installer may.
+DO $$
+BEGIN
+    EXECUTE format('DROP TABLE IF EXISTS %I.wy_view_stash', current_schema());
+EXCEPTION WHEN insufficient_privilege OR dependent_objects_still_exist THEN
+    NULL; -- another role's: it stays, unread
 END $$;

@@ -501,7 +501,8 @@ public:
                            {dialect::quoteName(table)}, 0, columns);
     }
 
-    // The working schema's tables, less those the layer keeps for itself.
+    // The working schema's tables, less those the layer keeps for itself (an
+    // earlier version's view stash among them, never read).
     DbError tableNames(std::vector<std::string>& names) override
     {
         return columnTexts(*this,

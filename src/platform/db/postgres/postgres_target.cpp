@@ -205,8 +205,7 @@ public:
     std::string setViewAside(const std::string& qualifiedName, const std::string& name, bool temp,
                              bool setAside) const override
     {
-        return setAside ? "DELETE FROM " + viewStashOf(temp) + " WHERE name = " + quoteText(name)
-                        : "DROP VIEW " + qualifiedName;
+        return setAside ? forgettingSetAsideView(name, temp) : "DROP VIEW " + qualifiedName;
     }
     bool savepointBeginsTransaction() const override { return false; }
     // A subquery over the view by key looks the table's row up again for

@@ -1,6 +1,7 @@
 #include "platform/db/postgres/server_catalogue.h"
 #include "platform/db/dialect/engine_calls.h"
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/dialect/view_notes.h"
 #include "platform/db/postgres/server_ddl.h"
 #include <algorithm>
 #include <charconv>
@@ -10,16 +11,21 @@ namespace wy::db::dialect {
 
 namespace {
 
-constexpr std::string_view ViewStashTable = "wy_view_stash";
-constexpr std::string_view TempViewStashTable = "wy_temp_view_stash";
+// The session's own table of the views set aside (acc_drop_view), filled by
+// the server from views that stood: no copy writes a temp table.
+constexpr std::string_view ViewStashTable = "wy_temp_view_stash";
+// Where an earlier version kept the lasting ones, in the working schema: a
+// table copied in under that name could stand there, so it is never read.
+constexpr std::string_view EarlierViewStashTable = "wy_view_stash";
 
 // Relations of the working schema and of this connection's temp schema; a
 // view's text is rebuilt from the server's definition, its notes kept as
 // the view's comment.
 constexpr const char* ObjectsSql =
     "SELECT c.oid::bigint, c.relname, c.relkind::text, (c.relnamespace = pg_my_temp_schema())::int, "
-    "CASE WHEN c.relkind = 'v' THEN coalesce(obj_description(c.oid, 'pg_class'), '') || ' ' "
-    "|| pg_get_viewdef(c.oid) END, CASE WHEN c.relkind = 'v' THEN acc_view_digest(c.oid) END "
+    "CASE WHEN c.relkind = 'v' THEN coalesce(obj_description(c.oid, 'pg_class'), '') END, "
+    "CASE WHEN c.relkind = 'v' THEN pg_get_viewdef(c.oid) END, CASE WHEN c.relkind = 'v' THEN acc_view_digest(c.oid) "
+    "END "
     "FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
     "AND (c.relnamespace = current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema()) "
     "ORDER BY c.oid";
@@ -51,10 +57,14 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The view's CREATE text as the schema cache keeps it, from the notes and
-// the SELECT as the server writes it (with a closing semicolon).
-std::string viewText(const SchemaObject& view, std::string notesAndBody)
+// The view's CREATE text as the schema cache keeps it, from its comment and
+// the SELECT as the server writes it (with a closing semicolon). The text is
+// run again when a column under the view is dropped: of the comment, only
+// the notes the dialect reads in it go in, as the dialect writes them.
+std::string viewText(const SchemaObject& view, const std::string& comment, const std::string& body)
 {
+    std::string notesAndBody =
+        (comment.empty() ? std::string() : encodeViewNotes(decodeViewNotes(comment))) + " " + body;
     while (!notesAndBody.empty()
            && (notesAndBody.back() == ';' || notesAndBody.back() == ' ' || notesAndBody.back() == '\n'))
         notesAndBody.pop_back();
@@ -64,9 +74,10 @@ std::string viewText(const SchemaObject& view, std::string notesAndBody)
 
 } // namespace
 
-std::string viewStashOf(bool temp)
+std::string forgettingSetAsideView(const std::string& name, bool temp)
 {
-    return temp ? "pg_temp." + std::string(TempViewStashTable) : std::string(ViewStashTable);
+    return "DELETE FROM pg_temp." + std::string(ViewStashTable) + " WHERE temp = " + (temp ? "true" : "false")
+        + " AND name = " + quoteText(name);
 }
 
 JetType jetTypeOfServerType(std::string_view formatted)
@@ -106,7 +117,7 @@ JetType jetTypeOfServerType(std::string_view formatted)
 void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects)
 {
     std::unordered_map<long long, std::size_t> byOid;
-    std::vector<bool> stashes; // by whether it keeps temp views
+    bool stashed = false; // the session has set views aside
     eachRow(engine, ObjectsSql, {}, [&](const EngineStatement& row) {
         SchemaObject object;
         object.name = cellText(row, 1);
@@ -114,11 +125,11 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
         object.isTemp = cellInteger(row, 3) != 0;
         object.qualifier = object.isTemp ? "pg_temp." : "";
         if (object.isView) {
-            object.sql = viewText(object, cellText(row, 4));
-            object.heldDigest = cellText(row, 5);
+            object.sql = viewText(object, cellText(row, 4), cellText(row, 5));
+            object.heldDigest = cellText(row, 6);
         }
-        if (!object.isView && (object.isTemp ? object.name == TempViewStashTable : object.name == ViewStashTable)) {
-            stashes.push_back(object.isTemp);
+        if (!object.isView && (object.isTemp ? object.name == ViewStashTable : object.name == EarlierViewStashTable)) {
+            stashed = stashed || object.isTemp;
             return;
         }
         byOid[cellInteger(row, 0)] = objects.size();
@@ -126,21 +137,21 @@ void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& obje
     });
     // Views set aside while a view they read is gone (acc_drop_view): they
     // stand as views that no longer compile, as they would on SQLite.
-    for (const bool temp : stashes) {
-        eachRow(engine, "SELECT name, definition, coalesce(notes, '') FROM " + viewStashOf(temp), {},
-                [&](const EngineStatement& row) {
+    if (stashed)
+        eachRow(engine,
+                "SELECT name, temp::int, coalesce(notes, ''), body FROM pg_temp." + std::string(ViewStashTable)
+                    + " ORDER BY made",
+                {}, [&](const EngineStatement& row) {
                     SchemaObject view;
                     view.name = cellText(row, 0);
                     view.isView = true;
-                    view.isTemp = temp;
-                    view.qualifier = temp ? "pg_temp." : "";
+                    view.isTemp = cellInteger(row, 1) != 0;
+                    view.qualifier = view.isTemp ? "pg_temp." : "";
                     view.broken = true;
                     view.setAside = true;
-                    const std::string definition = cellText(row, 1);
-                    view.sql = viewText(view, cellText(row, 2) + " " + definition.substr(definition.find(" AS ") + 4));
+                    view.sql = viewText(view, cellText(row, 2), cellText(row, 3));
                     objects.push_back(std::move(view));
                 });
-    }
     eachRow(engine, ColumnsSql, {}, [&](const EngineStatement& row) {
         const auto found = byOid.find(cellInteger(row, 0));
         if (found == byOid.end())

@@ -10,9 +10,9 @@
 
 namespace wy::db::dialect {
 
-// The table that keeps a server's views set aside while a view they read is
-// gone (acc_drop_view): the working schema's, or the session's for temp views.
-std::string viewStashOf(bool temp);
+// What forgets a view the session set aside while a view it read is gone
+// (acc_drop_view keeps it in the session's own temp table).
+std::string forgettingSetAsideView(const std::string& name, bool temp);
 
 void readServerObjects(EngineConnection& engine, std::vector<SchemaObject>& objects);
 
