@@ -210,7 +210,9 @@ TEST_F(StartUp, ASecondStartIsRefusedUnderTheProgramsTitle)
     EXPECT_EQ(Main(), StartupEnd::Failed);
     qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, u"本程序已经启动。"_s);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              u"本程序已经启动。正在运行的程序没有应答（可能正忙），请在任务栏上找到它的窗口。"_s)
+        << "no program listens in this runtime folder";
     EXPECT_EQ(dialogs.messages()[0].title, u"物业管理"_s);
     EXPECT_FALSE(wy::ui::mainWindow());
 }
