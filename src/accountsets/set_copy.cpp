@@ -134,7 +134,7 @@ public:
         OlderBooksShape shape;
         if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
             return saidOf(error);
-        if (!shape.missing.isEmpty())
+        if (!shape.missing.empty())
             return ofTheSource(notAnAccountSet(shape.missing));
         tables_ = shape.templateOnes + shape.ownTables;
         ownTables_ = shape.ownTables;
