@@ -56,8 +56,12 @@ private:
     void chooseFiles();
     void startCopy();
     bool showProgress(const QString& file, const SetCopyProgress& step);
+    // Each set's name in the list's 导入成 column, as the place takes one: the
+    // next free file name in the program folder, or a database's name.
+    void offerTargetNames();
     SetPlace targetOf(const FoundBooks& books) const;
-    // The file's name in the program folder, or the database's on the server.
+    // The file's name in the program folder, or the database's on the server,
+    // as the list's 导入成 column holds it.
     QString targetName(const FoundBooks& books) const;
     // Asks whether this workstation opens the set from now on, and saves it so; what to tell.
     QString offerToOpen(const FoundBooks& books, bool toServer);
