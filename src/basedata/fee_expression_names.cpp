@@ -1,5 +1,6 @@
 #include "basedata/fee_expression_names.h"
 
+#include "accountsets/fee_expression_sql.h"
 #include "expressions/expression_sql.h"
 #include "platform/db/forward_reader.h"
 #include "schema/fee_views.h"
@@ -74,6 +75,14 @@ std::optional<FieldRefusal> unknownNameRefusal(const QString& label, int field, 
         return refusal;
     }
     return std::nullopt;
+}
+
+std::optional<FieldRefusal> expressionRefusal(const QString& label, int field, const QString& expression,
+                                              const FeeExpressionNames& names, const QString& ownCode)
+{
+    if (const QString error = accountsets::translateFeeExpression(expression).error; !error.isEmpty())
+        return FieldRefusal{label + u"错误：\r\n"_s + error, field};
+    return unknownNameRefusal(label, field, expression, names, ownCode);
 }
 
 } // namespace wy::basedata

@@ -33,4 +33,10 @@ FeeExpressionNames readFeeExpressionNames(db::Connection& connection, bool appor
 std::optional<FieldRefusal> unknownNameRefusal(const QString& label, int field, const QString& expression,
                                                const FeeExpressionNames& names, const QString& ownCode);
 
+// What the save would refuse of an expression that needs no database to
+// tell: the translator's refusal ("取值表达式错误：…", as the save says it),
+// else an unknown name. None for an empty expression.
+std::optional<FieldRefusal> expressionRefusal(const QString& label, int field, const QString& expression,
+                                              const FeeExpressionNames& names, const QString& ownCode);
+
 } // namespace wy::basedata

@@ -244,10 +244,19 @@ TEST_F(DlgSetDlgTest, AnUnknownNameInAFeeItemsExpressionKeepsTheEditorOpenOnIt)
     EXPECT_EQ(QApplication::focusWidget(), editor->field(4));
     EXPECT_EQ(editor->field(4)->selectedText(), u"[99]"_s);
 
+    // One the translator refuses is refused here too, as the save would say it.
+    editor->field(4)->setText(u"[01]*(2"_s);
+    dialogs.answerMessage(wy::ui::vbOK);
+    editor->button(0)->click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(dialogs.messages()[1].text.startsWith(u"取值表达式错误："_s)) << dialogs.messages()[1].text.toStdString();
+    EXPECT_EQ(editor->field(4)->text(), u"[01]*(2"_s);
+    EXPECT_EQ(para().value(2), "MM收费项目");
+
     editor->field(4)->setText(u"[01]*2+[单价1]"_s);
     editor->button(0)->click();
     EXPECT_EQ(para().value(2), "OK") << "known names pass";
-    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().size(), 2u);
 }
 
 TEST_F(DlgSetDlgTest, TypingStopsAtTheFieldsByteLimitAndItsType)

@@ -41,16 +41,17 @@ void rebuildDataTypes(dlgSet_Dlg& editor, QComboBox* types)
     types->setEditText(type->text());
 }
 
-// A name the expressions read that the item's view lacks is refused while the
-// typed text is still here, pointed at in the box.
-std::optional<FieldRefusal> unknownNameInExpressions(dlgSet_Dlg& editor)
+// An expression the save would refuse (one the translator refuses, or one
+// naming what the item's view lacks) is refused while the typed text is still
+// here, the fault pointed at in its box.
+std::optional<FieldRefusal> expressionsRefused(dlgSet_Dlg& editor)
 {
     const QString code = editor.field(0)->text();
     const FeeExpressionNames names =
         readFeeExpressionNames(session::AisConn(), editor.field(kApportioned)->text() == kYes);
-    if (auto refusal = unknownNameRefusal(u"取值表达式"_s, kValue, editor.field(kValue)->text(), names, code))
+    if (auto refusal = expressionRefusal(u"取值表达式"_s, kValue, editor.field(kValue)->text(), names, code))
         return refusal;
-    return unknownNameRefusal(u"结转表达式"_s, kCarry, editor.field(kCarry)->text(), names, code);
+    return expressionRefusal(u"结转表达式"_s, kCarry, editor.field(kCarry)->text(), names, code);
 }
 
 } // namespace
@@ -102,7 +103,7 @@ QString buildFeeItemSection(dlgSet_Dlg& editor)
     shown->setChecked(editor.field(12)->text() == kYes);
     dlgSet_Dlg::setNextCode(shown, kButtonCode);
 
-    editor.setOkCheck([&editor] { return unknownNameInExpressions(editor); });
+    editor.setOkCheck([&editor] { return expressionsRefused(editor); });
 
     // Loading sets the type after the flags, so a stored type stays until a flag changes.
     editor.field(kDataType)->setText(storedType);
