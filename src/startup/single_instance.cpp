@@ -55,31 +55,32 @@ bool takeInstanceLock(const QString& path)
     return true;
 }
 
-bool listenForLaterStarts(const QString& path, std::function<void()> comeForward)
+std::unique_ptr<QLocalServer> listenForLaterStarts(const QString& path, std::function<void()> comeForward)
 {
-    static std::unique_ptr<QLocalServer> server;
-    server = std::make_unique<QLocalServer>();
+    auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // The lock is held, so a socket left at the path is a crashed program's.
     QLocalServer::removeServer(path);
     if (!server->listen(path))
-        return false;
-    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [comeForward = std::move(comeForward)] {
-        while (QLocalSocket* start = server->nextPendingConnection()) {
-            QObject::connect(start, &QLocalSocket::disconnected, start, &QObject::deleteLater);
-            QObject::connect(start, &QLocalSocket::readyRead, start, [start, comeForward] {
-                if (!start->canReadLine())
-                    return;
-                if (start->readLine() == ComeForward) {
-                    comeForward();
-                    start->write(CameForward);
-                    start->flush();
-                }
-                start->disconnectFromServer();
-            });
-        }
-    });
-    return true;
+        return nullptr;
+    QLocalServer* listening = server.get();
+    QObject::connect(listening, &QLocalServer::newConnection, listening,
+                     [listening, comeForward = std::move(comeForward)] {
+                         while (QLocalSocket* start = listening->nextPendingConnection()) {
+                             QObject::connect(start, &QLocalSocket::disconnected, start, &QObject::deleteLater);
+                             QObject::connect(start, &QLocalSocket::readyRead, start, [start, comeForward] {
+                                 if (!start->canReadLine())
+                                     return;
+                                 if (start->readLine() == ComeForward) {
+                                     comeForward();
+                                     start->write(CameForward);
+                                     start->flush();
+                                 }
+                                 start->disconnectFromServer();
+                             });
+                         }
+                     });
+    return server;
 }
 
 bool askToComeForward(const QString& path)

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QLocalServer;
 
 namespace wy::startup {
 
@@ -18,10 +21,10 @@ QString instanceChannelPath();
 // program holds it.
 bool takeInstanceLock(const QString& path);
 
-// The program holding the lock listens at the path for the rest of the
-// process: each later start that asks runs comeForward on this thread (its
-// event loop), then is answered. False when it cannot listen.
-bool listenForLaterStarts(const QString& path, std::function<void()> comeForward);
+// The program holding the lock listens at the path for as long as it keeps
+// the server: each later start that asks runs comeForward on this thread (its
+// event loop), then is answered. None when it cannot listen.
+std::unique_ptr<QLocalServer> listenForLaterStarts(const QString& path, std::function<void()> comeForward);
 
 // A later start asks the running program at the path to come forward; true
 // once it answered that it did, false when none answered within a second.

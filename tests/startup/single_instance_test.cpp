@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ TEST(SingleInstance, ALaterStartBringsTheRunningProgramForward)
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(u"wuye-test.socket"_s);
     const auto asked = std::make_shared<std::atomic<int>>(0);
-    ASSERT_TRUE(listenForLaterStarts(path, [asked] { ++*asked; }));
+    const std::unique_ptr<QLocalServer> running = listenForLaterStarts(path, [asked] { ++*asked; });
+    ASSERT_TRUE(running);
     const auto ask = [&path] {
         auto later = std::async(std::launch::async, [path] { return askToComeForward(path); });
         EXPECT_TRUE(test::waitUntil([&later] {

@@ -14,6 +14,7 @@
 #include "startup/windows/program_startup_steps.h"
 #include <QApplication>
 #include <QDir>
+#include <QLocalServer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -59,7 +60,9 @@ StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& fin
                        ui::MsgButtons::OK, ui::MsgIcon::Critical, text::defaultTitle());
         return StartupEnd::Failed;
     }
-    listenForLaterStarts(instanceChannelPath(), comeForward);
+    // Held as the lock is, for the rest of the process.
+    static std::unique_ptr<QLocalServer> laterStarts;
+    laterStarts = listenForLaterStarts(instanceChannelPath(), comeForward);
     if (!folder.folder.isEmpty())
         setProgramFolder(folder.folder);
     if (folder.ownFolder)
