@@ -77,7 +77,7 @@ BackupContent::BackupContent(const QString& backupPath)
 
 QString BackupContent::copyInto(const SetPlace& target) const
 {
-    const SetCopyResult copied = copyAccountSet(SetPlace::file(content_), target);
+    const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target);
     return copied.copied() ? QString() : named_ + u"无法恢复："_s + copied.failure.chinese;
 }
 

@@ -15,12 +15,13 @@ namespace wy::accountsets {
 
 // A backup of a set on a server is a set file, as a file set's backup is,
 // written by the program's own copy of one moment of the set: the rows, not
-// the office's own views and triggers over them, which it names.
+// the office's own views and triggers over them, which it names. Its money
+// is kept exactly over the server's whole range (backup_money.h).
 CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers)
 {
     QStringList notCarried;
     CopyOutcome outcome = backup::backUpTo(backupFile, answers, [&](const QString& into) {
-        const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::file(into));
+        const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into));
         if (!copied.copied())
             return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
         db::Connection set;

@@ -16,6 +16,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/database_store.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
 #include "server_account_set.h"
@@ -496,6 +497,9 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
     } cases[] = {
         {"a text for money", {row.arg(u"0002"_s, u"0"_s, u"'abc'"_s)}, named + u"“实缴金额”不是数值"_s},
         {"bytes for money", {row.arg(u"0002"_s, u"0"_s, u"X'00FF'"_s)}, named + u"“实缴金额”是二进制数据"_s},
+        {"a backup's form of money a file keeps as a number",
+         {row.arg(u"0002"_s, u"0"_s, u"X'00000000000004D2'"_s)},
+         named + u"“实缴金额”是二进制数据"_s},
         {"money past the Currency range",
          {row.arg(u"0002"_s, u"0"_s, u"922337203685478"_s)},
          named + u"“实缴金额”超出该字段类型的范围"_s},
@@ -572,6 +576,85 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
     }
     ASSERT_EQ(restore(ofTheSet), ofTheSet);
     expectWhole();
+}
+
+// A server set keeps the whole Currency range, and its backup keeps every amount exactly (a set file alone keeps
+// them under 1E+11 either way): restored onto a server set, each comes back to the ten-thousandth, in the program's
+// tables and the office's own; onto a file set, an amount beyond the file's range refuses the restore naming its
+// table, row and column, and the set stays as it was.
+TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
+{
+    // The server set backed up: the test's own on the server, else one beside the file set.
+    wy::test::EngineAccountSet serverSet(db::test::TestEngine::Postgres);
+    if (!onServer()) {
+        ASSERT_NO_FATAL_FAILURE(serverSet.place(path(u"wy.ZQ"_s)));
+    }
+    const wy::test::EngineAccountSet& backedUp = onServer() ? set : serverSet;
+    const QStringList amounts = {u"922337203685477.5807"_s, u"-922337203685477.5808"_s, u"100000000000"_s,
+                                 u"-100000000000.0001"_s,   u"99999999999.9999"_s,      u"-0.0001"_s,
+                                 u"123456789012345.6789"_s};
+    ASSERT_FALSE(backedUp
+                     .runTemplateForm({u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 金额 CURRENCY "
+                                       "REAL, 姓名 TEXT(20))"_s})
+                     .isError());
+    const auto amountsOn = [](db::Connection& connection) {
+        QStringList read;
+        db::ForwardReader rows;
+        EXPECT_FALSE(rows.open(u"SELECT 金额 FROM 导入用户 ORDER BY 编号"_s, connection).isError());
+        while (rows.next())
+            read << rows.value(0).asCurrency().toString(4);
+        return read;
+    };
+    // Written in the server's own SQL, as a copy writes them (a Jet file's 导入用户 by wuye --copy-set, say).
+    QStringList expected;
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(backedUp.open(native).isError());
+        for (int i = 0; i < amounts.size(); ++i) {
+            const QString sql =
+                u"INSERT INTO \"导入用户\" (\"编号\", \"金额\", \"姓名\") VALUES ('%1', %2, '甲')"_s.arg(
+                    QString::number(i + 1).rightJustified(4, u'0'), amounts[i]);
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            expected << text::Currency::parse(amounts[i])->toString(4);
+        }
+        ASSERT_FALSE(native
+                         .execute(u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"缴纳期间\", "
+                                  "\"实收大写\", \"单据编号\", \"实缴金额\") "
+                                  "VALUES (202612, '0009', 'Y', 202612, '', 1, -922337203685477.5807)"_s)
+                         .isError());
+    }
+    {
+        db::Connection connection;
+        ASSERT_FALSE(backedUp.open(connection).isError());
+        ASSERT_EQ(amountsOn(connection), expected);
+    }
+    const QString backup = path(u"big.bk"_s);
+    ASSERT_EQ(storeOf(backedUp.server())->backup(backup, {}).file, backup);
+    if (!onServer()) {
+        const QString rows = everyRow();
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        EXPECT_TRUE(
+            failure.contains(u"表“IC交费”的记录（FPeriod“202612”、用户编号“0009”）的字段“实缴金额”超出帐套文件能精确"
+                             "保存的金额范围（绝对值小于 1000 亿）"_s))
+            << failure.toStdString();
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_EQ(besideTheSet(), QStringList());
+        return;
+    }
+    {
+        db::Connection connection;
+        ASSERT_FALSE(set.open(connection).isError());
+        for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"DELETE FROM IC交费"_s})
+            ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+    }
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    EXPECT_TRUE(verified);
+    db::Connection connection;
+    ASSERT_FALSE(set.open(connection).isError());
+    EXPECT_EQ(amountsOn(connection), expected);
+    EXPECT_EQ(
+        wy::test::firstValue(connection, u"SELECT Format(实缴金额, '0.0000') FROM IC交费 WHERE 用户编号 = '0009'"_s),
+        u"-922337203685477.5807"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetBackupRowsTest,
