@@ -5,6 +5,7 @@
 #include "accountsets/set_restore.h"
 #include "platform/db/database_store.h"
 #include "services/text_helpers.h"
+#include "services/work_points.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,7 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     QString failed;
     if (const db::DbError error = copy(writing); error.isError())
         failed = error.description;
+    services::reachWorkPoint("backup copied");
     if (failed.isEmpty())
         failed = sealBackup(writing);
     if (failed.isEmpty()) {
@@ -115,7 +117,7 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
         return failure(u"指定备份数据库文件不存在！"_s);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
-    return backUpTo(backupFile, answers, [&](const QString& into) { return store->copyTo(into); });
+    return backUpTo(backupFile, answers, [&](const QString& into) { return store->copyTo(into, BackupFileMark); });
 }
 
 CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers)

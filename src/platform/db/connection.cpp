@@ -114,9 +114,9 @@ DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
     return {};
 }
 
-DbError Connection::createFile(const QString& path)
+DbError Connection::createFile(const QString& path, std::uint32_t mark)
 {
-    return engineOfRole(registeredEngines(), EngineRole::MakesFiles).createFile(path);
+    return engineOfRole(registeredEngines(), EngineRole::MakesFiles).createFile(path, mark);
 }
 
 DbError Connection::close()

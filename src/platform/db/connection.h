@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -75,8 +76,10 @@ public:
     // in this run of the program. A connection the server drops is opened
     // again at the next statement.
     DbError openServer(const QString& serverConnection);
-    // Creates an empty database file; fails when the path exists.
-    static DbError createFile(const QString& path);
+    // Creates an empty database file, its header carrying mark (the id a
+    // program marks files of its own kind with) from the first write on;
+    // fails when the path exists.
+    static DbError createFile(const QString& path, std::uint32_t mark = 0);
     // Closes the connection; an open transaction is rolled back. Recordsets
     // opened on it keep their rows but can no longer write or requery.
     DbError close();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -71,7 +72,7 @@ struct EngineKind {
     bool (*takes)(const EngineSource& source) = nullptr;
     DbError (*open)(const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) = nullptr;
     // The file maker's.
-    DbError (*createFile)(const QString& path) = nullptr;
+    DbError (*createFile)(const QString& path, std::uint32_t mark) = nullptr;
     DbError (*openInMemory)(const EngineSettings& settings, OpenedEngine& out) = nullptr;
     // The store of a whole database the engine opens (its data source).
     std::unique_ptr<DatabaseStore> (*store)(const QString& dataSource) = nullptr;
