@@ -82,6 +82,9 @@ QString differenceOf(const QString& table, const db::DeclaredTable& made, const 
         }
         if (found->type.simplified().compare(column.type.simplified(), Qt::CaseInsensitive) != 0)
             return u"列“%1”的类型是%2，本程序的是%3"_s.arg(column.name, shownType(found->type), shownType(column.type));
+        if (found->generated != column.generated)
+            return column.generated ? u"列“%1”不是计算列，本程序的是"_s.arg(column.name)
+                                    : u"列“%1”是计算列，本程序的不是"_s.arg(column.name);
         if (found->notNull != column.notNull)
             return column.notNull ? u"列“%1”可以为空，本程序的不可以"_s.arg(column.name)
                                   : u"列“%1”不可以为空，本程序的可以"_s.arg(column.name);

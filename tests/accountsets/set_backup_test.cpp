@@ -468,6 +468,10 @@ TEST_P(SetBackupTest, ABackupDeclaringATemplateTableOtherwiseIsRefusedNamingIt)
         {"a column taking Null where the program's does not",
          redeclared(u"replace(sql, '名称 TEXT(20) COLLATE NOCASE NOT NULL', '名称 TEXT(20) COLLATE NOCASE')"_s),
          u"列“名称”可以为空，本程序的不可以"_s},
+        {"a column computed when read",
+         redeclared(u"replace(sql, '名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT ''''', "
+                    "'名称 TEXT(20) COLLATE NOCASE NOT NULL GENERATED ALWAYS AS (区号)')"_s),
+         u"列“名称”是计算列，本程序的不是"_s},
     };
     ASSERT_NO_FATAL_FAILURE(change());
     const QString before = state();

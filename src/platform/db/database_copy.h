@@ -76,7 +76,8 @@ DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& object
 
 // How a database file declares a table, all that the reading of its rows
 // rests on: its columns in their order, each with its declared type, whether
-// it refuses Null and its place in the table's key (0 for none), and whether
+// it refuses Null, its place in the table's key (0 for none) and whether it
+// is computed from others when read (a generated column), and whether
 // its rows are kept by the key alone (WITHOUT ROWID) and its types held
 // strictly (STRICT). found is false for a table the file lacks.
 struct DeclaredColumn {
@@ -84,6 +85,7 @@ struct DeclaredColumn {
     QString type;
     bool notNull = false;
     int keyPosition = 0;
+    bool generated = false;
     bool operator==(const DeclaredColumn&) const = default;
 };
 struct DeclaredTable {

@@ -327,12 +327,13 @@ DbError readDeclaredTables(const QString& path, const QStringList& tables, QList
             read.withoutRowid = rows.front().at(0) == u"1"_s;
             read.strict = rows.front().at(1) == u"1"_s;
             if (DbError error = tableRows(
-                    db, "SELECT name, type, \"notnull\", pk FROM pragma_table_xinfo(?1) ORDER BY cid", table, rows);
+                    db, "SELECT name, type, \"notnull\", pk, hidden IN (2, 3) FROM pragma_table_xinfo(?1) ORDER BY cid",
+                    table, rows);
                 error.isError())
                 return error;
             for (const QStringList& column : rows)
-                read.columns << DeclaredColumn{column.at(0), column.at(1), column.at(2) == u"1"_s,
-                                               column.at(3).toInt()};
+                read.columns << DeclaredColumn{column.at(0), column.at(1), column.at(2) == u"1"_s, column.at(3).toInt(),
+                                               column.at(4) == u"1"_s};
         }
         declared << read;
     }
