@@ -1,6 +1,9 @@
 #include "accountsets/restore_work_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -9,15 +12,17 @@ namespace {
 
 const QString LockName = u"in-use.lock"_s;
 
-// A folder without its lock file is being made (the lock follows it), or
-// someone else's: either stays.
+// Only the user's own folders, never through a link: the temporary folder
+// may be shared. A folder without its lock file is being made (the lock
+// follows it), or someone else's: either stays.
 void removeLeftBehind()
 {
     const QDir temporary(QDir::tempPath());
-    const QStringList folders = temporary.entryList({RestoreWorkFolder::namePrefix() + u"*"_s}, QDir::Dirs);
-    for (const QString& name : folders) {
-        QDir folder(temporary.filePath(name));
-        if (!folder.exists(LockName))
+    const QFileInfoList folders =
+        temporary.entryInfoList({RestoreWorkFolder::namePrefix() + u"*"_s}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QFileInfo& found : folders) {
+        QDir folder(found.filePath());
+        if (found.ownerId() != ::geteuid() || !folder.exists(LockName))
             continue;
         // A lock whose program ended (killed too) is stale; a running restore holds its own.
         QLockFile probe(folder.filePath(LockName));
