@@ -45,6 +45,7 @@ db::ConnectionOptions readOnlyBooks()
 {
     db::ConnectionOptions options;
     options.readOnly = true;
+    options.fromOutside = true;
     return options;
 }
 

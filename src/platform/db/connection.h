@@ -40,6 +40,10 @@ struct ConnectionOptions {
     // Opens the file only to read it: nothing is written, its journal mode
     // included, and every write fails.
     bool readOnly = false;
+    // The file comes from outside the program (a backup, books to copy, a
+    // file to check): opened with the engine's defences for files made to
+    // harm their reader (database_copy.h).
+    bool fromOutside = false;
     // How long a read of a list's keys from a file holds the file's read
     // lock at most, about: the keys come a chunk at a time (at least 256 rows).
     std::chrono::milliseconds keyChunkTime{40};

@@ -162,6 +162,22 @@ TEST_F(DatabaseCopy, AFileMadeOrCopiedWithAMarkCarriesIt)
     EXPECT_FALSE(declared[1].found);
 }
 
+// A file from outside is opened with the engine's defences: its schema cannot be written around the engine's
+// checks, as it can on a connection that trusts the file.
+TEST_F(DatabaseCopy, AFileFromOutsideIsOpenedWithTheEnginesDefences)
+{
+    const QString rewrite = u"UPDATE sqlite_schema SET sql = sql WHERE name = 'ledger'"_s;
+    ConnectionOptions outside = nativeSqlite();
+    outside.fromOutside = true;
+    for (const bool fromOutside : {false, true}) {
+        SCOPED_TRACE(fromOutside);
+        Connection connection(fromOutside ? outside : nativeSqlite());
+        ASSERT_OK(connection.openFile(path));
+        ASSERT_OK(connection.execute(u"PRAGMA writable_schema = ON"_s));
+        EXPECT_EQ(connection.execute(rewrite).isError(), fromOutside);
+    }
+}
+
 TEST_F(DatabaseCopy, RestoreOverAFileThatIsNoDatabaseIgnoresItsStaleJournal)
 {
     const QString backup = file(u"good.bk"_s);

@@ -33,6 +33,7 @@ struct EngineSettings {
     int busyTimeoutMs = 10000;
     bool stoppableWaits = false; // a wait for a lock also ends when the interrupt check says so
     std::function<bool()> interruptCheck;
+    bool fromOutside = false; // the engine's defences for untrusted files
 };
 
 struct OpenedEngine {

@@ -173,6 +173,8 @@ DbError openKind(const QString& path, FileAccess access, const EngineSettings& s
     const auto setUp = [&settings](EngineConnection& opened) {
         opened.setInterruptCheck(settings.interruptCheck);
         opened.setBusyTimeout(settings.busyTimeoutMs, settings.stoppableWaits);
+        if (settings.fromOutside)
+            defendAgainstFile(static_cast<SqliteEngine&>(opened));
     };
     if (DbError error = openSqliteFile(path, access, setUp, engine); error.isError())
         return error;
