@@ -3,8 +3,10 @@
 // and restores to the set as it was, on its own engine or the other, keeping
 // the set it replaces each time; a restore refused (another workstation on
 // the set, another restore of it under way, a file missing, no backup, cut short, another database's, a byte
-// changed anywhere, objects the program does not make, an earlier version's
-// server archive) changes nothing and keeps nothing. The file's questions
+// changed anywhere, objects the program does not make, a template table
+// declared otherwise, a page that disagrees under a seal or none, the file a
+// killed backup was writing, an earlier version's server archive) changes
+// nothing and keeps nothing. The file's questions
 // are in account_set_copy_test.cpp, what only a server's restore meets in
 // server_set_store_test.cpp.
 #include "accountsets/restore_work_folder.h"
