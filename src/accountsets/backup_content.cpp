@@ -3,6 +3,7 @@
 #include "accountsets/account_set_check.h"
 #include "accountsets/backup_rows.h"
 #include "accountsets/backup_seal.h"
+#include "accountsets/backup_tables.h"
 #include "platform/db/database_store.h"
 #include "services/text_helpers.h"
 
@@ -44,10 +45,8 @@ QString refusalOfSet(const QString& path, const QString& named)
 BackupContent::BackupContent(const QString& backupPath)
     : named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s)
 {
-    if (!work_.isValid()) {
-        failure_ = work_.errorString();
+    if (failure_ = work_.failure(); !failure_.isEmpty())
         return;
-    }
     content_ = work_.filePath(u"backup.ZQ"_s);
     const UnsealedBackup unsealed = unsealBackup(backupPath, content_);
     verified_ = unsealed.state == UnsealedBackup::State::Verified;
@@ -62,12 +61,13 @@ BackupContent::BackupContent(const QString& backupPath)
         failure_ = named_ + u"不是数据库文件。"_s;
         return;
     }
-    // A sealed backup is the bytes the program wrote; an earlier version's has only this.
-    if (!verified_) {
-        if (const db::DbError error = backedUp->checkIntegrity(); error.isError()) {
-            failure_ = named_ + u"已损坏："_s + error.description;
-            return;
-        }
+    // A seal tells only that nobody changed the bytes since someone sealed
+    // them: its tables' declarations, then its every page, before a row is read.
+    if (failure_ = refusalOfDeclaredTables(content_, named_); !failure_.isEmpty())
+        return;
+    if (const db::DbError error = backedUp->checkIntegrity(); error.isError()) {
+        failure_ = named_ + u"已损坏："_s + error.description;
+        return;
     }
     // The backup's values as they stand (its views only read), then what it holds.
     failure_ = refusalOfSet(content_, named_);

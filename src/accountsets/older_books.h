@@ -18,7 +18,7 @@
 
 namespace wy::accountsets {
 
-// Options of a connection that only reads the books.
+// Options of a connection that only reads the books, a file from outside.
 db::ConnectionOptions readOnlyBooks();
 // Opens a file of books on a connection made with readOnlyBooks(): a Jet
 // file (the layer knows one by its header, whatever its name), or a file of

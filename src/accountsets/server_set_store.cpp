@@ -1,5 +1,6 @@
 #include "accountsets/server_set_store.h"
 
+#include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
 #include "accountsets/objects_not_carried.h"
 #include "accountsets/set_copy.h"
@@ -21,7 +22,8 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
 {
     QStringList notCarried;
     CopyOutcome outcome = backup::backUpTo(backupFile, answers, [&](const QString& into) {
-        const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into));
+        const SetCopyResult copied =
+            copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark));
         if (!copied.copied())
             return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
         db::Connection set;

@@ -598,7 +598,7 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
-Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<TableTally>& tallies,
+Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, int version, std::vector<TableTally>& tallies,
                 bool& leftoverRemoved)
 {
     if (QFileInfo::exists(path))
@@ -616,7 +616,7 @@ Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<Tab
                 failure = copyWithin(copy, target, false, version, tallies);
             return failure.isEmpty() ? QString() : failure.chinese;
         },
-        &leftoverRemoved);
+        &leftoverRemoved, mark);
     if (failure.isEmpty() && !made.isEmpty())
         failure = {made, made};
     return failure;
@@ -773,7 +773,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     if (!result.failure.isEmpty())
         return result;
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, version, result.tallies, result.leftoverRemoved)
+        ? copyToFile(copy, target.text, target.fileMark, version, result.tallies, result.leftoverRemoved)
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

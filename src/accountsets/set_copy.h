@@ -38,14 +38,17 @@ struct SetPlace {
     Kind kind = Kind::File;
     QString text;        // the file's path, or the libpq connection string
     bool backup = false; // a file in a backup's form, keeping money over the whole Currency range (backup_money.h)
+    // A file made as the target carries it in its header from its first
+    // write on (a backup's mark: a file still being written is no set).
+    std::uint32_t fileMark = 0;
 
     // A path ending in ".ZQ", or a file that is there, names a file; a
     // postgresql:// or postgres:// URI, or libpq's key=value form (service=…
     // among them), a server database; anything else a file.
     static SetPlace read(const QString& argument);
-    static SetPlace file(const QString& path) { return {Kind::File, path}; }
-    static SetPlace server(const QString& connection) { return {Kind::Server, connection}; }
-    static SetPlace backupFile(const QString& path) { return {Kind::File, path, true}; }
+    static SetPlace file(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, false, mark}; }
+    static SetPlace server(const QString& connection) { return {Kind::Server, connection, false, 0}; }
+    static SetPlace backupFile(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, true, mark}; }
     // The place a connection string (db::ConnectionString) names.
     static SetPlace of(const QString& connectionString);
     // The connection string naming it (db::ConnectionString).
