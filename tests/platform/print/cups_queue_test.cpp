@@ -32,13 +32,11 @@ public:
         const char* state; // Idle, or Stopped: paused
         const char* device;
     };
-    static constexpr Queue Queues[] = {{"ready", "Idle", "file:///dev/null"},
-                                       {"paused", "Stopped", "file:///dev/null"},
-                                       {"refusing", "Idle", "file:///dev/null"},
-                                       {"removed", "Idle", "file:///dev/null"},
-                                       {"failing", "Idle", "jammed:/"},
-                                       {"silent", "Idle", "failer:/silent"},
-                                       {"talking", "Idle", "failer:/talking"}};
+    static constexpr Queue Queues[] = {
+        {"ready", "Idle", "file:///dev/null"},    {"paused", "Stopped", "file:///dev/null"},
+        {"refusing", "Idle", "file:///dev/null"}, {"removed", "Idle", "file:///dev/null"},
+        {"failing", "Idle", "jammed:/"},          {"silent", "Idle", "failer:/silent"},
+        {"talking", "Idle", "failer:/talking"}};
     static constexpr char JamMessage[] = "the paper path is jammed";
     static constexpr char FailerMessage[] = "failer backend: device not answering";
 
@@ -74,8 +72,9 @@ public:
         // The queues the scheduler starts with, as it keeps them itself.
         QString printers;
         for (const auto& [queue, state, device] : Queues)
-            printers += u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\nErrorPolicy stop-printer\n</Printer>\n"_s.arg(
-                QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
+            printers +=
+                u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\nErrorPolicy stop-printer\n</Printer>\n"_s.arg(
+                    QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
         write(u"printers.conf"_s, printers);
         QFile::setPermissions(dir_.path(), open);
         daemon_.start(u"/usr/sbin/cupsd"_s,
