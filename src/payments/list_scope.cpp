@@ -6,19 +6,25 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QString& extra, const QStringList& fields)
+db::SqlFragment listQuery(const ListScope& scope, const QString& order, const db::SqlFragment& extra,
+                          const QStringList& fields)
 {
     QStringList names;
     for (const QString& field : fields)
         names << db::bracketedName(field);
     db::SqlFragment sql(u"SELECT "_s + (names.isEmpty() ? u"*"_s : names.join(u", ")) + u" FROM 交费"_s);
-    sql += scope.shownPeriod == -1 ? u" WHERE 1=1 "_s : u" WHERE 期间="_s + QString::number(scope.shownPeriod);
-    if (scope.dueOnly)
-        sql += u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s + QString::number(scope.currPeriod) + u')';
+    if (scope.shownPeriod == -1)
+        sql += u" WHERE 1=1 "_s;
+    else
+        sql.bind(u" WHERE 期间="_s, scope.shownPeriod);
+    if (scope.dueOnly) {
+        sql.bind(u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s, scope.currPeriod);
+        sql += u")"_s;
+    }
     const ListFilter& f = scope.filter;
-    // The filter's values are the statement's only marks, so that the
-    // list's findings and narrowed reads, made of this statement with other
-    // orders and conditions without values, take the list's values.
+    // The scope's values are the statement's only marks, so that the list's
+    // findings and narrowed reads, made of this statement with other orders
+    // and conditions without values, take the list's values.
     if (f.kind == ListFilter::Area || f.kind == ListFilter::Building) {
         sql += u" and (区域号="_s;
         sql.bind(f.area);
@@ -33,8 +39,7 @@ db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QS
     }
     if (f.kind != ListFilter::None)
         sql += u")"_s;
-    if (!extra.isEmpty())
-        sql += u" AND ("_s + extra + u")"_s;
+    sql.andWhere(extra);
     if (!order.isEmpty())
         sql += u"  ORDER BY "_s + order;
     return sql;

@@ -441,7 +441,7 @@ RowSource rowsOf(const std::vector<BillRow>& rows)
 }
 
 // The listed rows the action may apply to, as the list shows them.
-db::DbError readListed(db::Connection& connection, const ListScope& scope, const QString& extra,
+db::DbError readListed(db::Connection& connection, const ListScope& scope, const db::SqlFragment& extra,
                        std::vector<BillRow>& rows)
 {
     db::Recordset listed;
@@ -516,12 +516,18 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
             progress(result.written, result.written);
         return result;
     }
-    const QString current = QString::number(request.settings.currPeriod);
-    const QString paidNow = u"缴纳否='Y' AND 缴纳期间="_s + current;
-    const QString carried = u"期间="_s + current + u" AND "_s + paidNow + u" AND 实缴金额=0"_s;
+    const int current = request.settings.currPeriod;
+    db::SqlFragment paidNow;
+    paidNow.bind(u"缴纳否='Y' AND 缴纳期间="_s, current);
+    db::SqlFragment carried;
+    carried.bind(u"期间="_s, current) += u" AND "_s;
+    carried += paidNow;
+    carried += u" AND 实缴金额=0"_s;
+    db::SqlFragment owing = carried;
+    owing += u" AND 期末结余<>0"_s;
     std::vector<BillRow> rows;
-    if (const db::DbError error = readListed(
-            connection, scope, request.action == ListAction::Reopen ? paidNow : carried + u" AND 期末结余<>0"_s, rows);
+    if (const db::DbError error =
+            readListed(connection, scope, request.action == ListAction::Reopen ? paidNow : owing, rows);
         error.isError()) {
         SettleResult failed;
         failed.error = error;
@@ -531,9 +537,9 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
     if (request.action == ListAction::UndoCarryForward && !result.error.isError()) {
         // Carried or paid at 0, such a row looks the same: it is left, and counted.
         std::vector<BillRow> zero;
-        if (const db::DbError error = readListed(
-                connection, scope, carried + u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"_s, zero);
-            !error.isError())
+        db::SqlFragment owedNothing = carried;
+        owedNothing += u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"_s;
+        if (const db::DbError error = readListed(connection, scope, owedNothing, zero); !error.isError())
             result.zeroNotTakenBack = (long long)zero.size();
     }
     return result;

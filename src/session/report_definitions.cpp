@@ -206,8 +206,7 @@ db::DbError deleteReportDefinition(db::Connection& connection, int id)
         workingCopies().erase(id);
         return {};
     }
-    // The ID goes into the statement only as a number.
-    return connection.execute(u"DELETE FROM OUTINI WHERE ID = "_s + QString::number(id));
+    return db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?"_s, {Value(id)});
 }
 
 db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId,
@@ -240,7 +239,7 @@ db::DbError readReportPrintSettings(db::Connection& connection, int id, QString&
 db::DbError saveReportPrintSettings(db::Connection& connection, int id, const QString& block)
 {
     if (db::DbError error =
-            connection.execute(u"DELETE FROM OUTINI WHERE Node='打印' and ID = "_s + QString::number(id));
+            db::executeBound(connection, u"DELETE FROM OUTINI WHERE Node='打印' and ID = ?"_s, {Value(id)});
         error.isError())
         return error;
     ReportRow print;

@@ -71,8 +71,11 @@ protected:
                 const db::SqlFragment statement = feeentry::feeListStatement(*variant, shown, {}, {});
                 readBothWays(statement.text, statement.values);
             }
-        for (const bool dueOnly : {true, false})
-            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s).text);
+        for (const bool dueOnly : {true, false}) {
+            const db::SqlFragment statement =
+                payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s);
+            readBothWays(statement.text, statement.values);
+        }
 
         reports::ReportState state;
         state.period = period;
