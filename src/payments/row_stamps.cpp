@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-QString stampFenceStatement()
+db::Sql stampFenceStatement()
 {
-    return u"SELECT FLastStamp FROM IC交费变更"_s;
+    return u"SELECT FLastStamp FROM IC交费变更";
 }
 
 QString unchangedSince(long long fence)
@@ -23,7 +23,7 @@ QString unchangedSince(long long fence)
 db::DbError readStampFence(db::Connection& connection, long long& fence)
 {
     db::Recordset counter;
-    const db::DbError error = db::openQuery(counter, stampFenceStatement(), {}, connection);
+    const db::DbError error = db::openQuery(counter, stampFenceStatement().text(), {}, connection);
     fence = !error.isError() && !counter.eof() ? counter.value(0).asInteger() : 0;
     return error;
 }
