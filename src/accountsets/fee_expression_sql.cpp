@@ -49,9 +49,9 @@ db::SqlFragment closingBalanceSql(int period)
     return sql += u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
 }
 
-QString awaitingCalculationSql()
+db::Sql awaitingCalculationSql()
 {
-    return u"(FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0)"_s;
+    return u"(FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0)";
 }
 
 } // namespace wy::accountsets

@@ -3,6 +3,7 @@
 // it into its UPDATE: the one checked translation of expressions (an empty
 // expression gives an empty translation, no error).
 #include "expressions/expression_sql.h"
+#include "platform/db/sql.h"
 #include "platform/db/sql_fragment.h"
 
 #include <QString>
@@ -42,6 +43,6 @@ db::SqlFragment closingBalanceSql(int period);
 // mark and 本期金额 and 应缴金额 0, as the closing and a new householder leave
 // them. Paid or carried forward so, a row would be settled at its opening
 // balance alone and its period never charged; a row charged at 0 has the mark.
-QString awaitingCalculationSql();
+db::Sql awaitingCalculationSql();
 
 } // namespace wy::accountsets

@@ -47,24 +47,24 @@ db::SqlFragment listQuery(const ListScope& scope, const QString& order, const db
 
 RowCondition listedRows(const ListScope& scope)
 {
-    RowCondition c{u"1=1"_s, {}};
+    RowCondition c{u"1=1", {}};
     if (scope.shownPeriod != -1) {
-        c.sql += u" AND FPeriod=?"_s;
+        c.sql += u" AND FPeriod=?";
         c.values.push_back(scope.shownPeriod);
     }
     if (scope.dueOnly) {
-        c.sql += u" AND ((FFlag<>'Y' OR FFlag IS NULL) OR 缴纳期间=?)"_s;
+        c.sql += u" AND ((FFlag<>'Y' OR FFlag IS NULL) OR 缴纳期间=?)";
         c.values.push_back(scope.currPeriod);
     }
     const ListFilter& f = scope.filter;
     if (f.kind == ListFilter::Area) {
-        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=?)"_s;
+        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=?)";
         c.values.push_back(f.area);
     } else if (f.kind == ListFilter::Building) {
-        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=? AND 楼号=?)"_s;
+        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=? AND 楼号=?)";
         c.values.insert(c.values.end(), {f.area, f.building});
     } else if (f.kind == ListFilter::Name) {
-        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 用户名称 LIKE ?)"_s;
+        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 用户名称 LIKE ?)";
         c.values.push_back(f.namePattern);
     }
     return c;
@@ -74,7 +74,7 @@ RowCondition deadlineRows(const ListScope& scope)
 {
     if (scope.shownPeriod == -1)
         return listedRows(scope);
-    return {u"FPeriod=?"_s, {scope.shownPeriod}};
+    return {u"FPeriod=?", {scope.shownPeriod}};
 }
 
 QString deadlineRowsText(const ListScope& scope)

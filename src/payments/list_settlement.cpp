@@ -462,21 +462,20 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
     const int current = request.settings.currPeriod;
     const RowCondition listed = listedRows(scope);
     const RowCondition waiting = uncalculatedRows();
-    QString target = u"(FFlag<>'Y' OR FFlag IS NULL) AND "_s;
+    db::Sql target = u"(FFlag<>'Y' OR FFlag IS NULL) AND ";
     std::vector<text::Value> targetValues;
     if (request.action == ListAction::CarryForward) {
-        target += u"FPeriod=? AND "_s;
+        target += u"FPeriod=? AND ";
         targetValues.push_back(current);
     }
-    target += u'(' + listed.sql + u')';
+    target += u"(" + listed.sql + u")";
     targetValues.insert(targetValues.end(), listed.values.begin(), listed.values.end());
 
     std::vector<text::Value> countValues = waiting.values;
     countValues.insert(countValues.end(), waiting.values.begin(), waiting.values.end());
     countValues.insert(countValues.end(), targetValues.begin(), targetValues.end());
-    const QString count = u"SELECT Sum(IIf(%1,1,0)), Sum(IIf(%1,0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) "
-                          "FROM IC交费 WHERE "_s.arg(waiting.sql)
-        + target;
+    const db::Sql count = u"SELECT Sum(IIf(" + waiting.sql + u",1,0)), Sum(IIf(" + waiting.sql
+        + u",0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) FROM IC交费 WHERE " + target;
 
     std::vector<text::Value> values;
     QString sql;
@@ -487,7 +486,7 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
         sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
         values = {current};
     }
-    sql += u" WHERE "_s + target + u" AND NOT "_s + waiting.sql;
+    sql += (u" WHERE " + target + u" AND NOT " + waiting.sql).text();
     values.insert(values.end(), targetValues.begin(), targetValues.end());
     values.insert(values.end(), waiting.values.begin(), waiting.values.end());
 

@@ -23,7 +23,7 @@ QString unchangedSince(long long fence)
 db::DbError readStampFence(db::Connection& connection, long long& fence)
 {
     db::Recordset counter;
-    const db::DbError error = db::openQuery(counter, stampFenceStatement().text(), {}, connection);
+    const db::DbError error = db::openQuery(counter, stampFenceStatement(), {}, connection);
     fence = !error.isError() && !counter.eof() ? counter.value(0).asInteger() : 0;
     return error;
 }

@@ -41,7 +41,8 @@ protected:
     QString rows(const QString& statement, const std::vector<text::Value>& values, db::CursorType cursor)
     {
         db::Recordset rs;
-        const db::DbError error = db::openQuery(rs, statement, values, session::AisConn(), cursor);
+        const db::DbError error = db::openQuery(rs, db::Sql::asWritten(statement, db::Sql::Written::TestPlant), values,
+                                                session::AisConn(), cursor);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
         return error.isError() ? QString() : test::sortedRows(rs);
     }

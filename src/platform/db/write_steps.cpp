@@ -24,7 +24,7 @@ WriteSteps::WriteSteps(Connection& connection, const QString& beginStep, const W
     if (failed())
         return;
     Recordset state;
-    DbError error = openQuery(state, guard.sql.text(), guard.values, connection_);
+    DbError error = openQuery(state, guard.sql, guard.values, connection_);
     if (!error.isError() && state.eof()) {
         error = DbError::make(ErrorCategory::RowChanged, u"The state the write expects has changed."_s, guard.refusal);
         refused_ = true;
