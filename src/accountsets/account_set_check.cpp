@@ -68,7 +68,7 @@ db::DbError readStoredPeriodOn(db::Connection& connection, StoredPeriod& stored)
 {
     QList<text::Value> row;
     if (const db::DbError error = db::readStoredRow(
-            connection, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet"_s, row);
+            connection, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet", row);
         error.isError())
         return error;
     row.resize(4); // no row: nothing stored

@@ -64,7 +64,7 @@ PeriodCode periodOf(const db::DatabaseStore& store)
     db::Connection connection;
     QList<text::Value> row;
     if (connection.open(store.connectionString()).isError()
-        || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet"_s, row).isError() || row.isEmpty())
+        || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet", row).isError() || row.isEmpty())
         return {};
     return PeriodCode::fromCode(int(row.front().asInteger()));
 }

@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/db/find_criteria.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QObject>
@@ -134,7 +135,7 @@ public:
     // in the same read (from the next open or requery on): a number telling
     // the state of the account set the rows were read at, such as a
     // counter every write of the rows raises.
-    void setKeysetFence(const QString& fence) { fenceSource_ = fence; }
+    void setKeysetFence(const Sql& fence) { fenceSource_ = fence.text(); }
     // The fence read with the keys the rows now listed were first shown from
     // (the first screens' read): every value the list has shown since is of
     // that state or later. -1 without one.
