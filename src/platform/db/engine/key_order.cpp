@@ -26,6 +26,21 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit)
         + (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
 }
 
+namespace {
+
+// "SELECT <the keys>, <the sort values> FROM <the order's rows>".
+std::string orderCellsSelect(const KeyOrder& order, int keyCount)
+{
+    std::string select = "SELECT ";
+    for (int k = 0; k < keyCount; ++k)
+        select += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
+    for (std::size_t t = 0; t < order.terms.size(); ++t)
+        select += ", \"" + hiddenSortName(t) + '"';
+    return select + " FROM " + derivedRows(order.sql);
+}
+
+} // namespace
+
 std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
                                           const std::vector<bool>* nullAt)
 {
@@ -43,12 +58,7 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
     const bool keysDescending = !order.terms.empty() && order.terms.back().descending;
     for (int k = 0; k < keyCount; ++k)
         columns.push_back({'"' + hiddenKeyName(k) + '"', {}, keysDescending, std::size_t(k)});
-    std::string select = "SELECT ";
-    for (int k = 0; k < keyCount; ++k)
-        select += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
-    for (std::size_t t = 0; t < order.terms.size(); ++t)
-        select += ", \"" + hiddenSortName(t) + '"';
-    select += " FROM " + derivedRows(order.sql);
+    const std::string select = orderCellsSelect(order, keyCount);
     const std::string orderBy = keyOrderBy(order, keyCount);
     if (!nullAt)
         return {select + orderBy};
@@ -77,6 +87,11 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
         }
     }
     return ranges;
+}
+
+std::string orderCellsOfKeys(const KeyOrder& order, int keyCount, std::size_t firstParameter, bool keysMayBeNull)
+{
+    return orderCellsSelect(order, keyCount) + " WHERE " + keysEqualParameters(keyCount, firstParameter, keysMayBeNull);
 }
 
 std::string derivedRows(const std::string& select)

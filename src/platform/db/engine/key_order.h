@@ -46,6 +46,11 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -
 std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
                                           const std::vector<bool>* nullAt);
 
+// The keys and then the sort values, as orderedKeysAfter's SELECTs give
+// them, of the row whose keys are the parameters numbered from
+// firstParameter on (Null equal to Null where a key may be Null).
+std::string orderCellsOfKeys(const KeyOrder& order, int keyCount, std::size_t firstParameter, bool keysMayBeNull);
+
 // A SELECT as the table of a statement around it; both engines take the
 // name (PostgreSQL asks for one).
 std::string derivedRows(const std::string& select);

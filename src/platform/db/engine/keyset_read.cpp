@@ -89,11 +89,43 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
     return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
-bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
+// Whether the keys can be sought after a row by their order (orderedKeysAfter).
+bool seeksByOrder(const KeysStatement& keys)
 {
-    return keys.order && core.engine().readsHoldOffWriters()
+    return keys.order
         && std::all_of(keys.order->terms.begin(), keys.order->terms.end(),
                        [](const SortTerm& term) { return term.nulls.empty(); });
+}
+
+bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
+{
+    return seeksByOrder(keys) && core.engine().readsHoldOffWriters();
+}
+
+// Steps one of orderedKeysAfter's ranges: the list's parameters bound first,
+// then the cells of the row it goes on after (those not Null, and those the
+// range names) to the parameters after them. row gets each row and returns
+// false to stop.
+DbError stepRange(ConnectionCore& core, const std::string& range, const std::vector<text::Value>& parameters,
+                  const std::vector<bool>& nullAt, const std::vector<RawCell>& afterCells,
+                  const std::function<bool(const EngineStatement&)>& row)
+{
+    StatementHandle st;
+    DbError error = core.prepare(range, st);
+    const int given = static_cast<int>(parameters.size());
+    const int named = error.isError() ? given : st->parameterCount();
+    if (!error.isError())
+        error = core.bindParameters(*st, parameters, std::max(0, named - given));
+    for (int c = 0; c < static_cast<int>(nullAt.size()) && given + 1 + c <= named && !error.isError(); ++c)
+        if (!nullAt[c])
+            error = st->bind(given + 1 + c, afterCells[c]);
+    EngineStatement::Step step = EngineStatement::Step::Done;
+    while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row)
+        if (!row(*st))
+            return {};
+    if (!error.isError() && step == EngineStatement::Step::Failed)
+        error = asReadError(st->failure());
+    return error;
 }
 
 // Called inside each chunk's read before its rows: whether it is the first
@@ -136,31 +168,17 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         for (const std::string& range : ranges) {
             if (error.isError() || full)
                 break;
-            StatementHandle st;
-            error = core.prepare(range, st);
-            // The last row's values follow the statement's own, those of its Null cells and those the range does
-            // not name unused.
-            const int given = static_cast<int>(parameters.size());
-            const int named = error.isError() ? given : st->parameterCount();
-            if (!error.isError())
-                error = core.bindParameters(*st, parameters, std::max(0, named - given));
-            for (int c = 0; c < static_cast<int>(nullAt.size()) && given + 1 + c <= named && !error.isError(); ++c)
-                if (!nullAt[c])
-                    error = st->bind(given + 1 + c, lastCells[c]);
-            EngineStatement::Step step = EngineStatement::Step::Done;
-            while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row) {
+            error = stepRange(core, range, parameters, nullAt, lastCells, [&](const EngineStatement& st) {
                 if (rows == 0)
                     chunk.firstRow();
-                visit(*st);
-                if (++rows % 256 == 0 && chunk.over()) {
-                    full = true; // the next chunk goes on after this row
-                    last.clear();
-                    encodeColumns(*st, columns, last);
-                    break;
-                }
-            }
-            if (!error.isError() && step == EngineStatement::Step::Failed)
-                error = asReadError(st->failure());
+                visit(st);
+                if (++rows % 256 != 0 || !chunk.over())
+                    return true;
+                full = true; // the next chunk goes on after this row
+                last.clear();
+                encodeColumns(st, columns, last);
+                return false;
+            });
         }
         ended = !full;
         // The statements end before the read does, so that the lock goes with them.
@@ -332,6 +350,78 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
         }
     }
     return {};
+}
+
+DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysMayBeNull, const Keyset& known,
+                      long long more, Keyset& out, bool& sought)
+{
+    sought = false;
+    out = Keyset();
+    if (!seeksByOrder(query.keys) || known.size == 0)
+        return {};
+    const KeyOrder& order = *query.keys.order;
+    const int keyCount = query.keyCount;
+    const int columns = keyCount + static_cast<int>(order.terms.size());
+    const std::size_t firstParameter = query.parameters.size() + 1;
+    std::vector<RawCell> cells;
+    RowStore::decode(known.keys.data(known.size - 1), keyCount, cells);
+    // The last row's order cells as the list gives them now, then the rows
+    // after it, in one read: each range, limited, seeks them by an index of
+    // the order.
+    if (DbError error = core.engine().beginOneMomentRead(); error.isError())
+        return error;
+    RowEncoder last;
+    StatementHandle st;
+    DbError error = core.prepare(orderCellsOfKeys(order, keyCount, firstParameter, keysMayBeNull), st);
+    if (!error.isError())
+        error = core.bindParameters(*st, query.parameters, keyCount);
+    for (int k = 0; k < keyCount && !error.isError(); ++k)
+        error = st->bind(static_cast<int>(firstParameter) + k, cells[k]);
+    EngineStatement::Step step = EngineStatement::Step::Done;
+    if (!error.isError() && (step = st->step()) == EngineStatement::Step::Row)
+        encodeColumns(*st, columns, last);
+    if (!error.isError() && step == EngineStatement::Step::Failed)
+        error = asReadError(st->failure());
+    st.reset();
+    sought = !error.isError() && !last.bytes().empty();
+    if (sought) {
+        out.keyCount = keyCount;
+        out.fence = known.fence;
+        RowEncoder encoder;
+        for (Keyset::RowId row = 0; row < known.size; ++row) {
+            RowStore::decode(known.keys.data(row), keyCount, cells);
+            encoder.clear();
+            for (const RawCell& cell : cells)
+                encoder.add(cell);
+            out.index.add(keyBytes(encoder), out.keys.append(encoder));
+        }
+        out.index.settle();
+        std::vector<RawCell> lastCells;
+        RowStore::decode(last.bytes().data(), columns, lastCells);
+        std::vector<bool> nullAt;
+        for (const RawCell& cell : lastCells)
+            nullAt.push_back(cell.kind == RawCell::Kind::Null);
+        const std::string limit = " LIMIT " + std::to_string(more);
+        long long read = 0;
+        for (const std::string& range : orderedKeysAfter(order, keyCount, firstParameter, &nullAt)) {
+            if (error.isError() || read >= more)
+                break;
+            error = stepRange(core, range + limit, query.parameters, nullAt, lastCells, [&](const EngineStatement& row) {
+                encoder.clear();
+                encodeColumns(row, keyCount, encoder);
+                // A row known already moved on past the last (another workstation wrote): it stays where it is.
+                if (!out.rowOf(keyBytes(encoder)))
+                    out.index.add(keyBytes(encoder), out.keys.append(encoder));
+                return ++read < more;
+            });
+        }
+        out.size = static_cast<Keyset::RowId>(out.keys.size());
+        out.index.settle();
+    }
+    core.engine().endOneMomentRead();
+    if (error.isError() || !sought)
+        out = Keyset();
+    return error;
 }
 
 struct KeysetApart::Run {
