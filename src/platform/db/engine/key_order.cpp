@@ -42,7 +42,7 @@ std::string orderCellsSelect(const KeyOrder& order, int keyCount)
 } // namespace
 
 std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                                          const std::vector<bool>* nullAt)
+                                          const std::vector<bool>* nullAt, After after)
 {
     // In the order's turn; each the column "selected" of the SELECT, keys first.
     struct Column {
@@ -69,15 +69,24 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
     };
     std::vector<std::string> ranges;
     // The rows equal to the row in the first columns, and after it in the next one.
-    const auto range = [&](std::size_t equal, const std::string& after) {
+    const auto range = [&](std::size_t equal, const std::string& beyond) {
         std::string where;
+        const auto add = [&where](const std::string& condition) {
+            where += (where.empty() ? " WHERE " : " AND ") + condition;
+        };
         for (std::size_t c = 0; c < equal; ++c)
-            where += columns[c].name + (isNull(columns[c]) ? " IS NULL" : " = " + value(columns[c])) + " AND ";
-        ranges.push_back(select + " WHERE " + where + after + orderBy);
+            add(columns[c].name + (isNull(columns[c]) ? " IS NULL" : " = " + value(columns[c])));
+        if (!beyond.empty())
+            add(beyond);
+        ranges.push_back(select + where + orderBy);
     };
+    if (after == After::TheTies) {
+        range(order.terms.size(), {});
+        return ranges;
+    }
     // From the last column back, so that the rows come in the order's turn.
     // Null comes first: after it ascending every value, descending nothing.
-    for (std::size_t c = columns.size(); c-- > 0;) {
+    for (std::size_t c = after == After::TheSortValues ? order.terms.size() : columns.size(); c-- > 0;) {
         const Column& column = columns[c];
         if (!column.descending) {
             range(c, column.name + (isNull(column) ? " IS NOT NULL" : " > " + value(column)));

@@ -43,8 +43,15 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -
 // firstParameter on, where nullAt tells which of them are Null (those take no
 // parameter; a range need not take every other). As SQLite orders: Null
 // before every value, the terms' NULLS placement unused.
+// With After::TheSortValues the rows after the row's sort values alone (its
+// ties left out); with After::TheTies one statement of its ties (the rows of
+// the same sort values, the row among them), which the index of the sort
+// values seeks where a range of the keys inside them may be planned on
+// another index that reads far more rows (the payment list's, on the primary
+// key: the rest of a period).
+enum class After { TheRow, TheSortValues, TheTies };
 std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                                          const std::vector<bool>* nullAt);
+                                          const std::vector<bool>* nullAt, After after = After::TheRow);
 
 // The keys and then the sort values, as orderedKeysAfter's SELECTs give
 // them, of the row whose keys are the parameters numbered from

@@ -128,6 +128,61 @@ DbError stepRange(ConnectionCore& core, const std::string& range, const std::vec
     return error;
 }
 
+// The ties of a row stepped through to meet it before its keys' ranges are
+// sought instead: a run of ties longer than this costs its ranges' seeks.
+constexpr int TiesStepped = 256;
+
+// Steps the rows after a row in the order (none: from the first), each to
+// row until it returns false, limit (" LIMIT n", or empty) added to each
+// range: the row's ties from the row on, met among them by its keys (the
+// index of the sort values seeks them), then the rows after its sort values;
+// where the row is not among its first ties now (a long run, or another
+// connection wrote), the ranges of its keys instead.
+DbError stepRowsAfter(ConnectionCore& core, const std::vector<text::Value>& parameters, const KeyOrder& order,
+                      int keyCount, const std::vector<RawCell>* afterCells, const std::vector<bool>& nullAt,
+                      const std::string& limit, const std::function<bool(const EngineStatement&)>& row)
+{
+    const std::size_t first = parameters.size() + 1;
+    const std::vector<RawCell> none;
+    const std::vector<RawCell>& cells = afterCells ? *afterCells : none;
+    bool stopped = false;
+    const auto take = [&](const EngineStatement& st) {
+        stopped = !row(st);
+        return !stopped;
+    };
+    const auto stepRanges = [&](const std::vector<std::string>& ranges) {
+        DbError error;
+        for (auto range = ranges.begin(); range != ranges.end() && !error.isError() && !stopped; ++range)
+            error = stepRange(core, *range + limit, parameters, nullAt, cells, take);
+        return error;
+    };
+    if (!afterCells)
+        return stepRanges(orderedKeysAfter(order, keyCount, first, nullptr));
+    After rest = After::TheRow;
+    if (!order.terms.empty()) {
+        RowEncoder anchor;
+        RowEncoder key;
+        for (int k = 0; k < keyCount; ++k)
+            anchor.add(cells[k]);
+        bool met = false;
+        int passed = 0;
+        const std::string ties = orderedKeysAfter(order, keyCount, first, &nullAt, After::TheTies).front();
+        const DbError error = stepRange(core, ties, parameters, nullAt, cells, [&](const EngineStatement& st) {
+            if (met)
+                return take(st);
+            key.clear();
+            encodeColumns(st, keyCount, key);
+            met = keyBytes(key) == keyBytes(anchor);
+            return met || ++passed < TiesStepped;
+        });
+        if (error.isError() || stopped)
+            return error;
+        if (met)
+            rest = After::TheSortValues;
+    }
+    return stepRanges(orderedKeysAfter(order, keyCount, first, &nullAt, rest));
+}
+
 // Called inside each chunk's read before its rows: whether it is the first
 // chunk, and whether another connection committed between two chunks so far;
 // sets the order the chunk reads by (its terms the same in every chunk).
@@ -157,28 +212,23 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         const KeyOrder* order = nullptr;
         if (!error.isError())
             error = atChunk(nullAt.empty(), torn, order);
-        std::vector<std::string> ranges;
-        if (!error.isError()) {
-            columns = keyCount + static_cast<int>(order->terms.size());
-            ranges = orderedKeysAfter(*order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt);
-        }
         ChunkClock chunk(query.chunkTime);
         long long rows = 0;
-        bool full = false; // the chunk's time ran out before its last range did
-        for (const std::string& range : ranges) {
-            if (error.isError() || full)
-                break;
-            error = stepRange(core, range, parameters, nullAt, lastCells, [&](const EngineStatement& st) {
-                if (rows == 0)
-                    chunk.firstRow();
-                visit(st);
-                if (++rows % 256 != 0 || !chunk.over())
-                    return true;
-                full = true; // the next chunk goes on after this row
-                last.clear();
-                encodeColumns(st, columns, last);
-                return false;
-            });
+        bool full = false; // the chunk's time ran out before its last row did
+        if (!error.isError()) {
+            columns = keyCount + static_cast<int>(order->terms.size());
+            error = stepRowsAfter(core, parameters, *order, keyCount, nullAt.empty() ? nullptr : &lastCells, nullAt, {},
+                                  [&](const EngineStatement& st) {
+                                      if (rows == 0)
+                                          chunk.firstRow();
+                                      visit(st);
+                                      if (++rows % 256 != 0 || !chunk.over())
+                                          return true;
+                                      full = true; // the next chunk goes on after this row
+                                      last.clear();
+                                      encodeColumns(st, columns, last);
+                                      return false;
+                                  });
         }
         ended = !full;
         // The statements end before the read does, so that the lock goes with them.
@@ -401,20 +451,17 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
         std::vector<bool> nullAt;
         for (const RawCell& cell : lastCells)
             nullAt.push_back(cell.kind == RawCell::Kind::Null);
-        const std::string limit = " LIMIT " + std::to_string(more);
         long long read = 0;
-        for (const std::string& range : orderedKeysAfter(order, keyCount, firstParameter, &nullAt)) {
-            if (error.isError() || read >= more)
-                break;
-            error = stepRange(core, range + limit, query.parameters, nullAt, lastCells, [&](const EngineStatement& row) {
-                encoder.clear();
-                encodeColumns(row, keyCount, encoder);
-                // A row known already moved on past the last (another workstation wrote): it stays where it is.
-                if (!out.rowOf(keyBytes(encoder)))
-                    out.index.add(keyBytes(encoder), out.keys.append(encoder));
-                return ++read < more;
-            });
-        }
+        error = stepRowsAfter(core, query.parameters, order, keyCount, &lastCells, nullAt,
+                              " LIMIT " + std::to_string(more), [&](const EngineStatement& row) {
+                                  encoder.clear();
+                                  encodeColumns(row, keyCount, encoder);
+                                  // A row known already that moved on past the last (another
+                                  // workstation wrote) stays where it is.
+                                  if (!out.rowOf(keyBytes(encoder)))
+                                      out.index.add(keyBytes(encoder), out.keys.append(encoder));
+                                  return ++read < more;
+                              });
         out.size = static_cast<Keyset::RowId>(out.keys.size());
         out.index.settle();
     }
