@@ -76,6 +76,34 @@ std::vector<Value> rowAfter(Connection& conn, const KeyOrder& order, int keyCoun
     return {};
 }
 
+// The same through the row's ties: their statement from the row on, then
+// the statements after its sort values.
+std::vector<Value> rowAfterItsTies(Connection& conn, const KeyOrder& order, int keyCount,
+                                   const std::vector<Value>& last)
+{
+    std::vector<bool> nullAt;
+    for (const Value& v : last)
+        nullAt.push_back(v.isNull());
+    const auto given = [&](const std::string& sql) {
+        return std::vector<Value>(last.begin(), last.begin() + std::ptrdiff_t(parametersNamed(sql)));
+    };
+    const std::string ties = orderedKeysAfter(order, keyCount, 1, &nullAt, After::TheTies).front();
+    const auto keysOf = [keyCount](const std::vector<Value>& row) {
+        return text(std::vector<Value>(row.begin(), row.begin() + keyCount));
+    };
+    bool met = false;
+    for (const std::vector<Value>& row : rowsOf(conn, ties, given(ties), 100000)) {
+        if (met)
+            return row;
+        met = keysOf(row) == keysOf(last);
+    }
+    EXPECT_TRUE(met) << "the row is among its ties";
+    for (const std::string& range : orderedKeysAfter(order, keyCount, 1, &nullAt, After::TheSortValues))
+        if (const auto next = rowsOf(conn, range, given(range), 1); !next.empty())
+            return next.front();
+    return {};
+}
+
 // The rows after any row, in the list's order, are the rows the whole read
 // gives after it, whatever its values (ties, Nulls, a descending term, a
 // collation, a key of two columns): read here a row a chunk.
@@ -133,6 +161,10 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
         ASSERT_EQ(chunked.size(), whole.size());
         for (std::size_t i = 0; i < whole.size(); ++i)
             ASSERT_EQ(text(chunked[i]), text(whole[i])) << "row " << i;
+        for (std::size_t i = 0; i + 1 < whole.size(); ++i)
+            ASSERT_EQ(text(rowAfterItsTies(conn, order, c.keyCount, whole[i])), text(whole[i + 1]))
+                << "through its ties, after row " << i;
+        EXPECT_TRUE(rowAfterItsTies(conn, order, c.keyCount, whole.back()).empty());
     }
 }
 
