@@ -125,9 +125,9 @@ constexpr std::chrono::minutes CountBound{30};
 
 struct Result {
     double openSeconds = 0;
-    double openCpuSeconds = 0;     // processor time of the open, which other work on the machine does not stretch
-    double countedSeconds = 0;     // from the start of the open until the count is shown
-    double firstKeySeconds = 0;    // a page down pressed right after the first frame, until painted
+    double openCpuSeconds = 0;  // processor time of the open, which other work on the machine does not stretch
+    double countedSeconds = 0;  // from the start of the open until the count is shown
+    double firstKeySeconds = 0; // a page down pressed right after the first frame, until painted
     // Keys before the count, each until painted: End (the last column), the
     // slowest page down of those that pass the rows read at open, Ctrl+Home.
     double endColumnSeconds = 0;
@@ -282,7 +282,8 @@ std::vector<ListWindow> listWindows(int period)
           {"f.用户编号", "f.FPeriod"},
           // Every key as a person reads them: the fee rows' own, through the
           // index that holds them in the list's order (IC交费_用户编号顺序).
-          "SELECT 用户编号, FPeriod" + bench::listedFeeRowsSql(period) + " ORDER BY 用户编号 COLLATE acc_text, FPeriod"},
+          "SELECT 用户编号, FPeriod" + bench::listedFeeRowsSql(period)
+              + " ORDER BY 用户编号 COLLATE acc_text, FPeriod"},
          bench::feeViewColumns(),
          // The keys from the fee rows in the list's order (the householder's
          // code in the set's text order), the rows from the view 交费.
@@ -702,7 +703,7 @@ int main(int argc, char** argv)
                         r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
-        const auto keyMedian = [&](double Result::* key) { return bench::median(windows, key).*key * 1000; };
+        const auto keyMedian = [&](double Result::*key) { return bench::median(windows, key).*key * 1000; };
         std::printf("%-20s before the count (median ms): End %.1f, page down past the rows read at open %.1f "
                     "(slowest), Ctrl+Home %.1f; the interface thread's longest wait among them %.1f\n",
                     "", keyMedian(&Result::endColumnSeconds), keyMedian(&Result::pastReadSeconds),
@@ -729,7 +730,8 @@ int main(int argc, char** argv)
                          : "the bare side neither makes nor paints a window: only the goals below judge the "
                            "windows");
     std::printf("goals: open and first paint <= 150 ms, the count shown after it, a key pressed meanwhile waiting "
-                "for no count (End, a page down past the rows read at open, Ctrl+Home <= 20 ms); page down median <= 10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
+                "for no count (End, a page down past the rows read at open, Ctrl+Home <= 20 ms); page down median <= "
+                "10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
                 "Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
     return same ? 0 : 1;
 }

@@ -109,8 +109,7 @@ TEST_F(PagedListCount, WhatReachesPastTheRowsKnownReadsTheKeysAfterThem)
          ListRows - 1, ListRows - 1, true},
         {"the grid's current row set past the rows known", [](PagedListCount& t) { t.view.setCurrentRow(900); }, 900,
          900, false},
-        {"the grid's top row set past the rows known", [](PagedListCount& t) { t.view.setTopRow(700); }, 700, 0,
-         false},
+        {"the grid's top row set past the rows known", [](PagedListCount& t) { t.view.setTopRow(700); }, 700, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -307,7 +307,9 @@ DbError Recordset::settleRecordCount()
 
 DbError Recordset::knowMoreRecords(long long rows)
 {
-    return snapshot_ ? snapshot_->knowMoreRows(static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max()))) : DbError();
+    return snapshot_
+        ? snapshot_->knowMoreRows(static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
+        : DbError();
 }
 
 bool Recordset::countRecordsApart()

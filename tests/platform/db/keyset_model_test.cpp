@@ -542,11 +542,11 @@ private:
 ModelReader::Action ModelReader::someAction()
 {
     static const std::pair<Action, int> weights[] = {
-        {Action::First, 4},     {Action::Last, 4},      {Action::Next, 10},      {Action::Previous, 6},
-        {Action::PageDown, 12}, {Action::PageUp, 8},    {Action::Jump, 8},       {Action::Line, 14},
-        {Action::Screen, 6},    {Action::Count, 3},     {Action::CountApart, 3}, {Action::KnowMore, 8}, {Action::Find, 8},
-        {Action::Where, 2},     {Action::Requery, 4},   {Action::Marks, 4},      {Action::Rescan, 2},
-        {Action::Pass, 3},      {Action::ReadAhead, 6}, {Action::Writer, 3},
+        {Action::First, 4},     {Action::Last, 4},   {Action::Next, 10},      {Action::Previous, 6},
+        {Action::PageDown, 12}, {Action::PageUp, 8}, {Action::Jump, 8},       {Action::Line, 14},
+        {Action::Screen, 6},    {Action::Count, 3},  {Action::CountApart, 3}, {Action::KnowMore, 8},
+        {Action::Find, 8},      {Action::Where, 2},  {Action::Requery, 4},    {Action::Marks, 4},
+        {Action::Rescan, 2},    {Action::Pass, 3},   {Action::ReadAhead, 6},  {Action::Writer, 3},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)

@@ -41,8 +41,8 @@ std::string orderCellsSelect(const KeyOrder& order, int keyCount)
 
 } // namespace
 
-std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                                          const std::vector<bool>* nullAt, After after)
+std::vector<KeyRange> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
+                                       const std::vector<bool>* nullAt, After after)
 {
     // In the order's turn; each the column "selected" of the SELECT, keys first.
     struct Column {
@@ -61,27 +61,31 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
     const std::string select = orderCellsSelect(order, keyCount);
     const std::string orderBy = keyOrderBy(order, keyCount);
     if (!nullAt)
-        return {select + orderBy};
+        return {{select + orderBy, {}}};
     const auto isNull = [nullAt](const Column& column) { return (*nullAt)[column.selected]; };
-    // The collation goes with the value, so that the column stays one an index names.
-    const auto value = [firstParameter](const Column& column) {
-        return "?" + std::to_string(firstParameter + column.selected) + column.collation;
-    };
-    std::vector<std::string> ranges;
+    std::vector<KeyRange> ranges;
     // The rows equal to the row in the first columns, and after it in the next one.
-    const auto range = [&](std::size_t equal, const std::string& beyond) {
+    // The column after, when there is one: its test, then its value where it takes one.
+    const auto range = [&](std::size_t equal, const Column* beyond, const char* test, bool valued) {
+        KeyRange made;
+        // The collation goes with the value, so that the column stays one an index names.
+        const auto value = [&](const Column& column) {
+            made.cells.push_back(column.selected);
+            return "?" + std::to_string(firstParameter + made.cells.size() - 1) + column.collation;
+        };
         std::string where;
         const auto add = [&where](const std::string& condition) {
             where += (where.empty() ? " WHERE " : " AND ") + condition;
         };
         for (std::size_t c = 0; c < equal; ++c)
             add(columns[c].name + (isNull(columns[c]) ? " IS NULL" : " = " + value(columns[c])));
-        if (!beyond.empty())
-            add(beyond);
-        ranges.push_back(select + where + orderBy);
+        if (beyond)
+            add(beyond->name + test + (valued ? value(*beyond) : std::string()));
+        made.sql = select + where + orderBy;
+        ranges.push_back(std::move(made));
     };
     if (after == After::TheTies) {
-        range(order.terms.size(), {});
+        range(order.terms.size(), nullptr, "", false);
         return ranges;
     }
     // From the last column back, so that the rows come in the order's turn.
@@ -89,10 +93,10 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
     for (std::size_t c = after == After::TheSortValues ? order.terms.size() : columns.size(); c-- > 0;) {
         const Column& column = columns[c];
         if (!column.descending) {
-            range(c, column.name + (isNull(column) ? " IS NOT NULL" : " > " + value(column)));
+            range(c, &column, isNull(column) ? " IS NOT NULL" : " > ", !isNull(column));
         } else if (!isNull(column)) {
-            range(c, column.name + " < " + value(column));
-            range(c, column.name + " IS NULL");
+            range(c, &column, " < ", true);
+            range(c, &column, " IS NULL", false);
         }
     }
     return ranges;

@@ -92,9 +92,9 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
 // Whether the keys can be sought after a row by their order (orderedKeysAfter).
 bool seeksByOrder(const KeysStatement& keys)
 {
-    return keys.order
-        && std::all_of(keys.order->terms.begin(), keys.order->terms.end(),
-                       [](const SortTerm& term) { return term.nulls.empty(); });
+    return keys.order && std::all_of(keys.order->terms.begin(), keys.order->terms.end(), [](const SortTerm& term) {
+               return term.nulls.empty();
+           });
 }
 
 bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
@@ -102,23 +102,20 @@ bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
     return seeksByOrder(keys) && core.engine().readsHoldOffWriters();
 }
 
-// Steps one of orderedKeysAfter's ranges: the list's parameters bound first,
-// then the cells of the row it goes on after (those not Null, and those the
-// range names) to the parameters after them. row gets each row and returns
-// false to stop.
-DbError stepRange(ConnectionCore& core, const std::string& range, const std::vector<text::Value>& parameters,
-                  const std::vector<bool>& nullAt, const std::vector<RawCell>& afterCells,
+// Steps one of orderedKeysAfter's ranges, limit added to it: the list's
+// parameters bound first, then the cells of the row it goes on after that
+// the range names. row gets each row and returns false to stop.
+DbError stepRange(ConnectionCore& core, const KeyRange& range, const std::string& limit,
+                  const std::vector<text::Value>& parameters, const std::vector<RawCell>& afterCells,
                   const std::function<bool(const EngineStatement&)>& row)
 {
     StatementHandle st;
-    DbError error = core.prepare(range, st);
-    const int given = static_cast<int>(parameters.size());
-    const int named = error.isError() ? given : st->parameterCount();
+    DbError error = core.prepare(range.sql + limit, st);
     if (!error.isError())
-        error = core.bindParameters(*st, parameters, std::max(0, named - given));
-    for (int c = 0; c < static_cast<int>(nullAt.size()) && given + 1 + c <= named && !error.isError(); ++c)
-        if (!nullAt[c])
-            error = st->bind(given + 1 + c, afterCells[c]);
+        error = core.bindParameters(*st, parameters, static_cast<int>(range.cells.size()));
+    const int given = static_cast<int>(parameters.size());
+    for (std::size_t c = 0; c < range.cells.size() && !error.isError(); ++c)
+        error = st->bind(given + 1 + static_cast<int>(c), afterCells[range.cells[c]]);
     EngineStatement::Step step = EngineStatement::Step::Done;
     while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row)
         if (!row(*st))
@@ -139,21 +136,24 @@ constexpr int TiesStepped = 256;
 // where the row is not among its first ties now (a long run, or another
 // connection wrote), the ranges of its keys instead.
 DbError stepRowsAfter(ConnectionCore& core, const std::vector<text::Value>& parameters, const KeyOrder& order,
-                      int keyCount, const std::vector<RawCell>* afterCells, const std::vector<bool>& nullAt,
-                      const std::string& limit, const std::function<bool(const EngineStatement&)>& row)
+                      int keyCount, const std::vector<RawCell>* afterCells, const std::string& limit,
+                      const std::function<bool(const EngineStatement&)>& row)
 {
     const std::size_t first = parameters.size() + 1;
     const std::vector<RawCell> none;
     const std::vector<RawCell>& cells = afterCells ? *afterCells : none;
+    std::vector<bool> nullAt;
+    for (const RawCell& cell : cells)
+        nullAt.push_back(cell.kind == RawCell::Kind::Null);
     bool stopped = false;
     const auto take = [&](const EngineStatement& st) {
         stopped = !row(st);
         return !stopped;
     };
-    const auto stepRanges = [&](const std::vector<std::string>& ranges) {
+    const auto stepRanges = [&](const std::vector<KeyRange>& ranges) {
         DbError error;
         for (auto range = ranges.begin(); range != ranges.end() && !error.isError() && !stopped; ++range)
-            error = stepRange(core, *range + limit, parameters, nullAt, cells, take);
+            error = stepRange(core, *range, limit, parameters, cells, take);
         return error;
     };
     if (!afterCells)
@@ -166,8 +166,8 @@ DbError stepRowsAfter(ConnectionCore& core, const std::vector<text::Value>& para
             anchor.add(cells[k]);
         bool met = false;
         int passed = 0;
-        const std::string ties = orderedKeysAfter(order, keyCount, first, &nullAt, After::TheTies).front();
-        const DbError error = stepRange(core, ties, parameters, nullAt, cells, [&](const EngineStatement& st) {
+        const KeyRange ties = orderedKeysAfter(order, keyCount, first, &nullAt, After::TheTies).front();
+        const DbError error = stepRange(core, ties, {}, parameters, cells, [&](const EngineStatement& st) {
             if (met)
                 return take(st);
             key.clear();
@@ -201,7 +201,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
     std::optional<std::string> mark; // of the chunk before
     RowEncoder last;
     std::vector<RawCell> lastCells;
-    std::vector<bool> nullAt;
+    bool started = false; // a chunk has read rows: the next goes on after its last
     for (bool ended = false;; query.betweenChunks ? query.betweenChunks() : void()) {
         if (DbError error = core.engine().beginOneMomentRead(); error.isError())
             return error;
@@ -211,13 +211,13 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         mark = std::move(now);
         const KeyOrder* order = nullptr;
         if (!error.isError())
-            error = atChunk(nullAt.empty(), torn, order);
+            error = atChunk(!started, torn, order);
         ChunkClock chunk(query.chunkTime);
         long long rows = 0;
         bool full = false; // the chunk's time ran out before its last row did
         if (!error.isError()) {
             columns = keyCount + static_cast<int>(order->terms.size());
-            error = stepRowsAfter(core, parameters, *order, keyCount, nullAt.empty() ? nullptr : &lastCells, nullAt, {},
+            error = stepRowsAfter(core, parameters, *order, keyCount, started ? &lastCells : nullptr, {},
                                   [&](const EngineStatement& st) {
                                       if (rows == 0)
                                           chunk.firstRow();
@@ -238,9 +238,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         if (ended)
             return {};
         RowStore::decode(last.bytes().data(), columns, lastCells);
-        nullAt.assign(static_cast<std::size_t>(columns), false);
-        for (int c = 0; c < columns; ++c)
-            nullAt[c] = lastCells[c].kind == RawCell::Kind::Null;
+        started = true;
     }
 }
 
@@ -448,12 +446,9 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
         out.index.settle();
         std::vector<RawCell> lastCells;
         RowStore::decode(last.bytes().data(), columns, lastCells);
-        std::vector<bool> nullAt;
-        for (const RawCell& cell : lastCells)
-            nullAt.push_back(cell.kind == RawCell::Kind::Null);
         long long read = 0;
-        error = stepRowsAfter(core, query.parameters, order, keyCount, &lastCells, nullAt,
-                              " LIMIT " + std::to_string(more), [&](const EngineStatement& row) {
+        error = stepRowsAfter(core, query.parameters, order, keyCount, &lastCells, " LIMIT " + std::to_string(more),
+                              [&](const EngineStatement& row) {
                                   encoder.clear();
                                   encodeColumns(row, keyCount, encoder);
                                   // A row known already that moved on past the last (another

@@ -363,8 +363,8 @@ DbError Snapshot::knowMoreRows(int rows) const
     // finds them known.
     auto keyset = std::make_shared<Keyset>();
     bool sought = false;
-    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *p.keyset, std::max<long long>(rows, FirstKeys),
-                                      *keyset, sought);
+    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *p.keyset,
+                                      std::max<long long>(rows, FirstKeys), *keyset, sought);
         error.isError())
         return error;
     if (!sought)
