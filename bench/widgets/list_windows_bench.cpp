@@ -4,7 +4,10 @@
 // creating the window to its first painted frame, to its rows counted and the
 // window painted again with the count shown (a list counts them apart after
 // its first frame), of a page down pressed right after that frame (which
-// waits for no count; painted as the next ones are), of each page down (key
+// waits for no count; painted as the next ones are), of End, the page downs
+// past the rows read at open and Ctrl+Home pressed before the count comes
+// (none waits for it: the keys after the rows known are read instead), with
+// the interface thread's longest wait among them, of each page down (key
 // press, current row moved, the frame painted as the program's event loop
 // paints it: what changed, into the window's backing store; wall and
 // processor time, so that load and cost can be told apart) and of Ctrl+End
