@@ -79,6 +79,11 @@ public:
     long long knownRecordCount() const; // -1 when closed
     // Counts the rows now (cancelling a count apart).
     DbError settleRecordCount();
+    // Reads the keys of rows more rows at least after those known, in a short
+    // read seeking them from the last row known by the list's order, so that a
+    // grid moving past the rows it shows waits for no count; where the order
+    // cannot be sought so, counts the rows instead.
+    DbError knowMoreRecords(long long rows);
     // Has a keyset cursor's keys read whole on a thread of their own, with a
     // connection of its own to the file, while the first rows are read and
     // shown; recordCountArrived() follows once they are taken in (or
