@@ -151,7 +151,7 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     EXPECT_EQ(print(u"ready"_s, sent).message, QString());
     EXPECT_EQ(sent.text(), u"已送到打印机“ready”。"_s);
     EXPECT_EQ(print(u"paused"_s, sent).message, QString()) << "a paused queue takes the job and holds it";
-    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
     ASSERT_EQ(cups.run(u"cupsreject"_s, {u"-r"_s, u"换墨盒"_s, u"refusing"_s}), 0);
     EXPECT_EQ(print(u"refusing"_s, sent).message, u"打印机“refusing”现在拒绝接受打印作业（换墨盒）。"_s);
     EXPECT_EQ(print(u"removed"_s, sent).message,
@@ -235,14 +235,14 @@ TEST(CupsQueues, AQueueItsBackendFailedIsNotToldAsPaused)
         EXPECT_EQ(sent.text(), c.sent);
     }
 
-    // A person's pause with no reason given, a job waiting on the queue: paused, and nothing in brackets.
+    // A person's pause with no reason given, a job waiting on the queue: paused, with the message CUPS wrote.
     ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"paused"_s}), 0);
     JobSetup job;
     job.printer = u"paused"_s;
     PrintSent sent;
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
-    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
 }
 
 } // namespace
