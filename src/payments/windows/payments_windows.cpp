@@ -2,6 +2,7 @@
 
 #include "payments/windows/frm_jf.h"
 #include "payments/windows/frm_jf_man.h"
+#include "payments/windows/frm_statement.h"
 #include "platform/ui/window_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +13,7 @@ void registerPaymentWindows()
 {
     ui::registerWindowClass<FrmJF>(u"FrmJF"_s);
     ui::registerWindowClass<FrmJFMan>(u"FrmJFMan"_s);
+    ui::registerWindowClass<FrmStatement>(u"FrmStatement"_s);
 }
 
 } // namespace wy::payments
