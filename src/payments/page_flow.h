@@ -27,6 +27,8 @@ public:
 
     int left() const { return paper_.margin; }
     int right() const { return paper_.width - paper_.margin; }
+    int top() const { return paper_.margin; }
+    int bottom() const { return paper_.height - paper_.margin; }
     int y() const { return y_; }
     int roomLeft() const { return paper_.height - paper_.margin - y_; }
     int lineHeight(const print::PrintFont& font) const { return metrics_.lineHeight(font); }

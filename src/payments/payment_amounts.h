@@ -49,6 +49,12 @@ struct BillTotals {
         lateFee += row.lateFee;
         paid += row.paid;
     }
+    void add(const BillTotals& more)
+    {
+        due += more.due;
+        lateFee += more.lateFee;
+        paid += more.paid;
+    }
 };
 
 BillTotals totalsOf(const std::vector<MarkedRow>& marked, const QString& payDate, const PaymentSettings& settings);

@@ -1,5 +1,6 @@
 #include "payments/windows/payments_windows.h"
 
+#include "payments/windows/frm_arrears_notices.h"
 #include "payments/windows/frm_jf.h"
 #include "payments/windows/frm_jf_man.h"
 #include "payments/windows/frm_statement.h"
@@ -14,6 +15,7 @@ void registerPaymentWindows()
     ui::registerWindowClass<FrmJF>(u"FrmJF"_s);
     ui::registerWindowClass<FrmJFMan>(u"FrmJFMan"_s);
     ui::registerWindowClass<FrmStatement>(u"FrmStatement"_s);
+    ui::registerWindowClass<FrmArrearsNotices>(u"FrmArrearsNotices"_s);
 }
 
 } // namespace wy::payments
