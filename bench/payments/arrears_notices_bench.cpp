@@ -55,29 +55,36 @@ struct Place {
     }
 };
 
-// Seven householders in ten pay every row: 30 % stay in arrears.
-bool leaveThirtyPercentInArrears(const QString& file)
+// Seven householders in ten pay every row, the other three owe at least the
+// current period: 30 % stay in arrears.
+bool leaveThirtyPercentInArrears(const QString& file, int currentPeriod)
 {
     db::Connection connection;
     if (connection.openFile(file).isError())
         return false;
     db::ForwardReader codes;
-    QStringList paying;
+    std::vector<QString> all;
     if (codes.open(u"SELECT 用户编号 FROM MM用户 ORDER BY 用户编号"_s, connection).isError())
         return false;
-    for (int i = 0; codes.next(); ++i)
-        if (i % 10 >= 3)
-            paying << codes.value(0).toText();
+    while (codes.next())
+        all.push_back(codes.value(0).toText());
     codes.close();
     if (connection.beginTrans().isError())
         return false;
-    for (const QString& code : paying)
-        if (db::executeBound(connection,
-                             u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 缴费日期='2024-12-01' "
-                             "WHERE 用户编号=? AND (FFlag<>'Y' OR FFlag IS NULL)"_s,
-                             {code})
-                .isError())
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool pays = i % 10 >= 3;
+        const db::DbError error = pays
+            ? db::executeBound(connection,
+                               u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 缴费日期='2024-12-01' "
+                               "WHERE 用户编号=? AND (FFlag<>'Y' OR FFlag IS NULL)"_s,
+                               {all[i]})
+            : db::executeBound(connection,
+                               u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0 "
+                               "WHERE 用户编号=? AND FPeriod=?"_s,
+                               {all[i], currentPeriod});
+        if (error.isError())
             return false;
+    }
     return !connection.commitTrans().isError();
 }
 
@@ -224,7 +231,7 @@ int main(int argc, char** argv)
         return 2;
     const int pairs = bench::ratioPairs(next < argc ? std::atoi(argv[next]) : 5);
     const int currentPeriod = set->model().spec().currentPeriod;
-    if (!leaveThirtyPercentInArrears(set->copy())) {
+    if (!leaveThirtyPercentInArrears(set->copy(), currentPeriod)) {
         std::printf("could not mark 70 %% of the householders paid\n");
         return 2;
     }
