@@ -9,6 +9,8 @@
 #include "platform/db/bound_statement.h"
 #include "platform/print/print_job.h"
 #include "services/settings_text.h"
+#include "support/throwaway_cups.h"
+#include "support/wait_until.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -85,6 +87,25 @@ TEST_P(FrmArrearsNoticesOnEngines, PrintsEveryNoticeIntoOnePdfAndSaysHowMany)
         EXPECT_TRUE(text.contains(owing[i])) << qPrintable(owing[i]) << "\n" << qPrintable(text);
     EXPECT_TRUE(text.indexOf(owing[1]) < text.indexOf(owing[2]) && text.indexOf(owing[2]) < text.indexOf(owing[3]))
         << "in the order of area, building and householder";
+}
+
+// On a queue of a scheduler of the test's own: one job for all the notices,
+// named by their count and the date.
+TEST_F(FrmArrearsNoticesTest, PrintsToAQueueAsOneJobNamedByTheCountAndTheDate)
+{
+    ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
+    test::ThrowawayCups cups;
+    ASSERT_TRUE(test::waitUntil([&] { return cups.answers(); })) << qPrintable(cups.log());
+    ASSERT_NO_FATAL_FAILURE(fourOwe());
+    FrmArrearsNotices& w = open();
+    w.printerBox()->setCurrentText(u"ready"_s);
+    ASSERT_EQ(w.printerBox()->currentText(), u"ready"_s);
+    dialogs.answerMessage(ui::vbOK);
+    ASSERT_TRUE(w.printOut());
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back().text, u"已送到打印机“ready”。"_s);
+    EXPECT_EQ(w.doneLabel()->text(), u"已生成 4 张催缴通知单，欠费合计 1000.00。"_s);
+    EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"催缴通知单 4 张 2026-12-20"_s});
 }
 
 TEST_F(FrmArrearsNoticesTest, OnlyAdminChangesTheOfficesLineWhichTheSetKeeps)

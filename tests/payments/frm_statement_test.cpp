@@ -9,6 +9,8 @@
 #include "platform/db/bound_statement.h"
 #include "platform/print/print_job.h"
 #include "platform/text/dates.h"
+#include "support/throwaway_cups.h"
+#include "support/wait_until.h"
 #include "support/xlsx_cells.h"
 
 #include <QComboBox>
@@ -105,6 +107,23 @@ TEST_P(FrmStatementOnEngines, ShowsPrintsAndExportsWhatTheHouseholderOwes)
     w.dateBox()->setText(u"2026-12-30"_s);
     ASSERT_TRUE(w.refresh());
     EXPECT_TRUE(w.totalLabel()->text().startsWith(u"欠费合计：304.00"_s)) << qPrintable(w.totalLabel()->text());
+}
+
+// On a queue of a scheduler of the test's own, the job named "对账单 <用户编号>".
+TEST_F(FrmStatementTest, PrintsToAQueueAsAJobNamedByTheHouseholder)
+{
+    ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
+    test::ThrowawayCups cups;
+    ASSERT_TRUE(test::waitUntil([&] { return cups.answers(); })) << qPrintable(cups.log());
+    ASSERT_NO_FATAL_FAILURE(owesTwoPeriods());
+    FrmStatement& w = openFor(Owing);
+    w.printerBox()->setCurrentText(u"ready"_s);
+    ASSERT_EQ(w.printerBox()->currentText(), u"ready"_s);
+    dialogs.answerMessage(ui::vbOK);
+    w.printOut();
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back().text, u"已送到打印机“ready”。"_s);
+    EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"对账单 010110101"_s});
 }
 
 TEST_F(FrmStatementTest, ADateThatIsNoDateIsRefusedAndTheStatementStays)
