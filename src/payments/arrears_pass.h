@@ -1,9 +1,11 @@
 #pragma once
-// Every householder in arrears on a date, in one forward-only pass over the
-// view 交费 ordered by area, building, householder and period: the rows of one
-// householder are gathered, priced as the cashier would on that date
-// (householder_account.h) and handed over before the next one is read, so a
-// pass keeps one householder's rows whatever the count.
+// Every householder in arrears on a date, in forward-only reads over the view
+// 交费 in the order of area, building, householder and period, a building at
+// a time (so that the first come after a sort of one building's rows, not of
+// the whole set): the rows of one householder are gathered, priced as the
+// cashier would on that date (householder_account.h) and handed over before
+// the next one is read, so a pass keeps one householder's rows and the list
+// of buildings whatever the count.
 #include "payments/householder_account.h"
 
 #include <functional>
@@ -27,8 +29,8 @@ struct Arrears {
     BillTotals totals;
 };
 
-// The statement the pass reads, its values bound: a benchmark or a test runs
-// the same read by hand.
+// One statement giving the rows the pass reads, in its order, its values
+// bound: a benchmark or a test reads the same rows by hand.
 db::SqlFragment arrearsQuery(const ArrearsFilter& filter, const QDate& onDate);
 
 // Calls each for every householder whose money owed on the date reaches the
