@@ -4,8 +4,6 @@
 #include "platform/db/sql_literal.h"
 #include "platform/text/dates.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace wy::payments {
@@ -51,7 +49,9 @@ struct Building {
     text::Value building;
 };
 
-// The buildings the householders live in, in the pass's order.
+// The buildings the householders live in, in the pass's order: one short
+// ordered read each, so that the first householders come after a sort of
+// one building's rows, not of every row of the set.
 db::DbError readBuildings(db::Connection& connection, const ArrearsFilter& filter, std::vector<Building>& buildings)
 {
     db::SqlFragment query(u"SELECT 区号, 楼号 FROM MM用户"_s);
@@ -100,26 +100,11 @@ db::DbError passArrears(db::Connection& connection, const ArrearsFilter& filter,
         current.householder = {};
         return goOn;
     };
-    // The first read holds one building, so that the first notices come at
-    // once; each next holds twice as many buildings, up to a batch that
-    // costs a server few round trips and a short sort.
-    std::size_t batch = 1;
-    for (std::size_t first = 0; first < buildings.size();
-         first += batch, batch = std::min<std::size_t>(batch * 2, 64)) {
-        db::SqlFragment inBatch;
-        for (std::size_t b = first; b < std::min(buildings.size(), first + batch); ++b) {
-            db::SqlFragment one = equalOrNull(u"区域号"_s, buildings[b].area);
-            one += u" AND "_s;
-            one += equalOrNull(u"楼座号"_s, buildings[b].building);
-            if (!inBatch.isEmpty())
-                inBatch += u" OR "_s;
-            inBatch += u"("_s;
-            inBatch += one;
-            inBatch += u")"_s;
-        }
+    for (const Building& building : buildings) {
         db::SqlFragment query = owedRows(onDate);
-        query.andWhere(inBatch);
-        query += u" ORDER BY 区域号, 楼座号, 用户编号, 期间"_s;
+        query.andWhere(equalOrNull(u"区域号"_s, building.area));
+        query.andWhere(equalOrNull(u"楼座号"_s, building.building));
+        query += u" ORDER BY 用户编号, 期间"_s;
         db::ForwardReader rows;
         if (const db::DbError error = rows.open(query.text, connection, query.values); error.isError())
             return error;

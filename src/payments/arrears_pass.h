@@ -1,8 +1,8 @@
 #pragma once
 // Every householder in arrears on a date, in forward-only reads over the view
-// 交费 in the order of area, building, householder and period, a batch of
-// buildings at a time, the first batch one building (so that the first come
-// after a sort of one building's rows, not of the whole set): the rows of one householder are gathered, priced as the
+// 交费 in the order of area, building, householder and period, a building at
+// a time (so that the first come after a sort of one building's rows, not of
+// the whole set): the rows of one householder are gathered, priced as the
 // cashier would on that date (householder_account.h) and handed over before
 // the next one is read, so a pass keeps one householder's rows and the list
 // of buildings whatever the count.
