@@ -192,7 +192,7 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     return error.isError() ? error.description : QString();
 }
 
-CalculationTrial tryCalculationUndone(db::Connection& connection)
+CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
@@ -200,13 +200,15 @@ CalculationTrial tryCalculationUndone(db::Connection& connection)
     if (!settings.started)
         return {};
     FeeCalculation calculation(connection);
+    calculation.setProgress(progress);
     CalculationTrial trial;
     const db::DbError undone =
         connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, QString()); });
     if (!trial.failure.isEmpty())
-        return {trial.failure, calculation.lockMet()};
+        return {trial.failure, calculation.lockMet(), calculation.stopped()};
     if (undone.isError())
-        return {undone.description, undone.category == db::ErrorCategory::Locked};
+        return {undone.description, undone.category == db::ErrorCategory::Locked,
+                undone.category == db::ErrorCategory::Interrupted};
     return {};
 }
 
@@ -272,6 +274,12 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
         return failure(ReadItemsStep, error);
     if (QString error = readItems(connection_, PayableItems, payable); !error.isEmpty())
         return failure(ReadItemsStep, error);
+    std::vector<FeeItem> calculated;
+    if (QString error = readItems(connection_, CalculatedItems, calculated); !error.isEmpty())
+        return failure(ReadItemsStep, error);
+    // The unit prices, each item, the charge, the balances and the closing balance.
+    statementsDone_ = 0;
+    statementsInAll_ = 1 + int(calculated.size()) + 1 + int(balanceAssignments(maskJE, maskSJ).size()) + 1;
 
     QString prices;
     for (int k = 1; k <= 9; ++k)
@@ -280,9 +288,6 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
         !error.isEmpty())
         return error;
 
-    std::vector<FeeItem> calculated;
-    if (QString error = readItems(connection_, CalculatedItems, calculated); !error.isEmpty())
-        return failure(ReadItemsStep, error);
     // Unreadable, every item keeps to the view that has them all.
     const std::optional<QStringList> apportionedNames = apportionedViewNames();
     for (const FeeItem& item : calculated) {
@@ -326,13 +331,15 @@ std::optional<QStringList> FeeCalculation::apportionedViewNames()
 
 QString FeeCalculation::executeOverRows(const QString& step, const db::SqlFragment& sql, const db::SqlFragment& rows)
 {
-    const db::DbError error = db::executeBound(connection_, sql.text, sql.values);
+    const db::DbError error = progress_ && !progress_(statementsDone_++, statementsInAll_)
+        ? db::DbError::make(db::ErrorCategory::Interrupted, u"The operation was stopped."_s)
+        : db::executeBound(connection_, sql.text, sql.values);
     if (!error.isError())
         return {};
     // One householder's values can stop everyone's calculation: he is named.
-    // A lock met is nobody's row.
-    lockMet_ = error.category == db::ErrorCategory::Locked;
-    rowsMayBeAtFault_ = !lockMet_;
+    // A lock met or a stop is nobody's row.
+    failureCategory_ = error.category;
+    rowsMayBeAtFault_ = !lockMet() && !stopped();
     const QString householder =
         rowsMayBeAtFault_ && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
     namedHouseholder_ = householder;
