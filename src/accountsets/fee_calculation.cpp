@@ -1,5 +1,6 @@
 #include "accountsets/fee_calculation.h"
 
+#include "accountsets/calculation_reach.h"
 #include "accountsets/fee_expression_sql.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
@@ -192,7 +193,8 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     return error.isError() ? error.description : QString();
 }
 
-CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress)
+CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress,
+                                      const QString& changedItem)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
@@ -201,6 +203,8 @@ CalculationTrial tryCalculationUndone(db::Connection& connection, const Calculat
         return {};
     FeeCalculation calculation(connection);
     calculation.setProgress(progress);
+    if (!changedItem.isEmpty())
+        calculation.setOnlyItems(itemsTheChangeReaches(connection, settings, changedItem));
     CalculationTrial trial;
     const db::DbError undone =
         connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, QString()); });
@@ -277,14 +281,19 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
     std::vector<FeeItem> calculated;
     if (QString error = readItems(connection_, CalculatedItems, calculated); !error.isEmpty())
         return failure(ReadItemsStep, error);
+    if (onlyItems_)
+        std::erase_if(calculated, [this](const FeeItem& item) { return !onlyItems_->contains(item.code); });
     // The unit prices, each item, the charge, the balances and the closing balance.
     statementsDone_ = 0;
-    statementsInAll_ = 1 + int(calculated.size()) + 1 + int(balanceAssignments(maskJE, maskSJ).size()) + 1;
+    statementsInAll_ =
+        (onlyItems_ ? 0 : 1) + int(calculated.size()) + 1 + int(balanceAssignments(maskJE, maskSJ).size()) + 1;
 
     QString prices;
     for (int k = 1; k <= 9; ++k)
         prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
-    if (QString error = executeOverRows(UnitPricesStep, overRows(u"Update  交费 Set "_s + prices, rows), rows);
+    if (QString error = onlyItems_
+            ? QString()
+            : executeOverRows(UnitPricesStep, overRows(u"Update  交费 Set "_s + prices, rows), rows);
         !error.isEmpty())
         return error;
 

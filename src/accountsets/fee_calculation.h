@@ -10,6 +10,7 @@
 #include "platform/text/value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -59,7 +60,12 @@ using CalculationProgress = std::function<bool(int done, int total)>;
 // The period's calculation tried inside the caller's write transaction, on
 // the fee items as they stand in it, and undone, the transaction kept open.
 // An account set not started yet has nothing to calculate: it runs.
-CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress = {});
+// changedItem, when given, narrows the trial to what a change of that item
+// can reach (calculation_reach.h): the items reached and the totals, the
+// unit prices and the other items left as stored, which the calculation
+// would leave so too.
+CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress = {},
+                                      const QString& changedItem = {});
 
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();
@@ -85,6 +91,9 @@ public:
     // The last failing statement was stopped, by the progress or the connection's interrupt check.
     bool stopped() const { return failureCategory_ == db::ErrorCategory::Interrupted; }
     void setProgress(CalculationProgress progress) { progress_ = std::move(progress); }
+    // Only these calculated items (codes) are run, and the unit prices are
+    // not: the rest stands as stored. nullopt: the whole calculation.
+    void setOnlyItems(std::optional<QStringList> codes) { onlyItems_ = std::move(codes); }
 
 private:
     enum class Attempt {
@@ -108,6 +117,7 @@ private:
     bool rowsMayBeAtFault_ = false; // the last failing statement failed on a value, not a lock or a stop
     db::ErrorCategory failureCategory_ = db::ErrorCategory::None; // of the last failing statement
     CalculationProgress progress_;
+    std::optional<QStringList> onlyItems_;
     int statementsDone_ = 0;
     int statementsInAll_ = 0;
     QString namedHouseholder_; // whose row the last failing statement failed on alone

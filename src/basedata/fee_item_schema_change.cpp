@@ -167,11 +167,12 @@ SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& 
     // The calculation itself is tried rather than a bound worked out from the
     // expressions: an item reads others calculated before it, the apportioned
     // values and the opening balances, which only the calculation puts
-    // together as it will. Its cost is about a calculation's, undone, inside
-    // the save's transaction, which already holds the write
-    // (bench_fee_item_save at 100,000 householders: some 18 s more than the
-    // save alone on a file, 90 s on a server, as a calculation takes there).
-    const accountsets::CalculationTrial trial = accountsets::tryCalculationUndone(connection_, progress);
+    // together as it will. Only what the item's change can reach runs,
+    // undone, inside the save's transaction, which already holds the write:
+    // the whole calculation at 100,000 householders made the save wait as
+    // long as a calculation (bench_fee_item_save).
+    const accountsets::CalculationTrial trial =
+        accountsets::tryCalculationUndone(connection_, progress, item.code.trimmed());
     if (trial.failure.isEmpty())
         return {};
     if (trial.stopped)
