@@ -92,7 +92,9 @@ public:
     bool stopped() const { return failureCategory_ == db::ErrorCategory::Interrupted; }
     void setProgress(CalculationProgress progress) { progress_ = std::move(progress); }
     // Only these calculated items (codes) are run, and the unit prices are
-    // not: the rest stands as stored. nullopt: the whole calculation.
+    // not: the rest stands as stored. The last of them, read by none, and
+    // the totals are first bounded by one read and written only where it
+    // finds a row beyond. nullopt: the whole calculation.
     void setOnlyItems(std::optional<QStringList> codes) { onlyItems_ = std::move(codes); }
 
 private:
