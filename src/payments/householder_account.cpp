@@ -25,7 +25,7 @@ db::DbError readChargedItems(db::Connection& connection, std::vector<ChargedItem
     db::Recordset rows;
     const db::DbError error = db::openQuery(rows,
                                             u"SELECT 取费代码, 取费名称 FROM MM收费项目 WHERE 缴费否=? "
-                                            "AND 数据类型<>'是否' ORDER BY 计算顺序"_s,
+                                            "AND 数据类型<>'是否' ORDER BY 计算顺序",
                                             {services::DBTrue}, connection);
     for (; !error.isError() && !rows.eof(); db::nextRow(rows))
         items.push_back({rows.value(0).toText(), rows.value(1).toText()});
@@ -53,7 +53,7 @@ db::SqlFragment owedOnCondition(const QDate& onDate)
     db::SqlFragment condition;
     condition.bind(u"((缴纳否<>'Y' OR 缴纳否 IS NULL) AND (IIf(本期金额 IS NULL,0,本期金额)<>0 "
                    "OR IIf(应缴金额 IS NULL,0,应缴金额)<>0 OR NOT EXISTS (SELECT 1 FROM IC交费 WHERE "_s
-                       + accountsets::awaitingCalculationSql()
+                       + accountsets::awaitingCalculationSql().text()
                        + u" AND FPeriod=交费.期间 AND 用户编号=交费.用户编号)) OR 缴费日期>="_s,
                    QDateTime(onDate.addDays(1), QTime()));
     condition += u")"_s;
@@ -74,7 +74,7 @@ db::DbError readHouseholderAccount(db::Connection& connection, const QString& co
 
     db::Recordset rows;
     if (const db::DbError error =
-            db::openQuery(rows, u"SELECT * FROM 交费 WHERE 用户编号=? ORDER BY 期间"_s, {code}, connection);
+            db::openQuery(rows, u"SELECT * FROM 交费 WHERE 用户编号=? ORDER BY 期间", {code}, connection);
         error.isError())
         return error;
     const QString payDate = text::dateText(onDate);

@@ -70,8 +70,7 @@ protected:
         case AccountCase::Several:
         case AccountCase::PaidAfter: break;
         case AccountCase::DeadlineMoved:
-            ASSERT_FALSE(
-                setRowsDeadline(connection, Current, QDate(2004, 12, 1), {u"FPeriod=?"_s, {Earlier}}).isError());
+            ASSERT_FALSE(setRowsDeadline(connection, Current, QDate(2004, 12, 1), {u"FPeriod=?", {Earlier}}).isError());
             break;
         case AccountCase::PartlyReopened:
             ASSERT_TRUE(pay({{read(Code, Earlier), true}, {read(Code, Current), true}}, "2004-12-03").committed());
