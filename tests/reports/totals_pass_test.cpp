@@ -68,7 +68,7 @@ TEST_F(TotalsPassTest, TotalsMadeApartAreThoseMadeAtOnce)
         EXPECT_FALSE(delivered.error.isError()) << id << ": " << delivered.error.description.toStdString();
         EXPECT_TRUE(delivered.onTheStartingThread) << id;
         EXPECT_EQ(delivered.totals.texts, atOnce.texts) << id;
-        EXPECT_TRUE(delivered.totals.made) << id;
+        EXPECT_EQ(delivered.totals.made, atOnce.made) << id << ": a report with no row to total has no totals row";
         ASSERT_TRUE(state.takeTotals(delivered.generation, delivered.totals)) << id;
         EXPECT_FALSE(state.totalsPending()) << id;
         EXPECT_EQ(state.totals().texts, atOnce.texts) << id;

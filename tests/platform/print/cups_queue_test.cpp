@@ -45,8 +45,8 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     EXPECT_EQ(print(u"ready"_s, sent).message, QString());
     EXPECT_EQ(sent.text(), u"已送到打印机“ready”。"_s);
     EXPECT_EQ(print(u"paused"_s, sent).message, QString()) << "a paused queue takes the job and holds it";
-    EXPECT_EQ(sent.text(),
-              u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s)
+        << "a queue paused with no message of CUPS's";
     ASSERT_EQ(cups.run(u"cupsreject"_s, {u"-r"_s, u"换墨盒"_s, u"refusing"_s}), 0);
     EXPECT_EQ(print(u"refusing"_s, sent).message, u"打印机“refusing”现在拒绝接受打印作业（换墨盒）。"_s);
     EXPECT_EQ(print(u"removed"_s, sent).message,
