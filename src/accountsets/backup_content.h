@@ -1,7 +1,8 @@
 #pragma once
 // What a restore on either engine makes of a backup before anything is put
-// in place: its content read once into a file of the restore's own (the seal
-// checked over the bytes read, backup_seal.h), refused unless it is an
+// in place: unpacked into a folder of the restore's own (backup_packing.h),
+// its content read once into a file there (the seal checked over the bytes
+// read, backup_seal.h), refused unless it is an
 // account-set file holding only what the program would make for it
 // (backup_rows.h), and then copied by the program's row copy straight into
 // the place the restore fills: a new file, or the empty database of a
