@@ -6,6 +6,7 @@
 #include "schema/schema_scripts.h"
 #include "session/operator_password.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +83,7 @@ db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape)
         const auto found =
             std::find_if(tables.begin(), tables.end(), [&](const QString& name) { return sameName(name, table); });
         if (found == tables.end()) {
-            shape.missing << u"表“%1”"_s.arg(table);
+            shape.missing.push_back({table, {}});
             continue;
         }
         shape.templateOnes << *found;
@@ -91,7 +92,7 @@ db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape)
             return error;
         for (const QString& column : templateColumns[table])
             if (!addedByThisProgram(table, column) && !held(columns, column))
-                shape.missing << u"表“%1”的字段“%2”"_s.arg(table, column);
+                shape.missing.push_back({table, column});
     }
     for (const QString& table : tables)
         if (!held(schema::templateTableNames(), table))
@@ -105,15 +106,24 @@ db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape)
     return {};
 }
 
-Said notAnAccountSet(const QStringList& missing)
+Said notAnAccountSet(const std::vector<MissingPart>& missing)
 {
     // A file of something else lacks every table: its first few say enough.
-    constexpr int Named = 6;
-    const QStringList named = missing.mid(0, Named);
+    constexpr std::size_t Named = 6;
+    QStringList chinese;
+    QStringList english;
+    for (std::size_t i = 0; i < std::min(Named, missing.size()); ++i) {
+        const MissingPart& part = missing[i];
+        chinese << (part.column.isEmpty() ? u"表“%1”"_s.arg(part.table)
+                                          : u"表“%1”的字段“%2”"_s.arg(part.table, part.column));
+        english << (part.column.isEmpty() ? u"the table \"%1\""_s.arg(part.table)
+                                          : u"the column \"%2\" of the table \"%1\""_s.arg(part.table, part.column));
+    }
     const bool more = missing.size() > Named;
-    return {u"不是帐套：缺少"_s + named.join(u"、"_s) + (more ? u"等 %1 项"_s.arg(missing.size()) : QString()),
-            u"not an account set: it lacks "_s + named.join(u", "_s)
-                + (more ? u" and more, %1 in all"_s.arg(missing.size()) : QString())};
+    const QString all = QString::number(missing.size());
+    return {u"不是帐套：缺少"_s + chinese.join(u"、"_s) + (more ? u"等 %1 项"_s.arg(all) : QString()),
+            u"not an account set: it lacks "_s + english.join(u", "_s)
+                + (more ? u" and more, %1 in all"_s.arg(all) : QString())};
 }
 
 OlderBooksRows::OlderBooksRows(const QString& table, const QStringList& columns, const text::Value& currentPeriod,

@@ -29,9 +29,16 @@ db::DbError openBooksFile(db::Connection& connection, const QString& path);
 bool addedByThisProgram(const QString& table, const QString& column);
 bool tableAddedByThisProgram(const QString& table);
 
+// A table of the template, or a column of one, that books lack.
+struct MissingPart {
+    QString table;
+    QString column; // empty: the whole table
+    bool operator==(const MissingPart&) const = default;
+};
+
 // What a copy of older books finds in them, before anything is written.
 struct OlderBooksShape {
-    QStringList missing;      // "表“T”" and "表“T”的字段“C”" the template needs and the books lack
+    std::vector<MissingPart> missing; // what the template needs and the books lack
     QStringList ownTables;    // tables the office added itself, copied with their columns
     QStringList ownQueries;   // saved queries of the office's own, which are not carried
     QStringList templateOnes; // the template's tables the books hold, in the template's order
@@ -41,8 +48,9 @@ struct OlderBooksShape {
 db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape);
 
 // "不是帐套：缺少表“T”、表“U”的字段“C”…": what a database lacks of an
-// account set, its first few named and how many in all.
-Said notAnAccountSet(const QStringList& missing);
+// account set, its first few named and how many in all, each language's
+// text whole in its own words.
+Said notAnAccountSet(const std::vector<MissingPart>& missing);
 
 // The rows of one table of older books as the new set takes them: the
 // passwords replaced, the calculation's mark added to the fee rows.

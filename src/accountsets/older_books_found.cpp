@@ -4,6 +4,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/sql_literal.h"
+#include "schema/program_files.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -84,6 +85,18 @@ db::DbError readAccountSet(db::Connection& books, const QStringList& tables, Fou
     return {};
 }
 
+// Why a file cannot be read, and what the office can do: a copy may have
+// been cut short or the file damaged on the old machine. The workstation's
+// settings file is told as what it is, which a set's import does not need.
+QString unreadableReason(const QString& path, const QString& description)
+{
+    if (QFileInfo(path).fileName().compare(QString::fromUtf16(schema::kPosConfigFile), Qt::CaseInsensitive) == 0)
+        return u"这是旧工作站的设置文件（不是帐套），它读不出来：%1 导入帐套不需要它；要带过旧工作站的设置，"
+               "请从旧电脑上重新复制这个文件。"_s.arg(description);
+    return u"%1 请从旧电脑上重新复制这个文件；仍然读不出来时，先在旧电脑上用原来程序的数据库修复功能修复它，"
+           "再复制过来。"_s.arg(description);
+}
+
 FoundBooks readFound(const QString& path)
 {
     FoundBooks found;
@@ -109,7 +122,7 @@ FoundBooks readFound(const QString& path)
     }
     if (error.isError()) {
         found.kind = FoundBooks::Kind::Unreadable;
-        found.reason = error.description;
+        found.reason = unreadableReason(path, error.description);
     }
     return found;
 }

@@ -136,7 +136,7 @@ public:
         OlderBooksShape shape;
         if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
             return saidOf(error);
-        if (!shape.missing.isEmpty())
+        if (!shape.missing.empty())
             return ofTheSource(notAnAccountSet(shape.missing));
         if (Said refusal = refusalOfOwnTableNames(shape.ownTables); !refusal.isEmpty())
             return refusal;

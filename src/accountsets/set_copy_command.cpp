@@ -37,10 +37,14 @@ std::optional<QString> readLine()
     return QString::fromLocal8Bit(line);
 }
 
+constexpr int PasswordTries = 3;
+
 // ADMIN's password for a set made of older books: typed twice on a terminal,
-// not shown; read as one line from a pipe. Never from the command line,
-// where every user of the machine sees it.
-std::optional<QString> askAdministratorPassword(bool chinese)
+// not shown, and asked again (three tries in all) while it is empty or the two
+// entries differ; read as one line from a pipe. Never from the command line,
+// where every user of the machine sees it. entriesDiffered: the last try's
+// two entries differed, which is then all there is to say.
+std::optional<QString> askAdministratorPassword(bool chinese, bool& entriesDiffered)
 {
     const bool terminal = isatty(fileno(stdin)) == 1;
     termios shown{};
@@ -57,12 +61,27 @@ std::optional<QString> askAdministratorPassword(bool chinese)
             print(u"\n"_s);
         return typed;
     };
-    std::optional<QString> password =
-        ask(chinese ? u"旧帐套中的操作员密码不能沿用。请为新帐套的系统管理员（ADMIN）设置密码："_s
-                    : u"The operators' passwords of the old books are not carried. New password for ADMIN: "_s);
-    if (terminal && password && ask(chinese ? u"再输入一次："_s : u"Once more: "_s) != password) {
-        print(chinese ? u"两次输入的密码不同。\n"_s : u"The two entries differ.\n"_s);
+    std::optional<QString> password;
+    for (int tries = 1; tries <= PasswordTries; ++tries) {
+        const bool last = tries == PasswordTries;
+        const QString prompt = tries > 1
+            ? (chinese ? u"请重新设置系统管理员（ADMIN）的密码："_s : u"New password for ADMIN: "_s)
+            : (chinese ? u"旧帐套中的操作员密码不能沿用。请为新帐套的系统管理员（ADMIN）设置密码："_s
+                       : u"The operators' passwords of the old books are not carried. New password for ADMIN: "_s);
+        password = ask(prompt);
+        if (!terminal || !password)
+            break;
+        if (password->isEmpty()) {
+            if (!last)
+                print(chinese ? u"密码不能为空。\n"_s : u"The password cannot be empty.\n"_s);
+            continue;
+        }
+        if (ask(chinese ? u"再输入一次："_s : u"Once more: "_s) == password)
+            break;
         password.reset();
+        entriesDiffered = last;
+        if (!last)
+            print(chinese ? u"两次输入的密码不同。\n"_s : u"The two entries differ.\n"_s);
     }
     if (terminal)
         tcsetattr(fileno(stdin), TCSAFLUSH, &shown);
@@ -159,18 +178,23 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
         }
     ProgressLine progress(chinese);
     bool passwordGiven = false;
+    bool entriesDiffered = false;
     const SetCopyResult result = copyAccountSet(
         from, to, [&progress](const SetCopyProgress& step) { return progress.show(step); },
-        [chinese, &passwordGiven] {
-            std::optional<QString> password = askAdministratorPassword(chinese);
+        [chinese, &passwordGiven, &entriesDiffered] {
+            std::optional<QString> password = askAdministratorPassword(chinese, entriesDiffered);
             passwordGiven = password.has_value();
             return password;
         });
     progress.end();
     if (!result.copied()) {
+        // The copy stops at once without the password: the entries that differed are its one reason.
+        const Said failure = entriesDiffered
+            ? Said{u"系统管理员（ADMIN）的新密码输入了三次，每次两遍都不相同，未复制"_s,
+                                     u"the two entries of ADMIN's password differed three times: nothing was copied"_s}
+            : result.failure;
         qCritical().noquote() << u"wuye: "_s
-                + (chinese ? u"复制帐套失败："_s + result.failure.chinese
-                           : u"the copy failed: "_s + result.failure.english);
+                + (chinese ? u"复制帐套失败："_s + failure.chinese : u"the copy failed: "_s + failure.english);
         return 1;
     }
     print(copyReport(result, chinese));

@@ -17,6 +17,9 @@ struct EditorField {
 struct FieldRefusal {
     QString message;
     int field = 0; // the field that gets the focus
+    // The fault within the field's text, selected; the whole text where none is known (at < 0).
+    qsizetype at = -1;
+    qsizetype length = 0;
 };
 
 // ValidateFields: trims every field, formats the key (a fee item's code

@@ -138,6 +138,25 @@ ExpressionSql checkedSql(const QString& expression)
     return {cast.NewStr.trimmed(), {}};
 }
 
+std::vector<NamedField> namedFields(const QString& expression)
+{
+    std::vector<NamedField> fields;
+    for (qsizetype i = 0; i < expression.size();) {
+        const QChar c = expression[i];
+        if (c != u'\'' && c != u'"' && c != u'[') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        i = skipEnclosed(expression, i);
+        if (i < 0)
+            break;
+        if (c == u'[')
+            fields.push_back({expression.mid(start + 1, i - start - 2), start, i - start});
+    }
+    return fields;
+}
+
 bool readsAnyName(const QString& sql, const QStringList& names)
 {
     for (qsizetype i = 0; i < sql.size();) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace wy::expressions {
 
 struct ExpressionSql {
@@ -16,6 +18,18 @@ struct ExpressionSql {
 };
 
 ExpressionSql checkedSql(const QString& expression);
+
+// A field an operator's expression reads: the name between its brackets, and
+// where "[" stands in the text and how long "[name]" is.
+struct NamedField {
+    QString name;
+    qsizetype at = 0;
+    qsizetype length = 0;
+};
+
+// The fields an expression names in brackets, in the order they stand,
+// outside its strings; a bracket never closed names none.
+std::vector<NamedField> namedFields(const QString& expression);
 
 // Whether a translation names any of the names, as a word or in brackets
 // (case-insensitive), outside its strings.

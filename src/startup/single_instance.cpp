@@ -1,20 +1,43 @@
 #include "startup/single_instance.h"
 
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::startup {
+namespace {
 
-QString instanceLockPath()
+const QByteArray ComeForward = "come forward\n";
+const QByteArray CameForward = "came forward\n";
+constexpr int AnswerMilliseconds = 1000;
+
+QString runtimeFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(u"wuye.lock"_s);
+    return folder;
+}
+
+} // namespace
+
+QString instanceLockPath()
+{
+    return QDir(runtimeFolder()).filePath(u"wuye.lock"_s);
+}
+
+QString instanceChannelPath()
+{
+    // The runtime folder is the user's own; where it falls back to the shared temporary folder the user's id keeps
+    // one user's start from reaching another's program.
+    return QDir(runtimeFolder()).filePath(u"wuye-%1.socket"_s.arg(::getuid()));
 }
 
 bool takeInstanceLock(const QString& path)
@@ -30,6 +53,49 @@ bool takeInstanceLock(const QString& path)
         return false;
     held = std::move(lock);
     return true;
+}
+
+std::unique_ptr<QLocalServer> listenForLaterStarts(const QString& path, std::function<void()> comeForward)
+{
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock is held, so a socket left at the path is a crashed program's.
+    QLocalServer::removeServer(path);
+    if (!server->listen(path))
+        return nullptr;
+    QLocalServer* listening = server.get();
+    QObject::connect(listening, &QLocalServer::newConnection, listening,
+                     [listening, comeForward = std::move(comeForward)] {
+                         while (QLocalSocket* start = listening->nextPendingConnection()) {
+                             QObject::connect(start, &QLocalSocket::disconnected, start, &QObject::deleteLater);
+                             QObject::connect(start, &QLocalSocket::readyRead, start, [start, comeForward] {
+                                 if (!start->canReadLine())
+                                     return;
+                                 if (start->readLine() == ComeForward) {
+                                     comeForward();
+                                     start->write(CameForward);
+                                     start->flush();
+                                 }
+                                 start->disconnectFromServer();
+                             });
+                         }
+                     });
+    return server;
+}
+
+bool askToComeForward(const QString& path)
+{
+    QLocalSocket running;
+    running.connectToServer(path);
+    if (!running.waitForConnected(AnswerMilliseconds))
+        return false;
+    running.write(ComeForward);
+    if (!running.waitForBytesWritten(AnswerMilliseconds))
+        return false;
+    while (!running.canReadLine())
+        if (!running.waitForReadyRead(AnswerMilliseconds))
+            return false;
+    return running.readLine() == CameForward;
 }
 
 } // namespace wy::startup

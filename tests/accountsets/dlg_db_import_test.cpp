@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,7 +130,7 @@ TEST_F(DbImportWindow, ATargetAlreadyThereOrACancelSaysWhatHappenedAndOffersNoth
         {"a target already there", false,
          u"WY2019.ZQ：导入失败，目标没有改变。目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(
              QDir::toNativeSeparators(path(u"WY2019.ZQ"_s))),
-         u"导入失败，原因见下。"_s},
+         u"导入失败，原因见下。目标已经存在时，可以在列表的“导入成”一栏双击改一个名字，再按“开始导入”。"_s},
         {"cancelled", true, u"WY2019.ZQ：已取消，目标没有改变。"_s, u"已取消。"_s},
     };
     for (const auto& c : cases) {
@@ -217,6 +218,45 @@ TEST_F(DbImportWindow, AfterTheImportSavedThePageBehindShowsTheNewSetAndItsSaveK
     tool.cmdImport()->click();
     EXPECT_FALSE(tool.isVisible());
     EXPECT_EQ(session::argArray(u"DBManPara").value(1), u"OPEN"_s);
+}
+
+// A set's target is named in the list: the next free name when the file's
+// own is taken, and whatever the clerk types there instead, a name that
+// would leave the folder refused before anything is copied.
+TEST_F(DbImportWindow, TheTargetsNameIsOfferedFreeAndCanBeTypedInTheList)
+{
+    QFile there(path(u"WY2019.ZQ"_s));
+    ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+    there.close();
+    dlgDBImport window(programFolder.path(), {}, QString(), false);
+    window.showFound({old.path()});
+    QTreeWidget* found = window.foundList();
+    ASSERT_EQ(found->topLevelItemCount(), 4);
+    QTreeWidgetItem* set = found->topLevelItem(1);
+    EXPECT_EQ(set->text(2), u"WY2019_2.ZQ"_s);
+    EXPECT_TRUE(set->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(found->topLevelItem(0)->flags() & Qt::ItemIsEditable) << "only a set is imported";
+    EXPECT_TRUE(found->topLevelItem(3)->text(1).contains(u"请从旧电脑上重新复制这个文件"_s))
+        << "a file that cannot be read says what the office can do";
+
+    set->setText(2, u"../别处"_s);
+    window.passwordBox()->setText(u"Adm1n"_s);
+    window.againBox()->setText(u"Adm1n"_s);
+    dialogs.answerMessage(ui::vbOK);
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"“../别处”不能作为名字"_s))
+        << dialogs.messages().back().text.toStdString();
+    EXPECT_TRUE(window.reportBox()->toPlainText().isEmpty()) << "nothing was copied";
+
+    set->setText(2, u"新帐套"_s);
+    dialogs.answerMessage(ui::vbNo); // not this workstation's set yet
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.reportBox()->toPlainText().startsWith(u"WY2019.ZQ：已导入成“新帐套.ZQ”"_s))
+        << window.reportBox()->toPlainText().toStdString();
+    EXPECT_TRUE(QFile::exists(path(u"新帐套.ZQ"_s)));
+    EXPECT_EQ(QFileInfo(path(u"WY2019.ZQ"_s)).size(), 0) << "the file that was there is left alone";
+    EXPECT_EQ(dialogs.unusedAnswers(), 0);
 }
 
 TEST_F(DbImportWindow, TheToolOffersItOnTheConnectionPage)

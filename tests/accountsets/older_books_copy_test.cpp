@@ -670,7 +670,7 @@ TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
     ASSERT_FALSE(openBooksFile(connection, books).isError());
     OlderBooksShape shape;
     ASSERT_FALSE(readOlderBooksShape(connection, shape).isError());
-    EXPECT_EQ(shape.missing, QStringList());
+    EXPECT_TRUE(shape.missing.empty());
     EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
     EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s});                       // GY_SYSTEM is the program's own
     EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 1); // all but the stamps' counter
@@ -720,6 +720,33 @@ TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordOrACancelledCopyLeave
         QStringList tables;
         ASSERT_FALSE(db::readTableNames(plain, tables).isError());
         EXPECT_EQ(tables, QStringList());
+    }
+}
+
+// What books lack is told whole in each language: no Chinese label in the
+// English text, the names themselves as the books spell them.
+TEST(OlderBooksRules, WhatIsMissingIsToldInEachLanguagesOwnWords)
+{
+    const struct {
+        const char* name;
+        std::vector<MissingPart> missing;
+        QString chinese, english;
+    } cases[] = {
+        {"a table and a column",
+         {{u"MMAisSet"_s, {}}, {u"MM用户"_s, u"用户名称"_s}},
+         u"不是帐套：缺少表“MMAisSet”、表“MM用户”的字段“用户名称”"_s,
+         u"not an account set: it lacks the table \"MMAisSet\", the column \"用户名称\" of the table \"MM用户\""_s},
+        {"more than six: the first six and the count",
+         {{u"T1"_s, {}}, {u"T2"_s, {}}, {u"T3"_s, {}}, {u"T4"_s, {}}, {u"T5"_s, {}}, {u"T6"_s, {}}, {u"T7"_s, {}}},
+         u"不是帐套：缺少表“T1”、表“T2”、表“T3”、表“T4”、表“T5”、表“T6”等 7 项"_s,
+         u"not an account set: it lacks the table \"T1\", the table \"T2\", the table \"T3\", the table \"T4\", "
+         "the table \"T5\", the table \"T6\" and more, 7 in all"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Said said = notAnAccountSet(c.missing);
+        EXPECT_EQ(said.chinese, c.chinese);
+        EXPECT_EQ(said.english, c.english);
     }
 }
 

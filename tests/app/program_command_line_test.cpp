@@ -14,6 +14,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::app {
@@ -42,6 +52,65 @@ ProgramRun runProgram(const QStringList& arguments, const QString& lang, const Q
     run.out = QString::fromUtf8(program.readAllStandardOutput());
     run.err = QString::fromUtf8(program.readAllStandardError());
     return run;
+}
+
+// The program on a terminal of its own (a pseudo-terminal), as an operator
+// runs it: each answer is typed once what the program shows since the last
+// one holds its prompt. All the terminal showed, and the exit code.
+struct TerminalRun {
+    int exitCode = -1;
+    QString shown;
+};
+
+TerminalRun runOnTerminal(const QStringList& arguments, const std::vector<std::pair<QString, QByteArray>>& answers)
+{
+    std::vector<QByteArray> words{QByteArray(WY_PROGRAM)};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            unsetenv(name);
+        setenv("LANG", "zh_CN.UTF-8", 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    QByteArray shown;
+    qsizetype answeredUpTo = 0;
+    std::size_t next = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        if (next < answers.size() && QString::fromUtf8(shown.mid(answeredUpTo)).contains(answers[next].first)) {
+            if (write(terminal, answers[next].second.constData(), size_t(answers[next].second.size())) < 0)
+                break;
+            answeredUpTo = shown.size();
+            ++next;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            break;
+        }
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 1000) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            break; // the program ended and its terminal closed
+        shown.append(buffer, got);
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, QString::fromUtf8(shown)};
 }
 
 TEST(ProgramCommandLine, AnswersAndRefusalsNeedNoDisplay)
@@ -96,6 +165,45 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     // It says how to open the new set and whom to log in as, the password only by what it is.
     EXPECT_TRUE(copied.out.contains(u"帐套数据库文件“"_s + target + u"”"_s)) << copied.out.toStdString();
     EXPECT_TRUE(copied.out.trimmed().endsWith(u"登录时用 ADMIN 和刚才输入的密码。"_s)) << copied.out.toStdString();
+    db::Connection set;
+    ASSERT_FALSE(set.openFile(target).isError());
+    db::Recordset administrator;
+    ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'"_s, set).isError());
+    ASSERT_FALSE(administrator.eof());
+    EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
+}
+
+// On a terminal the password is typed twice, unseen; two entries that differ
+// are asked again, three tries in all, and the copy that gets none says why
+// in one line.
+TEST(ProgramCommandLine, ADMINsPasswordIsAskedAgainWhenTheTwoEntriesDiffer)
+{
+    QTemporaryDir dir;
+    const QString books = dir.filePath(u"OLD.ZQ"_s);
+    const QString jet = dir.filePath(u"WY2019.MDB"_s);
+    ASSERT_EQ(schema::createAccountSetTemplate(books), QString());
+    ASSERT_EQ(test::makeOlderBooks(books), QString());
+    ASSERT_EQ(test::writeJetCopy(books, jet), QString());
+    const QString first = u"设置密码："_s;
+    const QString again = u"请重新设置系统管理员（ADMIN）的密码："_s;
+    const QString twice = u"再输入一次："_s;
+
+    const QString refused = dir.filePath(u"REFUSED.ZQ"_s);
+    const TerminalRun differing = runOnTerminal(
+        {u"--copy-set"_s, jet, refused},
+        {{first, "Adm1n\n"}, {twice, "Adm2n\n"}, {again, "Adm1n\n"}, {twice, "Adm3n\n"}, {again, "x\n"}, {twice, "y\n"}});
+    EXPECT_EQ(differing.exitCode, 1) << differing.shown.toStdString();
+    EXPECT_EQ(differing.shown.count(u"两次输入的密码不同。"_s), 2) << differing.shown.toStdString();
+    EXPECT_TRUE(differing.shown.contains(u"复制帐套失败：系统管理员（ADMIN）的新密码输入了三次，每次两遍都不相同，未复制"_s))
+        << differing.shown.toStdString();
+    EXPECT_FALSE(differing.shown.contains(u"没有给出"_s)) << "one reason, not two";
+    EXPECT_FALSE(QFile::exists(refused));
+
+    const QString target = dir.filePath(u"NEW.ZQ"_s);
+    const TerminalRun copied = runOnTerminal({u"--copy-set"_s, jet, target},
+                                             {{first, "Adm1n\n"}, {twice, "Adm2n\n"}, {again, "Adm1n\n"}, {twice, "Adm1n\n"}});
+    EXPECT_EQ(copied.exitCode, 0) << copied.shown.toStdString();
+    EXPECT_FALSE(copied.shown.contains(u"Adm1n"_s)) << "the password is not shown as it is typed";
     db::Connection set;
     ASSERT_FALSE(set.openFile(target).isError());
     db::Recordset administrator;

@@ -222,6 +222,43 @@ TEST_F(DlgSetDlgTest, ARefusedCheckKeepsTheEditorOpenWithTheFocusOnTheKey)
     EXPECT_EQ(para().value(2), "MM区域");
 }
 
+// A fee item's 取值 naming what its view lacks is refused before the editor
+// closes: the typed text stays, the unknown name selected in its box.
+TEST_F(DlgSetDlgTest, AnUnknownNameInAFeeItemsExpressionKeepsTheEditorOpenOnIt)
+{
+    open(u"增加"_s, u"MM收费项目"_s);
+    show();
+    editor->field(0)->setText(u"09"_s);
+    editor->field(1)->setText(u"新费"_s);
+    editor->field(11)->setText(u"货币"_s);
+    const QString typed = u"[01]*2+[99]"_s;
+    editor->field(4)->setText(typed);
+    dialogs.answerMessage(wy::ui::vbOK);
+    editor->button(0)->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"取值表达式中的“[99]”找不到"_s))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(para().value(2), "MM收费项目") << "not returned";
+    EXPECT_EQ(editor->field(4)->text(), typed);
+    EXPECT_EQ(QApplication::focusWidget(), editor->field(4));
+    EXPECT_EQ(editor->field(4)->selectedText(), u"[99]"_s);
+
+    // One the translator refuses is refused here too, as the save would say it.
+    editor->field(4)->setText(u"[01]*(2"_s);
+    dialogs.answerMessage(wy::ui::vbOK);
+    editor->button(0)->click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(dialogs.messages()[1].text.startsWith(u"取值表达式错误："_s)) << dialogs.messages()[1].text.toStdString();
+    EXPECT_EQ(editor->field(4)->text(), u"[01]*(2"_s);
+    EXPECT_EQ(para().value(2), "MM收费项目");
+
+    editor->field(4)->setText(u"[01]*2+[单价1]"_s);
+    editor->button(0)->click();
+    EXPECT_EQ(para().value(2), "OK") << "known names pass";
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
 TEST_F(DlgSetDlgTest, TypingStopsAtTheFieldsByteLimitAndItsType)
 {
     open(u"增加"_s, u"MM区域"_s);

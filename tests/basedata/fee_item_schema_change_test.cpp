@@ -1,5 +1,6 @@
 #include "accountsets/fee_calculation.h"
 #include "accountsets/fee_set_fixture.h"
+#include "basedata/fee_expression_names.h"
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
 #include "support/engine_account_set.h"
@@ -149,6 +150,49 @@ TEST_F(FeeItemSchema, ExpressionsMayNameTheItemItselfAndApportionedItemsOnTheirV
     // F1 is a column of 交费_分摊费用 only.
     result = addItem({u"06"_s, u"灯费"_s, u"[F1]"_s, u"6"_s, {}, u"货币"_s, u"Yes"_s});
     EXPECT_TRUE(result.done()) << result.text.toStdString();
+}
+
+// The names an item's expressions may read are its view's columns and its own
+// code; any other is told in the clerk's words, pointed at in the text, with
+// the names that may be used instead of the engine's phrase.
+TEST_P(FeeItemSchemaOnEngines, AnUnknownNameIsToldInTheClerksWordsPointingAtIt)
+{
+    const FeeExpressionNames plain = readFeeExpressionNames(connection, false);
+    const FeeExpressionNames apportioned = readFeeExpressionNames(connection, true);
+    ASSERT_TRUE(plain.read());
+    ASSERT_TRUE(apportioned.read());
+    const struct {
+        const char* name;
+        QString expression;
+        bool apportioned;
+        QString unknown; // empty: every name is known
+        qsizetype at = -1;
+    } cases[] = {
+        {"items, prices and the householder's columns", u"[01]*2+[单价1]+[建筑面积]"_s, false, {}},
+        {"the item itself, before its column exists", u"[05]+1"_s, false, {}},
+        {"an unknown code", u"[01]*2+[99]"_s, false, u"99"_s, 7},
+        {"a bracket inside a string names nothing", u"IIF([01]>0,'[99]',[02])"_s, false, {}},
+        {"an apportioned item outside its view", u"[F1]/2"_s, false, u"F1"_s, 0},
+        {"an apportioned item on its view", u"[F1]/2"_s, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FieldRefusal> refusal =
+            unknownNameRefusal(u"取值表达式"_s, 4, c.expression, c.apportioned ? apportioned : plain, u"05"_s);
+        if (c.unknown.isEmpty()) {
+            EXPECT_FALSE(refusal) << refusal->message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->field, 4);
+        EXPECT_EQ(refusal->at, c.at);
+        EXPECT_EQ(refusal->length, c.unknown.size() + 2);
+        EXPECT_TRUE(refusal->message.startsWith(u"取值表达式中的“[%1]”找不到"_s.arg(c.unknown)))
+            << refusal->message.toStdString();
+        EXPECT_TRUE(refusal->message.contains(u"[01] 基本费"_s)) << refusal->message.toStdString();
+        EXPECT_TRUE(refusal->message.contains(u"[建筑面积]"_s)) << refusal->message.toStdString();
+        EXPECT_FALSE(refusal->message.contains(u"参数"_s)) << "not the engine's phrase";
+    }
 }
 
 TEST_P(FeeItemSchemaOnEngines, AFailingExpressionLeavesSchemaAndRowsAsTheyWere)

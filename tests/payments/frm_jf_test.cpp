@@ -370,6 +370,15 @@ TEST_F(FrmJFTest, TheDeadlineButtonIsReachedAndPressedByKeyboard)
     dialogs.answerInput(u"2026-12-25"_s);
     QTest::keyClick(w.lateDateButton(), Qt::Key_Return);
     EXPECT_EQ(w.lateDateButton()->text(), u"本期缴费期限 2026-12-25"_s);
+
+    // The box says how to have none in the clerk's words, with a button that answers as the stored word does.
+    const ui::InputBoxRequest asked = dialogs.inputs().back();
+    EXPECT_TRUE(asked.prompt.contains(u"要取消期限，请按“不设期限”"_s)) << asked.prompt.toStdString();
+    EXPECT_FALSE(asked.prompt.contains(u"NULL"_s));
+    EXPECT_EQ(asked.otherButton, u"不设期限"_s);
+    dialogs.answerInput(asked.otherAnswer);
+    QTest::keyClick(w.lateDateButton(), Qt::Key_Return);
+    EXPECT_EQ(w.lateDateButton()->text(), u"本期缴费期限 <未设置>"_s);
 }
 
 // A householder whose only row awaits the calculation has nothing due: the

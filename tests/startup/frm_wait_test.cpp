@@ -58,6 +58,32 @@ TEST_F(WaitWindow, CallerSlotsApplyAndAreEmptiedOnUnload)
               QString()); // also when the caller filled only slot 1
 }
 
+// A caller's text longer than the box's line wraps inside it, the box growing
+// to hold every line: nothing is cut off at its edge.
+TEST_F(WaitWindow, ALongTextWrapsInsideTheBox)
+{
+    for (const QString& text : {u"正在对本期数据进行结帐，请稍等...（按Esc键取消）"_s,
+                                u"正在对本期数据进行结帐，请稍等...（按Esc键取消）"_s.repeated(3)}) {
+        SCOPED_TRACE(text.toStdString());
+        wy::session::argArray(u"WaitPara"_s)[1] = text;
+        wy::session::argArray(u"WaitPara"_s)[2] = u"宋体"_s;
+        wy::session::argArray(u"WaitPara"_s)[3] = u"12"_s;
+        ASSERT_TRUE(ShowFrmWait());
+        FrmWait* window = openFrmWait();
+        const QLabel* label = window->lblBT();
+        EXPECT_EQ(label->text(), text);
+        EXPECT_LE(label->geometry().right(), window->width() - 3) << "inside the frame";
+        EXPECT_LE(label->geometry().bottom(), window->height() - 3);
+        EXPECT_GE(label->geometry().top(), 3);
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed) << "every line shown";
+        if (!label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+        }
+        UnloadFrmWait();
+    }
+}
+
 // The work that follows holds the event loop: the window is mapped and
 // painted before ShowFrmWait returns, or it would never be seen.
 TEST_F(WaitWindow, IsPaintedBeforeTheWorkStarts)

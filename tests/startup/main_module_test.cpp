@@ -16,6 +16,7 @@
 #include "session/ais_connection.h"
 #include "session/server_location.h"
 #include "session/session.h"
+#include "startup/single_instance.h"
 #include "startup/windows/frm_login.h"
 #include "startup/windows/program_startup_steps.h"
 #include "support/answered_dialogs.h"
@@ -25,11 +26,15 @@
 #include "support/server_account_set.h"
 #include "support/template_account_set.h"
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -210,8 +215,45 @@ TEST_F(StartUp, ASecondStartIsRefusedUnderTheProgramsTitle)
     EXPECT_EQ(Main(), StartupEnd::Failed);
     qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, u"本程序已经启动。"_s);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              u"本程序已经启动。正在运行的程序没有应答（可能正忙），请在任务栏上找到它的窗口。"_s)
+        << "no program listens in this runtime folder";
     EXPECT_EQ(dialogs.messages()[0].title, u"物业管理"_s);
+    EXPECT_FALSE(wy::ui::mainWindow());
+}
+
+// The copy running answers a second start, which ends saying that the
+// running program's windows came forward. It answers here on a thread of its
+// own, as it would from its own process.
+TEST_F(StartUp, ASecondStartBringsTheRunningProgramForwardAndSaysSo)
+{
+    const QTemporaryDir otherRuntime;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+    QLockFile lock(QDir(otherRuntime.path()).filePath(u"wuye.lock"_s));
+    ASSERT_TRUE(lock.tryLock(0));
+    QThread running;
+    QObject inRunning;
+    inRunning.moveToThread(&running);
+    running.start();
+    std::atomic<int> asked{0};
+    std::unique_ptr<QLocalServer> channel;
+    const QString path = instanceChannelPath();
+    QMetaObject::invokeMethod(
+        &inRunning, [&] { channel = listenForLaterStarts(path, [&asked] { ++asked; }); },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(channel);
+    dialogs.answerMessage(ui::vbOK);
+    const StartupEnd end = Main();
+    QMetaObject::invokeMethod(&inRunning, [&] { channel.reset(); }, Qt::BlockingQueuedConnection);
+    running.quit();
+    running.wait();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(end, StartupEnd::Failed);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, u"本程序已经在运行，已把它的窗口调到最前面，请在那里继续。"_s);
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Information);
     EXPECT_FALSE(wy::ui::mainWindow());
 }
 

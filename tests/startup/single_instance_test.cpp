@@ -1,12 +1,18 @@
 #include "startup/single_instance.h"
+#include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +46,31 @@ TEST(SingleInstance, SecondProgramIsRefused)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The running program answers a later start on its own event loop, so the
+// start asks from a thread of its own here, as from another process.
+TEST(SingleInstance, ALaterStartBringsTheRunningProgramForward)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(u"wuye-test.socket"_s);
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    const std::unique_ptr<QLocalServer> running = listenForLaterStarts(path, [asked] { ++*asked; });
+    ASSERT_TRUE(running);
+    const auto ask = [&path] {
+        auto later = std::async(std::launch::async, [path] { return askToComeForward(path); });
+        EXPECT_TRUE(test::waitUntil([&later] {
+            QCoreApplication::processEvents();
+            return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+        return later.get();
+    };
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(*asked, 1);
+    EXPECT_TRUE(ask()) << "each later start is answered";
+    EXPECT_EQ(*asked, 2);
+
+    EXPECT_FALSE(askToComeForward(QDir(folder.path()).filePath(u"nobody.socket"_s))) << "no program listens there";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "accountsets/windows/dlg_db_import.h"
 
+#include "accountsets/connection_settings.h"
+#include "accountsets/import_target_name.h"
+#include "accountsets/windows/db_connection_page.h"
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
@@ -42,6 +45,8 @@ QString workstationText(const OlderWorkstation& workstation)
         pictureText(workstation.aboutPicture));
 }
 
+constexpr int TargetColumn = 2;
+
 QString setText(const FoundBooks& books)
 {
     return u"帐套“%1”：%2 个期间，%3 个用户，共 %4 行"_s.arg(
@@ -65,10 +70,15 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const session::ServerLoca
     chooseFolder_ = new QPushButton(u"选择文件夹(&F)…"_s, this);
     chooseFiles_ = new QPushButton(u"选择文件(&Z)…"_s, this);
     found_ = new QTreeWidget(this);
-    found_->setColumnCount(2);
-    found_->setHeaderLabels({u"文件"_s, u"内容"_s});
+    found_->setColumnCount(3);
+    found_->setHeaderLabels({u"文件"_s, u"内容"_s, u"导入成（双击可改）"_s});
+    found_->header()->setStretchLastSection(false);
     found_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    found_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    found_->header()->setSectionResizeMode(TargetColumn, QHeaderView::ResizeToContents);
     found_->setRootIsDecorated(false);
+    found_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::SelectedClicked);
     toFolder_ = new QRadioButton(u"复制到程序文件夹“%1”"_s.arg(QDir::toNativeSeparators(programFolder_)), this);
     toServer_ = new QRadioButton(u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s, this);
     toFolder_->setChecked(true);
@@ -108,6 +118,7 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const session::ServerLoca
     layout->addWidget(report_, 2);
     layout->addLayout(buttons);
     resize(760, 680);
+    connect(toFolder_, &QRadioButton::toggled, this, [this] { offerTargetNames(); });
     connect(chooseFolder_, &QPushButton::clicked, this, [this] { chooseFolder(); });
     connect(chooseFiles_, &QPushButton::clicked, this, [this] { chooseFiles(); });
     connect(start_, &QPushButton::clicked, this, [this] { startCopy(); });
@@ -140,6 +151,8 @@ void dlgDBImport::showFound(const QStringList& chosen)
         case FoundBooks::Kind::AccountSet:
             item->setText(1, setText(books));
             item->setCheckState(0, Qt::Checked);
+            item->setText(TargetColumn, QFileInfo(books.path).completeBaseName());
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
             break;
         case FoundBooks::Kind::Workstation: item->setText(1, workstationText(books.workstation)); break;
         case FoundBooks::Kind::NotBooks: item->setText(1, books.reason); break;
@@ -147,8 +160,23 @@ void dlgDBImport::showFound(const QStringList& chosen)
         }
         item->setToolTip(1, item->text(1));
     }
+    offerTargetNames();
     if (books_.empty())
         line_->setText(u"没有找到 .ZQ 文件。"_s);
+}
+
+void dlgDBImport::offerTargetNames()
+{
+    // What the clerk typed stays, made a name of the place: a file name free
+    // in the folder, or a database's in small letters on the server.
+    for (int i = 0; i < found_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = found_->topLevelItem(i);
+        if (books_[std::size_t(i)].kind != FoundBooks::Kind::AccountSet)
+            continue;
+        const QString typed = item->text(TargetColumn).trimmed();
+        const QString bare = typed.endsWith(u".ZQ"_s, Qt::CaseInsensitive) ? typed.chopped(3) : typed;
+        item->setText(TargetColumn, toFolder_->isChecked() ? freeSetFileName(programFolder_, bare) : bare.toLower());
+    }
 }
 
 void dlgDBImport::reject()
@@ -174,8 +202,8 @@ bool dlgDBImport::showProgress(const QString& file, const SetCopyProgress& step)
 
 QString dlgDBImport::targetName(const FoundBooks& books) const
 {
-    const QString name = QFileInfo(books.path).completeBaseName();
-    return toFolder_->isChecked() ? name + u".ZQ"_s : name.toLower();
+    const QTreeWidgetItem* item = found_->topLevelItem(int(&books - books_.data()));
+    return typedTargetName(item->text(TargetColumn), toServer_->isChecked()).name;
 }
 
 SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
@@ -228,6 +256,17 @@ void dlgDBImport::startCopy()
     if (chosen.empty()) {
         ui::criticalMessage(u"请先选择文件夹或文件，并勾选要导入的帐套！"_s);
         return;
+    }
+    for (const FoundBooks* books : chosen) {
+        QTreeWidgetItem* item = found_->topLevelItem(int(books - books_.data()));
+        const TargetName target = typedTargetName(item->text(TargetColumn), toServer_->isChecked());
+        if (!target.refusal.isEmpty()) {
+            ui::criticalMessage(target.refusal);
+            found_->setCurrentItem(item, TargetColumn);
+            found_->editItem(item, TargetColumn);
+            return;
+        }
+        item->setText(TargetColumn, target.name);
     }
     if (password_->text().isEmpty() || password_->text() != again_->text()) {
         ui::criticalMessage(password_->text().isEmpty() ? u"请为系统管理员（ADMIN）设置新密码！"_s
@@ -286,7 +325,8 @@ void dlgDBImport::startCopy()
     if (cancelled_)
         line_->setText(u"已取消。"_s);
     else if (copied.empty())
-        line_->setText(u"导入失败，原因见下。"_s);
+        line_->setText(
+            u"导入失败，原因见下。目标已经存在时，可以在列表的“导入成”一栏双击改一个名字，再按“开始导入”。"_s);
     else
         line_->setText(offerToOpen(*copied.front(), toServer, firstPasswordSet));
 }

@@ -60,8 +60,12 @@ private:
     void chooseFiles();
     void startCopy();
     bool showProgress(const QString& file, const SetCopyProgress& step);
+    // Each set's name in the list's 导入成 column, as the place takes one: the
+    // next free file name in the program folder, or a database's name.
+    void offerTargetNames();
     SetPlace targetOf(const FoundBooks& books) const;
-    // The file's name in the program folder, or the database's on the server.
+    // The file's name in the program folder, or the database's on the server,
+    // as the list's 导入成 column holds it.
     QString targetName(const FoundBooks& books) const;
     // Asks whether this workstation opens the set from now on, and saves it so; what to tell.
     // passwordSet: ADMIN's password typed here was given to the set (older books); a set of this

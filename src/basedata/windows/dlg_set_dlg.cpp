@@ -411,24 +411,29 @@ bool dlgSet_Dlg::validateFields()
     std::vector<EditorField> fields;
     for (int i = 0; i < n_; ++i)
         fields.push_back({lblField_[i]->text(), txtField_[i]->text(), widgets::MaxLength(txtField_[i])});
-    const std::optional<FieldRefusal> refusal = validateRecordFields(table_, fields);
+    std::optional<FieldRefusal> refusal = validateRecordFields(table_, fields);
     for (int i = 0; i < n_; ++i)
         txtField_[i]->setText(fields[i].text);
+    if (!refusal && okCheck_)
+        refusal = okCheck_();
     if (!refusal)
         return true;
     ui::msgBox(refusal->message, ui::MsgButtons::OK, ui::MsgIcon::Information);
-    focusOnActivate_ = refusal->field;
-    focusField(refusal->field);
+    focusOnActivate_ = *refusal;
+    focusField(refusal->field, refusal->at, refusal->length);
     return false;
 }
 
-void dlgSet_Dlg::focusField(int n)
+void dlgSet_Dlg::focusField(int n, qsizetype at, qsizetype length)
 {
     QLineEdit* box = field(n);
     if (!box || !box->isVisibleTo(this) || !box->isEnabled())
         return;
     box->setFocus(Qt::OtherFocusReason);
-    widgets::selectTrimmedText(box);
+    if (at < 0)
+        widgets::selectTrimmedText(box);
+    else
+        widgets::selectEntryText(box, int(at), int(length));
 }
 
 void dlgSet_Dlg::okCommand()
@@ -459,8 +464,8 @@ void dlgSet_Dlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        focusField(focusOnActivate_);
-        focusOnActivate_ = 0;
+        focusField(focusOnActivate_.field, focusOnActivate_.at, focusOnActivate_.length);
+        focusOnActivate_ = {};
     }
 }
 

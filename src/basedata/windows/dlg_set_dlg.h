@@ -7,6 +7,7 @@
 // field and lets the table's section caption them and lay check boxes,
 // combo boxes or a password box over some of them; OK returns the boxes'
 // texts. The editor writes no table.
+#include "basedata/record_editor_checks.h"
 #include "basedata/record_editor_layout.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -104,12 +106,18 @@ public:
     // Chooses an item (-1 none) and mirrors it, as a click does.
     void chooseComboItem(QComboBox* combo, int item);
 
+    // A check of the table's own that OK runs once every field passed the
+    // editor's: its refusal keeps the editor open on the field it names.
+    void setOkCheck(std::function<std::optional<FieldRefusal>()> check) { okCheck_ = std::move(check); }
+
     static int codeOf(const QWidget* control);
     static void setNextCode(QWidget* control, int code);
 
     // The commands and checks, reached by the tests as by the buttons.
     bool validateFields();
-    void focusField(int n);
+    // The focus to field n, its text selected: the whole trimmed text, or
+    // length characters from at (the cursor there for a length of 0).
+    void focusField(int n, qsizetype at = -1, qsizetype length = 0);
     void okCommand();
     void cancelCommand();
 
@@ -133,7 +141,8 @@ private:
     QString action_;
     QString stepText_;
     int n_ = 0;
-    int focusOnActivate_ = 0;
+    FieldRefusal focusOnActivate_; // the field (and the span) the focus goes to as the editor is active again
+    std::function<std::optional<FieldRefusal>()> okCheck_;
     std::vector<QLabel*> lblField_;
     std::vector<QLineEdit*> txtField_;
     // Element 0 of each array is the hidden template; the others are loaded on use.

@@ -1,8 +1,10 @@
 // The record editor's section for fee items: code, name, state, unit, value
 // expression, calculation order, the three role flags, note, carry-forward
 // expression, data type and display flag. A payable item is money.
+#include "basedata/fee_expression_names.h"
 #include "basedata/windows/dlg_set_dlg.h"
 #include "basedata/windows/editor_sections.h"
+#include "session/ais_connection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,8 @@ namespace {
 const QString kYes = u"Yes"_s;
 const QString kMoney = u"货币"_s;
 constexpr int kState = 2;
+constexpr int kValue = 4;
+constexpr int kCarry = 10;
 constexpr int kPayable = 7;
 constexpr int kDataType = 11;
 constexpr int kApportioned = 13;
@@ -37,6 +41,19 @@ void rebuildDataTypes(dlgSet_Dlg& editor, QComboBox* types)
     types->setEditText(type->text());
 }
 
+// An expression the save would refuse (one the translator refuses, or one
+// naming what the item's view lacks) is refused while the typed text is still
+// here, the fault pointed at in its box.
+std::optional<FieldRefusal> expressionsRefused(dlgSet_Dlg& editor)
+{
+    const QString code = editor.field(0)->text();
+    const FeeExpressionNames names =
+        readFeeExpressionNames(session::AisConn(), editor.field(kApportioned)->text() == kYes);
+    if (auto refusal = expressionRefusal(u"取值表达式"_s, kValue, editor.field(kValue)->text(), names, code))
+        return refusal;
+    return expressionRefusal(u"结转表达式"_s, kCarry, editor.field(kCarry)->text(), names, code);
+}
+
 } // namespace
 
 QString buildFeeItemSection(dlgSet_Dlg& editor)
@@ -49,13 +66,13 @@ QString buildFeeItemSection(dlgSet_Dlg& editor)
         {1, u"取费名称："_s, 20, 20},
         {2, u"状态："_s, 0, 2},
         {3, u"单位："_s, 10, 11},
-        {4, u"表达式或取值："_s, 255, 30},
+        {kValue, u"表达式或取值："_s, 255, 30},
         {5, u"计算顺序："_s, 3, 4, digits},
         {6, u"属输入值否："_s, 0, 2},
         {7, u"属应缴费否："_s, 0, 2},
         {8, u"计算否："_s, 0, 2},
         {9, u"说明："_s, 20, 20},
-        {10, u"结转："_s, 100, 20},
+        {kCarry, u"结转："_s, 100, 20},
         {11, u"数据类型："_s, 10, 11},
         {12, u"显示否："_s, 0, 2},
     });
@@ -70,7 +87,7 @@ QString buildFeeItemSection(dlgSet_Dlg& editor)
     QComboBox* types = editor.overlayCombo(1, kDataType, 16, [](const QString& item) { return item; });
     types->setEditable(true);
     types->lineEdit()->setReadOnly(true);
-    dlgSet_Dlg::setNextCode(editor.field(10), kButtonCode);
+    dlgSet_Dlg::setNextCode(editor.field(kCarry), kButtonCode);
 
     QCheckBox* state = editor.overlayCheck(0, kState, u"使用"_s);
     state->setChecked(editor.field(kState)->text() == u"使用"_s);
@@ -85,6 +102,8 @@ QString buildFeeItemSection(dlgSet_Dlg& editor)
     QCheckBox* shown = editor.overlayCheck(4, 12, kYes);
     shown->setChecked(editor.field(12)->text() == kYes);
     dlgSet_Dlg::setNextCode(shown, kButtonCode);
+
+    editor.setOkCheck([&editor] { return expressionsRefused(editor); });
 
     // Loading sets the type after the flags, so a stored type stays until a flag changes.
     editor.field(kDataType)->setText(storedType);

@@ -25,10 +25,14 @@ bool checkPayDateBox(QLineEdit* box)
 DeadlineAnswer askDeadline(const QString& line, const QString& title)
 {
     const text::Value current = session::GetAisSet(u"FLateJFDate"_s);
-    const DeadlineAnswer answer = readDeadlineAnswer(
-        ui::inputBox(u"\r\n"_s + line + u"\r\n\n（格式：2004-12-01,输入NULL表示取消期限）"_s, title,
-                     current.isNull() || current.isEmpty() ? QString() : text::dateText(current.asDate().date()),
-                     QPointF(1.0 / 3, 1.0 / 3)));
+    // 不设期限 answers as the stored word for no deadline does, which typed still reads so.
+    ui::InputBoxRequest request{u"\r\n"_s + line + u"\r\n\n（格式：2004-12-01。要取消期限，请按“不设期限”）"_s, title,
+                                current.isNull() || current.isEmpty() ? QString()
+                                                                      : text::dateText(current.asDate().date()),
+                                QPointF(1.0 / 3, 1.0 / 3)};
+    request.otherButton = u"不设期限"_s;
+    request.otherAnswer = u"NULL"_s;
+    const DeadlineAnswer answer = readDeadlineAnswer(ui::inputBox(request));
     if (answer.kind == DeadlineAnswer::Invalid)
         ui::msgBox(u"指定的日期无效。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
     return answer;

@@ -19,7 +19,7 @@ struct KnownText {
 // may be in any script: the patterns match the English around it.
 const KnownText KnownTexts[] = {
     {"Could not find file '(.*)'\\.", "找不到数据库文件：\n%1"},
-    {"Unrecognized database format '(.*)'\\.", "无法识别的数据库格式（文件已损坏或不是帐套文件）：\n%1"},
+    {"Unrecognized database format '(.*)'\\.", "无法识别的数据库格式（文件已损坏，或不是本程序的数据库文件）：\n%1"},
     {"Could not open file '(.*)'\\.", "不能打开数据库文件：\n%1"},
     {"Could not create a file in the folder '(.*)': it is missing or read-only\\.",
      "不能在这个文件夹中建立数据库文件（文件夹不存在或是只读的）：\n%"

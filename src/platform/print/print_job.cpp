@@ -14,18 +14,23 @@ namespace {
 
 constexpr double TwipsPerMM = 1440 / 25.4;
 
+// The print system's own words, where it gave any, after what they are about.
+QString because(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : u"（"_s + reason + u"）"_s;
+}
+
 } // namespace
 
 PrintError queueRefusal(const QString& queue)
 {
     const QueueState state = printSystem().queueState(queue);
-    const QString because = state.reason.isEmpty() ? QString() : u"（"_s + state.reason + u"）"_s;
     switch (state.kind) {
     case QueueState::Kind::Ready:
     case QueueState::Kind::Paused:
     case QueueState::Kind::Stopped: return {};
     case QueueState::Kind::Refusing:
-        return PrintError::failed(u"打印机“%1”现在拒绝接受打印作业%2。"_s.arg(queue, because));
+        return PrintError::failed(u"打印机“%1”现在拒绝接受打印作业%2。"_s.arg(queue, because(state.reason)));
     case QueueState::Kind::Missing:
         return PrintError::failed(u"打印机“%1”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s.arg(queue));
     case QueueState::Kind::Unreachable:
@@ -53,10 +58,11 @@ QString PrintSent::text() const
     if (printer == PdfPrinterName)
         return u"已写入 PDF 文件“%1”。"_s.arg(QFileInfo(pdfFile).absoluteFilePath());
     if (queue.kind == QueueState::Kind::Paused)
-        return u"已送到打印机“%1”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s.arg(printer);
+        return u"已送到打印机“%1”，但这台打印机已暂停%2：作业在打印队列中等待，打印机恢复后才打印。"_s.arg(
+            printer, because(queue.reason));
     if (queue.kind == QueueState::Kind::Stopped)
-        return u"已送到打印机“%1”，但这台打印机出错停止了（%2）：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s
-            .arg(printer, queue.reason);
+        return u"已送到打印机“%1”，但这台打印机出错停止了%2：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s
+            .arg(printer, because(queue.reason));
     return u"已送到打印机“%1”。"_s.arg(printer);
 }
 

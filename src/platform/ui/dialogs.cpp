@@ -71,6 +71,13 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     return dialogs().input({prompt, titleOrDefault(title), defaultText, screenFraction});
 }
 
+QString inputBox(const InputBoxRequest& request)
+{
+    InputBoxRequest titled = request;
+    titled.title = titleOrDefault(request.title);
+    return dialogs().input(titled);
+}
+
 QString passwordBox(const QString& prompt, const QString& title)
 {
     InputBoxRequest request{prompt, titleOrDefault(title), QString(), std::nullopt};

@@ -40,6 +40,10 @@ struct InputBoxRequest {
     // Top-left corner as fractions of the screen's width and height; centred when absent.
     std::optional<QPointF> screenFraction;
     bool password = false; // the text shows as stars
+    // A button beside 确定 and 取消 that answers otherAnswer whatever is
+    // typed (a deadline's 不设期限); none when its caption is empty.
+    QString otherButton{};
+    QString otherAnswer{};
 };
 
 enum class FileDialogKind { Open, Save, Folder };
@@ -99,6 +103,8 @@ MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIc
 void criticalMessage(const QString& text);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                  std::optional<QPointF> screenFraction = {});
+// The same with a third button, which answers its own text (InputBoxRequest::otherButton).
+QString inputBox(const InputBoxRequest& request);
 // An input box for a password: the text typed shows as stars.
 QString passwordBox(const QString& prompt, const QString& title);
 std::optional<QString> openFileDialog(const QString& title, const QString& filter, const QString& initialPath);

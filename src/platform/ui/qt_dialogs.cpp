@@ -1,6 +1,7 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -165,6 +166,14 @@ QString QtDialogs::input(const InputBoxRequest& request)
     }
     box.setOkButtonText(u"确定"_s);
     box.setCancelButtonText(u"取消"_s);
+    if (!request.otherButton.isEmpty())
+        if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+            QPushButton* other = buttons->addButton(request.otherButton, QDialogButtonBox::ActionRole);
+            QObject::connect(other, &QPushButton::clicked, &box, [&box, &request] {
+                box.setTextValue(request.otherAnswer);
+                box.accept();
+            });
+        }
     // Sized to its prompt and not resizable, as a message box: a window
     // manager draws a resizable box's handle as a strip along its bottom edge.
     box.layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::startup {
@@ -22,6 +24,10 @@ QPointer<FrmWait>& current()
     static QPointer<FrmWait> window;
     return window;
 }
+
+constexpr int HeightTwips = 1275; // the box for one line
+constexpr int TextTopTwips = 480;  // a single line's top, before the text is known
+constexpr int TextMarginTwips = 240;
 
 // How long a shown window may take to be mapped before the work goes on unpainted.
 constexpr int ExposeWaitMs = 1000;
@@ -66,7 +72,7 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    setFixedSize(scale.toPixels(6870), scale.toPixels(1275));
+    setFixedSize(scale.toPixels(6870), scale.toPixels(HeightTwips));
 
     auto* picAVI = new QLabel(this);
     ui::placeTwips(picAVI, 420, 360, 570, 525);
@@ -75,7 +81,7 @@ FrmWait::FrmWait() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 
     lblBT_ = new QLabel(u"正在进行数据处理，请稍等......"_s, this);
     lblBT_->setFont(ui::songTi(15, true));
-    lblBT_->move(scale.toPixels(1425), scale.toPixels(480));
+    lblBT_->move(scale.toPixels(1425), scale.toPixels(TextTopTwips));
     lblBT_->adjustSize();
 }
 
@@ -104,8 +110,25 @@ bool FrmWait::load()
     if (!para.value(2).isEmpty())
         font.setFamily(para.value(2));
     lblBT_->setFont(font);
-    lblBT_->adjustSize();
+    fitText();
     return true;
+}
+
+void FrmWait::fitText()
+{
+    // A caller's long text (a closing's, with its Esc) wraps within the box,
+    // which grows to hold its lines, centred beside the picture.
+    const ui::TwipsScale scale = ui::TwipsScale::of(this);
+    const int room = width() - lblBT_->x() - scale.toPixels(TextMarginTwips);
+    lblBT_->setWordWrap(false);
+    lblBT_->adjustSize();
+    if (lblBT_->width() > room) {
+        lblBT_->setWordWrap(true);
+        lblBT_->resize(room, lblBT_->heightForWidth(room));
+    }
+    const int height = std::max(scale.toPixels(HeightTwips), lblBT_->height() + 2 * scale.toPixels(TextMarginTwips));
+    setFixedSize(width(), height);
+    lblBT_->move(lblBT_->x(), (height - lblBT_->height()) / 2);
 }
 
 void FrmWait::paintEvent(QPaintEvent*)

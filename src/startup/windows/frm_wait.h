@@ -22,6 +22,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void fitText();
+
     QLabel* lblBT_;
 };
 

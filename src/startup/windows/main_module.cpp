@@ -12,7 +12,10 @@
 #include "startup/windows/frm_pass_word.h"
 #include "startup/windows/frm_splash.h"
 #include "startup/windows/program_startup_steps.h"
+#include <QApplication>
 #include <QDir>
+#include <QLocalServer>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -25,15 +28,41 @@ void setProcessValues()
     session::current().connRefCount = 0;
 }
 
+// A later start asked for the program: its windows come forward, restored
+// from the task bar, the one the clerk works in (a dialog over the rest) last.
+void comeForward()
+{
+    QWidget* front = QApplication::activeModalWidget();
+    const auto bringForward = [](QWidget* window) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
+    };
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != front && window->isVisible() && window->windowType() != Qt::Popup
+            && window->windowType() != Qt::ToolTip)
+            bringForward(window);
+    if (front)
+        bringForward(front);
+}
+
 } // namespace
 
 StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& finishDemo)
 {
     setProcessValues(); // first: the refusals below are titled with the program's title
     if (!takeInstanceLock(instanceLockPath())) {
-        ui::msgBox(u"本程序已经启动。"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, text::defaultTitle());
+        if (askToComeForward(instanceChannelPath()))
+            ui::msgBox(u"本程序已经在运行，已把它的窗口调到最前面，请在那里继续。"_s, ui::MsgButtons::OK,
+                       ui::MsgIcon::Information, text::defaultTitle());
+        else
+            ui::msgBox(u"本程序已经启动。正在运行的程序没有应答（可能正忙），请在任务栏上找到它的窗口。"_s,
+                       ui::MsgButtons::OK, ui::MsgIcon::Critical, text::defaultTitle());
         return StartupEnd::Failed;
     }
+    // Held as the lock is, for the rest of the process.
+    static std::unique_ptr<QLocalServer> laterStarts;
+    laterStarts = listenForLaterStarts(instanceChannelPath(), comeForward);
     if (!folder.folder.isEmpty())
         setProgramFolder(folder.folder);
     if (folder.ownFolder)

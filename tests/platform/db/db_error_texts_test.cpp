@@ -59,7 +59,7 @@ TEST(DbErrorTexts, EveryTextOfTheLayerReadsInChineseAroundAHanName)
         {ErrorCategory::Syntax, "Syntax error in SQL statement: 用户 FORM.", "SQL 语句有语法错误。"},
         {ErrorCategory::Syntax, "Syntax error in criteria '用户编号 =='.", "查找条件“用户编号 ==”有语法错误。"},
         {ErrorCategory::Other, "Unrecognized database format '/帐套/坏.ZQ'.",
-         "无法识别的数据库格式（文件已损坏或不是帐套文件）：\n/帐套/坏.ZQ"},
+         "无法识别的数据库格式（文件已损坏，或不是本程序的数据库文件）：\n/帐套/坏.ZQ"},
         {ErrorCategory::Other, "Could not open file '/帐套/甲.ZQ'.", "不能打开数据库文件：\n/帐套/甲.ZQ"},
         {ErrorCategory::Other, "Could not create file '/帐套/乙.ZQ'.", "不能建立数据库文件：\n/帐套/乙.ZQ"},
         {ErrorCategory::Other, "Could not write file '/备份/丙.ZQ'.", "不能写入文件：\n/备份/丙.ZQ"},

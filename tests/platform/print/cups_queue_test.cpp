@@ -36,8 +36,11 @@ public:
                                        {"paused", "Stopped", "file:///dev/null"},
                                        {"refusing", "Idle", "file:///dev/null"},
                                        {"removed", "Idle", "file:///dev/null"},
-                                       {"failing", "Idle", "jammed:/"}};
+                                       {"failing", "Idle", "jammed:/"},
+                                       {"silent", "Idle", "failer:/silent"},
+                                       {"talking", "Idle", "failer:/talking"}};
     static constexpr char JamMessage[] = "the paper path is jammed";
+    static constexpr char FailerMessage[] = "failer backend: device not answering";
 
     ThrowawayCups()
     {
@@ -49,9 +52,15 @@ public:
         write(u"bin/backend/jammed"_s,
               u"#!/bin/sh\n[ $# -eq 0 ] && exit 0\necho 'STATE: +media-jam-error' >&2\necho 'ERROR: %1' >&2\nexit 4\n"_s
                   .arg(QString::fromLatin1(JamMessage)));
+        // This one only fails (the device does not answer), saying why where its address asks it to: the
+        // scheduler stops its queue as it would for a person, giving no reason but "paused".
+        write(u"bin/backend/failer"_s,
+              u"#!/bin/sh\n[ $# -eq 0 ] && exit 0\n"
+              "case \"$DEVICE_URI\" in *talking) echo 'ERROR: %1' >&2 ;; esac\nexit 1\n"_s.arg(
+                  QString::fromLatin1(FailerMessage)));
         const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
             | QFile::ReadOther | QFile::ExeOther;
-        for (const char* path : {"bin", "bin/backend", "bin/backend/jammed"})
+        for (const char* path : {"bin", "bin/backend", "bin/backend/jammed", "bin/backend/failer"})
             QFile::setPermissions(root.filePath(QString::fromLatin1(path)), open);
         socket_ = root.filePath(u"cups.sock"_s);
         write(u"cupsd.conf"_s,
@@ -65,7 +74,7 @@ public:
         // The queues the scheduler starts with, as it keeps them itself.
         QString printers;
         for (const auto& [queue, state, device] : Queues)
-            printers += u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\n</Printer>\n"_s.arg(
+            printers += u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\nErrorPolicy stop-printer\n</Printer>\n"_s.arg(
                 QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
         write(u"printers.conf"_s, printers);
         QFile::setPermissions(dir_.path(), open);
@@ -184,11 +193,57 @@ TEST(CupsQueues, AQueueAnErrorStoppedIsToldApartFromAPausedOne)
               u"已送到打印机“failing”，但这台打印机出错停止了（%1）：作业在打印队列中等待，"
               "排除故障、恢复打印机后才打印。"_s.arg(QString::fromLatin1(ThrowawayCups::JamMessage)));
 
-    // Paused by a person with a reason of his own, it is paused, not stopped by an error.
+    // Paused by a person with a reason of his own, it is paused, not stopped by an error, and the reason is told.
     ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"-r"_s, u"换纸"_s, u"ready"_s}), 0);
     const QueueState paused = printSystem().queueState(u"ready"_s);
     EXPECT_EQ(paused.kind, QueueState::Kind::Paused);
     EXPECT_EQ(paused.reason, u"换纸"_s);
+    job.printer = u"ready"_s;
+    ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
+    EXPECT_EQ(sent.text(),
+              u"已送到打印机“ready”，但这台打印机已暂停（换纸）：作业在打印队列中等待，打印机恢复后才打印。"_s);
+}
+
+// A backend that only fails leaves its queue stopped with no reason but
+// "paused", as a person's pause does: the job it failed on, put back to wait,
+// tells the error apart, and the backend's words are told where it gave any.
+TEST(CupsQueues, AQueueItsBackendFailedIsNotToldAsPaused)
+{
+    ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
+    ThrowawayCups cups;
+    ASSERT_TRUE(test::waitUntil([&] { return cups.answers(); })) << qPrintable(cups.log());
+    const struct {
+        QString queue;
+        QString sent; // what is said of a job the stopped queue holds
+    } cases[] = {
+        {u"silent"_s,
+         u"已送到打印机“silent”，但这台打印机出错停止了：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s},
+        {u"talking"_s,
+         u"已送到打印机“talking”，但这台打印机出错停止了（%1）：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s
+             .arg(QString::fromLatin1(ThrowawayCups::FailerMessage))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue.toStdString());
+        JobSetup job;
+        job.printer = c.queue;
+        PrintSent sent;
+        ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
+        ASSERT_TRUE(test::waitUntil([&] {
+            return printSystem().queueState(c.queue).kind == QueueState::Kind::Stopped;
+        })) << qPrintable(cups.log());
+        ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString()) << "the stopped queue holds it";
+        EXPECT_TRUE(sent.held());
+        EXPECT_EQ(sent.text(), c.sent);
+    }
+
+    // A person's pause with no reason given, a job waiting on the queue: paused, and nothing in brackets.
+    ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"paused"_s}), 0);
+    JobSetup job;
+    job.printer = u"paused"_s;
+    PrintSent sent;
+    ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
+    ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
 }
 
 } // namespace

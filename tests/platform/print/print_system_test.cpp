@@ -31,10 +31,24 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
         {"ready", [](test::FakePrintSystem&) {}, {}, u"已送到打印机“前台”。"_s},
         {"paused",
          [](test::FakePrintSystem& cups) {
-             cups.states[u"前台"_s] = {Kind::Paused, u"paused"_s};
+             cups.states[u"前台"_s] = {Kind::Paused, {}};
          },
          {},
          u"已送到打印机“前台”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s,
+         true},
+        {"paused with a reason",
+         [](test::FakePrintSystem& cups) {
+             cups.states[u"前台"_s] = {Kind::Paused, u"换纸"_s};
+         },
+         {},
+         u"已送到打印机“前台”，但这台打印机已暂停（换纸）：作业在打印队列中等待，打印机恢复后才打印。"_s,
+         true},
+        {"stopped by an error that said nothing",
+         [](test::FakePrintSystem& cups) {
+             cups.states[u"前台"_s] = {Kind::Stopped, {}};
+         },
+         {},
+         u"已送到打印机“前台”，但这台打印机出错停止了：作业在打印队列中等待，排除故障、恢复打印机后才打印。"_s,
          true},
         {"stopped by an error",
          [](test::FakePrintSystem& cups) {

@@ -311,3 +311,25 @@ TEST(QtInputBox, GivesTheTypedTextOrEmptyWhenCancelled)
     whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(real.input({u"p"_s, u"t"_s, u"默认"_s, std::nullopt}), QString());
 }
+
+// A third button answers its own text, whatever was typed.
+TEST(QtInputBox, ItsOtherButtonAnswersItsOwnText)
+{
+    QtDialogs real;
+    InputBoxRequest request{u"请输入缴费期限。"_s, u"指定本期费用缴费期限"_s, u"2026-12-05"_s, std::nullopt};
+    request.otherButton = u"不设期限"_s;
+    request.otherAnswer = u"NULL"_s;
+    QStringList captions;
+    whenModalShown([&](QWidget* modal) {
+        QPushButton* other = nullptr;
+        for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+            captions << button->text();
+            if (button->text() == u"不设期限"_s)
+                other = button;
+        }
+        ASSERT_TRUE(other);
+        other->click();
+    });
+    EXPECT_EQ(real.input(request), u"NULL"_s);
+    EXPECT_TRUE(captions.contains(u"确定"_s) && captions.contains(u"取消"_s)) << captions.join(u' ').toStdString();
+}

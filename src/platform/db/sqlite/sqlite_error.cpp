@@ -39,7 +39,7 @@ QString resultCodeText(int primary)
     case SQLITE_AUTH: return u"没有访问数据库文件的权限。"_s;
     case SQLITE_IOERR: return u"读写数据库文件时出错（磁盘或网络故障）。"_s;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return u"数据库文件已损坏或不是帐套文件。"_s;
+    case SQLITE_NOTADB: return u"数据库文件已损坏，或不是本程序的数据库文件。"_s;
     case SQLITE_FULL: return u"磁盘已满，不能保存更改。"_s;
     case SQLITE_NOMEM: return u"内存不足。"_s;
     case SQLITE_TOOBIG: return u"数据太长，超出了数据库的限度。"_s;

@@ -15,29 +15,88 @@ namespace {
 
 constexpr int ConnectMilliseconds = 5000;
 
-// The Get-Printer-Attributes request for the queue's state. A queue's instance
-// ("name/instance") is a set of options on the queue itself; a class answers
-// where a printer does.
-ipp_t* attributesRequest(const QString& queue)
+// The queue's address at the scheduler. A queue's instance ("name/instance")
+// is a set of options on the queue itself; a class answers where a printer
+// does.
+QByteArray queueUri(const QString& queue)
 {
-    static const char* const wanted[] = {"printer-state", "printer-state-message", "printer-state-reasons",
-                                         "printer-is-accepting-jobs"};
     const QByteArray name = queue.section(u'/', 0, 0).toUtf8();
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                      name.constData());
+    return uri;
+}
+
+// The Get-Printer-Attributes request for the queue's state.
+ipp_t* attributesRequest(const QString& queue)
+{
+    static const char* const wanted[] = {"printer-state", "printer-state-message", "printer-state-reasons",
+                                         "printer-is-accepting-jobs"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     return request;
 }
 
-// A stopped queue was paused by a person when "paused" is its only reason;
-// any other (a backend's "media-jam-error", "offline-report" …) tells that
-// an error stopped it. The reason is the system's message, else those
-// reasons' keywords.
-QueueState stateOf(ipp_t* answer)
+// The Get-Jobs request for the queue's jobs not yet done: whether the
+// scheduler put one back because the queue's backend failed, and what was
+// said of it then.
+ipp_t* waitingJobsRequest(const QString& queue)
+{
+    static const char* const wanted[] = {"job-state-reasons", "job-printer-state-message"};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
+    return request;
+}
+
+struct FailedJob {
+    bool found = false;
+    QString message; // the backend's words as the job failed, where it said any
+};
+
+// A job whose backend failed under the queue's error policy "stop-printer"
+// waits with the reason "printer-stopped"; the jobs of a queue a person
+// paused wait without it, even the one that was printing.
+FailedJob failedJobOf(http_t* scheduler, const QString& queue)
+{
+    ipp_t* answer = cupsDoRequest(scheduler, waitingJobsRequest(queue), "/");
+    FailedJob failed;
+    QString message;
+    bool stopped = false;
+    const auto endOfJob = [&] {
+        if (stopped && !failed.found)
+            failed = {true, message};
+        message.clear();
+        stopped = false;
+    };
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer); attribute; attribute = ippNextAttribute(answer)) {
+        const char* name = ippGetName(attribute);
+        if (!name) {
+            endOfJob();
+            continue;
+        }
+        if (qstrcmp(name, "job-printer-state-message") == 0)
+            message = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+        if (qstrcmp(name, "job-state-reasons") == 0)
+            for (int i = 0; i < ippGetCount(attribute); ++i)
+                stopped = stopped || qstrcmp(ippGetString(attribute, i, nullptr), "printer-stopped") == 0;
+    }
+    endOfJob();
+    ippDelete(answer);
+    return failed;
+}
+
+// A stopped queue was stopped by an error when it gives a reason besides
+// "paused" (a backend's "media-jam-error", "offline-report" …) or when a job
+// failed on it (a backend that only failed leaves "paused" alone); else a
+// person paused it. The reason is the system's message (a person's own, given
+// with the pause; CUPS's bare "Paused" says no more than the state), else the
+// failed job's, else those reasons' keywords.
+QueueState stateOf(http_t* scheduler, const QString& queue, ipp_t* answer)
 {
     QueueState state;
     state.reason =
@@ -57,9 +116,21 @@ QueueState stateOf(ipp_t* answer)
         if (reason != u"paused"_s && reason != u"none"_s)
             others << reason;
     }
-    state.kind = others.isEmpty() ? QueueState::Kind::Paused : QueueState::Kind::Stopped;
-    if (state.reason.isEmpty())
-        state.reason = others.join(u", "_s);
+    if (!others.isEmpty()) {
+        state.kind = QueueState::Kind::Stopped;
+        if (state.reason.isEmpty())
+            state.reason = others.join(u", "_s);
+        return state;
+    }
+    if (const FailedJob failed = failedJobOf(scheduler, queue); failed.found) {
+        state.kind = QueueState::Kind::Stopped;
+        if (state.reason.isEmpty())
+            state.reason = failed.message;
+        return state;
+    }
+    state.kind = QueueState::Kind::Paused;
+    if (state.reason == u"Paused"_s)
+        state.reason.clear();
     return state;
 }
 
@@ -100,7 +171,7 @@ QueueState CupsPrintSystem::queueState(const QString& queue)
     else if (!answer || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         state = {QueueState::Kind::Unreachable, QString::fromUtf8(cupsLastErrorString())};
     else
-        state = stateOf(answer);
+        state = stateOf(scheduler, queue, answer);
     ippDelete(answer);
     httpClose(scheduler);
     return state;

@@ -1,0 +1,24 @@
+#pragma once
+// The name a set imported from older books takes: a file in the program
+// folder, or a database on the server. The import offers the file's own name,
+// or the next one free in the folder, and the clerk may type another.
+#include <QString>
+
+#include <optional>
+
+namespace wy::accountsets {
+
+// "WY2019.ZQ" when the folder holds no file of that name, else the first of
+// "WY2019_2.ZQ", "WY2019_3.ZQ" … that it does not hold.
+QString freeSetFileName(const QString& folder, const QString& baseName);
+
+// The name as typed, made whole: trimmed, a file's given ".ZQ" where it ends
+// otherwise, a database's in small letters. The refusal, in the clerk's
+// words, of one that is empty or names another folder.
+struct TargetName {
+    QString name;
+    QString refusal; // empty: the name stands
+};
+TargetName typedTargetName(const QString& typed, bool toServer);
+
+} // namespace wy::accountsets
