@@ -16,7 +16,8 @@ set(WY_TEST_SECONDS
   AccountSetCopy=7 Engines/FeeItemSchemaOnEngines=7 Engines/PagedKeys=7 FrmJFMan/WritesElsewhere=7
   Engines/SmallSet=7 Engines/FeeRowWriterOnEngines=6 bench_report_print_small=6 Engines/ReportWindowOnEngines=5
   Engines/FeeEntryWindowOnEngines=5 ExpressionParity=12 ServerTables=5 bench_server_access_pages=5
-  OlderBooksCopy=12 DbImportWindow=6 include_rules_refuse_each_way_around=10)
+  OlderBooksCopy=12 DbImportWindow=6 include_rules_refuse_each_way_around=10
+  bound_value_rules_refuse_each_splice=8 sql_text_takes_only_literals=8)
 
 # The test's seconds from the table into out; 0 for a test it does not list.
 function(wy_test_seconds name out)

@@ -106,10 +106,13 @@ inline std::uint64_t combine(std::initializer_list<std::uint64_t> parts)
 
 // The rows of a list as a hand-written reader gets them: the tables and the
 // condition (a WHERE the paging condition is added to), and the sort columns,
-// the last of which names one row.
+// the last of which names one row; and, where a person would read the keys
+// otherwise than by the sort columns of the rows (through an index that holds
+// them in the list's order), the statement giving every row's keys so.
 struct BareList {
     std::string from;
     std::vector<std::string> order;
+    std::string everyKey{};
 };
 
 // A screenful of the columns shown in the list's order: the first, the one
@@ -171,20 +174,22 @@ public:
         return rc == SQLITE_DONE;
     }
 
-    // Reads every row's sort values in the list's order and keeps them, as a
-    // list reading its whole keys does: the number of rows, -1 on an error.
+    // Reads every row's keys in the list's order (its sort values, unless the
+    // list says how a person reads them) and keeps them, as a list reading its
+    // whole keys does: the number of rows, -1 on an error.
     long long readEveryKey()
     {
         std::string order;
         for (const std::string& column : list_.order)
             order += (order.empty() ? "" : ", ") + column;
         sqlite3_stmt* st = nullptr;
-        const std::string sql = "SELECT " + order + " FROM " + list_.from + " ORDER BY " + order;
+        const std::string sql =
+            list_.everyKey.empty() ? "SELECT " + order + " FROM " + list_.from + " ORDER BY " + order : list_.everyKey;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n  %s\n", sqlite3_errmsg(db_), sql.c_str());
             return -1;
         }
-        const int columns = int(list_.order.size());
+        const int columns = sqlite3_column_count(st);
         std::vector<unsigned char> keys;
         long long rows = 0;
         int rc;

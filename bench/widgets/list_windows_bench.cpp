@@ -4,7 +4,10 @@
 // creating the window to its first painted frame, to its rows counted and the
 // window painted again with the count shown (a list counts them apart after
 // its first frame), of a page down pressed right after that frame (which
-// waits for no count; painted as the next ones are), of each page down (key
+// waits for no count; painted as the next ones are), of End, the page downs
+// past the rows read at open and Ctrl+Home pressed before the count comes
+// (none waits for it: the keys after the rows known are read instead), with
+// the interface thread's longest wait among them, of each page down (key
 // press, current row moved, the frame painted as the program's event loop
 // paints it: what changed, into the window's backing store; wall and
 // processor time, so that load and cost can be told apart) and of Ctrl+End
@@ -12,8 +15,9 @@
 // ahead), and the peak memory after all of them. Beside each on a file, the
 // bare C API doing the least a hand-written list needs for the same screens:
 // the first screenful of the rows the window shows, every column it shows,
-// then every row's sort values in the list's order, kept (the count, as the
-// window counts: by reading its whole keys), then each next screen read from the last row's
+// then every row's keys in the list's order, kept (the count, as the window
+// counts: by reading its whole keys; the payment list's through the index
+// that holds them in its order, as a person would read them), then each next screen read from the last row's
 // sort values on (by key, not by OFFSET), then the last screen (the order
 // reversed). Each side runs in its own child process, the sides taking
 // turns, its peak memory counted from a reset mark; both open the file with
@@ -61,6 +65,7 @@
 #include "basedata/windows/dlg_set.h"
 #include "feeentry/windows/frm_data_input.h"
 #include "generator/bare_sqlite.h"
+#include "generator/bare_unpaid_marks.h"
 #include "generator/child_measure.h"
 #include "generator/event_loop_frames.h"
 #include "generator/exit_on_error.h"
@@ -75,6 +80,7 @@
 #include "householders/windows/frm_house_holder.h"
 #include "payments/windows/frm_jf_man.h"
 #include "platform/db/connection.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/ais_connection.h"
@@ -122,9 +128,15 @@ constexpr std::chrono::minutes CountBound{30};
 
 struct Result {
     double openSeconds = 0;
-    double openCpuSeconds = 0;     // processor time of the open, which other work on the machine does not stretch
-    double countedSeconds = 0;     // from the start of the open until the count is shown
-    double firstKeySeconds = 0;    // a page down pressed right after the first frame, until painted
+    double openCpuSeconds = 0;  // processor time of the open, which other work on the machine does not stretch
+    double countedSeconds = 0;  // from the start of the open until the count is shown
+    double firstKeySeconds = 0; // a page down pressed right after the first frame, until painted
+    // Keys before the count, each until painted: End (the last column), the
+    // slowest page down of those that pass the rows read at open, Ctrl+Home.
+    double endColumnSeconds = 0;
+    double pastReadSeconds = 0;
+    double homeSeconds = 0;
+    double longestWaitSeconds = 0; // the interface thread's longest wait among those keys and between them
     double pageDownSeconds = 0;    // median of the page downs
     double pageDownCpuSeconds = 0; // the processor time of that page down
     double slowestPageDownSeconds = 0;
@@ -270,7 +282,11 @@ std::vector<ListWindow> listWindows(int period)
          // What is still due in any period and what was paid in the current one ("当期"), by householder.
          {std::string(bench::FeeViewJoins) + " WHERE ((f.FFlag <> 'Y' OR f.FFlag IS NULL) OR f.缴纳期间 = " + periodText
               + ")",
-          {"f.用户编号", "f.FPeriod"}},
+          {"f.用户编号", "f.FPeriod"},
+          // Every key as a person reads them: the fee rows' own, through the
+          // index that holds them in the list's order (IC交费_用户编号顺序).
+          "SELECT 用户编号, FPeriod" + bench::listedFeeRowsSql(period)
+              + " ORDER BY 用户编号 COLLATE acc_text, FPeriod"},
          bench::feeViewColumns(),
          // The keys from the fee rows in the list's order (the householder's
          // code in the set's text order), the rows from the view 交费.
@@ -384,6 +400,26 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     QApplication::sendPostedEvents(); // its frame, painted as the event loop paints it
     result.firstKeySeconds = firstKey.wallSeconds();
     const bool firstKeyPainted = firstKeyFrames.count() > 0;
+    // Before the count, while it is read apart: End, page downs past the
+    // rows read at open, Ctrl+Home; none waits for the count.
+    // The interface thread's longest wait among them is the longest key or
+    // the longest work between two keys.
+    bool keysPainted = true;
+    const int readAtOpen = model->recordCount();
+    const auto key = [&](int pressed, Qt::KeyboardModifiers modifiers) {
+        result.longestWaitSeconds = std::max(result.longestWaitSeconds, idleWork());
+        const double seconds = bench::pressAndPaint(grid, pressed, modifiers, keysPainted).first;
+        result.longestWaitSeconds = std::max(result.longestWaitSeconds, seconds);
+        return seconds;
+    };
+    result.endColumnSeconds = key(Qt::Key_End, Qt::NoModifier);
+    for (int page = 0; page < PageDowns && model->countPending() && grid->currentRow() <= readAtOpen + screenRows;
+         ++page) {
+        const double seconds = key(Qt::Key_PageDown, Qt::NoModifier);
+        if (grid->currentRow() + screenRows >= readAtOpen)
+            result.pastReadSeconds = std::max(result.pastReadSeconds, seconds);
+    }
+    result.homeSeconds = key(Qt::Key_Home, Qt::ControlModifier);
     // The count follows the first frame, counted apart from the interface;
     // the window is painted again with it.
     QApplication::processEvents();
@@ -419,7 +455,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
-    result.ok = painted && firstKeyPainted && result.rows > 0 && grid->currentRow() == result.rows - 1;
+    result.ok = painted && firstKeyPainted && keysPainted && result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
 
@@ -429,6 +465,8 @@ Result measureBare(const QString& file, const ListWindow& list, const std::vecto
     sqlite3* db = bench::openAsTheLayer(file.toStdString());
     if (!db)
         return result;
+    // The program's text order, as every connection of the program has it.
+    db::dialect::registerTextCollation(db);
     bool read = false;
     {
         bench::StoredChecksum count, first, paged, last;
@@ -668,6 +706,11 @@ int main(int argc, char** argv)
                         r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
+        const auto keyMedian = [&](double Result::*key) { return bench::median(windows, key).*key * 1000; };
+        std::printf("%-20s before the count (median ms): End %.1f, page down past the rows read at open %.1f "
+                    "(slowest), Ctrl+Home %.1f; the interface thread's longest wait among them %.1f\n",
+                    "", keyMedian(&Result::endColumnSeconds), keyMedian(&Result::pastReadSeconds),
+                    keyMedian(&Result::homeSeconds), keyMedian(&Result::longestWaitSeconds));
         printRatios(windows, bares);
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         const bool agree = std::all_of(windows.begin(), windows.end(),
@@ -690,7 +733,8 @@ int main(int argc, char** argv)
                          : "the bare side neither makes nor paints a window: only the goals below judge the "
                            "windows");
     std::printf("goals: open and first paint <= 150 ms, the count shown after it, a key pressed meanwhile waiting "
-                "for no count; page down median <= 10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
+                "for no count (End, a page down past the rows read at open, Ctrl+Home <= 20 ms); page down median <= "
+                "10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
                 "Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
     return same ? 0 : 1;
 }

@@ -68,7 +68,7 @@ db::DbError readStoredPeriodOn(db::Connection& connection, StoredPeriod& stored)
 {
     QList<text::Value> row;
     if (const db::DbError error = db::readStoredRow(
-            connection, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet"_s, row);
+            connection, u"SELECT FInitFlag, FCurrPeriod, FPeriodsPerYear, FCurrYear FROM MMAisSet", row);
         error.isError())
         return error;
     row.resize(4); // no row: nothing stored
@@ -80,6 +80,7 @@ db::DbError readStoredPeriod(const QString& path, StoredPeriod& stored)
 {
     db::ConnectionOptions options = db::nativeSqlite();
     options.readOnly = true;
+    options.fromOutside = true;
     db::Connection native(options);
     if (const db::DbError error = native.openFile(path); error.isError())
         return error;
@@ -167,10 +168,11 @@ AccountSetCheck checkAccountSetFile(const QString& path, const QString& named)
         !info.isFile() || !store->writable() || !store->holdsDatabase())
         return {Outcome::NotAccountSet, file + u"不是数据库文件。"_s};
 
-    // The file is only read: a write-protected backup passes, a file in WAL
-    // mode keeps its mode.
+    // The file is only read, as a file from outside: a write-protected backup
+    // passes, a file in WAL mode keeps its mode.
     db::ConnectionOptions readOnly;
     readOnly.readOnly = true;
+    readOnly.fromOutside = true;
     db::Connection connection(readOnly);
     const QString opened = session::OpenDB(u"ACCESS"_s, connection, path);
     if (!opened.isEmpty())

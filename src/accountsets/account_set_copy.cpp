@@ -8,6 +8,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
 #include "services/text_helpers.h"
+#include "services/work_points.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     QString failed;
     if (const db::DbError error = copy(writing); error.isError())
         failed = error.description;
+    services::reachWorkPoint("backup copied");
     if (failed.isEmpty())
         failed = sealBackup(writing);
     if (failed.isEmpty())
@@ -140,7 +142,7 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
     const QString source = QFileInfo(dbFile).absoluteFilePath();
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
     return backUpTo(backupFile, answers, [&](const QString& into) {
-        const db::DbError error = store->copyTo(into);
+        const db::DbError error = store->copyTo(into, BackupFileMark);
         return error.isError() ? error : refusalOfTableNames(into);
     });
 }

@@ -4,6 +4,7 @@
 #include "accountsets/backup_packing.h"
 #include "accountsets/backup_rows.h"
 #include "accountsets/backup_seal.h"
+#include "accountsets/backup_tables.h"
 #include "platform/db/database_store.h"
 #include "services/text_helpers.h"
 
@@ -45,10 +46,8 @@ QString refusalOfSet(const QString& path, const QString& named)
 BackupContent::BackupContent(const QString& backupPath)
     : named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s)
 {
-    if (!work_.isValid()) {
-        failure_ = work_.errorString();
+    if (failure_ = work_.failure(); !failure_.isEmpty())
         return;
-    }
     content_ = work_.filePath(u"backup.ZQ"_s);
     // A backup as carried is unpacked first, here; an earlier version's is read as it stands.
     const QString unpackedPath = work_.filePath(u"backup.bk"_s);
@@ -73,12 +72,13 @@ BackupContent::BackupContent(const QString& backupPath)
         failure_ = named_ + u"不是数据库文件。"_s;
         return;
     }
-    // A sealed backup is the bytes the program wrote; an earlier version's has only this.
-    if (!verified_) {
-        if (const db::DbError error = backedUp->checkIntegrity(); error.isError()) {
-            failure_ = named_ + u"已损坏："_s + error.description;
-            return;
-        }
+    // A seal tells only that nobody changed the bytes since someone sealed
+    // them: its tables' declarations, then its every page, before a row is read.
+    if (failure_ = refusalOfDeclaredTables(content_, named_); !failure_.isEmpty())
+        return;
+    if (const db::DbError error = backedUp->checkIntegrity(); error.isError()) {
+        failure_ = named_ + u"已损坏："_s + error.description;
+        return;
     }
     // The backup's values as they stand (its views only read), then what it holds.
     failure_ = refusalOfSet(content_, named_);
@@ -88,7 +88,7 @@ BackupContent::BackupContent(const QString& backupPath)
 
 QString BackupContent::copyInto(const SetPlace& target) const
 {
-    const SetCopyResult copied = copyAccountSet(SetPlace::file(content_), target);
+    const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target);
     return copied.copied() ? QString() : named_ + u"无法恢复："_s + copied.failure.chinese;
 }
 

@@ -2,18 +2,20 @@
 // What a restore on either engine makes of a backup before anything is put
 // in place: unpacked into a folder of the restore's own (backup_packing.h),
 // its content read once into a file there (the seal checked over the bytes
-// read, backup_seal.h), refused unless it is an
-// account-set file holding only what the program would make for it
-// (backup_rows.h), and then copied by the program's row copy straight into
-// the place the restore fills: a new file, or the empty database of a
-// server that takes the set's place. Nothing of a backup reaches a server
+// read, backup_seal.h), and read as a file from
+// outside whether sealed or not (anyone can seal one): refused unless it
+// declares the program's tables as the program does (backup_tables.h), every
+// page of it is sound, and it is an account-set file holding only what the
+// program would make for it (backup_rows.h); then copied by the program's
+// row copy straight into the place the restore fills: a new file, or the
+// empty database of a server that takes the set's place. Nothing of a backup reaches a server
 // but the rows the program copies: an earlier version's backup of a server
 // set (an archive of the server's dump tool, whose texts the server would
 // run) is refused unread.
+#include "accountsets/restore_work_folder.h"
 #include "accountsets/set_copy.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 namespace wy::accountsets {
 
@@ -33,7 +35,7 @@ public:
     QString copyInto(const SetPlace& target) const;
 
 private:
-    QTemporaryDir work_;
+    RestoreWorkFolder work_;
     QString content_;
     QString named_;
     QString failure_;

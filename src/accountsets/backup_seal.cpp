@@ -11,9 +11,6 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
-// "WYBK": the header's mark of a backup of this program; a set in use carries none.
-constexpr std::uint32_t BackupId = 0x5759424B;
-
 QString named(const QString& path)
 {
     return u"文件“"_s + QDir::toNativeSeparators(path) + u"”"_s;
@@ -23,7 +20,7 @@ QString named(const QString& path)
 
 QString sealBackup(const QString& path)
 {
-    if (const db::DbError error = db::markApplicationId(path, BackupId); error.isError())
+    if (const db::DbError error = db::markApplicationId(path, BackupFileMark); error.isError())
         return named(path) + u"无法写入："_s + error.description;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
@@ -71,7 +68,7 @@ UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPat
     if (!content.flush())
         return {State::Unreadable, named(contentPath) + u"无法写入："_s + content.errorString()};
     if (!sealed) {
-        if (db::applicationIdOf(contentPath) == BackupId)
+        if (db::applicationIdOf(contentPath) == BackupFileMark)
             return {State::Damaged,
                     named(shownPath) + u"已损坏：它由本版本备份，但末尾的校验值已缺失或不完整（文件可能被截短）。"_s};
         return {State::Unsealed, {}};

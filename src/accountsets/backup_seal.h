@@ -10,7 +10,15 @@
 // version has neither; it restores as before, unverified.
 #include <QString>
 
+#include <cstdint>
+
 namespace wy::accountsets {
+
+// "WYBK": the header's mark of a backup of this program, which every file a
+// backup writes carries from its first write on, so that one broken off
+// (the program killed) is damage, never an earlier version's backup. A set
+// in use carries none.
+inline constexpr std::uint32_t BackupFileMark = 0x5759424B;
 
 // Appends the seal to the file at path; empty on success, else why not.
 QString sealBackup(const QString& path);

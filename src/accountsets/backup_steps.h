@@ -54,8 +54,10 @@ CopyOutcome failure(const QString& text);
 // the work may go on.
 CopyOutcome prepareTarget(const QString& target, const QString& missingFolderQuestion, const CopyAnswers& answers);
 
-// A backup into backupFile by copy (into the file it is given), after the
-// questions, sealed (backup_seal.h) before it takes backupFile's place.
+// A backup into backupFile by copy (into the file it is given, which carries
+// the backup's mark from its first write on), after the questions, sealed
+// (backup_seal.h) before it takes backupFile's place. Its work point
+// (services/work_points.h) "backup copied" lies between the copy and the seal.
 CopyOutcome backUpTo(const QString& backupFile, const CopyAnswers& answers,
                      const std::function<db::DbError(const QString& into)>& copy);
 

@@ -10,7 +10,8 @@
 // that is no finite number, a text holding U+0000). A text longer than its column is
 // a fault where the target holds its columns to their size (a server); money
 // beyond what a Double keeps exactly to the ten-thousandth is one where the
-// target keeps money as a Double (a file).
+// target keeps money as a Double (a set file; a backup keeps it in a form of
+// its own, backup_money.h).
 #include "platform/db/ado_types.h"
 #include "platform/text/value.h"
 

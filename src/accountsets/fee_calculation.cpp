@@ -92,9 +92,8 @@ db::SqlFragment chargeUpdateSql(const std::vector<FeeItem>& unused, const std::v
 
 // A statement over the rows a calculation writes: its text, then the rows'
 // condition with its values.
-db::SqlFragment overRows(const QString& sql, const db::SqlFragment& rows)
+db::SqlFragment overRows(db::SqlFragment statement, const db::SqlFragment& rows)
 {
-    db::SqlFragment statement(sql);
     return statement += rows;
 }
 
@@ -173,17 +172,17 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
         return error;
     const QString mask = text::decimalsPattern(money ? settings.decimalsJE : settings.decimalsQty);
-    const QString rows = calculatedRowsSql(settings.currentPeriod);
+    const db::SqlFragment rows = calculatedRowsSql(settings.currentPeriod);
     db::PreparedStatement update;
     if (const db::DbError error =
-            connection.prepare(feeItemUpdateSql(view, db::bracketedName(column), value, mask, rows), update);
+            connection.prepare(feeItemUpdateSql(view, db::bracketedName(column), value, mask) + rows.text, update);
         error.isError())
         return error.description;
     // The column is money: the values it would take now must be amounts the set keeps.
     const double largest = db::largestMoneyKept(connection).toDouble();
     db::Recordset values;
-    db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows,
-                                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows.text,
+                                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, rows.values);
     for (; !error.isError() && !values.eof(); error = values.moveNext()) {
         const text::Value v = values.value(0);
         if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= largest))
@@ -297,8 +296,8 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
         // apportioned join (directly when it reads only the fee row).
         const QString view =
             !apportionedNames || readsAnyName(value, *apportionedNames) ? FeeWithApportionedView : u"交费"_s;
-        if (QString error = executeOverRows(
-                step, overRows(feeItemUpdateSql(view, item.column, value, mask, QString()), rows), rows);
+        if (QString error =
+                executeOverRows(step, overRows(feeItemUpdateSql(view, item.column, value, mask), rows), rows);
             !error.isEmpty())
             return error;
     }

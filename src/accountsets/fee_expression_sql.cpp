@@ -18,15 +18,16 @@ QString roundedFeeValueSql(const QString& value, const QString& mask)
     return u"IIF(ISNULL("_s + value + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s;
 }
 
-QString calculatedRowsSql(qint64 period)
+db::SqlFragment calculatedRowsSql(qint64 period)
 {
-    return u" Where 期间="_s + QString::number(period) + u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+    db::SqlFragment rows;
+    rows.bind(u" Where 期间="_s, period);
+    return rows += u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
 }
 
-QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask,
-                         const QString& rows)
+QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask)
 {
-    return u"Update  "_s + view + u" Set  "_s + column + u"= "_s + roundedFeeValueSql(value, mask) + rows;
+    return u"Update  "_s + view + u" Set  "_s + column + u"= "_s + roundedFeeValueSql(value, mask);
 }
 
 QString payableTermSql(const QString& code)
@@ -41,15 +42,16 @@ QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ)
             u"实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s};
 }
 
-QString closingBalanceSql(int period)
+db::SqlFragment closingBalanceSql(int period)
 {
-    return u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod="_s + QString::number(period)
-        + u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
+    db::SqlFragment sql;
+    sql.bind(u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod="_s, period);
+    return sql += u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
 }
 
-QString awaitingCalculationSql()
+db::Sql awaitingCalculationSql()
 {
-    return u"(FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0)"_s;
+    return u"(FCalculated=0 AND IIf(本期金额 IS NULL,0,本期金额)=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0)";
 }
 
 } // namespace wy::accountsets

@@ -3,6 +3,8 @@
 // it into its UPDATE: the one checked translation of expressions (an empty
 // expression gives an empty translation, no error).
 #include "expressions/expression_sql.h"
+#include "platform/db/sql.h"
+#include "platform/db/sql_fragment.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,10 @@ using expressions::readsAnyName;
 QString roundedFeeValueSql(const QString& value, const QString& mask);
 // " Where 期间=N AND (缴纳否<>'Y' or 缴纳否 Is Null)": the rows the period's
 // calculation writes.
-QString calculatedRowsSql(qint64 period);
+db::SqlFragment calculatedRowsSql(qint64 period);
 // The statement by which the calculation writes one item's value (its SQL
-// form) through the view over the rows, rounded to the mask.
-QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask,
-                         const QString& rows);
+// form) through the view, rounded to the mask; the rows' condition follows.
+QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask);
 // "IIF(ISNULL([code]),0,[code])": a payable item's share of 本期金额.
 QString payableTermSql(const QString& code);
 // The assignments that follow 本期金额 through the view 交费, one statement
@@ -37,11 +38,11 @@ QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ);
 // so that a row owing nothing is told from one not calculated yet. It writes
 // IC交费 itself, as the view does not show the mark, and so one pass over the
 // rows does both; further conditions (one householder) may follow with " AND ".
-QString closingBalanceSql(int period);
+db::SqlFragment closingBalanceSql(int period);
 // The fee rows of IC交费 that await the calculation, in whatever period: no
 // mark and 本期金额 and 应缴金额 0, as the closing and a new householder leave
 // them. Paid or carried forward so, a row would be settled at its opening
 // balance alone and its period never charged; a row charged at 0 has the mark.
-QString awaitingCalculationSql();
+db::Sql awaitingCalculationSql();
 
 } // namespace wy::accountsets

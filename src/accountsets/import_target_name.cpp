@@ -29,8 +29,9 @@ TargetName typedTargetName(const QString& typed, bool toServer)
     if (bare.trimmed().isEmpty())
         return {{}, u"请在“导入成”一栏为新帐套填一个名字。"_s};
     if (name.contains(u'/') || name.contains(u'\\') || bare == u"."_s || bare == u".."_s)
-        return {{}, u"“%1”不能作为名字：名字里不能有“/”或“\\”，新帐套放在%2。"_s.arg(
-                        name, toServer ? u"连接设置页的服务器上"_s : u"程序文件夹中"_s)};
+        return {{},
+                u"“%1”不能作为名字：名字里不能有“/”或“\\”，新帐套放在%2。"_s.arg(
+                    name, toServer ? u"连接设置页的服务器上"_s : u"程序文件夹中"_s)};
     if (toServer)
         return {bare.toLower(), {}};
     return {bare + SetSuffix, {}};

@@ -46,6 +46,7 @@ db::ConnectionOptions readOnlyBooks()
 {
     db::ConnectionOptions options;
     options.readOnly = true;
+    options.fromOutside = true;
     return options;
 }
 

@@ -18,7 +18,7 @@
 
 namespace wy::accountsets {
 
-// Options of a connection that only reads the books.
+// Options of a connection that only reads the books, a file from outside.
 db::ConnectionOptions readOnlyBooks();
 // Opens a file of books on a connection made with readOnlyBooks(): a Jet
 // file (the layer knows one by its header, whatever its name), or a file of
@@ -39,9 +39,9 @@ struct MissingPart {
 // What a copy of older books finds in them, before anything is written.
 struct OlderBooksShape {
     std::vector<MissingPart> missing; // what the template needs and the books lack
-    QStringList ownTables;    // tables the office added itself, copied with their columns
-    QStringList ownQueries;   // saved queries of the office's own, which are not carried
-    QStringList templateOnes; // the template's tables the books hold, in the template's order
+    QStringList ownTables;            // tables the office added itself, copied with their columns
+    QStringList ownQueries;           // saved queries of the office's own, which are not carried
+    QStringList templateOnes;         // the template's tables the books hold, in the template's order
 };
 
 // Reads the books' tables, columns and saved queries against the template's.

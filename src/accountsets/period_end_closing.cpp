@@ -67,7 +67,7 @@ QString refuseUncalculated(db::Connection& connection, int current)
     db::Recordset waiting;
     const db::DbError error =
         db::openQuery(waiting,
-                      u"SELECT Count(*) FROM IC交费 WHERE FPeriod=? AND (FFlag<>'Y' OR FFlag IS NULL) AND "_s
+                      db::Sql(u"SELECT Count(*) FROM IC交费 WHERE FPeriod=? AND (FFlag<>'Y' OR FFlag IS NULL) AND ")
                           + awaitingCalculationSql(),
                       {current}, connection);
     if (error.isError())

@@ -1,5 +1,6 @@
 #include "accountsets/server_set_store.h"
 
+#include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
 #include "accountsets/objects_not_carried.h"
 #include "accountsets/set_copy.h"
@@ -15,12 +16,14 @@ namespace wy::accountsets {
 
 // A backup of a set on a server is a set file, as a file set's backup is,
 // written by the program's own copy of one moment of the set: the rows, not
-// the office's own views and triggers over them, which it names.
+// the office's own views and triggers over them, which it names. Its money
+// is kept exactly over the server's whole range (backup_money.h).
 CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers)
 {
     QStringList notCarried;
     CopyOutcome outcome = backup::backUpTo(backupFile, answers, [&](const QString& into) {
-        const SetCopyResult copied = copyAccountSet(SetPlace::server(server_), SetPlace::file(into));
+        const SetCopyResult copied =
+            copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark));
         if (!copied.copied())
             return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
         db::Connection set;
@@ -61,7 +64,7 @@ PeriodCode periodOf(const db::DatabaseStore& store)
     db::Connection connection;
     QList<text::Value> row;
     if (connection.open(store.connectionString()).isError()
-        || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet"_s, row).isError() || row.isEmpty())
+        || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet", row).isError() || row.isEmpty())
         return {};
     return PeriodCode::fromCode(int(row.front().asInteger()));
 }

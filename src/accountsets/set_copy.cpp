@@ -1,5 +1,6 @@
 #include "accountsets/set_copy.h"
 
+#include "accountsets/backup_money.h"
 #include "accountsets/copied_rows.h"
 #include "accountsets/copied_value.h"
 #include "accountsets/older_books.h"
@@ -80,7 +81,11 @@ bool isSecondaryIndex(const QString& statement)
 
 class SetCopy {
 public:
-    SetCopy(db::Connection& source, const SetCopyProgressFn& progress) : source_(source), progress_(progress) {}
+    // fromBackup, intoBackup: the source or target is a file in a backup's form (backup_money.h).
+    SetCopy(db::Connection& source, const SetCopyProgressFn& progress, bool fromBackup, bool intoBackup)
+        : source_(source), progress_(progress), fromBackup_(fromBackup), intoBackup_(intoBackup)
+    {
+    }
 
     // What the source must be: an account set of the template this program
     // makes, or older books of the form it came from.
@@ -303,16 +308,20 @@ private:
         while (rows.next()) {
             for (int i = 0; i < columns.size(); ++i) {
                 const std::size_t at = std::size_t(i);
+                const db::RawCell cell = rows.cell(i);
                 // A number the target stores as the source does goes on as it is stored.
-                if (const db::RawCell cell = rows.cell(i);
-                    sourceTypes[at] == types[at].type && db::storedAsItStands(cell, types[at].type)) {
-                    if (const ValueFault fault = faultOf(db::valueOfCell(cell), types[at], onServer_);
-                        fault != ValueFault::None)
+                if (sourceTypes[at] == types[at].type && db::storedAsItStands(cell, types[at].type)) {
+                    const ValueFault fault = faultOf(db::valueOfCell(cell), types[at], onServer_);
+                    const bool keptByBackup = keptInBackupForm(fault);
+                    if (fault != ValueFault::None && !keptByBackup)
                         return refusedRow(table, key, rows, tally.rows, targetNames[i],
                                           {faultText(fault, types[at], true), faultText(fault, types[at], false)});
                     if (!rowTally.addCell(cell, sourceTypes[at]))
                         rowTally.addValue(rows.value(i));
-                    insert.put(cell);
+                    if (keptByBackup)
+                        insert.put(backupMoneyCell(rows.value(i).asCurrency()));
+                    else
+                        insert.put(cell);
                     if (rules.reads(i))
                         values[at] = rows.value(i);
                     continue;
@@ -320,13 +329,19 @@ private:
                 // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
                 const bool asRead = types[at].type == db::AdoType::VarWChar
                     || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
-                values[at] = asRead ? rows.value(i) : rows.value(i, stored);
-                if (const ValueFault fault = faultOf(asRead ? values[at] : stored, types[at], onServer_);
-                    fault != ValueFault::None)
+                const std::optional<text::Currency> backedUp =
+                    fromBackup_ && types[at].type == db::AdoType::Currency ? moneyOfBackupCell(cell) : std::nullopt;
+                if (backedUp)
+                    values[at] = stored = text::Value(*backedUp);
+                else
+                    values[at] = asRead ? rows.value(i) : rows.value(i, stored);
+                const ValueFault fault = faultOf(asRead ? values[at] : stored, types[at], onServer_);
+                const bool keptByBackup = keptInBackupForm(fault);
+                if (fault != ValueFault::None && !keptByBackup)
                     return refusedRow(table, key, rows, tally.rows, targetNames[i],
                                       {faultText(fault, types[at], true), faultText(fault, types[at], false)});
                 rowTally.addValue(values[at]);
-                insert.put(values[at]);
+                insert.put(keptByBackup ? backupMoneyCell(values[at].asCurrency()) : values[at]);
             }
             if (const CopiedRowRules::Broken broken = rules.check(values); !broken.column.isEmpty())
                 return refusedRow(table, key, rows, tally.rows, broken.column, broken.why);
@@ -342,6 +357,9 @@ private:
             return failedRows(error);
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
+
+    // Money beyond a file's range, which a backup keeps in its own form rather than refuses.
+    bool keptInBackupForm(ValueFault fault) const { return fault == ValueFault::BeyondFile && intoBackup_; }
 
     // The columns no two rows may share the values of: a key, or a unique index's.
     struct UniqueColumns {
@@ -552,6 +570,8 @@ private:
     db::Connection* target_ = nullptr;
     bool onServer_ = false;
     const SetCopyProgressFn& progress_;
+    bool fromBackup_ = false;
+    bool intoBackup_ = false;
     QStringList tables_;
     std::vector<QStringList> checked_; // each table's columns the check reads back
     bool olderBooks_ = false;
@@ -578,7 +598,7 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
-Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<TableTally>& tallies,
+Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, int version, std::vector<TableTally>& tallies,
                 bool& leftoverRemoved)
 {
     if (QFileInfo::exists(path))
@@ -596,7 +616,7 @@ Said copyToFile(SetCopy& copy, const QString& path, int version, std::vector<Tab
                 failure = copyWithin(copy, target, false, version, tallies);
             return failure.isEmpty() ? QString() : failure.chinese;
         },
-        &leftoverRemoved);
+        &leftoverRemoved, mark);
     if (failure.isEmpty() && !made.isEmpty())
         failure = {made, made};
     return failure;
@@ -748,12 +768,12 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         return result;
     }
     int version = 0;
-    SetCopy copy(from, progress);
+    SetCopy copy(from, progress, source.backup, target.backup);
     result.failure = copy.checkSource(version, administratorPassword, result);
     if (!result.failure.isEmpty())
         return result;
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, version, result.tallies, result.leftoverRemoved)
+        ? copyToFile(copy, target.text, target.fileMark, version, result.tallies, result.leftoverRemoved)
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

@@ -11,7 +11,8 @@
 // again).
 //
 // Each row of a set of this version comes in only as the program's own
-// writes could have left it (copied_value.h, copied_rows.h), and the
+// writes could have left it (copied_value.h, copied_rows.h; into a backup,
+// money beyond a file's range in the backup's own form, backup_money.h), and the
 // office's own tables and columns come along (own_tables.h); a refusal
 // names the table, the row and the column.
 //
@@ -35,14 +36,19 @@ namespace wy::accountsets {
 struct SetPlace {
     enum class Kind { File, Server };
     Kind kind = Kind::File;
-    QString text; // the file's path, or the libpq connection string
+    QString text;        // the file's path, or the libpq connection string
+    bool backup = false; // a file in a backup's form, keeping money over the whole Currency range (backup_money.h)
+    // A file made as the target carries it in its header from its first
+    // write on (a backup's mark: a file still being written is no set).
+    std::uint32_t fileMark = 0;
 
     // A path ending in ".ZQ", or a file that is there, names a file; a
     // postgresql:// or postgres:// URI, or libpq's key=value form (service=…
     // among them), a server database; anything else a file.
     static SetPlace read(const QString& argument);
-    static SetPlace file(const QString& path) { return {Kind::File, path}; }
-    static SetPlace server(const QString& connection) { return {Kind::Server, connection}; }
+    static SetPlace file(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, false, mark}; }
+    static SetPlace server(const QString& connection) { return {Kind::Server, connection, false, 0}; }
+    static SetPlace backupFile(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, true, mark}; }
     // The place a connection string (db::ConnectionString) names.
     static SetPlace of(const QString& connectionString);
     // The connection string naming it (db::ConnectionString).

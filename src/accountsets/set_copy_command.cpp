@@ -191,7 +191,7 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
         // The copy stops at once without the password: the entries that differed are its one reason.
         const Said failure = entriesDiffered
             ? Said{u"系统管理员（ADMIN）的新密码输入了三次，每次两遍都不相同，未复制"_s,
-                                     u"the two entries of ADMIN's password differed three times: nothing was copied"_s}
+                   u"the two entries of ADMIN's password differed three times: nothing was copied"_s}
             : result.failure;
         qCritical().noquote() << u"wuye: "_s
                 + (chinese ? u"复制帐套失败："_s + failure.chinese : u"the copy failed: "_s + failure.english);

@@ -37,6 +37,7 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
     const BackupContent backup(backupPath);
     if (!backup.failure().isEmpty())
         return refused(backup.failure());
+    services::reachWorkPoint("restore checked");
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreOf(set.connectionString());
     bool claimed = false;
     std::unique_ptr<db::DatabaseReplacement> replacement;

@@ -23,9 +23,11 @@ struct SetRestore {
 // before and after the copy, a file's readers are met by its write lock),
 // while another restore of the set is under way, for a backup whose seal
 // fails, and for one that is not a whole account set or carries an object
-// the program does not make. Its work point (services/work_points.h)
-// "restore copied" lies between the rows copied into the new place and its
-// taking the set's place; the places are named after moment.
+// the program does not make. Its work points (services/work_points.h):
+// "restore checked" once the backup is read and checked, before the set's
+// place is asked anything; "restore copied" between the rows copied into
+// the new place and its taking the set's place. The places are named after
+// moment.
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment);
 
 // The database tool's restore of the set from backupFile, after the questions

@@ -82,7 +82,7 @@ private:
         db::Connection connection(readOnly);
         QList<text::Value> row;
         if (connection.openFile(copy).isError()
-            || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet"_s, row).isError() || row.isEmpty())
+            || db::readStoredRow(connection, u"SELECT FCurrPeriod FROM MMAisSet", row).isError() || row.isEmpty())
             return {};
         return PeriodCode::fromCode(int(row.front().asInteger()));
     }

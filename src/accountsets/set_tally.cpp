@@ -1,5 +1,6 @@
 #include "accountsets/set_tally.h"
 
+#include "accountsets/backup_money.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/sql_literal.h"
 
@@ -159,7 +160,15 @@ bool RowTally::addCell(const db::RawCell& cell, db::AdoType type)
         }
         return true;
     }
-    case Kind::Blob: return false;
+    case Kind::Blob:
+        // A backup's money beyond a file's range is its amount (backup_money.h).
+        if (type == AdoType::Currency)
+            if (const std::optional<text::Currency> money = moneyOfBackupCell(cell)) {
+                word(Ticks);
+                word(static_cast<std::uint64_t>(money->ticks()));
+                return true;
+            }
+        return false;
     }
     return false;
 }

@@ -47,8 +47,9 @@ QString namesToUse(const FeeExpressionNames& names, const QString& ownCode)
     QString text;
     if (!items.isEmpty())
         text += u"收费项目（写代码）：%1\n"_s.arg(items.join(u"、"_s));
-    if (!ownCode.isEmpty() && std::none_of(names.items.begin(), names.items.end(),
-                                           [&](const auto& item) { return item.first == ownCode; }))
+    if (!ownCode.isEmpty() && std::none_of(names.items.begin(), names.items.end(), [&](const auto& item) {
+            return item.first == ownCode;
+        }))
         text += u"本项目自己：[%1]\n"_s.arg(ownCode);
     text += u"其他字段：%1"_s.arg(others.join(u"、"_s));
     return text;
@@ -66,9 +67,8 @@ std::optional<FieldRefusal> unknownNameRefusal(const QString& label, int field, 
             || names.columns.contains(named.name, Qt::CaseInsensitive))
             continue;
         FieldRefusal refusal;
-        refusal.message =
-            u"%1中的“[%2]”找不到：没有代码是“%2”的收费项目，也没有叫“%2”的字段。\n\n"
-            "可以使用的名称（写在方括号里）：\n%3"_s.arg(label, named.name, namesToUse(names, ownCode));
+        refusal.message = u"%1中的“[%2]”找不到：没有代码是“%2”的收费项目，也没有叫“%2”的字段。\n\n"
+                          "可以使用的名称（写在方括号里）：\n%3"_s.arg(label, named.name, namesToUse(names, ownCode));
         refusal.field = field;
         refusal.at = named.at;
         refusal.length = named.length;

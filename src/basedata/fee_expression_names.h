@@ -18,8 +18,8 @@
 namespace wy::basedata {
 
 struct FeeExpressionNames {
-    QStringList columns;                              // of the view, in its order
-    std::vector<std::pair<QString, QString>> items;   // the fee items: code, name
+    QStringList columns;                             // of the view, in its order
+    std::vector<std::pair<QString, QString>> items;  // the fee items: code, name
     bool read() const { return !columns.isEmpty(); } // false: the view could not be read
 };
 

@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "services/program_info.h"
 
 #include <QHash>
 
@@ -326,13 +325,10 @@ QString listStatement(const ListDefinition& list, const QString& condition)
 
 QString filterCondition(const QString& item)
 {
-    const QString truth = QString::number(services::DBTrue);
     static const QHash<QString, QString> conditions = {
-        {u"属缴费的项目"_s, u" WHERE 缴费否="_s + truth},
-        {u"属输入值项目"_s, u" WHERE 输入值否="_s + truth},
-        {u"属计算的项目"_s, u" WHERE 计算否="_s + truth},
-        {u"使用记录"_s, u" WHERE 状态="_s + truth},
-        {u"禁用记录"_s, u" WHERE 状态="_s + QString::number(services::DBFalse)},
+        {u"属缴费的项目"_s, u" WHERE 缴费否=-1"_s}, {u"属输入值项目"_s, u" WHERE 输入值否=-1"_s},
+        {u"属计算的项目"_s, u" WHERE 计算否=-1"_s}, {u"使用记录"_s, u" WHERE 状态=-1"_s},
+        {u"禁用记录"_s, u" WHERE 状态=0"_s},
     };
     return conditions.value(item);
 }

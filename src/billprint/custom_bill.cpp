@@ -16,7 +16,6 @@
 #include "services/amount_in_capitals.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
-#include "services/program_info.h"
 #include "services/settings_text.h"
 #include "services/text_helpers.h"
 #include "session/ais_settings_cache.h"
@@ -223,17 +222,16 @@ void CustomBillDrawer::fillAmountsInCapitals()
 
 void CustomBillDrawer::readStyles()
 {
-    const QString inUse = QString::number(services::DBTrue);
     db::Recordset main;
-    check(main.open(u"SELECT * FROM MM打印样式主体 WHERE 状态="_s + inUse + u" ORDER BY 行号"_s, connection_,
-                    db::CursorType::Dynamic, db::LockType::ReadOnly));
+    check(main.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"_s, connection_, db::CursorType::Dynamic,
+                    db::LockType::ReadOnly));
     for (; !main.eof(); db::nextRow(main))
         items_.push_back({int(main.value(u"行号"_s).asInteger()), textOf(main, u"说明"_s), textOf(main, u"项目"_s),
                           services::NzField(main.field(u"X坐标"_s)).asDouble(),
                           services::NzField(main.field(u"Y坐标"_s)).asDouble()});
     db::Recordset fees;
-    check(fees.open(u"SELECT * FROM MM打印样式 WHERE 状态="_s + inUse + u" ORDER BY 行号"_s, connection_,
-                    db::CursorType::Dynamic, db::LockType::ReadOnly));
+    check(fees.open(u"SELECT * FROM MM打印样式 WHERE 状态=-1 ORDER BY 行号"_s, connection_, db::CursorType::Dynamic,
+                    db::LockType::ReadOnly));
     for (; !fees.eof(); db::nextRow(fees)) {
         FeeLine line;
         line.lineNo = int(fees.value(u"行号"_s).asInteger());

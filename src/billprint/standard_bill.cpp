@@ -12,7 +12,6 @@
 #include "platform/text/numbers.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
-#include "services/program_info.h"
 #include "services/settings_text.h"
 #include "session/ais_settings_cache.h"
 
@@ -191,9 +190,7 @@ QString BillSetup::quantityColumn(const QString& code, const QString& expression
 void BillSetup::addChargedItems()
 {
     db::Recordset items;
-    openItems(items,
-              u"Select * from MM收费项目 WHERE 缴费否="_s + QString::number(services::DBTrue)
-                  + u" and 数据类型<>'是否'  ORDER BY 计算顺序"_s);
+    openItems(items, u"Select * from MM收费项目 WHERE 缴费否=-1 and 数据类型<>'是否'  ORDER BY 计算顺序"_s);
     int y = control("Line3").top + 30;
     for (; !items.eof(); db::nextRow(items)) {
         const QString expression = services::NzField(items.field(u"取值"_s)).toText();

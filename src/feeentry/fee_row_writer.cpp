@@ -161,7 +161,9 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
          accountsets::balanceAssignments(maskJE, text::decimalsPattern(settings_.decimalsSJ)))
         steps.run(TotalsStep, u"Update  交费 Set "_s + assignment + where, withKey({}, householder, period), 1);
     // The row is calculated now, as the period's calculation would have done.
-    steps.run(TotalsStep, accountsets::closingBalanceSql(period) + u" AND 用户编号=?"_s, {householder}, 1);
+    db::SqlFragment closing = accountsets::closingBalanceSql(period);
+    closing.bind(u" AND 用户编号="_s, householder);
+    steps.run(TotalsStep, closing.text, closing.values, 1);
     return steps.finish(TotalsStep);
 }
 

@@ -119,7 +119,7 @@ QString CashierBill::emptyBillNote(db::Connection& connection, const QString& co
         return {};
     db::Recordset householder;
     const db::DbError error =
-        db::openQuery(householder, u"SELECT 用户编号 FROM MM用户 WHERE 用户编号 = ?"_s, {code}, connection);
+        db::openQuery(householder, u"SELECT 用户编号 FROM MM用户 WHERE 用户编号 = ?", {code}, connection);
     if (error.isError())
         return error.description;
     if (householder.eof())

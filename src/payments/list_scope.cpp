@@ -6,19 +6,25 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QString& extra, const QStringList& fields)
+db::SqlFragment listQuery(const ListScope& scope, const QString& order, const db::SqlFragment& extra,
+                          const QStringList& fields)
 {
     QStringList names;
     for (const QString& field : fields)
         names << db::bracketedName(field);
     db::SqlFragment sql(u"SELECT "_s + (names.isEmpty() ? u"*"_s : names.join(u", ")) + u" FROM 交费"_s);
-    sql += scope.shownPeriod == -1 ? u" WHERE 1=1 "_s : u" WHERE 期间="_s + QString::number(scope.shownPeriod);
-    if (scope.dueOnly)
-        sql += u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s + QString::number(scope.currPeriod) + u')';
+    if (scope.shownPeriod == -1)
+        sql += u" WHERE 1=1 "_s;
+    else
+        sql.bind(u" WHERE 期间="_s, scope.shownPeriod);
+    if (scope.dueOnly) {
+        sql.bind(u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s, scope.currPeriod);
+        sql += u")"_s;
+    }
     const ListFilter& f = scope.filter;
-    // The filter's values are the statement's only marks, so that the
-    // list's findings and narrowed reads, made of this statement with other
-    // orders and conditions without values, take the list's values.
+    // The scope's values are the statement's only marks, so that the list's
+    // findings and narrowed reads, made of this statement with other orders
+    // and conditions without values, take the list's values.
     if (f.kind == ListFilter::Area || f.kind == ListFilter::Building) {
         sql += u" and (区域号="_s;
         sql.bind(f.area);
@@ -33,8 +39,7 @@ db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QS
     }
     if (f.kind != ListFilter::None)
         sql += u")"_s;
-    if (!extra.isEmpty())
-        sql += u" AND ("_s + extra + u")"_s;
+    sql.andWhere(extra);
     if (!order.isEmpty())
         sql += u"  ORDER BY "_s + order;
     return sql;
@@ -42,24 +47,24 @@ db::SqlFragment listQuery(const ListScope& scope, const QString& order, const QS
 
 RowCondition listedRows(const ListScope& scope)
 {
-    RowCondition c{u"1=1"_s, {}};
+    RowCondition c{u"1=1", {}};
     if (scope.shownPeriod != -1) {
-        c.sql += u" AND FPeriod=?"_s;
+        c.sql += u" AND FPeriod=?";
         c.values.push_back(scope.shownPeriod);
     }
     if (scope.dueOnly) {
-        c.sql += u" AND ((FFlag<>'Y' OR FFlag IS NULL) OR 缴纳期间=?)"_s;
+        c.sql += u" AND ((FFlag<>'Y' OR FFlag IS NULL) OR 缴纳期间=?)";
         c.values.push_back(scope.currPeriod);
     }
     const ListFilter& f = scope.filter;
     if (f.kind == ListFilter::Area) {
-        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=?)"_s;
+        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=?)";
         c.values.push_back(f.area);
     } else if (f.kind == ListFilter::Building) {
-        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=? AND 楼号=?)"_s;
+        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 区号=? AND 楼号=?)";
         c.values.insert(c.values.end(), {f.area, f.building});
     } else if (f.kind == ListFilter::Name) {
-        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 用户名称 LIKE ?)"_s;
+        c.sql += u" AND 用户编号 IN (SELECT 用户编号 FROM MM用户 WHERE 用户名称 LIKE ?)";
         c.values.push_back(f.namePattern);
     }
     return c;
@@ -69,7 +74,7 @@ RowCondition deadlineRows(const ListScope& scope)
 {
     if (scope.shownPeriod == -1)
         return listedRows(scope);
-    return {u"FPeriod=?"_s, {scope.shownPeriod}};
+    return {u"FPeriod=?", {scope.shownPeriod}};
 }
 
 QString deadlineRowsText(const ListScope& scope)

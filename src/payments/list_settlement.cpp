@@ -441,7 +441,7 @@ RowSource rowsOf(const std::vector<BillRow>& rows)
 }
 
 // The listed rows the action may apply to, as the list shows them.
-db::DbError readListed(db::Connection& connection, const ListScope& scope, const QString& extra,
+db::DbError readListed(db::Connection& connection, const ListScope& scope, const db::SqlFragment& extra,
                        std::vector<BillRow>& rows)
 {
     db::Recordset listed;
@@ -462,21 +462,20 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
     const int current = request.settings.currPeriod;
     const RowCondition listed = listedRows(scope);
     const RowCondition waiting = uncalculatedRows();
-    QString target = u"(FFlag<>'Y' OR FFlag IS NULL) AND "_s;
+    db::Sql target = u"(FFlag<>'Y' OR FFlag IS NULL) AND ";
     std::vector<text::Value> targetValues;
     if (request.action == ListAction::CarryForward) {
-        target += u"FPeriod=? AND "_s;
+        target += u"FPeriod=? AND ";
         targetValues.push_back(current);
     }
-    target += u'(' + listed.sql + u')';
+    target += u"(" + listed.sql + u")";
     targetValues.insert(targetValues.end(), listed.values.begin(), listed.values.end());
 
     std::vector<text::Value> countValues = waiting.values;
     countValues.insert(countValues.end(), waiting.values.begin(), waiting.values.end());
     countValues.insert(countValues.end(), targetValues.begin(), targetValues.end());
-    const QString count = u"SELECT Sum(IIf(%1,1,0)), Sum(IIf(%1,0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) "
-                          "FROM IC交费 WHERE "_s.arg(waiting.sql)
-        + target;
+    const db::Sql count = u"SELECT Sum(IIf(" + waiting.sql + u",1,0)), Sum(IIf(" + waiting.sql
+        + u",0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) FROM IC交费 WHERE " + target;
 
     std::vector<text::Value> values;
     QString sql;
@@ -487,7 +486,7 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
         sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
         values = {current};
     }
-    sql += u" WHERE "_s + target + u" AND NOT "_s + waiting.sql;
+    sql += (u" WHERE " + target + u" AND NOT " + waiting.sql).text();
     values.insert(values.end(), targetValues.begin(), targetValues.end());
     values.insert(values.end(), waiting.values.begin(), waiting.values.end());
 
@@ -516,12 +515,18 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
             progress(result.written, result.written);
         return result;
     }
-    const QString current = QString::number(request.settings.currPeriod);
-    const QString paidNow = u"缴纳否='Y' AND 缴纳期间="_s + current;
-    const QString carried = u"期间="_s + current + u" AND "_s + paidNow + u" AND 实缴金额=0"_s;
+    const int current = request.settings.currPeriod;
+    db::SqlFragment paidNow;
+    paidNow.bind(u"缴纳否='Y' AND 缴纳期间="_s, current);
+    db::SqlFragment carried;
+    carried.bind(u"期间="_s, current) += u" AND "_s;
+    carried += paidNow;
+    carried += u" AND 实缴金额=0"_s;
+    db::SqlFragment owing = carried;
+    owing += u" AND 期末结余<>0"_s;
     std::vector<BillRow> rows;
-    if (const db::DbError error = readListed(
-            connection, scope, request.action == ListAction::Reopen ? paidNow : carried + u" AND 期末结余<>0"_s, rows);
+    if (const db::DbError error =
+            readListed(connection, scope, request.action == ListAction::Reopen ? paidNow : owing, rows);
         error.isError()) {
         SettleResult failed;
         failed.error = error;
@@ -531,9 +536,9 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
     if (request.action == ListAction::UndoCarryForward && !result.error.isError()) {
         // Carried or paid at 0, such a row looks the same: it is left, and counted.
         std::vector<BillRow> zero;
-        if (const db::DbError error = readListed(
-                connection, scope, carried + u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"_s, zero);
-            !error.isError())
+        db::SqlFragment owedNothing = carried;
+        owedNothing += u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"_s;
+        if (const db::DbError error = readListed(connection, scope, owedNothing, zero); !error.isError())
             result.zeroNotTakenBack = (long long)zero.size();
     }
     return result;

@@ -24,7 +24,7 @@ db::DbError updateUnpaid(db::Connection& connection, const std::optional<QDate>&
     values.insert(values.end(), rows.values.begin(), rows.values.end());
     QString sql = u"UPDATE IC交费 SET 缴费期限=? WHERE (FFlag<>'Y' OR FFlag IS NULL)"_s;
     if (!rows.sql.isEmpty())
-        sql += u" AND ("_s + rows.sql + u')';
+        sql += u" AND ("_s + rows.sql.text() + u')';
     return db::executeBound(connection, sql, values, written);
 }
 
@@ -52,7 +52,7 @@ db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QD
             e = db::DbError::make(db::ErrorCategory::RowChanged, u"MMAisSet holds no row."_s,
                                   u"帐套设置表中没有记录。"_s);
         if (!e.isError())
-            e = updateUnpaid(connection, deadline, {u"FPeriod=?"_s, {period}}, nullptr);
+            e = updateUnpaid(connection, deadline, {u"FPeriod=?", {period}}, nullptr);
         return e;
     });
     if (!error.isError()) {

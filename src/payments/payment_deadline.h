@@ -5,6 +5,7 @@
 // date as the current period's deadline (FLateJFDate); the settings cache
 // takes the new value only after the commit.
 #include "platform/db/db_error.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ QString deadlineSetNote(const DeadlineAnswer& answer, const QString& rowsReached
 
 // A condition over IC交费 with its bound values, "" for all rows.
 struct RowCondition {
-    QString sql;
+    db::Sql sql;
     std::vector<text::Value> values;
 };
 

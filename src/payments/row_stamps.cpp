@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-QString stampFenceStatement()
+db::Sql stampFenceStatement()
 {
-    return u"SELECT FLastStamp FROM IC交费变更"_s;
+    return u"SELECT FLastStamp FROM IC交费变更";
 }
 
 QString unchangedSince(long long fence)

@@ -7,6 +7,7 @@
 // write states in its WHERE ("FStamp<=?").
 #include "platform/db/db_error.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/sql.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ class Connection;
 namespace wy::payments {
 
 // The statement that reads the fence: one row, one column, the last stamp given.
-QString stampFenceStatement();
+db::Sql stampFenceStatement();
 db::DbError readStampFence(db::Connection& connection, long long& fence);
 // A condition on a row of the fee view 交费 (its 期间 and 用户编号): its fee
 // row is unchanged since the fence.

@@ -21,8 +21,8 @@ db::DbError awaitsCalculation(db::Connection& connection, const BillRow& row, bo
     db::Recordset found;
     const db::DbError error =
         db::openQuery(found,
-                      u"SELECT 用户编号 FROM IC交费 WHERE "_s + accountsets::awaitingCalculationSql()
-                          + u" AND FPeriod=? AND 用户编号=?"_s,
+                      db::Sql(u"SELECT 用户编号 FROM IC交费 WHERE ") + accountsets::awaitingCalculationSql()
+                          + u" AND FPeriod=? AND 用户编号=?",
                       {row.period, row.code}, connection);
     awaits = !error.isError() && !found.eof();
     return error;

@@ -23,7 +23,7 @@ db::DbError readFieldDictionary(db::Connection& connection, const QString& dicti
     if (db::DbError error =
             db::openQuery(rows,
                           u"SELECT HZ_XX, Field_Name, Field_Type, Field_ShowLen, Expression FROM MMFieldInfo "
-                          "WHERE Table_Name = ? AND NoUsed = 0 ORDER BY FSerial"_s,
+                          "WHERE Table_Name = ? AND NoUsed = 0 ORDER BY FSerial",
                           {text::Value(dictionaryTable)}, connection);
         error.isError())
         return error;

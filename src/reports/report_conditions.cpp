@@ -171,8 +171,8 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
         where = joinedWithAnd(where, term);
     }
     if (isPeriodTable(settings.table) && !periodCondition) {
-        SqlFragment period{settings.table + u".期间 "_s + periodOperator(settings.periodOp)
-                           + QString::number(settings.period)};
+        SqlFragment period;
+        period.bind(settings.table + u".期间 "_s + periodOperator(settings.periodOp), settings.period);
         if (!where.isEmpty()) {
             period += u" and ("_s;
             period += where;

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace wy::schema {
 
 QString createNewDatabaseFile(const QString& path, const std::function<QString(const QString& buildPath)>& build,
-                              bool* leftoverRemoved)
+                              bool* leftoverRemoved, std::uint32_t mark)
 {
     if (QFileInfo::exists(path))
         return u"文件已经存在："_s + path;
@@ -18,7 +18,7 @@ QString createNewDatabaseFile(const QString& path, const std::function<QString(c
     const bool leftover = QFile::remove(buildPath); // left over from an interrupted run
     if (leftoverRemoved)
         *leftoverRemoved = leftover;
-    if (const db::DbError created = db::Connection::createFile(buildPath); created.isError())
+    if (const db::DbError created = db::Connection::createFile(buildPath, mark); created.isError())
         return created.description;
     QString failure = build(buildPath);
     if (failure.isEmpty() && !QFile::rename(buildPath, path)) // rename never replaces an existing file

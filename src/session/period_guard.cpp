@@ -8,7 +8,7 @@ const QString PeriodChangedText = u"当前会计期间已被其他用户改变�
 
 db::WriteGuard shownPeriodGuard(long long shownPeriod)
 {
-    return {u"SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?"_s, {text::Value(shownPeriod)}, PeriodChangedText};
+    return {u"SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?", {text::Value(shownPeriod)}, PeriodChangedText};
 }
 
 db::DbError inShownPeriod(db::Connection& connection, long long shownPeriod, const std::function<db::DbError()>& work)

@@ -112,7 +112,7 @@ db::DbError readReportDefinition(db::Connection& connection, int id, ReportRows&
         return {};
     }
     db::Recordset stored;
-    if (db::DbError error = db::openQuery(stored, u"SELECT * FROM OUTINI WHERE ID = ?"_s, {Value(id)}, connection);
+    if (db::DbError error = db::openQuery(stored, u"SELECT * FROM OUTINI WHERE ID = ?", {Value(id)}, connection);
         error.isError())
         return error;
     const int node = stored.fieldIndex(u"Node"_s);
@@ -144,8 +144,8 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
         ReportRows written = rows;
         if (print == StoredPrintSettings::Keep) {
             db::Recordset stored;
-            if (db::DbError error = db::openQuery(
-                    stored, u"SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"_s, {Value(id)}, connection);
+            if (db::DbError error = db::openQuery(stored, u"SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?",
+                                                  {Value(id)}, connection);
                 error.isError())
                 return error;
             if (!stored.eof())
@@ -173,7 +173,7 @@ db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exi
     }
     db::Recordset title;
     if (db::DbError error =
-            db::openQuery(title, u"SELECT ID FROM OUTINI WHERE ID = ? AND Node = '方案'"_s, {Value(id)}, connection);
+            db::openQuery(title, u"SELECT ID FROM OUTINI WHERE ID = ? AND Node = '方案'", {Value(id)}, connection);
         error.isError())
         return error;
     exists = !title.eof();
@@ -206,8 +206,7 @@ db::DbError deleteReportDefinition(db::Connection& connection, int id)
         workingCopies().erase(id);
         return {};
     }
-    // The ID goes into the statement only as a number.
-    return connection.execute(u"DELETE FROM OUTINI WHERE ID = "_s + QString::number(id));
+    return db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?"_s, {Value(id)});
 }
 
 db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId,
@@ -215,7 +214,7 @@ db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId
 {
     db::Recordset titles;
     if (db::DbError error = db::openQuery(
-            titles, u"SELECT ID, Example FROM OUTINI WHERE ID >= ? AND ID <= ? AND Node = '方案' ORDER BY ID"_s,
+            titles, u"SELECT ID, Example FROM OUTINI WHERE ID >= ? AND ID <= ? AND Node = '方案' ORDER BY ID",
             {Value(firstId), Value(lastId)}, connection);
         error.isError())
         return error;
@@ -228,8 +227,8 @@ db::DbError readReportPrintSettings(db::Connection& connection, int id, QString&
 {
     block.clear();
     db::Recordset print;
-    if (db::DbError error = db::openQuery(print, u"SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?"_s,
-                                          {Value(id)}, connection);
+    if (db::DbError error =
+            db::openQuery(print, u"SELECT Example FROM OUTINI WHERE Node = '打印' AND ID = ?", {Value(id)}, connection);
         error.isError())
         return error;
     if (!print.eof())
@@ -240,7 +239,7 @@ db::DbError readReportPrintSettings(db::Connection& connection, int id, QString&
 db::DbError saveReportPrintSettings(db::Connection& connection, int id, const QString& block)
 {
     if (db::DbError error =
-            connection.execute(u"DELETE FROM OUTINI WHERE Node='打印' and ID = "_s + QString::number(id));
+            db::executeBound(connection, u"DELETE FROM OUTINI WHERE Node='打印' and ID = ?"_s, {Value(id)});
         error.isError())
         return error;
     ReportRow print;

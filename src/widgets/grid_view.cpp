@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace wy::widgets {
 
@@ -192,8 +193,15 @@ void GridView::linkRecordset(RecordsetTableModel* model)
             model->setCurrentRow(row);
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+        endOnceCounted_ = false;
         if (model->currentRow() >= 0)
             setCurrentRow(model->currentRow());
+    });
+    connect(model, &RecordsetTableModel::recordsCounted, this, [this] {
+        if (!std::exchange(endOnceCounted_, false))
+            return;
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        keyPressEvent(&end);
     });
 }
 
@@ -347,29 +355,28 @@ int GridView::currentRow() const
     return records && records->isRecordRow(row) && !records->indexOfRow(row, 0).isValid() ? row : -1;
 }
 
-void GridView::settleListCount()
+void GridView::showListRowsThrough(int row)
 {
-    if (auto* records = qobject_cast<RecordsetTableModel*>(model()))
-        records->settleCount();
+    if (RecordsetTableModel* records = recordModel())
+        records->showRowsThrough(row);
 }
 
-bool GridView::mayLeaveRowsShown(const QKeyEvent& event) const
+void GridView::showRowsTheKeyReaches(const QKeyEvent& event)
 {
-    const RecordsetTableModel* records = recordModel();
-    if (!records || !records->countPending())
-        return false;
-    switch (event.key()) {
-    case Qt::Key_End: return true;
-    case Qt::Key_Down:
-    case Qt::Key_PageDown: return currentRow() + visibleRowCount() + 1 >= records->recordCount();
-    default: return false;
-    }
+    RecordsetTableModel* records = recordModel();
+    if (records && records->countPending() && (event.key() == Qt::Key_Down || event.key() == Qt::Key_PageDown))
+        records->showRowsThrough(currentRow() + visibleRowCount() + 1);
+}
+
+bool GridView::goesToLastRow(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_End && event.modifiers() & Qt::ControlModifier;
 }
 
 void GridView::setCurrentRow(int row)
 {
     if (model() && row >= listRowCount())
-        settleListCount();
+        showListRowsThrough(row);
     if (!model() || row < 0 || row >= listRowCount())
         return;
     int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -393,7 +400,7 @@ int GridView::topRow() const
 void GridView::setTopRow(int row)
 {
     if (model() && row >= listRowCount())
-        settleListCount();
+        showListRowsThrough(row);
     if (!model() || row < 0 || row >= listRowCount())
         return;
     if (RecordsetTableModel* records = recordModel()) {
@@ -424,12 +431,15 @@ void GridView::readAheadWhenIdle()
     readAheadPending_ = true;
     QTimer::singleShot(0, this, [this] {
         readAheadPending_ = false;
-        if (const RecordsetTableModel* records = recordModel()) {
+        if (RecordsetTableModel* records = recordModel()) {
             // Read apart, each page a round trip off this thread, far enough
             // ahead that page after page is read before its key comes; here
             // (a file), where a page is a few lookups, a screen each way.
             const int screen = std::max(1, visibleRowCount());
             const int screensAhead = records->readsAheadApart() ? (RowsReadAheadApart + screen - 1) / screen : 1;
+            // Before the count, the keys of the rows ahead are read too, so
+            // that a page down past those known paints rows already read.
+            records->showRowsThrough(topRow() + screen * (screensAhead + 1));
             for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))
                 records->readAhead(rows.first, rows.last);
         }
@@ -438,11 +448,18 @@ void GridView::readAheadWhenIdle()
 
 void GridView::keyPressEvent(QKeyEvent* event)
 {
-    // Moving by keys goes over every row of the list: a key that may move
-    // past the rows shown before the count has them counted first; any other
-    // leaves the count to come apart.
-    if (mayLeaveRowsShown(*event))
-        settleListCount();
+    // A key moving past the rows a list knows before it is counted has the
+    // keys after them read, a short read, never the count. Ctrl+End, which
+    // needs every row, is handled once the count comes apart; a key pressed
+    // meanwhile drops it.
+    endOnceCounted_ = false;
+    if (RecordsetTableModel* records = recordModel(); records && records->countPending() && goesToLastRow(*event)) {
+        endOnceCounted_ = true;
+        records->countAfterEvents();
+        event->accept();
+        return;
+    }
+    showRowsTheKeyReaches(*event);
     const int row = currentRow();
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -77,10 +77,11 @@ private:
     void applyRowSize(int row);
     void applyFlexHeaders();
     void linkRecordset(RecordsetTableModel* model);
-    // Shows every row of a bound list that was shown before it was counted.
-    void settleListCount();
-    // Whether the key may move the current row past the rows a list shows before it is counted.
-    bool mayLeaveRowsShown(const QKeyEvent& event) const;
+    // Shows a bound list's rows through row, before it is counted.
+    void showListRowsThrough(int row);
+    // Makes the rows a key moving down may reach known, before the list is counted.
+    void showRowsTheKeyReaches(const QKeyEvent& event);
+    static bool goesToLastRow(const QKeyEvent& event);
     QString columnKey(int column) const;
     int fittedWidth(int column, int designed) const;
     RecordsetTableModel* recordModel() const;
@@ -105,6 +106,7 @@ private:
     bool widensFlexColumns_ = false;
     bool followingScroll_ = false;
     bool readAheadPending_ = false;
+    bool endOnceCounted_ = false; // Ctrl+End pressed before the list was counted
     ReadAheadScreens readAheadScreens_;
     QScrollBar* listBar_ = nullptr;         // over all of a bound list's rows, laid over the view's own bar
     std::map<QString, int> operatorWidths_; // pixels, by columnKey

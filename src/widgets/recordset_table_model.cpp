@@ -100,6 +100,19 @@ void RecordsetTableModel::settleCount()
     emit recordsCounted();
 }
 
+void RecordsetTableModel::showRowsThrough(int row)
+{
+    // A failed read (the file locked) is tried again at the next key.
+    if (!countPending() || row < awaitedRecords_ || recordset_->knowMoreRecords(row + 1 - awaitedRecords_).isError())
+        return;
+    const int before = rowsBeforeTrailing();
+    awaitCount();
+    if (const int added = rowsBeforeTrailing() - before; added != 0)
+        followRows(before, added);
+    if (!countPending())
+        emit recordsCounted();
+}
+
 int RecordsetTableModel::rowsBeforeTrailing() const
 {
     return std::max(recordCount(), minimumRows_);

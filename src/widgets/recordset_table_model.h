@@ -76,6 +76,9 @@ public:
     void countAfterEvents();
     // Counts the rows now and shows all of them.
     void settleCount();
+    // Shows the rows up to row at least, reading the keys after those known
+    // rather than counting every row (Recordset::knowMoreRecords).
+    void showRowsThrough(int row);
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
     // Reads the records among the list's rows first..last now, so that
     // showing them later waits for no read; counts nothing.

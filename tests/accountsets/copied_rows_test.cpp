@@ -5,6 +5,7 @@
 // leaves the target as it was. Every copy runs these checks: a restore of
 // either engine, a backup of a server, `wuye --copy-set`.
 #include "accountsets/backup_rows.h"
+#include "accountsets/copied_rows.h"
 #include "accountsets/copied_value.h"
 #include "accountsets/set_copy.h"
 #include "closing_account_set.h"
@@ -23,6 +24,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +95,31 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
     };
     for (const auto& c : cases)
         EXPECT_EQ(faultOf(c.stored, c.column, c.intoServer), c.fault) << c.name;
+}
+
+// A bill number is never negative, its nearest negative included; none and nought stand.
+TEST(CopiedRowRules, ANegativeBillNumberIsRefusedNamingTheColumn)
+{
+    using text::Value;
+    const struct {
+        const char* name;
+        Value number;
+        QString says; // empty: the row stands
+    } cases[] = {
+        {"minus one", Value(std::int64_t(-1)), u"单据编号 -1 是负数"_s},
+        {"the smallest", Value(std::numeric_limits<std::int64_t>::min()), u"是负数"_s},
+        {"nought", Value(std::int64_t(0)), QString()},
+        {"one", Value(std::int64_t(1)), QString()},
+        {"none", Value::null(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopiedRowRules rules(u"IC交费"_s, {u"单据编号"_s, u"FFlag"_s, u"缴纳期间"_s, u"实收大写"_s});
+        const CopiedRowRules::Broken broken =
+            rules.check({c.number, Value(u"N"_s), Value(std::int64_t(202612)), Value::null()});
+        EXPECT_EQ(broken.column, c.says.isEmpty() ? QString() : u"单据编号"_s);
+        EXPECT_TRUE(broken.why.chinese.contains(c.says)) << broken.why.chinese.toStdString();
+    }
 }
 
 TEST(ObjectKinds, EveryKindIsNamedInChinese)
@@ -257,7 +284,7 @@ TEST_F(CopiedRows, ValuesOfASetOnAServerAreCheckedAsItIsCopiedAway)
 
 // 导入用户 as the office made it: a key, an index, rows; and a column of its own in 用户.
 const QStringList OwnTableMade = {
-    u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL, 批次 LONG NOT NULL, 姓名 TEXT(20), 欠款 CURRENCY REAL, "
+    u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL, 批次 LONG NOT NULL, 姓名 TEXT(20) NOT NULL, 欠款 CURRENCY REAL, "
     "登记 DATETIME, 照片 LONGBINARY, 核对 YESNO, PRIMARY KEY (编号, 批次))"_s,
     u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s,
     u"INSERT INTO 导入用户 VALUES ('0001', 1, '甲', 12.5, '2020-01-02', X'00FF', -1)"_s,
@@ -288,6 +315,20 @@ QString ownRows(const SetPlace& place)
     return lines.join(u" | "_s) + u" | "_s + added.value(0).toText();
 }
 
+// Each column of 导入用户 with whether it takes Null, "编号 NOT NULL, 姓名 NULL, …".
+QString ownColumnsNullability(const SetPlace& place)
+{
+    db::Connection connection(db::nativeSqlite());
+    QList<db::ColumnDescription> columns;
+    const db::DbError opened =
+        place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
+    EXPECT_FALSE(opened.isError() || db::readColumnDescriptions(connection, u"导入用户"_s, columns).isError());
+    QStringList described;
+    for (const db::ColumnDescription& column : columns)
+        described << column.name + (column.nullable ? u" NULL"_s : u" NOT NULL"_s);
+    return described.join(u", "_s);
+}
+
 db::TableShape shapeAt(const SetPlace& place)
 {
     db::Connection connection(db::nativeSqlite());
@@ -315,11 +356,14 @@ TEST_F(CopiedRows, TheOfficesOwnTableTravelsWholeFileToServerToFile)
     const db::TableShape made = shapeAt(SetPlace::file(demo));
     EXPECT_EQ(made.primaryKey, (QStringList{u"编号"_s, u"批次"_s}));
     ASSERT_EQ(made.indexes.size(), 1);
+    EXPECT_EQ(ownColumnsNullability(SetPlace::file(demo)),
+              u"编号 NOT NULL, 批次 NOT NULL, 姓名 NOT NULL, 欠款 NULL, 登记 NULL, 照片 NULL, 核对 NULL"_s);
     for (const SetPlace& place : {up, back}) {
         SCOPED_TRACE(place.text.toStdString());
         const db::TableShape copied = shapeAt(place);
         EXPECT_EQ(copied.primaryKey, made.primaryKey);
         EXPECT_EQ(copied.indexes, made.indexes);
+        EXPECT_EQ(ownColumnsNullability(place), ownColumnsNullability(SetPlace::file(demo)));
     }
     EXPECT_TRUE(std::any_of(home.tallies.begin(), home.tallies.end(),
                             [](const TableTally& tally) { return tally.table == u"导入用户"_s && tally.rows == 2; }));

@@ -151,7 +151,8 @@ QStringList plainStatements(db::Connection& connection)
             + u", 滞纳金=0, 缴费期限=Null"_s + rows;
     for (const QString& assignment : balanceAssignments(u"0.00"_s, u"0.0"_s))
         statements << u"Update 交费 Set "_s + onText(assignment) + rows;
-    statements << closingBalanceSql(202401);
+    statements << u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod=202401 "
+                  "AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
     return statements;
 }
 

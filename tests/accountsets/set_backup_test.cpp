@@ -4,10 +4,13 @@
 // the set it replaces each time; a restore refused (another workstation on
 // the set, another restore of it under way, a file missing, no backup, cut short, another database's, a byte
 // changed anywhere, a packed backup claiming another size than it unpacks to or
-// unpacking far beyond its own, objects the program does not make, an earlier version's
-// server archive) changes nothing and keeps nothing. The file's questions
+// unpacking far beyond its own, objects the program does not make, a template table
+// declared otherwise, a page that disagrees under a seal or none, the file a
+// killed backup was writing, an earlier version's server archive) changes
+// nothing and keeps nothing. The file's questions
 // are in account_set_copy_test.cpp, what only a server's restore meets in
 // server_set_store_test.cpp.
+#include "accountsets/restore_work_folder.h"
 #include "accountsets/set_restore.h"
 #include "accountsets/set_store.h"
 #include "db_tool_fixture.h"
@@ -17,12 +20,14 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_copy.h"
 #include "platform/db/database_store.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
 #include "server_account_set.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/qstring_printer.h"
+#include "support/scoped_environment.h"
 #include "support/work_point_stop.h"
 #include "unpacked_backup.h"
 
@@ -33,6 +38,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -320,7 +326,8 @@ TEST_P(SetBackupTest, ABackupIsPackedAndOneOfThePreviousFormStillRestores)
 // A restore whose program is killed once the backup's rows are in the place
 // it fills, before that place takes the set's, leaves the set as it was; the
 // next restore is not kept out by the claim of the one killed, removes what
-// it left first, and takes the names a first restore takes.
+// it left first (beside the set, and the folder of the backup's content
+// under the temporary folder), and takes the names a first restore takes.
 TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
 {
     const QString backup = path(u"set.bk"_s);
@@ -329,6 +336,13 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
     ASSERT_NO_FATAL_FAILURE(change());
     const QString rows = everyRow();
     const SetPlace place = onServer() ? SetPlace::server(set.server()) : SetPlace::file(path(u"wy.ZQ"_s));
+    const QString temporary = path(u"tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    wy::test::ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(temporary));
+    const auto workFolders = [&] {
+        return QDir(temporary).entryList({RestoreWorkFolder::namePrefix() + u"*"_s}, QDir::Dirs);
+    };
 
     wy::test::WorkPointStop stop;
     ASSERT_TRUE(stop.made());
@@ -348,6 +362,7 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
     EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
     EXPECT_TRUE(left.join(u' ').contains(u"_恢复中_20261214093005"_s)) << left.join(u' ').toStdString();
     EXPECT_EQ(everyRow(), rows);
+    EXPECT_EQ(workFolders().size(), 1);
 
     const SetRestore restored = restoreSet(place, backup, BackupMoment);
     kept << restored.kept;
@@ -356,6 +371,7 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
         << restored.kept.toStdString();
     EXPECT_EQ(state(), backedUp);
     EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
+    EXPECT_EQ(workFolders(), QStringList());
 }
 
 // A backup of a set on a server holds its rows, not the views, triggers and
@@ -543,6 +559,200 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
     }
 }
 
+// A backup is a file from outside whether sealed or not, since anyone can seal one: a template table declared
+// otherwise through the schema's own table (its rows would be read as something they are not) refuses the restore
+// naming the table and what differs, before a row of it is read; the set stays as it was.
+TEST_P(SetBackupTest, ABackupDeclaringATemplateTableOtherwiseIsRefusedNamingIt)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QByteArray whole = testing::bytesOf(backup);
+    const auto redeclared = [](const QString& sql) {
+        return QStringList{u"PRAGMA writable_schema = ON"_s,
+                           u"UPDATE sqlite_schema SET sql = "_s + sql + u" WHERE name = 'MM区域'"_s,
+                           u"PRAGMA writable_schema = OFF"_s};
+    };
+    const QString table = u"”中的数据表“MM区域”与本程序建立的不同："_s;
+    const struct {
+        const char* name;
+        QStringList statements;
+        QString says;
+    } cases[] = {
+        {"re-declared WITHOUT ROWID", redeclared(u"sql || ' WITHOUT ROWID'"_s), u"它被声明为 WITHOUT ROWID"_s},
+        {"a column of another type", redeclared(u"replace(sql, '名称 TEXT(20)', '名称 INTEGER')"_s),
+         u"列“名称”的类型是“INTEGER”，本程序的是“TEXT(20)”"_s},
+        {"a column taking Null where the program's does not",
+         redeclared(u"replace(sql, '名称 TEXT(20) COLLATE NOCASE NOT NULL', '名称 TEXT(20) COLLATE NOCASE')"_s),
+         u"列“名称”可以为空，本程序的不可以"_s},
+        {"a column computed when read",
+         redeclared(u"replace(sql, '名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT ''''', "
+                    "'名称 TEXT(20) COLLATE NOCASE NOT NULL GENERATED ALWAYS AS (区号)')"_s),
+         u"列“名称”是计算列，本程序的不是"_s},
+    };
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString before = state();
+    const QString rows = everyRow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testing::writeBytes(backup, whole));
+        ASSERT_TRUE(testing::forgeBackup(backup, c.statements));
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(backup) + table + c.says)) << failure.toStdString();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_EQ(besideTheSet(), QStringList());
+    }
+}
+
+// Every page of every backup is checked, sealed or not: an index whose entries no longer agree with its table
+// (the rows themselves read as they were, so only the check of the pages finds it) refuses the restore as damage,
+// under a fresh seal as without any.
+TEST_P(SetBackupTest, APageThatDisagreesIsDamageSealedOrNot)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QString unpacked = testing::unpackedBeside(backup);
+    ASSERT_FALSE(unpacked.isEmpty());
+    const QByteArray sealed = testing::bytesOf(unpacked);
+    ASSERT_TRUE(QFile::remove(unpacked));
+    QByteArray content = sealed.left(sealed.size() - testing::SealBytes);
+    // The entry of area 02 in the index of the areas' key, made to read 03.
+    const QString measured = path(u"measured.ZQ"_s);
+    ASSERT_TRUE(testing::writeBytes(measured, content));
+    const qsizetype pageSize = valueIn(u"measured.ZQ"_s, u"PRAGMA page_size"_s).toLongLong();
+    const qsizetype root =
+        valueIn(u"measured.ZQ"_s, u"SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_MM区域_1'"_s)
+            .toLongLong();
+    ASSERT_GT(pageSize, 0);
+    ASSERT_GT(root, 1);
+    const qsizetype entry = content.lastIndexOf("02", root * pageSize);
+    ASSERT_GE(entry, (root - 1) * pageSize) << "the entry lies in the index's page";
+    content[entry + 1] = '3';
+    const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"under a fresh seal, packed",
+         [&] {
+             const QString resealed = path(u"resealed.bk"_s);
+             ASSERT_TRUE(testing::writeBytes(resealed, content));
+             ASSERT_EQ(sealBackup(resealed), QString());
+             ASSERT_EQ(packBackup(resealed, backup), QString());
+             ASSERT_TRUE(QFile::remove(resealed));
+         }},
+        {"under a fresh seal",
+         [&] {
+             ASSERT_TRUE(testing::writeBytes(backup, content));
+             ASSERT_EQ(sealBackup(backup), QString());
+         }},
+        {"without a seal (an earlier version's)",
+         [&] {
+             ASSERT_TRUE(testing::writeBytes(backup, content));
+             ASSERT_FALSE(db::markApplicationId(backup, 0).isError());
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString before = state();
+    const QString rows = everyRow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.write());
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        EXPECT_TRUE(failure.contains(damaged)) << failure.toStdString();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_EQ(besideTheSet(), QStringList());
+    }
+}
+
+// A backup killed before its seal leaves the file it was writing; that file carries the backup's mark from its
+// first write on, so a restore of it is refused as damage, never taken for an earlier version's backup.
+TEST_P(SetBackupTest, AFileABackupKilledWasWritingIsDamage)
+{
+    const QString backup = path(u"set.bk"_s);
+    wy::test::WorkPointStop stop;
+    ASSERT_TRUE(stop.made());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        stop.stopAt("backup copied");
+        _exit(store->backup(backup, {}).done() ? 0 : 1);
+    }
+    const bool copied = stop.waitForPoint();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(copied);
+    const QString writing = backup + u".writing"_s;
+    ASSERT_TRUE(QFileInfo::exists(writing));
+    EXPECT_FALSE(QFileInfo::exists(backup));
+
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString before = state();
+    const QString rows = everyRow();
+    EXPECT_EQ(restore(writing), u"ERROR"_s);
+    EXPECT_TRUE(failure.contains(u"文件“"_s + QDir::toNativeSeparators(writing) + u"”已损坏"_s))
+        << failure.toStdString();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(everyRow(), rows);
+}
+
+// Two restores of one set released together (each held where the backup is read and checked, then let go at
+// once, round after round): one runs, and while it holds the set the other is refused naming the restore under
+// way, never as if a workstation were on the set.
+TEST_P(SetBackupTest, OfTwoRestoresStartedTogetherOneRunsAndTheOtherNamesIt)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const SetPlace place = onServer() ? SetPlace::server(set.server()) : SetPlace::file(path(u"wy.ZQ"_s));
+    const QString waiting = u"另一工作站正在恢复帐套数据库，请稍后再试。"_s;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<wy::test::WorkPointStop> stops[2] = {std::make_unique<wy::test::WorkPointStop>(),
+                                                             std::make_unique<wy::test::WorkPointStop>()};
+        pid_t children[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(stops[k]->made());
+            children[k] = fork();
+            ASSERT_GE(children[k], 0);
+            if (children[k] == 0) {
+                stops[1 - k].reset(); // the other's ends are the other's alone
+                stops[k]->stopAtEach({"restore checked", "restore copied"});
+                const SetRestore restored = restoreSet(place, backup, BackupMoment);
+                (void)testing::writeBytes(path(u"said-%1-%2.txt"_s.arg(round).arg(k)), restored.error.toUtf8());
+                _exit(restored.error.isEmpty() ? 0 : restored.error == waiting ? 1 : 2);
+            }
+        }
+        // Both checked the backup; then both go on together.
+        ASSERT_TRUE(stops[0]->waitForPoint());
+        ASSERT_TRUE(stops[1]->waitForPoint());
+        ASSERT_TRUE(stops[0]->goOn() && stops[1]->goOn());
+        // The one that runs stops once its rows are copied; the other ends meanwhile.
+        const bool copied[2] = {stops[0]->waitForPoint(), stops[1]->waitForPoint()};
+        int status[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            if (!copied[k])
+                waitpid(children[k], &status[k], 0);
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (copied[k]) {
+                EXPECT_TRUE(stops[k]->goOn());
+                waitpid(children[k], &status[k], 0);
+            }
+        }
+        const auto said = [&](int k) {
+            return QString::fromUtf8(testing::bytesOf(path(u"said-%1-%2.txt"_s.arg(round).arg(k))));
+        };
+        ASSERT_EQ(int(copied[0]) + int(copied[1]), 1) << said(0).toStdString() << " | " << said(1).toStdString();
+        const int ran = copied[0] ? 0 : 1;
+        EXPECT_TRUE(WIFEXITED(status[ran]) && WEXITSTATUS(status[ran]) == 0) << said(ran).toStdString();
+        EXPECT_TRUE(WIFEXITED(status[1 - ran]) && WEXITSTATUS(status[1 - ran]) == 1) << said(1 - ran).toStdString();
+    }
+    if (onServer())
+        kept << besideTheSet();
+}
+
 // A backup's rows go through the set copy (copied_rows_test.cpp has its cases on both engines): a value the
 // program would not write refuses the restore naming its table, row and column; the office's own table comes
 // back whole.
@@ -560,6 +770,9 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
     } cases[] = {
         {"a text for money", {row.arg(u"0002"_s, u"0"_s, u"'abc'"_s)}, named + u"“实缴金额”不是数值"_s},
         {"bytes for money", {row.arg(u"0002"_s, u"0"_s, u"X'00FF'"_s)}, named + u"“实缴金额”是二进制数据"_s},
+        {"a backup's form of money a file keeps as a number",
+         {row.arg(u"0002"_s, u"0"_s, u"X'00000000000004D2'"_s)},
+         named + u"“实缴金额”是二进制数据"_s},
         {"money past the Currency range",
          {row.arg(u"0002"_s, u"0"_s, u"922337203685478"_s)},
          named + u"“实缴金额”超出该字段类型的范围"_s},
@@ -636,6 +849,85 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
     }
     ASSERT_EQ(restore(ofTheSet), ofTheSet);
     expectWhole();
+}
+
+// A server set keeps the whole Currency range, and its backup keeps every amount exactly (a set file alone keeps
+// them under 1E+11 either way): restored onto a server set, each comes back to the ten-thousandth, in the program's
+// tables and the office's own; onto a file set, an amount beyond the file's range refuses the restore naming its
+// table, row and column, and the set stays as it was.
+TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
+{
+    // The server set backed up: the test's own on the server, else one beside the file set.
+    wy::test::EngineAccountSet serverSet(db::test::TestEngine::Postgres);
+    if (!onServer()) {
+        ASSERT_NO_FATAL_FAILURE(serverSet.place(path(u"wy.ZQ"_s)));
+    }
+    const wy::test::EngineAccountSet& backedUp = onServer() ? set : serverSet;
+    const QStringList amounts = {u"922337203685477.5807"_s, u"-922337203685477.5808"_s, u"100000000000"_s,
+                                 u"-100000000000.0001"_s,   u"99999999999.9999"_s,      u"-0.0001"_s,
+                                 u"123456789012345.6789"_s};
+    ASSERT_FALSE(backedUp
+                     .runTemplateForm({u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 金额 CURRENCY "
+                                       "REAL, 姓名 TEXT(20))"_s})
+                     .isError());
+    const auto amountsOn = [](db::Connection& connection) {
+        QStringList read;
+        db::ForwardReader rows;
+        EXPECT_FALSE(rows.open(u"SELECT 金额 FROM 导入用户 ORDER BY 编号"_s, connection).isError());
+        while (rows.next())
+            read << rows.value(0).asCurrency().toString(4);
+        return read;
+    };
+    // Written in the server's own SQL, as a copy writes them (a Jet file's 导入用户 by wuye --copy-set, say).
+    QStringList expected;
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(backedUp.open(native).isError());
+        for (int i = 0; i < amounts.size(); ++i) {
+            const QString sql =
+                u"INSERT INTO \"导入用户\" (\"编号\", \"金额\", \"姓名\") VALUES ('%1', %2, '甲')"_s.arg(
+                    QString::number(i + 1).rightJustified(4, u'0'), amounts[i]);
+            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            expected << text::Currency::parse(amounts[i])->toString(4);
+        }
+        ASSERT_FALSE(native
+                         .execute(u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"缴纳期间\", "
+                                  "\"实收大写\", \"单据编号\", \"实缴金额\") "
+                                  "VALUES (202612, '0009', 'Y', 202612, '', 1, -922337203685477.5807)"_s)
+                         .isError());
+    }
+    {
+        db::Connection connection;
+        ASSERT_FALSE(backedUp.open(connection).isError());
+        ASSERT_EQ(amountsOn(connection), expected);
+    }
+    const QString backup = path(u"big.bk"_s);
+    ASSERT_EQ(storeOf(backedUp.server())->backup(backup, {}).file, backup);
+    if (!onServer()) {
+        const QString rows = everyRow();
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        EXPECT_TRUE(
+            failure.contains(u"表“IC交费”的记录（FPeriod“202612”、用户编号“0009”）的字段“实缴金额”超出帐套文件能精确"
+                             "保存的金额范围（绝对值小于 1000 亿）"_s))
+            << failure.toStdString();
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_EQ(besideTheSet(), QStringList());
+        return;
+    }
+    {
+        db::Connection connection;
+        ASSERT_FALSE(set.open(connection).isError());
+        for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"DELETE FROM IC交费"_s})
+            ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+    }
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    EXPECT_TRUE(verified);
+    db::Connection connection;
+    ASSERT_FALSE(set.open(connection).isError());
+    EXPECT_EQ(amountsOn(connection), expected);
+    EXPECT_EQ(
+        wy::test::firstValue(connection, u"SELECT Format(实缴金额, '0.0000') FROM IC交费 WHERE 用户编号 = '0009'"_s),
+        u"-922337203685477.5807"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetBackupRowsTest,

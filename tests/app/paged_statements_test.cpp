@@ -41,7 +41,8 @@ protected:
     QString rows(const QString& statement, const std::vector<text::Value>& values, db::CursorType cursor)
     {
         db::Recordset rs;
-        const db::DbError error = db::openQuery(rs, statement, values, session::AisConn(), cursor);
+        const db::DbError error = db::openQuery(rs, db::Sql::asWritten(statement, db::Sql::Written::TestPlant), values,
+                                                session::AisConn(), cursor);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
         return error.isError() ? QString() : test::sortedRows(rs);
     }
@@ -71,8 +72,11 @@ protected:
                 const db::SqlFragment statement = feeentry::feeListStatement(*variant, shown, {}, {});
                 readBothWays(statement.text, statement.values);
             }
-        for (const bool dueOnly : {true, false})
-            readBothWays(payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s).text);
+        for (const bool dueOnly : {true, false}) {
+            const db::SqlFragment statement =
+                payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s);
+            readBothWays(statement.text, statement.values);
+        }
 
         reports::ReportState state;
         state.period = period;

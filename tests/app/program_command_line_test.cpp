@@ -189,19 +189,25 @@ TEST(ProgramCommandLine, ADMINsPasswordIsAskedAgainWhenTheTwoEntriesDiffer)
     const QString twice = u"再输入一次："_s;
 
     const QString refused = dir.filePath(u"REFUSED.ZQ"_s);
-    const TerminalRun differing = runOnTerminal(
-        {u"--copy-set"_s, jet, refused},
-        {{first, "Adm1n\n"}, {twice, "Adm2n\n"}, {again, "Adm1n\n"}, {twice, "Adm3n\n"}, {again, "x\n"}, {twice, "y\n"}});
+    const TerminalRun differing = runOnTerminal({u"--copy-set"_s, jet, refused},
+                                                {{first, "Adm1n\n"},
+                                                 {twice, "Adm2n\n"},
+                                                 {again, "Adm1n\n"},
+                                                 {twice, "Adm3n\n"},
+                                                 {again, "x\n"},
+                                                 {twice, "y\n"}});
     EXPECT_EQ(differing.exitCode, 1) << differing.shown.toStdString();
     EXPECT_EQ(differing.shown.count(u"两次输入的密码不同。"_s), 2) << differing.shown.toStdString();
-    EXPECT_TRUE(differing.shown.contains(u"复制帐套失败：系统管理员（ADMIN）的新密码输入了三次，每次两遍都不相同，未复制"_s))
+    EXPECT_TRUE(
+        differing.shown.contains(u"复制帐套失败：系统管理员（ADMIN）的新密码输入了三次，每次两遍都不相同，未复制"_s))
         << differing.shown.toStdString();
     EXPECT_FALSE(differing.shown.contains(u"没有给出"_s)) << "one reason, not two";
     EXPECT_FALSE(QFile::exists(refused));
 
     const QString target = dir.filePath(u"NEW.ZQ"_s);
-    const TerminalRun copied = runOnTerminal({u"--copy-set"_s, jet, target},
-                                             {{first, "Adm1n\n"}, {twice, "Adm2n\n"}, {again, "Adm1n\n"}, {twice, "Adm1n\n"}});
+    const TerminalRun copied =
+        runOnTerminal({u"--copy-set"_s, jet, target},
+                      {{first, "Adm1n\n"}, {twice, "Adm2n\n"}, {again, "Adm1n\n"}, {twice, "Adm1n\n"}});
     EXPECT_EQ(copied.exitCode, 0) << copied.shown.toStdString();
     EXPECT_FALSE(copied.shown.contains(u"Adm1n"_s)) << "the password is not shown as it is typed";
     db::Connection set;

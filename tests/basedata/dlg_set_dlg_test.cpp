@@ -249,7 +249,8 @@ TEST_F(DlgSetDlgTest, AnUnknownNameInAFeeItemsExpressionKeepsTheEditorOpenOnIt)
     dialogs.answerMessage(wy::ui::vbOK);
     editor->button(0)->click();
     ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_TRUE(dialogs.messages()[1].text.startsWith(u"取值表达式错误："_s)) << dialogs.messages()[1].text.toStdString();
+    EXPECT_TRUE(dialogs.messages()[1].text.startsWith(u"取值表达式错误："_s))
+        << dialogs.messages()[1].text.toStdString();
     EXPECT_EQ(editor->field(4)->text(), u"[01]*(2"_s);
     EXPECT_EQ(para().value(2), "MM收费项目");
 

@@ -114,7 +114,8 @@ protected:
                 const db::SqlFragment listed = listQuery(scope, {}, u"期间=? AND 用户编号=?"_s);
                 std::vector<text::Value> values = listed.values; // the filter's, then the row's key
                 values.insert(values.end(), {key.period, key.code});
-                error = db::openQuery(now, listed.text, values, connection);
+                error = db::openQuery(now, db::Sql::asWritten(listed.text, db::Sql::Written::TestPlant), values,
+                                      connection);
                 MarkedListRow& row = rows.emplace_back();
                 row.period = key.period;
                 row.code = key.code;

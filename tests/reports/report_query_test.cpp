@@ -83,8 +83,9 @@ TEST_F(ReportQueryTest, MoneyIsFormattedSummedAndSortedByItsNumber)
     const QueryBuild built = build({output("本期金额", "求和", "降序", "合计"), output("区域名称", "GROUP", "升序")});
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
     EXPECT_EQ(built.query.statement.text,
-              "SELECT Format(SUM([本期金额]),'0.00') AS [Sum0],[区域名称] FROM 交费 WHERE 交费.期间 =202403 "
+              "SELECT Format(SUM([本期金额]),'0.00') AS [Sum0],[区域名称] FROM 交费 WHERE 交费.期间 =? "
               "GROUP BY [区域名称] ORDER BY VAL(Format(SUM([本期金额]),'0.00')) DESC,[区域名称]");
+    EXPECT_EQ(built.query.statement.values, std::vector<text::Value>{text::Value(202403)});
     ASSERT_EQ(built.query.columns.size(), 2u);
     EXPECT_EQ(built.query.columns[0].name, "Sum0");
     EXPECT_EQ(built.query.columns[0].type, 6);
@@ -110,12 +111,12 @@ TEST_F(ReportQueryTest, ConditionSetsJoinWithTheirConnectivesAndThePeriod)
     const QueryBuild built = build(rows);
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
     EXPECT_EQ(built.query.where.text,
-              "交费.期间 =202403 and (([区域名称] = ? OR ([区域名称] = ? and [本期金额] > ?)) "
+              "交费.期间 =? and (([区域名称] = ? OR ([区域名称] = ? and [本期金额] > ?)) "
               "and ([用户编号] LIKE ?))");
     QStringList values;
     for (const text::Value& value : built.query.where.values)
         values << value.toText();
-    EXPECT_EQ(values, QStringList({u"一区"_s, u"二区"_s, u"100"_s, u"01%"_s}));
+    EXPECT_EQ(values, QStringList({u"202403"_s, u"一区"_s, u"二区"_s, u"100"_s, u"01%"_s}));
 }
 
 TEST_F(ReportQueryTest, APeriodConditionOfItsOwnReplacesTheWindowsPeriod)
@@ -126,7 +127,9 @@ TEST_F(ReportQueryTest, APeriodConditionOfItsOwnReplacesTheWindowsPeriod)
         EXPECT_FALSE(built.query.where.text.contains(u"交费.期间"_s)) << value;
     }
     context.conditions.periodOp = u"小于等于"_s;
-    EXPECT_EQ(build({output("区域名称")}).query.where.text, "交费.期间 <=202403");
+    const QueryBuild built = build({output("区域名称")});
+    EXPECT_EQ(built.query.where.text, "交费.期间 <=?");
+    EXPECT_EQ(built.query.where.values, std::vector<text::Value>{text::Value(202403)});
 }
 
 TEST_F(ReportQueryTest, ConditionsThatGiveNoTermWriteNoConnective)

@@ -240,12 +240,12 @@ TEST_F(StartUp, ASecondStartBringsTheRunningProgramForwardAndSaysSo)
     std::unique_ptr<QLocalServer> channel;
     const QString path = instanceChannelPath();
     QMetaObject::invokeMethod(
-        &inRunning, [&] { channel = listenForLaterStarts(path, [&asked] { ++asked; }); },
-        Qt::BlockingQueuedConnection);
+        &inRunning, [&] { channel = listenForLaterStarts(path, [&asked] { ++asked; }); }, Qt::BlockingQueuedConnection);
     ASSERT_TRUE(channel);
     dialogs.answerMessage(ui::vbOK);
     const StartupEnd end = Main();
-    QMetaObject::invokeMethod(&inRunning, [&] { channel.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &inRunning, [&] { channel.reset(); }, Qt::BlockingQueuedConnection);
     running.quit();
     running.wait();
     qputenv("XDG_RUNTIME_DIR", runtime);

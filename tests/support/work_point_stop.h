@@ -5,9 +5,11 @@
 // it go on. Made before the fork; the child calls stopAt, the parent waits.
 #include "services/work_points.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -32,13 +34,14 @@ public:
     bool made() const { return toParent_[0] >= 0; }
 
     // In the child: stops at the point named point, each time it is reached.
-    void stopAt(const char* point)
+    void stopAt(const char* point) { stopAtEach({point}); }
+    // In the child: stops at each of the points named, each time one is reached.
+    void stopAtEach(std::vector<std::string> points)
     {
-        const std::string name = point;
         const int tell = toParent_[1];
         const int hear = toChild_[0];
-        services::setWorkPointHook([name, tell, hear](const char* reached) {
-            if (name != reached)
+        services::setWorkPointHook([points = std::move(points), tell, hear](const char* reached) {
+            if (std::find(points.begin(), points.end(), reached) == points.end())
                 return;
             const char said = '!';
             char word = 0;

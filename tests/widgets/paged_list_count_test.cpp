@@ -1,6 +1,7 @@
 // A paged list shows its first screens before it has counted its rows: the
 // grid draws them at once and the rows are counted apart after that first
-// frame, the grid taking keys meanwhile.
+// frame, the grid taking keys meanwhile, a key past the rows known reading
+// the keys after them rather than the count.
 // Whatever comes first (the paint, a key, a move of the recordset, a write)
 // the grid then shows every row, once, with filler and trailing rows in
 // their places.
@@ -92,34 +93,79 @@ TEST_F(PagedListCount, TheGridTakesKeysWhileTheRowsAreCounted)
     EXPECT_EQ(view.currentRow(), current);
 }
 
-// Before the first frame is out, what needs every row counts them first.
-TEST_F(PagedListCount, WhatReachesPastTheRowsShownCountsThemFirst)
+// Before the list is counted, what reaches past the rows known has the keys
+// after them read, not the count; what needs the last row counts them first.
+TEST_F(PagedListCount, WhatReachesPastTheRowsKnownReadsTheKeysAfterThem)
 {
     struct Case {
         const char* name;
         std::function<void(PagedListCount&)> act;
+        int reached;    // a row known after it
         int currentRow; // the grid's current row after it
-        int records;
+        bool counted;
     };
     const Case cases[] = {
-        {"Ctrl+End in the grid", [](PagedListCount& t) { QTest::keyClick(&t.view, Qt::Key_End, Qt::ControlModifier); },
-         ListRows - 1, ListRows},
         {"the recordset moved to its last row", [](PagedListCount& t) { ASSERT_FALSE(t.rs.moveLast().isError()); },
-         ListRows - 1, ListRows},
-        {"the grid's current row set past the rows shown", [](PagedListCount& t) { t.view.setCurrentRow(900); }, 900,
-         ListRows},
+         ListRows - 1, ListRows - 1, true},
+        {"the grid's current row set past the rows known", [](PagedListCount& t) { t.view.setCurrentRow(900); }, 900,
+         900, false},
+        {"the grid's top row set past the rows known", [](PagedListCount& t) { t.view.setTopRow(700); }, 700, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(rs.requery().isError());
         ASSERT_TRUE(model.countPending());
+        QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
         c.act(*this);
-        EXPECT_FALSE(model.countPending());
-        EXPECT_EQ(model.recordCount(), c.records);
-        EXPECT_EQ(model.rowCount(), c.records);
+        EXPECT_EQ(!model.countPending(), c.counted);
+        EXPECT_EQ(counted.size(), c.counted ? 1 : 0);
+        EXPECT_GT(model.recordCount(), c.reached);
+        EXPECT_EQ(model.rowCount(), model.recordCount());
         EXPECT_EQ(view.currentRow(), c.currentRow);
         EXPECT_EQ(model.currentRow(), c.currentRow);
+        for (const int row : {c.reached, model.recordCount() - 1})
+            EXPECT_EQ(model.text(row, 0), QString::number(row + 1)) << "row " << row;
     }
+}
+
+// Page downs go on past the rows read at open, a page of keys after the last
+// at a time, while the count has not come.
+TEST_F(PagedListCount, PageDownsPastTheRowsReadAtOpenWaitForNoCount)
+{
+    ASSERT_TRUE(model.countPending());
+    const int known = model.recordCount();
+    view.setCurrentRow(0);
+    QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
+    for (int press = 0; press < ListRows && view.currentRow() <= known + 20; ++press)
+        QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_GT(view.currentRow(), known + 20);
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(counted.size(), 0);
+    EXPECT_LT(model.recordCount(), ListRows) << "the keys read on are a page's, not every row's";
+    for (const int row : {known - 1, known, view.currentRow(), model.recordCount() - 1})
+        EXPECT_EQ(model.text(row, 0), QString::number(row + 1)) << "row " << row;
+
+    // The count, once it comes, finds the rows known in their places.
+    model.settleCount();
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(model.recordCount(), ListRows);
+    EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows));
+}
+
+// Ctrl+End before the count waits for it off the interface thread: the grid
+// goes to the last row once the count is taken in.
+TEST_F(PagedListCount, CtrlEndGoesToTheLastRowOnceTheCountComes)
+{
+    ASSERT_TRUE(model.countPending());
+    view.setCurrentRow(2);
+    QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(model.countPending()) << "the key counts nothing here";
+    EXPECT_EQ(view.currentRow(), 2);
+    ASSERT_TRUE(counted.size() == 1 || counted.wait(10000));
+    EXPECT_EQ(model.recordCount(), ListRows);
+    EXPECT_EQ(view.currentRow(), ListRows - 1);
+    EXPECT_EQ(model.currentRow(), ListRows - 1);
 }
 
 } // namespace

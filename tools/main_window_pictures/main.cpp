@@ -5,6 +5,7 @@
 #include "mainwindow/dlg_options.h"
 #include "mainwindow/dlg_period_select.h"
 #include "mainwindow/frm_main.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/write_steps.h"
 #include "platform/registry/registry.h"
@@ -88,17 +89,25 @@ bool createAccountSet(const QString& path, bool started)
     wy::db::Connection connection(wy::db::nativeSqlite());
     if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
         return false;
-    QStringList statements = wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables);
-    statements << u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-                  "FPeriodsPerYear, FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, %1)"_s.arg(
-                      started ? -1 : 0);
+    if (!run(connection, wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)))
+        return false;
+    std::vector<std::pair<QString, std::vector<wy::text::Value>>> rows = {
+        {u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, FPeriodsPerYear, "
+         "FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, ?)"_s,
+         {wy::text::Value(started ? -1 : 0)}}};
     const char* reports[][2] = {{"110", "欠费用户清单"}, {"111", "用户档案"},   {"112", "空房统计"},
                                 {"120", "本期收费汇总"}, {"121", "收费日报"},   {"125", "欠费催缴单"},
                                 {"400", "收费月报表"},   {"401", "年度汇总表"}, {"402", "分项统计表"}};
     for (const auto& report : reports)
-        statements << u"INSERT INTO OUTINI (ID, Node, Example) VALUES (%1, '方案', '%2')"_s.arg(
-            QString::fromLatin1(report[0]), QString::fromUtf8(report[1]));
-    return run(connection, statements);
+        rows.push_back({u"INSERT INTO OUTINI (ID, Node, Example) VALUES (?, '方案', ?)"_s,
+                        {wy::text::Value(QString::fromLatin1(report[0]).toInt()), wy::text::Value(report[1])}});
+    for (const auto& [sql, values] : rows) {
+        if (const wy::db::DbError error = wy::db::executeBound(connection, sql, values); error.isError()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool createPosConfig(const QString& path, const QString& layout)

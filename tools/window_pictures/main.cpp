@@ -1,6 +1,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen window_pictures <folder>
 // Writes login.png, rights.png, password.png, wait.png, about.png and
 // splash.png of the start-up windows over a fresh account set.
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/ui/fonts.h"
 #include "schema/account_set_template.h"
@@ -34,19 +35,18 @@ bool fillAccountSet(const QString& path)
     wy::db::Connection connection;
     if (!wy::session::openDBShowing(u"ACCESS"_s, connection, path).isEmpty())
         return false;
-    const QString mark = wy::session::emptyPasswordMark();
-    const QStringList statements = {
-        u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
-        "('0001','王丽','系统操作员','%1','SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T')"_s.arg(mark),
-        u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values "
-        "('0002','陈明','系统操作员','%1','SERVER=T,JFD-SET=T')"_s.arg(mark),
-        u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s,
-        u"Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')"_s,
-        u"Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')"_s,
-        u"Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')"_s,
+    const wy::text::Value mark(wy::session::emptyPasswordMark());
+    const QString employee = u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values (?,?,'系统操作员',?,?)"_s;
+    const std::pair<QString, std::vector<wy::text::Value>> statements[] = {
+        {employee, {"0001", "王丽", mark, "SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T"}},
+        {employee, {"0002", "陈明", mark, "SERVER=T,JFD-SET=T"}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s, {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')"_s, {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')"_s, {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')"_s, {}},
     };
-    for (const QString& sql : statements) {
-        if (const wy::db::DbError error = connection.execute(sql); error.isError()) {
+    for (const auto& [sql, values] : statements) {
+        if (const wy::db::DbError error = wy::db::executeBound(connection, sql, values); error.isError()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
             return false;
         }

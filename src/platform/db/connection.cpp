@@ -89,8 +89,9 @@ DbError Connection::openWith(const EngineKind& kind,
                              const std::function<DbError(const EngineSettings&, OpenedEngine&)>& openEngine)
 {
     OpenedEngine opened;
-    if (DbError error =
-            openEngine({options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_}, opened);
+    if (DbError error = openEngine(
+            {options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_, options_.fromOutside},
+            opened);
         error.isError())
         return error;
     if (DbError error = adopt(std::move(opened.engine)); error.isError())
@@ -114,9 +115,9 @@ DbError Connection::adopt(std::unique_ptr<EngineConnection> engine)
     return {};
 }
 
-DbError Connection::createFile(const QString& path)
+DbError Connection::createFile(const QString& path, std::uint32_t mark)
 {
-    return engineOfRole(registeredEngines(), EngineRole::MakesFiles).createFile(path);
+    return engineOfRole(registeredEngines(), EngineRole::MakesFiles).createFile(path, mark);
 }
 
 DbError Connection::close()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,10 @@ struct ConnectionOptions {
     // Opens the file only to read it: nothing is written, its journal mode
     // included, and every write fails.
     bool readOnly = false;
+    // The file comes from outside the program (a backup, books to copy, a
+    // file to check): opened with the engine's defences for files made to
+    // harm their reader (database_copy.h).
+    bool fromOutside = false;
     // How long a read of a list's keys from a file holds the file's read
     // lock at most, about: the keys come a chunk at a time (at least 256 rows).
     std::chrono::milliseconds keyChunkTime{40};
@@ -75,8 +80,10 @@ public:
     // in this run of the program. A connection the server drops is opened
     // again at the next statement.
     DbError openServer(const QString& serverConnection);
-    // Creates an empty database file; fails when the path exists.
-    static DbError createFile(const QString& path);
+    // Creates an empty database file, its header carrying mark (the id a
+    // program marks files of its own kind with) from the first write on;
+    // fails when the path exists.
+    static DbError createFile(const QString& path, std::uint32_t mark = 0);
     // Closes the connection; an open transaction is rolled back. Recordsets
     // opened on it keep their rows but can no longer write or requery.
     DbError close();

@@ -123,14 +123,14 @@ DbError markSetVersion(Connection& connection, int version)
     return engine ? engine->markSetVersion(version) : ConnectionCore::closedError();
 }
 
-DbError readStoredRow(Connection& connection, const QString& sql, QList<text::Value>& values)
+DbError readStoredRow(Connection& connection, const Sql& sql, QList<text::Value>& values)
 {
     values.clear();
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     if (!core || !core->isOpen())
         return ConnectionCore::closedError();
     TranslatedStatement translated;
-    if (DbError error = core->translate(sql, {}, translated); error.isError())
+    if (DbError error = core->translate(sql.text(), {}, translated); error.isError())
         return error;
     StatementHandle statement;
     if (DbError error = core->prepare(translated.main, statement); error.isError())

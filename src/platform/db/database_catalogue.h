@@ -5,6 +5,7 @@
 // where one is open, whatever its dialect.
 #include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
+#include "platform/db/sql.h"
 #include "platform/db/table_shape.h"
 
 #include "platform/text/value.h"
@@ -44,6 +45,6 @@ DbError markSetVersion(Connection& connection, int version);
 // number, a real, a text, bytes or Null) before any conversion by its column's
 // type: a value a write may have left of another kind shows as it is. Empty
 // when the query gives no row.
-DbError readStoredRow(Connection& connection, const QString& sql, QList<text::Value>& values);
+DbError readStoredRow(Connection& connection, const Sql& sql, QList<text::Value>& values);
 
 } // namespace wy::db

@@ -5,7 +5,9 @@
 // nobody ever reads a half-copied file.
 #include "platform/db/db_error.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +19,10 @@ namespace wy::db {
 // PRAGMA integrity_check and only then moved into place; on any failure the
 // temporary file is removed and an earlier target stays as it was. A missing
 // source is an error: nothing is created in its place.
-DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 10000);
+// A copy made with a mark carries it in its header (applicationIdOf) before
+// it takes its name.
+DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 10000,
+                           std::uint32_t mark = 0);
 
 // Replaces the content of the database at targetPath with that of
 // sourcePath. An existing database at target is written through SQLite
@@ -62,15 +67,45 @@ struct SchemaObject {
     bool operator==(const SchemaObject&) const = default;
 };
 
+// The functions below read a file from outside (a backup someone handed the
+// office): with the engine's defences against files made to harm their
+// reader, never mapping its pages into memory.
+
 // Every object of the file's schema, read without running any of them.
 DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& objects);
+
+// How a database file declares a table, all that the reading of its rows
+// rests on: its columns in their order, each with its declared type, whether
+// it refuses Null, its place in the table's key (0 for none) and whether it
+// is computed from others when read (a generated column), and whether
+// its rows are kept by the key alone (WITHOUT ROWID) and its types held
+// strictly (STRICT). found is false for a table the file lacks.
+struct DeclaredColumn {
+    QString name;
+    QString type;
+    bool notNull = false;
+    int keyPosition = 0;
+    bool generated = false;
+    bool operator==(const DeclaredColumn&) const = default;
+};
+struct DeclaredTable {
+    bool found = false;
+    QList<DeclaredColumn> columns;
+    bool withoutRowid = false;
+    bool strict = false;
+};
+
+// The declarations of tables in the file, one for each name (case aside),
+// read from its schema without reading a row.
+DbError readDeclaredTables(const QString& path, const QStringList& tables, QList<DeclaredTable>& declared);
 
 // Drops every trigger and view of the file, so that nothing a file from
 // outside carries runs while its rows are read or brought up to date.
 DbError dropTriggersAndViews(const QString& path);
 
-// PRAGMA integrity_check of the database file: no error when it reads "ok",
-// else an error with the first problem found. Opening never creates the file.
+// PRAGMA integrity_check of the database file, every page of it: no error
+// when it reads "ok", else an error with the first problem found. Opening
+// never creates the file.
 DbError checkDatabaseIntegrity(const QString& path);
 
 } // namespace wy::db

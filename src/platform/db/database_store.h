@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace wy::db {
@@ -86,15 +87,17 @@ public:
     // copy, as one snapshot while others write; never over one that is there,
     // and a failure leaves nothing of its own. A server's database is not
     // copied whole (a set there is copied by the program's row copy) and a
-    // Jet file is only read: their stores refuse.
-    virtual DbError copyTo(const QString& copy) = 0;
+    // Jet file is only read: their stores refuse. A copy given a mark carries
+    // it in its header (applicationIdOf) before it takes its name.
+    virtual DbError copyTo(const QString& copy, std::uint32_t mark = 0) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;
     // A place beside the database to fill for a replacement of it, one
     // replacement at a time: claimed is false (and replacement empty) while
-    // another is under way, on this workstation or another. Refused as
-    // Locked while another workstation is connected to a server's database (a
-    // file's readers are met when the place is put in it). What replacements
+    // another is under way, on this workstation or another, whoever is
+    // connected. Otherwise refused as Locked while another workstation is
+    // connected to a server's database (a file's readers are met when the
+    // place is put in it). What replacements
     // stopped midway (the program killed) left is removed first.
     virtual DbError beginReplacement(const ReplacementNames& names, bool& claimed,
                                      std::unique_ptr<DatabaseReplacement>& replacement) = 0;

@@ -16,17 +16,17 @@ DbError notAQuery()
 
 } // namespace
 
-DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection,
+DbError openQuery(Recordset& rows, const Sql& sql, const std::vector<text::Value>& values, Connection& connection,
                   CursorType cursorType)
 {
     rows.close();
     PreparedStatement statement;
-    if (DbError error = connection.prepare(sql, statement); error.isError())
+    if (DbError error = connection.prepare(sql.text(), statement); error.isError())
         return error.category == ErrorCategory::Other ? notAQuery() : error;
     if (!statement.onlyReads())
         return notAQuery();
     statement.finalize();
-    return rows.open(sql, connection, cursorType, LockType::ReadOnly, values);
+    return rows.open(sql.text(), connection, cursorType, LockType::ReadOnly, values);
 }
 
 } // namespace wy::db

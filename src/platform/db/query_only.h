@@ -5,6 +5,7 @@
 // "?" marks never change what it does: they reach SQLite bound, at open, on
 // requery and for every page a keyset cursor fetches.
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <vector>
@@ -12,7 +13,7 @@
 namespace wy::db {
 
 // A list the operator scrolls opens with CursorType::Keyset (read by page).
-DbError openQuery(Recordset& rows, const QString& sql, const std::vector<text::Value>& values, Connection& connection,
+DbError openQuery(Recordset& rows, const Sql& sql, const std::vector<text::Value>& values, Connection& connection,
                   CursorType cursorType = CursorType::ForwardOnly);
 
 } // namespace wy::db

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -302,6 +303,13 @@ long long Recordset::knownRecordCount() const
 DbError Recordset::settleRecordCount()
 {
     return snapshot_ ? snapshot_->settleCount() : DbError();
+}
+
+DbError Recordset::knowMoreRecords(long long rows)
+{
+    return snapshot_
+        ? snapshot_->knowMoreRows(static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
+        : DbError();
 }
 
 bool Recordset::countRecordsApart()

@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/db/find_criteria.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QObject>
@@ -78,6 +79,11 @@ public:
     long long knownRecordCount() const; // -1 when closed
     // Counts the rows now (cancelling a count apart).
     DbError settleRecordCount();
+    // Reads the keys of rows more rows at least after those known, in a short
+    // read seeking them from the last row known by the list's order, so that a
+    // grid moving past the rows it shows waits for no count; where the order
+    // cannot be sought so, counts the rows instead.
+    DbError knowMoreRecords(long long rows);
     // Has a keyset cursor's keys read whole on a thread of their own, with a
     // connection of its own to the file, while the first rows are read and
     // shown; recordCountArrived() follows once they are taken in (or
@@ -134,7 +140,7 @@ public:
     // in the same read (from the next open or requery on): a number telling
     // the state of the account set the rows were read at, such as a
     // counter every write of the rows raises.
-    void setKeysetFence(const QString& fence) { fenceSource_ = fence; }
+    void setKeysetFence(const Sql& fence) { fenceSource_ = fence.text(); }
     // The fence read with the keys the rows now listed were first shown from
     // (the first screens' read): every value the list has shown since is of
     // that state or later. -1 without one.

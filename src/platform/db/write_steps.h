@@ -24,6 +24,7 @@
 // inside the transaction, or the write is refused with the guard's words
 // before any step runs.
 #include "platform/db/db_error.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ class Connection;
 // finds a row while the state stands; refusal is what the operator reads
 // when it does not.
 struct WriteGuard {
-    QString sql;
+    Sql sql;
     std::vector<text::Value> values;
     QString refusal;
 };

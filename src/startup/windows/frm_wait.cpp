@@ -26,7 +26,7 @@ QPointer<FrmWait>& current()
 }
 
 constexpr int HeightTwips = 1275; // the box for one line
-constexpr int TextTopTwips = 480;  // a single line's top, before the text is known
+constexpr int TextTopTwips = 480; // a single line's top, before the text is known
 constexpr int TextMarginTwips = 240;
 
 // How long a shown window may take to be mapped before the work goes on unpainted.

@@ -138,6 +138,46 @@ TEST_F(DatabaseCopy, FailuresLeaveNoPartialCopyAndCreateNothing)
     EXPECT_TRUE(checkDatabaseIntegrity(damaged).isError());
 }
 
+// A file made or copied with a mark carries it in its header from its first write, its source none; the
+// declarations of a file's tables are read as it declares them.
+TEST_F(DatabaseCopy, AFileMadeOrCopiedWithAMarkCarriesIt)
+{
+    constexpr std::uint32_t Mark = 0x8badf00d; // beyond the pragma's signed range
+    const QString made = file(u"made.ZQ"_s);
+    ASSERT_OK(Connection::createFile(made, Mark));
+    EXPECT_EQ(applicationIdOf(made), Mark);
+    const QString copy = file(u"copy.ZQ"_s);
+    ASSERT_OK(backupDatabaseFile(path, copy, 10000, Mark));
+    EXPECT_EQ(applicationIdOf(copy), Mark);
+    EXPECT_EQ(applicationIdOf(path), 0u);
+    EXPECT_EQ(ledgerSum(copy), QString::number(LedgerTotal));
+
+    QList<DeclaredTable> declared;
+    ASSERT_OK(readDeclaredTables(copy, {u"LEDGER"_s, u"missing"_s}, declared));
+    ASSERT_EQ(declared.size(), 2);
+    EXPECT_TRUE(declared[0].found);
+    EXPECT_FALSE(declared[0].withoutRowid || declared[0].strict);
+    EXPECT_EQ(declared[0].columns,
+              (QList<DeclaredColumn>{{u"id"_s, u"INTEGER"_s, false, 1, false}, {u"n"_s, u"LONG"_s, true, 0, false}}));
+    EXPECT_FALSE(declared[1].found);
+}
+
+// A file from outside is opened with the engine's defences: its schema cannot be written around the engine's
+// checks, as it can on a connection that trusts the file.
+TEST_F(DatabaseCopy, AFileFromOutsideIsOpenedWithTheEnginesDefences)
+{
+    const QString rewrite = u"UPDATE sqlite_schema SET sql = sql WHERE name = 'ledger'"_s;
+    ConnectionOptions outside = nativeSqlite();
+    outside.fromOutside = true;
+    for (const bool fromOutside : {false, true}) {
+        SCOPED_TRACE(fromOutside);
+        Connection connection(fromOutside ? outside : nativeSqlite());
+        ASSERT_OK(connection.openFile(path));
+        ASSERT_OK(connection.execute(u"PRAGMA writable_schema = ON"_s));
+        EXPECT_EQ(connection.execute(rewrite).isError(), fromOutside);
+    }
+}
+
 TEST_F(DatabaseCopy, RestoreOverAFileThatIsNoDatabaseIgnoresItsStaleJournal)
 {
     const QString backup = file(u"good.bk"_s);

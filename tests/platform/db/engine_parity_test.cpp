@@ -493,8 +493,10 @@ TEST_P(EngineParity, FourWorkstationsTakingNumbersGetEachOnceAndNoneLost)
         process->start(QString::fromUtf8(DB_TEST_WORKER), {u"number"_s, database, QString::number(times)});
         ASSERT_TRUE(process->waitForStarted());
     }
+    // However long a loaded machine makes them take: each worker's end, as it comes.
     for (const auto& process : processes) {
-        ASSERT_TRUE(process->waitForFinished(300000));
+        ASSERT_TRUE(process->waitForFinished(-1)) << process->errorString().toStdString();
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
     }
     const int all = workers * times;

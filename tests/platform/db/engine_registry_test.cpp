@@ -132,7 +132,7 @@ TEST(EngineRoles, AListWithARoleAmissIsRefused)
     const auto store = [](const QString&) { return std::unique_ptr<DatabaseStore>(); };
     const auto takes = [](const EngineSource&) { return true; };
     const auto location = [](const QString&) { return true; };
-    const auto makes = [](const QString&) { return DbError{}; };
+    const auto makes = [](const QString&, std::uint32_t) { return DbError{}; };
     const auto memory = [](const EngineSettings&, OpenedEngine&) { return DbError{}; };
     const EngineKind server{.name = "Server",
                             .roles = unsigned(EngineRole::Server),

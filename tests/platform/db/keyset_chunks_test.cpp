@@ -52,13 +52,13 @@ std::string text(const std::vector<Value>& row)
     return out;
 }
 
-// The highest parameter number a statement names.
-std::size_t parametersNamed(const std::string& sql)
+// The row's values a range names, in the order of its parameters.
+std::vector<Value> valuesOf(const KeyRange& range, const std::vector<Value>& row)
 {
-    std::size_t most = 0;
-    for (std::size_t at = sql.find('?'); at != std::string::npos; at = sql.find('?', at + 1))
-        most = std::max<std::size_t>(most, std::strtoul(sql.c_str() + at + 1, nullptr, 10));
-    return most;
+    std::vector<Value> values;
+    for (const std::size_t cell : range.cells)
+        values.push_back(row[cell]);
+    return values;
 }
 
 // The first row the statements after a row give, read one after the other
@@ -68,11 +68,34 @@ std::vector<Value> rowAfter(Connection& conn, const KeyOrder& order, int keyCoun
     std::vector<bool> nullAt;
     for (const Value& v : last)
         nullAt.push_back(v.isNull());
-    for (const std::string& range : orderedKeysAfter(order, keyCount, 1, &nullAt)) {
-        const std::vector<Value> values(last.begin(), last.begin() + std::ptrdiff_t(parametersNamed(range)));
-        if (const auto next = rowsOf(conn, range, values, 1); !next.empty())
+    for (const KeyRange& range : orderedKeysAfter(order, keyCount, 1, &nullAt))
+        if (const auto next = rowsOf(conn, range.sql, valuesOf(range, last), 1); !next.empty())
             return next.front();
+    return {};
+}
+
+// The same through the row's ties: their statement from the row on, then
+// the statements after its sort values.
+std::vector<Value> rowAfterItsTies(Connection& conn, const KeyOrder& order, int keyCount,
+                                   const std::vector<Value>& last)
+{
+    std::vector<bool> nullAt;
+    for (const Value& v : last)
+        nullAt.push_back(v.isNull());
+    const KeyRange ties = orderedKeysAfter(order, keyCount, 1, &nullAt, After::TheTies).front();
+    const auto keysOf = [keyCount](const std::vector<Value>& row) {
+        return text(std::vector<Value>(row.begin(), row.begin() + keyCount));
+    };
+    bool met = false;
+    for (const std::vector<Value>& row : rowsOf(conn, ties.sql, valuesOf(ties, last), 100000)) {
+        if (met)
+            return row;
+        met = keysOf(row) == keysOf(last);
     }
+    EXPECT_TRUE(met) << "the row is among its ties";
+    for (const KeyRange& range : orderedKeysAfter(order, keyCount, 1, &nullAt, After::TheSortValues))
+        if (const auto next = rowsOf(conn, range.sql, valuesOf(range, last), 1); !next.empty())
+            return next.front();
     return {};
 }
 
@@ -121,7 +144,7 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const KeyOrder order{c.select, c.terms};
-        const auto whole = rowsOf(conn, orderedKeysAfter(order, c.keyCount, 1, nullptr).front(), {}, 1000);
+        const auto whole = rowsOf(conn, orderedKeysAfter(order, c.keyCount, 1, nullptr).front().sql, {}, 1000);
         ASSERT_GT(whole.size(), 50u);
         std::vector<std::vector<Value>> chunked{whole.front()};
         while (chunked.size() <= whole.size()) {
@@ -133,6 +156,10 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
         ASSERT_EQ(chunked.size(), whole.size());
         for (std::size_t i = 0; i < whole.size(); ++i)
             ASSERT_EQ(text(chunked[i]), text(whole[i])) << "row " << i;
+        for (std::size_t i = 0; i + 1 < whole.size(); ++i)
+            ASSERT_EQ(text(rowAfterItsTies(conn, order, c.keyCount, whole[i])), text(whole[i + 1]))
+                << "through its ties, after row " << i;
+        EXPECT_TRUE(rowAfterItsTies(conn, order, c.keyCount, whole.back()).empty());
     }
 }
 
@@ -149,16 +176,20 @@ TEST(KeysetChunks, AChunkGoesOnInsideATieByTheIndex)
     ASSERT_OK(conn.execute(u"CREATE INDEX t_a ON t (a)"_s));
     const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
     const std::vector<bool> nullAt{false, false};
-    const std::vector<std::string> ranges = orderedKeysAfter(order, 1, 1, &nullAt);
+    const std::vector<KeyRange> ranges = orderedKeysAfter(order, 1, 1, &nullAt);
     ASSERT_EQ(ranges.size(), 2u);
-    const auto plan = [&](const std::string& sql) {
+    const auto plan = [&](const KeyRange& range) {
         std::string details;
-        for (const auto& row : rowsOf(conn, "EXPLAIN QUERY PLAN " + sql, {Value(500), Value(7)}, 100))
+        for (const auto& row :
+             rowsOf(conn, "EXPLAIN QUERY PLAN " + range.sql, valuesOf(range, {Value(500), Value(7)}), 100))
             details += row.back().toText().toStdString() + "; ";
         return details;
     };
     EXPECT_EQ(plan(ranges[0]), "SEARCH t USING COVERING INDEX t_a (a=? AND rowid>?); ");
     EXPECT_EQ(plan(ranges[1]), "SEARCH t USING COVERING INDEX t_a (a>?); ");
+    // Each names its parameters from the first on, none left out.
+    EXPECT_EQ(ranges[0].cells, (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(ranges[1].cells, (std::vector<std::size_t>{1}));
 }
 
 // Another workstation commits between the chunks, each chunk a read of 256

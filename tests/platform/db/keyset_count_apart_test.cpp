@@ -404,5 +404,69 @@ INSTANTIATE_TEST_SUITE_P(Engines, KeysetCountApartWhileWritten,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          [](const auto& info) { return test::engineName(info.param); });
 
+// Before the count, the keys after the rows known are read on a few hundred
+// at a time, in the list's order, through runs of ties, and the count then
+// finds them in their places. Where the order places Null otherwise than
+// the file does (a column that may be Null, on a server), they cannot be
+// sought so: the rows are counted instead.
+class KeysAfterTheRowsKnown : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables({u"CREATE TABLE u (n DOUBLE NOT NULL, s TEXT(10))"_s,
+                                         u"CREATE INDEX u_n ON u (n)"_s, u"CREATE TABLE t (n DOUBLE, s TEXT(10))"_s}));
+        for (const char* table : {"u", "t"})
+            ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                    "INSERT INTO %2 (n, s) SELECT i / 3, 'r' || i FROM c"_s.arg(CountedRows)
+                                        .arg(QString::fromLatin1(table))}));
+        ASSERT_OK(database.open(conn));
+    }
+
+    test::TestDatabase database{GetParam()};
+    Connection conn;
+};
+
+TEST_P(KeysAfterTheRowsKnown, ReadOnInTheListsOrderWithoutTheCount)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT n, s FROM u ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_TRUE(rs.recordCountPending());
+    for (int read = 0; read < CountedRows && rs.knownRecordCount() < CountedRows; ++read) {
+        const long long known = rs.knownRecordCount();
+        ASSERT_OK(rs.knowMoreRecords(100));
+        ASSERT_TRUE(rs.recordCountPending()) << "read on without counting";
+        EXPECT_GE(rs.knownRecordCount(), std::min<long long>(known + 100, CountedRows));
+    }
+    ASSERT_EQ(rs.knownRecordCount(), CountedRows);
+    QStringList known;
+    for (long long p = 0; p < CountedRows; ++p)
+        known << rs.valueAt(p, 0).toText() + u'|' + rs.valueAt(p, 1).toText();
+    bool reset = false;
+    QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
+    ASSERT_OK(rs.settleRecordCount());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reset) << "the rows known are the whole read's first";
+    EXPECT_EQ(shown(rs), known);
+}
+
+TEST_P(KeysAfterTheRowsKnown, AnOrderThatCannotBeSoughtCountsTheRows)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_TRUE(rs.recordCountPending());
+    ASSERT_OK(rs.knowMoreRecords(100));
+    if (GetParam() == TestEngine::Postgres) {
+        EXPECT_FALSE(rs.recordCountPending()) << "a server places Null last: the rows are counted";
+        EXPECT_EQ(rs.recordCount(), CountedRows);
+    } else {
+        EXPECT_TRUE(rs.recordCountPending());
+        EXPECT_GE(rs.knownRecordCount(), 356);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysAfterTheRowsKnown, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
+
 } // namespace
 } // namespace wy::db

@@ -476,6 +476,7 @@ private:
         Screen,
         Count,
         CountApart,
+        KnowMore,
         Find,
         Where,
         Requery,
@@ -501,6 +502,7 @@ private:
     void where();
     void marks();
     void pass();
+    void knowMore();
     // Reads the writer's lines until one that done accepts, waiting up to
     // the deadline for more (none: only the lines there are); false when
     // none came.
@@ -540,11 +542,11 @@ private:
 ModelReader::Action ModelReader::someAction()
 {
     static const std::pair<Action, int> weights[] = {
-        {Action::First, 4},     {Action::Last, 4},      {Action::Next, 10},      {Action::Previous, 6},
-        {Action::PageDown, 12}, {Action::PageUp, 8},    {Action::Jump, 8},       {Action::Line, 14},
-        {Action::Screen, 6},    {Action::Count, 3},     {Action::CountApart, 3}, {Action::Find, 8},
-        {Action::Where, 2},     {Action::Requery, 4},   {Action::Marks, 4},      {Action::Rescan, 2},
-        {Action::Pass, 3},      {Action::ReadAhead, 6}, {Action::Writer, 3},
+        {Action::First, 4},     {Action::Last, 4},   {Action::Next, 10},      {Action::Previous, 6},
+        {Action::PageDown, 12}, {Action::PageUp, 8}, {Action::Jump, 8},       {Action::Line, 14},
+        {Action::Screen, 6},    {Action::Count, 3},  {Action::CountApart, 3}, {Action::KnowMore, 8},
+        {Action::Find, 8},      {Action::Where, 2},  {Action::Requery, 4},    {Action::Marks, 4},
+        {Action::Rescan, 2},    {Action::Pass, 3},   {Action::ReadAhead, 6},  {Action::Writer, 3},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)
@@ -571,6 +573,7 @@ const char* actionName(int action)
                                         "read a screen",
                                         "count",
                                         "count apart",
+                                        "read the keys after the rows known",
                                         "find",
                                         "bookmarksWhere",
                                         "requery",
@@ -981,6 +984,48 @@ void ModelReader::pass()
     }
 }
 
+// Before the count, the keys after the last row known: at one version from
+// the step's start to its end, the rows after that row's place there,
+// leaving out those known already (a row that moved on past it stays where
+// it was first met), as many as asked at least where there are. Where that
+// row has gone the rows are counted instead.
+void ModelReader::knowMore()
+{
+    if (!rs_.recordCountPending())
+        return;
+    const long long known = rs_.knownRecordCount();
+    const int asked = 1 + random_.below(3 * Page);
+    const int from = version();
+    ASSERT_OK(rs_.knowMoreRecords(asked));
+    const int to = version();
+    if (!rs_.recordCountPending())
+        return; // pinned by the step's check
+    ASSERT_EQ(known, (long long)first_.size());
+    std::vector<QString> added;
+    for (long long p = known; p < rs_.knownRecordCount(); ++p)
+        added.push_back(keyOf(lineOf(rs_, p)));
+    const std::set<QString> before(first_.begin(), first_.end());
+    for (int v = from; v <= to; ++v) {
+        const std::vector<QString>& order = timeline_.order(v);
+        auto next = std::find(order.begin(), order.end(), first_.back());
+        if (next == order.end())
+            continue;
+        std::vector<QString> after;
+        long long passed = 0;
+        for (++next; next != order.end() && after.size() < added.size(); ++next, ++passed)
+            if (!before.contains(*next))
+                after.push_back(*next);
+        if (after == added && (next == order.end() || passed >= asked)) {
+            first_.insert(first_.end(), added.begin(), added.end());
+            return;
+        }
+    }
+    ADD_FAILURE() << "the " << added.size() << " keys read after row " << first_.back().toStdString() << " ["
+                  << keysText(added, 0, 8) << "] follow it at no version from " << from << " to " << to
+                  << "; at version " << to << " the list is [" << keysText(timeline_.order(to), 0, 8) << "]";
+    first_.insert(first_.end(), added.begin(), added.end());
+}
+
 void ModelReader::step(Action action)
 {
     const long long at = rs_.bof() ? -1 : rs_.eof() ? rowsNow() : rs_.currentPosition();
@@ -1048,6 +1093,7 @@ void ModelReader::step(Action action)
             EXPECT_TRUE(arrived) << "the count apart never arrived";
         }
         break;
+    case Action::KnowMore: knowMore(); break;
     case Action::Find: find(); break;
     case Action::Where: where(); break;
     case Action::Requery: openList(true); break;

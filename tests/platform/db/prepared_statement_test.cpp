@@ -163,7 +163,7 @@ TEST_P(PreparedEach, ADoubleBoundIsTheAmountItShows)
     }
     for (const auto& [amount, row] : {std::pair{0.3, 1}, std::pair{12.34, 2}}) {
         Recordset found;
-        ASSERT_OK(openQuery(found, u"SELECT n FROM 费 WHERE 金额 = ?"_s, {Value(amount)}, conn));
+        ASSERT_OK(openQuery(found, u"SELECT n FROM 费 WHERE 金额 = ?", {Value(amount)}, conn));
         ASSERT_FALSE(found.eof()) << amount;
         EXPECT_EQ(found.value(0), Value(row));
     }

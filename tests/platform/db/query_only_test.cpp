@@ -29,15 +29,15 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
     ASSERT_OK(conn.openFile(file));
 
     Recordset rs;
-    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE n > ? AND 名称 <> ? AND 名称 <> '?' ORDER BY n"_s,
+    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE n > ? AND 名称 <> ? AND 名称 <> '?' ORDER BY n",
                         {Value(1), Value("c")}, conn));
     QStringList seen;
     for (; !rs.eof(); wy::db::nextRow(rs))
         seen << rs.value(0).toText();
     EXPECT_EQ(seen.join(u','), "2,5");
-    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?"_s, {Value("b's")}, conn));
+    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?", {Value("b's")}, conn));
     EXPECT_EQ(rs.recordCount(), 1);
-    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?"_s, {Value("x' OR 'a'='a")}, conn));
+    ASSERT_OK(openQuery(rs, u"SELECT n FROM 行 WHERE 名称 = ?", {Value("x' OR 'a'='a")}, conn));
     EXPECT_EQ(rs.recordCount(), 0) << "a value stays one value";
 
     struct Refused {
@@ -53,10 +53,13 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
              {"SELECT n FROM 行 WHERE n = ?", {}},
          }) {
         Recordset other;
-        EXPECT_TRUE(openQuery(other, QString::fromUtf8(refused.sql), refused.values, conn).isError()) << refused.sql;
+        EXPECT_TRUE(openQuery(other, Sql::asWritten(QString::fromUtf8(refused.sql), Sql::Written::TestPlant),
+                              refused.values, conn)
+                        .isError())
+            << refused.sql;
         EXPECT_FALSE(other.isOpen()) << refused.sql;
     }
-    ASSERT_OK(openQuery(rs, u"SELECT COUNT(*) FROM 行"_s, {}, conn));
+    ASSERT_OK(openQuery(rs, u"SELECT COUNT(*) FROM 行", {}, conn));
     EXPECT_EQ(rs.value(0).toText(), "4") << "nothing was written";
 }
 
@@ -117,7 +120,8 @@ TEST_F(BoundQuery, EachKindOfValueSelectsItsRowsReadWholeAndByPage)
         {"n > ? AND 名称 <> ?", {Value(60), Value("r100")}, range(61, 99) + u',' + range(101, 200)},
     };
     for (const auto& c : cases) {
-        const QString sql = u"SELECT n FROM 行 WHERE "_s + QString::fromUtf8(c.where) + " ORDER BY n";
+        const Sql sql = Sql::asWritten(u"SELECT n FROM 行 WHERE "_s + QString::fromUtf8(c.where) + " ORDER BY n",
+                                       Sql::Written::TestPlant);
         for (const CursorType cursor : {CursorType::ForwardOnly, CursorType::Keyset}) {
             Recordset rows;
             ASSERT_OK(openQuery(rows, sql, c.values, conn, cursor));
@@ -129,7 +133,7 @@ TEST_F(BoundQuery, EachKindOfValueSelectsItsRowsReadWholeAndByPage)
 TEST_F(BoundQuery, LaterPagesFindsAndRequeryKeepTheValues)
 {
     Recordset rows;
-    ASSERT_OK(openQuery(rows, u"SELECT n, 名称 FROM 行 WHERE n > ? AND 名称 <> ? ORDER BY n"_s,
+    ASSERT_OK(openQuery(rows, u"SELECT n, 名称 FROM 行 WHERE n > ? AND 名称 <> ? ORDER BY n",
                         {Value(20), Value("O'Brien ? -- 1")}, conn, CursorType::Keyset));
     ASSERT_EQ(rows.recordCount(), 179);
     // Written after open, before the row's page is fetched: the page is read
@@ -168,7 +172,9 @@ TEST_F(BoundQuery, AsManyValuesAsMarksOrNothingRuns)
     for (const auto& c : cases) {
         for (const CursorType cursor : {CursorType::ForwardOnly, CursorType::Keyset}) {
             Recordset rows;
-            EXPECT_EQ(openQuery(rows, QString::fromUtf8(c.sql), c.values, conn, cursor).category,
+            EXPECT_EQ(openQuery(rows, Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant), c.values, conn,
+                                cursor)
+                          .category,
                       ErrorCategory::Parameter)
                 << c.sql << " cursor " << int(cursor);
             EXPECT_FALSE(rows.isOpen());

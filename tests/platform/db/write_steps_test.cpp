@@ -167,7 +167,7 @@ TEST_P(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
 {
     ASSERT_OK(conn.execute(u"CREATE TABLE 设置 (期 INTEGER)"_s));
     ASSERT_OK(conn.execute(u"INSERT INTO 设置 VALUES (202612)"_s));
-    const WriteGuard guard{u"SELECT 期 FROM 设置 WHERE 期 = ?"_s, {Value(202612)}, u"期间已变"_s};
+    const WriteGuard guard{u"SELECT 期 FROM 设置 WHERE 期 = ?", {Value(202612)}, u"期间已变"_s};
     {
         WriteSteps steps(conn, u"开始"_s, guard);
         EXPECT_FALSE(steps.refused());

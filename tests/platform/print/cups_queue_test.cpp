@@ -32,13 +32,11 @@ public:
         const char* state; // Idle, or Stopped: paused
         const char* device;
     };
-    static constexpr Queue Queues[] = {{"ready", "Idle", "file:///dev/null"},
-                                       {"paused", "Stopped", "file:///dev/null"},
-                                       {"refusing", "Idle", "file:///dev/null"},
-                                       {"removed", "Idle", "file:///dev/null"},
-                                       {"failing", "Idle", "jammed:/"},
-                                       {"silent", "Idle", "failer:/silent"},
-                                       {"talking", "Idle", "failer:/talking"}};
+    static constexpr Queue Queues[] = {
+        {"ready", "Idle", "file:///dev/null"},    {"paused", "Stopped", "file:///dev/null"},
+        {"refusing", "Idle", "file:///dev/null"}, {"removed", "Idle", "file:///dev/null"},
+        {"failing", "Idle", "jammed:/"},          {"silent", "Idle", "failer:/silent"},
+        {"talking", "Idle", "failer:/talking"}};
     static constexpr char JamMessage[] = "the paper path is jammed";
     static constexpr char FailerMessage[] = "failer backend: device not answering";
 
@@ -74,8 +72,9 @@ public:
         // The queues the scheduler starts with, as it keeps them itself.
         QString printers;
         for (const auto& [queue, state, device] : Queues)
-            printers += u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\nErrorPolicy stop-printer\n</Printer>\n"_s.arg(
-                QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
+            printers +=
+                u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\nErrorPolicy stop-printer\n</Printer>\n"_s.arg(
+                    QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
         write(u"printers.conf"_s, printers);
         QFile::setPermissions(dir_.path(), open);
         daemon_.start(u"/usr/sbin/cupsd"_s,
@@ -152,7 +151,7 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     EXPECT_EQ(print(u"ready"_s, sent).message, QString());
     EXPECT_EQ(sent.text(), u"已送到打印机“ready”。"_s);
     EXPECT_EQ(print(u"paused"_s, sent).message, QString()) << "a paused queue takes the job and holds it";
-    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
     ASSERT_EQ(cups.run(u"cupsreject"_s, {u"-r"_s, u"换墨盒"_s, u"refusing"_s}), 0);
     EXPECT_EQ(print(u"refusing"_s, sent).message, u"打印机“refusing”现在拒绝接受打印作业（换墨盒）。"_s);
     EXPECT_EQ(print(u"removed"_s, sent).message,
@@ -236,14 +235,14 @@ TEST(CupsQueues, AQueueItsBackendFailedIsNotToldAsPaused)
         EXPECT_EQ(sent.text(), c.sent);
     }
 
-    // A person's pause with no reason given, a job waiting on the queue: paused, and nothing in brackets.
+    // A person's pause with no reason given, a job waiting on the queue: paused, with the message CUPS wrote.
     ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"paused"_s}), 0);
     JobSetup job;
     job.printer = u"paused"_s;
     PrintSent sent;
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
-    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
 }
 
 } // namespace

@@ -119,6 +119,8 @@ Typed arithmetic(const std::string& op, const Typed& a, const Typed& b, const Sq
     const std::string sql = "(" + operand(a) + " " + op + " " + operand(b) + ")";
     if (type.kind == JetKind::Currency)
         return {target.checkedMoney(sql), type};
+    if (type.kind == JetKind::Long)
+        return {target.checkedWhole(sql), type};
     return {type.kind == JetKind::Double ? target.checkedDouble(sql) : sql, type};
 }
 
@@ -351,7 +353,10 @@ Typed Translator::unary(const Expr& e, const Scope& scope)
     const std::string number = numericOperand(operand, target_);
     // "--" would start a comment: -True is -(-1).
     const std::string negated = "(- " + (type.kind == JetKind::Long ? target_.wholeOperand(number) : number) + ")";
-    return {type.kind == JetKind::Currency ? target_.checkedMoney(negated) : negated, type}; // -(the minimum) is beyond
+    // -(the minimum) is beyond
+    if (type.kind == JetKind::Long)
+        return {target_.checkedWhole(negated), type};
+    return {type.kind == JetKind::Currency ? target_.checkedMoney(negated) : negated, type};
 }
 
 Typed Translator::binary(const Expr& e, const Scope& scope)

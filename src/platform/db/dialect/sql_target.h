@@ -65,6 +65,9 @@ public:
     // An operand of arithmetic on whole numbers, which Jet carries beyond a
     // Long's range instead of failing: 64 bits wide on either engine.
     virtual std::string wholeOperand(const std::string& value) const = 0;
+    // The engine's own arithmetic on whole numbers, whose result beyond 64
+    // bits is "Overflow", never another number.
+    virtual std::string checkedWhole(const std::string& arithmetic) const = 0;
     // The engine's own arithmetic on Doubles, whose result beyond their range
     // is "Overflow".
     virtual std::string checkedDouble(const std::string& arithmetic) const = 0;

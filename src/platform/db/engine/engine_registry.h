@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -32,6 +33,7 @@ struct EngineSettings {
     int busyTimeoutMs = 10000;
     bool stoppableWaits = false; // a wait for a lock also ends when the interrupt check says so
     std::function<bool()> interruptCheck;
+    bool fromOutside = false; // the engine's defences for untrusted files
 };
 
 struct OpenedEngine {
@@ -71,7 +73,7 @@ struct EngineKind {
     bool (*takes)(const EngineSource& source) = nullptr;
     DbError (*open)(const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) = nullptr;
     // The file maker's.
-    DbError (*createFile)(const QString& path) = nullptr;
+    DbError (*createFile)(const QString& path, std::uint32_t mark) = nullptr;
     DbError (*openInMemory)(const EngineSettings& settings, OpenedEngine& out) = nullptr;
     // The store of a whole database the engine opens (its data source).
     std::unique_ptr<DatabaseStore> (*store)(const QString& dataSource) = nullptr;

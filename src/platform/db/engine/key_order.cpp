@@ -26,8 +26,23 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit)
         + (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
 }
 
-std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                                          const std::vector<bool>* nullAt)
+namespace {
+
+// "SELECT <the keys>, <the sort values> FROM <the order's rows>".
+std::string orderCellsSelect(const KeyOrder& order, int keyCount)
+{
+    std::string select = "SELECT ";
+    for (int k = 0; k < keyCount; ++k)
+        select += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
+    for (std::size_t t = 0; t < order.terms.size(); ++t)
+        select += ", \"" + hiddenSortName(t) + '"';
+    return select + " FROM " + derivedRows(order.sql);
+}
+
+} // namespace
+
+std::vector<KeyRange> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
+                                       const std::vector<bool>* nullAt, After after)
 {
     // In the order's turn; each the column "selected" of the SELECT, keys first.
     struct Column {
@@ -43,40 +58,53 @@ std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, s
     const bool keysDescending = !order.terms.empty() && order.terms.back().descending;
     for (int k = 0; k < keyCount; ++k)
         columns.push_back({'"' + hiddenKeyName(k) + '"', {}, keysDescending, std::size_t(k)});
-    std::string select = "SELECT ";
-    for (int k = 0; k < keyCount; ++k)
-        select += (k ? ", \"" : "\"") + hiddenKeyName(k) + '"';
-    for (std::size_t t = 0; t < order.terms.size(); ++t)
-        select += ", \"" + hiddenSortName(t) + '"';
-    select += " FROM " + derivedRows(order.sql);
+    const std::string select = orderCellsSelect(order, keyCount);
     const std::string orderBy = keyOrderBy(order, keyCount);
     if (!nullAt)
-        return {select + orderBy};
+        return {{select + orderBy, {}}};
     const auto isNull = [nullAt](const Column& column) { return (*nullAt)[column.selected]; };
-    // The collation goes with the value, so that the column stays one an index names.
-    const auto value = [firstParameter](const Column& column) {
-        return "?" + std::to_string(firstParameter + column.selected) + column.collation;
-    };
-    std::vector<std::string> ranges;
+    std::vector<KeyRange> ranges;
     // The rows equal to the row in the first columns, and after it in the next one.
-    const auto range = [&](std::size_t equal, const std::string& after) {
+    // The column after, when there is one: its test, then its value where it takes one.
+    const auto range = [&](std::size_t equal, const Column* beyond, const char* test, bool valued) {
+        KeyRange made;
+        // The collation goes with the value, so that the column stays one an index names.
+        const auto value = [&](const Column& column) {
+            made.cells.push_back(column.selected);
+            return "?" + std::to_string(firstParameter + made.cells.size() - 1) + column.collation;
+        };
         std::string where;
+        const auto add = [&where](const std::string& condition) {
+            where += (where.empty() ? " WHERE " : " AND ") + condition;
+        };
         for (std::size_t c = 0; c < equal; ++c)
-            where += columns[c].name + (isNull(columns[c]) ? " IS NULL" : " = " + value(columns[c])) + " AND ";
-        ranges.push_back(select + " WHERE " + where + after + orderBy);
+            add(columns[c].name + (isNull(columns[c]) ? " IS NULL" : " = " + value(columns[c])));
+        if (beyond)
+            add(beyond->name + test + (valued ? value(*beyond) : std::string()));
+        made.sql = select + where + orderBy;
+        ranges.push_back(std::move(made));
     };
+    if (after == After::TheTies) {
+        range(order.terms.size(), nullptr, "", false);
+        return ranges;
+    }
     // From the last column back, so that the rows come in the order's turn.
     // Null comes first: after it ascending every value, descending nothing.
-    for (std::size_t c = columns.size(); c-- > 0;) {
+    for (std::size_t c = after == After::TheSortValues ? order.terms.size() : columns.size(); c-- > 0;) {
         const Column& column = columns[c];
         if (!column.descending) {
-            range(c, column.name + (isNull(column) ? " IS NOT NULL" : " > " + value(column)));
+            range(c, &column, isNull(column) ? " IS NOT NULL" : " > ", !isNull(column));
         } else if (!isNull(column)) {
-            range(c, column.name + " < " + value(column));
-            range(c, column.name + " IS NULL");
+            range(c, &column, " < ", true);
+            range(c, &column, " IS NULL", false);
         }
     }
     return ranges;
+}
+
+std::string orderCellsOfKeys(const KeyOrder& order, int keyCount, std::size_t firstParameter, bool keysMayBeNull)
+{
+    return orderCellsSelect(order, keyCount) + " WHERE " + keysEqualParameters(keyCount, firstParameter, keysMayBeNull);
 }
 
 std::string derivedRows(const std::string& select)

@@ -2,6 +2,7 @@
 // The order of a list read by page, as its keys are read: the values its
 // ORDER BY sorts by, then its keys, so that every row has one place and two
 // reads of the same rows give them in the same order. Internal to the layer.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,31 @@ std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit = -
 // rows after a row (none: from the first), as statements to read one after
 // the other: each a range of the order that an index on its columns seeks
 // (the row's columns before one equal, that one after it; a row value would
-// not seek by a rowid), the rows of each before those of the next. The row's
-// cells as these SELECTs give them are bound to the parameters numbered from
-// firstParameter on, where nullAt tells which of them are Null (those take no
-// parameter; a range need not take every other). As SQLite orders: Null
+// not seek by a rowid), the rows of each before those of the next. Each
+// takes the cells of the row (as these SELECTs give them) it names, in the
+// order cells lists them (their places in the SELECT), bound to the
+// parameters numbered from firstParameter on, with no number left out (a
+// server must learn each parameter's type from the statement); nullAt tells
+// which cells are Null (those take no parameter). As SQLite orders: Null
 // before every value, the terms' NULLS placement unused.
-std::vector<std::string> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
-                                          const std::vector<bool>* nullAt);
+// With After::TheSortValues the rows after the row's sort values alone (its
+// ties left out); with After::TheTies one statement of its ties (the rows of
+// the same sort values, the row among them), which the index of the sort
+// values seeks where a range of the keys inside them may be planned on
+// another index that reads far more rows (the payment list's, on the primary
+// key: the rest of a period).
+struct KeyRange {
+    std::string sql;
+    std::vector<std::size_t> cells;
+};
+enum class After { TheRow, TheSortValues, TheTies };
+std::vector<KeyRange> orderedKeysAfter(const KeyOrder& order, int keyCount, std::size_t firstParameter,
+                                       const std::vector<bool>* nullAt, After after = After::TheRow);
+
+// The keys and then the sort values, as orderedKeysAfter's SELECTs give
+// them, of the row whose keys are the parameters numbered from
+// firstParameter on (Null equal to Null where a key may be Null).
+std::string orderCellsOfKeys(const KeyOrder& order, int keyCount, std::size_t firstParameter, bool keysMayBeNull);
 
 // A SELECT as the table of a statement around it; both engines take the
 // name (PostgreSQL asks for one).

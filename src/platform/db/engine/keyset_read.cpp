@@ -89,11 +89,98 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
     return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
+// Whether the keys can be sought after a row by their order (orderedKeysAfter).
+bool seeksByOrder(const KeysStatement& keys)
+{
+    return keys.order && std::all_of(keys.order->terms.begin(), keys.order->terms.end(), [](const SortTerm& term) {
+               return term.nulls.empty();
+           });
+}
+
 bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 {
-    return keys.order && core.engine().readsHoldOffWriters()
-        && std::all_of(keys.order->terms.begin(), keys.order->terms.end(),
-                       [](const SortTerm& term) { return term.nulls.empty(); });
+    return seeksByOrder(keys) && core.engine().readsHoldOffWriters();
+}
+
+// Steps one of orderedKeysAfter's ranges, limit added to it: the list's
+// parameters bound first, then the cells of the row it goes on after that
+// the range names. row gets each row and returns false to stop.
+DbError stepRange(ConnectionCore& core, const KeyRange& range, const std::string& limit,
+                  const std::vector<text::Value>& parameters, const std::vector<RawCell>& afterCells,
+                  const std::function<bool(const EngineStatement&)>& row)
+{
+    StatementHandle st;
+    DbError error = core.prepare(range.sql + limit, st);
+    if (!error.isError())
+        error = core.bindParameters(*st, parameters, static_cast<int>(range.cells.size()));
+    const int given = static_cast<int>(parameters.size());
+    for (std::size_t c = 0; c < range.cells.size() && !error.isError(); ++c)
+        error = st->bind(given + 1 + static_cast<int>(c), afterCells[range.cells[c]]);
+    EngineStatement::Step step = EngineStatement::Step::Done;
+    while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row)
+        if (!row(*st))
+            return {};
+    if (!error.isError() && step == EngineStatement::Step::Failed)
+        error = asReadError(st->failure());
+    return error;
+}
+
+// The ties of a row stepped through to meet it before its keys' ranges are
+// sought instead: a run of ties longer than this costs its ranges' seeks.
+constexpr int TiesStepped = 256;
+
+// Steps the rows after a row in the order (none: from the first), each to
+// row until it returns false, limit (" LIMIT n", or empty) added to each
+// range: the row's ties from the row on, met among them by its keys (the
+// index of the sort values seeks them), then the rows after its sort values;
+// where the row is not among its first ties now (a long run, or another
+// connection wrote), the ranges of its keys instead.
+DbError stepRowsAfter(ConnectionCore& core, const std::vector<text::Value>& parameters, const KeyOrder& order,
+                      int keyCount, const std::vector<RawCell>* afterCells, const std::string& limit,
+                      const std::function<bool(const EngineStatement&)>& row)
+{
+    const std::size_t first = parameters.size() + 1;
+    const std::vector<RawCell> none;
+    const std::vector<RawCell>& cells = afterCells ? *afterCells : none;
+    std::vector<bool> nullAt;
+    for (const RawCell& cell : cells)
+        nullAt.push_back(cell.kind == RawCell::Kind::Null);
+    bool stopped = false;
+    const auto take = [&](const EngineStatement& st) {
+        stopped = !row(st);
+        return !stopped;
+    };
+    const auto stepRanges = [&](const std::vector<KeyRange>& ranges) {
+        DbError error;
+        for (auto range = ranges.begin(); range != ranges.end() && !error.isError() && !stopped; ++range)
+            error = stepRange(core, *range, limit, parameters, cells, take);
+        return error;
+    };
+    if (!afterCells)
+        return stepRanges(orderedKeysAfter(order, keyCount, first, nullptr));
+    After rest = After::TheRow;
+    if (!order.terms.empty()) {
+        RowEncoder anchor;
+        RowEncoder key;
+        for (int k = 0; k < keyCount; ++k)
+            anchor.add(cells[k]);
+        bool met = false;
+        int passed = 0;
+        const KeyRange ties = orderedKeysAfter(order, keyCount, first, &nullAt, After::TheTies).front();
+        const DbError error = stepRange(core, ties, {}, parameters, cells, [&](const EngineStatement& st) {
+            if (met)
+                return take(st);
+            key.clear();
+            encodeColumns(st, keyCount, key);
+            met = keyBytes(key) == keyBytes(anchor);
+            return met || ++passed < TiesStepped;
+        });
+        if (error.isError() || stopped)
+            return error;
+        if (met)
+            rest = After::TheSortValues;
+    }
+    return stepRanges(orderedKeysAfter(order, keyCount, first, &nullAt, rest));
 }
 
 // Called inside each chunk's read before its rows: whether it is the first
@@ -114,7 +201,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
     std::optional<std::string> mark; // of the chunk before
     RowEncoder last;
     std::vector<RawCell> lastCells;
-    std::vector<bool> nullAt;
+    bool started = false; // a chunk has read rows: the next goes on after its last
     for (bool ended = false;; query.betweenChunks ? query.betweenChunks() : void()) {
         if (DbError error = core.engine().beginOneMomentRead(); error.isError())
             return error;
@@ -124,43 +211,24 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         mark = std::move(now);
         const KeyOrder* order = nullptr;
         if (!error.isError())
-            error = atChunk(nullAt.empty(), torn, order);
-        std::vector<std::string> ranges;
-        if (!error.isError()) {
-            columns = keyCount + static_cast<int>(order->terms.size());
-            ranges = orderedKeysAfter(*order, keyCount, parameters.size() + 1, nullAt.empty() ? nullptr : &nullAt);
-        }
+            error = atChunk(!started, torn, order);
         ChunkClock chunk(query.chunkTime);
         long long rows = 0;
-        bool full = false; // the chunk's time ran out before its last range did
-        for (const std::string& range : ranges) {
-            if (error.isError() || full)
-                break;
-            StatementHandle st;
-            error = core.prepare(range, st);
-            // The last row's values follow the statement's own, those of its Null cells and those the range does
-            // not name unused.
-            const int given = static_cast<int>(parameters.size());
-            const int named = error.isError() ? given : st->parameterCount();
-            if (!error.isError())
-                error = core.bindParameters(*st, parameters, std::max(0, named - given));
-            for (int c = 0; c < static_cast<int>(nullAt.size()) && given + 1 + c <= named && !error.isError(); ++c)
-                if (!nullAt[c])
-                    error = st->bind(given + 1 + c, lastCells[c]);
-            EngineStatement::Step step = EngineStatement::Step::Done;
-            while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row) {
-                if (rows == 0)
-                    chunk.firstRow();
-                visit(*st);
-                if (++rows % 256 == 0 && chunk.over()) {
-                    full = true; // the next chunk goes on after this row
-                    last.clear();
-                    encodeColumns(*st, columns, last);
-                    break;
-                }
-            }
-            if (!error.isError() && step == EngineStatement::Step::Failed)
-                error = asReadError(st->failure());
+        bool full = false; // the chunk's time ran out before its last row did
+        if (!error.isError()) {
+            columns = keyCount + static_cast<int>(order->terms.size());
+            error = stepRowsAfter(core, parameters, *order, keyCount, started ? &lastCells : nullptr, {},
+                                  [&](const EngineStatement& st) {
+                                      if (rows == 0)
+                                          chunk.firstRow();
+                                      visit(st);
+                                      if (++rows % 256 != 0 || !chunk.over())
+                                          return true;
+                                      full = true; // the next chunk goes on after this row
+                                      last.clear();
+                                      encodeColumns(st, columns, last);
+                                      return false;
+                                  });
         }
         ended = !full;
         // The statements end before the read does, so that the lock goes with them.
@@ -170,9 +238,7 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         if (ended)
             return {};
         RowStore::decode(last.bytes().data(), columns, lastCells);
-        nullAt.assign(static_cast<std::size_t>(columns), false);
-        for (int c = 0; c < columns; ++c)
-            nullAt[c] = lastCells[c].kind == RawCell::Kind::Null;
+        started = true;
     }
 }
 
@@ -332,6 +398,72 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
         }
     }
     return {};
+}
+
+DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysMayBeNull, const Keyset& known,
+                      long long more, Keyset& out, bool& sought)
+{
+    sought = false;
+    out = Keyset();
+    if (!seeksByOrder(query.keys) || known.size == 0)
+        return {};
+    const KeyOrder& order = *query.keys.order;
+    const int keyCount = query.keyCount;
+    const int columns = keyCount + static_cast<int>(order.terms.size());
+    const std::size_t firstParameter = query.parameters.size() + 1;
+    std::vector<RawCell> cells;
+    RowStore::decode(known.keys.data(known.size - 1), keyCount, cells);
+    // The last row's order cells as the list gives them now, then the rows
+    // after it, in one read: each range, limited, seeks them by an index of
+    // the order.
+    if (DbError error = core.engine().beginOneMomentRead(); error.isError())
+        return error;
+    RowEncoder last;
+    StatementHandle st;
+    DbError error = core.prepare(orderCellsOfKeys(order, keyCount, firstParameter, keysMayBeNull), st);
+    if (!error.isError())
+        error = core.bindParameters(*st, query.parameters, keyCount);
+    for (int k = 0; k < keyCount && !error.isError(); ++k)
+        error = st->bind(static_cast<int>(firstParameter) + k, cells[k]);
+    EngineStatement::Step step = EngineStatement::Step::Done;
+    if (!error.isError() && (step = st->step()) == EngineStatement::Step::Row)
+        encodeColumns(*st, columns, last);
+    if (!error.isError() && step == EngineStatement::Step::Failed)
+        error = asReadError(st->failure());
+    st.reset();
+    sought = !error.isError() && !last.bytes().empty();
+    if (sought) {
+        out.keyCount = keyCount;
+        out.fence = known.fence;
+        RowEncoder encoder;
+        for (Keyset::RowId row = 0; row < known.size; ++row) {
+            RowStore::decode(known.keys.data(row), keyCount, cells);
+            encoder.clear();
+            for (const RawCell& cell : cells)
+                encoder.add(cell);
+            out.index.add(keyBytes(encoder), out.keys.append(encoder));
+        }
+        out.index.settle();
+        std::vector<RawCell> lastCells;
+        RowStore::decode(last.bytes().data(), columns, lastCells);
+        long long read = 0;
+        error = stepRowsAfter(core, query.parameters, order, keyCount, &lastCells, " LIMIT " + std::to_string(more),
+                              [&](const EngineStatement& row) {
+                                  encoder.clear();
+                                  encodeColumns(row, keyCount, encoder);
+                                  // A row known already that moved on past the last (another
+                                  // workstation wrote) stays where it is.
+                                  if (!out.rowOf(keyBytes(encoder)))
+                                      out.index.add(keyBytes(encoder), out.keys.append(encoder));
+                                  return ++read < more;
+                              });
+        out.size = static_cast<Keyset::RowId>(out.keys.size());
+        out.index.settle();
+    }
+    core.engine().endOneMomentRead();
+    if (error.isError() || !sought)
+        out = Keyset();
+    return error;
 }
 
 struct KeysetApart::Run {

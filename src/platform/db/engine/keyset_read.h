@@ -111,6 +111,16 @@ struct Keyset {
 // inside a caller's transaction too, where it is read in one).
 DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out);
 
+// The keys the list knows (its first rows, say), then up to more keys of
+// the rows after the last of them in the list's order, in one short read
+// seeking them from that row (the query's keys statement must have an order
+// whose terms place no Null): into out, a new keyset, so that one another
+// thread reads stays as it is. A key met again stays where it was first met.
+// False in sought where the last row is no longer among the list's rows (or
+// the order cannot be sought): out is then left empty.
+DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysMayBeNull, const Keyset& known,
+                      long long more, Keyset& out, bool& sought);
+
 class KeysetApart {
 public:
     // Called on the reading thread once the keyset (or its error) is there;

@@ -51,6 +51,7 @@ struct Snapshot::Pages {
     std::string mainSql;
     std::vector<text::Value> parameters; // bound to the first parameters of every statement on mainSql
     int keyCount = 0;
+    bool keysMayBeNull = true;
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
@@ -198,6 +199,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     auto pages = std::make_shared<Pages>();
     pages->core = core;
     pages->keyCount = keyCount;
+    pages->keysMayBeNull = statement.keysMayBeNull;
     pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
     pages->mainSql = statement.main;
     pages->parameters = parameters;
@@ -273,6 +275,7 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     pages->mainSql = from.mainSql;
     pages->parameters = from.parameters;
     pages->keyCount = from.keyCount;
+    pages->keysMayBeNull = from.keysMayBeNull;
     pages->whole = from.whole;
     pages->batch = from.batch;
     pages->keyCondition = from.keyCondition;
@@ -348,6 +351,29 @@ DbError Snapshot::readWhole(bool tellCounted) const
     if (DbError error = readKeyset(*p.core, p.whole, *keyset); error.isError())
         return error;
     takeKeyset(std::move(keyset), tellCounted);
+    return {};
+}
+
+DbError Snapshot::knowMoreRows(int rows) const
+{
+    if (!countPending())
+        return {};
+    Pages& p = *pages_;
+    // Asked for more than a few rows at a time, so that a key after the next
+    // finds them known.
+    auto keyset = std::make_shared<Keyset>();
+    bool sought = false;
+    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *p.keyset,
+                                      std::max<long long>(rows, FirstKeys), *keyset, sought);
+        error.isError())
+        return error;
+    if (!sought)
+        return readWhole(false);
+    // A keyset being read again apart keeps the one it was given.
+    const RowId known = p.keyset->size;
+    p.keyset = std::move(keyset);
+    rows_.appendPending(p.keyset->size - known);
+    order_.makeThrough(p.keyset->size);
     return {};
 }
 

@@ -71,6 +71,12 @@ public:
     // Reads every key of a keyed snapshot if it has not yet; a read running
     // apart is cancelled.
     DbError settleCount() const;
+    // Reads the keys of rows more rows at least after the last known, while
+    // the count is pending, in one short read seeking them from that row by the
+    // list's order; where it cannot be sought so (no order, an order placing
+    // Null, the row gone), reads every key as settleCount() does. The whole
+    // read, once taken in, checks the rows known as it checks the first.
+    DbError knowMoreRows(int rows) const;
     // Has every key of a keyed snapshot read on a thread of its own
     // (KeysetApart) for the cursor, unless they are read or being read, or
     // another connection would not see the rows this one sees (false then:

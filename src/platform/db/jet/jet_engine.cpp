@@ -174,6 +174,7 @@ public:
     std::string textArgument(const std::string&, const dialect::JetType&) const override { refuse(); }
     std::string numberOperand(const std::string&) const override { refuse(); }
     std::string wholeOperand(const std::string&) const override { refuse(); }
+    std::string checkedWhole(const std::string&) const override { refuse(); }
     std::string checkedDouble(const std::string&) const override { refuse(); }
     std::string checkedMoney(const std::string&) const override { refuse(); }
     std::string boundNumber(const std::string&) const override { refuse(); }

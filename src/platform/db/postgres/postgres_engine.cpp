@@ -554,10 +554,11 @@ public:
                                             {}, 0, none);
                 error.isError())
                 return error;
+        const std::string marked = std::to_string(version);
         return columnTexts(*this,
-                           "INSERT INTO wy_set_version (version) VALUES (" + std::to_string(version)
-                               + ") ON CONFLICT (one) DO UPDATE SET version = excluded.version",
-                           {}, 0, none);
+                           "INSERT INTO wy_set_version (version) VALUES (CAST(? AS integer)) "
+                           "ON CONFLICT (one) DO UPDATE SET version = excluded.version",
+                           {marked}, 0, none);
     }
 
     // Outside a transaction the reads share one snapshot; inside the write

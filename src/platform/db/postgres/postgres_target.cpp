@@ -95,6 +95,8 @@ public:
         return isParameter(value) ? "CAST(" + value + " AS float8)" : "acc_num(" + value + ")";
     }
     std::string wholeOperand(const std::string& value) const override { return "CAST(" + value + " AS bigint)"; }
+    // bigint arithmetic refuses a result past 64 bits itself.
+    std::string checkedWhole(const std::string& arithmetic) const override { return arithmetic; }
     std::string checkedDouble(const std::string& arithmetic) const override { return arithmetic; }
     // numeric arithmetic goes on past the range.
     std::string checkedMoney(const std::string& arithmetic) const override

@@ -114,12 +114,22 @@ DbError beginServerReplacement(const QString& server, const ReplacementNames& na
                                std::unique_ptr<DatabaseReplacement>& replacement)
 {
     claimed = false;
+    // The claim first, named without connecting to the database: a
+    // replacement that asked who is on it first would be met by the other's
+    // asking, and each be refused as if a workstation were on it.
     QString database;
-    if (DbError error = refusedWhileInUse(server, database); error.isError())
+    if (DbError error = namedServerDatabase(server, database); error.isError())
         return error;
+    if (database.isEmpty())
+        return DbError::make(ErrorCategory::Other, u"The connection string names no database."_s,
+                             u"连接字符串没有指定数据库。"_s);
     auto claim = std::make_unique<ServerDatabaseClaim>();
     if (DbError error = claim->take(server, database, claimed); error.isError() || !claimed)
         return error;
+    if (DbError error = refusedWhileInUse(server, database); error.isError()) {
+        claimed = false;
+        return error;
+    }
     if (DbError error = dropStoppedReplacements(server, database, names); error.isError())
         return error;
     auto made = std::make_unique<ServerReplacement>(server, database, names, std::move(claim));

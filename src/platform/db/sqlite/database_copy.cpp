@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -82,13 +83,25 @@ DbError openWaiting(const QString& path, FileAccess access, int busyTimeoutMs, s
         path, access, [busyTimeoutMs](EngineConnection& engine) { engine.setBusyTimeout(busyTimeoutMs, false); }, out);
 }
 
+// A file from outside, opened with the engine's defences before its first read.
+DbError openFromOutside(const QString& path, FileAccess access, std::unique_ptr<SqliteEngine>& out)
+{
+    return openSqliteFile(
+        path, access,
+        [](EngineConnection& engine) {
+            engine.setBusyTimeout(10000, false);
+            defendAgainstFile(static_cast<SqliteEngine&>(engine));
+        },
+        out);
+}
+
 // SQLite's own check of every page of the file at path, opened as access
 // says; damaged tells a damaged file from one not read.
 DbError integrityWith(FileAccess access, const QString& path, const QString& named, bool& damaged)
 {
     damaged = false;
     std::unique_ptr<SqliteEngine> connection;
-    if (DbError error = openWaiting(path, access, 10000, connection); error.isError())
+    if (DbError error = openFromOutside(path, access, connection); error.isError())
         return error;
     sqlite3* db = connection->handle();
     sqlite3_stmt* check = nullptr;
@@ -127,7 +140,8 @@ DbError integrityOf(const QString& path, const QString& named)
 // Builds a copy of source at a temporary path beside target, checks it and
 // moves it over target. A journal of an earlier file at target would be taken
 // for the new file's own, so it goes first.
-DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, bool checked)
+DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, bool checked,
+                        std::uint32_t mark = 0)
 {
     std::unique_ptr<SqliteEngine> source;
     if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
@@ -141,6 +155,12 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
             return error;
         if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
             return error;
+        // The pages copied carry the source's header.
+        if (mark != 0) {
+            if (DbError error = target->run("PRAGMA application_id = " + std::to_string(std::int32_t(mark)));
+                error.isError())
+                return error;
+        }
         if (DbError error = target->close(); error.isError())
             return error;
     }
@@ -166,9 +186,9 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
 
 } // namespace
 
-DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, std::uint32_t mark)
 {
-    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
+    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true, mark);
 }
 
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
@@ -221,7 +241,7 @@ DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& object
 {
     objects.clear();
     std::unique_ptr<SqliteEngine> connection;
-    if (DbError error = openWaiting(path, FileAccess::ReadOnly, 10000, connection); error.isError())
+    if (DbError error = openFromOutside(path, FileAccess::ReadOnly, connection); error.isError())
         return error;
     sqlite3* db = connection->handle();
     sqlite3_stmt* read = nullptr;
@@ -245,7 +265,7 @@ DbError dropTriggersAndViews(const QString& path)
     if (DbError error = readSchemaObjects(path, objects); error.isError())
         return error;
     std::unique_ptr<SqliteEngine> connection;
-    if (DbError error = openWaiting(path, FileAccess::ReadWrite, 10000, connection); error.isError())
+    if (DbError error = openFromOutside(path, FileAccess::ReadWrite, connection); error.isError())
         return error;
     for (const SchemaObject& object : objects) {
         if (object.kind != u"trigger"_s && object.kind != u"view"_s)
@@ -257,6 +277,67 @@ DbError dropTriggersAndViews(const QString& path)
             return error;
     }
     return connection->close();
+}
+
+namespace {
+
+// Each row of a statement about one table (bound as ?1): its cells as texts.
+DbError tableRows(sqlite3* db, const char* sql, const QString& table, std::vector<QStringList>& rows)
+{
+    rows.clear();
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &read, nullptr);
+    const QByteArray name = table.toUtf8();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(read);
+        if (rc != SQLITE_ROW)
+            break;
+        QStringList cells;
+        for (int i = 0; i < sqlite3_column_count(read); ++i)
+            cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, i)));
+        rows.push_back(cells);
+    }
+    const DbError error = rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
+    sqlite3_finalize(read);
+    return error;
+}
+
+} // namespace
+
+DbError readDeclaredTables(const QString& path, const QStringList& tables, QList<DeclaredTable>& declared)
+{
+    declared.clear();
+    std::unique_ptr<SqliteEngine> connection;
+    if (DbError error = openFromOutside(path, FileAccess::ReadOnly, connection); error.isError())
+        return error;
+    sqlite3* db = connection->handle();
+    for (const QString& table : tables) {
+        DeclaredTable read;
+        std::vector<QStringList> rows;
+        if (DbError error = tableRows(db,
+                                      "SELECT wr, strict FROM pragma_table_list(?1) "
+                                      "WHERE schema = 'main' AND type = 'table'",
+                                      table, rows);
+            error.isError())
+            return error;
+        read.found = !rows.empty();
+        if (read.found) {
+            read.withoutRowid = rows.front().at(0) == u"1"_s;
+            read.strict = rows.front().at(1) == u"1"_s;
+            if (DbError error = tableRows(
+                    db, "SELECT name, type, \"notnull\", pk, hidden IN (2, 3) FROM pragma_table_xinfo(?1) ORDER BY cid",
+                    table, rows);
+                error.isError())
+                return error;
+            for (const QStringList& column : rows)
+                read.columns << DeclaredColumn{column.at(0), column.at(1), column.at(2) == u"1"_s, column.at(3).toInt(),
+                                               column.at(4) == u"1"_s};
+        }
+        declared << read;
+    }
+    return {};
 }
 
 bool isDatabaseFile(const QString& path)

@@ -90,6 +90,18 @@ void finite(sqlite3_context* context, int, sqlite3_value** v)
     });
 }
 
+// The result of SQLite's own arithmetic on whole numbers, checked: past 64
+// bits SQLite gives a Double, which a Long read of it would clamp.
+void checkedWhole(sqlite3_context* context, int, sqlite3_value** v)
+{
+    guarded(context, [&] {
+        constexpr double Beyond = 9223372036854775808.0; // 2^63: a whole result at -2^63 is no Double
+        if (sqlite3_value_type(v[0]) == SQLITE_FLOAT && std::fabs(sqlite3_value_double(v[0])) >= Beyond)
+            raise(raised::Overflow);
+        sqlite3_result_value(context, v[0]);
+    });
+}
+
 // The result of SQLite's own arithmetic on money, checked.
 void checkedMoney(sqlite3_context* context, int, sqlite3_value** v)
 {
@@ -394,6 +406,7 @@ constexpr OperatorFunction operators[] = {
     {"acc_num", 1, number},
     {"acc_finite", 1, finite},
     {"acc_money_checked", 1, checkedMoney},
+    {"acc_whole_checked", 1, checkedWhole},
     {"acc_money_kept", 2, keptMoney},
     {"acc_add", 2, add},
     {"acc_div", 2, divide},

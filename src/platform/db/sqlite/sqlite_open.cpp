@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -131,7 +132,7 @@ DbError openSqliteFile(const QString& path, FileAccess access, const std::functi
     return {};
 }
 
-DbError createSqliteFile(const QString& path)
+DbError createSqliteFile(const QString& path, std::uint32_t mark)
 {
     if (QFileInfo::exists(path))
         return fileError("The file '%1' already exists.", path);
@@ -143,13 +144,25 @@ DbError createSqliteFile(const QString& path)
     int rc = sqlite3_open_v2(sqlitePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK && !giveNewFileMode(path))
         rc = SQLITE_PERM;
+    // The header is written by the one commit that gives it the mark too.
+    // The pragma takes a signed number; the header keeps its four bytes whatever their sign.
+    const std::string header =
+        "BEGIN; PRAGMA user_version=0; PRAGMA application_id=" + std::to_string(std::int32_t(mark)) + "; COMMIT";
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr); // writes the header
+        rc = sqlite3_exec(db, header.c_str(), nullptr, nullptr, nullptr);
     const DbError error = rc == SQLITE_OK ? DbError{} : fileError("Could not create file '%1'.", path);
     sqlite3_close(db);
     if (error.isError())
         QFile::remove(path);
     return error;
+}
+
+void defendAgainstFile(SqliteEngine& engine)
+{
+    sqlite3* db = engine.handle();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -160,6 +173,8 @@ DbError openKind(const QString& path, FileAccess access, const EngineSettings& s
     const auto setUp = [&settings](EngineConnection& opened) {
         opened.setInterruptCheck(settings.interruptCheck);
         opened.setBusyTimeout(settings.busyTimeoutMs, settings.stoppableWaits);
+        if (settings.fromOutside)
+            defendAgainstFile(static_cast<SqliteEngine&>(opened));
     };
     if (DbError error = openSqliteFile(path, access, setUp, engine); error.isError())
         return error;

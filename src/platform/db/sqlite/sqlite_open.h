@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 
@@ -24,8 +26,16 @@ DbError openSqliteFile(const QString& path, FileAccess access, const std::functi
                        std::unique_ptr<SqliteEngine>& out);
 
 // Creates an empty database file with the new file's permissions
-// (new_file_mode.h); fails when the path exists.
-DbError createSqliteFile(const QString& path);
+// (new_file_mode.h), its header carrying mark as its application id from the
+// first write on; fails when the path exists.
+DbError createSqliteFile(const QString& path, std::uint32_t mark = 0);
+
+// A file from outside (a backup anyone may have handed the office) is read
+// with SQLite's defences for untrusted files: its schema cannot be written
+// around the engine's checks, nothing it declares may call a function with
+// side effects, and its pages are read, never mapped into memory. Given
+// before the engine's first read.
+void defendAgainstFile(SqliteEngine& engine);
 
 // The embedded engine as the registry knows it: it takes any file named by
 // its path that no engine before it recognised, and makes the new files and

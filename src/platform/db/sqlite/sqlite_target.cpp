@@ -62,6 +62,11 @@ public:
         return value == "NULL" || isParameter(value) ? value : "acc_num(" + value + ")";
     }
     std::string wholeOperand(const std::string& value) const override { return value; }
+    // SQLite goes on in a Double past 64 bits.
+    std::string checkedWhole(const std::string& arithmetic) const override
+    {
+        return "acc_whole_checked(" + arithmetic + ")";
+    }
     // SQLite would compare the text with the number as unequal.
     std::string boundNumber(const std::string& parameter) const override { return "acc_num(" + parameter + ")"; }
     // SQLite gives an infinity.

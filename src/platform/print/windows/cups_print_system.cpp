@@ -93,9 +93,9 @@ FailedJob failedJobOf(http_t* scheduler, const QString& queue)
 // A stopped queue was stopped by an error when it gives a reason besides
 // "paused" (a backend's "media-jam-error", "offline-report" …) or when a job
 // failed on it (a backend that only failed leaves "paused" alone); else a
-// person paused it. The reason is the system's message (a person's own, given
-// with the pause; CUPS's bare "Paused" says no more than the state), else the
-// failed job's, else those reasons' keywords.
+// person paused it. The reason is the system's message whenever it has one (a
+// person's own, given with the pause, or CUPS's "Paused"), else the failed
+// job's, else those reasons' keywords.
 QueueState stateOf(http_t* scheduler, const QString& queue, ipp_t* answer)
 {
     QueueState state;
@@ -129,8 +129,6 @@ QueueState stateOf(http_t* scheduler, const QString& queue, ipp_t* answer)
         return state;
     }
     state.kind = QueueState::Kind::Paused;
-    if (state.reason == u"Paused"_s)
-        state.reason.clear();
     return state;
 }
 

@@ -327,6 +327,27 @@ bool skippedOrLaterOperand(const Node& expression, const std::string& onFile, co
     return false;
 }
 
+// Two operands that fail, each in a category of its own: each engine
+// reports another first (the file the first it reads, the server the first
+// its planner works out). With either one a plain 1, the other's failure is
+// the one both engines give.
+bool twoFailingOperands(const Node& expression, const std::string& onFile, const std::string& onServer,
+                        const Engines& engines)
+{
+    if (!isError(onFile) || !isError(onServer))
+        return false;
+    bool failsAsOnFile = false, failsAsOnServer = false;
+    for (const Node* operand : operandsOf(expression)) {
+        const std::string calmed = expression.text(operand, "1");
+        const std::string atFile = engines.onFile(calmed);
+        if (atFile != engines.onServer(calmed))
+            continue;
+        failsAsOnFile = failsAsOnFile || atFile == onFile;
+        failsAsOnServer = failsAsOnServer || atFile == onServer;
+    }
+    return failsAsOnFile && failsAsOnServer;
+}
+
 // Iif, Switch or Choose whose values mix kinds, which the file then gives
 // as the server does: as texts.
 bool mixedValuesAsTexts(const Node& expression, const std::string&, const std::string& onServer, const Engines& engines)
@@ -377,6 +398,9 @@ bool moneyBeyondFileRange(const Node& expression, const std::string&, const std:
     });
 }
 
+bool anOperandsDifference(const Node& expression, const std::string& onFile, const std::string& onServer,
+                          const Engines& engines);
+
 // As docs/architecture.md lists them beside the Access dialect's other
 // differences between the engines.
 const KnownDifference knownDifferences[] = {
@@ -385,6 +409,10 @@ const KnownDifference knownDifferences[] = {
      "functions read their arguments left to right and give Null at a Null operand, the server's planner works out "
      "constant operands first and skips what a Null or a deciding operand (True Or …) makes moot",
      skippedOrLaterOperand},
+    {"two failing operands",
+     "two operands fail, each in its own category: the file reports the first its functions read, the server the "
+     "first its planner works out",
+     twoFailingOperands},
     {"mixed values",
      "Iif, Switch and Choose whose values mix texts, numbers and dates give one type on the server: every value "
      "as a text",
@@ -394,7 +422,26 @@ const KnownDifference knownDifferences[] = {
      "money of 1E+11 or more either way, beyond what a set in a file keeps exactly: Doubles on the file, exact to "
      "the Currency range's ends on the server",
      moneyBeyondFileRange},
+    {"an operand's", "the expression gives on each engine what an operand gives alone, a difference listed here",
+     anOperandsDifference},
 };
+
+// What the expression gives on each engine is what one of its operands gives
+// alone, whose difference another rule covers.
+bool anOperandsDifference(const Node& expression, const std::string& onFile, const std::string& onServer,
+                          const Engines& engines)
+{
+    const Engines values = engines.values();
+    for (const Node* operand : operandsOf(expression)) {
+        const std::string text = operand->text();
+        if (values.onFile(text) != onFile || values.onServer(text) != onServer)
+            continue;
+        if (std::any_of(std::begin(knownDifferences), std::end(knownDifferences),
+                        [&](const KnownDifference& r) { return r.covers(*operand, onFile, onServer, values); }))
+            return true;
+    }
+    return false;
+}
 
 // The rows y and z in the database, and the connection opened on it.
 void makeRows(TestDatabase& database, Connection& connection)
@@ -550,6 +597,58 @@ TEST_P(EnginesAtTheirEdges, GiveWhatVbGives)
         EXPECT_EQ(expected.starts_with("error") ? outcome.substr(0, expected.size()) : outcome, expected)
             << c.expression << " gave " << outcome;
     }
+}
+
+// Whole-number arithmetic is 64 bits wide on both engines: a result past it
+// is Overflow (SQLite would go on in a Double, read back clamped to an end),
+// while the ends themselves and a Long's range carried beyond come out exact.
+TEST_P(EnginesAtTheirEdges, WholeNumbersPast64BitsAreOverflow)
+{
+    TestDatabase database(GetParam());
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(makeRows(database, connection));
+    // 2^62, and the ends of 64 bits made of it; i is 2147483647, m -2147483648.
+    const std::string power62 = "((CLng(2147483647) + 1) * (CLng(2147483647) + 1))";
+    const std::string largest = "((" + power62 + " - 1) * 2 + 1)";
+    const std::string smallest = "(-" + power62 + " * 2)";
+    const struct {
+        std::string expression;
+        const char* expected;
+    } cases[] = {
+        {largest, "9223372036854775807"},
+        {smallest, "-9223372036854775808"},
+        {"Not " + largest, "-9223372036854775808"},
+        {largest + " + " + smallest, "-1"},
+        {"-" + largest, "-9223372036854775807"},
+        {"i * i", "4611686014132420609"},
+        {"m * m", "4611686018427387904"},
+        {"m * i", "-4611686016279904256"},
+        {"-m * m * 2", "-9223372036854775808"},
+        {"i * i * 2 + i * 4 + 1", "9223372036854775807"},
+        {"CLng(2147483647) * (Not 922337203685477)", "error: function: 数值溢出"},
+        {"(-CLng(-2147483648)) * (Not 922337203685477)", "error: function: 数值溢出"},
+        {"CLng(2147483647) * CLng(2147483647) * CLng(2147483647)", "error: function: 数值溢出"},
+        {"i * i * i", "error: function: 数值溢出"},
+        {"m * m * 2", "error: function: 数值溢出"},
+        {largest + " + 1", "error: function: 数值溢出"},
+        {"1 + " + largest, "error: function: 数值溢出"},
+        {smallest + " - 1", "error: function: 数值溢出"},
+        {largest + " - " + smallest, "error: function: 数值溢出"},
+        {"-" + smallest, "error: function: 数值溢出"},
+        {smallest + " * -1", "error: function: 数值溢出"},
+        {largest + " * " + largest, "error: function: 数值溢出"},
+        {smallest + " * " + smallest, "error: function: 数值溢出"},
+        {"(Not 922337203685477) * (Not 922337203685477) * (Not 922337203685477)", "error: function: 数值溢出"},
+    };
+    for (const auto& c : cases) {
+        const std::string outcome = outcomeText(connection, c.expression, "y", Reading::Value, true, true);
+        const std::string expected = c.expected;
+        EXPECT_EQ(expected.starts_with("error") ? outcome.substr(0, expected.size()) : outcome, expected)
+            << c.expression << " gave " << outcome;
+    }
+    // Past 64 bits in a condition is the same failure.
+    const std::string condition = outcomeText(connection, "i * i * i > 0", "y", Reading::Condition, true, true);
+    EXPECT_TRUE(condition.starts_with("error: function: 数值溢出")) << condition;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, EnginesAtTheirEdges, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

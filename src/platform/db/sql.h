@@ -1,0 +1,61 @@
+#pragma once
+// The text of a statement, or of a part of one, as the program wrote it: a
+// string literal (u"SELECT FCurrPeriod FROM MMAisSet WHERE FCurrPeriod = ?"),
+// checked as the program compiles, or such texts joined with "+". A text
+// built while the program runs does not convert, so a value spliced into the
+// statement does not compile: values go bound to its "?" marks. A text the
+// program builds for a person to see or to store, and runs as it stands,
+// comes in through Sql::asWritten, naming its kind, so that each such place
+// is found by that name. The entry points of the layer that take an Sql are
+// named in docs/architecture.md; the others are held to bound values by
+// cmake/check_bound_values.cmake.
+#include <QString>
+
+#include <cstddef>
+#include <utility>
+
+namespace wy::db {
+
+class Sql {
+public:
+    // A string literal; anything else (a QString, a pointer, an array filled
+    // while the program runs) is refused by the compiler.
+    template <std::size_t N>
+    consteval Sql(const char16_t (&literal)[N]) : literal_(literal), size_(qsizetype(N) - 1)
+    {
+    }
+
+    // The texts of statements built for a person to see or to store.
+    enum class Written {
+        // A report definition's SQL as the designer shows and stores it
+        // (reports/report_query.*), and the designer's lists of a
+        // condition's values; their values bound.
+        ReportDefinition,
+        // A test's own statement, planting what the program never writes.
+        TestPlant,
+    };
+    static Sql asWritten(QString text, Written) { return Sql(std::move(text)); }
+
+    QString text() const
+    {
+        return literal_ ? QString::fromRawData(reinterpret_cast<const QChar*>(literal_), size_) : built_;
+    }
+    bool isEmpty() const { return literal_ ? size_ == 0 : built_.isEmpty(); }
+    Sql& operator+=(const Sql& more)
+    {
+        built_ = text() + more.text();
+        literal_ = nullptr;
+        size_ = 0;
+        return *this;
+    }
+    friend Sql operator+(Sql text, const Sql& more) { return text += more; }
+
+private:
+    explicit Sql(QString built) : built_(std::move(built)) {}
+
+    const char16_t* literal_ = nullptr; // none once joined
+    qsizetype size_ = 0;
+    QString built_;
+};
+
+} // namespace wy::db

@@ -1,0 +1,45 @@
+# Only a string literal makes the text of a statement (src/platform/db/sql.h):
+# a small source passing literals compiles, and each copy of it that passes
+# text built while the program runs, a value spliced in, does not.
+#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -DCXX=<compiler>
+#         -DINCLUDES=<Qt Core's include folders> -P tests/cmake/sql_literal_test.cmake
+set(flags -std=c++20 -fPIC -fsyntax-only -I${SOURCE_DIR}/src)
+foreach(folder ${INCLUDES})
+  list(APPEND flags -I${folder})
+endforeach()
+
+set(failures "")
+# Compiles the call with the statement given; outcome holds or refused.
+function(expect_compile name before statement outcome)
+  file(WRITE ${WORK_DIR}/${name}.cpp
+    "#include \"platform/db/sql.h\"\nusing namespace Qt::StringLiterals;\n"
+    "int run(const wy::db::Sql& sql) { return int(sql.text().size()); }\n"
+    "int statement(long long period, const QString& code) {\n  ${before}\n  return run(${statement});\n}\n")
+  execute_process(COMMAND ${CXX} ${flags} ${WORK_DIR}/${name}.cpp RESULT_VARIABLE result ERROR_VARIABLE said)
+  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
+    list(APPEND failures "${name}: should compile: ${said}")
+  elseif(outcome STREQUAL "refused" AND result EQUAL 0)
+    list(APPEND failures "${name}: should not compile")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+expect_compile(literal "(void)period, (void)code;" "u\"SELECT * FROM MM用户 WHERE 用户编号 = ?\"" holds)
+expect_compile(joined_literals "(void)period, (void)code;" "u\"SELECT * FROM MM用户 \" \"WHERE 用户编号 = ?\"" holds)
+expect_compile(joined_with_plus "(void)period, (void)code;"
+  "wy::db::Sql(u\"SELECT * FROM MM用户\") + u\" WHERE 用户编号 = ?\"" holds)
+expect_compile(joined_with_a_value "(void)period;" "wy::db::Sql(u\"SELECT * FROM MM用户 WHERE 用户编号 = \") + code" refused)
+expect_compile(text_and_value "(void)period;" "u\"SELECT * FROM MM用户 WHERE 用户编号 = '\"_s + code + u\"'\"_s" refused)
+expect_compile(number "(void)code;" "u\"SELECT * FROM 交费 WHERE 期间 = \"_s + QString::number(period)" refused)
+expect_compile(text_of_a_value "(void)period;" "code" refused)
+expect_compile(pointer "(void)period, (void)code; const char16_t* text = u\"SELECT 1\";" "text" refused)
+expect_compile(array_filled_while_running
+  "(void)code; char16_t text[] = u\"SELECT 0\"; text[7] = char16_t(u'0' + period % 10);" "text" refused)
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "The text of a statement took what it should refuse:\n${text}")
+endif()
+message(STATUS "Only literals make the text of a statement.")
