@@ -17,7 +17,8 @@ set(WY_TEST_SECONDS
   Engines/SmallSet=7 Engines/FeeRowWriterOnEngines=6 bench_report_print_small=6 Engines/ReportWindowOnEngines=5
   Engines/FeeEntryWindowOnEngines=5 ExpressionParity=12 ServerTables=5 bench_server_access_pages=5
   OlderBooksCopy=12 DbImportWindow=6 include_rules_refuse_each_way_around=10
-  bound_value_rules_refuse_each_splice=8 sql_text_takes_only_literals=8)
+  bound_value_rules_refuse_each_splice=8 sql_text_takes_only_literals=8 bench_arrears_notices_server_small=10
+  bench_arrears_notices_small=5)
 
 # The test's seconds from the table into out; 0 for a test it does not list.
 function(wy_test_seconds name out)

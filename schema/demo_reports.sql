@@ -1,9 +1,10 @@
 -- The demo office's own reports on the 收费管理 menu and navigation screen
 -- (400 to 403): definitions over the fee view 交费, as the report designer
--- stores them. 欠费用户明细表 lists the unpaid rows, 缴费收据汇总表 the money
--- taken in a period: the rows paid in it (缴纳期间), arrears of earlier periods
--- included, so its condition on 期间 (<全部>) keeps the window's period off the
--- fee period; the summaries (楼座收费统计表, 区域收费汇总 and the 410s) state a
+-- stores them. 欠费用户明细表 lists the unpaid rows that owe money, of every
+-- period (the rows the arrears notices list), 缴费收据汇总表 the money taken in
+-- a period: the rows paid in it (缴纳期间), arrears of earlier periods
+-- included; the condition of each on 期间 (<全部>) keeps the window's period
+-- off the fee period; the summaries (楼座收费统计表, 区域收费汇总 and the 410s) state a
 -- fee period's charges and what was paid of them, row by fee period.
 INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (400, '方案', '本期收费明细表', 0);
 INSERT INTO OUTINI (ID, Node, Example) VALUES (400, '表', '交费');
@@ -28,7 +29,9 @@ INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'O=2');
 INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '设置', 'FORMAT-CURRENCY=T');
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '区域号', '=', '<全部>', 'AND', 1);
 INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '楼座号', '=', '<全部>', 'AND', 2);
-INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '缴纳否', '<>', 'Y', '', 3);
+INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '缴纳否', '<>', 'Y', 'AND', 3);
+INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '应缴金额', '<>', '0', 'AND', 4);
+INSERT INTO OUTINI (ID, Node, Order_No, HZField_Name, Symbol, Example, Logic, FSerialNum) VALUES (401, '条件', '', '期间', '=', '<全部>', '', 5);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '用户编号', '用户编号', '', '升序', 'Yes', '', 1300, '', 1);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '用户名称', '用户名称', '', '', 'Yes', '', 1300, '', 2);
 INSERT INTO OUTINI (ID, Node, Example, HZField_Name, Symbol, Order_No, Logic, Sum, FWidth, FGroupRule, FSerialNum) VALUES (401, '输出', '区域名称', '区域名称', '', '', 'Yes', '', 1300, '', 3);

@@ -1,19 +1,21 @@
 // The save of a fee item as the operator waits for it from the record editor
 // (RecordWriter::edit: the item's row, the fee views rebuilt, its expressions
-// checked, the period's calculation tried and undone, the commit) against the
-// same save without the trial (the item's row written by hand in one bound
-// statement, then the same schema steps through FeeItemSchemaChange), in the
-// same run, on copies of one account set (generated, or made earlier with
-// wy_make_large_set). The edit gives a calculated, payable item a new value
-// expression (twice its own). Each save runs in a child process on a fresh
-// copy; the sides take turns to go first, and the median of the pairs' ratios
-// counts. Both must leave the same set: the checksum covers every value of
-// the fee items, the field dictionary and every fee row of the current
-// period (which the trial must leave as it found them), and a mismatch fails.
+// checked, what the change can reach of the period's calculation tried and
+// undone, the commit) against the period's calculation itself
+// (accountsets::calculateFees), in the same run, on copies of one account
+// set (generated, or made earlier with wy_make_large_set) as an office has
+// it after the period's calculation: the set is calculated once before the
+// runs. The edit gives a calculated, payable item a new value expression
+// (twice its own). Each side runs in a child process on a fresh copy; the
+// sides take turns to go first, and the median of the pairs' ratios counts.
+// Both must leave the period's fee rows as they found them (the trial is
+// undone; the calculation of a calculated set writes what stands): the
+// checksum covers every value of every fee row of the current period, and a
+// mismatch, or a save not made, fails.
 // With --server both sides work on the test server (scripts/pg_test_server.sh),
 // each run on a fresh copy of the set there reached over TCP.
 //   bench_fee_item_save (SET.ZQ | --householders N) [pairs, at least 5] [--server]
-#include "basedata/fee_item_schema_change.h"
+#include "accountsets/fee_calculation.h"
 #include "basedata/list_definitions.h"
 #include "basedata/record_statements.h"
 #include "basedata/record_writer.h"
@@ -23,11 +25,14 @@
 #include "generator/compared_set.h"
 #include "generator/server_set.h"
 #include "generator/stored_checksum.h"
+#include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
-#include "platform/db/write_steps.h"
 #include "platform/text/local_time_zone.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,14 +49,12 @@ namespace {
 
 using SaveResult = bench::TimedChecksum;
 
-// What the save leaves that the two sides must agree on, in a fixed order.
+// What both sides must leave as they found it: the period's fee rows.
 std::vector<std::string> checkedRows(int period, bool server)
 {
     const auto name = [server](const char* n) { return server ? '"' + std::string(n) + '"' : std::string(n); };
-    return {"SELECT * FROM " + name("MM收费项目") + " ORDER BY " + name("取费代码"),
-            "SELECT * FROM " + name("MMFieldInfo") + " ORDER BY " + name("Table_Name") + ", " + name("Field_Name"),
-            "SELECT * FROM " + name("IC交费") + " WHERE " + name("FPeriod") + "=" + std::to_string(period)
-                + " ORDER BY " + name("用户编号")};
+    return {"SELECT * FROM " + name("IC交费") + " WHERE " + name("FPeriod") + "=" + std::to_string(period)
+            + " ORDER BY " + name("用户编号")};
 }
 
 std::uint64_t fileChecksum(const QString& path, int period, bool& ok)
@@ -138,42 +141,18 @@ SaveResult saveWithTrial(db::Connection& connection, qint64 period, Edit& edit)
     return measured(clock, outcome.saved());
 }
 
-// The same save without the trial: the item's row in one UPDATE written here,
-// each cell bound as the editor's are, then the schema steps the editor's
-// save runs.
-SaveResult saveWithoutTrial(db::Connection& connection, Edit& edit)
+// The period's calculation, as the command runs it.
+SaveResult calculation(db::Connection& connection)
 {
     const bench::Stopwatch clock;
-    QStringList assignments;
-    std::vector<text::Value> bound;
-    for (qsizetype i = 1; i < qsizetype(edit.list.columns.size()); ++i) {
-        const basedata::ListColumn& column = edit.list.columns[i];
-        if (!column.written())
-            continue;
-        assignments << column.field + u"=?"_s;
-        bound.push_back(*basedata::boundValue(column.type, edit.values[i]));
-    }
-    const QString code = cellOf(edit.list, edit.oldRow, u"取费代码"_s);
-    bound.push_back(code);
-    const auto cell = [&](const QString& field) { return cellOf(edit.list, edit.values, field); };
-    const basedata::FeeItemValues item{cell(u"取费代码"_s), cell(u"取费名称"_s), cell(u"取值"_s),
-                                       cell(u"计算顺序"_s), cell(u"结转"_s),     cell(u"数据类型"_s),
-                                       cell(u"分摊项目"_s)};
-    db::WriteSteps steps(connection, u"begin"_s);
-    steps.run(u"item"_s, u"UPDATE MM收费项目 SET "_s + assignments.join(u',') + u" WHERE 取费代码=?"_s, bound, 1);
-    steps.perform(u"schema"_s, [&] {
-        return basedata::FeeItemSchemaChange(connection)
-            .change(item, code, cellOf(edit.list, edit.oldRow, u"取费名称"_s))
-            .text;
-    });
-    const QString failure = steps.finish(u"commit"_s);
+    const QString failure = accountsets::calculateFees(connection);
     if (!failure.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(failure));
     return measured(clock, failure.isEmpty());
 }
 
-SaveResult save(const QString& place, bool server, bool trial, const bench::LargeSetModel& model,
-                const bench::FeeItemDef& item)
+SaveResult run(const QString& place, bool server, bool save, const bench::LargeSetModel& model,
+               const bench::FeeItemDef& item)
 {
     SaveResult result;
     {
@@ -188,8 +167,7 @@ SaveResult save(const QString& place, bool server, bool trial, const bench::Larg
             std::fprintf(stderr, "item %s not found\n", qPrintable(item.code));
             return {};
         }
-        result =
-            trial ? saveWithTrial(connection, model.spec().currentPeriod, edit) : saveWithoutTrial(connection, edit);
+        result = save ? saveWithTrial(connection, model.spec().currentPeriod, edit) : calculation(connection);
     }
     bool read = false;
     const int period = model.spec().currentPeriod;
@@ -199,15 +177,38 @@ SaveResult save(const QString& place, bool server, bool trial, const bench::Larg
     return result;
 }
 
+// The set as an office has it after the period's calculation: a copy of
+// the one named, calculated once. Null when it cannot be made.
+std::unique_ptr<bench::GeneratedSet> calculatedSet(const bench::GeneratedSet& named, const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(u"calculated.ZQ"_s);
+    if (!QFile::copy(named.original(), path))
+        return nullptr;
+    if (const QString failure = accountsets::calculateFeesOnFile(path); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return nullptr;
+    }
+    return std::make_unique<bench::GeneratedSet>(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const std::optional<bench::ComparedSet> compared = bench::comparedSet(
-        argc, argv, "bench_fee_item_save (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
+    const char* const usage = "bench_fee_item_save (SET.ZQ | --householders N) [pairs, at least 5] [--server]";
+    const bool server = bench::takeFlag(argc, argv, "--server");
+    std::optional<bench::ComparedSet> compared = bench::comparedSet(argc, argv, usage);
     if (!compared)
         return 2;
+    const QTemporaryDir dir;
+    compared->set = calculatedSet(*compared->set, dir);
+    if (!compared->set || !compared->set->failure().isEmpty()) {
+        std::fprintf(stderr, "the set could not be calculated\n");
+        return 2;
+    }
+    if (server)
+        compared->server = std::make_unique<bench::ServerSet>(compared->set->original());
     const bool onServer = compared->onServer();
     const bench::LargeSetModel& model = compared->set->model();
     const bench::FeeItemDef* item = editedItem(model);
@@ -215,11 +216,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the set has no calculated, payable item priced by a unit price\n");
         return 2;
     }
-    std::vector<SaveResult> withTrial, without;
+    std::vector<SaveResult> saves, calculations;
     if (!bench::runAlternatedPairs(*compared, bench::ratioPairs(compared->pairsAsked),
-                                   [&](bool trial, const QString& place) {
-                                       (trial ? withTrial : without).push_back(bench::inChild([&] {
-                                           return save(place, onServer, trial, model, *item);
+                                   [&](bool save, const QString& place) {
+                                       (save ? saves : calculations).push_back(bench::inChild([&] {
+                                           return run(place, onServer, save, model, *item);
                                        }));
                                    }))
         return 2;
@@ -229,8 +230,8 @@ int main(int argc, char** argv)
                 spec.currentPeriod, spec.householders, int(model.items().size()), spec.periods,
                 onServer ? ", on the server over TCP" : "");
     std::printf("%-44s %8s %15s %8s %10s %20s\n", "", "seconds", "range", "cpu s", "peak MB", "checksum");
-    for (const auto& [name, runs] : {std::tuple{"save without the trial (row by hand)", &without},
-                                     std::tuple{"save from the editor, trial included", &withTrial}}) {
+    for (const auto& [name, runs] : {std::tuple{"the period's calculation", &calculations},
+                                     std::tuple{"save from the editor, trial included", &saves}}) {
         const SaveResult middle = bench::median(*runs);
         const auto [fastest, slowest] = std::minmax_element(
             runs->begin(), runs->end(), [](const SaveResult& a, const SaveResult& b) { return a.seconds < b.seconds; });
@@ -238,15 +239,15 @@ int main(int argc, char** argv)
                     slowest->seconds, middle.cpuSeconds, middle.peakKilobytes / 1024.0,
                     static_cast<unsigned long long>(middle.checksum));
     }
-    const bench::PairRatios wall = bench::pairRatios(withTrial, without);
-    const bench::PairRatios cpu = bench::pairRatios(withTrial, without, &SaveResult::cpuSeconds);
-    std::printf("time: %.3fx the save without the trial, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
+    const bench::PairRatios wall = bench::pairRatios(saves, calculations);
+    const bench::PairRatios cpu = bench::pairRatios(saves, calculations, &SaveResult::cpuSeconds);
+    std::printf("time: %.3fx the period's calculation, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
                 "cpu %.3fx, spread %.3f-%.3f)\n",
                 wall.median, wall.pairs, wall.lowest, wall.highest, cpu.median, cpu.lowest, cpu.highest);
-    bool same = !without.empty() && without.front().ok;
-    for (const std::vector<SaveResult>* side : {&without, &withTrial})
+    bool same = !calculations.empty() && calculations.front().ok;
+    for (const std::vector<SaveResult>* side : {&calculations, &saves})
         for (const SaveResult& r : *side)
-            same = same && r.ok && r.checksum == without.front().checksum;
+            same = same && r.ok && r.checksum == calculations.front().checksum;
     if (!same)
         std::printf("the saves disagree, or one failed\n");
     return same ? 0 : 1;

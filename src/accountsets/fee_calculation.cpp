@@ -1,5 +1,6 @@
 #include "accountsets/fee_calculation.h"
 
+#include "accountsets/calculation_reach.h"
 #include "accountsets/fee_expression_sql.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
@@ -13,6 +14,7 @@
 #include "platform/text/numbers.h"
 #include "session/period_guard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -138,6 +140,64 @@ QString failingHouseholder(db::Connection& connection, const db::SqlFragment& sq
     return (householders[first].first + u' ' + householders[first].second).trimmed();
 }
 
+QString valueSqlOf(const FeeItem& item)
+{
+    const QString sql = translateFeeExpression(item.expression).sql;
+    return sql.isEmpty() ? u"Null"_s : sql;
+}
+
+bool isAmong(const FeeItem& item, const std::vector<FeeItem>& items)
+{
+    return std::any_of(items.begin(), items.end(), [&](const FeeItem& other) { return other.code == item.code; });
+}
+
+// The items at the end of the order that none of the items reads: their
+// statements run last, so that a failure among the others comes first, as
+// in the calculation, and their values are read by none.
+std::vector<FeeItem> lastItemsOf(const std::vector<FeeItem>& items)
+{
+    std::vector<FeeItem> last;
+    for (size_t i = items.size(); i-- > 0;) {
+        bool read = !translateFeeExpression(items[i].expression).error.isEmpty();
+        for (size_t j = 0; j < items.size() && !read; ++j)
+            read = j != i && readsAnyName(valueSqlOf(items[j]), {items[i].code});
+        if (read)
+            break;
+        last.insert(last.begin(), items[i]);
+    }
+    return last;
+}
+
+// In a narrowed trial: whether the unwritten items or the totals could fail
+// on some row. One read bounds the items' values, the charge and the amount
+// due a unit inside the money the set keeps (the roundings move them less);
+// a read that fails counts as a row beyond.
+bool reachMayFail(db::Connection& connection, const std::vector<FeeItem>& unwritten,
+                  const std::vector<FeeItem>& payable, const db::SqlFragment& rows)
+{
+    const auto orZero = [](const QString& sql) { return u"IIF(ISNULL("_s + sql + u"),0,"_s + sql + u')'; };
+    QStringList bounded;
+    std::vector<text::Value> values = rows.values;
+    const double bound = db::largestMoneyKept(connection).toDouble() - 1;
+    for (const FeeItem& item : unwritten)
+        bounded << u"ABS("_s + orZero(valueSqlOf(item)) + u")<=?"_s;
+    QString sum = u"0"_s;
+    for (const FeeItem& item : payable)
+        sum += u"+"_s + (isAmong(item, unwritten) ? orZero(valueSqlOf(item)) : payableTermSql(item.code));
+    bounded << u"ABS("_s + sum + u")<=?"_s << u"ABS("_s + orZero(u"期初结余"_s) + u"+"_s + sum + u")<=?"_s;
+    for (qsizetype k = 0; k < bounded.size(); ++k)
+        values.emplace_back(bound);
+    db::Recordset beyond;
+    if (beyond
+            .open(u"SELECT count(*) FROM "_s + FeeWithApportionedView + rows.text + u" AND IIF("_s
+                      + bounded.join(u" AND "_s) + u",0,1)=1"_s,
+                  connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, values)
+            .isError()
+        || beyond.eof())
+        return true;
+    return beyond.value(0).asInteger() != 0;
+}
+
 } // namespace
 
 FeeCalculationSettings feeCalculationSettings(const std::function<text::Value(const QString&)>& setting)
@@ -191,7 +251,8 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     return error.isError() ? error.description : QString();
 }
 
-CalculationTrial tryCalculationUndone(db::Connection& connection)
+CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress,
+                                      const QString& changedItem)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
@@ -199,13 +260,17 @@ CalculationTrial tryCalculationUndone(db::Connection& connection)
     if (!settings.started)
         return {};
     FeeCalculation calculation(connection);
+    calculation.setProgress(progress);
+    if (!changedItem.isEmpty())
+        calculation.setOnlyItems(itemsTheChangeReaches(connection, settings, changedItem));
     CalculationTrial trial;
     const db::DbError undone =
         connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, QString()); });
     if (!trial.failure.isEmpty())
-        return {trial.failure, calculation.lockMet()};
+        return {trial.failure, calculation.lockMet(), calculation.stopped()};
     if (undone.isError())
-        return {undone.description, undone.category == db::ErrorCategory::Locked};
+        return {undone.description, undone.category == db::ErrorCategory::Locked,
+                undone.category == db::ErrorCategory::Interrupted};
     return {};
 }
 
@@ -271,20 +336,28 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
         return failure(ReadItemsStep, error);
     if (QString error = readItems(connection_, PayableItems, payable); !error.isEmpty())
         return failure(ReadItemsStep, error);
+    std::vector<FeeItem> calculated;
+    if (QString error = readItems(connection_, CalculatedItems, calculated); !error.isEmpty())
+        return failure(ReadItemsStep, error);
+    if (onlyItems_)
+        std::erase_if(calculated, [this](const FeeItem& item) { return !onlyItems_->contains(item.code); });
+    // The unit prices, each item, the charge, the balances and the closing balance.
+    statementsDone_ = 0;
+    statementsInAll_ =
+        (onlyItems_ ? 0 : 1) + int(calculated.size()) + 1 + int(balanceAssignments(maskJE, maskSJ).size()) + 1;
 
     QString prices;
     for (int k = 1; k <= 9; ++k)
         prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
-    if (QString error = executeOverRows(UnitPricesStep, overRows(u"Update  交费 Set "_s + prices, rows), rows);
+    if (QString error = onlyItems_
+            ? QString()
+            : executeOverRows(UnitPricesStep, overRows(u"Update  交费 Set "_s + prices, rows), rows);
         !error.isEmpty())
         return error;
 
-    std::vector<FeeItem> calculated;
-    if (QString error = readItems(connection_, CalculatedItems, calculated); !error.isEmpty())
-        return failure(ReadItemsStep, error);
     // Unreadable, every item keeps to the view that has them all.
     const std::optional<QStringList> apportionedNames = apportionedViewNames();
-    for (const FeeItem& item : calculated) {
+    const auto writeItem = [&](const FeeItem& item) {
         const QString step = itemStep(item.name);
         const QString mask = item.dataType == u"货币"_s ? maskJE : maskQty;
         const FeeExpressionSql translated = translateFeeExpression(item.expression);
@@ -296,11 +369,21 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
         // apportioned join (directly when it reads only the fee row).
         const QString view =
             !apportionedNames || readsAnyName(value, *apportionedNames) ? FeeWithApportionedView : u"交费"_s;
-        if (QString error =
-                executeOverRows(step, overRows(feeItemUpdateSql(view, item.column, value, mask), rows), rows);
-            !error.isEmpty())
+        return executeOverRows(step, overRows(feeItemUpdateSql(view, item.column, value, mask), rows), rows);
+    };
+    // A narrowed trial leaves the last items of its reach unwritten: one read
+    // bounds their values and the totals, and only a row beyond takes their
+    // statements and the totals', which tell the failure as the calculation does.
+    const std::vector<FeeItem> lastOfReach = onlyItems_ ? lastItemsOf(calculated) : std::vector<FeeItem>();
+    for (const FeeItem& item : calculated)
+        if (!isAmong(item, lastOfReach))
+            if (QString error = writeItem(item); !error.isEmpty())
+                return error;
+    if (onlyItems_ && !reachMayFail(connection_, lastOfReach, payable, rows))
+        return {};
+    for (const FeeItem& item : lastOfReach)
+        if (QString error = writeItem(item); !error.isEmpty())
             return error;
-    }
 
     std::vector<db::SqlFragment> totals = {chargeUpdateSql(unused, payable, settings)};
     for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
@@ -325,13 +408,15 @@ std::optional<QStringList> FeeCalculation::apportionedViewNames()
 
 QString FeeCalculation::executeOverRows(const QString& step, const db::SqlFragment& sql, const db::SqlFragment& rows)
 {
-    const db::DbError error = db::executeBound(connection_, sql.text, sql.values);
+    const db::DbError error = progress_ && !progress_(statementsDone_++, statementsInAll_)
+        ? db::DbError::make(db::ErrorCategory::Interrupted, u"The operation was stopped."_s)
+        : db::executeBound(connection_, sql.text, sql.values);
     if (!error.isError())
         return {};
     // One householder's values can stop everyone's calculation: he is named.
-    // A lock met is nobody's row.
-    lockMet_ = error.category == db::ErrorCategory::Locked;
-    rowsMayBeAtFault_ = !lockMet_;
+    // A lock met or a stop is nobody's row.
+    failureCategory_ = error.category;
+    rowsMayBeAtFault_ = !lockMet() && !stopped();
     const QString householder =
         rowsMayBeAtFault_ && namesHouseholder_ ? failingHouseholder(connection_, sql, rows) : QString();
     namedHouseholder_ = householder;

@@ -5,10 +5,12 @@
 // and to pay, in one transaction and entirely in SQL (one UPDATE per step over
 // all rows; no fee row is read). Paid rows and other periods stay as they are.
 // Asks and shows nothing: the command around it does.
+#include "platform/db/db_error.h"
 #include "platform/db/sql_fragment.h"
 #include "platform/text/value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,12 +50,22 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
 struct CalculationTrial {
     QString failure;      // as FeeCalculation::run() tells it; empty when it runs
     bool lockMet = false; // the failure is another workstation's lock, no value's fault
+    bool stopped = false; // the operator stopped it: no value's fault either
 };
+
+// Told before each statement of a calculation: how many ran of how many;
+// false stops the calculation there, as an interrupted statement.
+using CalculationProgress = std::function<bool(int done, int total)>;
 
 // The period's calculation tried inside the caller's write transaction, on
 // the fee items as they stand in it, and undone, the transaction kept open.
 // An account set not started yet has nothing to calculate: it runs.
-CalculationTrial tryCalculationUndone(db::Connection& connection);
+// changedItem, when given, narrows the trial to what a change of that item
+// can reach (calculation_reach.h): the items reached and the totals, the
+// unit prices and the other items left as stored, which the calculation
+// would leave so too.
+CalculationTrial tryCalculationUndone(db::Connection& connection, const CalculationProgress& progress = {},
+                                      const QString& changedItem = {});
 
 // The text shown when the account set has no current period yet.
 QString notStartedMessage();
@@ -75,7 +87,15 @@ public:
     // else as run().
     QString calculateRows(const FeeCalculationSettings& settings, const db::SqlFragment& condition);
     // The last failing statement met another workstation's lock.
-    bool lockMet() const { return lockMet_; }
+    bool lockMet() const { return failureCategory_ == db::ErrorCategory::Locked; }
+    // The last failing statement was stopped, by the progress or the connection's interrupt check.
+    bool stopped() const { return failureCategory_ == db::ErrorCategory::Interrupted; }
+    void setProgress(CalculationProgress progress) { progress_ = std::move(progress); }
+    // Only these calculated items (codes) are run, and the unit prices are
+    // not: the rest stands as stored. The last of them, read by none, and
+    // the totals are first bounded by one read and written only where it
+    // finds a row beyond. nullopt: the whole calculation.
+    void setOnlyItems(std::optional<QStringList> codes) { onlyItems_ = std::move(codes); }
 
 private:
     enum class Attempt {
@@ -96,9 +116,13 @@ private:
     db::Connection& connection_;
     QString* transState_;
     bool namesHouseholder_ = true;
-    bool rowsMayBeAtFault_ = false; // the last failing statement failed on something other than a lock
-    bool lockMet_ = false;          // the last failing statement failed on a lock
-    QString namedHouseholder_;      // whose row the last failing statement failed on alone
+    bool rowsMayBeAtFault_ = false; // the last failing statement failed on a value, not a lock or a stop
+    db::ErrorCategory failureCategory_ = db::ErrorCategory::None; // of the last failing statement
+    CalculationProgress progress_;
+    std::optional<QStringList> onlyItems_;
+    int statementsDone_ = 0;
+    int statementsInAll_ = 0;
+    QString namedHouseholder_; // whose row the last failing statement failed on alone
 };
 
 // Runs the calculation on the open account set with its own settings row.

@@ -161,18 +161,22 @@ SchemaStepResult FeeItemSchemaChange::checkExpressions(const FeeItemValues& item
     return result;
 }
 
-SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& item)
+SchemaStepResult FeeItemSchemaChange::tryPeriodCalculation(const FeeItemValues& item,
+                                                           const accountsets::CalculationProgress& progress)
 {
     // The calculation itself is tried rather than a bound worked out from the
     // expressions: an item reads others calculated before it, the apportioned
     // values and the opening balances, which only the calculation puts
-    // together as it will. Its cost is about a calculation's, undone, inside
-    // the save's transaction, which already holds the write
-    // (bench_fee_item_save at 100,000 householders: some 18 s more than the
-    // save alone on a file, 90 s on a server, as a calculation takes there).
-    const accountsets::CalculationTrial trial = accountsets::tryCalculationUndone(connection_);
+    // together as it will. Only what the item's change can reach runs,
+    // undone, inside the save's transaction, which already holds the write:
+    // the whole calculation at 100,000 householders made the save wait as
+    // long as a calculation (bench_fee_item_save).
+    const accountsets::CalculationTrial trial =
+        accountsets::tryCalculationUndone(connection_, progress, item.code.trimmed());
     if (trial.failure.isEmpty())
         return {};
+    if (trial.stopped)
+        return {SchemaStepResult::Kind::StatementFailed, trial.failure, db::ErrorCategory::Interrupted};
     // A lock met is no value's fault: the save fails as any write does.
     if (trial.lockMet)
         return {SchemaStepResult::Kind::StatementFailed, trial.failure, db::ErrorCategory::Locked};

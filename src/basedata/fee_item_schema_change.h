@@ -4,6 +4,7 @@
 // definitions that name it. The record commands run these steps right after
 // their own statement on MM收费项目, inside their open transaction, so that a
 // failure at any step rolls the item and its schema back together.
+#include "accountsets/fee_calculation.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/text/value.h"
@@ -59,7 +60,10 @@ public:
     // fit can still stop it for every householder. A step of its own, after
     // the item's row and schema, which the record commands take where what
     // the calculation reads has changed.
-    SchemaStepResult tryPeriodCalculation(const FeeItemValues& item);
+    // progress is told before each of its statements and may stop it: the
+    // result is then a failed statement of category Interrupted.
+    SchemaStepResult tryPeriodCalculation(const FeeItemValues& item,
+                                          const accountsets::CalculationProgress& progress = {});
     // What the period's calculation reads of the stored item of the code
     // (its use, order, type and value expression), as one text: an edit that
     // leaves it as it was cannot change whether the calculation runs. Empty

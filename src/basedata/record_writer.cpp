@@ -136,6 +136,8 @@ RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, con
     // or deleted the row since the list read it.
     if (steps_->run(step, sql, values, oneRow ? 1 : db::WriteSteps::AnyRows))
         return {};
+    if (steps_->error().category == db::ErrorCategory::Interrupted)
+        return {RecordOutcome::Kind::Stopped, steps_->error().description};
     return failure(step, steps_->error().description, steps_->error().category == db::ErrorCategory::KeyViolation);
 }
 
@@ -214,7 +216,9 @@ RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStri
         || (command_ == Command::Edit
             && (inputsBefore.isEmpty() || schema.calculationInputs(item.code) != inputsBefore));
     if (result.done() && readByCalculation)
-        result = schema.tryPeriodCalculation(item);
+        result = schema.tryPeriodCalculation(item, progress_);
+    if (result.category == db::ErrorCategory::Interrupted)
+        return {RecordOutcome::Kind::Stopped, result.text};
     switch (result.kind) {
     case SchemaStepResult::Kind::Done: return {};
     case SchemaStepResult::Kind::ExpressionFailed: return {RecordOutcome::Kind::CheckFailed, result.text};

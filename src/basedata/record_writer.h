@@ -5,6 +5,7 @@
 // schema and the period's calculation tried with it), all in one transaction
 // of the connection. Asks and shows nothing: the list window turns the
 // outcome into its boxes and its grid.
+#include "accountsets/fee_calculation.h"
 #include "basedata/list_column.h"
 #include "basedata/record_statements.h"
 #include "platform/db/connection.h"
@@ -29,6 +30,7 @@ struct RecordOutcome {
         KeyExists,   // a unique or primary key refused the row; the next key is proposed
         CheckFailed, // an expression was refused; the editor opens again on the typed values
         Refused,     // a rule refused the row before anything was written
+        Stopped,     // the operator stopped the save while it ran; nothing was written
         Failed,      // any other failure; nothing of the command stays
     };
     Kind kind = Kind::Saved;
@@ -56,6 +58,10 @@ public:
     // Why the row may not be deleted (reserved, referenced, a fee item still
     // used), asked before the operator confirms; Saved when nothing stands in the way.
     RecordOutcome deleteRefusal(const QStringList& row);
+
+    // Told how far a fee item's save has tried the period's calculation, and
+    // asked whether to go on: false stops the save (Stopped).
+    void setProgress(accountsets::CalculationProgress progress) { progress_ = std::move(progress); }
 
     // "BEGIN" while a command's transaction is open, then "COMMIT" or "ROLL".
     QString transState() const { return transState_; }
@@ -90,6 +96,7 @@ private:
     db::WriteSteps* steps_ = nullptr; // the write under way, which execute() adds its statements to
     Command command_ = Command::Add;
     QString transState_;
+    accountsets::CalculationProgress progress_;
 };
 
 } // namespace wy::basedata

@@ -105,6 +105,7 @@ std::vector<CommandRow> buildTable()
     rows.push_back(window({u"用户缴费开单"_s, u"缴费开单"_s}, u"FrmJF"_s, u"JFPara"_s, {{1, {}}}, ShowAs::ModalOwned));
     rows.push_back(window({u"缴费管理"_s}, u"FrmJFMan"_s, u"JFManPara"_s, {{1, {}}}, ShowAs::ModalOwned));
     rows.push_back(report({u"打印缴费单"_s}, 323, u"交费"_s));
+    rows.push_back(window({u"催缴通知单"_s}, u"FrmArrearsNotices"_s, nullptr, {}, ShowAs::ModalOwned));
     for (int id : {400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417})
         rows.push_back(report({u"报表"_s + QString::number(id)}, id, {}));
     rows.push_back(window({u"期末结帐"_s}, u"dlgEndPeriod"_s, u"EndPeriodPara"_s, {{1, {}}}, ShowAs::Modal));

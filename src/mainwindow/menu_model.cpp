@@ -42,8 +42,8 @@ const std::vector<MenuPad>& functionPads()
         {u"用户管理"_s, {u"用户立户"_s, u"用户注销"_s, MenuSeparator, u"用户管理"_s, u"用户资料查询"_s}},
         {ChargingPad,
          {u"用户数据录入"_s, u"审　　核"_s, u"分摊数据录入"_s, u"分摊数据审核"_s, MenuSeparator, u"费用综合计算"_s,
-          MenuSeparator, u"用户缴费开单"_s, u"缴费管理"_s, u"打印缴费单"_s, MenuSeparator, u"报表"_s, u"报表"_s,
-          u"报表"_s, u"报表"_s}},
+          MenuSeparator, u"用户缴费开单"_s, u"缴费管理"_s, u"打印缴费单"_s, u"催缴通知单"_s, MenuSeparator, u"报表"_s,
+          u"报表"_s, u"报表"_s, u"报表"_s}},
         {u"期末处理"_s, {u"期末结帐"_s}},
         {u"维    护"_s, {u"系统设置"_s, u"帐套属性"_s, MenuSeparator, u"操作员管理"_s, u"权限设置"_s, u"操作员密码"_s}},
     };

@@ -31,7 +31,7 @@ inline const QString ChargingPad = u"收费管理"_s;
 inline const QString FunctionMenuCaption = u"功能(&V)"_s;
 inline const QString BaseDataMenuCaption = u"基础资料(&D)"_s;
 // Items 11 to 14 of "收费管理" name the reports 400 to 403.
-constexpr int FirstReportItem = 11;
+constexpr int FirstReportItem = 12;
 constexpr int ReportItemCount = 4;
 
 // The command a click on item `index` of the function pad sends.

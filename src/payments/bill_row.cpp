@@ -1,5 +1,6 @@
 #include "payments/bill_row.h"
 
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "platform/text/dates.h"
 
@@ -49,6 +50,12 @@ BillRow billRowOf(const db::Recordset& rows)
 }
 
 BillRowReader::BillRowReader(const db::Recordset& rows)
+{
+    for (const QString& name : billRowFields())
+        fields_.push_back(rows.fieldIndex(name));
+}
+
+BillRowReader::BillRowReader(const db::ForwardReader& rows)
 {
     for (const QString& name : billRowFields())
         fields_.push_back(rows.fieldIndex(name));

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace wy::db {
+class ForwardReader;
 class Recordset;
 } // namespace wy::db
 
@@ -46,6 +47,7 @@ BillRow billRowOf(const db::Recordset& rows);
 class BillRowReader {
 public:
     explicit BillRowReader(const db::Recordset& rows);
+    explicit BillRowReader(const db::ForwardReader& rows);
     BillRow of(const std::function<text::Value(int index)>& valueOf) const;
 
 private:

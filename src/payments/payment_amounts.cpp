@@ -21,6 +21,11 @@ RowAmounts amountsOf(const BillRow& row, text::Currency lateFee, const PaymentSe
     return a;
 }
 
+RowAmounts askedAmounts(const BillRow& row, const QString& payDate, const PaymentSettings& settings)
+{
+    return amountsOf(row, lateFee(settings.lateFee, row.amount, row.deadline, payDate), settings);
+}
+
 RowAmounts reopenedAmounts(const BillRow& row, const PaymentSettings& settings)
 {
     BillRow rounded = row;
@@ -37,11 +42,7 @@ BillTotals totalsOf(const std::vector<MarkedRow>& marked, const QString& payDate
     for (const MarkedRow& m : marked) {
         if (!m.pay)
             continue;
-        const RowAmounts a =
-            amountsOf(m.row, lateFee(settings.lateFee, m.row.amount, m.row.deadline, payDate), settings);
-        totals.due += a.due;
-        totals.lateFee += a.lateFee;
-        totals.paid += a.paid;
+        totals.add(askedAmounts(m.row, payDate, settings));
     }
     return totals;
 }

@@ -21,6 +21,11 @@ struct RowAmounts {
 
 RowAmounts amountsOf(const BillRow& row, text::Currency lateFee, const PaymentSettings& settings);
 
+// What the cashier asks for the row paid on payDate: its late fee by the
+// settings' rule and the row's deadline, and the amounts above. The one rule
+// the cashier's totals, the statement and the arrears notices all read.
+RowAmounts askedAmounts(const BillRow& row, const QString& payDate, const PaymentSettings& settings);
+
 // What the payment list writes into a row it reopens: as above without late
 // fee, the due amount first rounded to the amount decimals; no capitals.
 RowAmounts reopenedAmounts(const BillRow& row, const PaymentSettings& settings);
@@ -37,6 +42,19 @@ struct BillTotals {
     text::Currency due;
     text::Currency lateFee;
     text::Currency paid;
+
+    void add(const RowAmounts& row)
+    {
+        due += row.due;
+        lateFee += row.lateFee;
+        paid += row.paid;
+    }
+    void add(const BillTotals& more)
+    {
+        due += more.due;
+        lateFee += more.lateFee;
+        paid += more.paid;
+    }
 };
 
 BillTotals totalsOf(const std::vector<MarkedRow>& marked, const QString& payDate, const PaymentSettings& settings);

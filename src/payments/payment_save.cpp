@@ -51,9 +51,8 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
                             const PaymentRequest& request)
 {
     const BillRow& row = m.row;
-    const text::Currency fee =
-        m.pay ? lateFee(request.settings.lateFee, row.amount, row.deadline, request.payDate) : text::Currency();
-    const RowAmounts a = amountsOf(row, fee, request.settings);
+    const RowAmounts a =
+        m.pay ? askedAmounts(row, request.payDate, request.settings) : amountsOf(row, {}, request.settings);
     std::vector<text::Value> values;
     QString sql;
     if (m.pay) {

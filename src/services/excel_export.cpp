@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <functional>
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
@@ -154,16 +155,28 @@ private:
     lxw_format* dateTime_;
 };
 
-std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordset& recordset,
-                                         const std::vector<text::Value>& columns)
+// Fills the one sheet of a new workbook at file.
+using SheetFill = std::function<std::optional<ExportError>(SheetWriter& sheet)>;
+
+std::optional<ExportError> writeWorkbook(const QString& file, const SheetFill& fill)
 {
-    const std::unique_ptr<db::Recordset> rows = recordset.clone();
-    if (!rows)
-        return ExportError{u"对象关闭时，不允许操作。"_s, 3704};
     Workbook workbook(workbook_new(file.toUtf8().constData()));
     if (!workbook)
         return libraryError(LXW_ERROR_CREATING_XLSX_FILE);
     SheetWriter sheet(workbook.get());
+    if (auto error = fill(sheet))
+        return error;
+    if (const lxw_error error = workbook_close(workbook.release()))
+        return libraryError(error);
+    return std::nullopt;
+}
+
+std::optional<ExportError> recordsetSheet(SheetWriter& sheet, const db::Recordset& recordset,
+                                          const std::vector<text::Value>& columns)
+{
+    const std::unique_ptr<db::Recordset> rows = recordset.clone();
+    if (!rows)
+        return ExportError{u"对象关闭时，不允许操作。"_s, 3704};
     const int fieldCount = rows->fieldCount();
     std::vector<bool> numberColumns(std::size_t(std::max(fieldCount, 0)), false);
     for (int i = 0; i < fieldCount; ++i) {
@@ -182,19 +195,32 @@ std::optional<ExportError> writeWorkbook(const QString& file, const db::Recordse
                 return libraryError(error);
         }
     }
-    if (const lxw_error error = workbook_close(workbook.release()))
-        return libraryError(error);
     return std::nullopt;
 }
 
-std::optional<ExportError> exportTo(const QString& path, const db::Recordset& recordset,
-                                    const std::vector<text::Value>& columns)
+std::optional<ExportError> tableSheet(SheetWriter& sheet, const QStringList& headings,
+                                      const std::vector<std::vector<text::Value>>& rows)
+{
+    for (int i = 0; i < headings.size(); ++i)
+        if (const lxw_error error = sheet.heading(i, headings[i]))
+            return libraryError(error);
+    lxw_row_t row = 1;
+    for (const std::vector<text::Value>& values : rows) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (const lxw_error error = sheet.cell(row, int(i), values[i], false))
+                return libraryError(error);
+        ++row;
+    }
+    return std::nullopt;
+}
+
+std::optional<ExportError> exportTo(const QString& path, const SheetFill& fill)
 {
     QTemporaryFile partial(path + u".XXXXXX"_s);
     if (!partial.open())
         return ExportError{partial.errorString(), partial.error()};
     partial.close();
-    if (auto error = writeWorkbook(partial.fileName(), recordset, columns))
+    if (auto error = writeWorkbook(partial.fileName(), fill))
         return error;
     giveUsualPermissions(partial.fileName(), path);
     std::error_code renameError;
@@ -206,12 +232,22 @@ std::optional<ExportError> exportTo(const QString& path, const db::Recordset& re
     return std::nullopt;
 }
 
+QString failureText(const std::optional<ExportError>& error)
+{
+    return error ? error->description + QString::number(error->number) : QString();
+}
+
 } // namespace
 
 QString ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns)
 {
-    const std::optional<ExportError> error = exportTo(path, recordset, columns);
-    return error ? error->description + QString::number(error->number) : QString();
+    return failureText(exportTo(path, [&](SheetWriter& sheet) { return recordsetSheet(sheet, recordset, columns); }));
+}
+
+QString ExportTableToExcel(const QString& path, const QStringList& headings,
+                           const std::vector<std::vector<text::Value>>& rows)
+{
+    return failureText(exportTo(path, [&](SheetWriter& sheet) { return tableSheet(sheet, headings, rows); }));
 }
 
 } // namespace wy::services

@@ -2,6 +2,7 @@
 // Export of a report's rows into an Excel workbook (.xlsx).
 #include "platform/text/value.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace wy::db {
@@ -21,5 +22,10 @@ namespace wy::services {
 // so that a failed export leaves an older file as it was. Empty when written,
 // else the failure as the operator is told it: its description followed by its number.
 QString ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns);
+
+// The same for a table the program made (a statement): the headings in bold,
+// then the rows from A2, each value as its kind (money as a number).
+QString ExportTableToExcel(const QString& path, const QStringList& headings,
+                           const std::vector<std::vector<text::Value>>& rows);
 
 } // namespace wy::services

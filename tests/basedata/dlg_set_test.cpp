@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -408,6 +409,54 @@ TEST_P(DlgSetOnEngines, AFeeItemThatStopsTheCalculationIsToldAndEditedAgain)
     ASSERT_FALSE(openSet(conn).isError());
     wy::db::Recordset rs;
     EXPECT_TRUE(rs.open("SELECT count([10]) FROM 交费", conn).isError()) << "no column for the refused item";
+}
+
+// A fee item's save waits on the period's calculation tried: it shows a
+// progress window whose 取消 stops it. Nothing of the stopped save stays, no
+// box tells of it, and the editor opens again on what was typed.
+TEST_P(DlgSetOnEngines, CancellingAFeeItemsSaveWritesNothingAndTheEditorOpensAgain)
+{
+    ScriptedEditors editors;
+    bool progressShown = false;
+    editors.then([this, &progressShown](dlgSet_Dlg& e) {
+        e.field(0)->setText("9");
+        e.field(1)->setText("热水费");
+        e.field(4)->setText("[02]*2");
+        e.check(0)->setChecked(true);
+        e.check(2)->setChecked(true);
+        e.check(3)->setChecked(true);
+        // 取消 is pressed as soon as the save's wait hands on its first events.
+        QTimer::singleShot(0, window.get(), [this, &progressShown] {
+            auto* wait = window->findChild<QProgressDialog*>();
+            ASSERT_NE(wait, nullptr);
+            progressShown = wait->isVisible();
+            for (QPushButton* b : wait->findChildren<QPushButton*>())
+                if (b->text() == "取消")
+                    b->click();
+        });
+        e.button(0)->click();
+    });
+    QString reopened;
+    editors.then([&reopened](dlgSet_Dlg& e) {
+        reopened = e.field(0)->text() + " " + e.field(4)->text();
+        e.button(1)->click();
+    });
+    open("MM收费项目");
+    const int before = window->recCount();
+    button("增加...")->click();
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(editors.openings(), 2);
+    EXPECT_EQ(reopened, "09 [02]*2");
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(window->recCount(), before);
+    wy::db::Connection conn;
+    ASSERT_FALSE(openSet(conn).isError());
+    wy::db::Recordset rs;
+    EXPECT_TRUE(rs.open("SELECT count([09]) FROM 交费", conn).isError()) << "no column for the stopped item";
+    ASSERT_FALSE(rs.open("SELECT count(*) FROM MM收费项目 WHERE 取费代码='09'", conn).isError());
+    EXPECT_EQ(rs.value(0).asInteger(), 0);
+    ASSERT_FALSE(rs.open("SELECT count(*) FROM MMFieldInfo WHERE Field_Name='09'", conn).isError());
+    EXPECT_EQ(rs.value(0).asInteger(), 0);
 }
 
 TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)

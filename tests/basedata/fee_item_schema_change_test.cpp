@@ -1,3 +1,4 @@
+#include "accountsets/calculation_reach.h"
 #include "accountsets/fee_calculation.h"
 #include "accountsets/fee_set_fixture.h"
 #include "basedata/fee_expression_names.h"
@@ -298,6 +299,128 @@ TEST_P(FeeItemSchemaOnEngines, ASaveThatStopsThePeriodsCalculationIsRefused)
         EXPECT_EQ(result.text.contains(u"只能保存绝对值小于 100,000,000,000 的金额"_s), !onServer)
             << result.text.toStdString();
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The save tries only what the item's change can reach: the item, the items
+// reading it directly or through others, and the totals. It finds every
+// fault the whole calculation finds, with the same words, and no other: also
+// where stored values are not what the calculation would give (an item
+// changed since, unit prices changed since, nothing calculated yet). 02 and
+// 05 read 01 and 06 reads 05, all calculated, not payable; 07 is payable
+// and read by none.
+TEST_P(FeeItemSchemaOnEngines, TheNarrowedTrialFindsWhatTheWholeCalculationFinds)
+{
+    const wy::test::MoneyNearTop money = wy::test::moneyNearTop(GetParam());
+    const QString quarter = u"("_s + money.half + u")/2"_s;
+    ASSERT_TRUE(addItem({u"05"_s, u"甲"_s, u"[01]*2"_s, u"5"_s, {}, u"数量"_s, {}}).done());
+    ASSERT_TRUE(addItem({u"06"_s, u"乙"_s, u"[05]*2"_s, u"6"_s, {}, u"数量"_s, {}}).done());
+    ASSERT_TRUE(addItem({u"07"_s, u"丙"_s, u"1"_s, u"7"_s, {}, u"货币"_s, {}}, true).done());
+    execute(u"UPDATE MM收费项目 SET 状态=True, 计算否=True WHERE 取费代码 IN ('05','06')"_s);
+    const auto valueOf = [](const QString& code, const QString& value) {
+        return u"UPDATE MM收费项目 SET 取值='"_s + value + u"' WHERE 取费代码='"_s + code + u"'"_s;
+    };
+    struct Case {
+        const char* what;
+        QStringList before; // then the period calculated, when asked
+        bool calculated;
+        QStringList after;
+        FeeItemValues edit;
+        const char* fault; // in the failure; empty: none
+        const char* reach; // the items the trial runs; "whole": the whole calculation
+    };
+    const Case cases[] = {
+        {"read directly",
+         {},
+         true,
+         {},
+         {u"01"_s, u"基本费"_s, money.half, u"1"_s, {}, u"货币"_s, {}},
+         "'双倍数'",
+         "01,02,05,06"},
+        {"read through another",
+         {},
+         true,
+         {},
+         {u"01"_s, u"基本费"_s, quarter, u"1"_s, {}, u"货币"_s, {}},
+         "'乙'",
+         "01,02,05,06"},
+        {"read, fits",
+         {},
+         true,
+         {},
+         {u"01"_s, u"基本费"_s, u"[单价1]*2"_s, u"1"_s, {}, u"货币"_s, {}},
+         "",
+         "01,02,05,06"},
+        {"read by none, the sum overflows",
+         {valueOf(u"03"_s, money.half)},
+         true,
+         {},
+         {u"07"_s, u"丙"_s, money.half, u"7"_s, {}, u"货币"_s, {}},
+         "计算总金额错误！",
+         "07"},
+        {"read by none, fits", {}, true, {}, {u"07"_s, u"丙"_s, money.underTop, u"7"_s, {}, u"货币"_s, {}}, "", "07"},
+        {"an item changed since the calculation",
+         {},
+         true,
+         {valueOf(u"03"_s, money.half)},
+         {u"07"_s, u"丙"_s, money.half, u"7"_s, {}, u"货币"_s, {}},
+         "计算总金额错误！",
+         "03,07"},
+        {"nothing calculated yet",
+         {valueOf(u"03"_s, money.half)},
+         false,
+         {},
+         {u"07"_s, u"丙"_s, money.half, u"7"_s, {}, u"货币"_s, {}},
+         "计算总金额错误！",
+         "whole"},
+        {"unit prices changed since the calculation",
+         {},
+         true,
+         {u"UPDATE MMHouseType SET 原单价1="_s + money.half},
+         {u"07"_s, u"丙"_s, u"2"_s, u"7"_s, {}, u"货币"_s, {}},
+         "'双倍数'",
+         "whole"},
+        {"renamed, reached through a changed item",
+         {},
+         true,
+         {valueOf(u"01"_s, quarter)},
+         {u"06"_s, u"乙二"_s, u"[05]*2"_s, u"6"_s, {}, u"数量"_s, {}},
+         "'乙二'",
+         "01,02,05,06"},
+        {"renamed alone", {}, true, {}, {u"06"_s, u"乙二"_s, u"[05]*2"_s, u"6"_s, {}, u"数量"_s, {}}, "", "06"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(connection.beginTrans().isError());
+        executeAll(c.before);
+        if (c.calculated) {
+            accountsets::FeeCalculationSettings settings;
+            ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
+            ASSERT_EQ(accountsets::FeeCalculation(connection).calculateRows(settings, QString()), QString());
+        }
+        executeAll(c.after);
+        const QString oldName = value(u"SELECT 取费名称 FROM MM收费项目 WHERE 取费代码='"_s + c.edit.code + u"'"_s);
+        executeAll(
+            {valueOf(c.edit.code, c.edit.valueExpression),
+             u"UPDATE MM收费项目 SET 取费名称='"_s + c.edit.name + u"' WHERE 取费代码='"_s + c.edit.code + u"'"_s});
+        FeeItemSchemaChange schema(connection);
+        const SchemaStepResult changed = schema.change(c.edit, c.edit.code, oldName);
+        ASSERT_TRUE(changed.done()) << changed.text.toStdString();
+        accountsets::FeeCalculationSettings settings;
+        ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
+        const std::optional<QStringList> reach = accountsets::itemsTheChangeReaches(connection, settings, c.edit.code);
+        EXPECT_EQ(reach ? reach->join(u',') : u"whole"_s, QString::fromUtf8(c.reach));
+        const accountsets::CalculationTrial whole = accountsets::tryCalculationUndone(connection);
+        const SchemaStepResult narrowed = schema.tryPeriodCalculation(c.edit);
+        if (*c.fault == 0) {
+            EXPECT_EQ(whole.failure, QString());
+            EXPECT_TRUE(narrowed.done()) << narrowed.text.toStdString();
+        } else {
+            EXPECT_TRUE(whole.failure.contains(QString::fromUtf8(c.fault))) << whole.failure.toStdString();
+            EXPECT_EQ(narrowed.kind, SchemaStepResult::Kind::ExpressionFailed);
+            EXPECT_TRUE(narrowed.text.contains(whole.failure)) << narrowed.text.toStdString();
+        }
+        ASSERT_FALSE(connection.rollbackTrans().isError());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
+#include "mainwindow/menu_model.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
@@ -113,12 +114,12 @@ TEST_F(MainWindow, ReportItemsAreNamedFromTheDefinitions)
 
     const QList<QAction*> items = main->functionPad(2)->actions();
     QStringList reports;
-    for (int i = 11; i < 15; ++i)
-        reports << items[i]->text();
+    for (int i = 0; i < ReportItemCount; ++i)
+        reports << items[FirstReportItem + i]->text();
     EXPECT_EQ(reports, (QStringList{u"收费月报"_s, u"未定义"_s, QString(), u"未定义"_s}));
     EXPECT_EQ(wy::session::current().menuRepNames[29], u"末张"_s);
 
-    items[13]->trigger(); // an unnamed report still sends its word
+    items[FirstReportItem + 2]->trigger(); // an unnamed report still sends its word
     const auto& opened = windows_.openings(u"FrmReport"_s);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].arguments.at(0), u"CONDITION"_s);
@@ -134,23 +135,23 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
                          u"INSERT INTO OUTINI (ID, Node, Example) VALUES (401, '打印', 'X=1')"_s,
                      });
     frmMain* main = openMainWindow();
-    ASSERT_EQ(main->functionPad(2)->actions()[12]->text(), u"欠费表"_s);
+    ASSERT_EQ(main->functionPad(2)->actions()[FirstReportItem + 1]->text(), u"欠费表"_s);
 
     wy::session::argArray(u"RepPara")[2] = u"401"_s;
     wy::session::current().op.rights = u"RP401=T"_s;
     dialogs_.answerMessage(wy::ui::vbOK);
     main->mnuMouseDel_Click(); // deleting a report needs the right to design reports
     EXPECT_EQ(dialogs_.messages().back().text, u"您无“设计报表”权限！"_s);
-    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"欠费表"_s);
+    EXPECT_EQ(main->functionPad(2)->actions()[FirstReportItem + 1]->text(), u"欠费表"_s);
 
     wy::session::current().op.rights = u"SJBB=T"_s;
     dialogs_.answerMessage(wy::ui::vbNo);
     main->mnuMouseDel_Click();
-    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"欠费表"_s);
+    EXPECT_EQ(main->functionPad(2)->actions()[FirstReportItem + 1]->text(), u"欠费表"_s);
 
     dialogs_.answerMessage(wy::ui::vbYes);
     main->mnuMouseDel_Click();
-    EXPECT_EQ(main->functionPad(2)->actions()[12]->text(), u"未定义"_s);
+    EXPECT_EQ(main->functionPad(2)->actions()[FirstReportItem + 1]->text(), u"未定义"_s);
     EXPECT_EQ(dialogs_.messages().back().text, u"删除此报表吗？"_s);
 
     ASSERT_TRUE(wy::session::OpenAisConn().isEmpty());

@@ -3,6 +3,7 @@
 // arguments, and what deleting a report takes away and refreshes.
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
+#include "mainwindow/menu_model.h"
 #include "mainwindow/nav_label.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
@@ -129,7 +130,7 @@ TEST_P(ReportContext, CommandActsOnTheReportOfItsSource)
     // The menu item and the navigation button of report 400, and the link of 112.
     const bool buttonGone = deleted && id == ButtonReport;
     const bool linkGone = deleted && id == LinkReport;
-    EXPECT_EQ(main->functionPad(2)->actions()[11]->text(), buttonGone ? u"未定义"_s : u"收费月报"_s);
+    EXPECT_EQ(main->functionPad(2)->actions()[FirstReportItem]->text(), buttonGone ? u"未定义"_s : u"收费月报"_s);
     EXPECT_EQ(wy::session::current().navRepNames[1][2], linkGone ? QString() : u"欠费明细"_s);
     if (c.source == Source::ReportButton)
         EXPECT_EQ(nav->buttonCaption(6)->text(), buttonGone ? u"未定义"_s : u"收费月报"_s);

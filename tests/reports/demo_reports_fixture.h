@@ -2,6 +2,7 @@
 // The demo set open with its settings loaded, a file or (given the engine) a
 // database on the test server, and a report state on its current period that
 // builds the demo's reports.
+#include "accountsets/fee_calculation.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "reports/report_build.h"
@@ -47,6 +48,10 @@ protected:
                                   + u"'"_s)
                          .isError());
     }
+
+    // The demo set is made with its current period not calculated: its rows
+    // owe nothing until the calculation charges them.
+    void calculate() { ASSERT_EQ(accountsets::calculateFees(session::AisConn()), QString()); }
 
     ReportBuild run(int id, const ReportVariant& variant = ReportWindowVariant)
     {

@@ -145,7 +145,7 @@ TEST_F(Designer, OpensADefinitionInTheDesignFormAndStoresItsEditsUnderTheWorking
     EXPECT_EQ(sql.value(5), u"OK"_s);
     EXPECT_EQ(sql.value(7), QString()) << "closing empties the mode";
     const session::ReportRows copy = stored(1003);
-    ASSERT_EQ(count(copy, u"条件"_s), 3);
+    ASSERT_EQ(count(copy, u"条件"_s), 5);
     EXPECT_EQ(find(copy, u"条件"_s, u"区域号"_s).example, area);
     EXPECT_EQ(find(copy, u"条件"_s, u"缴纳否"_s).example, u"否"_s);
     EXPECT_EQ(find(stored(401), u"条件"_s, u"缴纳否"_s).example, u"Y"_s) << "the report's own definition is untouched";
@@ -361,7 +361,7 @@ TEST_F(Designer, TheFieldChooserShowsEveryNameWhole)
 // view, and the cell's editor is open and holds the focus after the first click.
 TEST_F(Designer, ACellShownInPartOpensOnTheFirstClick)
 {
-    dlgCtSQL* designer = open(401);
+    dlgCtSQL* designer = open(400); // three conditions: the fourth row is the first spare one
     ASSERT_NE(designer, nullptr);
     widgets::GridView* view = designer->FlexGrid1(1);
     ASSERT_EQ(designer->conditionModel(1)->text(4, ConditionGrid::Field), QString()) << "the first spare row";

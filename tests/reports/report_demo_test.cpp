@@ -33,6 +33,7 @@ using DemoReportsOnEngines = test::OnEngines<DemoReports>;
 
 TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
 {
+    ASSERT_NO_FATAL_FAILURE(calculate());
     ASSERT_NO_FATAL_FAILURE(payOneHouseholder());
     for (int id : {316, 323, 400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
         ReportBuild build = run(id);
@@ -54,6 +55,7 @@ TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
 // rows, the summaries one line per area or building with its sums.
 TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
 {
+    ASSERT_NO_FATAL_FAILURE(calculate());
     db::Connection& connection = session::AisConn();
     const QString period = QString::number(state.period);
     ASSERT_FALSE(connection
@@ -68,7 +70,7 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
     for (const Case& c : std::vector<Case>{
              {401,
               "SELECT 用户编号, 用户名称, 区域名称, 楼座名称, 期间, Format(应缴金额,'0.00'), "
-              "Format(期末结余,'0.00'), 联系电话 FROM 交费 WHERE 缴纳否 <> 'Y' ORDER BY 用户编号"},
+              "Format(期末结余,'0.00'), 联系电话 FROM 交费 WHERE 缴纳否 <> 'Y' AND 应缴金额 <> 0 ORDER BY 用户编号"},
              {121,
               "SELECT 区域名称, " + money("本期金额") + ", " + money("滞纳金") + ", " + money("应缴金额") + ", "
                   + money("实缴金额") + " FROM 交费 GROUP BY 区域名称 ORDER BY 区域名称"},
@@ -99,6 +101,43 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
         else
             EXPECT_LT(count * 4, householders) << c.id << " groups its rows";
     }
+}
+
+// After a period-end closing the new period's rows owe nothing yet:
+// 欠费用户明细表 lists the rows that owe money of every period, the unpaid rows
+// of the closed period, not the window's period at 0.00.
+TEST_P(DemoReportsOnEngines, TheArrearsListShowsTheRowsOwingMoneyOfEveryPeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    db::Connection& connection = session::AisConn();
+    const QString closed = QString::number(state.period);
+    ASSERT_FALSE(connection
+                     .execute(u"UPDATE IC交费 SET FFlag = 'Y' WHERE FPeriod = "_s + closed
+                              + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)")
+                     .isError());
+    ASSERT_FALSE(connection
+                     .execute(u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额, "
+                              "期末结余, FFlag) SELECT FPeriod + 1, 用户编号, 0, 0, 0, 0, 0, 0, '' FROM IC交费 "
+                              "WHERE FPeriod = "_s
+                              + closed)
+                     .isError());
+    state.period += 1;
+    ReportBuild build = run(401);
+    ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
+    QStringList listed;
+    for (wy::db::firstRow(*build.rows); !build.rows->eof(); wy::db::nextRow(*build.rows))
+        listed << build.rows->value(0).toText() + u'/' + build.rows->value(4).toText();
+    db::Recordset owing;
+    ASSERT_FALSE(owing
+                     .open(u"SELECT 用户编号, 期间 FROM 交费 WHERE 期间 = "_s + closed
+                               + " AND 缴纳否 <> 'Y' AND 应缴金额 <> 0 ORDER BY 用户编号",
+                           connection)
+                     .isError());
+    QStringList expected;
+    for (wy::db::firstRow(owing); !owing.eof(); wy::db::nextRow(owing))
+        expected << owing.value(0).toText() + u'/' + owing.value(1).toText();
+    EXPECT_GT(expected.size(), 1);
+    EXPECT_EQ(listed, expected);
 }
 
 // The collection summary lists the bills paid in the period, in their

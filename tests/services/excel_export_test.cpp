@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "services/excel_export.h"
+#include "support/xlsx_cells.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,51 +19,9 @@ using wy::text::Value;
 
 namespace {
 
-// One file of the workbook, as unzip gives it.
-QByteArray part(const QString& workbook, const QString& name)
-{
-    QProcess unzip;
-    unzip.start("unzip", {"-p", workbook, name});
-    EXPECT_TRUE(unzip.waitForFinished(60000));
-    return unzip.readAllStandardOutput();
-}
-
-struct Cell {
-    QString type; // "s" shared string, "b" boolean, "" number
-    int style = 0;
-    QString value; // the string itself for shared strings
-};
-
-// The first sheet's cells by reference ("A1"), with the shared strings resolved.
-std::map<QString, Cell> readSheet(const QString& workbook)
-{
-    QStringList strings;
-    QXmlStreamReader shared(part(workbook, "xl/sharedStrings.xml"));
-    while (shared.readNextStartElement() || !shared.atEnd()) {
-        if (shared.isStartElement() && shared.name() == u"t")
-            strings << shared.readElementText();
-        else
-            shared.readNext();
-    }
-    std::map<QString, Cell> cells;
-    QXmlStreamReader sheet(part(workbook, "xl/worksheets/sheet1.xml"));
-    QString ref;
-    while (!sheet.atEnd()) {
-        sheet.readNext();
-        if (!sheet.isStartElement())
-            continue;
-        if (sheet.name() == u"c") {
-            ref = sheet.attributes().value("r").toString();
-            cells[ref] = {sheet.attributes().value("t").toString(), sheet.attributes().value("s").toInt(), {}};
-        } else if (sheet.name() == u"v") {
-            Cell& cell = cells[ref];
-            cell.value = sheet.readElementText();
-            if (cell.type == "s")
-                cell.value = strings.value(cell.value.toInt());
-        }
-    }
-    return cells;
-}
+using wy::test::Cell;
+using wy::test::part;
+using wy::test::readSheet;
 
 // For each cell style: whether its font is bold, and its number format code.
 struct Style {

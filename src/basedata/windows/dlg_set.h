@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -90,6 +91,8 @@ private:
     void storeEditorValues(const QStringList& values);
     int duplicateRow();
     bool reportOutcome(const RecordOutcome& outcome, bool adding);
+    // A save through the writer; a fee item's under a progress window with 取消.
+    RecordOutcome saved(RecordWriter& writer, const std::function<RecordOutcome()>& save);
     void showRecord();
 
     void resizeEvent(QResizeEvent* event) override;

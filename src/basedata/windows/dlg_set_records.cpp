@@ -4,6 +4,7 @@
 #include "basedata/windows/dlg_set.h"
 
 #include "basedata/record_codes.h"
+#include "basedata/windows/save_progress.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_registry.h"
@@ -118,6 +119,7 @@ bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
     session::ArgArray& para = editorPara();
     switch (outcome.kind) {
     case Kind::Saved: return true;
+    case Kind::Stopped: break; // the operator's own 取消: the editor opens again on what was typed
     case Kind::KeyExists: ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Information); return true;
     case Kind::InvalidDate:
     case Kind::Refused:
@@ -139,6 +141,20 @@ bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
     return true;
 }
 
+RecordOutcome dlgSet::saved(RecordWriter& writer, const std::function<RecordOutcome()>& save)
+{
+    if (list_.table != u"MM收费项目"_s)
+        return save();
+    SaveProgress progress(this, session::AisConn());
+    writer.setProgress(progress.calculationProgress());
+    const RecordOutcome outcome = save();
+    writer.setProgress({});
+    // Whichever statement 取消 stopped, the save was rolled back.
+    if (!outcome.saved() && progress.cancelled())
+        return {RecordOutcome::Kind::Stopped, {}};
+    return outcome;
+}
+
 void dlgSet::addRecord()
 {
     if (!cmdAdd_->isEnabled() || list_.table == u"MM单价项目"_s)
@@ -158,7 +174,7 @@ void dlgSet::addRecord()
             continue;
         }
         QStringList values = editorValues();
-        const RecordOutcome outcome = writer.add(values);
+        const RecordOutcome outcome = saved(writer, [&] { return writer.add(values); });
         storeEditorValues(values);
         if (outcome.saved())
             showRecord();
@@ -190,7 +206,7 @@ void dlgSet::editRecord()
             continue;
         }
         values = editorValues();
-        const RecordOutcome outcome = writer.edit(values, oldRow);
+        const RecordOutcome outcome = saved(writer, [&] { return writer.edit(values, oldRow); });
         storeEditorValues(values);
         if (outcome.saved())
             return showRecord();

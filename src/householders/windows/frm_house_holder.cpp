@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "services/text_helpers.h"
 #include "services/windows/status_text.h"
@@ -354,6 +355,15 @@ bool FrmHouseHolder::openHouseholderQuery(int period)
     return true;
 }
 
+// The statement of the householder on the current row.
+void FrmHouseHolder::openStatement()
+{
+    if (!hasCurrentRow())
+        return;
+    session::argArray(u"StatementPara"_s)[1] = currentValue(u"用户编号"_s);
+    ui::openWindowByName(u"FrmStatement"_s, ui::ShowAs::ModalOwned);
+}
+
 void FrmHouseHolder::reread()
 {
     if (mode_ == Adding || mode_ == Editing)
@@ -483,6 +493,8 @@ const widgets::CommandTable<FrmHouseHolder>& FrmHouseHolder::commands()
                  startup::openListPrint(303, u"用户"_s, u"打印"_s);
                  return true;
              }},
+            {{u"对账单"_s, u"对账单"_s, u"用户对账单：各期交费与欠费"_s, u"preview"_s},
+             step(&FrmHouseHolder::openStatement)},
             {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmHouseHolder>()},
         },
         // The period items ("期间202405") are made from the set's periods.

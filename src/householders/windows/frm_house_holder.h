@@ -68,6 +68,7 @@ public:
     void endEdit();
     bool saveHouseholder();
     void reread();
+    void openStatement();
     bool seekHouseholder(const QString& value, const QString& kind);
     bool deleteHouseholder(DeleteScope scope);
     void cancelOrUndo();

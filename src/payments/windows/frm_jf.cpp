@@ -636,6 +636,8 @@ const widgets::CommandTable<FrmJF>& FrmJF::commands()
          },
          widgets::TwoState{}},
         {{u"修改"_s, u"修改F2"_s, u"费用数据查看修改(F2)"_s, u"add"_s}, widgets::step(&FrmJF::editFees)},
+        {{u"对账单"_s, u"对账单"_s, u"用户对账单：各期交费与欠费"_s, u"preview"_s},
+         widgets::step(&FrmJF::openStatement)},
         {{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmJF>()},
     }};
     return table;
@@ -688,6 +690,17 @@ void FrmJF::editFees()
     ui::openWindowByName(u"FrmDataInput"_s, ui::ShowAs::ModalOwned);
     widgets::setDataChanged(txtField_[Code], true);
     validateField(txtField_[Code]);
+}
+
+// The statement of the householder in front.
+void FrmJF::openStatement()
+{
+    if (householderCode_.isEmpty()) {
+        showNote(u"请先输入用户编号。"_s);
+        return;
+    }
+    session::argArray(u"StatementPara"_s)[1] = householderCode_;
+    ui::openWindowByName(u"FrmStatement"_s, ui::ShowAs::ModalOwned);
 }
 
 void FrmJF::showPastRows(bool shown)

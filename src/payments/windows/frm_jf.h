@@ -103,6 +103,7 @@ private:
     bool toggleCurrentRow();
     void pickHouseholder();
     void editFees();
+    void openStatement();
     void showPastRows(bool shown);
     void layoutWindow();
     void showHelp();

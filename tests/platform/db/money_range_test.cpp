@@ -7,12 +7,16 @@
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/money_kept.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/recordset.h"
+#include "platform/db/set_transfer.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/currency.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(database.failure(), u""_s);
-        ASSERT_OK(database.createTables({u"CREATE TABLE 费 (号 LONG NOT NULL PRIMARY KEY, 金额 CURRENCY REAL)"_s}));
+        ASSERT_OK(database.createTables({u"CREATE TABLE 费 (号 LONG NOT NULL PRIMARY KEY, 金额 CURRENCY REAL)"_s,
+                                         u"CREATE TABLE 源 (号 LONG NOT NULL, 金额 CURRENCY REAL)"_s}));
         ASSERT_OK(database.open(conn));
     }
 
@@ -130,6 +135,143 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
         EXPECT_EQ(refused.jetText, u"Overflow"_s);
     else
         EXPECT_EQ(refused.description, fileRefusal); // naming the column and the limit
+}
+
+// Each amount written by each way the program writes money, then read back:
+// exact to the ten-thousandth over the whole Currency range on a server, never
+// rounded through a Double on the way; on a file exact within its range and
+// refused beyond it, naming the column.
+TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
+{
+    const bool onServer = GetParam() == TestEngine::Postgres;
+    constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t amounts[] = {
+        LastKept,                     // the last a file keeps
+        LastKept + 1,                 // one tick beyond it: 100,000,000,000
+        -LastKept - 2,                // -100,000,000,000.0001
+        1'000'000'000'000'000'001,    // 100,000,000,000,000.0001
+        1'234'567'890'123'456'789,    // more digits than a Double keeps
+        -1'234'567'890'123'456'789,
+        Max,
+        Min,
+        -123'456,                     // -12.3456
+    };
+    const auto write = [&](const QString& sql, const std::vector<text::Value>& values, DbError& error) {
+        WriteSteps steps(conn, u"写入"_s);
+        steps.run(u"写入金额"_s, sql, values);
+        const bool written = steps.finish(u"提交"_s).isEmpty();
+        error = steps.error();
+        return written;
+    };
+    using Way = std::function<bool(std::int64_t ticks, DbError& error)>;
+    // What a way reads of 源: row 1 holds the amount, rows 2 its halves, each
+    // where the engine keeps it.
+    enum class Reads { Nothing, Amount, Halves };
+    const struct {
+        const char* name;
+        Way way;
+        Reads reads;
+        bool refusesBeyond = true; // else its caller refuses first (a copy into a file, naming the row)
+    } ways[] = {
+        {"an INSERT of CCur of a text",
+         [&](std::int64_t ticks, DbError& error) {
+             return write(u"INSERT INTO 费 (号, 金额) VALUES (9, CCur('%1'))"_s.arg(Currency::fromTicks(ticks).toString()),
+                          {}, error);
+         },
+         Reads::Nothing},
+        {"an UPDATE of CCur of a bound text",
+         [&](std::int64_t ticks, DbError& error) {
+             return write(u"UPDATE 费 SET 号 = 9, 金额 = CCur(?) WHERE 号 = 8"_s, {Currency::fromTicks(ticks).toString()},
+                          error);
+         },
+         Reads::Nothing},
+        {"a bound Currency value",
+         [&](std::int64_t ticks, DbError& error) {
+             return write(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)"_s, {Currency::fromTicks(ticks)}, error);
+         },
+         Reads::Nothing},
+        {"a Recordset's field written back",
+         [&](std::int64_t ticks, DbError& error) {
+             Recordset rs;
+             // Money the server works out comes without a column's type.
+             if (error = rs.open(u"SELECT CCur(金额) AS 金额 FROM 源 WHERE 号 = 1"_s, conn); error.isError() || rs.eof())
+                 return false;
+             PreparedStatement insert;
+             if (error = conn.prepare(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)"_s, insert); error.isError())
+                 return false;
+             EXPECT_EQ(rs.value(u"金额"_s).asCurrency().ticks(), ticks);
+             return !(error = insert.bindAll({rs.value(u"金额"_s)})).isError() && !(error = insert.execute()).isError();
+         },
+         Reads::Amount},
+        {"a RowBatchWriter batch",
+         [&](std::int64_t ticks, DbError& error) {
+             if (error = conn.beginTrans(); error.isError())
+                 return false;
+             RowBatchWriter batch(conn, u"费"_s, {u"号"_s, u"金额"_s});
+             const bool written = !(error = batch.add({9, Currency::fromTicks(ticks)})).isError()
+                 && !(error = batch.flush()).isError();
+             return !(error = written ? conn.commitTrans() : conn.rollbackTrans()).isError() && written;
+         },
+         Reads::Nothing,
+         false},
+        {"money rounded by Format",
+         [&](std::int64_t, DbError& error) {
+             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Format(金额, '0.0000') FROM 源 WHERE 号 = 1"_s, {}, error);
+         },
+         Reads::Amount},
+        {"money rounded by Format",
+         [&](std::int64_t, DbError& error) {
+             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Format(金额, '0.0000') FROM 源 WHERE 号 = 1"_s, {}, error);
+         },
+         Reads::Amount},
+        {"a sum inserted from rows",
+         [&](std::int64_t, DbError& error) {
+             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Sum(金额) FROM 源 WHERE 号 = 2"_s, {}, error);
+         },
+         Reads::Halves},
+        {"a sum read and written back",
+         [&](std::int64_t ticks, DbError& error) {
+             ForwardReader sum;
+             if (error = sum.open(u"SELECT Sum(金额) AS 合计 FROM 源 WHERE 号 = 2"_s, conn); error.isError()
+                 || !sum.next())
+                 return false;
+             const text::Value total = sum.value(0);
+             if (onServer || Currency::fromTicks(ticks).heldExactlyByDouble()) {
+                 EXPECT_EQ(total.asCurrency().ticks(), ticks);
+             }
+             return write(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)"_s, {total}, error);
+         },
+         Reads::Halves},
+    };
+    for (const std::int64_t ticks : amounts) {
+        const auto keeps = [&](Currency amount) { return onServer || amount.heldExactlyByDouble(); };
+        const bool kept = keeps(Currency::fromTicks(ticks));
+        const std::vector<Currency> halves{Currency::fromTicks(ticks / 2), Currency::fromTicks(ticks - ticks / 2)};
+        const bool halvesKept = keeps(halves[0]) && keeps(halves[1]);
+        ASSERT_OK(database.run({u"DELETE FROM 源"_s}));
+        if (kept)
+            ASSERT_OK(database.run({u"INSERT INTO 源 VALUES (1, %1)"_s.arg(Currency::fromTicks(ticks).toString())}));
+        for (const Currency half : halves)
+            if (halvesKept)
+                ASSERT_OK(database.run({u"INSERT INTO 源 VALUES (2, %1)"_s.arg(half.toString())}));
+        for (const auto& [name, way, reads, refusesBeyond] : ways) {
+            SCOPED_TRACE(testing::Message() << name << " of " << Currency::fromTicks(ticks).toString().toStdString());
+            if ((reads == Reads::Amount && !kept) || (reads == Reads::Halves && !halvesKept)
+                || (!refusesBeyond && !kept))
+                continue;
+            ASSERT_OK(conn.execute(u"DELETE FROM 费"_s));
+            ASSERT_OK(conn.execute(u"INSERT INTO 费 (号, 金额) VALUES (8, 0)"_s));
+            DbError error;
+            const bool written = way(ticks, error);
+            EXPECT_EQ(written, kept) << error.description.toStdString() << error.jetText.toStdString();
+            EXPECT_EQ(storedTicks(9), written ? ticks : -1);
+            if (!kept) {
+                EXPECT_TRUE(error.description.startsWith(u"数值溢出"_s)) << error.description.toStdString();
+                EXPECT_TRUE(error.description.contains(u"字段“金额”"_s)) << error.description.toStdString();
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MoneyRange, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

@@ -776,7 +776,7 @@ TEST_F(PostgresFunctions, ScriptRunsAgainAndCarriesItsVersion)
     const QByteArray digest =
         QCryptographicHash::hash(postgres::accessFunctionsScript().toUtf8(), QCryptographicHash::Sha256).toHex();
     EXPECT_EQ(u"%1 %2"_s.arg(postgres::AccessFunctionsVersion).arg(QString::fromLatin1(digest.left(16))),
-              u"11 8ec3b5d58979ecfa"_s)
+              u"12 63490ea20587a569"_s)
         << "the script changed: raise AccessFunctionsVersion and write its new digest here";
 }
 

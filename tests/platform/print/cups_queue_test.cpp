@@ -6,6 +6,7 @@
 // never the machine's own printers.
 #include "platform/print/print_job.h"
 #include "platform/print/print_system.h"
+#include "support/throwaway_cups.h"
 #include "support/wait_until.h"
 
 #include "one_page.h"
@@ -25,114 +26,7 @@ using namespace Qt::StringLiterals;
 namespace wy::print {
 namespace {
 
-class ThrowawayCups {
-public:
-    struct Queue {
-        const char* name;
-        const char* state; // Idle, or Stopped: paused
-        const char* device;
-    };
-    static constexpr Queue Queues[] = {
-        {"ready", "Idle", "file:///dev/null"},    {"paused", "Stopped", "file:///dev/null"},
-        {"refusing", "Idle", "file:///dev/null"}, {"removed", "Idle", "file:///dev/null"},
-        {"failing", "Idle", "jammed:/"},          {"silent", "Idle", "failer:/silent"},
-        {"talking", "Idle", "failer:/talking"}};
-    static constexpr char JamMessage[] = "the paper path is jammed";
-    static constexpr char FailerMessage[] = "failer backend: device not answering";
-
-    ThrowawayCups()
-    {
-        const QDir root(dir_.path());
-        for (const char* folder : {"spool", "cache", "state", "log", "tmp", "bin/backend"})
-            root.mkpath(QString::fromLatin1(folder));
-        // The scheduler starts its backends through its own helper; the backend reports a jam and stops its queue.
-        QFile::link(u"/usr/lib/cups/daemon"_s, root.filePath(u"bin/daemon"_s));
-        write(u"bin/backend/jammed"_s,
-              u"#!/bin/sh\n[ $# -eq 0 ] && exit 0\necho 'STATE: +media-jam-error' >&2\necho 'ERROR: %1' >&2\nexit 4\n"_s
-                  .arg(QString::fromLatin1(JamMessage)));
-        // This one only fails (the device does not answer), saying why where its address asks it to: the
-        // scheduler stops its queue as it would for a person, giving no reason but "paused".
-        write(u"bin/backend/failer"_s,
-              u"#!/bin/sh\n[ $# -eq 0 ] && exit 0\n"
-              "case \"$DEVICE_URI\" in *talking) echo 'ERROR: %1' >&2 ;; esac\nexit 1\n"_s.arg(
-                  QString::fromLatin1(FailerMessage)));
-        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::ExeOther;
-        for (const char* path : {"bin", "bin/backend", "bin/backend/jammed", "bin/backend/failer"})
-            QFile::setPermissions(root.filePath(QString::fromLatin1(path)), open);
-        socket_ = root.filePath(u"cups.sock"_s);
-        write(u"cupsd.conf"_s,
-              u"Listen %1\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"_s.arg(socket_));
-        write(u"cups-files.conf"_s,
-              u"ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
-              "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-              "ServerBin %1/bin\nDataDir /usr/share/cups\nFileDevice Yes\n"_s.arg(dir_.path()));
-        // The queues the scheduler starts with, as it keeps them itself.
-        QString printers;
-        for (const auto& [queue, state, device] : Queues)
-            printers +=
-                u"<Printer %1>\nDeviceURI %2\nState %3\nAccepting Yes\nErrorPolicy stop-printer\n</Printer>\n"_s.arg(
-                    QString::fromLatin1(queue), QString::fromLatin1(device), QString::fromLatin1(state));
-        write(u"printers.conf"_s, printers);
-        QFile::setPermissions(dir_.path(), open);
-        daemon_.start(u"/usr/sbin/cupsd"_s,
-                      {u"-f"_s, u"-c"_s, root.filePath(u"cupsd.conf"_s), u"-s"_s, root.filePath(u"cups-files.conf"_s)});
-        cupsSetServer(QFile::encodeName(socket_).constData());
-    }
-    ~ThrowawayCups()
-    {
-        stop();
-        cupsSetServer(nullptr);
-    }
-
-    // Whether the scheduler answers on its socket.
-    bool answers() const
-    {
-        http_t* http =
-            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
-        if (http)
-            httpClose(http);
-        return http != nullptr;
-    }
-    // Runs one of CUPS's administration commands against this scheduler; its exit code.
-    int run(const QString& command, const QStringList& arguments)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"CUPS_SERVER"_s, socket_);
-        process.setProcessEnvironment(environment);
-        process.start(u"/usr/sbin/"_s + command, arguments);
-        if (!process.waitForFinished(60000))
-            return -1;
-        return process.exitCode();
-    }
-    void stop()
-    {
-        daemon_.terminate();
-        daemon_.waitForFinished(60000);
-    }
-    QString log() const
-    {
-        QFile file(QDir(dir_.path()).filePath(u"log/error_log"_s));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    void write(const QString& name, const QString& text)
-    {
-        QFile file(QDir(dir_.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-
-    QTemporaryDir dir_;
-    QString socket_;
-    QProcess daemon_;
-    CupsPrintSystem cups_; // the program's print system, in place while the scheduler runs
-    ScopedPrintSystem inUse_{cups_};
-};
+using test::ThrowawayCups;
 
 TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
 {
@@ -151,7 +45,8 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
     EXPECT_EQ(print(u"ready"_s, sent).message, QString());
     EXPECT_EQ(sent.text(), u"已送到打印机“ready”。"_s);
     EXPECT_EQ(print(u"paused"_s, sent).message, QString()) << "a paused queue takes the job and holds it";
-    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(),
+              u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
     ASSERT_EQ(cups.run(u"cupsreject"_s, {u"-r"_s, u"换墨盒"_s, u"refusing"_s}), 0);
     EXPECT_EQ(print(u"refusing"_s, sent).message, u"打印机“refusing”现在拒绝接受打印作业（换墨盒）。"_s);
     EXPECT_EQ(print(u"removed"_s, sent).message,
@@ -242,7 +137,8 @@ TEST(CupsQueues, AQueueItsBackendFailedIsNotToldAsPaused)
     PrintSent sent;
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
-    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(),
+              u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
 }
 
 } // namespace

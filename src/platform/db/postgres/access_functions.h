@@ -14,7 +14,7 @@ namespace wy::db::postgres {
 
 // Raised whenever the script changes: the engine keeps the version it
 // installed in the database and runs the script again when it differs.
-inline constexpr int AccessFunctionsVersion = 11;
+inline constexpr int AccessFunctionsVersion = 12;
 
 // The script's text; it may run again over an earlier install.
 QString accessFunctionsScript();

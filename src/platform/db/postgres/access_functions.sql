@@ -1324,12 +1324,15 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT acc_whole_number(acc_number_of
 -- -922337203685477.5808 … 922337203685477.5807. A file keeps money as a
 -- Double, read by its fifteen digits, and the Double nearest to either end
 -- stands for that end. A decimal text is in the range by its own digits (one
--- just beyond is "Overflow"); its money is its Double's, kept in the range.
+-- just beyond is "Overflow"); one of at most four decimals is the amount it
+-- writes, exactly (within a file's range its Double's digits are the same),
+-- any other its Double's, kept in the range.
 CREATE OR REPLACE FUNCTION acc_to_currency(v anycompatible) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     n numeric;
     t text;
+    written numeric;
 BEGIN
     IF acc_kind(v) IN ('whole', 'money') THEN
         n := v::numeric;
@@ -1337,11 +1340,12 @@ BEGIN
         n := acc_digits(acc_number_of(v));
         t := btrim(v::text, E' \t\r\n');
         IF t ~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$' THEN
-            IF acc_round_half_even(rtrim(t, '.')::numeric, 4) NOT BETWEEN -922337203685477.5808 AND 922337203685477.5807
-            THEN
+            written := rtrim(t, '.')::numeric;
+            IF acc_round_half_even(written, 4) NOT BETWEEN -922337203685477.5808 AND 922337203685477.5807 THEN
                 PERFORM acc_raise('overflow');
             END IF;
-            n := greatest(least(n, 922337203685477.5807), -922337203685477.5808);
+            n := CASE WHEN scale(trim_scale(written)) <= 4 THEN written
+                      ELSE greatest(least(n, 922337203685477.5807), -922337203685477.5808) END;
         END IF;
     ELSIF acc_number_of(v) = 922337203685477.5807::double precision THEN
         n := 922337203685477.5807;
@@ -1927,8 +1931,9 @@ BEGIN
     END IF;
     -- A value the program binds comes as a text of the form it writes: a
     -- whole number, a decimal, a date. Such a text is read at once where
-    -- that gives what the general conversion below gives: a decimal of at
-    -- most fifteen digits is the number the Double it reads as stands for.
+    -- that gives what the general conversion below gives: money (at most
+    -- four decimals) exactly, as acc_to_currency reads it, and a decimal of
+    -- at most fifteen digits as the number the Double it reads as stands for.
     IF pg_typeof(v) = 'text'::regtype THEN
         t := v::text;
         CASE
@@ -1940,7 +1945,8 @@ BEGIN
                OR (code = 2 AND whole BETWEEN -32768 AND 32767) OR (code = 17 AND whole BETWEEN 0 AND 255) THEN
                 RETURN whole;
             END IF;
-        WHEN code = 6 AND t ~ '^-?[0-9]+(\.[0-9]+)?$' AND length(translate(t, '-.', '')) <= 15 THEN
+        WHEN code = 6 AND (t ~ '^-?[0-9]+(\.[0-9]{1,4})?$'
+                           OR (t ~ '^-?[0-9]+\.[0-9]+$' AND length(translate(t, '-.', '')) <= 15)) THEN
             amount := t::numeric;
             IF abs(amount) <= 922337203685477.5807 THEN
                 RETURN acc_round_half_even(amount, 4);
@@ -2067,7 +2073,7 @@ END $$;
 CREATE OR REPLACE FUNCTION acc_money_total(total numeric) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
-    IF abs(total) > 922337203685477.5807 THEN
+    IF total NOT BETWEEN -922337203685477.5808 AND 922337203685477.5807 THEN
         PERFORM acc_raise('overflow');
     END IF;
     RETURN total;

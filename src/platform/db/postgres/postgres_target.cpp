@@ -147,7 +147,9 @@ public:
     // billion, rounded to at most four decimals, into a Double and back into
     // the same decimal: the server's own arithmetic rounds it at once (a
     // Double by its fifteen significant digits, as acc_digits reads it).
-    // Anything else (Null, beyond, not finite) takes their way.
+    // Money is rounded so over the whole range, as Format rounds its digits,
+    // never through a Double. Anything else (Null, beyond, not finite) takes
+    // their way.
     std::optional<std::string> storedAmount(const std::string& value, const JetType& type, const std::string& pattern,
                                             bool thenVal) const override
     {
@@ -157,6 +159,8 @@ public:
             || type.kind == JetKind::Currency || type.isInteger();
         if (!number || decimals > 4)
             return std::nullopt;
+        if (type.kind == JetKind::Currency)
+            return checkedMoney("round(CAST(" + value + " AS numeric), " + std::to_string(decimals) + ")");
         const std::string v = type.kind == JetKind::Single ? "CAST(" + value + " AS double precision)" : value;
         return "(CASE WHEN abs(" + v + ") < 100000000000 THEN round(CAST(" + v + " AS numeric), "
             + std::to_string(decimals) + ") ELSE "

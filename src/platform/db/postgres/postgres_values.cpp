@@ -263,9 +263,13 @@ RawCell cellOfText(unsigned type, int modifier, const char* text, int length, st
         if (numericScale(modifier) == MoneyScale && ticksOf(text, cell.integer)) {
             cell.tenThousandths = true;
             cell.real = static_cast<double>(cell.integer) / 10000;
-        } else {
-            cell.real = std::strtod(text, nullptr);
+            return cell;
         }
+        cell.real = std::strtod(text, nullptr);
+        // Computed money (a sum, CCur) has no modifier: it keeps its
+        // ten-thousandths too, for a field that reads it as money, while a
+        // field of a Double reads the real as before.
+        cell.tenThousandths = modifier < 4 && ticksOf(text, cell.integer);
         return cell;
     case Timestamp: // a date at midnight is stored without its time
         cell.kind = RawCell::Kind::Text;
