@@ -1,5 +1,6 @@
 #include "accountsets/account_set_copy.h"
 
+#include "accountsets/backup_packing.h"
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_steps.h"
 #include "accountsets/own_tables.h"
@@ -94,25 +95,30 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     if (CopyOutcome prepared = prepareTarget(backupFile, u"备份数据库文件存放路径不存在，是否建立？"_s, answers);
         !prepared.done())
         return prepared;
-    // Written and sealed beside its place, and only then put there: a backup
-    // broken off leaves an earlier one as it was.
+    // Written, sealed and packed beside its place, and only then put there: a
+    // backup broken off leaves an earlier one as it was.
     const QString writing = backupFile + u".writing"_s;
+    const QString packing = backupFile + u".packing"_s;
     QFile::remove(writing); // what a backup killed midway left
+    QFile::remove(packing);
     QString failed;
     if (const db::DbError error = copy(writing); error.isError())
         failed = error.description;
     services::reachWorkPoint("backup copied");
     if (failed.isEmpty())
         failed = sealBackup(writing);
+    if (failed.isEmpty())
+        failed = packBackup(writing, packing);
+    QFile::remove(writing);
     if (failed.isEmpty()) {
         std::error_code moved;
-        std::filesystem::rename(QFile::encodeName(writing).toStdString(), QFile::encodeName(backupFile).toStdString(),
+        std::filesystem::rename(QFile::encodeName(packing).toStdString(), QFile::encodeName(backupFile).toStdString(),
                                 moved);
         if (moved)
             failed = shown(backupFile) + u"："_s + QString::fromLocal8Bit(moved.message());
     }
     if (!failed.isEmpty()) {
-        QFile::remove(writing);
+        QFile::remove(packing);
         return failure(u"备份数据库失败！"_s + CrLf + failed);
     }
     CopyOutcome done;

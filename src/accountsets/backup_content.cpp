@@ -1,6 +1,7 @@
 #include "accountsets/backup_content.h"
 
 #include "accountsets/account_set_check.h"
+#include "accountsets/backup_packing.h"
 #include "accountsets/backup_rows.h"
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_tables.h"
@@ -48,7 +49,17 @@ BackupContent::BackupContent(const QString& backupPath)
     if (failure_ = work_.failure(); !failure_.isEmpty())
         return;
     content_ = work_.filePath(u"backup.ZQ"_s);
-    const UnsealedBackup unsealed = unsealBackup(backupPath, content_);
+    // A backup as carried is unpacked first, here; an earlier version's is read as it stands.
+    const QString unpackedPath = work_.filePath(u"backup.bk"_s);
+    const UnpackedBackup unpacked = unpackBackup(backupPath, unpackedPath);
+    if (unpacked.state != UnpackedBackup::State::Unpacked && unpacked.state != UnpackedBackup::State::NotPacked) {
+        failure_ = unpacked.reason;
+        return;
+    }
+    const bool wasPacked = unpacked.state == UnpackedBackup::State::Unpacked;
+    const UnsealedBackup unsealed = unsealBackup(wasPacked ? unpackedPath : backupPath, content_, backupPath);
+    if (wasPacked)
+        QFile::remove(unpackedPath);
     verified_ = unsealed.state == UnsealedBackup::State::Verified;
     failure_ = unsealed.reason;
     if (failure_.isEmpty() && isServerArchive(content_))

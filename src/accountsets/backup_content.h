@@ -1,7 +1,8 @@
 #pragma once
 // What a restore on either engine makes of a backup before anything is put
-// in place: its content read once into a file of the restore's own (the seal
-// checked over the bytes read, backup_seal.h), and read as a file from
+// in place: unpacked into a folder of the restore's own (backup_packing.h),
+// its content read once into a file there (the seal checked over the bytes
+// read, backup_seal.h), and read as a file from
 // outside whether sealed or not (anyone can seal one): refused unless it
 // declares the program's tables as the program does (backup_tables.h), every
 // page of it is sound, and it is an account-set file holding only what the

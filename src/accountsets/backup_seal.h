@@ -31,7 +31,9 @@ struct UnsealedBackup {
 
 // Copies the content of the backup at backupPath (without its seal) to
 // contentPath, a file of the caller's own, checking the seal over the bytes
-// copied: so the content used afterwards is the content verified.
-UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPath);
+// copied: so the content used afterwards is the content verified. A damaged
+// backup is named as shownPath, the file the operator chose (backupPath may
+// be what the restore unpacked from it, backup_packing.h).
+UnsealedBackup unsealBackup(const QString& backupPath, const QString& contentPath, const QString& shownPath);
 
 } // namespace wy::accountsets

@@ -78,7 +78,7 @@ TEST_F(AccountSetCopy, BackupEndsWithEachQuestionUntilItIsAnswered)
     EXPECT_EQ(replace.questionTitle, u"提示"_s);
     EXPECT_EQ(QFileInfo(existing).size(), 0);
     EXPECT_EQ(BackupAccessDb(live(), existing, {.replaceFile = true}).file, existing);
-    EXPECT_EQ(valueIn(u"old.bk"_s, Marker), u"1"_s);
+    EXPECT_EQ(valueInBackup(u"old.bk"_s, Marker), u"1"_s);
 
     const QString inNewFolder = path(u"new/a.bk"_s);
     const CopyOutcome folder = BackupAccessDb(live(), inNewFolder, {.replaceFile = true});
@@ -89,7 +89,7 @@ TEST_F(AccountSetCopy, BackupEndsWithEachQuestionUntilItIsAnswered)
     CopyAnswers answers;
     answers.agree(folder.question);
     EXPECT_EQ(BackupAccessDb(live(), inNewFolder, answers).file, inNewFolder);
-    EXPECT_EQ(valueIn(u"new/a.bk"_s, Marker), u"1"_s);
+    EXPECT_EQ(valueInBackup(u"new/a.bk"_s, Marker), u"1"_s);
 
     // One level of folder is made, never more.
     EXPECT_TRUE(failureOf(BackupAccessDb(live(), path(u"x/y/a.bk"_s), answers)).startsWith(u"建立文件夹失败！\r\n"_s));
@@ -106,12 +106,13 @@ TEST_F(AccountSetCopy, BackupWhileAnotherProcessWritesRestoresToAConsistentSnaps
     wy::test::giveTurn(*writer);
     ASSERT_EQ(BackupAccessDb(live(), backup, {}).file, backup);
     wy::test::giveTurn(*writer);
-    EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), backup)) << "the writer made no commit after the backup";
+    const QString unpacked = testing::unpackedBeside(backup);
+    EXPECT_TRUE(wy::test::ledgerMovesAwayFrom(live(), unpacked)) << "the writer made no commit after the backup";
     wy::test::expectDbWorkerFinished(*writer);
 
-    // The backup reads as the database it is, its seal after it.
-    EXPECT_FALSE(db::databaseStoreAt(backup)->checkIntegrity().isError());
-    EXPECT_EQ(valueIn(u"snap.bk"_s, LedgerSum), u"1000"_s);
+    // The backup unpacks to the database it is, its seal after it.
+    EXPECT_FALSE(db::databaseStoreAt(unpacked)->checkIntegrity().isError());
+    EXPECT_EQ(valueIn(u"snap.bk.unpacked"_s, LedgerSum), u"1000"_s);
 }
 
 // A file is replaced only once the operator says so; a write-protected

@@ -6,6 +6,7 @@
 #include "startup/pos_config_fixture.h"
 #include "support/db_worker.h"
 #include "support/template_account_set.h"
+#include "unpacked_backup.h"
 #include <QDir>
 #include <QProcess>
 #include <memory>
@@ -37,6 +38,12 @@ protected:
 
     // The first value of a query on a database file of the folder.
     QString valueIn(const QString& name, const QString& sql) const { return wy::test::valueInFile(path(name), sql); }
+    // The same of the set a backup of the folder holds, unpacked beside it.
+    QString valueInBackup(const QString& name, const QString& sql) const
+    {
+        const QString unpacked = unpackedBeside(path(name));
+        return unpacked.isEmpty() ? u"no backup"_s : wy::test::valueInFile(unpacked, sql);
+    }
 
     QString posSet(const QString& column) const
     {

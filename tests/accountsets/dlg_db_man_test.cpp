@@ -238,7 +238,7 @@ TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
     window->cmd(0)->click();
     EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！\r\n备份文件：“"_s + path(u"20060101.bk"_s) + u"”。"_s);
     EXPECT_EQ(dialogs.messages().back().title, u"提示"_s);
-    EXPECT_EQ(valueIn(u"20060101.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
+    EXPECT_EQ(valueInBackup(u"20060101.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
     EXPECT_EQ(posSet(u"FBackupPath"_s), path(u"20060101.BK"_s));
     EXPECT_FALSE(window->statePanel()->isVisible());
     EXPECT_TRUE(window->isVisible());
@@ -261,7 +261,7 @@ TEST_F(DbToolWindow, ABackupNamedWithoutAFolderIsReportedWithItsWholePath)
     window->cmd(0)->click();
     QDir::setCurrent(working);
     EXPECT_EQ(dialogs.messages().back().text, u"备份数据库成功！\r\n备份文件：“"_s + path(u"20261214.bk"_s) + u"”。"_s);
-    EXPECT_EQ(valueIn(u"20261214.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
+    EXPECT_EQ(valueInBackup(u"20261214.bk"_s, u"SELECT n FROM counter"_s), u"7"_s);
 }
 
 // 备份 and 恢复 work on the set the workstation's settings open, a file or a

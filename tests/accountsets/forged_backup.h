@@ -1,13 +1,15 @@
 #pragma once
 // Backups changed by someone who knows their form: the content of a backup
-// the program wrote (its seal's 48 bytes cut off) given statements of their
-// own and sealed again as the program seals, so that only the restore's own
-// checks stand between it and the set; and a file sealed as the earlier
-// version sealed its backups (the digest and the mark after it, no mark in a
-// header), as its server archives were.
+// the program wrote (unpacked, its seal's 48 bytes cut off) given statements
+// of their own, sealed and packed again as the program does, so that only the
+// restore's own checks stand between it and the set; and a file sealed as
+// the earlier version sealed its backups (the digest and the mark after it,
+// no mark in a header), as its server archives were, which is also how a
+// packed backup's bytes are sealed.
 #include "accountsets/backup_seal.h"
 #include "file_bytes.h"
 #include "platform/db/connection.h"
+#include "unpacked_backup.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -22,7 +24,11 @@ inline const QByteArray SealMark("WY-BACKUP-SHA256", 16);
 inline ::testing::AssertionResult forgeBackup(const QString& backup, const QStringList& statements)
 {
     using namespace Qt::StringLiterals;
-    const QByteArray sealed = bytesOf(backup);
+    const QString unpacked = unpackedBeside(backup);
+    if (unpacked.isEmpty())
+        return ::testing::AssertionFailure() << "the backup did not unpack";
+    const QByteArray sealed = bytesOf(unpacked);
+    QFile::remove(unpacked);
     const QString content = backup + u".content"_s;
     if (!writeBytes(content, sealed.left(sealed.size() - SealBytes)))
         return ::testing::AssertionFailure() << "the content was not written";
@@ -36,8 +42,9 @@ inline ::testing::AssertionResult forgeBackup(const QString& backup, const QStri
     }
     if (const QString failure = sealBackup(content); !failure.isEmpty())
         return ::testing::AssertionFailure() << failure.toStdString();
-    const bool moved = QFile::remove(backup) && QFile::rename(content, backup);
-    return moved ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the backup was not replaced";
+    if (const QString failure = packBackup(content, backup); !failure.isEmpty())
+        return ::testing::AssertionFailure() << failure.toStdString();
+    return QFile::remove(content) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "left behind";
 }
 
 inline QByteArray sealedTheEarlierWay(const QByteArray& content)

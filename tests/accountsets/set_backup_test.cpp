@@ -1,9 +1,10 @@
 // The database tool's backup and restore of an account set, on a file and on
 // a server alike (the set's store): a backup is a set file in either case,
-// and restores to the set as it was, on its own engine or the other, keeping
+// packed for carrying, and restores to the set as it was, on its own engine or the other, keeping
 // the set it replaces each time; a restore refused (another workstation on
 // the set, another restore of it under way, a file missing, no backup, cut short, another database's, a byte
-// changed anywhere, objects the program does not make, a template table
+// changed anywhere, a packed backup claiming another size than it unpacks to or
+// unpacking far beyond its own, objects the program does not make, a template table
 // declared otherwise, a page that disagrees under a seal or none, the file a
 // killed backup was writing, an earlier version's server archive) changes
 // nothing and keeps nothing. The file's questions
@@ -28,10 +29,12 @@
 #include "support/qstring_printer.h"
 #include "support/scoped_environment.h"
 #include "support/work_point_stop.h"
+#include "unpacked_backup.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <csignal>
 #include <functional>
@@ -185,7 +188,7 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     const QString changed = state();
     ASSERT_NE(changed, backedUp);
 
-    ASSERT_EQ(restore(backup), backup);
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
     EXPECT_TRUE(verified);
     EXPECT_EQ(state(), backedUp);
     ASSERT_NO_FATAL_FAILURE(
@@ -194,7 +197,10 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     if (!onServer()) {
         EXPECT_EQ(db::applicationIdOf(path(u"wy.ZQ"_s)), 0u);
     }
-    const QByteArray sealed = testing::bytesOf(backup);
+    const QString unpacked = testing::unpackedBeside(backup);
+    ASSERT_FALSE(unpacked.isEmpty());
+    const QByteArray sealed = testing::bytesOf(unpacked);
+    ASSERT_TRUE(QFile::remove(unpacked));
     ASSERT_TRUE(testing::writeBytes(backup, sealed.left(sealed.size() - testing::SealBytes)));
     ASSERT_FALSE(db::markApplicationId(backup, 0).isError());
     ASSERT_EQ(restore(backup), backup);
@@ -225,7 +231,9 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup, {}).file, backup);
     std::vector<db::SchemaObject> carried;
-    ASSERT_FALSE(db::readSchemaObjects(backup, carried).isError());
+    const QString unpacked = testing::unpackedBeside(backup);
+    ASSERT_FALSE(db::readSchemaObjects(unpacked, carried).isError());
+    ASSERT_TRUE(QFile::remove(unpacked));
     EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s, u"看"_s}), 0);
     ASSERT_TRUE(
         testing::forgeBackup(backup,
@@ -293,6 +301,26 @@ TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestore
     ASSERT_FALSE(set.open(native).isError() || db::readTableNames(native, tables).isError());
     EXPECT_FALSE(tables.contains(u"wy_marker"_s, Qt::CaseInsensitive));
     EXPECT_EQ(besideTheSet(), QStringList());
+}
+
+// A backup is packed for carrying, a fraction of the set it holds; a backup
+// of the form this version wrote before (the sealed set file, as a restore
+// unpacks it) restores as before, verified by its seal, whatever its name.
+TEST_P(SetBackupTest, ABackupIsPackedAndOneOfThePreviousFormStillRestores)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QString backedUp = state();
+    const QString previous = testing::unpackedBeside(backup);
+    ASSERT_FALSE(previous.isEmpty());
+    EXPECT_LT(QFileInfo(backup).size() * 3, QFileInfo(previous).size());
+    EXPECT_TRUE(testing::bytesOf(previous).startsWith("SQLite format 3"));
+    EXPECT_FALSE(testing::bytesOf(backup).startsWith("SQLite format 3"));
+    ASSERT_NO_FATAL_FAILURE(change());
+
+    ASSERT_EQ(restore(previous), previous);
+    EXPECT_TRUE(verified);
+    EXPECT_EQ(state(), backedUp);
 }
 
 // A restore whose program is killed once the backup's rows are in the place
@@ -432,6 +460,34 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
     const QByteArray archive =
         QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01", 13) + "CREATE TABLE planted (n int);";
     const QString damaged = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”已损坏"_s;
+    // A packed backup whose first bytes claim another size than it unpacks to, sealed again as the program
+    // seals; and one packed from a file of zeros, a few kilobytes that unpack to hundreds of megabytes.
+    const auto claiming = [&](qint64 claimed) {
+        return [&, claimed] {
+            QByteArray bytes = whole.left(whole.size() - testing::SealBytes);
+            qToLittleEndian<quint64>(quint64(claimed), bytes.data() + 16);
+            writeBackup(testing::sealedTheEarlierWay(bytes));
+        };
+    };
+    const auto packedZeros = [&](qint64 size, std::optional<qint64> claimed) {
+        return [&, size, claimed] {
+            const QString zeros = path(u"zeros"_s);
+            QFile file(zeros);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+            file.close();
+            ASSERT_EQ(packBackup(zeros, backup), QString());
+            ASSERT_TRUE(QFile::remove(zeros));
+            ASSERT_LT(QFileInfo(backup).size(), 1 << 20);
+            if (claimed) {
+                const QByteArray packed = testing::bytesOf(backup);
+                QByteArray bytes = packed.left(packed.size() - testing::SealBytes);
+                qToLittleEndian<quint64>(quint64(*claimed), bytes.data() + 16);
+                writeBackup(testing::sealedTheEarlierWay(bytes));
+            }
+        };
+    };
+    const qint64 unpackedSize = qint64(qFromLittleEndian<quint64>(whole.constData() + 16));
+    const QString implausible = u"却声称解开后有"_s;
     // Another restore of the set under way, as far as its place to fill.
     std::unique_ptr<db::DatabaseReplacement> otherRestore;
     const auto restoreUnderWay = [&] {
@@ -467,6 +523,13 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         {"5 of its seal's 16 mark bytes changed",
          changeBytesAt({whole.size() - 16, whole.size() - 13, whole.size() - 9, whole.size() - 5, whole.size() - 2}),
          false, damaged},
+        {"claiming a terabyte", claiming(qint64(1) << 40), false, implausible},
+        {"claiming a byte more than it unpacks to", claiming(unpackedSize + 1), false, damaged},
+        {"claiming a byte less than it unpacks to", claiming(unpackedSize - 1), false, u"超出它声称的大小"_s},
+        {"claiming no bytes", claiming(0), false, u"超出它声称的大小"_s},
+        {"unpacking to 768 MB of zeros", packedZeros(qint64(768) << 20, std::nullopt), false, implausible},
+        {"unpacking to 64 MB of zeros, claiming 1 MB", packedZeros(qint64(64) << 20, qint64(1) << 20), false,
+         u"超出它声称的大小"_s},
         {"an earlier version's server archive", [&] { writeBackup(testing::sealedTheEarlierWay(archive)); }, false,
          u"pg_dump"_s},
         {"an earlier version's server archive without its seal", [&] { writeBackup(archive); }, false, u"pg_dump"_s},
@@ -548,7 +611,10 @@ TEST_P(SetBackupTest, APageThatDisagreesIsDamageSealedOrNot)
 {
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup, {}).file, backup);
-    const QByteArray sealed = testing::bytesOf(backup);
+    const QString unpacked = testing::unpackedBeside(backup);
+    ASSERT_FALSE(unpacked.isEmpty());
+    const QByteArray sealed = testing::bytesOf(unpacked);
+    ASSERT_TRUE(QFile::remove(unpacked));
     QByteArray content = sealed.left(sealed.size() - testing::SealBytes);
     // The entry of area 02 in the index of the areas' key, made to read 03.
     const QString measured = path(u"measured.ZQ"_s);
@@ -567,6 +633,14 @@ TEST_P(SetBackupTest, APageThatDisagreesIsDamageSealedOrNot)
         const char* name;
         std::function<void()> write;
     } cases[] = {
+        {"under a fresh seal, packed",
+         [&] {
+             const QString resealed = path(u"resealed.bk"_s);
+             ASSERT_TRUE(testing::writeBytes(resealed, content));
+             ASSERT_EQ(sealBackup(resealed), QString());
+             ASSERT_EQ(packBackup(resealed, backup), QString());
+             ASSERT_TRUE(QFile::remove(resealed));
+         }},
         {"under a fresh seal",
          [&] {
              ASSERT_TRUE(testing::writeBytes(backup, content));

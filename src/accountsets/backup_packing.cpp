@@ -1,0 +1,210 @@
+#include "accountsets/backup_packing.h"
+
+#include "accountsets/backup_digest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QThread>
+#include <QtEndian>
+
+#include <zstd.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+namespace {
+
+const QByteArray PackedMark("WY-BACKUP-ZSTD-1", 16);
+constexpr qint64 HeaderSize = 16 + 8;
+
+// Chosen by measuring a set of 20,000 householders over 12 periods (105 MB):
+// level 1 makes 25.7 MB, 3 makes 22.6 MB in about the same time, 6 makes
+// 21.2 MB taking 1.7 times as long.
+constexpr int Level = 3;
+// A set's backup shrinks about five times; a nearly empty one's pages of
+// zeros far more, which the floor allows. A claim beyond both is no backup.
+constexpr qint64 MostPlausibleRatio = 1000;
+constexpr qint64 PlausibleFloor = qint64(256) << 20;
+// What the folder keeps free besides the unpacked backup and its content.
+constexpr qint64 SpareRoom = qint64(64) << 20;
+
+QString fileNamed(const QString& path)
+{
+    return u"文件“"_s + QDir::toNativeSeparators(path) + u"”"_s;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1 << 20), 'f', 1) + u" MB"_s;
+}
+
+struct FreeCompressor {
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+};
+struct FreeDecompressor {
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
+
+// Writes data to the file and hashes it; false when it could not be written.
+bool writeHashed(QFile& file, Sha256& hash, QByteArrayView data)
+{
+    hash.addData(data);
+    return file.write(data.data(), data.size()) == data.size();
+}
+
+bool isPacked(QFile& file)
+{
+    return file.read(PackedMark.size()) == PackedMark;
+}
+
+// Refused as a file no backup of this size could be, or one the folder has no room for.
+QString refusalOfClaim(qint64 claimed, qint64 packedSize, const QString& packedPath, const QString& unpackedPath)
+{
+    if (claimed > std::max(packedSize * MostPlausibleRatio, PlausibleFloor))
+        return fileNamed(packedPath) + u"不是本程序写的备份：它只有 "_s + megabytes(packedSize) + u"，却声称解开后有 "_s
+            + megabytes(claimed) + u"。"_s;
+    const QString folder = QFileInfo(unpackedPath).absolutePath();
+    const qint64 free = QStorageInfo(folder).bytesAvailable();
+    // The unpacked backup and the content read out of it lie in the folder together.
+    if (claimed > (free - SpareRoom) / 2)
+        return u"临时文件夹“"_s + QDir::toNativeSeparators(folder) + u"”的可用空间（"_s + megabytes(free)
+            + u"）不足以解开"_s + fileNamed(packedPath) + u"（需要 "_s + megabytes(2 * claimed + SpareRoom)
+            + u"）。请腾出磁盘空间后再恢复。"_s;
+    return {};
+}
+
+} // namespace
+
+QString packBackup(const QString& backupPath, const QString& packedPath)
+{
+    QFile backup(backupPath);
+    if (!backup.open(QIODevice::ReadOnly))
+        return fileNamed(backupPath) + u"无法读取："_s + backup.errorString();
+    QFile packed(packedPath);
+    if (!packed.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fileNamed(packedPath) + u"无法写入："_s + packed.errorString();
+    const std::unique_ptr<ZSTD_CCtx, FreeCompressor> compressor(ZSTD_createCCtx());
+    const qint64 size = backup.size();
+    if (!compressor || ZSTD_isError(ZSTD_CCtx_setParameter(compressor.get(), ZSTD_c_compressionLevel, Level))
+        || ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(compressor.get(), quint64(size))))
+        return fileNamed(packedPath) + u"无法压缩：压缩库未能启动。"_s;
+    // The library's own threads compress while this one reads; a library built without them compresses here.
+    ZSTD_CCtx_setParameter(compressor.get(), ZSTD_c_nbWorkers, std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+
+    Sha256 hash;
+    QByteArray header = PackedMark;
+    header.resize(HeaderSize);
+    qToLittleEndian<quint64>(quint64(size), header.data() + PackedMark.size());
+    if (!writeHashed(packed, hash, header))
+        return fileNamed(packedPath) + u"无法写入："_s + packed.errorString();
+    QByteArray in(ChunkSize, Qt::Uninitialized);
+    QByteArray out(qsizetype(ZSTD_CStreamOutSize()), Qt::Uninitialized);
+    for (qint64 left = size;;) {
+        const qint64 read = backup.read(in.data(), std::min(left, ChunkSize));
+        if (read < 0 || (read == 0 && left > 0))
+            return fileNamed(backupPath) + u"无法读取："_s + backup.errorString();
+        left -= read;
+        const ZSTD_EndDirective mode = left == 0 ? ZSTD_e_end : ZSTD_e_continue;
+        ZSTD_inBuffer input{in.constData(), std::size_t(read), 0};
+        for (bool finished = false; !finished;) {
+            ZSTD_outBuffer output{out.data(), std::size_t(out.size()), 0};
+            const std::size_t remaining = ZSTD_compressStream2(compressor.get(), &output, &input, mode);
+            if (ZSTD_isError(remaining))
+                return fileNamed(packedPath) + u"无法压缩："_s + QString::fromUtf8(ZSTD_getErrorName(remaining));
+            if (!writeHashed(packed, hash, QByteArrayView(out.constData(), qsizetype(output.pos))))
+                return fileNamed(packedPath) + u"无法写入："_s + packed.errorString();
+            finished = mode == ZSTD_e_end ? remaining == 0 : input.pos == input.size;
+        }
+        if (left == 0)
+            break;
+    }
+    const QByteArray digest = digestOf(hash, SealMark);
+    if (digest.isEmpty())
+        return fileNamed(packedPath) + u"无法计算校验值（SHA-256）。"_s;
+    if (packed.write(digest) != DigestSize || packed.write(SealMark) != SealMark.size() || !packed.flush())
+        return fileNamed(packedPath) + u"无法写入："_s + packed.errorString();
+    return {};
+}
+
+UnpackedBackup unpackBackup(const QString& packedPath, const QString& unpackedPath)
+{
+    using State = UnpackedBackup::State;
+    QFile packed(packedPath);
+    if (!packed.open(QIODevice::ReadOnly))
+        return {State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString()};
+    if (!isPacked(packed))
+        return {State::NotPacked, {}};
+    const QString damaged = fileNamed(packedPath) + u"已损坏："_s;
+    const qint64 size = packed.size();
+    QByteArray header;
+    QByteArray stored;
+    QByteArray mark;
+    if (size >= HeaderSize + SealSize && packed.seek(0)) {
+        header = packed.read(HeaderSize);
+        if (packed.seek(size - SealSize)) {
+            stored = packed.read(DigestSize);
+            mark = packed.read(SealMark.size());
+        }
+    }
+    if (mark != SealMark || header.size() != HeaderSize || !packed.seek(HeaderSize))
+        return {State::Refused, damaged + u"末尾的校验值已缺失或不完整（文件可能被截短）。"_s};
+    const qint64 claimed = qint64(qFromLittleEndian<quint64>(header.constData() + PackedMark.size()));
+    if (claimed < 0)
+        return {State::Refused, damaged + u"它声称的解开后大小无效。"_s};
+    if (QString refusal = refusalOfClaim(claimed, size, packedPath, unpackedPath); !refusal.isEmpty())
+        return {State::Refused, refusal};
+
+    QFile unpacked(unpackedPath);
+    if (!unpacked.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {State::Unreadable, fileNamed(unpackedPath) + u"无法写入："_s + unpacked.errorString()};
+    const auto failed = [&](State state, const QString& why) {
+        unpacked.remove();
+        return UnpackedBackup{state, why};
+    };
+    const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> decompressor(ZSTD_createDCtx());
+    if (!decompressor)
+        return failed(State::Unreadable, fileNamed(packedPath) + u"无法解压：压缩库未能启动。"_s);
+    Sha256 hash;
+    hash.addData(header);
+    QByteArray out(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
+    qint64 written = 0;
+    std::size_t frameLeft = 0;
+    for (qint64 left = size - SealSize - HeaderSize; left > 0;) {
+        const QByteArray in = packed.read(std::min(left, ChunkSize));
+        if (in.isEmpty())
+            return failed(State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString());
+        left -= in.size();
+        hash.addData(in);
+        ZSTD_inBuffer input{in.constData(), std::size_t(in.size()), 0};
+        while (input.pos < input.size) {
+            ZSTD_outBuffer output{out.data(), std::size_t(out.size()), 0};
+            frameLeft = ZSTD_decompressStream(decompressor.get(), &output, &input);
+            if (ZSTD_isError(frameLeft))
+                return failed(State::Refused,
+                              damaged + u"压缩的内容无法解开（"_s + QString::fromUtf8(ZSTD_getErrorName(frameLeft))
+                                  + u"）。"_s);
+            written += qint64(output.pos);
+            if (written > claimed)
+                return failed(State::Refused, damaged + u"解开的内容超出它声称的大小。"_s);
+            if (unpacked.write(out.constData(), qint64(output.pos)) != qint64(output.pos))
+                return failed(State::Unreadable, fileNamed(unpackedPath) + u"无法写入："_s + unpacked.errorString());
+        }
+    }
+    if (frameLeft != 0 || written != claimed)
+        return failed(State::Refused, damaged + u"压缩的内容不完整。"_s);
+    if (!unpacked.flush())
+        return failed(State::Unreadable, fileNamed(unpackedPath) + u"无法写入："_s + unpacked.errorString());
+    const QByteArray digest = digestOf(hash, mark);
+    if (digest.isEmpty())
+        return failed(State::Unreadable, fileNamed(packedPath) + u"无法计算校验值（SHA-256）。"_s);
+    if (digest != stored)
+        return failed(State::Refused, damaged + u"其内容与备份时写下的校验值（SHA-256）不符。"_s);
+    return {State::Unpacked, {}};
+}
+
+} // namespace wy::accountsets
