@@ -1,6 +1,7 @@
 #include "basedata/windows/save_progress.h"
 
 #include "platform/db/connection.h"
+#include "platform/ui/modal_wait.h"
 
 #include <QApplication>
 
@@ -18,12 +19,7 @@ SaveProgress::SaveProgress(QWidget* parent, db::Connection& connection)
     : connection_(connection),
       dialog_(u"正在保存收费项目，并试算本期的费用综合计算，请稍等......"_s, u"取消"_s, 0, 0, parent)
 {
-    dialog_.setWindowTitle(u"保存收费项目"_s);
-    // Modal, the window alone takes the operator's input meanwhile: its 取消.
-    dialog_.setWindowModality(Qt::ApplicationModal);
-    dialog_.setMinimumDuration(0);
-    dialog_.setAutoClose(false);
-    dialog_.setAutoReset(false);
+    ui::makeModalWait(dialog_, u"保存收费项目"_s);
     dialog_.show();
     QApplication::processEvents();
     sinceEvents_.start();

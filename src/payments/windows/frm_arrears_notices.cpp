@@ -8,6 +8,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/modal_wait.h"
 #include "services/settings_text.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
@@ -43,11 +44,7 @@ class NoticeWait {
 public:
     NoticeWait(QWidget* parent, const QString& text, int total) : dialog_(text, u"取消"_s, 0, total, parent)
     {
-        dialog_.setWindowTitle(NoticesTitle);
-        dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setMinimumDuration(0);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
+        ui::makeModalWait(dialog_, NoticesTitle);
         dialog_.show();
         QApplication::processEvents();
         sincePainted_.start();

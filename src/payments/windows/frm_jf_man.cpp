@@ -21,6 +21,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/modal_wait.h"
 #include "platform/ui/twips.h"
 #include "services/windows/status_text.h"
 #include "session/ais_connection.h"
@@ -407,11 +408,7 @@ void FrmJFMan::seeCurrentRow()
 bool FrmJFMan::waitForReread(const QString& text, bool cancellable)
 {
     QProgressDialog wait(text, cancellable ? u"取消"_s : QString(), 0, 0, this);
-    wait.setWindowTitle(ListTitle);
-    wait.setWindowModality(Qt::ApplicationModal);
-    wait.setMinimumDuration(0);
-    wait.setAutoClose(false);
-    wait.setAutoReset(false);
+    ui::makeModalWait(wait, ListTitle);
     if (!cancellable)
         wait.setCancelButton(nullptr);
     QEventLoop loop;
@@ -565,11 +562,7 @@ void FrmJFMan::settle(ListAction action, bool all)
 SettleResult FrmJFMan::settleMarkedRows(const SettleRequest& request)
 {
     QProgressDialog wait(u"正在更新费用缴纳记录，请稍等......"_s, u"取消"_s, 0, 0, this);
-    wait.setWindowTitle(ListTitle);
-    wait.setWindowModality(Qt::ApplicationModal);
-    wait.setMinimumDuration(0);
-    wait.setAutoClose(false);
-    wait.setAutoReset(false);
+    ui::makeModalWait(wait, ListTitle);
     // Shown a few times a second, not at every step: a paint costs as much
     // as writing a few hundred rows.
     QElapsedTimer sincePainted;

@@ -147,15 +147,15 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
     constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
     const std::int64_t amounts[] = {
-        LastKept,                     // the last a file keeps
-        LastKept + 1,                 // one tick beyond it: 100,000,000,000
-        -LastKept - 2,                // -100,000,000,000.0001
-        1'000'000'000'000'000'001,    // 100,000,000,000,000.0001
-        1'234'567'890'123'456'789,    // more digits than a Double keeps
+        LastKept,                  // the last a file keeps
+        LastKept + 1,              // one tick beyond it: 100,000,000,000
+        -LastKept - 2,             // -100,000,000,000.0001
+        1'000'000'000'000'000'001, // 100,000,000,000,000.0001
+        1'234'567'890'123'456'789, // more digits than a Double keeps
         -1'234'567'890'123'456'789,
         Max,
         Min,
-        -123'456,                     // -12.3456
+        -123'456, // -12.3456
     };
     const auto write = [&](const QString& sql, const std::vector<text::Value>& values, DbError& error) {
         WriteSteps steps(conn, u"写入"_s);
@@ -164,7 +164,7 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
         error = steps.error();
         return written;
     };
-    using Way = std::function<bool(std::int64_t ticks, DbError& error)>;
+    using Way = std::function<bool(std::int64_t ticks, DbError & error)>;
     // What a way reads of 源: row 1 holds the amount, rows 2 its halves, each
     // where the engine keeps it.
     enum class Reads { Nothing, Amount, Halves };
@@ -176,14 +176,15 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
     } ways[] = {
         {"an INSERT of CCur of a text",
          [&](std::int64_t ticks, DbError& error) {
-             return write(u"INSERT INTO 费 (号, 金额) VALUES (9, CCur('%1'))"_s.arg(Currency::fromTicks(ticks).toString()),
-                          {}, error);
+             return write(
+                 u"INSERT INTO 费 (号, 金额) VALUES (9, CCur('%1'))"_s.arg(Currency::fromTicks(ticks).toString()), {},
+                 error);
          },
          Reads::Nothing},
         {"an UPDATE of CCur of a bound text",
          [&](std::int64_t ticks, DbError& error) {
-             return write(u"UPDATE 费 SET 号 = 9, 金额 = CCur(?) WHERE 号 = 8"_s, {Currency::fromTicks(ticks).toString()},
-                          error);
+             return write(u"UPDATE 费 SET 号 = 9, 金额 = CCur(?) WHERE 号 = 8"_s,
+                          {Currency::fromTicks(ticks).toString()}, error);
          },
          Reads::Nothing},
         {"a bound Currency value",
@@ -195,7 +196,8 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
          [&](std::int64_t ticks, DbError& error) {
              Recordset rs;
              // Money the server works out comes without a column's type.
-             if (error = rs.open(u"SELECT CCur(金额) AS 金额 FROM 源 WHERE 号 = 1"_s, conn); error.isError() || rs.eof())
+             if (error = rs.open(u"SELECT CCur(金额) AS 金额 FROM 源 WHERE 号 = 1"_s, conn);
+                 error.isError() || rs.eof())
                  return false;
              PreparedStatement insert;
              if (error = conn.prepare(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)"_s, insert); error.isError())
@@ -209,20 +211,21 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
              if (error = conn.beginTrans(); error.isError())
                  return false;
              RowBatchWriter batch(conn, u"费"_s, {u"号"_s, u"金额"_s});
-             const bool written = !(error = batch.add({9, Currency::fromTicks(ticks)})).isError()
-                 && !(error = batch.flush()).isError();
+             const bool written =
+                 !(error = batch.add({9, Currency::fromTicks(ticks)})).isError() && !(error = batch.flush()).isError();
              return !(error = written ? conn.commitTrans() : conn.rollbackTrans()).isError() && written;
          },
-         Reads::Nothing,
-         false},
+         Reads::Nothing, false},
         {"money rounded by Format",
          [&](std::int64_t, DbError& error) {
-             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Format(金额, '0.0000') FROM 源 WHERE 号 = 1"_s, {}, error);
+             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Format(金额, '0.0000') FROM 源 WHERE 号 = 1"_s, {},
+                          error);
          },
          Reads::Amount},
         {"money rounded by Format",
          [&](std::int64_t, DbError& error) {
-             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Format(金额, '0.0000') FROM 源 WHERE 号 = 1"_s, {}, error);
+             return write(u"INSERT INTO 费 (号, 金额) SELECT 9, Format(金额, '0.0000') FROM 源 WHERE 号 = 1"_s, {},
+                          error);
          },
          Reads::Amount},
         {"a sum inserted from rows",
@@ -233,8 +236,8 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
         {"a sum read and written back",
          [&](std::int64_t ticks, DbError& error) {
              ForwardReader sum;
-             if (error = sum.open(u"SELECT Sum(金额) AS 合计 FROM 源 WHERE 号 = 2"_s, conn); error.isError()
-                 || !sum.next())
+             if (error = sum.open(u"SELECT Sum(金额) AS 合计 FROM 源 WHERE 号 = 2"_s, conn);
+                 error.isError() || !sum.next())
                  return false;
              const text::Value total = sum.value(0);
              if (onServer || Currency::fromTicks(ticks).heldExactlyByDouble()) {
