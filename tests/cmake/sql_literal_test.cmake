@@ -30,6 +30,9 @@ expect_compile(literal "(void)period, (void)code;" "u\"SELECT * FROM MM用户 WH
 expect_compile(joined_literals "(void)period, (void)code;" "u\"SELECT * FROM MM用户 \" \"WHERE 用户编号 = ?\"" holds)
 expect_compile(joined_with_plus "(void)period, (void)code;"
   "wy::db::Sql(u\"SELECT * FROM MM用户\") + u\" WHERE 用户编号 = ?\"" holds)
+expect_compile(narrow_literal "(void)period, (void)code;" "\"SELECT * FROM MM用户 WHERE 用户编号 = ?\"" holds)
+expect_compile(a_name "(void)period;" "wy::db::Sql(u\"DROP VIEW \") + wy::db::Sql::name(code)" holds)
+expect_compile(narrow_text_and_value "(void)period;" "\"SELECT * FROM MM用户 WHERE 用户编号 = \" + code" refused)
 expect_compile(joined_with_a_value "(void)period;" "wy::db::Sql(u\"SELECT * FROM MM用户 WHERE 用户编号 = \") + code" refused)
 expect_compile(text_and_value "(void)period;" "u\"SELECT * FROM MM用户 WHERE 用户编号 = '\"_s + code + u\"'\"_s" refused)
 expect_compile(number "(void)code;" "u\"SELECT * FROM 交费 WHERE 期间 = \"_s + QString::number(period)" refused)

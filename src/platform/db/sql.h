@@ -24,6 +24,16 @@ public:
     consteval Sql(const char16_t (&literal)[N]) : literal_(literal), size_(qsizetype(N) - 1)
     {
     }
+    // A narrow string literal, read as UTF-8 (the program's sources are).
+    template <std::size_t N>
+    consteval Sql(const char (&literal)[N]) : utf8_(literal), size_(qsizetype(N) - 1)
+    {
+    }
+
+    // A name of a table, view, column or index (a fee item's code, a view the
+    // program made), in brackets with every closing bracket doubled, so that
+    // it stays one name whatever it holds: a name, never a value.
+    static Sql name(const QString& name);
 
     // The texts of statements built for a person to see or to store.
     enum class Written {
@@ -38,13 +48,18 @@ public:
 
     QString text() const
     {
-        return literal_ ? QString::fromRawData(reinterpret_cast<const QChar*>(literal_), size_) : built_;
+        if (literal_)
+            return QString::fromRawData(reinterpret_cast<const QChar*>(literal_), size_);
+        if (utf8_)
+            return QString::fromUtf8(utf8_, size_);
+        return built_;
     }
-    bool isEmpty() const { return literal_ ? size_ == 0 : built_.isEmpty(); }
+    bool isEmpty() const { return literal_ || utf8_ ? size_ == 0 : built_.isEmpty(); }
     Sql& operator+=(const Sql& more)
     {
         built_ = text() + more.text();
         literal_ = nullptr;
+        utf8_ = nullptr;
         size_ = 0;
         return *this;
     }
@@ -54,6 +69,7 @@ private:
     explicit Sql(QString built) : built_(std::move(built)) {}
 
     const char16_t* literal_ = nullptr; // none once joined
+    const char* utf8_ = nullptr;        // none once joined
     qsizetype size_ = 0;
     QString built_;
 };

@@ -1,5 +1,7 @@
 #include "platform/db/sql_literal.h"
 
+#include "platform/db/sql.h"
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -8,6 +10,11 @@ QString bracketedName(const QString& name)
 {
     QString doubled = name;
     return u'[' + doubled.replace(u']', u"]]"_s) + u']';
+}
+
+Sql Sql::name(const QString& name)
+{
+    return Sql(bracketedName(name));
 }
 
 } // namespace wy::db
