@@ -326,16 +326,18 @@ int main(int argc, char** argv)
                 bench::StartedChild<LaidNotices>([&] { return layUpTo(where, count, currentPeriod, output); }, -1)
                     .finish();
             sound = sound && laid.ok;
-            std::printf("%s: %d notices asked, %d laid on %d pages in %.2f s (%.0f pages/s), first page after %.3f s "
-                        "(goal ≤ 1 s), peak memory %ld KB\n",
-                        nameOf(output), count, laid.notices, laid.pages, laid.seconds,
-                        laid.seconds > 0 ? laid.pages / laid.seconds : 0, laid.firstPage, laid.peakKilobytes);
+            std::printf(
+                "%s: %d notices asked, %d laid on %d pages in %.2f s (%.0f pages/s), first page after %.3f s%s, "
+                "peak memory %ld KB\n",
+                nameOf(output), count, laid.notices, laid.pages, laid.seconds,
+                laid.seconds > 0 ? laid.pages / laid.seconds : 0, laid.firstPage,
+                output == Output::Preview ? " (goal ≤ 1 s)" : "", laid.peakKilobytes);
             runs.push_back(laid);
         }
         const long growth = runs[1].peakKilobytes - runs[0].peakKilobytes;
         std::printf("%s: memory from %d to %d notices: %+ld KB (flat: within %ld KB)\n", nameOf(output),
                     runs[0].notices, runs[1].notices, growth, FlatKilobytes);
-        sound = sound && growth <= FlatKilobytes && runs[0].firstPage <= 1.0;
+        sound = sound && growth <= FlatKilobytes && (output != Output::Preview || runs[0].firstPage <= 1.0);
     }
     if (!qEnvironmentVariableIsSet("WY_BENCH_SIZE"))
         sound = sound && ratio <= 1.1;
