@@ -159,6 +159,17 @@ TEST_F(FrmArrearsNoticesTest, PrintsToAQueueAsOneJobNamedByTheCountAndTheDateOrN
     EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"催缴通知单 4 张 2026-12-20"_s});
 }
 
+// Opened from the menu, with no other window holding the shared connection.
+TEST_F(FrmArrearsNoticesTest, OpensOnAHoldOfItsOwnOnTheSharedConnection)
+{
+    ASSERT_EQ(session::CloseAisConn(), QString());
+    FrmArrearsNotices& w = open();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_GT(w.areaBox()->count(), 0);
+    window.reset();
+    ASSERT_EQ(session::OpenAisConn(), QString());
+}
+
 TEST_F(FrmArrearsNoticesTest, OnlyAdminChangesTheOfficesLineWhichTheSetKeeps)
 {
     session::current().op.name = u"王丽"_s;

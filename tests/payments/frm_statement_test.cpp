@@ -156,6 +156,17 @@ TEST_F(FrmStatementTest, PrintsToAQueueAsAJobNamedByTheHouseholder)
     EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"对账单 010110101"_s});
 }
 
+// Opened with no other window holding the shared connection.
+TEST_F(FrmStatementTest, OpensOnAHoldOfItsOwnOnTheSharedConnection)
+{
+    ASSERT_EQ(session::CloseAisConn(), QString());
+    FrmStatement& w = openFor(Owing);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(w.periodsGrid()->model()->rowCount(), 1);
+    window.reset();
+    ASSERT_EQ(session::OpenAisConn(), QString());
+}
+
 TEST_F(FrmStatementTest, ADateThatIsNoDateIsRefusedAndTheStatementStays)
 {
     ASSERT_NO_FATAL_FAILURE(owesTwoPeriods());

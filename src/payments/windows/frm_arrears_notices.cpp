@@ -125,6 +125,10 @@ FrmArrearsNotices::FrmArrearsNotices()
 
 void FrmArrearsNotices::load()
 {
+    if (!connection_.take(true).isEmpty()) {
+        close();
+        return;
+    }
     settings_ = PaymentSettings::fromCache();
     date_->setText(text::dateText(text::Clock::today()));
     QString error;

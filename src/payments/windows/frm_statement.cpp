@@ -113,6 +113,10 @@ FrmStatement::FrmStatement()
 
 void FrmStatement::load()
 {
+    if (!connection_.take(true).isEmpty()) {
+        close();
+        return;
+    }
     code_ = session::argArray(u"StatementPara"_s).value(1).trimmed();
     moneyFormat_ = PaymentSettings::fromCache().moneyFormat;
     refresh();

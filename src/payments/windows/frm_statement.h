@@ -8,6 +8,7 @@
 #include "payments/account_statement.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/windows/ais_conn_hold.h"
 
 class QComboBox;
 class QLabel;
@@ -48,6 +49,7 @@ public:
     void exportWorkbook();
 
 private:
+    session::AisConnHold connection_; // the shared connection, held while the window is open
     QString code_;
     QString moneyFormat_;
     StatementContent content_;
