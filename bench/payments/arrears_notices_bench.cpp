@@ -319,6 +319,7 @@ int main(int argc, char** argv)
                 ratios.size(), ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end()),
                 ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()));
 
+    double previewFirstPage = 0;
     for (Output output : {Output::Preview, Output::Pdf}) {
         std::vector<LaidNotices> runs;
         for (int count : {1000, 30000}) {
@@ -337,10 +338,13 @@ int main(int argc, char** argv)
         const long growth = runs[1].peakKilobytes - runs[0].peakKilobytes;
         std::printf("%s: memory from %d to %d notices: %+ld KB (flat: within %ld KB)\n", nameOf(output),
                     runs[0].notices, runs[1].notices, growth, FlatKilobytes);
-        sound = sound && growth <= FlatKilobytes && (output != Output::Preview || runs[0].firstPage <= 1.0);
+        sound = sound && growth <= FlatKilobytes;
+        if (output == Output::Preview)
+            previewFirstPage = runs[0].firstPage;
     }
+    // Times are goals of the large run; a small run under a loaded test machine checks the rows only.
     if (!qEnvironmentVariableIsSet("WY_BENCH_SIZE"))
-        sound = sound && ratio <= 1.1;
+        sound = sound && ratio <= 1.1 && previewFirstPage <= 1.0;
     std::printf("%s\n", sound ? "GOALS MET" : "GOALS NOT MET");
     return sound ? 0 : 1;
 }
