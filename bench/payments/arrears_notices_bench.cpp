@@ -5,7 +5,9 @@
 //    as the cashier prices them) against the same statement read by hand
 //    through the layer's forward reader, checksums over every value compared,
 //    the ratio the median of alternated pairs with its spread (goal ≤ 1.1);
-//  - the notices laid out: the time to the first page (goal ≤ 1 s), pages a
+//  - the notices laid out into the preview (its spool, the preview shown at
+//    the first page and turned to the last at the end) and printed to a PDF
+//    file: the time to the first page in the preview (goal ≤ 1 s), pages a
 //    second, and the peak memory of a run of 1,000 notices and of 30,000,
 //    each in a child process of its own (flat: within 8 MB).
 //
@@ -19,11 +21,15 @@
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
+#include "platform/print/windows/preview_dialog.h"
+#include "platform/print/windows/printer_sink.h"
 #include "platform/text/local_time_zone.h"
 
 #include <QApplication>
 
+#include <QTemporaryDir>
 #include <cstdio>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -164,19 +170,51 @@ bench::TimedChecksum readByPass(const Place& place, const payments::ArrearsFilte
     return result;
 }
 
-// Pages taken, the time of the first.
+// Where the notices go: the preview, or a PDF file.
+enum class Output { Preview, Pdf };
+
+const char* nameOf(Output output)
+{
+    return output == Output::Preview ? "preview" : "PDF";
+}
+
+// Pages handed on to the output, the time of the first; in the preview, the
+// time it shows the first page, as the notices' window opens it then.
 class TimedPages : public print::PageSink {
 public:
-    print::PrintError take(print::Page&&) override
+    TimedPages(print::PageSink& output, print::SpooledPages* previewed) : output_(output), previewed_(previewed) {}
+
+    print::PrintError take(print::Page&& page) override
     {
-        if (++pages_ == 1)
-            first_ = watch_.wallSeconds();
+        if (print::PrintError error = output_.take(std::move(page)))
+            return error;
+        if (++pages_ > 1)
+            return {};
+        if (previewed_) {
+            preview_ = std::make_unique<print::PreviewDialog>(*previewed_, u"催缴通知单"_s);
+            preview_->show();
+            preview_->pagesAdded();
+            preview_->grab();
+        }
+        first_ = watch_.wallSeconds();
         return {};
+    }
+    // Turns the preview to the last page.
+    void showLast()
+    {
+        if (!preview_)
+            return;
+        preview_->pagesAdded();
+        preview_->showPage(preview_->pageCount());
+        preview_->grab();
     }
     int pages() const { return pages_; }
     double first() const { return first_; }
 
 private:
+    print::PageSink& output_;
+    print::SpooledPages* const previewed_;
+    std::unique_ptr<print::PreviewDialog> preview_;
     bench::Stopwatch watch_;
     int pages_ = 0;
     double first_ = 0;
@@ -191,7 +229,7 @@ struct LaidNotices {
     bool ok = false;
 };
 
-LaidNotices layUpTo(const Place& place, int count, int currentPeriod)
+LaidNotices layUpTo(const Place& place, int count, int currentPeriod, Output output)
 {
     LaidNotices laid;
     db::Connection connection;
@@ -201,13 +239,26 @@ LaidNotices layUpTo(const Place& place, int count, int currentPeriod)
     request.onDate = NoticeDate;
     request.office = u"阳光物业管理有限公司"_s;
     request.ownText = u"请于本月底前到物业服务中心缴清，逾期按日加收滞纳金。"_s;
-    TimedPages pages;
+    const payments::FlowPaper paper;
+    print::SpooledPages spool(paper.width, paper.height);
+    QTemporaryDir dir;
+    print::JobSetup job;
+    job.printer = print::PdfPrinterName;
+    job.pdfFile = dir.filePath(u"notices.pdf"_s);
+    print::PrinterSink pdf(job);
+    if (output == Output::Pdf && pdf.open())
+        return laid;
+    TimedPages pages(output == Output::Preview ? static_cast<print::PageSink&>(spool) : pdf,
+                     output == Output::Preview ? &spool : nullptr);
     payments::NoticeRun run;
     print::PrintError pageError;
     const bench::Stopwatch watch;
     const db::DbError error = payments::layNotices(
         connection, request, benchSettings(currentPeriod), pages, [count](int done) { return done < count; }, run,
         pageError);
+    if (!error.isError() && !pageError && output == Output::Pdf)
+        pageError = pdf.close();
+    pages.showLast();
     laid.seconds = watch.wallSeconds();
     laid.firstPage = pages.first();
     laid.pages = pages.pages();
@@ -268,24 +319,32 @@ int main(int argc, char** argv)
                 ratios.size(), ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end()),
                 ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()));
 
-    std::vector<LaidNotices> runs;
-    for (int count : {1000, 30000}) {
-        const LaidNotices laid =
-            bench::StartedChild<LaidNotices>([&] { return layUpTo(where, count, currentPeriod); }, -1).finish();
-        sound = sound && laid.ok;
-        std::printf("%d notices asked, %d laid on %d pages in %.2f s (%.0f pages/s), first page after %.3f s (goal "
-                    "≤ 1 s), peak memory %ld KB\n",
-                    count, laid.notices, laid.pages, laid.seconds, laid.seconds > 0 ? laid.pages / laid.seconds : 0,
-                    laid.firstPage, laid.peakKilobytes);
-        runs.push_back(laid);
+    double previewFirstPage = 0;
+    for (Output output : {Output::Preview, Output::Pdf}) {
+        std::vector<LaidNotices> runs;
+        for (int count : {1000, 30000}) {
+            const LaidNotices laid =
+                bench::StartedChild<LaidNotices>([&] { return layUpTo(where, count, currentPeriod, output); }, -1)
+                    .finish();
+            sound = sound && laid.ok;
+            std::printf(
+                "%s: %d notices asked, %d laid on %d pages in %.2f s (%.0f pages/s), first page after %.3f s%s, "
+                "peak memory %ld KB\n",
+                nameOf(output), count, laid.notices, laid.pages, laid.seconds,
+                laid.seconds > 0 ? laid.pages / laid.seconds : 0, laid.firstPage,
+                output == Output::Preview ? " (goal ≤ 1 s)" : "", laid.peakKilobytes);
+            runs.push_back(laid);
+        }
+        const long growth = runs[1].peakKilobytes - runs[0].peakKilobytes;
+        std::printf("%s: memory from %d to %d notices: %+ld KB (flat: within %ld KB)\n", nameOf(output),
+                    runs[0].notices, runs[1].notices, growth, FlatKilobytes);
+        sound = sound && growth <= FlatKilobytes;
+        if (output == Output::Preview)
+            previewFirstPage = runs[0].firstPage;
     }
-    const long growth = runs[1].peakKilobytes - runs[0].peakKilobytes;
-    std::printf("memory from %d to %d notices: %+ld KB (flat: within %ld KB)\n", runs[0].notices, runs[1].notices,
-                growth, FlatKilobytes);
-    sound = sound && growth <= FlatKilobytes;
     // Times are goals of the large run; a small run under a loaded test machine checks the rows only.
     if (!qEnvironmentVariableIsSet("WY_BENCH_SIZE"))
-        sound = sound && ratio <= 1.1 && runs[0].firstPage <= 1.0;
+        sound = sound && ratio <= 1.1 && previewFirstPage <= 1.0;
     std::printf("%s\n", sound ? "GOALS MET" : "GOALS NOT MET");
     return sound ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "platform/db/sql_literal.h"
 #include "platform/text/dates.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::payments {
@@ -81,54 +83,117 @@ db::SqlFragment arrearsQuery(const ArrearsFilter& filter, const QDate& onDate)
     return query;
 }
 
+namespace {
+
+// Gathers the rows of one householder after another from ordered reads and
+// hands each householder over, priced, once his last row is read.
+class HouseholderGathering {
+public:
+    HouseholderGathering(const ArrearsFilter& filter, const QDate& onDate, const PaymentSettings& settings,
+                         const std::function<bool(const Arrears&)>& each)
+        : filter_(filter), payDate_(text::dateText(onDate)), settings_(settings), each_(each)
+    {
+    }
+
+    // Reads an open statement to its end and hands its last householder over;
+    // read apart, the householders are noted, else those noted are passed
+    // over. ended: the caller ended the pass.
+    db::DbError readThrough(db::ForwardReader& rows, bool apart, bool& ended)
+    {
+        ended = !readAll(rows, apart);
+        if (const db::DbError error = rows.error(); ended || error.isError())
+            return error;
+        ended = !handOver();
+        return {};
+    }
+
+    int handedOver() const { return handedOver_; }
+
+private:
+    bool readAll(db::ForwardReader& rows, bool apart)
+    {
+        const BillRowReader reader(rows);
+        const auto valueOf = [&rows](int index) { return rows.value(index); };
+        const int firstHouseholderField = int(billRowFields().size());
+        while (rows.next()) {
+            OwedPeriod period{reader.of(valueOf), {}};
+            if (!apart && readApart_.contains(period.row.code))
+                continue;
+            if (period.row.code != current_.householder.code) {
+                if (!handOver())
+                    return false;
+                current_.householder = {period.row.code, trimmedText(rows.value(firstHouseholderField)),
+                                        trimmedText(rows.value(firstHouseholderField + 1)),
+                                        trimmedText(rows.value(firstHouseholderField + 2)),
+                                        trimmedText(rows.value(firstHouseholderField + 3))};
+                if (apart)
+                    readApart_.insert(period.row.code);
+            }
+            period.amounts = askedAmounts(period.row, payDate_, settings_);
+            current_.totals.add(period.amounts);
+            current_.periods.push_back(std::move(period));
+        }
+        return true;
+    }
+
+    // Hands over the gathered householder; false once the caller ends the pass.
+    bool handOver()
+    {
+        bool goOn = true;
+        if (!current_.periods.empty() && current_.totals.paid > text::Currency()
+            && current_.totals.paid >= filter_.least) {
+            goOn = each_(current_);
+            ++handedOver_;
+        }
+        current_.periods.clear();
+        current_.totals = {};
+        current_.householder = {};
+        return goOn;
+    }
+
+    const ArrearsFilter& filter_;
+    const QString payDate_;
+    const PaymentSettings& settings_;
+    const std::function<bool(const Arrears&)>& each_;
+    Arrears current_;
+    QSet<QString> readApart_; // a few buildings' householders
+    int handedOver_ = 0;
+};
+
+} // namespace
+
 db::DbError passArrears(db::Connection& connection, const ArrearsFilter& filter, const QDate& onDate,
                         const PaymentSettings& settings, const std::function<bool(const Arrears&)>& each)
 {
     std::vector<Building> buildings;
     if (const db::DbError error = readBuildings(connection, filter, buildings); error.isError())
         return error;
-    const int firstHouseholderField = int(billRowFields().size());
-    const QString payDate = text::dateText(onDate);
-    Arrears current;
-    // Hands over the gathered householder; false once the caller ends the pass.
-    const auto handOver = [&] {
-        bool goOn = true;
-        if (!current.periods.empty() && current.totals.paid > text::Currency() && current.totals.paid >= filter.least)
-            goOn = each(current);
-        current.periods.clear();
-        current.totals = {};
-        current.householder = {};
-        return goOn;
-    };
-    for (const Building& building : buildings) {
+    HouseholderGathering gathering(filter, onDate, settings, each);
+    bool ended = false;
+    // The first buildings apart, up to one with a householder handed over,
+    // so that the first notices come after a sort of a building's rows, not
+    // of the whole set's.
+    std::size_t apart = 0;
+    for (; apart < buildings.size() && gathering.handedOver() == 0; ++apart) {
         db::SqlFragment query = owedRows(onDate);
-        query.andWhere(equalOrNull(u"区域号"_s, building.area));
-        query.andWhere(equalOrNull(u"楼座号"_s, building.building));
+        query.andWhere(equalOrNull(u"区域号"_s, buildings[apart].area));
+        query.andWhere(equalOrNull(u"楼座号"_s, buildings[apart].building));
         query += u" ORDER BY 用户编号, 期间"_s;
         db::ForwardReader rows;
         if (const db::DbError error = rows.open(query.text, connection, query.values); error.isError())
             return error;
-        const BillRowReader reader(rows);
-        const auto valueOf = [&rows](int index) { return rows.value(index); };
-        while (rows.next()) {
-            OwedPeriod period{reader.of(valueOf), {}};
-            if (period.row.code != current.householder.code) {
-                if (!handOver())
-                    return {};
-                current.householder = {period.row.code, trimmedText(rows.value(firstHouseholderField)),
-                                       trimmedText(rows.value(firstHouseholderField + 1)),
-                                       trimmedText(rows.value(firstHouseholderField + 2)),
-                                       trimmedText(rows.value(firstHouseholderField + 3))};
-            }
-            period.amounts = askedAmounts(period.row, payDate, settings);
-            current.totals.add(period.amounts);
-            current.periods.push_back(std::move(period));
-        }
-        if (const db::DbError error = rows.error(); error.isError())
+        if (const db::DbError error = gathering.readThrough(rows, true, ended); error.isError() || ended)
             return error;
     }
-    handOver();
-    return {};
+    if (apart == buildings.size())
+        return {};
+    // The rest in one streamed statement: a statement a building costs a
+    // server a round trip and a plan each.
+    const db::SqlFragment query = arrearsQuery(filter, onDate);
+    db::ForwardReader rows;
+    if (const db::DbError error = rows.open(query.text, connection, query.values); error.isError())
+        return error;
+    return gathering.readThrough(rows, false, ended);
 }
 
 } // namespace wy::payments

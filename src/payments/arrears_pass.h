@@ -1,11 +1,14 @@
 #pragma once
 // Every householder in arrears on a date, in forward-only reads over the view
-// 交费 in the order of area, building, householder and period, a building at
-// a time (so that the first come after a sort of one building's rows, not of
-// the whole set): the rows of one householder are gathered, priced as the
-// cashier would on that date (householder_account.h) and handed over before
-// the next one is read, so a pass keeps one householder's rows and the list
-// of buildings whatever the count.
+// 交费 in the order of area, building, householder and period: the first
+// buildings apart, up to one with a householder in arrears (so that the first
+// notices come after a sort of a building's rows, not of the whole set's),
+// then the rest in one streamed statement (a statement a building would cost
+// a server a round trip and a plan each). The rows of one householder are
+// gathered, priced as the cashier would on that date (householder_account.h)
+// and handed over before the next one is read, so a pass keeps one
+// householder's rows, the list of buildings and the few householders read
+// apart whatever the count.
 #include "payments/householder_account.h"
 
 #include <functional>

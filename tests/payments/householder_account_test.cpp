@@ -176,6 +176,49 @@ TEST_P(ArrearsPassOnEngines, ListsEveryHouseholderInArrearsInOrderFiltered)
     EXPECT_EQ(handed, 2) << "the pass ends where the caller ends it";
 }
 
+// The first buildings are read apart up to one with a householder handed over
+// (the first building owes nothing; with a least amount of 45 neither debtor
+// of the second reaches it, so the third is read apart too), the rest in one
+// statement that passes over whom they held: each householder once, in order,
+// and the caller's end heeded in either part.
+TEST_P(ArrearsPassOnEngines, ReadsTheFirstBuildingsApartAndTheRestOnce)
+{
+    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('00','甲0','A1')"_s);
+    exec(u"Insert into MM区域 (区号,名称) Values ('B2','乙区')"_s);
+    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','乙2','B2')"_s);
+    const auto addIn = [&](const QString& code, const QString& area, const QString& building) {
+        execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,?,?,'01')"_s,
+                  {code, code, area, building});
+    };
+    addIn(u"P0"_s, u"A1"_s, u"00"_s);
+    addIn(u"A9"_s, u"B2"_s, u"02"_s);
+    addIn(u"B7"_s, u"B2"_s, u"02"_s);
+    addHouseholder(u"A5"_s, u"丙"_s);
+    addRow(u"P0"_s, Current, "0", "0", "0", "2004-12-31");
+    addRow(u"A5"_s, Current, "0", "30", "0", "2004-12-31");
+    addRow(Code, Current, "0", "40", "0", "2004-12-31");
+    addRow(u"A9"_s, Current, "0", "50", "0", "2004-12-31");
+    addRow(u"B7"_s, Earlier, "0", "60", "0", "2004-11-30");
+    const QDate onDate(2004, 12, 10);
+    const auto codes = [](const std::vector<Arrears>& all) {
+        QStringList list;
+        for (const Arrears& a : all)
+            list << a.householder.code;
+        return list;
+    };
+    EXPECT_EQ(codes(passed({}, onDate)), (QStringList{u"A5"_s, u"O'1"_s, u"A9"_s, u"B7"_s}));
+    EXPECT_EQ(codes(passed({{}, {}, money("35")}, onDate)), (QStringList{u"O'1"_s, u"A9"_s, u"B7"_s}));
+    EXPECT_EQ(codes(passed({{}, {}, money("45")}, onDate)), (QStringList{u"A9"_s, u"B7"_s}));
+    for (int stopAt : {1, 3}) {
+        QStringList handed;
+        ASSERT_FALSE(passArrears(connection, {}, onDate, settings, [&](const Arrears& a) {
+                         handed << a.householder.code;
+                         return handed.size() < stopAt;
+                     }).isError());
+        EXPECT_EQ(handed.size(), stopAt) << "the pass ends where the caller ends it";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Account, ArrearsPassOnEngines, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

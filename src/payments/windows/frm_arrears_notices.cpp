@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::payments {
@@ -250,24 +252,39 @@ void FrmArrearsNotices::preview()
     const std::optional<NoticeRequest> r = request();
     if (!r)
         return;
-    print::PageModel model;
-    model.paperWidth = 11906;
-    model.paperHeight = 16838;
-    print::PageCollector pages(model);
+    // The pages go to a spool as they are laid out; the preview opens at the
+    // first while the rest are laid out, and closing it ends the run.
+    print::SpooledPages pages(FlowPaper().width, FlowPaper().height);
+    std::unique_ptr<print::PreviewDialog> shown;
     NoticeRun run;
     print::PrintError pageError;
     db::DbError error;
     {
         NoticeWait wait(this, u"正在生成催缴通知单，请稍等......"_s, 0);
-        error = layNotices(session::AisConn(), *r, settings_, pages, wait.progress(), run, pageError);
+        const NoticeProgress waiting = wait.progress();
+        int pagesShown = 0;
+        const auto goOn = [&](int done) {
+            if (pages.pageCount() > pagesShown) {
+                pagesShown = pages.pageCount();
+                if (!shown) {
+                    shown = std::make_unique<print::PreviewDialog>(pages, NoticesTitle, 0, 0, this);
+                    shown->show();
+                }
+                shown->pagesAdded();
+            }
+            return waiting(done) && (!shown || shown->isVisible());
+        };
+        error = layNotices(session::AisConn(), *r, settings_, pages, goOn, run, pageError);
     }
     if (error.isError()) {
+        shown.reset();
         tellNoticeFailure(u"读取欠费记录失败！"_s, error.description);
         return;
     }
     if (run.cancelled)
         return;
     if (pageError) {
+        shown.reset();
         billprint::showOutputFailure(pageError);
         return;
     }
@@ -277,7 +294,11 @@ void FrmArrearsNotices::preview()
                    NoticesTitle);
         return;
     }
-    print::showPreview(model, noticesJobName(run.notices, r->onDate));
+    if (!shown)
+        shown = std::make_unique<print::PreviewDialog>(pages, NoticesTitle, 0, 0, this);
+    shown->setWindowTitle(noticesJobName(run.notices, r->onDate));
+    shown->pagesAdded();
+    shown->exec();
 }
 
 bool FrmArrearsNotices::saveOwnText()

@@ -1,8 +1,9 @@
 #pragma once
 // Where laid-out pages go, one at a time as each is finished, so that a long
 // report never holds more than the page being laid out: a printer or PDF file
-// (PrinterSink), a page model kept whole for a preview (PageCollector), or a
-// count (PageCounter).
+// (PrinterSink), a page model kept whole (PageCollector), a spool a preview
+// reads a page at a time (SpooledPages, page_source.h), or a count
+// (PageCounter).
 #include "platform/print/page_model.h"
 #include "platform/print/print_error.h"
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -356,6 +357,33 @@ TEST(PreviewDialog, NavigatesThePagesAndZooms)
     EXPECT_EQ(preview.currentPage(), 1);
     preview.setZoom(2.0);
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+}
+
+// A preview over a spool a run is still laying pages into: empty until the
+// first page, which it then shows, its count growing with the pages added.
+TEST(PreviewDialog, FollowsASpoolAsPagesAreAdded)
+{
+    SpooledPages spool(11906, 16838);
+    PreviewDialog preview(spool, "催缴通知单");
+    const auto label = [&] {
+        for (QLabel* l : preview.findChildren<QLabel*>())
+            if (l->text().startsWith(u"第"_s))
+                return l->text();
+        return QString();
+    };
+    EXPECT_EQ(preview.pageCount(), 0);
+    const PageModel pages = threePages();
+    ASSERT_FALSE(spool.take(Page(pages.pages[0])));
+    preview.pagesAdded();
+    EXPECT_EQ(std::make_pair(preview.currentPage(), preview.pageCount()), std::make_pair(1, 1));
+    EXPECT_EQ(label(), "第 1 页 / 共 1 页");
+    for (int i : {1, 2})
+        ASSERT_FALSE(spool.take(Page(pages.pages[std::size_t(i)])));
+    preview.pagesAdded();
+    EXPECT_EQ(std::make_pair(preview.currentPage(), preview.pageCount()), std::make_pair(1, 3));
+    EXPECT_EQ(label(), "第 1 页 / 共 3 页");
+    preview.showPage(3);
+    EXPECT_EQ(preview.currentPage(), 3);
 }
 
 // The keys turn the pages wherever the focus is: on the page, on a button, on

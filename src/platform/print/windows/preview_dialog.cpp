@@ -25,13 +25,16 @@ namespace wy::print {
 // The paper of one page at the preview's zoom.
 class PageView : public QWidget {
 public:
-    explicit PageView(const PageModel& model) : model_(model) {}
+    explicit PageView(const PageSource& pages) : pages_(pages) {}
 
+    // Reads the page shown, the only one kept.
     void setPage(int index)
     {
-        index_ = index;
+        shown_ = index >= 0 && index < pages_.pageCount() ? index : -1;
+        page_ = pages_.page(index);
         update();
     }
+    int pageShown() const { return shown_; } // -1: none yet
     void setZoom(double zoom)
     {
         zoom_ = zoom;
@@ -42,7 +45,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {int(model_.paperWidth * pixelsPerTwip()) + 1, int(model_.paperHeight * pixelsPerTwip()) + 1};
+        return {int(pages_.paperWidth() * pixelsPerTwip()) + 1, int(pages_.paperHeight() * pixelsPerTwip()) + 1};
     }
 
 protected:
@@ -52,15 +55,15 @@ protected:
         painter.fillRect(rect(), Qt::white);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        if (index_ >= 0 && index_ < int(model_.pages.size()))
-            paintPage(painter, model_.pages[index_], pixelsPerTwip());
+        paintPage(painter, page_, pixelsPerTwip());
     }
 
 private:
     double pixelsPerTwip() const { return zoom_ / ui::TwipsScale::of(this).twipsPerPixel(); }
 
-    const PageModel& model_;
-    int index_ = 0;
+    const PageSource& pages_;
+    Page page_;
+    int shown_ = -1;
     double zoom_ = 1.0;
 };
 
@@ -72,7 +75,19 @@ const double Zooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
 PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int clientWidth, int clientHeight,
                              QWidget* parent)
-    : QDialog(parent), model_(std::move(model))
+    : PreviewDialog(std::make_unique<ModelPages>(std::move(model)), nullptr, caption, clientWidth, clientHeight, parent)
+{
+}
+
+PreviewDialog::PreviewDialog(const PageSource& pages, const QString& caption, int clientWidth, int clientHeight,
+                             QWidget* parent)
+    : PreviewDialog(nullptr, &pages, caption, clientWidth, clientHeight, parent)
+{
+}
+
+PreviewDialog::PreviewDialog(std::unique_ptr<PageSource> owned, const PageSource* pages, const QString& caption,
+                             int clientWidth, int clientHeight, QWidget* parent)
+    : QDialog(parent), owned_(std::move(owned)), pages_(owned_ ? *owned_ : *pages)
 {
     setWindowTitle(caption);
     setModal(true);
@@ -94,7 +109,7 @@ PreviewDialog::PreviewDialog(PageModel model, const QString& caption, int client
     tools->addStretch();
     tools->addWidget(closeButton);
 
-    view_ = new PageView(model_);
+    view_ = new PageView(pages_);
     scroll_ = new QScrollArea;
     scroll_->setWidget(view_);
     scroll_->setAlignment(Qt::AlignHCenter);
@@ -134,6 +149,15 @@ void PreviewDialog::showPage(int page)
     view_->setPage(current_ - 1);
     scroll_->verticalScrollBar()->setValue(0); // a page is read from its top
     refresh();
+}
+
+void PreviewDialog::pagesAdded()
+{
+    // The first page comes into view once there is one.
+    if (view_->pageShown() < 0 && pageCount() > 0)
+        showPage(current_);
+    else
+        refresh();
 }
 
 double PreviewDialog::zoom() const
