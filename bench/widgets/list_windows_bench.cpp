@@ -380,11 +380,16 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     bench::StoredChecksum count, first, paged, last;
     const bench::Stopwatch opening;
     std::unique_ptr<QWidget> window = list.open();
+    widgets::GridView* grid = list.grid(window.get());
+    // The first frame, painted as the event loop paints a window shown: a
+    // whole repaint forced beside it (QWidget::grab) would be painted again
+    // there, in the time of the first key.
+    const bench::GridFrames firstFrame(grid);
     window->show();
-    window->grab(); // the first frame, painted
+    if (!firstFrame.awaitOne())
+        return result;
     result.openSeconds = opening.wallSeconds();
     result.openCpuSeconds = opening.processorSeconds();
-    widgets::GridView* grid = list.grid(window.get());
     const auto* model = modelOf(grid);
     // A page down the operator presses right after the first frame waits
     // for what was queued before it (the count, were it taken then); it is
