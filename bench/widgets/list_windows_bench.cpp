@@ -437,6 +437,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     // for what was queued before it (the count, were it taken then); it is
     // paged back up once the count is shown.
     const bench::GridFrames firstKeyFrames(grid);
+    const int rowBeforeKey = grid->currentRow();
     const bench::Stopwatch firstKey;
     bool keyHandled = false;
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
@@ -446,7 +447,8 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         QApplication::processEvents();
     QApplication::sendPostedEvents(); // its frame, painted as the event loop paints it
     result.firstKeySeconds = firstKey.wallSeconds();
-    const bool firstKeyPainted = firstKeyFrames.count() > 0;
+    // A list of one screen has nowhere to go: its frame stays as it is.
+    const bool firstKeyPainted = firstKeyFrames.count() > 0 || grid->currentRow() == rowBeforeKey;
     // Before the count, while it is read apart: End, page downs past the
     // rows read at open, Ctrl+Home; none waits for the count.
     // The interface thread's longest wait among them is the longest key or
