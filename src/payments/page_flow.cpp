@@ -9,6 +9,12 @@ namespace wy::payments {
 namespace {
 
 constexpr int CellPadding = 120;
+// A table's row is half a line higher than its text, the text in the middle,
+// so that the rules above and below clear the glyphs' ascenders and descenders.
+int rowHeight(int lineHeight)
+{
+    return lineHeight * 3 / 2;
+}
 
 } // namespace
 
@@ -57,16 +63,17 @@ void PageFlow::rule(int width, bool dashed)
 void PageFlow::rowOf(const QStringList& cells, const std::vector<int>& widths, const std::vector<TableColumn>& columns,
                      const print::PrintFont& font)
 {
+    const int textY = y_ + (rowHeight(lineHeight(font)) - lineHeight(font)) / 2;
     int x = left();
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const QString text = cells.value(int(c));
         const int textX =
             columns[c].alignRight ? x + widths[c] - CellPadding / 2 - textWidth(text, font) : x + CellPadding / 2;
         if (!text.isEmpty())
-            page_.items.push_back(print::DrawnItem::textAt(textX, y_, text, font));
+            page_.items.push_back(print::DrawnItem::textAt(textX, textY, text, font));
         x += widths[c];
     }
-    y_ += lineHeight(font);
+    y_ += rowHeight(lineHeight(font));
 }
 
 std::vector<int> PageFlow::widthsOf(const std::vector<TableColumn>& columns, const std::vector<QStringList>& rows,
@@ -105,10 +112,12 @@ print::PrintError PageFlow::table(const std::vector<TableColumn>& columns, const
     QStringList headings;
     for (const TableColumn& column : columns)
         headings << column.heading;
-    const int height = lineHeight(font);
+    const int height = rowHeight(lineHeight(font));
     const auto heading = [&]() -> print::PrintError {
         if (print::PrintError error = needRoom(3 * height))
             return error;
+        if (y_ > top())
+            space(height - lineHeight(font)); // clear of the line above
         rule();
         rowOf(headings, widths, columns, headingFont);
         rule();
@@ -126,6 +135,7 @@ print::PrintError PageFlow::table(const std::vector<TableColumn>& columns, const
         rowOf(row, widths, columns, font);
     }
     rule();
+    space(height - lineHeight(font));
     return {};
 }
 

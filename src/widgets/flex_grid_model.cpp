@@ -310,6 +310,24 @@ void FlexGridModel::setColWidthTwips(int col, int twips)
     sizeChanged(Qt::Horizontal, col);
 }
 
+void FlexGridModel::fitColWidths(const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    for (int c = 0; c < cols_; ++c) {
+        if (colWidths_[c] == 0)
+            continue;
+        int widest = 0;
+        for (int r = 0; r < rows_; ++r)
+            widest = std::max(widest, captionWidthTwips(cell(r, c).text, cell(r, c).bold ? bold : font));
+        colWidths_[c] = widest > 0 ? widest : -1;
+    }
+    if (suspended_ > 0)
+        dataPending_ = true;
+    else if (columnCount() > 0) // the view sizes its row header on the same signal
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 int FlexGridModel::rowHeightTwips(int row) const
 {
     return row >= 0 && row < rows_ ? rowHeights_[row] : -1;

@@ -67,6 +67,10 @@ public:
 
     int colWidthTwips(int col) const; // -1: the view's default
     void setColWidthTwips(int col, int twips);
+    // Makes each column as wide as its widest text in the font, its fixed
+    // rows' captions included, as a printed table's columns are. A hidden
+    // column stays hidden, and one without any text takes the view's default.
+    void fitColWidths(const QFont& font);
     int rowHeightTwips(int row) const; // -1: the view's default
     void setRowHeightTwips(int row, int twips);
 

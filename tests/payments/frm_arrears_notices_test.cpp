@@ -1,7 +1,9 @@
 // The arrears notices window offscreen on a copy of the demo set, on a file
 // and on a server: the notices of the householders in arrears printed to one
-// PDF file (its text read back) with the closing line; the office's line
-// changed by ADMIN alone and kept in the set's settings.
+// PDF file (its text read back) with the closing line, or to a queue as one
+// job; a run cancelled in either of its waits prints nothing and says so; the
+// office's line changed by ADMIN alone, kept in the set's settings and printed
+// on every notice.
 #include "payments/windows/frm_arrears_notices.h"
 
 #include "billprint/print_settings.h"
@@ -11,8 +13,11 @@
 #include "services/settings_text.h"
 #include "support/throwaway_cups.h"
 #include "support/wait_until.h"
+#include "support/wait_window_watch.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -66,9 +71,22 @@ protected:
 
 using FrmArrearsNoticesOnEngines = test::OnEngines<FrmArrearsNoticesTest>;
 
+// Where a run is cancelled (the wait's text begins so), whether it has asked
+// for the PDF's file by then, and the window's note.
+struct CancelledRun {
+    QString at;
+    bool asksForTheFile;
+    QString note;
+};
+const CancelledRun CancelledRuns[] = {
+    {u"正在查找欠费用户"_s, false, u"已取消，未生成催缴通知单。"_s},
+    {u"正在生成催缴通知单"_s, true, u"已取消，未打印催缴通知单。"_s},
+};
+
 TEST_P(FrmArrearsNoticesOnEngines, PrintsEveryNoticeIntoOnePdfAndSaysHowMany)
 {
     ASSERT_NO_FATAL_FAILURE(fourOwe());
+    ASSERT_EQ(billprint::saveBillSettings(session::AisConn(), NoticeBillType, u"TEXT=请于月底前缴清"_s), QString());
     FrmArrearsNotices& w = open();
     EXPECT_EQ(w.dateBox()->text(), u"2026-12-20"_s);
     w.leastBox()->setText(u"150"_s);
@@ -82,6 +100,7 @@ TEST_P(FrmArrearsNoticesOnEngines, PrintsEveryNoticeIntoOnePdfAndSaysHowMany)
     EXPECT_EQ(w.doneLabel()->text(), u"已生成 3 张催缴通知单，欠费合计 900.00。"_s);
     const QString text = pdfText(pdf);
     EXPECT_EQ(text.count(u"催缴通知单"_s), 3) << qPrintable(text);
+    EXPECT_EQ(text.count(u"请于月底前缴清"_s), 3) << "the office's line on every notice";
     EXPECT_FALSE(text.contains(owing[0])) << "owes less than the least amount";
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(text.contains(owing[i])) << qPrintable(owing[i]) << "\n" << qPrintable(text);
@@ -89,9 +108,33 @@ TEST_P(FrmArrearsNoticesOnEngines, PrintsEveryNoticeIntoOnePdfAndSaysHowMany)
         << "in the order of area, building and householder";
 }
 
-// On a queue of a scheduler of the test's own: one job for all the notices,
+// 取消 in the count's wait or in the notices' wait: no PDF file, no box, and
+// the window says what came of it.
+TEST_P(FrmArrearsNoticesOnEngines, ARunCancelledWritesNoPdfAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(fourOwe());
+    FrmArrearsNotices& w = open();
+    w.printerBox()->setCurrentText(print::PdfPrinterName);
+    for (const CancelledRun& c : CancelledRuns) {
+        SCOPED_TRACE(c.at.toStdString());
+        const QString pdf = dir.filePath(c.at + u".pdf"_s);
+        if (c.asksForTheFile)
+            dialogs.answerFile(pdf);
+        const test::WaitWindowWatch watch(true, c.at);
+        EXPECT_FALSE(w.printOut());
+        EXPECT_EQ(watch.shown.size(), c.asksForTheFile ? 2 : 1);
+        EXPECT_EQ(w.doneLabel()->text(), c.note);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(dialogs.unusedAnswers(), 0);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"*.pdf*"_s}, QDir::Files).isEmpty()) << "no draft left either";
+}
+
+// On a queue of a scheduler of the test's own: a run cancelled in either wait
+// hands the scheduler nothing, and one done is one job for all the notices,
 // named by their count and the date.
-TEST_F(FrmArrearsNoticesTest, PrintsToAQueueAsOneJobNamedByTheCountAndTheDate)
+TEST_F(FrmArrearsNoticesTest, PrintsToAQueueAsOneJobNamedByTheCountAndTheDateOrNothingWhenCancelled)
 {
     ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
     test::ThrowawayCups cups;
@@ -100,6 +143,14 @@ TEST_F(FrmArrearsNoticesTest, PrintsToAQueueAsOneJobNamedByTheCountAndTheDate)
     FrmArrearsNotices& w = open();
     w.printerBox()->setCurrentText(u"ready"_s);
     ASSERT_EQ(w.printerBox()->currentText(), u"ready"_s);
+    for (const CancelledRun& c : CancelledRuns) {
+        SCOPED_TRACE(c.at.toStdString());
+        const test::WaitWindowWatch watch(true, c.at);
+        EXPECT_FALSE(w.printOut());
+        EXPECT_EQ(w.doneLabel()->text(), c.note);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList());
     dialogs.answerMessage(ui::vbOK);
     ASSERT_TRUE(w.printOut());
     ASSERT_FALSE(dialogs.messages().empty());
@@ -108,17 +159,31 @@ TEST_F(FrmArrearsNoticesTest, PrintsToAQueueAsOneJobNamedByTheCountAndTheDate)
     EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"催缴通知单 4 张 2026-12-20"_s});
 }
 
+// Opened from the menu, with no other window holding the shared connection.
+TEST_F(FrmArrearsNoticesTest, OpensOnAHoldOfItsOwnOnTheSharedConnection)
+{
+    ASSERT_EQ(session::CloseAisConn(), QString());
+    FrmArrearsNotices& w = open();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_GT(w.areaBox()->count(), 0);
+    window.reset();
+    ASSERT_EQ(session::OpenAisConn(), QString());
+}
+
 TEST_F(FrmArrearsNoticesTest, OnlyAdminChangesTheOfficesLineWhichTheSetKeeps)
 {
     session::current().op.name = u"王丽"_s;
     FrmArrearsNotices& clerk = open();
     EXPECT_TRUE(clerk.ownTextBox()->isReadOnly());
+    EXPECT_EQ(clerk.ownTextBox()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Window))
+        << "and looks it";
     EXPECT_FALSE(clerk.saveTextButton()->isEnabled());
     EXPECT_FALSE(clerk.saveOwnText());
 
     session::current().op.name = u"ADMIN"_s;
     FrmArrearsNotices& admin = open();
     EXPECT_FALSE(admin.ownTextBox()->isReadOnly());
+    EXPECT_EQ(admin.ownTextBox()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     admin.ownTextBox()->setText(u"请于月底前缴清。\r\nPRN=其他"_s);
     ASSERT_TRUE(admin.saveOwnText());
     QString error;

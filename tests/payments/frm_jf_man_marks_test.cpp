@@ -15,11 +15,9 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "support/qstring_printer.h"
+#include "support/wait_window_watch.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -35,31 +33,6 @@ using namespace wy;
 using namespace wy::payments;
 
 namespace {
-
-// Answers the wait window as it is shown: notes its text, and presses its
-// cancel button when told to.
-class WaitWindowWatch : public QObject {
-public:
-    explicit WaitWindowWatch(bool cancel) : cancel_(cancel) { qApp->installEventFilter(this); }
-    ~WaitWindowWatch() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* wait = qobject_cast<QProgressDialog*>(watched);
-        if (!wait || event->type() != QEvent::Show)
-            return false;
-        shown << wait->labelText();
-        if (cancel_)
-            if (auto* button = wait->findChild<QPushButton*>())
-                button->click();
-        return false;
-    }
-
-private:
-    bool cancel_;
-};
 
 // The row's key as "用户编号/期间", a row another workstation deleted too.
 QString keyAt(FrmJFMan& w, long long position)
@@ -219,7 +192,7 @@ TEST_F(FrmJFManMarksTest, ACommandOverTheMarksWaitsForAMarkingBeingReadOrIsCance
         const QStringList paidBefore = paidRows();
         w.menuCommand(u"SLT-ALL-NOJF"_s);
         ASSERT_TRUE(w.list().requeryingApart());
-        const WaitWindowWatch watch(c.cancel);
+        const test::WaitWindowWatch watch(c.cancel);
         if (!c.cancel)
             dialogs.answerMessage(ui::vbOK);
         w.menuCommand(u"JF-SLT"_s);
@@ -567,7 +540,7 @@ TEST_F(FrmJFManMarksTest, ACommandCancelledKeepsTheRowsWrittenAndTheRestMarked)
     const QStringList due = shownMarked(w, true);
     QStringList paid;
     {
-        const WaitWindowWatch watch(true);
+        const test::WaitWindowWatch watch(true);
         paid = payMarked(w);
     }
     waitForMarking(w);

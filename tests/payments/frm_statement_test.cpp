@@ -1,7 +1,8 @@
 // The statement window offscreen on a copy of the demo set, on a file and on
-// a server: a householder who owes two periods, his statement printed to a
-// PDF file (its text read back) and exported to a workbook (its cells read
-// back), and a date that is no date refused.
+// a server: a householder who owes two periods, his periods and arrears in
+// the window's grids with no text cut short, his statement printed to a PDF
+// file (its text read back) and exported to a workbook (its cells read back),
+// and a date that is no date refused.
 #include "payments/windows/frm_statement.h"
 
 #include "payment_window_fixture.h"
@@ -12,12 +13,13 @@
 #include "support/throwaway_cups.h"
 #include "support/wait_until.h"
 #include "support/xlsx_cells.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTableWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +62,22 @@ protected:
         return open();
     }
 
+    // The texts a grid shows cut short: a column narrower than its heading
+    // or one of its cells.
+    static QStringList cutTexts(const widgets::GridView& grid)
+    {
+        QStringList cut;
+        const QFontMetrics metrics(grid.font());
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            for (int r = -1; r < grid.model()->rowCount(); ++r) {
+                const QString text = r < 0 ? grid.model()->headerData(c, Qt::Horizontal).toString()
+                                           : grid.model()->index(r, c).data().toString();
+                if (metrics.horizontalAdvance(text) > grid.columnWidth(c))
+                    cut << text;
+            }
+        return cut;
+    }
+
     static QString pdfText(const QString& file)
     {
         QProcess process;
@@ -77,7 +95,18 @@ TEST_P(FrmStatementOnEngines, ShowsPrintsAndExportsWhatTheHouseholderOwes)
     FrmStatement& w = openFor(Owing);
     EXPECT_EQ(w.windowTitle(), u"对账单 010110101"_s);
     EXPECT_EQ(w.dateBox()->text(), u"2026-12-20"_s);
-    ASSERT_EQ(w.periodsGrid()->rowCount(), 2);
+    ASSERT_EQ(w.periodsGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(w.periodsModel()->text(1, 0), QString::number(period - 1)) << "oldest first";
+    EXPECT_EQ(w.periodsModel()->text(2, 0), QString::number(period));
+    // The arrears under their own headings, each with its late fee to the date.
+    ASSERT_TRUE(w.arrearsGrid()->isVisibleTo(&w));
+    ASSERT_EQ(w.arrearsGrid()->model()->rowCount(), 2);
+    QStringList arrears;
+    for (int c = 0; c < w.arrearsModel()->cols(); ++c)
+        arrears << w.arrearsModel()->text(1, c);
+    EXPECT_EQ(arrears.join(u'|'), u"%1|2026-12-10|200.00|2.00|202.00|202.00"_s.arg(period - 1));
+    for (widgets::GridView* grid : {w.periodsGrid(), w.arrearsGrid()})
+        EXPECT_EQ(cutTexts(*grid), QStringList());
     // 200 × 0.001 × 10 days late; the current period's deadline is not passed.
     EXPECT_TRUE(w.totalLabel()->text().startsWith(u"欠费合计：302.00（共 2 期"_s))
         << qPrintable(w.totalLabel()->text());
@@ -102,6 +131,7 @@ TEST_P(FrmStatementOnEngines, ShowsPrintsAndExportsWhatTheHouseholderOwes)
     EXPECT_EQ(cells.at(u"A1"_s).value, u"期间"_s);
     EXPECT_EQ(cells.at(u"A2"_s).value, QString::number(period - 1));
     EXPECT_EQ(cells.at(u"A3"_s).value, QString::number(period));
+    EXPECT_EQ(cells.at(u"A9"_s).value, w.totalLabel()->text()) << "the arrears' two rows, then the total";
 
     // A later date: ten more days of late fee on the earlier period.
     w.dateBox()->setText(u"2026-12-30"_s);
@@ -124,6 +154,17 @@ TEST_F(FrmStatementTest, PrintsToAQueueAsAJobNamedByTheHouseholder)
     ASSERT_FALSE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.messages().back().text, u"已送到打印机“ready”。"_s);
     EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"对账单 010110101"_s});
+}
+
+// Opened with no other window holding the shared connection.
+TEST_F(FrmStatementTest, OpensOnAHoldOfItsOwnOnTheSharedConnection)
+{
+    ASSERT_EQ(session::CloseAisConn(), QString());
+    FrmStatement& w = openFor(Owing);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(w.periodsGrid()->model()->rowCount(), 1);
+    window.reset();
+    ASSERT_EQ(session::OpenAisConn(), QString());
 }
 
 TEST_F(FrmStatementTest, ADateThatIsNoDateIsRefusedAndTheStatementStays)

@@ -1,4 +1,5 @@
 #include "widgets/flex_grid_model.h"
+#include "widgets/format_string.h"
 #include "widgets/grid_roles.h"
 
 #include <QSignalSpy>
@@ -50,6 +51,34 @@ TEST(FlexGridModel, HiddenRowsAndColumnsAreSizesOfZero)
     grid.setColWidthTwips(2, 0);
     EXPECT_EQ(grid.headerData(2, Qt::Horizontal, SizeTwipsRole).toInt(), 0);
     EXPECT_EQ(grid.headerData(0, Qt::Vertical, SizeTwipsRole).toInt(), -1);
+}
+
+// Fitted, a column is as wide as its widest text, its caption or a cell; a
+// hidden column stays hidden and one without text takes the view's default.
+TEST(FlexGridModel, FittedColumnsAreAsWideAsTheirWidestText)
+{
+    FlexGridModel grid;
+    grid.setFormatString(u"期间|>应缴金额|>滞纳金||备注"_s);
+    grid.setFixedRows(1);
+    grid.addItem(u"202411\t12,345,678.90\t1.80\t隐藏的列\t"_s);
+    grid.addItem(u"202412\t0.00\t\t\t"_s);
+    grid.setCellFontBold(2, 2, true);
+    grid.setText(2, 2, u"合计"_s);
+    QSignalSpy sized(&grid, &QAbstractItemModel::headerDataChanged);
+    const QFont font;
+    grid.fitColWidths(font);
+    EXPECT_EQ(sized.size(), 1) << "the views learn the widths";
+    QFont bold = font;
+    bold.setBold(true);
+    EXPECT_EQ(grid.colWidthTwips(0), captionWidthTwips(u"202411"_s, font));
+    EXPECT_EQ(grid.colWidthTwips(1), captionWidthTwips(u"12,345,678.90"_s, font)) << "wider than its caption";
+    EXPECT_EQ(grid.colWidthTwips(2), std::max(captionWidthTwips(u"滞纳金"_s, font), captionWidthTwips(u"合计"_s, bold)))
+        << "a bold cell measured bold";
+    EXPECT_EQ(grid.colWidthTwips(3), 0) << "hidden";
+    EXPECT_EQ(grid.colWidthTwips(4), captionWidthTwips(u"备注"_s, font));
+    grid.setText(0, 4, QString());
+    grid.fitColWidths(font);
+    EXPECT_EQ(grid.colWidthTwips(4), -1) << "no text: the view's default";
 }
 
 TEST(FlexGridModel, ColoursAlignmentAndBoldBelongToOneCell)

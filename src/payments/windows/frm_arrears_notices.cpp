@@ -13,6 +13,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "widgets/entry_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,6 +125,10 @@ FrmArrearsNotices::FrmArrearsNotices()
 
 void FrmArrearsNotices::load()
 {
+    if (!connection_.take(true).isEmpty()) {
+        close();
+        return;
+    }
     settings_ = PaymentSettings::fromCache();
     date_->setText(text::dateText(text::Clock::today()));
     QString error;
@@ -133,7 +138,7 @@ void FrmArrearsNotices::load()
     ownText_->setText(services::GetItemValue(block_, u"TEXT"_s, QString()));
     perPage_->setCurrentText(services::GetItemValue(block_, u"PER"_s, u"3"_s));
     const bool administrator = isAdministrator();
-    ownText_->setReadOnly(!administrator);
+    widgets::setLockedLook(ownText_, !administrator); // the clerk sees the line is not his to change
     saveText_->setEnabled(administrator);
     printer_->addItems(print::printerNames());
     printer_->setCurrentText(services::GetItemValue(block_, u"PRN"_s, print::defaultPrinterName()));

@@ -9,6 +9,7 @@
 #include "payments/arrears_notices.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/windows/ais_conn_hold.h"
 
 class QComboBox;
 class QLabel;
@@ -41,6 +42,7 @@ public:
     bool saveOwnText();
 
 private:
+    session::AisConnHold connection_; // the shared connection, held while the window is open
     void fillBuildings();
     // The request as the boxes give it; nullopt, told, when a box holds no value.
     std::optional<NoticeRequest> request();

@@ -10,16 +10,17 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "widgets/entry_text.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,25 +29,34 @@ namespace wy::payments {
 
 namespace {
 
-void fillGrid(QTableWidget* grid, const StatementContent& content, const QString& moneyFormat)
+// A table of the statement in a read-only grid: its headings in the fixed
+// row, its cells as printed, each column as wide as its widest text.
+void showTable(widgets::GridView& view, widgets::FlexGridModel& model, const std::vector<TableColumn>& columns,
+               const std::vector<StatementRow>& rows, const QString& moneyFormat)
 {
-    grid->clear();
-    grid->setColumnCount(int(content.periodColumns.size()));
-    QStringList headings;
-    for (const TableColumn& column : content.periodColumns)
-        headings << column.heading;
-    grid->setHorizontalHeaderLabels(headings);
-    grid->setRowCount(int(content.periodRows.size()));
-    for (int r = 0; r < int(content.periodRows.size()); ++r) {
-        const QStringList cells = shownCells(content.periodRows[size_t(r)], moneyFormat);
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (content.periodColumns[size_t(c)].alignRight)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(r, c, item);
-        }
+    const widgets::RedrawGuard redraw(&view);
+    model.setRows(1 + int(rows.size()));
+    model.setCols(int(columns.size()));
+    model.setFixedRows(1);
+    model.clearTexts();
+    for (int c = 0; c < int(columns.size()); ++c) {
+        model.setText(0, c, columns[size_t(c)].heading);
+        model.setColAlignment(c, (columns[size_t(c)].alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
-    grid->resizeColumnsToContents();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const QStringList cells = shownCells(rows[size_t(r)], moneyFormat);
+        for (int c = 0; c < cells.size(); ++c)
+            model.setText(r + 1, c, cells[c]);
+    }
+    model.fitColWidths(view.font());
+}
+
+widgets::GridView* newReadOnlyGrid(widgets::FlexGridModel* model, QWidget* parent)
+{
+    auto* grid = new widgets::GridView(parent);
+    grid->setModel(model);
+    grid->makeReadOnlyRowList();
+    return grid;
 }
 
 } // namespace
@@ -56,7 +66,8 @@ FrmStatement::FrmStatement()
     setWindowTitle(u"对账单"_s);
 
     heading_ = new QLabel(this);
-    date_ = new QLineEdit(text::dateText(text::Clock::today()), this);
+    date_ = widgets::newTextBox(this);
+    date_->setText(text::dateText(text::Clock::today()));
     date_->setToolTip(u"欠费的滞纳金按此日期缴纳计算"_s);
     auto* refreshButton = new QPushButton(u"刷新"_s, this);
     printer_ = new QComboBox(this);
@@ -66,9 +77,11 @@ FrmStatement::FrmStatement()
     auto* printButton = new QPushButton(u"打印"_s, this);
     auto* exportButton = new QPushButton(u"导出"_s, this);
     auto* closeButton = new QPushButton(u"关闭"_s, this);
-    periods_ = new QTableWidget(this);
-    periods_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    periods_->verticalHeader()->hide();
+    periodsModel_ = new widgets::FlexGridModel(this);
+    periods_ = newReadOnlyGrid(periodsModel_, this);
+    arrearsHeading_ = new QLabel(u"欠费明细"_s, this);
+    arrearsModel_ = new widgets::FlexGridModel(this);
+    arrears_ = newReadOnlyGrid(arrearsModel_, this);
     total_ = new QLabel(this);
     total_->setWordWrap(true);
 
@@ -84,7 +97,9 @@ FrmStatement::FrmStatement()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(heading_);
-    layout->addWidget(periods_, 1);
+    layout->addWidget(periods_, 3);
+    layout->addWidget(arrearsHeading_);
+    layout->addWidget(arrears_, 1);
     layout->addWidget(total_);
     resize(980, 600);
 
@@ -98,6 +113,10 @@ FrmStatement::FrmStatement()
 
 void FrmStatement::load()
 {
+    if (!connection_.take(true).isEmpty()) {
+        close();
+        return;
+    }
     code_ = session::argArray(u"StatementPara"_s).value(1).trimmed();
     moneyFormat_ = PaymentSettings::fromCache().moneyFormat;
     refresh();
@@ -122,7 +141,10 @@ bool FrmStatement::refresh()
     content_ = statementContent(account, session::GetAisSet(u"FCorpName"_s).toText(), moneyFormat_);
     setWindowTitle(statementJobName(code_));
     heading_->setText(content_.heading.join(u"\n"_s));
-    fillGrid(periods_, content_, moneyFormat_);
+    showTable(*periods_, *periodsModel_, content_.periodColumns, content_.periodRows, moneyFormat_);
+    showTable(*arrears_, *arrearsModel_, content_.arrearsColumns, content_.arrearsRows, moneyFormat_);
+    arrearsHeading_->setVisible(!content_.arrearsRows.empty());
+    arrears_->setVisible(!content_.arrearsRows.empty());
     total_->setText(content_.totalLine);
     return true;
 }

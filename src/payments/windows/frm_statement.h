@@ -1,18 +1,23 @@
 #pragma once
 // The statement window (对账单): one householder's every period and what he
-// owes on a date the clerk gives (today at first), printed through the print
-// platform (preview, a printer, a PDF file) or exported to a workbook. Opened
-// by name with StatementPara(1) = 用户编号, from the cashier and the
-// householders' register.
+// owes on a date the clerk gives (today at first), in two read-only grids
+// (the periods, then the arrears), printed through the print platform
+// (preview, a printer, a PDF file) or exported to a workbook. Opened by name
+// with StatementPara(1) = 用户编号, from the cashier and the householders'
+// register.
 #include "payments/account_statement.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
+#include "session/windows/ais_conn_hold.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableWidget;
+
+namespace wy::widgets {
+class FlexGridModel;
+class GridView;
+} // namespace wy::widgets
 
 namespace wy::payments {
 
@@ -26,7 +31,11 @@ public:
 
     QLineEdit* dateBox() const { return date_; }
     QComboBox* printerBox() const { return printer_; }
-    QTableWidget* periodsGrid() const { return periods_; }
+    // Each grid's row 0 holds the headings; the rows follow it.
+    widgets::GridView* periodsGrid() const { return periods_; }
+    widgets::FlexGridModel* periodsModel() const { return periodsModel_; }
+    widgets::GridView* arrearsGrid() const { return arrears_; }
+    widgets::FlexGridModel* arrearsModel() const { return arrearsModel_; }
     QLabel* totalLabel() const { return total_; }
     const StatementContent& content() const { return content_; }
 
@@ -40,13 +49,18 @@ public:
     void exportWorkbook();
 
 private:
+    session::AisConnHold connection_; // the shared connection, held while the window is open
     QString code_;
     QString moneyFormat_;
     StatementContent content_;
     QLineEdit* date_ = nullptr;
     QComboBox* printer_ = nullptr;
-    QTableWidget* periods_ = nullptr;
     QLabel* heading_ = nullptr;
+    widgets::FlexGridModel* periodsModel_ = nullptr;
+    widgets::GridView* periods_ = nullptr;
+    QLabel* arrearsHeading_ = nullptr;
+    widgets::FlexGridModel* arrearsModel_ = nullptr;
+    widgets::GridView* arrears_ = nullptr;
     QLabel* total_ = nullptr;
 };
 

@@ -31,6 +31,12 @@ PrintSystem*& systemInUse()
 
 } // namespace
 
+void PrintSystem::abandonJob(QPainter& painter, const QString& queue)
+{
+    (void)queue;
+    painter.end();
+}
+
 PrintSystem& printSystem()
 {
     return *systemInUse();

@@ -46,6 +46,9 @@ public:
     // Ends the painting of a job pointed at the queue, which hands the job to
     // it. Empty when the queue took the job, else why not.
     virtual QString endJob(QPainter& painter, const QString& queue) = 0;
+    // Ends the painting of a job pointed at the queue without handing it
+    // over: nothing of it reaches the queue (a run cancelled half way).
+    virtual void abandonJob(QPainter& painter, const QString& queue);
 };
 
 // The system in use: the one a ScopedPrintSystem put in place; without one, a

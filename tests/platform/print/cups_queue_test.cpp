@@ -64,6 +64,31 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
               u"无法连接打印系统（CUPS 没有运行或没有应答），打印机“ready”现在不能打印。"_s);
 }
 
+// A job left without its end (a run cancelled half way) reaches no queue, and
+// the jobs after it reach theirs as before.
+TEST(CupsQueues, AJobNotClosedNeverReachesTheQueue)
+{
+    ASSERT_TRUE(QFile::exists(u"/usr/sbin/cupsd"_s)) << "scripts/setup.sh installs cups-daemon and cups-client";
+    ThrowawayCups cups;
+    ASSERT_TRUE(test::waitUntil([&] { return cups.answers(); })) << qPrintable(cups.log());
+    const auto job = [](const QString& name) {
+        JobSetup setup{u"ready"_s};
+        setup.documentName = name;
+        return setup;
+    };
+    {
+        PrinterSink abandoned(job(u"abandoned"_s));
+        ASSERT_FALSE(abandoned.open());
+        ASSERT_FALSE(abandoned.take(Page(testing::onePage().pages[0])));
+    }
+    EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList());
+    PrinterSink closed(job(u"closed"_s));
+    ASSERT_FALSE(closed.open());
+    ASSERT_FALSE(closed.take(Page(testing::onePage().pages[0])));
+    EXPECT_EQ(closed.close().message, QString());
+    EXPECT_EQ(cups.jobNames(u"ready"_s), QStringList{u"closed"_s});
+}
+
 // A queue whose backend failed stopped it: its jobs wait as a paused queue's
 // do, but the operator is told of the error in CUPS's own words, not of a
 // pause.

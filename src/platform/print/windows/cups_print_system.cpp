@@ -1,8 +1,11 @@
 #include "platform/print/windows/cups_print_system.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 
@@ -194,6 +197,19 @@ QString CupsPrintSystem::endJob(QPainter& painter, const QString& queue)
     if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         return QString::fromUtf8(cupsLastErrorString());
     return {};
+}
+
+void CupsPrintSystem::abandonJob(QPainter& painter, const QString& queue)
+{
+    // Qt cannot drop a job it paints for CUPS (QPrinter::abort does nothing there): it hands the job over
+    // as the painting ends. For that moment this thread's CUPS (libcups keeps its scheduler per thread)
+    // is pointed at a socket that is not there, so the hand-over fails before any job is made.
+    (void)queue;
+    const QByteArray scheduler = cupsServer();
+    const QTemporaryDir nowhere;
+    cupsSetServer(QFile::encodeName(QDir(nowhere.path()).filePath(u"none.sock"_s)).constData());
+    painter.end();
+    cupsSetServer(scheduler.constData());
 }
 
 QPageSize CupsPrintSystem::defaultPaper(const QString& queue)

@@ -15,6 +15,7 @@ public:
     QPageSize defaultPaper(const QString& queue) override;
     bool pointAt(QPrinter& printer, const QString& queue) override;
     QString endJob(QPainter& painter, const QString& queue) override;
+    void abandonJob(QPainter& painter, const QString& queue) override;
 };
 
 } // namespace wy::print

@@ -61,10 +61,12 @@ PrinterSink::PrinterSink(const JobSetup& job, int first, int last) : job_(job), 
 
 PrinterSink::~PrinterSink()
 {
-    if (device_ && device_->painter.isActive()) {
-        device_->printer.abort();
-        device_->painter.end();
-    }
+    if (!device_ || !device_->painter.isActive())
+        return;
+    if (job_.printer == PdfPrinterName)
+        device_->painter.end(); // into the draft, which goes with pdfDraft_
+    else
+        printSystem().abandonJob(device_->painter, job_.printer);
 }
 
 PrintError PrinterSink::open()

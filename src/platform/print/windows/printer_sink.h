@@ -39,8 +39,9 @@ public:
     // Ends the job. A PDF is written as a draft beside the target (pdf_draft.h)
     // and takes the target's name only here, once whole: a job that is not
     // closed is abandoned and its draft removed, so a refused or failed print
-    // leaves the file that was there as it was. A job the print system
-    // refused as it was handed over fails with the system's reason.
+    // leaves the file that was there as it was; a queue's job not closed never
+    // reaches the queue. A job the print system refused as it was handed over
+    // fails with the system's reason.
     PrintError close();
     // Where the job went, once closed.
     const PrintSent& sent() const { return sent_; }
