@@ -326,7 +326,7 @@ TEST_P(Seeks, StandOnTheFirstRowHoldingTheValueAndKeepTheMarks)
     markAt(w, 0);
     ASSERT_FALSE(w.list().setBookmark(w.list().bookmarkAt(1)).isError());
 
-    const WaitWindowWatch watch(c.cancel);
+    const test::WaitWindowWatch watch(c.cancel);
     EXPECT_EQ(w.seekRecord(value, field), !c.cancel && !c.missing);
     EXPECT_EQ(watch.shown, QStringList{u"正在查找指定的用户，请稍等......"_s});
     EXPECT_FALSE(w.list().requeryingApart());
