@@ -7,7 +7,10 @@
 // waits for no count; painted as the next ones are), of End, the page downs
 // past the rows read at open and Ctrl+Home pressed before the count comes
 // (none waits for it: the keys after the rows known are read instead), with
-// the interface thread's longest wait among them, of each page down (key
+// the interface thread's longest wait among them, of 查找 by the code of a
+// householder in the middle of the payment list pressed then (sought apart,
+// in a wait window: until the row is shown, and the interface thread's
+// longest wait meanwhile), of each page down (key
 // press, current row moved, the frame painted as the program's event loop
 // paints it: what changed, into the window's backing store; wall and
 // processor time, so that load and cost can be told apart) and of Ctrl+End
@@ -137,6 +140,11 @@ struct Result {
     double pastReadSeconds = 0;
     double homeSeconds = 0;
     double longestWaitSeconds = 0; // the interface thread's longest wait among those keys and between them
+    // 查找 by a householder's code (the payment list's) before the count:
+    // until the row found is current and painted, and the interface
+    // thread's longest wait in that time.
+    double seekSeconds = 0;
+    double seekWaitSeconds = 0;
     double pageDownSeconds = 0;    // median of the page downs
     double pageDownCpuSeconds = 0; // the processor time of that page down
     double slowestPageDownSeconds = 0;
@@ -180,6 +188,8 @@ struct ListWindow {
     bench::BareColumns bareColumns;
     // The same list in the server's SQL, for the hand side there (the payment list's alone).
     ServerForm server{};
+    // 查找 by a householder's code, where the window has it (the payment list).
+    std::function<bool(QWidget*, const QString&)> seekCode{};
 };
 
 template <typename Window>
@@ -294,7 +304,10 @@ std::vector<ListWindow> listWindows(int period)
           "\"缴纳期间\" = "
               + periodText + " ORDER BY acc_text_key(\"用户编号\"), \"FPeriod\", \"用户编号\"",
           "\"交费\" WHERE ((\"缴纳否\" <> 'Y' OR \"缴纳否\" IS NULL) OR \"缴纳期间\" = " + periodText + ")",
-          {"\"期间\"", "\"用户编号\""}}},
+          {"\"期间\"", "\"用户编号\""}},
+         [](QWidget* window, const QString& code) {
+             return static_cast<payments::FrmJFMan*>(window)->seekRecord(code, u"用户编号"_s);
+         }},
     };
 }
 
@@ -372,7 +385,36 @@ void summarisePages(const std::vector<std::pair<double, double>>& pages, Result&
     std::tie(result.slowestPageDownSeconds, result.slowestPageDownCpuSeconds) = sorted.back();
 }
 
-Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int screenRows)
+// The householder's code a row in the middle of the payment list has, in its order.
+QString middleCode(const QString& file, int period)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db::dialect::registerTextCollation(db);
+    long long rows = 0;
+    QString code;
+    const std::string listed = bench::listedFeeRowsSql(period);
+    bench::eachBareRow(db, "SELECT count(*)" + listed, [&](sqlite3_stmt* st) { rows = sqlite3_column_int64(st, 0); });
+    bench::eachBareRow(
+        db,
+        "SELECT 用户编号" + listed + " ORDER BY 用户编号 COLLATE acc_text, FPeriod LIMIT 1 OFFSET "
+            + std::to_string(rows / 2),
+        [&](sqlite3_stmt* st) { code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))); });
+    sqlite3_close(db);
+    return code;
+}
+
+// The code the grid's current row shows, empty where it shows none.
+QString currentCode(widgets::GridView* grid)
+{
+    const widgets::RecordsetTableModel* model = modelOf(grid);
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->columns()[column].field == u"用户编号"_s)
+            return model->text(grid->currentRow(), column);
+    return {};
+}
+
+Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int screenRows, const QString& code)
 {
     WindowProcess process(place);
     bench::paintAsTheMainWindowHas();
@@ -380,16 +422,22 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     bench::StoredChecksum count, first, paged, last;
     const bench::Stopwatch opening;
     std::unique_ptr<QWidget> window = list.open();
+    widgets::GridView* grid = list.grid(window.get());
+    // The first frame, painted as the event loop paints a window shown: a
+    // whole repaint forced beside it (QWidget::grab) would be painted again
+    // there, in the time of the first key.
+    const bench::GridFrames firstFrame(grid);
     window->show();
-    window->grab(); // the first frame, painted
+    if (!firstFrame.awaitOne())
+        return result;
     result.openSeconds = opening.wallSeconds();
     result.openCpuSeconds = opening.processorSeconds();
-    widgets::GridView* grid = list.grid(window.get());
     const auto* model = modelOf(grid);
     // A page down the operator presses right after the first frame waits
     // for what was queued before it (the count, were it taken then); it is
     // paged back up once the count is shown.
     const bench::GridFrames firstKeyFrames(grid);
+    const int rowBeforeKey = grid->currentRow();
     const bench::Stopwatch firstKey;
     bool keyHandled = false;
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
@@ -399,7 +447,8 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         QApplication::processEvents();
     QApplication::sendPostedEvents(); // its frame, painted as the event loop paints it
     result.firstKeySeconds = firstKey.wallSeconds();
-    const bool firstKeyPainted = firstKeyFrames.count() > 0;
+    // A list of one screen has nowhere to go: its frame stays as it is.
+    const bool firstKeyPainted = firstKeyFrames.count() > 0 || grid->currentRow() == rowBeforeKey;
     // Before the count, while it is read apart: End, page downs past the
     // rows read at open, Ctrl+Home; none waits for the count.
     // The interface thread's longest wait among them is the longest key or
@@ -420,6 +469,18 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
             result.pastReadSeconds = std::max(result.pastReadSeconds, seconds);
     }
     result.homeSeconds = key(Qt::Key_Home, Qt::ControlModifier);
+    bool sought = true;
+    if (list.seekCode) {
+        const bench::EventLoopStalls stalls;
+        const bench::GridFrames frames(grid);
+        const bench::Stopwatch seeking;
+        sought = list.seekCode(window.get(), code);
+        QApplication::sendPostedEvents(); // the frame with the row found
+        result.seekSeconds = seeking.wallSeconds();
+        QApplication::processEvents(); // a beat after the frame: the wait up to it counted
+        result.seekWaitSeconds = stalls.longestSeconds();
+        sought = sought && frames.count() > 0 && currentCode(grid) == code;
+    }
     // The count follows the first frame, counted apart from the interface;
     // the window is painted again with it.
     QApplication::processEvents();
@@ -434,7 +495,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     result.countedSeconds = opening.wallSeconds();
     if (model->countPending())
         return result;
-    bench::press(grid, Qt::Key_PageUp, Qt::NoModifier);
+    bench::press(grid, Qt::Key_Home, Qt::ControlModifier);
     result.rows = model->recordCount();
     count.integer(result.rows);
     addScreen(first, grid, 0, screenRows);
@@ -455,7 +516,8 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     addScreen(last, grid, result.rows - screenRows, screenRows);
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
-    result.ok = painted && firstKeyPainted && keysPainted && result.rows > 0 && grid->currentRow() == result.rows - 1;
+    result.ok =
+        painted && firstKeyPainted && keysPainted && sought && result.rows > 0 && grid->currentRow() == result.rows - 1;
     return result;
 }
 
@@ -668,12 +730,13 @@ int main(int argc, char** argv)
                 break;
         }
         const std::vector<std::string> columns = bench::bareSelect(list.bareColumns, fields);
+        const QString code = list.seekCode ? middleCode(file, period) : QString();
         const bench::ServerList serverList = list.server.list(fields);
         // The sides take turns, so that neither always runs on a warmer cache.
         std::vector<Result> windows, bares;
         for (int run = 0; run < runs; ++run) {
             const auto windowRun = [&] {
-                windows.push_back(bench::inChild([&] { return measureWindow(place, list, screenRows); }));
+                windows.push_back(bench::inChild([&] { return measureWindow(place, list, screenRows, code); }));
             };
             const auto bareRun = [&] {
                 bares.push_back(bench::inChild([&] {
@@ -706,11 +769,25 @@ int main(int argc, char** argv)
                         r.peakKilobytes / 1024.0, static_cast<unsigned long long>(r.checksum),
                         r.fileFree ? "yes" : "NO", low, high);
         }
-        const auto keyMedian = [&](double Result::*key) { return bench::median(windows, key).*key * 1000; };
-        std::printf("%-20s before the count (median ms): End %.1f, page down past the rows read at open %.1f "
-                    "(slowest), Ctrl+Home %.1f; the interface thread's longest wait among them %.1f\n",
-                    "", keyMedian(&Result::endColumnSeconds), keyMedian(&Result::pastReadSeconds),
-                    keyMedian(&Result::homeSeconds), keyMedian(&Result::longestWaitSeconds));
+        // A key's median over the runs, with the fastest and the slowest.
+        const auto keySpread = [&](double Result::*key) {
+            const auto [low, high] = std::minmax_element(
+                windows.begin(), windows.end(), [key](const Result& a, const Result& b) { return a.*key < b.*key; });
+            return QString::asprintf("%.1f (%.1f-%.1f)", bench::median(windows, key).*key * 1000, (*low).*key * 1000,
+                                     (*high).*key * 1000);
+        };
+        std::printf(
+            "%-20s keys (median ms, fastest-slowest of the runs): first page down %s; before the count: End "
+            "%s, page down past the rows read at open %s (slowest), Ctrl+Home %s; the interface thread's longest "
+            "wait among them %s\n",
+            "", qPrintable(keySpread(&Result::firstKeySeconds)), qPrintable(keySpread(&Result::endColumnSeconds)),
+            qPrintable(keySpread(&Result::pastReadSeconds)), qPrintable(keySpread(&Result::homeSeconds)),
+            qPrintable(keySpread(&Result::longestWaitSeconds)));
+        if (list.seekCode)
+            std::printf("%-20s 查找 by code %s right after them: until the row is shown %s, the interface thread's "
+                        "longest wait in it %s\n",
+                        "", qPrintable(code), qPrintable(keySpread(&Result::seekSeconds)),
+                        qPrintable(keySpread(&Result::seekWaitSeconds)));
         printRatios(windows, bares);
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         const bool agree = std::all_of(windows.begin(), windows.end(),

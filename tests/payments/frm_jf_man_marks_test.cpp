@@ -286,6 +286,66 @@ INSTANTIATE_TEST_SUITE_P(
         std::tuple(db::test::TestEngine::Postgres, WriteElsewhere{"amountChangedUnpaidRows", markUnpaid, true})),
     test::engineAndCaseName<WriteElsewhere>);
 
+// 查找 by a householder's code, name or telephone while the list's keys are
+// still being read (opened again, its first screens' keys only): the row is
+// sought apart in the wait window, the list's keys read there too, and the
+// list stands on the first row holding the value, the row marked before still
+// marked. Cancelled in the wait window, or not found, the list stays on its
+// row.
+struct SoughtRow {
+    const char* name;
+    const char* field;
+    bool cancel;
+    bool missing;
+};
+
+using Seeks = test::OnEnginesWith<FrmJFManMarksTest, SoughtRow>;
+
+TEST_P(Seeks, StandOnTheFirstRowHoldingTheValueAndKeepTheMarks)
+{
+    const SoughtRow& c = testCase();
+    calculate();
+    FrmJFMan& w = open();
+    const long long listed = w.list().recordCount();
+    ASSERT_GT(listed, 256) << "more rows than the first screens";
+    const QString field = QString::fromUtf8(c.field);
+    const int index = w.list().fieldIndex(field);
+    const QString last = w.list().valueAt(listed - 1, index).toText();
+    ASSERT_FALSE(last.isEmpty());
+    // A telephone number is sought anywhere in it; the rest whole.
+    const QString value = c.missing ? u"不存在的值"_s : field == u"联系电话"_s ? last.mid(1, last.size() - 2) : last;
+    long long first = -1;
+    for (long long p = 0; p < listed && first < 0 && !c.missing; ++p) {
+        const QString held = w.list().valueAt(p, index).toText();
+        if (field == u"联系电话"_s ? held.contains(value) : held == value)
+            first = p;
+    }
+    const QString expected = c.missing ? keyAt(w, 1) : keyAt(w, first);
+    w.menuCommand(u"SORT_NO"_s);
+    ASSERT_TRUE(w.list().recordCountPending()) << "the first screens' keys only";
+    markAt(w, 0);
+    ASSERT_FALSE(w.list().setBookmark(w.list().bookmarkAt(1)).isError());
+
+    const test::WaitWindowWatch watch(c.cancel);
+    EXPECT_EQ(w.seekRecord(value, field), !c.cancel && !c.missing);
+    EXPECT_EQ(watch.shown, QStringList{u"正在查找指定的用户，请稍等......"_s});
+    EXPECT_FALSE(w.list().requeryingApart());
+    EXPECT_EQ(keyAt(w, w.list().currentPosition()), c.cancel ? keyAt(w, 1) : expected);
+    EXPECT_EQ(w.markedRows(), 1);
+    EXPECT_TRUE(w.marks().contains(w.list().bookmarkAt(0))) << "the row marked before";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmJFMan, Seeks,
+    testing::Values(std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"code", "用户编号", false, false}),
+                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"name", "用户名称", false, false}),
+                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"telephone", "联系电话", false, false}),
+                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"missing", "用户名称", false, true}),
+                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"cancelled", "用户编号", true, false}),
+                    std::tuple(db::test::TestEngine::Postgres, SoughtRow{"code", "用户编号", false, false}),
+                    std::tuple(db::test::TestEngine::Postgres, SoughtRow{"telephone", "联系电话", false, false})),
+    test::engineAndCaseName<SoughtRow>);
+
 // Another workstation commits while the list's keys, or the rows a marking
 // finds, are read from the file a chunk at a time (256 rows each here): its
 // writes land between the first two chunks, after the first rows are read

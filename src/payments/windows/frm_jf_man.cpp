@@ -658,31 +658,83 @@ void FrmJFMan::printCurrent(const QString& mode)
     billprint::printByStyle(request);
 }
 
+bool FrmJFMan::showsNoRow() const
+{
+    return !list_.isOpen() || (list_.recordCountPending() ? list_.bof() && list_.eof() : list_.recordCount() <= 0);
+}
+
 bool FrmJFMan::seekRecord(const QString& value, const QString& field)
 {
-    if (!list_.isOpen() || list_.recordCount() <= 0)
-        return false;
+    return seek(value, field) == Sought::Found;
+}
+
+FrmJFMan::Sought FrmJFMan::seek(const QString& value, const QString& field)
+{
+    const auto found = [](bool moved) { return moved ? Sought::Found : Sought::Missing; };
+    if (showsNoRow())
+        return Sought::Missing;
     if (value == u"TOP"_s)
-        return !list_.moveFirst().isError();
+        return found(!list_.moveFirst().isError());
     if (value == u"END"_s)
-        return !list_.moveLast().isError();
+        return found(!list_.moveLast().isError());
     if (value == u"NEXT"_s)
-        return list_.eof() || !list_.moveNext().isError();
+        return found(list_.eof() || !list_.moveNext().isError());
     if (value == u"PREV"_s)
-        return list_.bof() || !list_.movePrevious().isError();
+        return found(list_.bof() || !list_.movePrevious().isError());
+    if (const std::optional<Sought> apart = seekApart(value, field))
+        return *apart;
     const db::Bookmark here = list_.bookmark();
     db::DbError error = list_.moveFirst();
     if (!error.isError())
         error = field == u"联系电话"_s ? list_.find(field, db::FindOp::Like, u'%' + value + u'%')
                                        : list_.find(field, db::FindOp::Equal, value);
     if (!error.isError() && !list_.eof())
-        return true;
+        return Sought::Found;
     // Back where it was; a move that fails stays on its row.
     if (here.isValid())
         (void)list_.setBookmark(here);
     else
         (void)list_.moveLast();
-    return false;
+    return Sought::Missing;
+}
+
+std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const QString& field)
+{
+    cancelMarking();
+    db::SqlFragment condition;
+    if (field == u"联系电话"_s)
+        condition.bind(u"联系电话 LIKE "_s, text::Value(u'%' + value + u'%'));
+    else
+        condition.bind(db::bracketedName(field) + u"="_s, text::Value(value));
+    // The list's order, which its index gives a chunk at a time; the rows
+    // found are the list's, in its order: the first of them is the row sought.
+    const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}).text, QString(),
+                                         condition.values};
+    auto carried = std::make_shared<CarriedMarks>();
+    auto first = std::make_shared<std::optional<db::Bookmark>>();
+    auto failed = std::make_shared<bool>(false);
+    if (!list_.requeryApart(
+            {finding}, carryMarks(carried),
+            [this, carried, first, failed](db::Recordset::Reread reread) {
+                *failed = reread.error.isError();
+                if (*failed)
+                    ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
+                               ui::MsgIcon::Critical, ListTitle);
+                else
+                    restoreMarks(reread, std::move(*carried));
+                if (const std::vector<db::BookmarkSet::Run> runs = reread.found.runs(); !runs.empty())
+                    *first = runs.front().first;
+                showMarks();
+                if (rereadWait_)
+                    rereadWait_->quit();
+            },
+            db::Recordset::ApartKeys::Kept))
+        return std::nullopt;
+    if (!waitForReread(u"正在查找指定的用户，请稍等......"_s, true) || *failed)
+        return Sought::Stopped;
+    if (!*first)
+        return Sought::Missing;
+    return !list_.setBookmark(**first).isError() ? Sought::Found : Sought::Missing;
 }
 
 // The tool bar's buttons and their drop-downs' items. A button's command
@@ -894,7 +946,7 @@ void FrmJFMan::askSeek(const QString& key)
                          u"查找指定用户");
         field = u"联系电话"_s;
     }
-    if (!answer.isEmpty() && !seekRecord(answer, field))
+    if (!answer.isEmpty() && seek(answer, field) == Sought::Missing)
         ui::msgBox(u"指定的用户不存在。"_s, ui::MsgButtons::OK, ui::MsgIcon::Information);
 }
 
@@ -939,7 +991,7 @@ bool FrmJFMan::markAll(const QString& key)
     cancelMarking();
     // A list whose keys are still being read is read again by the marking,
     // rather than first read whole here.
-    if (!list_.isOpen() || (list_.recordCountPending() ? list_.bof() && list_.eof() : list_.recordCount() <= 0)) {
+    if (showsNoRow()) {
         showMarks();
         return false;
     }
@@ -967,7 +1019,8 @@ bool FrmJFMan::markAll(const QString& key)
         const QStringList key{u"用户编号"_s};
         return db::Recordset::Finding{listQuery(scope_, order, condition, key).text,
                                       unchanged.isEmpty() ? QString()
-                                                          : listQuery(scope_, order, condition + unchanged, key).text};
+                                                          : listQuery(scope_, order, condition + unchanged, key).text,
+                                      {}};
     };
     std::vector<db::Recordset::Finding> findings;
     if (paid)
@@ -977,25 +1030,11 @@ bool FrmJFMan::markAll(const QString& key)
              {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
               std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
             findings.push_back(finding(byIndex, unpaid));
-    // The marks carried are those standing when the rows arrive, with what was seen of them.
-    auto ceilings = std::make_shared<std::vector<long long>>(); // of the groups carried
-    auto seen = std::make_shared<PaymentMarks::SeenRows>();
-    const auto carry = [this, ceilings, seen] {
-        ceilings->clear();
-        *seen = marks_.seenRows();
-        std::vector<db::BookmarkSet> rows;
-        for (const PaymentMarks::Group& group : marks_.groups()) {
-            ceilings->push_back(group.ceiling);
-            rows.push_back(group.rows);
-        }
-        return rows;
-    };
     // Among the rows listed where every key is in, else with the list read again.
+    auto carried = std::make_shared<CarriedMarks>();
     if (list_.requeryApart(
-            findings, carry,
-            [this, ceilings, seen](db::Recordset::Reread reread) {
-                takeMarking(std::move(reread), *ceilings, std::move(*seen));
-            },
+            findings, carryMarks(carried),
+            [this, carried](db::Recordset::Reread reread) { takeMarking(std::move(reread), std::move(*carried)); },
             db::Recordset::ApartKeys::Kept)) {
         showMarks();
         return false; // the end steps follow the marks
@@ -1018,8 +1057,28 @@ bool FrmJFMan::markAll(const QString& key)
     return true;
 }
 
-void FrmJFMan::takeMarking(db::Recordset::Reread reread, const std::vector<long long>& ceilings,
-                           PaymentMarks::SeenRows seen)
+// The marks carried are those standing when the rows arrive, with what was seen of them.
+std::function<std::vector<db::BookmarkSet>()> FrmJFMan::carryMarks(const std::shared_ptr<CarriedMarks>& carried)
+{
+    return [this, carried] {
+        carried->ceilings.clear();
+        carried->seen = marks_.seenRows();
+        std::vector<db::BookmarkSet> rows;
+        for (const PaymentMarks::Group& group : marks_.groups()) {
+            carried->ceilings.push_back(group.ceiling);
+            rows.push_back(group.rows);
+        }
+        return rows;
+    };
+}
+
+void FrmJFMan::restoreMarks(const db::Recordset::Reread& reread, CarriedMarks carried)
+{
+    marks_.restore(carried.ceilings, reread.carried);
+    marks_.restoreSeen(std::move(carried.seen));
+}
+
+void FrmJFMan::takeMarking(db::Recordset::Reread reread, CarriedMarks carried)
 {
     if (reread.error.isError()) {
         ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
@@ -1027,8 +1086,7 @@ void FrmJFMan::takeMarking(db::Recordset::Reread reread, const std::vector<long 
     } else {
         // The rows found come as a set made on the reading thread: taking
         // them costs their runs, not their rows.
-        marks_.restore(ceilings, reread.carried);
-        marks_.restoreSeen(std::move(seen));
+        restoreMarks(reread, std::move(carried));
         marks_.mark(std::move(reread.found), reread.fence);
     }
     showMarks();

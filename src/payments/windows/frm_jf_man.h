@@ -24,7 +24,9 @@
 #include "widgets/keyed_tool_bar.h"
 
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -93,8 +95,24 @@ private:
     // Shows the marks as they are now, and their count; marks or unmarks one row.
     void showMarks();
     void choose(db::Bookmark row, bool marked);
-    // Told once a mark by condition has read the list again; ceilings are the carried groups' fences.
-    void takeMarking(db::Recordset::Reread reread, const std::vector<long long>& ceilings, PaymentMarks::SeenRows seen);
+    // The marks a reading apart carries (asked when its rows arrive) and puts
+    // back on the rows' new bookmarks.
+    struct CarriedMarks {
+        std::vector<long long> ceilings; // of the groups carried
+        PaymentMarks::SeenRows seen;
+    };
+    std::function<std::vector<db::BookmarkSet>()> carryMarks(const std::shared_ptr<CarriedMarks>& carried);
+    void restoreMarks(const db::Recordset::Reread& reread, CarriedMarks carried);
+    // Told once a mark by condition has read the list again.
+    void takeMarking(db::Recordset::Reread reread, CarriedMarks carried);
+    // Whether the list shows no row, without counting it.
+    bool showsNoRow() const;
+    enum class Sought { Found, Missing, Stopped };
+    Sought seek(const QString& value, const QString& field);
+    // The first row whose field holds the value, sought apart from the
+    // window (the keys too, while they are still being read) in a wait whose
+    // 取消 stops it; nullopt where the list cannot be read apart.
+    std::optional<Sought> seekApart(const QString& value, const QString& field);
     // A marking by condition still being read is dropped: a later mark command supersedes it.
     void cancelMarking();
     // Waits for the list's reading apart in the wait window; false when the

@@ -506,6 +506,7 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
         FindingStatements& sql = sqls.emplace_back();
         if (!keysOfFinding(finding.rows, sql.rows))
             return false;
+        sql.parameters = finding.values;
         if (finding.onceWritten.isEmpty())
             continue;
         if (!keysOfFinding(finding.onceWritten, sql.onceWritten.emplace()))
@@ -515,7 +516,7 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
             return keys.order ? keys.order->terms : std::vector<SortTerm>();
         };
         if (termsOf(sql.rows) != termsOf(*sql.onceWritten))
-            sql = {*sql.onceWritten, std::nullopt};
+            sql = {*sql.onceWritten, std::nullopt, finding.values};
     }
     rereading_ = std::make_unique<Rereading>(
         [this] {

@@ -176,9 +176,12 @@ public:
     // the set's fence, read in the same read, still stands there, so that
     // its rows need no test of their own; the second once it has moved
     // (empty: the first throughout).
+    // A finding's own values (its "?" marks after the recordset's own) are
+    // bound to both statements.
     struct Finding {
         QString rows;
         QString onceWritten;
+        std::vector<text::Value> values;
     };
     bool requeryApart(const std::vector<Finding>& findings, std::function<std::vector<BookmarkSet>()> carry,
                       std::function<void(Reread)> done, ApartKeys keys = ApartKeys::Again);

@@ -254,10 +254,12 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
             ASSERT_OK(readKeyset(core, query, *before));
             query.before = before;
             query.findAmongBefore = true;
-            // Rows of two findings, apart, next to each other and both: one set of runs.
-            query.findings = {
-                {{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}, std::nullopt},
-                {{"SELECT id AS wy_key0 FROM t WHERE id BETWEEN 998 AND 1001", std::nullopt}, std::nullopt}};
+            // Rows of two findings, apart, next to each other and both: one set of runs. The second
+            // binds values of its own.
+            query.findings = {{{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}, std::nullopt, {}},
+                              {{"SELECT id AS wy_key0 FROM t WHERE id BETWEEN ? AND ?", std::nullopt},
+                               std::nullopt,
+                               {Value(998), Value(1001)}}};
             for (const char* write : c.firstWrites)
                 ASSERT_OK(other.execute(QString::fromUtf8(write)));
         }
@@ -333,7 +335,7 @@ TEST(KeysetChunks, AFindingsOwnRowsAreReadWhileTheFenceStands)
         query.findAmongBefore = true;
         query.shownFence = before->fence;
         const KeyOrder unwritten{"SELECT id AS wy_key0, a AS wy_sort0 FROM t WHERE b = 0", order.terms};
-        FindingStatements finding{query.keys, std::nullopt};
+        FindingStatements finding{query.keys, std::nullopt, {}};
         if (c.onceWritten)
             finding.onceWritten = KeysStatement{orderedKeys(unwritten, 1), unwritten};
         query.findings = {finding};

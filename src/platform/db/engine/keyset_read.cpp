@@ -340,11 +340,18 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     RowEncoder encoder;
     std::vector<Keyset::RowId> rows;
     for (const FindingStatements& finding : query.findings) {
+        std::optional<KeysetQuery> withValues;
+        if (!finding.parameters.empty()) {
+            withValues = query;
+            withValues->parameters.insert(withValues->parameters.end(), finding.parameters.begin(),
+                                          finding.parameters.end());
+        }
+        const KeysetQuery& findingQuery = withValues ? *withValues : query;
         const auto place = [&](std::string_view key) {
             if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
-        FindingRead read(core, query, finding);
+        FindingRead read(core, findingQuery, finding);
         if (read.inChunks()) {
             const Visit find = [&](const EngineStatement& st) {
                 encoder.clear();
@@ -356,7 +363,7 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
                 order = &*read.statement().order;
                 return error;
             };
-            if (DbError error = readInChunks(core, query, at, find); error.isError())
+            if (DbError error = readInChunks(core, findingQuery, at, find); error.isError())
                 return error;
         } else {
             // Read in one statement, its rows placed once the read is over, so
@@ -371,7 +378,7 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
                 return error;
             DbError error = read.ask();
             if (!error.isError())
-                error = stepRows(core, read.statement().sql, query.parameters, keep);
+                error = stepRows(core, read.statement().sql, findingQuery.parameters, keep);
             core.engine().endOneMomentRead();
             if (error.isError())
                 return error;

@@ -51,6 +51,8 @@ struct KeysStatement {
 struct FindingStatements {
     KeysStatement rows;
     std::optional<KeysStatement> onceWritten;
+    // The finding's own values (a name sought, say), bound after the list's.
+    std::vector<text::Value> parameters;
 };
 
 struct KeysetQuery {
