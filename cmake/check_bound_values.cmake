@@ -51,7 +51,6 @@ set(allowed
   "src/platform/db/sqlite/database_copy.cpp|the file's mark, a constant of the program, where a PRAGMA takes no mark"
   "src/platform/db/sqlite/sqlite_open.cpp|a new file's mark, a constant of the program, where a PRAGMA takes no mark"
   "src/platform/db/postgres/server_catalogue.cpp|a view set aside forgotten in the server's block that drops a view, which takes no marks: its name quoted by the layer (quoteText)"
-  "src/platform/db/engine/keyset_read.cpp|the count of keys one read takes, a number of the list's own, as the statement's LIMIT"
   "src/platform/db/postgres/postgres_target.cpp|the server's own statements of a copy, in blocks that take no marks: a view's name as the server's text, quoted by the layer (quoteText)"
   "src/platform/db/postgres/server_login.cpp|libpq's own quoting of a login setting, not SQL"
   "src/platform/db/postgres/statement_text.cpp|the reading of a statement's quoted texts, to find its marks"

@@ -49,7 +49,7 @@ Result throughLayer(const QString& path, const QString& sql, int period)
     bench::exitOnError(connection.openFile(path), path);
     bench::exitOnError(connection.beginTrans(), u"begin"_s);
     const bench::Stopwatch clock;
-    bench::exitOnError(connection.execute(sql, &result.rows), sql);
+    bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant), &result.rows), sql);
     result.seconds = clock.wallSeconds();
     db::ForwardReader rows;
     bench::exitOnError(rows.open(u"SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?"_s, connection, {text::Value(period)}),

@@ -25,7 +25,7 @@ double best(db::Connection& connection, const QString& sql)
     double fastest = 1e300;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        bench::exitOnError(connection.execute(sql), sql);
+        bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)), sql);
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return fastest;
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     {
         db::Connection native(db::nativeSqlite());
         bench::exitOnError(native.openFile(path), path);
-        bench::exitOnError(native.execute(u"DROP INDEX MM用户_用户编号顺序"_s), u"drop"_s);
+        bench::exitOnError(native.execute(u"DROP INDEX MM用户_用户编号顺序"), u"drop"_s);
     }
     for (int i = 0; i < 2; ++i)
         sorted[i] = best(connection, queries[i]);

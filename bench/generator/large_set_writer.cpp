@@ -135,7 +135,9 @@ public:
         };
         db::PreparedStatement* statements[] = {&householders_, &feeRows_, &buildingRows_};
         for (int i = 0; i < 3; ++i)
-            if (QString failure = failureOf(connection_.prepare(inserts[i], *statements[i]), "prepare");
+            if (QString failure = failureOf(
+                    connection_.prepare(db::Sql::asWritten(inserts[i], db::Sql::Written::TestPlant), *statements[i]),
+                    "prepare");
                 !failure.isEmpty())
                 return failure + u'\n' + inserts[i];
         return {};
@@ -229,9 +231,10 @@ QString writeRows(const LargeSetModel& model, const QString& path, const std::fu
     if (QString failure = schema::openDatabase(connection, path); !failure.isEmpty())
         return failure;
     // The file takes its place only when complete, so a crash loses nothing.
-    for (const char* pragma :
-         {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = MEMORY", "PRAGMA cache_size = -262144"})
-        if (QString failure = runStatement(connection, QString::fromLatin1(pragma)); !failure.isEmpty())
+    const db::Sql pragmas[] = {u"PRAGMA synchronous = OFF", u"PRAGMA journal_mode = MEMORY",
+                               u"PRAGMA cache_size = -262144"};
+    for (const db::Sql& pragma : pragmas)
+        if (QString failure = runStatement(connection, pragma); !failure.isEmpty())
             return failure;
     db::WriteSteps steps(connection, QString());
     steps.perform(QString(), [&]() -> QString {
@@ -247,8 +250,8 @@ QString writeRows(const LargeSetModel& model, const QString& path, const std::fu
             if (progress && (i + 1) % 10000 == 0)
                 progress(i + 1);
         }
-        return runStatement(connection,
-                            u"UPDATE MM单据编号 SET FBillLastNo=%1"_s.arg(counters.last(model.periods().back())));
+        return runStatement(connection, u"UPDATE MM单据编号 SET FBillLastNo=?",
+                            {counters.last(model.periods().back())});
     });
     return steps.finish(QString());
 }

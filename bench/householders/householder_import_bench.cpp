@@ -42,13 +42,13 @@ bool writeMaster()
     if (native.openFile(masterPath()).isError()
         || native
                .execute(u"CREATE TABLE 来源 (用户编号 TEXT(16) PRIMARY KEY, 姓名 TEXT(20), 面积 DOUBLE, "
-                        "楼 TEXT(2), fflag TEXT(1))"_s)
+                        "楼 TEXT(2), fflag TEXT(1))")
                .isError()
-        || native.execute(u"INSERT INTO MMHouseType (FHouseTypeNo,FHouseType) VALUES ('01','住宅')"_s).isError()
+        || native.execute(u"INSERT INTO MMHouseType (FHouseTypeNo,FHouseType) VALUES ('01','住宅')").isError()
         || native.beginTrans().isError())
         return false;
     db::PreparedStatement insert;
-    if (native.prepare(u"INSERT INTO 来源 (用户编号,姓名,面积,楼) VALUES (?,?,?,?)"_s, insert).isError())
+    if (native.prepare(u"INSERT INTO 来源 (用户编号,姓名,面积,楼) VALUES (?,?,?,?)", insert).isError())
         return false;
     for (int i = 0; i < SourceRows; ++i) {
         if (insert.bind(0, text::Value(u"%1"_s.arg(i, 8, 10, QChar(u'0')))).isError()

@@ -82,11 +82,11 @@ bool leaveThirtyPercentInArrears(const QString& file, int currentPeriod)
         const db::DbError error = pays
             ? db::executeBound(connection,
                                u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 缴费日期='2024-12-01' "
-                               "WHERE 用户编号=? AND (FFlag<>'Y' OR FFlag IS NULL)"_s,
+                               "WHERE 用户编号=? AND (FFlag<>'Y' OR FFlag IS NULL)",
                                {all[i]})
             : db::executeBound(connection,
                                u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 单据编号=0 "
-                               "WHERE 用户编号=? AND FPeriod=?"_s,
+                               "WHERE 用户编号=? AND FPeriod=?",
                                {all[i], currentPeriod});
         if (error.isError())
             return false;

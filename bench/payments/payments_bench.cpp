@@ -57,7 +57,7 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
     std::vector<QString> codes;
     // The race counts bill numbers from 1 over rows nobody has paid yet.
     if (connection.openFile(file).isError()
-        || connection.execute(u"UPDATE MM单据编号 SET FBillLastNo=0 WHERE FID=1"_s).isError()
+        || connection.execute(u"UPDATE MM单据编号 SET FBillLastNo=0 WHERE FID=1").isError()
         || rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod="_s + QString::number(period)
                          + u" AND (FFlag Is Null OR FFlag<>'Y') ORDER BY 用户编号"_s,
                      connection)

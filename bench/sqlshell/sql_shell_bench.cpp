@@ -24,7 +24,8 @@ const int Rows = wy::bench::benchSize(100000);
 
 void run(db::Connection& connection, const QString& sql)
 {
-    if (const db::DbError error = connection.execute(sql); error.isError()) {
+    if (const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        error.isError()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
         std::exit(2);
     }

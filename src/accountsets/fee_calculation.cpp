@@ -122,9 +122,13 @@ QString failingHouseholder(db::Connection& connection, const db::SqlFragment& sq
         over.bind(householders[first].first);
         over += u" AND 用户编号<="_s;
         over.bind(householders[last].first);
-        return db::executeBound(connection, over.text, over.values).isError();
+        return db::executeBound(connection, db::Sql::asWritten(over.text, db::Sql::Written::HeldByCheck), over.values)
+            .isError();
     };
-    if (householders.empty() || db::executeBound(connection, sql.text + u" AND 1=0"_s, sql.values).isError())
+    if (householders.empty()
+        || db::executeBound(connection, db::Sql::asWritten(sql.text, db::Sql::Written::HeldByCheck) + u" AND 1=0",
+                            sql.values)
+               .isError())
         return {};
     size_t first = 0;
     size_t last = householders.size() - 1;
@@ -235,7 +239,10 @@ QString checkCalculatedItem(db::Connection& connection, const QString& view, con
     const db::SqlFragment rows = calculatedRowsSql(settings.currentPeriod);
     db::PreparedStatement update;
     if (const db::DbError error =
-            connection.prepare(feeItemUpdateSql(view, db::bracketedName(column), value, mask) + rows.text, update);
+            connection.prepare(db::Sql::asWritten(feeItemUpdateSql(view, db::bracketedName(column), value, mask),
+                                                  db::Sql::Written::FeeExpression)
+                                   + db::Sql::asWritten(rows.text, db::Sql::Written::HeldByCheck),
+                               update);
         error.isError())
         return error.description;
     // The column is money: the values it would take now must be amounts the set keeps.
@@ -410,7 +417,7 @@ QString FeeCalculation::executeOverRows(const QString& step, const db::SqlFragme
 {
     const db::DbError error = progress_ && !progress_(statementsDone_++, statementsInAll_)
         ? db::DbError::make(db::ErrorCategory::Interrupted, u"The operation was stopped."_s)
-        : db::executeBound(connection_, sql.text, sql.values);
+        : db::executeBound(connection_, db::Sql::asWritten(sql.text, db::Sql::Written::HeldByCheck), sql.values);
     if (!error.isError())
         return {};
     // One householder's values can stop everyone's calculation: he is named.

@@ -32,7 +32,7 @@ db::DbError readTemplateColumns(std::map<QString, QStringList>& columns)
     if (db::DbError error = made.openInMemory(); error.isError())
         return error;
     for (const QString& statement : schema::tableScript(schema::SchemaScript::TemplateTables, false).tables)
-        if (db::DbError error = made.execute(statement); error.isError())
+        if (db::DbError error = made.execute(db::Sql::asWritten(statement, db::Sql::Written::Schema)); error.isError())
             return error;
     for (const QString& table : schema::templateTableNames())
         if (db::DbError error = db::readTableColumns(made, table, columns[table]); error.isError())

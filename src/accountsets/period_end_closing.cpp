@@ -35,7 +35,7 @@ text::Value dateValue(const QDate& date)
 
 // Extends a column list and a value list by the items of a fee-item table
 // that carry a value into the next period, in their calculation order.
-QString appendCarriedItems(db::Connection& connection, const QString& itemTable, QString& columns, QString& values)
+QString appendCarriedItems(db::Connection& connection, const QString& itemTable, db::Sql& columns, db::Sql& values)
 {
     db::Recordset items;
     const db::DbError error = items.open(
@@ -53,8 +53,10 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
         const FeeExpressionSql translated = translateFeeExpression(items.value(1).toText());
         if (!translated.error.isEmpty())
             return u"结转表达式错误："_s + CrLf + translated.error;
-        columns += u",["_s + code + u"]"_s;
-        values += u",("_s + (translated.sql.isEmpty() ? u"Null"_s : translated.sql) + u") as ["_s + code + u"]"_s;
+        columns += u"," + db::Sql::name(code);
+        values += u",("
+            + db::Sql::asWritten(translated.sql.isEmpty() ? u"Null"_s : translated.sql, db::Sql::Written::FeeExpression)
+            + u") as " + db::Sql::name(code);
     }
     return {};
 }
@@ -184,27 +186,27 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
 
 QString PeriodEndClosing::carryFeeRows(int current, int next)
 {
-    QString columns = u"FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag"_s;
-    QString values = u"%1 as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
-                     "0 as 实缴金额, 0 as 期末结余, '' as FFlag"_s.arg(next);
+    db::Sql columns = u"FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag";
+    db::Sql values = u"? as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
+                     "0 as 实缴金额, 0 as 期末结余, '' as FFlag";
     if (QString error = appendCarriedItems(connection_, u"MM收费项目"_s, columns, values); !error.isEmpty())
         return error;
-    const db::DbError error = db::executeBound(
-        connection_,
-        u"INSERT INTO IC交费 (%1) SELECT %2 FROM 交费 WHERE 期间=? and [注销日期] IS NULL"_s.arg(columns, values),
-        {current});
+    const db::DbError error = db::executeBound(connection_,
+                                               u"INSERT INTO IC交费 (" + columns + u") SELECT " + values
+                                                   + u" FROM 交费 WHERE 期间=? and [注销日期] IS NULL",
+                                               {next, current});
     return error.isError() ? error.description : QString();
 }
 
 QString PeriodEndClosing::carryBuildingRows(int current, int next)
 {
-    QString columns = u"FPeriod, 楼号, 区号 , 本期金额, FFlag"_s;
-    QString values = u"%1 as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"_s.arg(next);
+    db::Sql columns = u"FPeriod, 楼号, 区号 , 本期金额, FFlag";
+    db::Sql values = u"? as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag";
     if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_s, columns, values); !error.isEmpty())
         return error;
     const db::DbError error = db::executeBound(
-        connection_, u"INSERT INTO IC分摊费用 (%1) SELECT %2 FROM 分摊费用 WHERE 期间=?"_s.arg(columns, values),
-        {current});
+        connection_, u"INSERT INTO IC分摊费用 (" + columns + u") SELECT " + values + u" FROM 分摊费用 WHERE 期间=?",
+        {next, current});
     return error.isError() ? error.description : QString();
 }
 
@@ -215,11 +217,11 @@ QString PeriodEndClosing::releaseUnusedAreas()
 {
     db::DbError error = connection_.execute(
         u"UPDATE MM区域 SET FFlag = 'N' WHERE NOT EXISTS (SELECT 1 FROM MM楼座 WHERE MM楼座.区号 = MM区域.区号) "
-        "AND NOT EXISTS (SELECT 1 FROM MM用户 WHERE MM用户.区号 = MM区域.区号)"_s);
+        "AND NOT EXISTS (SELECT 1 FROM MM用户 WHERE MM用户.区号 = MM区域.区号)");
     if (error.isError())
         return failure(u"复位区域表（MM区域）失败！"_s, error);
     error = connection_.execute(u"UPDATE MM楼座 SET FFlag = 'N' WHERE NOT EXISTS (SELECT 1 FROM MM用户 "
-                                "WHERE MM用户.区号 = MM楼座.区号 AND MM用户.楼号 = MM楼座.楼号)"_s);
+                                "WHERE MM用户.区号 = MM楼座.区号 AND MM用户.楼号 = MM楼座.楼号)");
     if (error.isError())
         return failure(u"复位楼座表（MM楼座）失败！"_s, error);
     return {};
@@ -239,7 +241,7 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
     const db::DbError error = db::executeBound(
         connection_,
         u"UPDATE MMAisSet SET FCurrYear = ?, FCurrPeriod = ?, FCurrBeginDate = ?, FCurrEndDate = ?, "
-        "FCurrMaxDate = ?, FLateJFDate = ? WHERE FCurrPeriod = ?"_s,
+        "FCurrMaxDate = ?, FLateJFDate = ? WHERE FCurrPeriod = ?",
         {next.year, next.code(), dateValue(request.firstDate), dateValue(request.lastDate),
          dateValue(request.firstDate), deadline ? dateValue(*deadline) : text::Value::null(), request.current.code()},
         &changed);
@@ -253,9 +255,9 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
 QString PeriodEndClosing::resetBillCounter()
 {
     long long changed = 0;
-    db::DbError error = connection_.execute(u"UPDATE MM单据编号 SET FBillLastNo = 0"_s, &changed);
+    db::DbError error = connection_.execute(u"UPDATE MM单据编号 SET FBillLastNo = 0", &changed);
     if (!error.isError() && changed == 0)
-        error = connection_.execute(u"INSERT INTO MM单据编号 (FBillLastNo) VALUES (0)"_s);
+        error = connection_.execute(u"INSERT INTO MM单据编号 (FBillLastNo) VALUES (0)");
     return error.isError() ? error.description : QString();
 }
 

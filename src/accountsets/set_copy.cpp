@@ -32,6 +32,13 @@ namespace {
 
 constexpr std::int64_t ProgressEveryRows = 2000;
 
+// One statement of the program's own schema (the template's, or a table the
+// office added as the program words it), in the target's own SQL.
+db::DbError runSchemaStatement(db::Connection& target, const QString& statement)
+{
+    return db::executeNative(target, db::Sql::asWritten(statement, db::Sql::Written::Schema));
+}
+
 Said saidOf(const db::DbError& error)
 {
     return {error.description, error.jetText.isEmpty() ? error.description : error.jetText};
@@ -182,7 +189,7 @@ public:
                 afterRows << statement;
                 continue;
             }
-            if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+            if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                 return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         }
         if (const db::DbError error = db::markSetVersion(*target_, version); error.isError())
@@ -190,7 +197,7 @@ public:
         // What the older books lack starts as the template starts it (the stamps' counter).
         if (olderBooks_)
             for (const QString& statement : script.rows)
-                if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+                if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                     return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
@@ -200,11 +207,11 @@ public:
             tallies.push_back(tally);
         }
         for (const QString& statement : afterRows)
-            if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+            if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                 return withCause({u"建立索引失败"_s, u"could not make the indexes"_s}, saidOf(error));
         // Rows come in with the stamps they had: the triggers that stamp new rows follow them.
         for (const QString& statement : script.triggers)
-            if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+            if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                 return withCause({u"建立触发器失败"_s, u"could not make the triggers"_s}, saidOf(error));
         if (const QString failure = schema::makeViews(*target_); !failure.isEmpty())
             return {u"建立查询（视图）失败："_s + failure, u"could not make the views: "_s + failure};
@@ -247,8 +254,9 @@ private:
                 targetNames << *found;
                 continue;
             }
-            const QString add = u"ALTER TABLE "_s + db::bracketedName(table) + u" ADD COLUMN "_s
-                + db::bracketedName(columns[i]) + u' ' + columnWordsOf(rows.fieldType(i)).access + u" NULL"_s;
+            const db::Sql add = u"ALTER TABLE " + db::Sql::name(table) + u" ADD COLUMN " + db::Sql::name(columns[i])
+                + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema)
+                + u" NULL";
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
             targetNames << columns[i];
@@ -456,7 +464,7 @@ private:
     {
         const QStringList statements = ownTableStatements(own);
         for (const QString& statement : onServer_ ? db::serverTableStatements(statements) : statements)
-            if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
+            if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                 return saidOf(error);
         return {};
     }

@@ -41,7 +41,7 @@ FeeItemSchemaChange::FeeItemSchemaChange(db::Connection& connection) : connectio
 {
 }
 
-SchemaStepResult FeeItemSchemaChange::execute(const QString& stepText, const QString& sql,
+SchemaStepResult FeeItemSchemaChange::execute(const QString& stepText, const db::Sql& sql,
                                               const std::vector<text::Value>& values)
 {
     // A change of the tables' shape has no values, and runs as the layer runs DDL.
@@ -69,8 +69,8 @@ SchemaStepResult FeeItemSchemaChange::rebuildViews()
 SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
 {
     const QString code = item.code.trimmed();
-    SchemaStepResult result = execute(u" 修改数据库结构:IC交费失败！"_s,
-                                      u"Alter Table IC交费 Add %1 money NULL "_s.arg(db::bracketedName(code)));
+    SchemaStepResult result =
+        execute(u" 修改数据库结构:IC交费失败！"_s, u"Alter Table IC交费 Add " + db::Sql::name(code) + u" money NULL ");
     if (result.done())
         result = rebuildViews();
     if (result.done())
@@ -79,7 +79,7 @@ SchemaStepResult FeeItemSchemaChange::add(const FeeItemValues& item)
         return result;
     return execute({},
                    u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,Field_Dec,"
-                   "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',?,?,?,8,0,10,?,'',0)"_s,
+                   "Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',?,?,?,8,0,10,?,'',0)",
                    {fieldSerial(item.order), code, fieldType(item), item.name});
 }
 
@@ -91,7 +91,7 @@ SchemaStepResult FeeItemSchemaChange::change(const FeeItemValues& item, const QS
     if (result.done())
         result = execute({},
                          u"Update MMFieldInfo Set Field_Name=?,HZ_XX=?, FSerial=?, Field_Type=? "
-                         "Where Table_Name = '交费' and Field_Name =?"_s,
+                         "Where Table_Name = '交费' and Field_Name =?",
                          {item.code.trimmed(), item.name, fieldSerial(item.order), fieldType(item), oldCode.trimmed()});
     if (result.done())
         result = stepResult({}, session::renameReportField(connection_, kFeeView, oldName, item.name));
@@ -107,10 +107,10 @@ SchemaStepResult FeeItemSchemaChange::drop(const QString& oldCode, const QString
     SchemaStepResult result = rebuildViews();
     if (result.done())
         result = execute(u" 修改数据库结构:IC交费失败！"_s,
-                         u"Alter Table IC交费 Drop Column %1"_s.arg(db::bracketedName(oldCode.trimmed())));
+                         u"Alter Table IC交费 Drop Column " + db::Sql::name(oldCode.trimmed()));
     if (result.done())
         result =
-            execute({}, u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = ?"_s, {oldCode.trimmed()});
+            execute({}, u"Delete From MMFieldInfo Where Table_Name = '交费' and Field_Name = ?", {oldCode.trimmed()});
     if (result.done())
         result = stepResult({}, session::removeReportField(connection_, kFeeView, oldName));
     return result;

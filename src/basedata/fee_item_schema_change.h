@@ -71,7 +71,7 @@ public:
     QString calculationInputs(const QString& code);
 
 private:
-    SchemaStepResult execute(const QString& stepText, const QString& sql, const std::vector<text::Value>& values = {});
+    SchemaStepResult execute(const QString& stepText, const db::Sql& sql, const std::vector<text::Value>& values = {});
     static SchemaStepResult stepResult(const QString& stepText, const db::DbError& error);
     SchemaStepResult rebuildViews();
     SchemaStepResult checkExpression(const QString& expression, const QString& label, const QString& view);

@@ -73,21 +73,22 @@ public:
     }
 
 private:
-    QString assignments() const
+    db::Sql assignments() const
     {
         switch (request_.action) {
         case ListAction::Pay:
-            return u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
+            return u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?";
         case ListAction::Reopen:
             // The bill number stays: the list's reopening is a bookkeeping mark,
             // and the number still names the bill the householder was given.
             return u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 缴费日期=NULL, 滞纳金=0, 实收大写='', "
-                   "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?"_s;
+                   "收费操作人=?, 应缴金额=?, 实缴金额=?, 期末结余=?";
         case ListAction::CarryForward:
-            return u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
-        case ListAction::UndoCarryForward: return u"UPDATE IC交费 SET 实缴金额=?, 期末结余=?, FFlag='', 缴纳期间=-1"_s;
+            return u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?";
+        case ListAction::UndoCarryForward: return u"UPDATE IC交费 SET 实缴金额=?, 期末结余=?, FFlag='', 缴纳期间=-1";
         }
-        return {};
+        Q_UNREACHABLE();
+        return u"";
     }
 
     std::vector<text::Value> valuesOf(const BillRow& row, std::optional<long long> ceiling) const
@@ -114,17 +115,19 @@ private:
         return values;
     }
 
-    const QString& statementOf(const BillRow& row, bool ceiling)
+    const db::Sql& statementOf(const BillRow& row, bool ceiling)
     {
-        QString& sql = sql_[row.isPaid() ? 1 : 0][ceiling ? 1 : 0];
-        if (sql.isEmpty())
-            sql = assignments() + asReadCondition(row.isPaid()) + (ceiling ? u" AND FStamp<=?"_s : QString());
-        return sql;
+        std::optional<db::Sql>& sql = sql_[row.isPaid() ? 1 : 0][ceiling ? 1 : 0];
+        if (!sql) {
+            const db::Sql read = assignments() + asReadCondition(row.isPaid());
+            sql = ceiling ? read + u" AND FStamp<=?" : read;
+        }
+        return *sql;
     }
 
     db::ReusedStatements statements_;
     const SettleRequest& request_;
-    QString sql_[2][2]; // by whether the row was read paid, and whether it has a ceiling
+    std::optional<db::Sql> sql_[2][2]; // by whether the row was read paid, and whether it has a ceiling
 };
 
 // Paying or carrying forward settles a row; one whose period is not
@@ -478,15 +481,15 @@ SettleResult settleAllListed(db::Connection& connection, const SettleRequest& re
         + u",0,IIf(IIf(应缴金额 IS NULL,0,应缴金额)=0,1,0))) FROM IC交费 WHERE " + target;
 
     std::vector<text::Value> values;
-    QString sql;
+    db::Sql sql = u"";
     if (request.action == ListAction::Pay) {
-        sql = u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?"_s;
+        sql = u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=?, 缴费日期=?, 滞纳金=0, 实收大写='', 收费操作人=?";
         values = {current, request.payDate, request.operatorName};
     } else {
-        sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?"_s;
+        sql = u"UPDATE IC交费 SET 实缴金额=0, 滞纳金=0, 实收大写='', 期末结余=应缴金额, FFlag='Y', 缴纳期间=?";
         values = {current};
     }
-    sql += (u" WHERE " + target + u" AND NOT " + waiting.sql).text();
+    sql += u" WHERE " + target + u" AND NOT " + waiting.sql;
     values.insert(values.end(), targetValues.begin(), targetValues.end());
     values.insert(values.end(), waiting.values.begin(), waiting.values.end());
 

@@ -22,9 +22,9 @@ db::DbError updateUnpaid(db::Connection& connection, const std::optional<QDate>&
 {
     std::vector<text::Value> values{deadlineValue(deadline)};
     values.insert(values.end(), rows.values.begin(), rows.values.end());
-    QString sql = u"UPDATE IC交费 SET 缴费期限=? WHERE (FFlag<>'Y' OR FFlag IS NULL)"_s;
+    db::Sql sql = u"UPDATE IC交费 SET 缴费期限=? WHERE (FFlag<>'Y' OR FFlag IS NULL)";
     if (!rows.sql.isEmpty())
-        sql += u" AND ("_s + rows.sql.text() + u')';
+        sql += u" AND (" + rows.sql + u")";
     return db::executeBound(connection, sql, values, written);
 }
 
@@ -47,7 +47,7 @@ db::DbError setPeriodDeadline(db::Connection& connection, const std::optional<QD
     const db::DbError error = session::inShownPeriod(connection, period, [&] {
         long long changed = 0;
         db::DbError e =
-            db::executeBound(connection, u"UPDATE MMAisSet SET FLateJFDate=?"_s, {deadlineValue(deadline)}, &changed);
+            db::executeBound(connection, u"UPDATE MMAisSet SET FLateJFDate=?", {deadlineValue(deadline)}, &changed);
         if (!e.isError() && changed == 0)
             e = db::DbError::make(db::ErrorCategory::RowChanged, u"MMAisSet holds no row."_s,
                                   u"帐套设置表中没有记录。"_s);

@@ -34,7 +34,7 @@ db::DbError takeBillNumbers(db::Connection& connection, int count, long long& fi
 {
     long long changed = 0;
     db::DbError error = db::executeBound(
-        connection, u"UPDATE MM单据编号 SET FBillLastNo = FBillLastNo + ? WHERE FID = 1"_s, {count}, &changed);
+        connection, u"UPDATE MM单据编号 SET FBillLastNo = FBillLastNo + ? WHERE FID = 1", {count}, &changed);
     if (!error.isError() && changed != 1)
         return db::DbError::make(db::ErrorCategory::ObjectMissing, u"MM单据编号 holds no row."_s,
                                  u"单据编号设置表中没有记录。"_s);
@@ -54,14 +54,14 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
     const RowAmounts a =
         m.pay ? askedAmounts(row, request.payDate, request.settings) : amountsOf(row, {}, request.settings);
     std::vector<text::Value> values;
-    QString sql;
+    db::Sql sql = u"";
     if (m.pay) {
         sql = u"UPDATE IC交费 SET FFlag='Y', 单据编号=?, 缴纳期间=?, 缴费日期=?, 收费操作人=?, 滞纳金=?, "
-              "应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?"_s;
+              "应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?";
         values = {billNo, request.settings.currPeriod, request.payDate, request.operatorName};
     } else {
         sql = u"UPDATE IC交费 SET FFlag='', 单据编号=0, 缴纳期间=-1, 缴费日期=NULL, 收费操作人=?, "
-              "滞纳金=?, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?"_s;
+              "滞纳金=?, 应缴金额=?, 实缴金额=?, 期末结余=?, 实收大写=?";
         values = {request.operatorName};
     }
     values.insert(values.end(), {a.lateFee, a.due, a.paid, a.closing, a.capitals});
@@ -129,7 +129,7 @@ QString ensureBillCounter(db::Connection& connection)
     db::DbError error =
         counter.open(u"SELECT FID FROM MM单据编号"_s, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && counter.eof()) {
-        error = connection.execute(u"INSERT INTO MM单据编号 (FID) VALUES (1)"_s);
+        error = connection.execute(u"INSERT INTO MM单据编号 (FID) VALUES (1)");
         if (error.category == db::ErrorCategory::KeyViolation)
             error = {};
     }

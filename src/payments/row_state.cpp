@@ -4,7 +4,7 @@ using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-QString asRead(const BillRow& row, std::vector<text::Value>& values)
+db::Sql asRead(const BillRow& row, std::vector<text::Value>& values)
 {
     appendAsRead(row, values);
     return asReadCondition(row.isPaid());
@@ -15,14 +15,14 @@ QString asRead(const BillRow& row, std::vector<text::Value>& values)
 // so that a server reads the row by its key and computes nothing beside.
 constexpr double Tolerance = 0.00005;
 
-QString asReadCondition(bool paid)
+db::Sql asReadCondition(bool paid)
 {
-    QString sql =
-        u" WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS NULL,0,单据编号)=?"_s;
-    for (const QString& amount : {u"期初结余"_s, u"本期金额"_s, u"期末结余"_s})
-        sql += u" AND IIf(%1 IS NULL,0,%1)>? AND IIf(%1 IS NULL,0,%1)<?"_s.arg(amount);
-    sql += paid ? u" AND FFlag='Y'"_s : u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
-    return sql;
+    const db::Sql sql = u" WHERE FPeriod=? AND 用户编号=? AND IIf(缴纳期间 IS NULL,-1,缴纳期间)=? AND IIf(单据编号 IS "
+                        u"NULL,0,单据编号)=?"
+                        " AND IIf(期初结余 IS NULL,0,期初结余)>? AND IIf(期初结余 IS NULL,0,期初结余)<?"
+                        " AND IIf(本期金额 IS NULL,0,本期金额)>? AND IIf(本期金额 IS NULL,0,本期金额)<?"
+                        " AND IIf(期末结余 IS NULL,0,期末结余)>? AND IIf(期末结余 IS NULL,0,期末结余)<?";
+    return paid ? sql + u" AND FFlag='Y'" : sql + u" AND (FFlag<>'Y' OR FFlag IS NULL)";
 }
 
 void appendAsRead(const BillRow& row, std::vector<text::Value>& values)

@@ -5,6 +5,7 @@
 // another workstation paid, reopened or re-entered since it was read.
 #include "payments/bill_row.h"
 #include "platform/db/db_error_texts.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <vector>
@@ -12,10 +13,10 @@
 namespace wy::payments {
 
 // " WHERE FPeriod=? AND 用户编号=? AND …", its values appended to values.
-QString asRead(const BillRow& row, std::vector<text::Value>& values);
+db::Sql asRead(const BillRow& row, std::vector<text::Value>& values);
 // The same in two parts: the text, the same for every row read paid (or
 // every row read unpaid), and the values of one row.
-QString asReadCondition(bool paid);
+db::Sql asReadCondition(bool paid);
 void appendAsRead(const BillRow& row, std::vector<text::Value>& values);
 
 } // namespace wy::payments

@@ -48,13 +48,13 @@ QString createViewsAndRows(const QString& path, const QString& fileName)
             return failure;
         if (QString failure = runScript(connection, SchemaScript::TemplateRows); !failure.isEmpty())
             return failure;
-        if (QString failure = runStatement(connection, u"UPDATE MMAisSet SET FFileName=?, FCtDate=?"_s,
+        if (QString failure = runStatement(connection, u"UPDATE MMAisSet SET FFileName=?, FCtDate=?",
                                            {fileName, text::dateText(text::Clock::today())});
             !failure.isEmpty())
             return failure;
         return runStatement(connection,
                             u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER)  Values "
-                            "('ADMIN',?,'A',1,'ALL=T')"_s,
+                            "('ADMIN',?,'A',1,'ALL=T')",
                             {session::emptyPasswordMark()});
     });
 }
@@ -98,7 +98,7 @@ QStringList templateObjectNames()
 QString makeViews(db::Connection& connection)
 {
     for (const QString& view : createdNames(SchemaScript::TemplateViews, u"VIEW"_s))
-        (void)connection.execute(u"DROP VIEW "_s + view); // a view the set lacks is no failure
+        (void)connection.execute(u"DROP VIEW " + db::Sql::name(view)); // a view the set lacks is no failure
     if (QString failure = runScript(connection, SchemaScript::TemplateViews); !failure.isEmpty())
         return failure;
     FeeItemCodes codes;

@@ -41,7 +41,7 @@ QStringList missingIndexStatements(const QString& path)
 struct AddedColumn {
     QString table;
     QString column;
-    QString fill; // native SQLite, run once the column is added; none where the default serves
+    db::Sql fill; // native SQLite, run once the column is added; empty where the default serves
 };
 
 const std::vector<AddedColumn>& addedColumns()
@@ -54,10 +54,10 @@ const std::vector<AddedColumn>& addedColumns()
         {u"IC交费"_s, u"FCalculated"_s,
          u"UPDATE IC交费 SET FCalculated = -1 WHERE NOT (FPeriod IS (SELECT FCurrPeriod FROM MMAisSet "
          "LIMIT 1) AND (FFlag IS NULL OR FFlag <> 'Y') AND IFNULL(本期金额, 0) = 0 AND "
-         "IFNULL(应缴金额, 0) = 0)"_s},
+         "IFNULL(应缴金额, 0) = 0)"},
         // Rows already there keep stamp 0 with the counter at 0: any later
         // write of a row gives it a higher stamp.
-        {u"IC交费"_s, u"FStamp"_s, QString()},
+        {u"IC交费"_s, u"FStamp"_s, u""},
     };
     return columns;
 }
@@ -117,7 +117,7 @@ db::DbError missingColumns(db::Connection& connection, std::vector<AddedColumn>&
 // older set has.
 QString remakeUpdateStampTrigger(db::Connection& connection)
 {
-    if (QString failure = runStatement(connection, u"DROP TRIGGER IF EXISTS IC交费_修改盖戳"_s); !failure.isEmpty())
+    if (QString failure = runStatement(connection, u"DROP TRIGGER IF EXISTS IC交费_修改盖戳"); !failure.isEmpty())
         return failure;
     return runStatements(connection, missingStampStatements());
 }
@@ -137,8 +137,10 @@ QString addMissingColumns(db::Connection& connection)
                 return error.description;
             if (columns.isEmpty() || columns.contains(added.column, Qt::CaseInsensitive))
                 return QString();
-            if (QString failure = runStatement(
-                    connection, u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(added.table, templateDefinition(added)));
+            if (QString failure =
+                    runStatement(connection,
+                                 u"ALTER TABLE " + db::Sql::name(added.table) + u" ADD COLUMN "
+                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema));
                 !failure.isEmpty())
                 return failure;
             return added.fill.isEmpty() ? QString() : runStatement(connection, added.fill);

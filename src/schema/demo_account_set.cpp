@@ -25,7 +25,7 @@ QString setPasswords(db::Connection& connection)
         if (stored.isEmpty())
             return u"口令散列失败"_s;
         // As the password change stores a new password.
-        if (QString failure = runStatement(connection, u"Update MMEmployee SET 登录密码=? WHERE FNO=?"_s,
+        if (QString failure = runStatement(connection, u"Update MMEmployee SET 登录密码=? WHERE FNO=?",
                                            {stored, QString::fromUtf16(op.no)});
             !failure.isEmpty())
             return failure;
@@ -52,7 +52,7 @@ QString enable(db::Connection& connection)
     if (QString failure = runStatement(connection,
                                        u"UPDATE MMAisSet SET  FStartYear = ?,FStartPeriod = ?,FCurrYear = ?,"
                                        "FCurrPeriod = ?,FPeriodsPerYear = 12,FAcctYearBeginDate = ?,"
-                                       "FCurrBeginDate = ?,FCurrEndDate = ?,FInitFlag = -1"_s,
+                                       "FCurrBeginDate = ?,FCurrEndDate = ?,FInitFlag = -1",
                                        {year, periodCode, year, periodCode, start, start, start});
         !failure.isEmpty())
         return failure;

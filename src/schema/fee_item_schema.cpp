@@ -47,16 +47,16 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
         return {};
 
     for (const PendingItem& item : pending) {
-        const QString column = u"Alter Table IC交费 Add "_s + db::bracketedName(item.code) + u" money NULL "_s;
+        const db::Sql column = u"Alter Table IC交费 Add " + db::Sql::name(item.code) + u" money NULL ";
         if (QString failure = runStatement(connection, column); !failure.isEmpty())
             return failure;
     }
     if (QString failure = rebuildFeeViews(connection); !failure.isEmpty())
         return failure;
     for (const PendingItem& item : pending) {
-        const QString row = u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
+        const db::Sql row = u"Insert into MMFieldInfo (Table_Name,FSerial,Field_Name,Field_Type,Field_Len,"
                             "Field_Dec,Field_ShowLen,HZ_XX,Expression,NoUsed) Values ('交费',?,?,?,8,"
-                            "0,10,?,'',0)"_s;
+                            "0,10,?,'',0)";
         if (QString failure =
                 runStatement(connection, row, {100 + item.order, item.code, item.money ? 6 : 5, item.name});
             !failure.isEmpty())

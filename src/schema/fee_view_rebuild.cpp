@@ -45,9 +45,11 @@ QString recreate(db::Connection& connection, const std::vector<FeeView>& views, 
                  FeeView* failedView)
 {
     for (auto view = views.rbegin(); view != views.rend(); ++view)
-        (void)connection.execute(u"DROP VIEW "_s + feeViewName(*view)); // missing or kept: creating it tells
+        (void)connection.execute(u"DROP VIEW "
+                                 + db::Sql::name(feeViewName(*view))); // missing or kept: creating it tells
     for (FeeView view : views) {
-        if (const db::DbError error = connection.execute(createFeeViewSql(view, listedCodes(view, codes)));
+        if (const db::DbError error = connection.execute(
+                db::Sql::asWritten(createFeeViewSql(view, listedCodes(view, codes)), db::Sql::Written::Schema));
             error.isError()) {
             if (failedView)
                 *failedView = view;

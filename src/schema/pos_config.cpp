@@ -22,7 +22,7 @@ QString build(const QString& path, const QString& accountSetFile)
         if (accountSetFile.isEmpty())
             return {};
         // As the database tool saves a connection: the folder (empty: the program folder) and the file.
-        return runStatement(connection, u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = ?"_s, {accountSetFile});
+        return runStatement(connection, u"UPDATE MMPosSet SET  FDataPath = '',FSQL_Database = ?", {accountSetFile});
     });
 }
 

@@ -47,9 +47,8 @@ QString addDemoLogoAndContacts(db::Connection& posConfig)
                              "电话：0571-88886666\r\n"
                              "传真：0571-88886667\r\n"
                              "邮编：310012"_s;
-    const db::DbError error =
-        db::executeBound(posConfig, u"UPDATE MMOemSet SET FLogoPicSet=?, FLogoPic=?, FCorpInfo=?"_s,
-                         {scrambled(u"方式=自定义图片"_s), logo.readAll(), scrambled(contacts)});
+    const db::DbError error = db::executeBound(posConfig, u"UPDATE MMOemSet SET FLogoPicSet=?, FLogoPic=?, FCorpInfo=?",
+                                               {scrambled(u"方式=自定义图片"_s), logo.readAll(), scrambled(contacts)});
     return error.isError() ? error.description : QString();
 }
 

@@ -15,7 +15,7 @@ namespace wy::schema {
 // Empty on success; otherwise the statement, a line break and the database's
 // description. Stops at the first failure. The values are bound, in order, to
 // the statement's "?" marks.
-QString runStatement(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values = {});
+QString runStatement(db::Connection& connection, const db::Sql& sql, const std::vector<text::Value>& values = {});
 QString runStatements(db::Connection& connection, const QStringList& statements);
 inline QString runScript(db::Connection& connection, SchemaScript script)
 {

@@ -59,7 +59,7 @@ db::DbError insertRows(db::Connection& connection, int id, const ReportRows& row
     db::PreparedStatement insert;
     if (db::DbError error =
             connection.prepare(u"INSERT INTO OUTINI (ID, Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, "
-                               "FSerialNum, Sum, FGroupRule) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                               "FSerialNum, Sum, FGroupRule) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                insert);
         error.isError())
         return error;
@@ -153,7 +153,7 @@ db::DbError writeReportDefinition(db::Connection& connection, int id, const Repo
                     if (row.node == PrintNode)
                         row.example = textOf(stored, 0);
         }
-        if (db::DbError error = db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?"_s, {Value(id)});
+        if (db::DbError error = db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?", {Value(id)});
             error.isError())
             return error;
         return insertRows(connection, id, written);
@@ -182,21 +182,21 @@ db::DbError reportDefinitionExists(db::Connection& connection, int id, bool& exi
 
 namespace {
 
-const QString DefinitionsOverTable =
-    u"ID IN (SELECT ID FROM OUTINI WHERE Node = '表' AND Example = ?) AND HZField_Name = ?"_s;
+constexpr char16_t DefinitionsOverTable[] =
+    u"ID IN (SELECT ID FROM OUTINI WHERE Node = '表' AND Example = ?) AND HZField_Name = ?";
 
 } // namespace
 
 db::DbError renameReportField(db::Connection& connection, const QString& queryTable, const QString& oldName,
                               const QString& newName)
 {
-    return db::executeBound(connection, u"UPDATE OUTINI SET HZField_Name = ? WHERE "_s + DefinitionsOverTable,
+    return db::executeBound(connection, db::Sql(u"UPDATE OUTINI SET HZField_Name = ? WHERE ") + DefinitionsOverTable,
                             {Value(newName), Value(queryTable), Value(oldName)});
 }
 
 db::DbError removeReportField(db::Connection& connection, const QString& queryTable, const QString& name)
 {
-    return db::executeBound(connection, u"DELETE FROM OUTINI WHERE "_s + DefinitionsOverTable,
+    return db::executeBound(connection, db::Sql(u"DELETE FROM OUTINI WHERE ") + DefinitionsOverTable,
                             {Value(queryTable), Value(name)});
 }
 
@@ -206,7 +206,7 @@ db::DbError deleteReportDefinition(db::Connection& connection, int id)
         workingCopies().erase(id);
         return {};
     }
-    return db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?"_s, {Value(id)});
+    return db::executeBound(connection, u"DELETE FROM OUTINI WHERE ID = ?", {Value(id)});
 }
 
 db::DbError readReportTitles(db::Connection& connection, int firstId, int lastId,
@@ -239,7 +239,7 @@ db::DbError readReportPrintSettings(db::Connection& connection, int id, QString&
 db::DbError saveReportPrintSettings(db::Connection& connection, int id, const QString& block)
 {
     if (db::DbError error =
-            db::executeBound(connection, u"DELETE FROM OUTINI WHERE Node='打印' and ID = ?"_s, {Value(id)});
+            db::executeBound(connection, u"DELETE FROM OUTINI WHERE Node='打印' and ID = ?", {Value(id)});
         error.isError())
         return error;
     ReportRow print;

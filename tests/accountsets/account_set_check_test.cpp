@@ -87,7 +87,8 @@ TEST_P(DamagedSet, IsRefusedWithTheReason)
             db::Connection connection(db::nativeSqlite());
             ASSERT_FALSE(set.open(connection).isError());
             for (const QString& sql : server ? c.serverDamage : c.damage)
-                ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+                ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                    << sql.toStdString();
         }
         const AccountSetCheck check = server
             ? checkServerAccountSet(set.server(), u"数据库“"_s + set.databaseName() + u"”"_s)
@@ -108,7 +109,7 @@ TEST_F(AccountSetCheckTest, ASetMadeBeforeTheCalculatedMarkIsAnAccountSet)
     {
         db::Connection connection; // which drops a column as a fee item's, its views made again around it
         ASSERT_FALSE(connection.openFile(path(name)).isError());
-        ASSERT_FALSE(connection.execute(u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s).isError());
+        ASSERT_FALSE(connection.execute(u"ALTER TABLE IC交费 DROP COLUMN FCalculated").isError());
     }
     const AccountSetCheck check = checkAccountSetFile(path(name));
     EXPECT_EQ(check.outcome, Outcome::AccountSet) << check.reason.toStdString();
@@ -125,7 +126,7 @@ TEST_F(AccountSetCheckTest, ASetOfPeriodsEndingOnGivenDatesIsAnAccountSet)
         ASSERT_FALSE(connection.openFile(path(name)).isError());
         ASSERT_FALSE(connection
                          .execute(u"UPDATE MMAisSet SET FInitFlag=-1, FCurrYear=2026, "
-                                  "FCurrPeriod=202614, FPeriodsPerYear=-1"_s)
+                                  "FCurrPeriod=202614, FPeriodsPerYear=-1")
                          .isError());
     }
     const AccountSetCheck check = checkAccountSetFile(path(name));
@@ -141,7 +142,7 @@ TEST_F(AccountSetCheckTest, OnlyReadsTheFile)
     {
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openFile(path(u"wal.ZQ"_s)).isError());
-        ASSERT_FALSE(connection.execute(u"PRAGMA journal_mode=WAL"_s).isError());
+        ASSERT_FALSE(connection.execute(u"PRAGMA journal_mode=WAL").isError());
     }
     ASSERT_TRUE(QFile::setPermissions(path(u"locked.ZQ"_s), QFileDevice::ReadOwner));
     for (const QString& name : {u"locked.ZQ"_s, u"wal.ZQ"_s}) {

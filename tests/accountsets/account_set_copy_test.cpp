@@ -163,7 +163,8 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
         {
             db::Connection connection(db::nativeSqlite());
             ASSERT_FALSE(connection.openFile(path(name)).isError());
-            ASSERT_FALSE(connection.execute(c.damage).isError()) << c.damage.toStdString();
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(c.damage, db::Sql::Written::TestPlant)).isError())
+                << c.damage.toStdString();
         }
         const QString said = failureOf(RestoreAccessDb(live(), path(name), {.replaceFile = true}));
         EXPECT_TRUE(said.contains(u"当前会计期间"_s)) << said.toStdString();
@@ -176,7 +177,9 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
     {
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openFile(path(u"sound.ZQ"_s)).isError());
-        ASSERT_FALSE(connection.execute(started + u"FCurrPeriod=202612"_s).isError());
+        ASSERT_FALSE(
+            connection.execute(db::Sql::asWritten(started + u"FCurrPeriod=202612"_s, db::Sql::Written::TestPlant))
+                .isError());
     }
     EXPECT_EQ(RestoreAccessDb(live(), path(u"sound.ZQ"_s), {.replaceFile = true}).file, path(u"sound.ZQ"_s));
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"8"_s);

@@ -437,7 +437,7 @@ TEST_F(AccountSetWindows, InitialisationRefusesWithoutRightOnANewSetAndForAnothe
         EXPECT_EQ(init.resultSlot(), u"增加"_s);
     }
     change(u"UPDATE MMAisSet SET FInitFlag = -1"_s);
-    execute(u"UPDATE MMPosSet SET FSQL_Database = 'OTHER.ZQ'"_s);
+    execute(u"UPDATE MMPosSet SET FSQL_Database = 'OTHER.ZQ'");
     const QString rows = value(u"SELECT COUNT(*) FROM IC交费"_s);
     dlgAisInit init;
     init.load();

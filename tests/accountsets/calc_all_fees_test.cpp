@@ -100,7 +100,7 @@ TEST_P(CalcAllFeesOnEngine, YesCalculatesAndSaysSo)
 
 TEST_F(CalcAllFeesCommand, FailureIsShownAndUndone)
 {
-    execute(u"UPDATE MM收费项目 SET 取值='[F1]/0' WHERE 取费代码='03'"_s);
+    execute(u"UPDATE MM收费项目 SET 取值='[F1]/0' WHERE 取费代码='03'");
     const QString before = feeRows();
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbOK);
@@ -130,7 +130,7 @@ TEST_F(CalcAllFeesCommand, AFileThatCannotBeOpenedIsReportedAndLeavesNoHold)
 
 TEST_F(CalcAllFeesCommand, RefusesBeforeTheSetIsStarted)
 {
-    execute(u"UPDATE MMAisSet SET FInitFlag=0"_s);
+    execute(u"UPDATE MMAisSet SET FInitFlag=0");
     ASSERT_EQ(session::loadAisSet(), "");
     dialogs.answerMessage(ui::vbOK);
     CalcAllFees();

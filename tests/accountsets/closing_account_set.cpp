@@ -44,7 +44,8 @@ QString onNative(const QString& path, const QString& sql, bool readValue)
         return error.description;
     if (!readValue) {
         for (const QString& statement : sql.split(u';', Qt::SkipEmptyParts))
-            if (db::DbError error = connection.execute(statement); error.isError())
+            if (db::DbError error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant));
+                error.isError())
                 return statement + u": "_s + error.description;
         return {};
     }

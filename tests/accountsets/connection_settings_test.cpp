@@ -13,7 +13,7 @@ class ConnectionSettingsTest : public testing::DbToolTest {};
 TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
 {
     execute(u"UPDATE MMPosSet SET FSQL_Server='srv', FSQL_User='sa', FSQL_Password='secret', "
-            "FBackupPath='/b/20060101.BK'"_s);
+            "FBackupPath='/b/20060101.BK'");
     ASSERT_EQ(saveConnection(startup::posConfigPath(), u"/data/o'hara\\"_s, u"it's.ZQ"_s), QString());
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString()) << "no password is kept in clear";
 
@@ -30,7 +30,7 @@ TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
 
 TEST_F(ConnectionSettingsTest, FailuresNameTheStep)
 {
-    execute(u"DELETE FROM MMPosSet"_s);
+    execute(u"DELETE FROM MMPosSet");
     ConnectionSettings settings;
     EXPECT_TRUE(readConnectionSettings(startup::posConfigPath(), settings).startsWith(u"读取工作端设置表失败。\r\n"_s));
     EXPECT_TRUE(

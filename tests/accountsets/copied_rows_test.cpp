@@ -149,7 +149,7 @@ void runNative(const SetPlace& place, const QStringList& statements)
     ASSERT_FALSE(
         (place.kind == SetPlace::Kind::File ? native.openFile(place.text) : native.openServer(place.text)).isError());
     for (const QString& sql : statements) {
-        const db::DbError error = native.execute(sql);
+        const db::DbError error = native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
 }

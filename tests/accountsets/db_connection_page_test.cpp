@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
 {
-    execute(u"UPDATE MMPosSet SET FSQL_Password='in clear', FDataPath='/data'"_s);
+    execute(u"UPDATE MMPosSet SET FSQL_Password='in clear', FDataPath='/data'");
     const session::ServerLocation location{u"db1:5433 sslmode=require"_s, u"物业"_s, u"office"_s};
     const ServerSaving saved = saveServerSettings(startup::posConfigPath(), location, u"secret"_s, true, store);
     ASSERT_EQ(saved.failure, QString());
@@ -152,7 +152,10 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
     wy::test::PgTestDatabase noRight;
     db::Connection owner(db::nativeSqlite());
     ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
-    ASSERT_FALSE(owner.execute(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s).isError());
+    ASSERT_FALSE(owner
+                     .execute(db::Sql::asWritten(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s,
+                                                 db::Sql::Written::TestPlant))
+                     .isError());
     EXPECT_FALSE(owner.close().isError());
 
     // The same words whatever language libpq and the system speak to the program: in the process's
@@ -208,7 +211,7 @@ TEST_F(ServerConnectionPage, AFileWorkstationShowsTheFilePanelAndSwitches)
 TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
 {
     execute(u"UPDATE MMPosSet SET FSQL_Server='service=office sslmode=verify-full sslrootcert=/etc/ca.pem', "
-            "FSQL_User='office', FSQL_Database='物业'"_s);
+            "FSQL_User='office', FSQL_Database='物业'");
     store.secrets[u"office@service=office"_s] = u"kept"_s;
     open();
     DbConnectionPage* page = window->connectionPage();

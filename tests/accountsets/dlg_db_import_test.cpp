@@ -176,7 +176,7 @@ TEST_F(DbImportWindow, ASetOfThisVersionIsLoggedIntoWithItsOwnOperators)
 // 保存连接 keeps it rather than putting the old set back.
 TEST_F(DbImportWindow, AfterTheImportSavedThePageBehindShowsTheNewSetAndItsSaveKeepsIt)
 {
-    execute(u"UPDATE MMPosSet SET FSQL_Database='DEMO_J4.ZQ', FDataPath='/old/books'"_s);
+    execute(u"UPDATE MMPosSet SET FSQL_Database='DEMO_J4.ZQ', FDataPath='/old/books'");
     session::current().op.rights = u"ALL=T"_s;
     session::argArray(u"DBManPara")[1] = u"连接数据库设置"_s;
     dlgDBMan tool;

@@ -106,7 +106,7 @@ TEST_F(DbToolWindow, LoadFailuresReturnError)
     EXPECT_EQ(dialogs.messages().back().text, u"您无“帐套数据恢复”权限！"_s);
 
     wy::session::current().op.rights = u"ALL=T"_s;
-    execute(u"DELETE FROM MMPosSet"_s);
+    execute(u"DELETE FROM MMPosSet");
     dialogs.answerMessage(ui::vbOK);
     open(u"连接数据库设置"_s);
     EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"ERROR"_s);
@@ -116,7 +116,7 @@ TEST_F(DbToolWindow, LoadFailuresReturnError)
 
 TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
 {
-    execute(u"UPDATE MMPosSet SET FDataPath='/old/', FSQL_Password='secret'"_s);
+    execute(u"UPDATE MMPosSet SET FDataPath='/old/', FSQL_Password='secret'");
     open(u"连接数据库设置"_s);
     EXPECT_EQ(window->folderBox()->toPlainText(), u"/old"_s);
 
@@ -222,7 +222,7 @@ TEST_F(DbToolWindow, EnterPressesTheFocusedButton)
 TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
 {
     makeAccountSet(u"wy.ZQ"_s, 7);
-    execute(u"UPDATE MMPosSet SET FSQL_Database='wy.ZQ'"_s);
+    execute(u"UPDATE MMPosSet SET FSQL_Database='wy.ZQ'");
     open(u"备份"_s);
 
     dialogs.answerFile(path(u"20060101.BK"_s));
@@ -252,7 +252,7 @@ TEST_F(DbToolWindow, BackupWritesTheBkFileAndRemembersTheBoxText)
 TEST_F(DbToolWindow, ABackupNamedWithoutAFolderIsReportedWithItsWholePath)
 {
     makeAccountSet(u"wy.ZQ"_s, 7);
-    execute(u"UPDATE MMPosSet SET FSQL_Database='wy.ZQ'"_s);
+    execute(u"UPDATE MMPosSet SET FSQL_Database='wy.ZQ'");
     open(u"备份"_s);
     const QString working = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(programFolder.path()));
@@ -303,18 +303,20 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
         ASSERT_TRUE(QFile::remove(path(u"wy.ZQ"_s))) << "the server alone holds the set";
         const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
         const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + tcp.section(u"port="_s, 1);
-        execute(u"UPDATE MMPosSet SET FSQL_Server="_s + services::quotedText(host)
-                + u", FSQL_User='wy_test', "
-                  "FSQL_Database="_s
-                + services::quotedText(set.databaseName()));
+        execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Server="_s + services::quotedText(host)
+                                       + u", FSQL_User='wy_test', "
+                                         "FSQL_Database="_s
+                                       + services::quotedText(set.databaseName()),
+                                   db::Sql::Written::TestPlant));
     } else {
-        execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'"_s);
+        execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'");
     }
     // A view of the office's own on a server, which its backup (the rows only) does not hold: it says so.
     const auto runNative = [&](const QString& sql) {
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(set.open(native).isError());
-        ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
     };
     if (onServer()) {
         ASSERT_NO_FATAL_FAILURE(runNative(u"CREATE VIEW 看 AS SELECT * FROM \"MM区域\""_s));
@@ -335,7 +337,7 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     {
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
-        ASSERT_FALSE(connection.execute(u"DELETE FROM MM区域"_s).isError());
+        ASSERT_FALSE(connection.execute(u"DELETE FROM MM区域").isError());
     }
     ASSERT_EQ(areas(), u"0"_s);
     // A backup given code of its own and sealed again restores nothing of it, nor anything else.

@@ -78,8 +78,8 @@ TEST_P(SmallSet, CalculatesTheUnpaidRowsOfTheCurrentPeriod)
 
 TEST_P(SmallSet, DeadlineAndEmptyValueExpression)
 {
-    execute(u"UPDATE MMAisSet SET FLateJFDate='2024-01-20'"_s);
-    execute(u"UPDATE MM收费项目 SET 取值='' WHERE 取费代码='01'"_s);
+    execute(u"UPDATE MMAisSet SET FLateJFDate='2024-01-20'");
+    execute(u"UPDATE MM收费项目 SET 取值='' WHERE 取费代码='01'");
     ASSERT_EQ(run(), QString());
     EXPECT_EQ(unpaid(u"缴费期限"_s), u"2024-01-20"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod=202401 AND 用户编号='0001' AND [01] IS NULL "
@@ -107,8 +107,10 @@ TEST_P(SmallSet, FailingItemUndoesEverything)
     };
     const QString before = feeRows();
     for (const Case& c : cases) {
-        execute(u"UPDATE MM收费项目 SET 取值='"_s + QString::fromUtf8(c.expression).replace(u'\'', u"''"_s)
-                + u"' WHERE 取费代码='03'"_s);
+        execute(db::Sql::asWritten(u"UPDATE MM收费项目 SET 取值='"_s
+                                       + QString::fromUtf8(c.expression).replace(u'\'', u"''"_s)
+                                       + u"' WHERE 取费代码='03'"_s,
+                                   db::Sql::Written::TestPlant));
         const QString message = run();
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << c.expression << ": " << message.toStdString();
         EXPECT_GT(message.size(), QString::fromUtf8(c.message).size()) << c.expression; // and why
@@ -231,7 +233,7 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change.toStdString());
         ASSERT_FALSE(connection.beginTrans().isError());
-        execute(c.change);
+        execute(db::Sql::asWritten(c.change, db::Sql::Written::TestPlant));
         ASSERT_FALSE(connection.commitTrans().isError());
         const QString before = feeRows();
         const QString message = run();
@@ -241,10 +243,10 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
             << message.toStdString();
         EXPECT_EQ(feeRows(), before);
         EXPECT_FALSE(connection.inTransaction());
-        execute(u"UPDATE MM用户 SET 建筑面积=70 WHERE 用户编号='0003'"_s);
-        execute(u"UPDATE IC交费 SET 期初结余=0 WHERE 用户编号 IN ('0003','0004')"_s);
-        execute(u"UPDATE MM收费项目 SET 取值='[单价1]*[建筑面积]' WHERE 取费代码='01'"_s);
-        execute(u"UPDATE MM收费项目 SET 取值='[F1]/2' WHERE 取费代码='03'"_s);
+        execute(u"UPDATE MM用户 SET 建筑面积=70 WHERE 用户编号='0003'");
+        execute(u"UPDATE IC交费 SET 期初结余=0 WHERE 用户编号 IN ('0003','0004')");
+        execute(u"UPDATE MM收费项目 SET 取值='[单价1]*[建筑面积]' WHERE 取费代码='01'");
+        execute(u"UPDATE MM收费项目 SET 取值='[F1]/2' WHERE 取费代码='03'");
     }
 }
 
@@ -256,16 +258,16 @@ TEST_P(SmallSet, ALockMetNamesNobody)
 {
     db::Connection locker(db::nativeSqlite());
     ASSERT_FALSE(set.open(locker).isError());
-    ASSERT_FALSE(locker.execute(u"BEGIN"_s).isError());
-    const db::DbError held =
-        locker.execute(GetParam() == db::test::TestEngine::Sqlite
-                           ? u"SELECT 1 FROM IC交费"_s
-                           : u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"=202401 AND \"用户编号\"='0001' FOR UPDATE"_s);
+    ASSERT_FALSE(locker.execute(u"BEGIN").isError());
+    const db::DbError held = locker.execute(
+        GetParam() == db::test::TestEngine::Sqlite
+            ? db::Sql(u"SELECT 1 FROM IC交费")
+            : db::Sql(u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"=202401 AND \"用户编号\"='0001' FOR UPDATE"));
     ASSERT_FALSE(held.isError()) << held.description.toStdString();
     const QString before = feeRows();
     connection.setBusyTimeout(100);
     const QString message = run();
-    ASSERT_FALSE(locker.execute(u"ROLLBACK"_s).isError());
+    ASSERT_FALSE(locker.execute(u"ROLLBACK").isError());
     EXPECT_FALSE(message.isEmpty());
     EXPECT_FALSE(message.contains(u"用户："_s)) << message.toStdString();
     EXPECT_EQ(transState, u"ROLL"_s);
@@ -287,7 +289,8 @@ TEST_F(SmallFileSet, RefusesBeforeTheSetIsStarted)
 {
     const QString before = feeRows();
     for (const char* settings : {"FInitFlag=0", "FInitFlag=-1, FCurrPeriod=Null"}) {
-        execute(u"UPDATE MMAisSet SET "_s + QString::fromUtf8(settings));
+        execute(
+            db::Sql::asWritten(u"UPDATE MMAisSet SET "_s + QString::fromUtf8(settings), db::Sql::Written::TestPlant));
         EXPECT_EQ(run(), notStartedMessage()) << settings;
         EXPECT_EQ(transState, QString());
         EXPECT_EQ(feeRows(), before);
@@ -311,7 +314,7 @@ protected:
 TEST_F(DemoSet, AmountsFollowTheReadingsAndPrices)
 {
     const QString period = value(u"SELECT FCurrPeriod FROM MMAisSet"_s);
-    execute(u"UPDATE IC交费 SET FFlag='Y', [03]=1, 本期金额=1 WHERE 用户编号='010110101'"_s);
+    execute(u"UPDATE IC交费 SET FFlag='Y', [03]=1, 本期金额=1 WHERE 用户编号='010110101'");
     ASSERT_EQ(run(), QString());
     const QString current = u"期间="_s + period + u" AND 用户编号<>'010110101'"_s;
     const QString rows = count(current);

@@ -37,15 +37,15 @@ protected:
         ASSERT_FALSE(opened.isError()) << opened.description.toStdString();
     }
 
-    void execute(const QString& sql)
+    void execute(const db::Sql& sql)
     {
         const db::DbError error = connection.execute(sql);
-        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        ASSERT_FALSE(error.isError()) << sql.text().toStdString() << ": " << error.description.toStdString();
     }
     void executeAll(const QStringList& statements)
     {
         for (const QString& sql : statements)
-            execute(sql);
+            execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
     }
 
     QString value(const QString& sql) { return wy::test::firstValue(connection, sql); }

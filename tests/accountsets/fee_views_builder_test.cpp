@@ -30,13 +30,13 @@ protected:
     // An item whose column IC交费 does not have.
     void addItemWithoutColumn()
     {
-        execute(u"Insert into MM收费项目 (取费代码,取费名称,状态,计算顺序) Values ('09','无列',True,0)"_s);
+        execute(u"Insert into MM收费项目 (取费代码,取费名称,状态,计算顺序) Values ('09','无列',True,0)");
     }
 };
 
 TEST_F(FeeViewsBuilder, ListsTheItemColumnsInCalculationOrder)
 {
-    execute(u"UPDATE MM收费项目 SET 计算顺序=9 WHERE 取费代码='01'"_s);
+    execute(u"UPDATE MM收费项目 SET 计算顺序=9 WHERE 取费代码='01'");
     ASSERT_EQ(createFeeViews(connection, u"交费"_s), QString());
     const QStringList fee = columns(u"交费"_s);
     const qsizetype words = fee.indexOf(u"实收大写"_s);
@@ -49,9 +49,9 @@ TEST_F(FeeViewsBuilder, ListsTheItemColumnsInCalculationOrder)
 
 TEST_F(FeeViewsBuilder, ApportionedRebuildsItsViewsAndTheResidentsView)
 {
-    execute(u"DROP VIEW 分摊费用_单元居住户数"_s);
-    execute(u"Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序) Values ('F2','电梯',True,2)"_s);
-    execute(u"Alter Table IC分摊费用 Add [F2] money NULL"_s);
+    execute(u"DROP VIEW 分摊费用_单元居住户数");
+    execute(u"Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序) Values ('F2','电梯',True,2)");
+    execute(u"Alter Table IC分摊费用 Add [F2] money NULL");
     ASSERT_EQ(createFeeViews(connection, u"分摊费用"_s), QString());
     EXPECT_TRUE(columns(u"分摊费用"_s).contains(u"F2"_s));
     EXPECT_EQ(columns(u"交费_分摊费用"_s).mid(columns(u"交费"_s).size()), (QStringList{u"F1"_s, u"F2"_s}));
@@ -60,15 +60,15 @@ TEST_F(FeeViewsBuilder, ApportionedRebuildsItsViewsAndTheResidentsView)
 
 TEST_F(FeeViewsBuilder, CreatesAViewThatIsMissing)
 {
-    execute(u"DROP VIEW 交费_分摊费用"_s);
-    execute(u"DROP VIEW 交费"_s);
+    execute(u"DROP VIEW 交费_分摊费用");
+    execute(u"DROP VIEW 交费");
     ASSERT_EQ(createFeeViews(connection, u"交费"_s), QString());
     EXPECT_EQ(value(u"SELECT [01] FROM 交费_分摊费用 WHERE 用户编号='0002'"_s), u"1"_s);
 }
 
 TEST_F(FeeViewsBuilder, PeriodThirteenIsInTheFifthQuarter)
 {
-    execute(u"Insert Into IC交费 (FPeriod,用户编号) Values (202413,'0001')"_s);
+    execute(u"Insert Into IC交费 (FPeriod,用户编号) Values (202413,'0001')");
     ASSERT_EQ(createFeeViews(connection, u"交费"_s), QString());
     EXPECT_EQ(value(u"SELECT 季度 FROM 交费 WHERE 期间=202413"_s), u"5"_s);
 }
@@ -101,7 +101,7 @@ TEST_F(FeeViewsBuilder, FailureInTheCallersTransactionIsUndoneByTheCaller)
 
 TEST_F(FeeViewsBuilder, LaterViewFailureNamesThatView)
 {
-    execute(u"Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序) Values ('F9','无列',True,9)"_s);
+    execute(u"Insert into MM分摊收费项目 (取费代码,取费名称,状态,计算顺序) Values ('F9','无列',True,9)");
     EXPECT_TRUE(createFeeViews(connection, u"交费"_s).startsWith(u"建立“交费_分摊费用”视图失败！\n\r"_s));
     EXPECT_TRUE(createFeeViews(connection, u"分摊费用"_s).startsWith(u"建立“分摊费用”视图失败！\n\r"_s));
     EXPECT_EQ(value(u"SELECT F1 FROM 交费_分摊费用 WHERE 用户编号='0001'"_s), u"50"_s);
@@ -116,9 +116,10 @@ TEST_F(FeeViewsBuilder, UnreadableItemTableChangesNothing)
     };
     db::Connection sqlite(db::nativeSqlite()); // the dialect renames no tables
     ASSERT_FALSE(sqlite.openFile(path).isError());
-    ASSERT_FALSE(sqlite.execute(u"PRAGMA legacy_alter_table=ON"_s).isError()); // views left unread
+    ASSERT_FALSE(sqlite.execute(u"PRAGMA legacy_alter_table=ON").isError()); // views left unread
     auto rename = [&](const QString& from, const QString& to) {
-        const db::DbError error = sqlite.execute(u"ALTER TABLE "_s + from + u" RENAME TO "_s + to);
+        const db::DbError error = sqlite.execute(
+            db::Sql::asWritten(u"ALTER TABLE "_s + from + u" RENAME TO "_s + to, db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     };
     for (const Case& c : {Case{"MM收费项目", "读取收费项目表失败"}, Case{"MM分摊收费项目", "读取分摊收费项目表失败"}}) {

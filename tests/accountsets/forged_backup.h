@@ -37,7 +37,8 @@ inline ::testing::AssertionResult forgeBackup(const QString& backup, const QStri
         if (const db::DbError error = native.openFile(content); error.isError())
             return ::testing::AssertionFailure() << error.description.toStdString();
         for (const QString& sql : statements)
-            if (const db::DbError error = native.execute(sql); error.isError())
+            if (const db::DbError error = native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+                error.isError())
                 return ::testing::AssertionFailure() << sql.toStdString() << ": " << error.description.toStdString();
     }
     if (const QString failure = sealBackup(content); !failure.isEmpty())

@@ -79,7 +79,8 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(native.openFile(file).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     QStringList serverTables() const
     {

@@ -422,7 +422,7 @@ TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrB
             db::Connection connection;
             ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
             ASSERT_FALSE(connection.beginTrans().isError());
-            const db::DbError changed = connection.execute(change);
+            const db::DbError changed = connection.execute(db::Sql::asWritten(change, db::Sql::Written::TestPlant));
             ASSERT_FALSE(changed.isError()) << change.toStdString() << changed.description.toStdString();
             TableTally tally;
             ASSERT_FALSE(
@@ -526,7 +526,8 @@ TEST_F(OlderBooksCopy, DecimalsOfEveryPrecisionComeOverDigitForDigitAndTheCheckT
              {u"UPDATE \"小数\" SET \"D28_0\" = '-9999999999999999999999999998' WHERE \"N\" = 2"_s,
               u"UPDATE \"小数\" SET \"D18_4\" = '99999999999999.9998' WHERE \"N\" = 1"_s}) {
             ASSERT_FALSE(connection.beginTrans().isError());
-            const db::DbError changed = db::executeNative(connection, change);
+            const db::DbError changed =
+                db::executeNative(connection, db::Sql::asWritten(change, db::Sql::Written::TestPlant));
             ASSERT_FALSE(changed.isError()) << change.toStdString() << changed.description.toStdString();
             TableTally changedTally;
             ASSERT_FALSE(tallyTable(connection, u"小数"_s, columns, changedTally).isError());

@@ -179,7 +179,9 @@ TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)
     long long changed = 0;
     ASSERT_FALSE(
         second
-            .execute(u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_s.arg(next),
+            .execute(db::Sql::asWritten(
+                         u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_s.arg(next),
+                         db::Sql::Written::TestPlant),
                      &changed)
             .isError());
     ASSERT_FALSE(second.commitTrans().isError());

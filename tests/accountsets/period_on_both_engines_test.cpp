@@ -119,7 +119,7 @@ public:
     {
         ASSERT_EQ(enableAccountSet(connection_, {2026, 1, PeriodsPerYear, QDate(2026, 1, 1)}), QString());
         // The office gives the first period its deadline, as the options do.
-        ASSERT_FALSE(connection_.execute(u"UPDATE MMAisSet SET FLateJFDate=#2026-01-20#"_s).isError());
+        ASSERT_FALSE(connection_.execute(u"UPDATE MMAisSet SET FLateJFDate=#2026-01-20#").isError());
     }
 
     // Readings by householder: code → the input items' values as typed.

@@ -80,7 +80,7 @@ protected:
     {
         db::Connection connection;
         ASSERT_FALSE(connection.openServer(server()).isError());
-        const db::DbError error = connection.execute(sql);
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     }
 
@@ -182,7 +182,8 @@ struct ClerksSet {
             db::Connection administrator(db::nativeSqlite());
             ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
             for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
-                ASSERT_FALSE(administrator.execute(sql).isError()) << sql.toStdString();
+                ASSERT_FALSE(administrator.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                    << sql.toStdString();
         }
         set = own.clerkWithoutPassword();
         set.replace(u"dbname=wy"_s, u"dbname=office"_s);
@@ -242,7 +243,8 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
               "autovacuum_vacuum_scale_factor = 0, autovacuum_vacuum_cost_delay = 100, "
               "autovacuum_vacuum_cost_limit = 1)"_s,
               u"INSERT INTO vacuumed SELECT generate_series(1, 200000)"_s, u"DELETE FROM vacuumed WHERE n % 2 = 0"_s})
-            ASSERT_FALSE(clerk.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(clerk.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     ASSERT_TRUE(wy::test::waitUntil([&] {
         return wy::test::firstValue(administrator,
@@ -284,7 +286,8 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     ASSERT_FALSE(native.openServer(server()).isError());
     const auto runNative = [&](const QStringList& statements) {
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     };
     // A trigger of the office's own that refuses the fee rows carried fails the closing after the copy.
     ASSERT_NO_FATAL_FAILURE(

@@ -138,7 +138,8 @@ protected:
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql :
              {u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, u"UPDATE MMAisSet SET FCurrPeriod = 202701"_s})
-            ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     // A file is replaced once the operator says so (a server's set goes aside
     // unasked): the backup file restored, else "ERROR" with the failure kept.
@@ -157,7 +158,8 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(set.open(native).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
 
     wy::test::EngineAccountSet set{GetParam()};
@@ -440,7 +442,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         ASSERT_FALSE(db::Connection::createFile(foreign).isError());
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(native.openFile(foreign).isError());
-        ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)"_s).isError());
+        ASSERT_FALSE(native.execute(u"CREATE TABLE note (n TEXT)").isError());
         QFile::remove(backup);
         ASSERT_EQ(storeOf(foreign)->backup(backup, {}).file, backup);
     };
@@ -544,7 +546,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         db::Connection other(db::nativeSqlite());
         if (c.otherWorkstation) {
             ASSERT_FALSE(set.open(other).isError());
-            ASSERT_FALSE(other.execute(u"BEGIN"_s).isError());
+            ASSERT_FALSE(other.execute(u"BEGIN").isError());
             ASSERT_NE(wy::test::firstValue(other, u"SELECT COUNT(*) FROM \"MM区域\""_s), QString());
         }
         EXPECT_EQ(restore(backup), u"ERROR"_s);
@@ -797,7 +799,8 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
             db::Connection native(db::nativeSqlite());
             ASSERT_FALSE(native.openFile(planted).isError());
             for (const QString& sql : c.plant)
-                ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+                ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                    << sql.toStdString();
         }
         QFile::remove(backup);
         ASSERT_EQ(storeOf(planted)->backup(backup, {}).file, backup);
@@ -821,7 +824,8 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
              {u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 姓名 TEXT(20))"_s,
               u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s, u"INSERT INTO 导入用户 VALUES ('0001', '甲')"_s,
               u"ALTER TABLE MM区域 ADD COLUMN 旧区号 TEXT(8)"_s, u"UPDATE MM区域 SET 旧区号 = 'old-' || 区号"_s})
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     const QString fromFile = path(u"file.bk"_s);
     ASSERT_EQ(storeOf(planted)->backup(fromFile, {}).file, fromFile);
@@ -845,7 +849,8 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"UPDATE MM区域 SET 旧区号 = NULL"_s})
-            ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     ASSERT_EQ(restore(ofTheSet), ofTheSet);
     expectWhole();
@@ -887,13 +892,14 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
             const QString sql =
                 u"INSERT INTO \"导入用户\" (\"编号\", \"金额\", \"姓名\") VALUES ('%1', %2, '甲')"_s.arg(
                     QString::number(i + 1).rightJustified(4, u'0'), amounts[i]);
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
             expected << text::Currency::parse(amounts[i])->toString(4);
         }
         ASSERT_FALSE(native
                          .execute(u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"缴纳期间\", "
                                   "\"实收大写\", \"单据编号\", \"实缴金额\") "
-                                  "VALUES (202612, '0009', 'Y', 202612, '', 1, -922337203685477.5807)"_s)
+                                  "VALUES (202612, '0009', 'Y', 202612, '', 1, -922337203685477.5807)")
                          .isError());
     }
     {
@@ -918,7 +924,8 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"DELETE FROM IC交费"_s})
-            ASSERT_FALSE(connection.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     ASSERT_EQ(restore(backup), backup) << failure.toStdString();
     EXPECT_TRUE(verified);

@@ -274,7 +274,7 @@ TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
     {
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openServer(foreign.connectionString()).isError());
-        ASSERT_FALSE(connection.execute(u"CREATE TABLE stock (item text)"_s).isError());
+        ASSERT_FALSE(connection.execute(u"CREATE TABLE stock (item text)").isError());
     }
     ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), SetPlace::server(server.connectionString())).copied());
 
@@ -429,7 +429,8 @@ TEST_F(SetCopy, NewSetOnAServerIsEnabledAndInitialisedThere)
           u"INSERT INTO MM楼座 (楼号, 名称, 区号) VALUES ('A1', '一座', '01')"_s,
           u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0001', '甲', '01', 'A1')"_s,
           u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0002', '乙', '01', 'A1')"_s})
-        ASSERT_FALSE(connection.execute(row).isError()) << row.toStdString();
+        ASSERT_FALSE(connection.execute(db::Sql::asWritten(row, db::Sql::Written::TestPlant)).isError())
+            << row.toStdString();
 
     ASSERT_EQ(enableAccountSet(connection, {2024, 3, 12, QDate(2024, 3, 1)}), QString());
     const SetPlace place = SetPlace::server(target);

@@ -57,7 +57,7 @@ protected:
         registry::setStorageFile(path(u"registry.ini"_s));
         registerDbToolWindow();
         makeAccountSet(u"WY.ZQ"_s, 1, false);
-        execute(u"UPDATE MMPosSet SET FSQL_Database='WY.ZQ', FDataPath=''"_s);
+        execute(u"UPDATE MMPosSet SET FSQL_Database='WY.ZQ', FDataPath=''");
         session::Session& s = session::current();
         s.dataPath = programFolder.path();
         s.aisFile = u"WY.ZQ"_s;
@@ -117,7 +117,7 @@ TEST_F(SetReopening, ARestoreDoneOpensTheRestoredSetThroughTheLogin)
     {
         db::Connection set;
         ASSERT_FALSE(set.openFile(path(u"WY.ZQ"_s)).isError());
-        ASSERT_FALSE(set.execute(u"UPDATE MMAisSet SET FAisNo = 5"_s).isError());
+        ASSERT_FALSE(set.execute(u"UPDATE MMAisSet SET FAisNo = 5").isError());
     }
 
     dialogs.answerMessage(ui::vbYes); // close the windows for the restore

@@ -26,7 +26,8 @@ protected:
             {u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"F1\" FROM \"交费_分摊费用\""_s,
              u"CREATE TABLE wy_view_stash (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
              u"INSERT INTO wy_view_stash VALUES ('欠费', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s})
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     QStringList tables() const
     {
@@ -43,7 +44,7 @@ TEST_P(ViewsSetAside, ComeBackWhenTheViewTheyReadIsMadeAgainAndNoStoredTextRuns)
 {
     const QString owing = u"SELECT Sum(F1) FROM 欠费"_s;
     ASSERT_EQ(value(owing), u"100"_s);
-    execute(u"DROP VIEW 交费"_s);
+    execute(u"DROP VIEW 交费");
     EXPECT_TRUE(value(owing).startsWith(u"error"_s)) << value(owing).toStdString();
     EXPECT_TRUE(value(u"SELECT COUNT(*) FROM 交费_分摊费用"_s).startsWith(u"error"_s));
 

@@ -107,8 +107,8 @@ protected:
         // bills printed to PDF files.
         db::Connection setup;
         ASSERT_FALSE(setup.openFile(dir.filePath(u"DEMO.ZQ"_s)).isError());
-        ASSERT_FALSE(setup.execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"_s).isError());
-        ASSERT_FALSE(db::executeBound(setup, u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"_s,
+        ASSERT_FALSE(setup.execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003").isError());
+        ASSERT_FALSE(db::executeBound(setup, u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'",
                                       {u"PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297"_s})
                          .isError());
         growOffice(setup);
@@ -485,28 +485,30 @@ protected:
         ASSERT_FALSE(connection.beginTrans().isError());
         db::PreparedStatement area, building, householder, feeRow, buildingRow;
         ASSERT_FALSE(
-            connection.prepare(u"INSERT INTO MM区域 (FFlag,区号,名称,地址,概况,备注) VALUES ('Y',?,?,'','','')"_s, area)
+            connection.prepare(u"INSERT INTO MM区域 (FFlag,区号,名称,地址,概况,备注) VALUES ('Y',?,?,'','','')", area)
                 .isError());
         ASSERT_FALSE(connection
                          .prepare(u"INSERT INTO MM楼座 (FFlag,楼号,名称,区号,层数,单元数,建筑面积,概况,备注,"
-                                  "FHouseTypeNo) VALUES ('Y',?,?,?,10,2,9000,'','','')"_s,
+                                  "FHouseTypeNo) VALUES ('Y',?,?,?,10,2,9000,'','','')",
                                   building)
                          .isError());
         ASSERT_FALSE(connection
                          .prepare(u"INSERT INTO MM用户 (用户编号,用户名称,通讯地址,区号,楼号,楼层,单元,建筑面积,"
                                   "联系电话,FHouseTypeNo,房型,概况,立户日期,备注,制单人) VALUES "
-                                  "(?,?,?,?,?,?,?,90,'','01','两室一厅','','2020-01-01','','ADMIN')"_s,
+                                  "(?,?,?,?,?,?,?,90,'','01','两室一厅','','2020-01-01','','ADMIN')",
                                   householder)
                          .isError());
         ASSERT_FALSE(connection
-                         .prepare(u"INSERT INTO IC交费 (FPeriod,用户编号,[01],[02],[04],[06]) "
-                                  "VALUES ("_s
-                                      + QString::number(Period) + u",?,100,110,50,0)"_s,
+                         .prepare(db::Sql::asWritten(u"INSERT INTO IC交费 (FPeriod,用户编号,[01],[02],[04],[06]) "
+                                                     "VALUES ("_s
+                                                         + QString::number(Period) + u",?,100,110,50,0)"_s,
+                                                     db::Sql::Written::TestPlant),
                                   feeRow)
                          .isError());
         ASSERT_FALSE(connection
-                         .prepare(u"INSERT INTO IC分摊费用 (FPeriod,区号,楼号) VALUES ("_s + QString::number(Period)
-                                      + u",?,?)"_s,
+                         .prepare(db::Sql::asWritten(u"INSERT INTO IC分摊费用 (FPeriod,区号,楼号) VALUES ("_s
+                                                         + QString::number(Period) + u",?,?)"_s,
+                                                     db::Sql::Written::TestPlant),
                                   buildingRow)
                          .isError());
         int added = demo;

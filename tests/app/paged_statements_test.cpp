@@ -110,7 +110,7 @@ TEST_P(PagedStatements, ListsAndReportsReadTheSameRowsByPageAsInFull)
              {u"CREATE TEMP TABLE 上期 AS SELECT * FROM \"IC交费\" WHERE \"FPeriod\" = %1"_s.arg(period),
               u"UPDATE 上期 SET \"FPeriod\" = %1, 本期金额 = 本期金额 + 1"_s.arg(earlier),
               u"INSERT INTO \"IC交费\" SELECT * FROM 上期"_s, u"DROP TABLE 上期"_s}) {
-            const db::DbError error = plain.execute(step);
+            const db::DbError error = plain.execute(db::Sql::asWritten(step, db::Sql::Written::TestPlant));
             ASSERT_FALSE(error.isError()) << step.toStdString() << ": " << error.description.toStdString();
         }
     }

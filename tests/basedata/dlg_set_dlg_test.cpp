@@ -425,7 +425,8 @@ TEST_F(DlgSetDlgTest, ChoicesComeFromTheAccountSet)
     for (const char* sql : {"UPDATE MM单价项目 SET 单价名称 = '暖气' WHERE 单价代码 = '单价2'",
                             // Only items charged and typed in take the auxiliary total.
                             "UPDATE MM收费项目 SET 缴费否 = True WHERE 取费代码 = '01' OR 取费代码 = '04'"}) {
-        const wy::db::DbError error = wy::session::AisConn().execute(QString::fromUtf8(sql));
+        const wy::db::DbError error = wy::session::AisConn().execute(
+            wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << qPrintable(error.description) << sql;
     }
     open(u"修改"_s, u"MMHOUSETYPE"_s, {u"01"_s, u"住宅"_s});

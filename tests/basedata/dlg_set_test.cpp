@@ -45,7 +45,7 @@ protected:
     }
 
     // Runs a statement on the account set outside the window.
-    void execute(const QString& sql)
+    void execute(const wy::db::Sql& sql)
     {
         wy::db::Connection conn;
         ASSERT_FALSE(openSet(conn).isError());
@@ -239,7 +239,8 @@ TEST_F(DlgSetTest, TheRefreshShowsNewRowsAndKeepsTheCurrentRowByKey)
     window->grid()->setCurrentRow(1);
     const QString code = window->gridModel()->text(1, 1);
     execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '00', '新区')");
-    execute("DELETE FROM MM区域 WHERE 区号 = '" + window->gridModel()->text(0, 1) + "'");
+    execute(wy::db::Sql::asWritten("DELETE FROM MM区域 WHERE 区号 = '" + window->gridModel()->text(0, 1) + "'",
+                                   wy::db::Sql::Written::TestPlant));
     execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '99', '又一区')");
     ASSERT_FALSE(window->refreshList().isError());
     EXPECT_EQ(window->recCount(), before + 1);

@@ -29,12 +29,13 @@ protected:
     SchemaStepResult addItem(const FeeItemValues& item, bool payable = false)
     {
         return inTransaction([&] {
-            const db::DbError inserted = connection.execute(
+            const db::DbError inserted = connection.execute(db::Sql::asWritten(
                 u"Insert into MM收费项目 (取费代码,取费名称,取值,计算顺序,结转,数据类型,状态,缴费否,计算否) "
                 "Values ('%1','%2','%3',%4,'%5','%6',%7,%7,%7)"_s.arg(
                     item.code, QString(item.name).replace(u"'"_s, u"''"_s),
                     QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.order.isEmpty() ? u"0"_s : item.order,
-                    item.carryExpression, item.dataType, payable ? u"True"_s : u"False"_s));
+                    item.carryExpression, item.dataType, payable ? u"True"_s : u"False"_s),
+                db::Sql::Written::TestPlant));
             if (inserted.isError())
                 return SchemaStepResult{SchemaStepResult::Kind::StatementFailed, inserted.description,
                                         inserted.category};
@@ -48,10 +49,12 @@ protected:
     SchemaStepResult changeValue(const FeeItemValues& item)
     {
         return inTransaction([&] {
-            EXPECT_FALSE(connection
-                             .execute(u"UPDATE MM收费项目 SET 取值='%1' WHERE 取费代码='%2'"_s.arg(
-                                 QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.code))
-                             .isError());
+            EXPECT_FALSE(
+                connection
+                    .execute(db::Sql::asWritten(u"UPDATE MM收费项目 SET 取值='%1' WHERE 取费代码='%2'"_s.arg(
+                                                    QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.code),
+                                                db::Sql::Written::TestPlant))
+                    .isError());
             FeeItemSchemaChange schema(connection);
             SchemaStepResult result = schema.change(item, item.code, item.name);
             return result.done() ? schema.tryPeriodCalculation(item) : result;
@@ -61,10 +64,12 @@ protected:
     SchemaStepResult renameItem(const FeeItemValues& item, const QString& oldName)
     {
         return inTransaction([&] {
-            EXPECT_FALSE(connection
-                             .execute(u"UPDATE MM收费项目 SET 取费名称='%1' WHERE 取费代码='%2'"_s.arg(
-                                 QString(item.name).replace(u"'"_s, u"''"_s), item.code))
-                             .isError());
+            EXPECT_FALSE(
+                connection
+                    .execute(db::Sql::asWritten(u"UPDATE MM收费项目 SET 取费名称='%1' WHERE 取费代码='%2'"_s.arg(
+                                                    QString(item.name).replace(u"'"_s, u"''"_s), item.code),
+                                                db::Sql::Written::TestPlant))
+                    .isError());
             return FeeItemSchemaChange(connection).change(item, item.code, oldName);
         });
     }
@@ -72,7 +77,10 @@ protected:
     SchemaStepResult dropItem(const QString& code, const QString& name)
     {
         return inTransaction([&] {
-            EXPECT_FALSE(connection.execute(u"Delete from MM收费项目 Where 取费代码='%1'"_s.arg(code)).isError());
+            EXPECT_FALSE(connection
+                             .execute(db::Sql::asWritten(u"Delete from MM收费项目 Where 取费代码='%1'"_s.arg(code),
+                                                         db::Sql::Written::TestPlant))
+                             .isError());
             return FeeItemSchemaChange(connection).drop(code, name);
         });
     }
@@ -278,7 +286,8 @@ TEST_P(FeeItemSchemaOnEngines, ASaveThatStopsThePeriodsCalculationIsRefused)
         const FeeItemValues item03{u"03"_s, u"公摊费"_s, c.item03, u"3"_s, {}, u"货币"_s, u"Yes"_s};
         const SchemaStepResult changed = changeValue(item03);
         ASSERT_TRUE(changed.done()) << changed.text.toStdString();
-        execute(u"UPDATE IC交费 SET 期初结余="_s + c.opening + u" WHERE 用户编号='0001'"_s);
+        execute(db::Sql::asWritten(u"UPDATE IC交费 SET 期初结余="_s + c.opening + u" WHERE 用户编号='0001'"_s,
+                                   db::Sql::Written::TestPlant));
         const QString before = snapshot();
         const FeeItemValues item08{u"08"_s, u"附加费"_s, c.item08, u"8"_s, {}, u"货币"_s, {}};
         const SchemaStepResult result = addItem(item08, true);
@@ -316,7 +325,7 @@ TEST_P(FeeItemSchemaOnEngines, TheNarrowedTrialFindsWhatTheWholeCalculationFinds
     ASSERT_TRUE(addItem({u"05"_s, u"甲"_s, u"[01]*2"_s, u"5"_s, {}, u"数量"_s, {}}).done());
     ASSERT_TRUE(addItem({u"06"_s, u"乙"_s, u"[05]*2"_s, u"6"_s, {}, u"数量"_s, {}}).done());
     ASSERT_TRUE(addItem({u"07"_s, u"丙"_s, u"1"_s, u"7"_s, {}, u"货币"_s, {}}, true).done());
-    execute(u"UPDATE MM收费项目 SET 状态=True, 计算否=True WHERE 取费代码 IN ('05','06')"_s);
+    execute(u"UPDATE MM收费项目 SET 状态=True, 计算否=True WHERE 取费代码 IN ('05','06')");
     const auto valueOf = [](const QString& code, const QString& value) {
         return u"UPDATE MM收费项目 SET 取值='"_s + value + u"' WHERE 取费代码='"_s + code + u"'"_s;
     };
@@ -487,7 +496,7 @@ TEST_F(FeeItemSchema, RenamingFollowsInTheDictionaryAndTheDefinitionsOverTheFeeV
 TEST_P(FeeItemSchemaOnEngines, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
-    execute(u"UPDATE IC交费 SET [05]=3"_s);
+    execute(u"UPDATE IC交费 SET [05]=3");
     const QString others = rowsText(u"SELECT FPeriod,用户编号,[01],[02],[03],[04],单价1 FROM IC交费 ORDER BY 1,2"_s);
     executeAll({
         u"Insert into OUTINI (ID,Node,Example) Values (1,'表','交费')"_s,
@@ -512,12 +521,12 @@ TEST_P(FeeItemSchemaOnEngines, DroppingRemovesTheColumnAndKeepsEveryOtherValue)
 TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
-    execute(u"UPDATE IC交费 SET [05]=3"_s);
+    execute(u"UPDATE IC交费 SET [05]=3");
     // Made in the engine's own SQL, as the office's own tools make them.
     db::Connection native(db::nativeSqlite());
     ASSERT_FALSE(set.open(native).isError());
-    ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT \"用户编号\", \"05\" FROM \"交费\""_s).isError());
-    ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"01\" FROM \"交费\""_s).isError());
+    ASSERT_FALSE(native.execute(u"CREATE VIEW 水费汇总 AS SELECT \"用户编号\", \"05\" FROM \"交费\"").isError());
+    ASSERT_FALSE(native.execute(u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"01\" FROM \"交费\"").isError());
     EXPECT_FALSE(native.close().isError());
 
     const SchemaStepResult refused = dropItem(u"05"_s, u"水费"_s);
@@ -526,7 +535,7 @@ TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
     EXPECT_FALSE(refused.text.contains(u"“欠费”"_s)) << refused.text.toStdString();
     EXPECT_EQ(value(u"SELECT Sum([05]) FROM 水费汇总"_s), u"9"_s);
 
-    execute(u"DROP VIEW 水费汇总"_s);
+    execute(u"DROP VIEW 水费汇总");
     ASSERT_TRUE(dropItem(u"05"_s, u"水费"_s).done());
     EXPECT_FALSE(value(u"SELECT count(*) FROM 欠费"_s).startsWith(u"error"_s));
 }
@@ -534,9 +543,9 @@ TEST_P(FeeItemSchemaOnEngines, AStoredViewOverTheColumnKeepsItAndIsNamed)
 TEST_F(FeeItemSchema, AFailedDropLeavesTheColumnAndItsValues)
 {
     ASSERT_TRUE(addItem({u"05"_s, u"水费"_s, {}, u"5"_s, {}, u"货币"_s, {}}).done());
-    execute(u"UPDATE IC交费 SET [05]=3"_s);
+    execute(u"UPDATE IC交费 SET [05]=3");
     // Another item without a column: the views cannot be rebuilt.
-    execute(u"Insert into MM收费项目 (取费代码,取费名称,计算顺序) Values ('09','无列',9)"_s);
+    execute(u"Insert into MM收费项目 (取费代码,取费名称,计算顺序) Values ('09','无列',9)");
     const QString before = snapshot();
     const SchemaStepResult result = dropItem(u"05"_s, u"水费"_s);
     EXPECT_EQ(result.kind, SchemaStepResult::Kind::ViewsFailed);

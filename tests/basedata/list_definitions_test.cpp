@@ -114,9 +114,9 @@ TEST(ListDefinitions, UnitPriceCaptionsFollowTheNamesByPosition)
 {
     wy::db::Connection conn(wy::db::nativeSqlite());
     ASSERT_FALSE(conn.openInMemory().isError());
-    ASSERT_FALSE(conn.execute(u"CREATE TABLE MM单价项目 (单价代码 TEXT, 单价名称 TEXT)"_s).isError());
+    ASSERT_FALSE(conn.execute(u"CREATE TABLE MM单价项目 (单价代码 TEXT, 单价名称 TEXT)").isError());
     ASSERT_FALSE(conn.execute(u"INSERT INTO MM单价项目 VALUES ('单价2', NULL), ('单价1', '水费'), "
-                              "('单价3', '')"_s)
+                              "('单价3', '')")
                      .isError());
     auto list = *listDefinition(u"MMHOUSETYPE"_s);
     ASSERT_FALSE(fillUnitPriceCaptions(conn, list).isError());
@@ -126,6 +126,8 @@ TEST(ListDefinitions, UnitPriceCaptionsFollowTheNamesByPosition)
     EXPECT_EQ(list.columns[6].caption, "") << "fewer rows leave the other captions empty";
 
     for (int k = 4; k <= 10; ++k)
-        ASSERT_FALSE(conn.execute(u"INSERT INTO MM单价项目 VALUES ('单价%1', '')"_s.arg(k)).isError());
+        ASSERT_FALSE(conn.execute(wy::db::Sql::asWritten(u"INSERT INTO MM单价项目 VALUES ('单价%1', '')"_s.arg(k),
+                                                         wy::db::Sql::Written::TestPlant))
+                         .isError());
     EXPECT_TRUE(fillUnitPriceCaptions(conn, list).isError()) << "a tenth row has no column";
 }

@@ -62,8 +62,8 @@ TEST(ListGrid, FindGridRowComparesCodeAndAreaEachOnTheirOwn)
 {
     wy::db::Connection conn(wy::db::nativeSqlite());
     ASSERT_FALSE(conn.openInMemory().isError());
-    ASSERT_FALSE(conn.execute(u"CREATE TABLE b (FFlag TEXT, 楼号 TEXT, 名称 TEXT, 区号 TEXT)"_s).isError());
-    ASSERT_FALSE(conn.execute(u"INSERT INTO b VALUES ('N', '3', '甲', '12'), ('N', '23', '乙', '1')"_s).isError());
+    ASSERT_FALSE(conn.execute(u"CREATE TABLE b (FFlag TEXT, 楼号 TEXT, 名称 TEXT, 区号 TEXT)").isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO b VALUES ('N', '3', '甲', '12'), ('N', '23', '乙', '1')").isError());
     wy::db::Recordset rs;
     ASSERT_FALSE(rs.open(u"SELECT * FROM b"_s, conn).isError());
     wy::widgets::RecordsetTableModel model;

@@ -154,7 +154,7 @@ TEST_P(RecordWriterOnEngines, AreasAreAddedChangedAndDeletedAndOnlyKeyViolations
 
 TEST_F(RecordWriterTest, ABuildingCarriesItsFeeRowAndItsKeyIsLockedWhileUsed)
 {
-    execute(u"Insert into MM区域 (FFlag,区号,名称) Values ('N','0002','二区')"_s);
+    execute(u"Insert into MM区域 (FFlag,区号,名称) Values ('N','0002','二区')");
     RecordWriter writer = buildings();
     // The same number in another area is another building.
     QStringList row{u"N"_s, u"01"_s, u"2号楼"_s, u"0002"_s, u"6"_s};
@@ -168,16 +168,16 @@ TEST_F(RecordWriterTest, ABuildingCarriesItsFeeRowAndItsKeyIsLockedWhileUsed)
     QStringList renamed{u"N"_s, u"01"_s, u"二号楼"_s, u"0002"_s, u"6"_s};
     EXPECT_EQ(writer.edit(renamed, row).kind, Kind::Saved);
 
-    execute(u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (202312,'01','0002')"_s);
+    execute(u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (202312,'01','0002')");
     // A householder still names the building and its area, whatever their
     // in-use flags say: neither is deleted.
-    execute(u"Insert Into MM用户 (用户编号,区号,楼号) Values ('H1','0002','01')"_s);
+    execute(u"Insert Into MM用户 (用户编号,区号,楼号) Values ('H1','0002','01')");
     const RecordOutcome used = writer.remove(renamed);
     EXPECT_EQ(used.kind, Kind::Refused);
     EXPECT_EQ(used.message, u"选择的楼座已经被引用，不能删除！"_s);
     EXPECT_EQ(areas().remove({u"N"_s, u"0002"_s, u"二区"_s}).kind, Kind::Refused);
     EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='0002'"_s), u"2"_s);
-    execute(u"Delete From MM用户 Where 用户编号='H1'"_s);
+    execute(u"Delete From MM用户 Where 用户编号='H1'");
     ASSERT_EQ(writer.remove(renamed).kind, Kind::Saved);
     EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='0002'"_s), u"0"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM IC分摊费用 WHERE 区号='01'"_s), u"1"_s);

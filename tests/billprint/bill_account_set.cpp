@@ -39,10 +39,12 @@ void BillAccountSet::SetUp()
     wy::session::current().op.rights = "ALL=T";
     ASSERT_EQ(session::OpenAisConn(), QString());
     // One paid bill: the fees are calculated; the cashier took the payment.
-    execute("UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', "
-            "收费操作人='王丽', "
-            "实收大写='', 备注信息='请保留收据' WHERE 用户编号='"
-            + PaidHouseholder + "'");
+    execute(db::Sql::asWritten(
+        "UPDATE IC交费 SET 滞纳金=0, 实缴金额=应缴金额, 期末结余=0, 单据编号=12, 缴费日期='2026-12-12', "
+        "收费操作人='王丽', "
+        "实收大写='', 备注信息='请保留收据' WHERE 用户编号='"
+            + PaidHouseholder + "'",
+        db::Sql::Written::TestPlant));
     ASSERT_EQ(session::loadAisSet(), "");
 }
 
@@ -56,10 +58,10 @@ db::Connection& BillAccountSet::connection()
     return session::AisConn();
 }
 
-void BillAccountSet::execute(const QString& sql)
+void BillAccountSet::execute(const db::Sql& sql)
 {
     const db::DbError error = connection().execute(sql);
-    ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
+    ASSERT_FALSE(error.isError()) << qPrintable(sql.text()) << ": " << qPrintable(error.description);
 }
 
 QString BillAccountSet::condition() const

@@ -28,7 +28,7 @@ protected:
     void TearDown() override;
 
     db::Connection& connection();
-    void execute(const QString& sql);
+    void execute(const db::Sql& sql);
     QString condition() const; // the paid householder's fee row
 
     QTemporaryDir dir;

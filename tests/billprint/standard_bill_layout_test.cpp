@@ -98,7 +98,9 @@ TEST_F(StandardBillLayout, ThePeriodReadsAsOneTextWhateverTheDigitsOfItsNumber)
         const char* text;
     } cases[] = {{202612, "2026年12期"}, {202701, "2027年1期"}};
     for (const auto& c : cases) {
-        execute(u"UPDATE IC交费 SET FPeriod=%1 WHERE 用户编号='%2'"_s.arg(c.period).arg(testing::PaidHouseholder));
+        execute(db::Sql::asWritten(
+            u"UPDATE IC交费 SET FPeriod=%1 WHERE 用户编号='%2'"_s.arg(c.period).arg(testing::PaidHouseholder),
+            db::Sql::Written::TestPlant));
         const print::LayoutResult result = layOut("打印");
         ASSERT_FALSE(result.error) << qPrintable(result.error.message);
         ASSERT_EQ(result.model.pages.size(), 1u);
@@ -130,8 +132,10 @@ TEST_F(StandardBillLayout, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
 // server), is still printed first.
 TEST_P(StandardBillLayoutOnEngines, AHouseholdersBillsFollowInTheOrderOfTheirPeriods)
 {
-    execute(u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 实缴金额, 单据编号) SELECT FPeriod-1, 用户编号, 'Y', 1, 11 "
-            "FROM IC交费 WHERE 用户编号='%1'"_s.arg(testing::PaidHouseholder));
+    execute(db::Sql::asWritten(
+        u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 实缴金额, 单据编号) SELECT FPeriod-1, 用户编号, 'Y', 1, 11 "
+        "FROM IC交费 WHERE 用户编号='%1'"_s.arg(testing::PaidHouseholder),
+        db::Sql::Written::TestPlant));
     const print::LayoutResult result =
         layOutStandardBills(connection(), {"预览,无页码", condition(), "YBT1=5\r\nT=0", "收据"}, 11906, 16838, metrics);
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
@@ -143,12 +147,13 @@ TEST_P(StandardBillLayoutOnEngines, AHouseholdersBillsFollowInTheOrderOfTheirPer
 TEST_F(StandardBillLayout, TooManyFeeItemsFailTheSetUp)
 {
     for (int i = 0; i < 53; ++i)
-        execute(
+        execute(db::Sql::asWritten(
             QString("Insert into MM收费项目 (FFlag,取费代码,取费名称,状态,单位,取值,计算顺序,输入值否,缴费否,计算否,"
                     "说明,结转,数据类型,显示,分摊项目) Values ('N','V%1','值%1',True,'','',%2,True,False,False,'','',"
                     "'数值',True,False)")
                 .arg(i)
-                .arg(100 + i));
+                .arg(100 + i),
+            db::Sql::Written::TestPlant));
     const print::LayoutResult result = layOut("打印");
     EXPECT_EQ(result.error.kind, print::PrintError::Kind::Failed);
     EXPECT_TRUE(result.error.message.contains("备用标签")) << qPrintable(result.error.message);

@@ -24,6 +24,22 @@ function(expect_compile name before statement outcome)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# The same through the connection's own entry points, which take only an Sql.
+function(expect_connection_compile name statement outcome)
+  file(WRITE ${WORK_DIR}/${name}.cpp
+    "#include \"platform/db/bound_statement.h\"\n#include \"platform/db/connection.h\"\n"
+    "using namespace Qt::StringLiterals;\n"
+    "bool statement(wy::db::Connection& connection, long long period, const QString& code) {\n"
+    "  (void)period, (void)code;\n  return ${statement}.isError();\n}\n")
+  execute_process(COMMAND ${CXX} ${flags} ${WORK_DIR}/${name}.cpp RESULT_VARIABLE result ERROR_VARIABLE said)
+  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
+    list(APPEND failures "${name}: should compile: ${said}")
+  elseif(outcome STREQUAL "refused" AND result EQUAL 0)
+    list(APPEND failures "${name}: should not compile")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 expect_compile(literal "(void)period, (void)code;" "u\"SELECT * FROM MM用户 WHERE 用户编号 = ?\"" holds)
@@ -40,6 +56,11 @@ expect_compile(text_of_a_value "(void)period;" "code" refused)
 expect_compile(pointer "(void)period, (void)code; const char16_t* text = u\"SELECT 1\";" "text" refused)
 expect_compile(array_filled_while_running
   "(void)code; char16_t text[] = u\"SELECT 0\"; text[7] = char16_t(u'0' + period % 10);" "text" refused)
+expect_connection_compile(execute_literal "connection.execute(u\"DELETE FROM 交费 WHERE 期间 = 0\")" holds)
+expect_connection_compile(execute_text "connection.execute(u\"DELETE FROM 交费 WHERE 用户编号 = '\"_s + code + u\"'\"_s)"
+  refused)
+expect_connection_compile(bound_with_a_number
+  "wy::db::executeBound(connection, u\"DELETE FROM 交费 WHERE 期间 = \"_s + QString::number(period), {})" refused)
 
 if(failures)
   list(JOIN failures "\n" text)

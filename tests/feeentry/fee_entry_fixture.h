@@ -41,7 +41,7 @@ protected:
         return scalar(u"SELECT ["_s + column + u"] FROM 交费 WHERE 用户编号='"_s + householder + u"' AND 期间="_s
                       + QString::number(period));
     }
-    void execute(const QString& sql) { ASSERT_FALSE(conn.execute(sql).isError()) << qPrintable(sql); }
+    void execute(const db::Sql& sql) { ASSERT_FALSE(conn.execute(sql).isError()) << qPrintable(sql.text()); }
 
     db::Connection conn;
     int period = 0;

@@ -19,9 +19,9 @@ QStringList codes(const std::vector<FeeItem>& items)
 
 TEST_F(FeeEntryTest, FeeItemsAreSortedIntoTheWindowsLists)
 {
-    execute(u"UPDATE MM收费项目 SET 状态=0 WHERE 取费代码='08'"_s);
-    execute(u"UPDATE MM收费项目 SET 显示=0 WHERE 取费代码 IN ('04','05')"_s);
-    execute(u"UPDATE MM收费项目 SET 分摊项目=-1 WHERE 取费代码='05'"_s);
+    execute(u"UPDATE MM收费项目 SET 状态=0 WHERE 取费代码='08'");
+    execute(u"UPDATE MM收费项目 SET 显示=0 WHERE 取费代码 IN ('04','05')");
+    execute(u"UPDATE MM收费项目 SET 分摊项目=-1 WHERE 取费代码='05'");
     FeeItemLists lists;
     ASSERT_EQ(readFeeItemLists(conn, householderVariant(), lists), "");
     EXPECT_EQ(codes(lists.inputs), QStringList({u"01"_s, u"02"_s, u"04"_s}));
@@ -36,8 +36,8 @@ TEST_F(FeeEntryTest, FeeItemsAreSortedIntoTheWindowsLists)
     const QString insert =
         u"INSERT INTO MM分摊收费项目 (取费代码,取费名称,状态,输入值否,缴费否,数据类型,显示,分摊项目,"_s
         u"计算顺序) VALUES "_s;
-    execute(insert + u"('21','公摊电',-1,-1,-1,'货币',-1,-1,1)"_s);
-    execute(insert + u"('22','无类型',-1,-1,0,Null,-1,0,2)"_s);
+    execute(db::Sql::asWritten(insert + u"('21','公摊电',-1,-1,-1,'货币',-1,-1,1)"_s, db::Sql::Written::TestPlant));
+    execute(db::Sql::asWritten(insert + u"('22','无类型',-1,-1,0,Null,-1,0,2)"_s, db::Sql::Written::TestPlant));
     ASSERT_EQ(readFeeItemLists(conn, buildingVariant(), lists), "");
     EXPECT_EQ(codes(lists.inputs), QStringList({u"21"_s})) << "the twin's apportioned items are its own inputs";
     EXPECT_EQ(codes(lists.apportioned), QStringList({u"21"_s}));
@@ -46,8 +46,8 @@ TEST_F(FeeEntryTest, FeeItemsAreSortedIntoTheWindowsLists)
 
 TEST_F(FeeEntryTest, AuxiliaryChargesAreFoundByCodeInAnyCaseOrByName)
 {
-    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)"_s);
-    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('wx','维修''s',Null,2)"_s);
+    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)");
+    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('wx','维修''s',Null,2)");
     std::vector<AuxCharge> charges;
     ASSERT_EQ(readAuxCharges(conn, charges), "");
     ASSERT_EQ(charges.size(), 2u);

@@ -66,15 +66,18 @@ TEST_F(FeeListTest, ReadAgainItComesBackToTheSameRowOrPastTheEndWhenTheRowIsGone
     const FeeList::RowKey key = list.currentKey();
     ASSERT_EQ(key.size(), 1u);
     // Another workstation adds a householder whose row sorts first.
-    execute(u"INSERT INTO MM用户 (用户编号,用户名称) VALUES ('000','新户')"_s);
-    execute(u"INSERT INTO IC交费 (FPeriod,用户编号) VALUES ("_s + QString::number(period) + u",'000')"_s);
+    execute(u"INSERT INTO MM用户 (用户编号,用户名称) VALUES ('000','新户')");
+    execute(
+        db::Sql::asWritten(u"INSERT INTO IC交费 (FPeriod,用户编号) VALUES ("_s + QString::number(period) + u",'000')"_s,
+                           db::Sql::Written::TestPlant));
     int shown = 0;
     ASSERT_FALSE(list.open(conn, [&](db::Recordset*) { ++shown; }).isError());
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(list.returnTo(key));
     EXPECT_EQ(list.currentKey(), key);
 
-    execute(u"DELETE FROM IC交费 WHERE 用户编号='"_s + key[0].second + u"'"_s);
+    execute(db::Sql::asWritten(u"DELETE FROM IC交费 WHERE 用户编号='"_s + key[0].second + u"'"_s,
+                               db::Sql::Written::TestPlant));
     ASSERT_FALSE(list.open(conn, [](db::Recordset*) {}).isError());
     EXPECT_FALSE(list.returnTo(key));
     EXPECT_FALSE(list.hasRow());

@@ -32,9 +32,11 @@ using FeeRowWriterOnEngines = wy::test::OnEngines<FeeRowWriterTest>;
 
 TEST_P(FeeRowWriterOnEngines, ASavedRowGetsItsValuesAndItsAmountsWorkedOutAgain)
 {
-    execute(u"UPDATE MMAisSet SET FLateJFDate='2024-06-20'"_s);
+    execute(u"UPDATE MMAisSet SET FLateJFDate='2024-06-20'");
     settings.lateDate = u"2024-06-20"_s;
-    execute(u"UPDATE IC交费 SET 期初结余=10.25, 实收大写='叁佰元' WHERE 用户编号='"_s + Zhao + u"'"_s);
+    execute(
+        db::Sql::asWritten(u"UPDATE IC交费 SET 期初结余=10.25, 实收大写='叁佰元' WHERE 用户编号='"_s + Zhao + u"'"_s,
+                           db::Sql::Written::TestPlant));
     RowEdits edits;
     edits.inputs = {{u"02"_s, u" 1260 "_s}, {u"04"_s, u"200"_s}};
     edits.yesNo = {{u"06"_s, 1}};
@@ -80,8 +82,12 @@ TEST_F(FeeRowWriterTest, PaidOrAuditedRowsAreRefusedAndKeepEveryValue)
         const char16_t* flag;
     } cases[] = {{u"FFlag='Y'", u"缴纳否"}, {u"FAuditing='Y'", u"审核"}};
     for (const auto& c : cases) {
-        execute(u"UPDATE IC交费 SET FFlag='', FAuditing='', [02]=1250, 本期金额=5 WHERE 用户编号='"_s + Zhao + u"'"_s);
-        execute(u"UPDATE IC交费 SET "_s + QString::fromUtf16(c.change) + u" WHERE 用户编号='"_s + Zhao + u"'"_s);
+        execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', FAuditing='', [02]=1250, 本期金额=5 WHERE 用户编号='"_s
+                                       + Zhao + u"'"_s,
+                                   db::Sql::Written::TestPlant));
+        execute(db::Sql::asWritten(u"UPDATE IC交费 SET "_s + QString::fromUtf16(c.change) + u" WHERE 用户编号='"_s
+                                       + Zhao + u"'"_s,
+                                   db::Sql::Written::TestPlant));
         const QString failure = writer().save(Zhao, period, {{{u"02"_s, u"9999"_s}}, {}, u"迟到的修改"_s});
         EXPECT_TRUE(failure.contains(u"其他用户"_s)) << qPrintable(failure);
         EXPECT_EQ(rowValue(Zhao, u"02"_s), "1250") << qPrintable(QString::fromUtf16(c.flag));
@@ -95,11 +101,13 @@ TEST_P(FeeRowWriterOnEngines, ASaveRacingAPaymentOnAnotherConnectionIsRefusedAnd
     db::Connection cashier;
     ASSERT_FALSE(openSet(cashier).isError());
     // The window read the row unpaid; the cashier pays it before the save.
-    ASSERT_FALSE(cashier
-                     .execute(u"UPDATE IC交费 SET FFlag='Y', 实缴金额=300, 实收大写='叁佰元整', 滞纳金=1.5 "_s
-                              u"WHERE 用户编号='"_s
-                              + Zhao + u"'"_s)
-                     .isError());
+    ASSERT_FALSE(
+        cashier
+            .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 实缴金额=300, 实收大写='叁佰元整', 滞纳金=1.5 "_s
+                                        u"WHERE 用户编号='"_s
+                                            + Zhao + u"'"_s,
+                                        db::Sql::Written::TestPlant))
+            .isError());
     const QString failure = writer().save(Zhao, period, {{{u"02"_s, u"1300"_s}}, {}, {}});
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_EQ(rowValue(Zhao, u"缴纳否"_s), "Y");
@@ -118,15 +126,16 @@ TEST_F(FeeRowWriterTest, OneRowIsAuditedAndReleasedOnlyFromTheStateItWasReadIn)
     ASSERT_EQ(writer().audit(Zhao, period, AuditAction::Clear), "");
     EXPECT_EQ(rowValue(Zhao, u"审核"_s), "");
     EXPECT_EQ(rowValue(Zhao, u"审核人"_s), "");
-    execute(u"UPDATE IC交费 SET FFlag='Y', FAuditing='Y' WHERE 用户编号='"_s + Zhao + u"'"_s);
+    execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', FAuditing='Y' WHERE 用户编号='"_s + Zhao + u"'"_s,
+                               db::Sql::Written::TestPlant));
     EXPECT_FALSE(writer().audit(Zhao, period, AuditAction::Clear).isEmpty()) << "a paid row keeps its mark";
     EXPECT_EQ(rowValue(Zhao, u"审核"_s), "Y");
 }
 
 TEST_P(FeeRowWriterOnEngines, AuditingAllRowsTakesTheFilterAndLeavesPaidRowsAlone)
 {
-    execute(u"UPDATE MM用户 SET 用户名称='O''Neil 王' WHERE 用户编号='010110102'"_s);
-    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='010110103'"_s);
+    execute(u"UPDATE MM用户 SET 用户名称='O''Neil 王' WHERE 用户编号='010110102'");
+    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='010110103'");
     const QString countAudited = u"SELECT COUNT(*) FROM 交费 WHERE 审核='Y'"_s;
     long long rows = 0;
     FeeFilter byName{false, nameTerms(householderVariant(), u"O'Neil*"_s, false)};

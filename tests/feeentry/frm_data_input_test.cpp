@@ -295,8 +295,9 @@ TEST_F(FeeEntryWindowTest, AnotherWorkstationWritesWhileTheListWaitsAndRefreshSh
                      + u" ORDER BY 用户编号 DESC"_s));
 
     conn.setBusyTimeout(0);
-    execute(u"UPDATE IC交费 SET 备注信息='另一台' WHERE 用户编号='"_s + last + u"' AND FPeriod="_s
-            + QString::number(period));
+    execute(db::Sql::asWritten(u"UPDATE IC交费 SET 备注信息='另一台' WHERE 用户编号='"_s + last + u"' AND FPeriod="_s
+                                   + QString::number(period),
+                               db::Sql::Written::TestPlant));
     EXPECT_NE(window->currentValue(u"备注信息"_s), u"另一台"_s) << "the row as read";
     window->toolCommand(u"刷新"_s);
     EXPECT_EQ(window->currentValue(u"用户编号"_s), last);
@@ -357,8 +358,8 @@ TEST_F(FeeEntryWindowTest, TheWindowClosesByItsButtonOrEscapeAndAsksWhileEditing
 
 TEST_F(FeeEntryWindowTest, AnAuxiliaryChargeAddsToTheItemsValueAndReachesTheRemark)
 {
-    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)"_s);
-    execute(u"UPDATE MMAisSet SET FOtherHJItem='04'"_s);
+    execute(u"INSERT INTO MM辅助收费项目 (取费代码,取费名称,取值,计算顺序) VALUES ('tc','停车费',25.5,1)");
+    execute(u"UPDATE MMAisSet SET FOtherHJItem='04'");
     ASSERT_EQ(session::loadAisSet(), "");
     auto window = open();
     const QString first = window->currentValue(u"用户编号"_s);
@@ -388,7 +389,7 @@ TEST_F(FeeEntryWindowTest, AuditModeNeedsTheSetRightAndAuditsAllListedRows)
 
     session::current().op.rights = u"DATA-SET=T"_s;
     auto auditor = open(u"审核"_s);
-    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='010110102'"_s);
+    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='010110102'");
     auditor->menuCommand(u"√全部记录"_s);
     EXPECT_EQ(count(u" AND 审核='Y'"_s), count({}) - 1) << "the row paid meanwhile is left alone";
     const QString first = auditor->currentValue(u"用户编号"_s);
@@ -406,7 +407,8 @@ TEST_F(FeeEntryWindowTest, APaidRowIsNotAuditedAndTheStatusLineSaysWhy)
     QMainWindow owner;
     putMainWindow(owner);
     const QString paid = scalar(u"SELECT MIN(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
-    execute(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='%1'"_s.arg(paid));
+    execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='%1'"_s.arg(paid),
+                               db::Sql::Written::TestPlant));
     auto window = open(u"审核"_s);
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised" : "as opened");
@@ -427,7 +429,7 @@ TEST_F(FeeEntryWindowTest, APaidRowIsNotAuditedAndTheStatusLineSaysWhy)
 
 TEST_F(FeeEntryWindowTest, FiltersTakeApostrophesAsText)
 {
-    execute(u"UPDATE MM用户 SET 用户名称='O''Neil' WHERE 用户编号='010110102'"_s);
+    execute(u"UPDATE MM用户 SET 用户名称='O''Neil' WHERE 用户编号='010110102'");
     auto window = open();
     QLineEdit* name = window->headerBox(1);
     name->setText(u"'Nei"_s);
@@ -476,8 +478,9 @@ TEST_P(FeeEntryWindowOnEngines, TheTwinRefusesSavesKeepsTheEditsAndAuditsAllBuil
 // paid row's period as it is.
 TEST_F(FeeEntryWindowTest, APayingPeriodShowsOnlyOnPaidRows)
 {
-    execute(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period) + u" WHERE 用户编号='"_s
-            + scalar(u"SELECT MIN(用户编号) FROM IC交费"_s) + u"'"_s);
+    execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period)
+                                   + u" WHERE 用户编号='"_s + scalar(u"SELECT MIN(用户编号) FROM IC交费"_s) + u"'"_s,
+                               db::Sql::Written::TestPlant));
     auto window = open();
     const QAbstractItemModel* model = window->grid()->model();
     int column = -1;

@@ -65,7 +65,7 @@ TEST_F(PickerTest, ColumnsFitTheValuesInViewAlsoAfterAScroll)
     {
         wy::db::Connection file;
         ASSERT_FALSE(file.openFile(dir.filePath(u"DEMO.ZQ"_s)).isError());
-        ASSERT_FALSE(wy::db::executeBound(file, u"UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"_s,
+        ASSERT_FALSE(wy::db::executeBound(file, u"UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?",
                                           {u"0571-88886666-80120"_s, last})
                          .isError());
     }

@@ -159,7 +159,7 @@ TEST_F(RegisterTest, DeletingFromAPeriodClosedElsewhereIsRefusedAndOffersToReope
     {
         wy::db::Connection other;
         ASSERT_FALSE(other.openFile(dir.filePath("DEMO.ZQ")).isError());
-        ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1"_s).isError());
+        ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1").isError());
     }
     dialogs.answerMessage(wy::ui::vbYes); // delete
     dialogs.answerMessage(wy::ui::vbOK);  // the refusal
@@ -264,7 +264,9 @@ TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
         ASSERT_EQ(numbers.size(), names.size());
         for (int i = 0; i < names.size(); ++i)
             ASSERT_FALSE(
-                conn.execute(u"UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'"_s.arg(names[i], numbers[i]))
+                conn.execute(wy::db::Sql::asWritten(
+                                 u"UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'"_s.arg(names[i], numbers[i]),
+                                 wy::db::Sql::Written::TestPlant))
                     .isError());
     }
     auto window = open();

@@ -47,7 +47,7 @@ protected:
                  u"Insert Into 来源 Values ('S1','王''五','01',80.5,Null)"_s,
                  u"Insert Into 来源 Values ('S2','','01',90,Null)"_s,
              }) {
-            const db::DbError error = connection.execute(sql);
+            const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
             ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
         }
         spec.table = u"来源"_s;
@@ -137,7 +137,7 @@ TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
     for (const QString& sql : {u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) "
                                "Values ('01','面积费',True,'[建筑面积]*2',1,True,True,'货币')"_s,
                                u"Alter Table IC交费 Add [01] money NULL"_s}) {
-        const db::DbError error = connection.execute(sql);
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     }
     ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
@@ -181,7 +181,7 @@ TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
         EXPECT_EQ(column(u"SELECT 用户编号&'/'&[01]&'/'&本期金额&'/'&FCalculated FROM IC交费 ORDER BY 用户编号"_s),
                   u"S1//0/0,S3//0/0"_s);
         for (const QString& sql : {u"Delete From IC交费"_s, u"Delete From MM用户"_s, u"Update 来源 Set fflag=Null"_s})
-            ASSERT_FALSE(connection.execute(sql).isError());
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError());
     }
 }
 
@@ -192,7 +192,7 @@ TEST_P(HouseholderImport, ATrialOverManyStatementsReachesTheLastHouseholder)
     for (const QString& sql : {u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) "
                                "Values ('01','面积费',True,'[建筑面积]*2',1,True,True,'货币')"_s,
                                u"Alter Table IC交费 Add [01] money NULL"_s, u"Delete From 来源"_s}) {
-        const db::DbError error = connection.execute(sql);
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     }
     ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
@@ -237,7 +237,8 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SB','郑','01','nan')"_s,
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SC',CAST(x'e5ad990041' AS TEXT),'01',1)"_s,
             })
-            ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
     }
     spec.expressions[ImportRemark] = u"IIF([用户编号]='S8',[照片],'')"_s;
     const ImportResult result = runImport(connection, spec);
@@ -255,8 +256,8 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
     EXPECT_FALSE(connection.inTransaction());
 
     // A name that reads "NULL" is a name like any other.
-    ASSERT_FALSE(connection.execute(u"Delete From 来源 Where 用户编号 > 'S3'"_s).isError());
-    ASSERT_FALSE(connection.execute(u"Update 来源 Set 姓名 = 'NULL' Where 用户编号 = 'S2'"_s).isError());
+    ASSERT_FALSE(connection.execute(u"Delete From 来源 Where 用户编号 > 'S3'").isError());
+    ASSERT_FALSE(connection.execute(u"Update 来源 Set 姓名 = 'NULL' Where 用户编号 = 'S2'").isError());
     spec.expressions[ImportRemark].clear();
     const ImportResult again = runImport(connection, spec);
     ASSERT_EQ(again.failure, QString());

@@ -45,7 +45,8 @@ protected:
                  "Insert into MM用户 (用户编号,用户名称,区号,楼号) Values ('0201','王','02','01')",
                  "Insert into MM用户 (用户编号,用户名称,区号,楼号) Values ('A01','撇','0''A','9''9')",
              }) {
-            const db::DbError error = connection.execute(QString::fromUtf8(sql));
+            const db::DbError error =
+                connection.execute(db::Sql::asWritten(QString::fromUtf8(sql), db::Sql::Written::TestPlant));
             ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
         }
     }
@@ -106,9 +107,8 @@ TEST_F(PickQueryTest, ListsMoreHouseholdersThanASixteenBitCount)
     constexpr int extra = 40000;
     ASSERT_FALSE(connection.beginTrans().isError());
     db::PreparedStatement insert;
-    ASSERT_FALSE(
-        connection.prepare(u"Insert into MM用户 (用户编号,用户名称,区号,楼号) Values (?,?,'03','01')"_s, insert)
-            .isError());
+    ASSERT_FALSE(connection.prepare(u"Insert into MM用户 (用户编号,用户名称,区号,楼号) Values (?,?,'03','01')", insert)
+                     .isError());
     for (int i = 0; i < extra; ++i) {
         EXPECT_FALSE(insert.bind(0, text::Value(u"X%1"_s.arg(i, 6, 10, QChar(u'0')))).isError());
         EXPECT_FALSE(insert.bind(1, text::Value(u"张%1"_s.arg(i))).isError());

@@ -142,7 +142,7 @@ TEST_F(HouseholderStoreTest, AddCreatesThePeriodsFeeRowAndMasterRowAndMarksOnlyI
 
 TEST_F(HouseholderStoreTest, ReattachAddsTheFeeRowAndMakesTheStoredHouseholderActive)
 {
-    ASSERT_FALSE(connection.execute(u"Delete From IC交费 Where FPeriod=202401"_s).isError());
+    ASSERT_FALSE(connection.execute(u"Delete From IC交费 Where FPeriod=202401").isError());
     HouseholderFields f = newcomer();
     f.number = u"O'1"_s;
     f.name = u"O'Neil"_s;
@@ -268,7 +268,7 @@ TEST_F(HouseholderStoreTest, DeleteFromThePeriodOrFromEveryPeriod)
 TEST_P(HouseholderWrites, FailedDeletionRollsBackAndSaysWhy)
 {
     // The fee rows go first; the master row's delete then finds nothing.
-    ASSERT_FALSE(connection.execute(u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'ghost')"_s).isError());
+    ASSERT_FALSE(connection.execute(u"Insert Into IC交费 (FPeriod,用户编号) Values (202401,'ghost')").isError());
     const QString failure = deleteHouseholder(connection, u"ghost"_s, 202401, DeleteScope::AllPeriods);
     EXPECT_TRUE(failure.startsWith(u"删除用户失败！\n\r"_s)) << failure.toStdString();
     EXPECT_EQ(value(u"SELECT Count(*) FROM IC交费 WHERE 用户编号='ghost'"_s), u"1"_s);

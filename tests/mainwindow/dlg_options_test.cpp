@@ -134,7 +134,7 @@ TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
     dlgOptions dialog;
     dialog.load();
     wy::widgets::setEntryText(dialog.field(BoxCorpName), u"新公司"_s);
-    execute(u"DELETE FROM MMAisSet"_s);
+    execute(u"DELETE FROM MMAisSet");
     dialogs_.answerMessage(wy::ui::vbOK);
     dialog.button(0)->click();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(OptionsDialog, SavingWithoutTheSettingsRowIsRefused)
 
 TEST_F(OptionsDialog, APastYearIsShownReadOnly)
 {
-    execute(u"UPDATE MMAisSet SET FClosingFlag = -1"_s);
+    execute(u"UPDATE MMAisSet SET FClosingFlag = -1");
     ASSERT_EQ(wy::session::loadAisSet(), "");
     dlgOptions dialog;
     dialog.load();

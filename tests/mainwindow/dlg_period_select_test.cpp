@@ -88,8 +88,8 @@ TEST_F(PeriodDialog, APeriodOutsideTheAccountSetCannotStart)
 // Periods per year -1: a past year runs to the highest period of its fee rows.
 TEST_F(PeriodDialog, AnOpenPeriodCountGoesByTheFeeRows)
 {
-    execute(u"UPDATE MMAisSet SET FPeriodsPerYear = -1"_s);
-    execute(u"INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)"_s);
+    execute(u"UPDATE MMAisSet SET FPeriodsPerYear = -1");
+    execute(u"INSERT INTO IC交费 (用户编号, FPeriod) VALUES ('0001', 200614)");
     ASSERT_EQ(wy::session::loadAisSet(), "");
     wy::session::argArray(u"PeriodPara")[2] = u"200614"_s;
     dlgPeriodSelect dialog;

@@ -223,8 +223,8 @@ TEST_F(MainWindow, OpeningASetMadeEarlierBringsItUpToTheTemplate)
     const QString file = path(wy::session::current().aisFile);
     wy::db::Connection native(wy::db::nativeSqlite());
     ASSERT_FALSE(native.openFile(file).isError());
-    ASSERT_FALSE(native.execute(u"DROP INDEX IC交费_期间用户编号顺序"_s).isError());
-    ASSERT_FALSE(native.execute(u"PRAGMA user_version = 1"_s).isError());
+    ASSERT_FALSE(native.execute(u"DROP INDEX IC交费_期间用户编号顺序").isError());
+    ASSERT_FALSE(native.execute(u"PRAGMA user_version = 1").isError());
 
     openMainWindow();
     EXPECT_EQ(wy::test::firstValue(native,

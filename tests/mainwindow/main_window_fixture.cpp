@@ -52,12 +52,12 @@ void MainWindowTest::createAccountSet(bool started, const QStringList& further, 
     ASSERT_TRUE(posConfig.isEmpty()) << qPrintable(posConfig);
 }
 
-void MainWindowTest::execute(const QString& sql)
+void MainWindowTest::execute(const wy::db::Sql& sql)
 {
     wy::db::Connection connection;
     ASSERT_FALSE(connection.openFile(path(wy::session::current().aisFile)).isError());
     const wy::db::DbError error = connection.execute(sql);
-    ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
+    ASSERT_FALSE(error.isError()) << qPrintable(sql.text()) << ": " << qPrintable(error.description);
 }
 
 frmMain* MainWindowTest::openMainWindow()

@@ -5,6 +5,7 @@
 // own, and every message box answered through the seam.
 #include "fake_windows.h"
 #include "mainwindow/frm_main.h"
+#include "platform/db/sql.h"
 #include "platform/ui/scripted_dialogs.h"
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ protected:
     void createAccountSet(bool started = true, const QStringList& statements = {},
                           const QString& chargingMode = u"异步开单收费"_s);
     // Runs a statement on the account-set file outside the program.
-    void execute(const QString& sql);
+    void execute(const wy::db::Sql& sql);
     // A new main window, loaded as start-up loads it.
     frmMain* openMainWindow();
     QString path(const QString& name) const { return dir_.filePath(name); }

@@ -39,8 +39,7 @@ protected:
     void fourOwe()
     {
         db::Connection& connection = session::AisConn();
-        ASSERT_FALSE(
-            db::executeBound(connection, u"UPDATE IC交费 SET FFlag='Y' WHERE FPeriod=?"_s, {period}).isError());
+        ASSERT_FALSE(db::executeBound(connection, u"UPDATE IC交费 SET FFlag='Y' WHERE FPeriod=?", {period}).isError());
         db::Recordset first;
         ASSERT_FALSE(first.open(u"SELECT 用户编号 FROM IC交费 ORDER BY 用户编号"_s, connection).isError());
         for (int i = 1; i <= 4 && !first.eof(); ++i) {
@@ -53,7 +52,7 @@ protected:
             ASSERT_FALSE(
                 db::executeBound(connection,
                                  u"UPDATE IC交费 SET FFlag='', 期初结余=0, 本期金额=?, 应缴金额=?, 实缴金额=?, "
-                                 "期末结余=0, 缴费期限=NULL, FCalculated=-1 WHERE 用户编号=? AND FPeriod=?"_s,
+                                 "期末结余=0, 缴费期限=NULL, FCalculated=-1 WHERE 用户编号=? AND FPeriod=?",
                                  {100 * (i + 1), 100 * (i + 1), 100 * (i + 1), owing[i], period})
                     .isError());
     }

@@ -88,7 +88,11 @@ protected:
         w.toolCommand(u"修改"_s);
         return w;
     }
-    void otherWrites(const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); }
+    void otherWrites(const QString& sql)
+    {
+        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
+    }
 
     QStringList paidRows()
     {
@@ -389,7 +393,8 @@ private:
         if (writes.isEmpty())
             return;
         for (const QString& sql : writes)
-            EXPECT_FALSE(other.execute(sql).isError()) << sql.toStdString();
+            EXPECT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
         const std::lock_guard lock(tornMutex_);
         ++tears_;
         torn_.notify_all();

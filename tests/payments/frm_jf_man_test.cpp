@@ -252,7 +252,9 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
     w.toolCommand(u"缴纳"_s);
     EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 缴费日期 & '|' & 收费操作人"_s + where), u"Y|2026-12-03|王丽"_s);
     // A row changed elsewhere since the list read it is refused; read again, it is reopened.
-    ASSERT_FALSE(session::AisConn().execute(u"UPDATE IC交费 SET 单据编号=12"_s + key).isError());
+    ASSERT_FALSE(session::AisConn()
+                     .execute(db::Sql::asWritten(u"UPDATE IC交费 SET 单据编号=12"_s + key, db::Sql::Written::TestPlant))
+                     .isError());
     dialogs.answerMessage(ui::vbOK);
     w.toolCommand(u"缴纳"_s);
     EXPECT_TRUE(dialogs.messages().back().text.endsWith(db::rowChangedError().description));
@@ -418,7 +420,10 @@ TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
     };
     db::Connection other; // another workstation
     ASSERT_FALSE(other.open(session::AisConn().connectionString()).isError());
-    const auto exec = [&](const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); };
+    const auto exec = [&](const QString& sql) {
+        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
+    };
     menu(w, u"SLT-FX"_s); // none marked: every row
     ASSERT_EQ(w.markedRows(), rows);
     exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period) + u", 收费操作人='收银'"_s + where(1));
@@ -473,7 +478,8 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
         const QString sql = u"WITH codes(code) AS (%1) INSERT INTO IC交费 (%2) SELECT %3 FROM codes, "
                             "(SELECT * FROM IC交费 WHERE FPeriod=%4 LIMIT 1) AS one"_s.arg(
                                 codes, names.join(u','), values.join(u','), QString::number(period));
-        ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString();
+        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
     };
     addRows(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 999) "
             "SELECT printf('Z%04d', 10 * i) FROM c"_s);

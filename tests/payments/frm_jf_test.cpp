@@ -56,7 +56,7 @@ protected:
         PaymentWindowTest::SetUp();
         const QString settings = u"PRN=PDF 文件\r\nDR=自定义单据\r\nP=9\r\nW=210\r\nH=297"_s;
         ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                      u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'"_s, {settings})
+                                      u"UPDATE MMBillGroup SET FPrnSetup=? WHERE FBillType='缴纳单'", {settings})
                          .isError());
     }
     int currentPeriod() const { return period; }
@@ -72,7 +72,7 @@ protected:
     void chargeTwo()
     {
         ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                      u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)"_s,
+                                      u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号 IN (?, ?)",
                                       {Householder, Other})
                          .isError());
     }
@@ -104,7 +104,7 @@ TEST_P(FrmJFOnEngines, CashierTakesAPaymentByKeyboardAndPrintsTheBill)
 {
     ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   u"UPDATE IC交费 SET 期初结余=12.5, 本期金额=329.5, 应缴金额=342 "
-                                  "WHERE 用户编号=? AND FPeriod=?"_s,
+                                  "WHERE 用户编号=? AND FPeriod=?",
                                   {Householder, currentPeriod()})
                      .isError());
     FrmJF& w = open();
@@ -160,7 +160,7 @@ TEST_F(FrmJFTest, LongAddressAndPhoneShowWholeInTheirTwoLineBoxes)
     const QString address = scalar(u"SELECT 通讯地址 FROM MM用户 WHERE 用户编号='%1'"_s.arg(Householder));
     const QString phone = u"0571-88886666-80120"_s;
     ASSERT_FALSE(
-        db::executeBound(session::AisConn(), u"UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?"_s, {phone, Householder})
+        db::executeBound(session::AisConn(), u"UPDATE MM用户 SET 联系电话=? WHERE 用户编号=?", {phone, Householder})
             .isError());
     FrmJF& w = open();
     type(w.txtField(0), Householder);
@@ -339,8 +339,8 @@ TEST_F(FrmJFTest, EachLookupAndSaveIsToldInTheWindowAndItsNoteGoesWithItsBill)
 // nothing due, and is told so at once, maximised or at the window's own size.
 TEST_F(FrmJFTest, AHouseholderWithNothingDueIsToldSoAsHeLoads)
 {
-    const QString paid =
-        u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE 用户编号=? AND FPeriod=?"_s;
+    const db::Sql paid =
+        u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额 WHERE 用户编号=? AND FPeriod=?";
     ASSERT_FALSE(db::executeBound(session::AisConn(), paid, {Householder, currentPeriod()}).isError());
     FrmJF& w = open();
     for (const bool maximised : {true, false}) {
@@ -387,7 +387,7 @@ TEST_F(FrmJFTest, SavingABillWithNothingMarkedSaysNothingWasDueAndWritesNothing)
 {
     ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0, FCalculated=0 "
-                                  "WHERE 用户编号=? AND FPeriod=?"_s,
+                                  "WHERE 用户编号=? AND FPeriod=?",
                                   {Householder, currentPeriod()})
                      .isError());
     const auto written = [this] {
@@ -415,7 +415,7 @@ TEST_F(FrmJFTest, ARowAwaitingTheCalculationIsLeftUnmarkedAndTheArrearsAreTakenI
     const int earlier = currentPeriod() - 1;
     ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余, 本期金额, 应缴金额, 实缴金额, "
-                                  "期末结余, FFlag, FCalculated) VALUES (?, ?, 0, 281.28, 281.28, 281.28, 0, '', -1)"_s,
+                                  "期末结余, FFlag, FCalculated) VALUES (?, ?, 0, 281.28, 281.28, 281.28, 0, '', -1)",
                                   {earlier, Householder})
                      .isError());
     FrmJF& w = open();
@@ -500,10 +500,8 @@ TEST_F(FrmJFTest, NamePatternGoesToThePickerAsAPatternNotSql)
 
 TEST_P(FrmJFOnEngines, DeadlineIsStoredCanonicalWithTheUnpaidRowsOfThePeriod)
 {
-    ASSERT_FALSE(
-        session::AisConn().execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003"_s).isError());
-    ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  u"UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?"_s,
+    ASSERT_FALSE(session::AisConn().execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003").isError());
+    ASSERT_FALSE(db::executeBound(session::AisConn(), u"UPDATE IC交费 SET 本期金额=200 WHERE 用户编号=? AND FPeriod=?",
                                   {Householder, currentPeriod()})
                      .isError());
     ASSERT_EQ(session::loadAisSet(), "");
@@ -537,11 +535,11 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 {
     ASSERT_FALSE(session::AisConn()
                      .execute(u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.003, "
-                              "FDecimalSJ=2, FLateJFDate='2026-12-01'"_s)
+                              "FDecimalSJ=2, FLateJFDate='2026-12-01'")
                      .isError());
     ASSERT_FALSE(db::executeBound(session::AisConn(),
                                   u"UPDATE IC交费 SET 期初结余=0.35, 本期金额=200, 缴费期限='2026-12-01' "
-                                  "WHERE 用户编号=? AND FPeriod=?"_s,
+                                  "WHERE 用户编号=? AND FPeriod=?",
                                   {Householder, currentPeriod()})
                      .isError());
     ASSERT_EQ(session::loadAisSet(), "");
@@ -553,7 +551,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 
     db::Connection other;
     ASSERT_FALSE(openSet(other).isError());
-    ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0"_s).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FLateFeeRate=0.01, FDecimalSJ=0").isError());
     ASSERT_EQ(session::loadAisSet(), "");
 
     ASSERT_TRUE(w.saveJF(false));
@@ -568,7 +566,7 @@ TEST_F(FrmJFTest, SaveStoresTheAmountsShownWhenTheSettingsChangedMeanwhile)
 TEST_P(FrmJFOnEngines, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
 {
     ASSERT_FALSE(db::executeBound(session::AisConn(),
-                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号=? AND FPeriod=?"_s,
+                                  u"UPDATE IC交费 SET 本期金额=100, 应缴金额=100 WHERE 用户编号=? AND FPeriod=?",
                                   {Householder, currentPeriod()})
                      .isError());
     FrmJF& w = open();
@@ -576,7 +574,7 @@ TEST_P(FrmJFOnEngines, SaveAfterAClosingElsewhereIsRefusedAndOffersToReopen)
     ASSERT_GT(w.bill().count(), 0);
     db::Connection other;
     ASSERT_FALSE(openSet(other).isError());
-    ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1"_s).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE MMAisSet SET FCurrPeriod=FCurrPeriod+1").isError());
 
     dialogs.answerMessage(ui::vbOK);
     dialogs.answerMessage(ui::vbNo);

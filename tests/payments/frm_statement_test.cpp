@@ -42,17 +42,17 @@ protected:
         db::Connection& connection = session::AisConn();
         ASSERT_FALSE(db::executeBound(connection,
                                       u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余, 本期金额, 应缴金额, 实缴金额, "
-                                      "期末结余, 缴费期限, FCalculated) VALUES (?, ?, 0, 200, 200, 200, 0, ?, -1)"_s,
+                                      "期末结余, 缴费期限, FCalculated) VALUES (?, ?, 0, 200, 200, 200, 0, ?, -1)",
                                       {period - 1, Owing, u"2026-12-10"_s})
                          .isError());
         ASSERT_FALSE(
             db::executeBound(connection,
                              u"UPDATE IC交费 SET 期初结余=0, 本期金额=100, 应缴金额=100, 实缴金额=100, 期末结余=0, "
-                             "缴费期限=NULL, FCalculated=-1 WHERE 用户编号=? AND FPeriod=?"_s,
+                             "缴费期限=NULL, FCalculated=-1 WHERE 用户编号=? AND FPeriod=?",
                              {Owing, period})
                 .isError());
-        ASSERT_FALSE(db::executeBound(connection, u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.001"_s, {})
-                         .isError());
+        ASSERT_FALSE(
+            db::executeBound(connection, u"UPDATE MMAisSet SET FLateFeeRule='启用', FLateFeeRate=0.001", {}).isError());
         ASSERT_EQ(session::loadAisSet(), "");
     }
 

@@ -77,7 +77,7 @@ protected:
             ASSERT_TRUE(pay({{read(Code, Earlier), false}}, "2004-12-03").committed());
             break;
         case AccountCase::Uncalculated:
-            execBound(u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0 WHERE FPeriod=?"_s, {Current});
+            execBound(u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0 WHERE FPeriod=?", {Current});
             break;
         }
     }
@@ -148,9 +148,9 @@ using ArrearsPassOnEngines = test::OnEngines<HouseholderAccountTest>;
 // the payment owes nothing.
 TEST_P(ArrearsPassOnEngines, ListsEveryHouseholderInArrearsInOrderFiltered)
 {
-    exec(u"Insert into MM区域 (区号,名称) Values ('B2','乙区')"_s);
-    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','乙2','B2')"_s);
-    execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'B2','02','01')"_s,
+    exec(u"Insert into MM区域 (区号,名称) Values ('B2','乙区')");
+    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','乙2','B2')");
+    execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'B2','02','01')",
               {u"A9"_s, u"甲"_s});
     addHouseholder(u"Z1"_s, u"乙"_s);
     addHouseholder(u"A5"_s, u"丙"_s);

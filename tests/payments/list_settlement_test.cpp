@@ -59,7 +59,7 @@ TEST_P(ListSettlementOnEngines, PayAndReopenAllListedRowsTouchOnlyTheFilteredRow
               u"Y|202412|2024-12-20|O'Hara|0"_s);
     EXPECT_EQ(row(u"B1"_s, Current, "FFlag"), QString()) << "outside the filter";
 
-    exec(u"UPDATE IC交费 SET 单据编号=9, 滞纳金=3, 应缴金额=103.05 WHERE FPeriod=202412"_s);
+    exec(u"UPDATE IC交费 SET 单据编号=9, 滞纳金=3, 应缴金额=103.05 WHERE FPeriod=202412");
     SettleResult reopened = settleListed(connection, request(ListAction::Reopen), scope);
     ASSERT_FALSE(reopened.error.isError()) << reopened.error.description.toStdString();
     EXPECT_EQ(reopened.written, 2);
@@ -93,11 +93,11 @@ TEST_F(ListSettlementTest, SelectedRowsChangedMeanwhileAreLeftAndCounted)
 {
     addHouseholder(u"C1"_s, u"Carol"_s);
     addRow(u"C1"_s, Current, "0", "0");
-    exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'"_s);
+    exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'");
     const std::vector<BillRow> selected{read(Code, Earlier), read(Code, Current), read(u"B1"_s, Current),
                                         read(u"C1"_s, Current)};
     exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=5, 收费操作人='收银' "
-         "WHERE 用户编号 IN ('B1', 'C1')"_s);
+         "WHERE 用户编号 IN ('B1', 'C1')");
     const SettleResult paid = settleRows(connection, request(ListAction::Pay), selected);
     ASSERT_FALSE(paid.error.isError());
     EXPECT_EQ(paid.asked, 4);
@@ -129,7 +129,7 @@ TEST_P(ListSettlementOnEngines, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCoun
     };
     db::Recordset list;
     const PaymentMarks everyRow = marked(list, 0, 2);
-    exec(u"DELETE FROM IC交费 WHERE 用户编号='B1'"_s);
+    exec(u"DELETE FROM IC交费 WHERE 用户编号='B1'");
     const SettleResult paid = settleMarked(connection, request(ListAction::Pay), list, everyRow);
     ASSERT_FALSE(paid.error.isError()) << paid.error.description.toStdString();
     EXPECT_EQ(paid.written, 2);
@@ -157,14 +157,14 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
     ASSERT_FALSE(native
                      .execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 400) "
                               "INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, FCalculated) "
-                              "SELECT 202412, printf('N%04d', i), 10, 10, -1 FROM c"_s)
+                              "SELECT 202412, printf('N%04d', i), 10, 10, -1 FROM c")
                      .isError());
     EXPECT_FALSE(native.close().isError());
     ListScope all;
     all.currPeriod = Current;
     const QString order = u"用户编号, 期间"_s;
     for (const ListAction action : {ListAction::Pay, ListAction::Reopen}) {
-        exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'"_s);
+        exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'");
         db::Recordset list;
         list.setKeysetFence(stampFenceStatement());
         ASSERT_FALSE(lists::openPagedList(list, listQuery(all, order), connection).isError());
@@ -224,11 +224,11 @@ TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSett
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.action) << (c.listed ? " listed " : " read ") << c.period
                                         << (c.calculated ? " calculated" : " not calculated"));
-        exec(u"DELETE FROM IC交费 WHERE 用户编号='C1'"_s);
-        exec(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=应缴金额, 期末结余=0"_s);
+        exec(u"DELETE FROM IC交费 WHERE 用户编号='C1'");
+        exec(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 实缴金额=应缴金额, 期末结余=0");
         addRow(u"C1"_s, c.period, "0", "0");
         if (c.calculated)
-            exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'"_s);
+            exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号='C1'");
         const std::vector<BillRow> rows{read(Code, Current), read(u"C1"_s, c.period)};
         const SettleResult result = c.listed ? settleListed(connection, request(c.action), scope)
                                              : settleRows(connection, request(c.action), rows);
@@ -246,7 +246,7 @@ TEST_F(ListSettlementTest, ARowNotCalculatedIsPassedOverAndOneOwingNothingIsSett
         }
     }
     // A period closed elsewhere is what the command says first: the window then offers to reopen the set.
-    exec(u"UPDATE MMAisSet SET FCurrPeriod=202501"_s);
+    exec(u"UPDATE MMAisSet SET FCurrPeriod=202501");
     addRow(u"C1"_s, Current, "0", "0");
     const std::vector<BillRow> rows{read(u"C1"_s, Current)};
     EXPECT_TRUE(session::isPeriodChanged(settleListed(connection, request(ListAction::Pay), scope).error.description));
@@ -276,9 +276,9 @@ TEST_F(ListSettlementTest, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOn
     addHouseholder(u"P1"_s, u"O'Paid"_s); // listed by the filter, but paid
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(u"UPDATE IC交费 SET 缴费期限=NULL"_s);
+        exec(u"UPDATE IC交费 SET 缴费期限=NULL");
         addRow(u"P1"_s, Current, "0", "10", "0", "2024-10-31");
-        exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412 WHERE 用户编号='P1'"_s);
+        exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412 WHERE 用户编号='P1'");
         scope.shownPeriod = c.shownPeriod;
         long long written = 0;
         ASSERT_FALSE(setRowsDeadline(connection, Current, QDate(2024, 12, 1), deadlineRows(scope), &written).isError());
@@ -288,7 +288,7 @@ TEST_F(ListSettlementTest, DeadlineReachesTheShownPeriodsUnpaidRowsOrTheListedOn
         EXPECT_EQ(deadline(u"B1"_s, Current), QString::fromUtf8(c.otherCurrent));
         EXPECT_EQ(deadline(u"P1"_s, Current), u"2024-10-31"_s) << "paid";
         EXPECT_EQ(deadlineRowsText(scope), QString::fromUtf8(c.note));
-        exec(u"DELETE FROM IC交费 WHERE 用户编号='P1'"_s);
+        exec(u"DELETE FROM IC交费 WHERE 用户编号='P1'");
     }
     EXPECT_EQ(deadlineSetNote({DeadlineAnswer::Date, QDate(2024, 12, 1)}, deadlineRowsText(scope), 2),
               u"缴费期限已设置为 2024-12-01：全部期间中列出的未缴费记录，共 2 条。"_s);

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(set->fresh());
         ASSERT_FALSE(other.openFile(set->copy()).isError());
         // Every row calculated: a row awaiting the calculation is passed over apart.
-        exec(u"UPDATE IC交费 SET FCalculated=-1"_s);
+        exec(u"UPDATE IC交费 SET FCalculated=-1");
         ASSERT_TRUE(bench::openSessionOn(set->copy(), u"王丽"_s));
         current = int(scalar(u"SELECT FCurrPeriod FROM MMAisSet"_s).toInt());
         area = scalar(u"SELECT Min(区号) FROM MM区域"_s);
@@ -69,7 +69,7 @@ protected:
         session::CloseAisConn();
     }
 
-    void exec(const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); }
+    void exec(const db::Sql& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.text().toStdString(); }
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
@@ -111,10 +111,14 @@ protected:
     // A new householder of the area with a fee row of the period, unpaid.
     void addRow(const QString& code)
     {
-        exec(u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) SELECT '%1', '新户', 区号, 楼号 FROM MM用户 "
-             "WHERE 区号='%2' LIMIT 1"_s.arg(code, area));
-        exec(u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额, 应缴金额, 期末结余, FCalculated) "
-             "VALUES (%1, '%2', '', 10, 10, 10, -1)"_s.arg(QString::number(current), code));
+        exec(db::Sql::asWritten(
+            u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) SELECT '%1', '新户', 区号, 楼号 FROM MM用户 "
+            "WHERE 区号='%2' LIMIT 1"_s.arg(code, area),
+            db::Sql::Written::TestPlant));
+        exec(db::Sql::asWritten(
+            u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额, 应缴金额, 期末结余, FCalculated) "
+            "VALUES (%1, '%2', '', 10, 10, 10, -1)"_s.arg(QString::number(current), code),
+            db::Sql::Written::TestPlant));
     }
 
     FrmJFMan& open()
@@ -186,8 +190,11 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
         FrmJFMan& w = open();
 
         // Before the marking: a row paid, one reopened, one added; the marking sees them as they are then.
-        exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900001"_s.arg(current) + where(unpaid[0]));
-        exec(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s + where(paid[0]));
+        exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900001"_s.arg(current)
+                                    + where(unpaid[0]),
+                                db::Sql::Written::TestPlant));
+        exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s + where(paid[0]),
+                                db::Sql::Written::TestPlant));
         addRow(u"Z0000001"_s);
 
         const QString marking = QString::fromUtf8(c.marking);
@@ -212,14 +219,20 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
 
         // After the marking: the other workstation writes some marked rows and adds one.
         const QStringList& mine = paying ? unpaid : paid;
-        const auto touch = [&](const QString& code, const QString& sql) { exec(sql + where(code)); };
+        const auto touch = [&](const QString& code, const QString& sql) {
+            exec(db::Sql::asWritten(sql + where(code), db::Sql::Written::TestPlant));
+        };
         touch(mine[1], u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900002"_s.arg(current)); // paid
         touch(mine[2], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s); // reopened, or left as it was
-        exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900003"_s.arg(current) + where(mine[3]));
+        exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900003"_s.arg(current)
+                                    + where(mine[3]),
+                                db::Sql::Written::TestPlant));
         touch(mine[3], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s); // paid again, then reopened
         touch(mine[4], u"UPDATE IC交费 SET 应缴金额=应缴金额+100"_s);
         touch(mine[6], u"DELETE FROM IC交费"_s);
-        exec(u"UPDATE MM用户 SET 区号=(SELECT Max(区号) FROM MM区域) WHERE 用户编号='%1'"_s.arg(mine[5]));
+        exec(db::Sql::asWritten(
+            u"UPDATE MM用户 SET 区号=(SELECT Max(区号) FROM MM区域) WHERE 用户编号='%1'"_s.arg(mine[5]),
+            db::Sql::Written::TestPlant));
         addRow(u"Z0000002"_s);
         const Rows before = rows();
         // Changed since the marking: a stored value other than the stamp, or the row gone;

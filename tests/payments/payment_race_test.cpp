@@ -129,9 +129,10 @@ TEST_F(KilledPaymentTest, AWorkstationKilledInsideItsSaveLeavesNothingDone)
     // (the program's writes take the database's write lock, which this one leaves free).
     db::Connection locker(db::nativeSqlite());
     ASSERT_FALSE(locker.openServer(rows.server).isError());
-    ASSERT_FALSE(locker.execute(u"BEGIN"_s).isError());
-    const db::DbError held =
-        locker.execute(u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"="_s + QString::number(Current) + u" FOR UPDATE"_s);
+    ASSERT_FALSE(locker.execute(u"BEGIN").isError());
+    const db::DbError held = locker.execute(db::Sql::asWritten(u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"="_s
+                                                                   + QString::number(Current) + u" FOR UPDATE"_s,
+                                                               db::Sql::Written::TestPlant));
     ASSERT_FALSE(held.isError()) << held.description.toStdString();
 
     const QString name = u"wy_killed_cashier"_s;
@@ -156,7 +157,7 @@ TEST_F(KilledPaymentTest, AWorkstationKilledInsideItsSaveLeavesNothingDone)
     waitpid(child, &status, 0);
     ASSERT_TRUE(waiting);
     EXPECT_TRUE(WIFSIGNALED(status));
-    ASSERT_FALSE(locker.execute(u"ROLLBACK"_s).isError());
+    ASSERT_FALSE(locker.execute(u"ROLLBACK").isError());
     // The killed workstation's session ends once the server finds its connection gone.
     const QString gone = u"SELECT Count(*) FROM pg_stat_activity WHERE application_name='"_s + name + u"'"_s;
     ASSERT_TRUE(test::waitUntil([&] { return test::firstValue(watcher, gone) == u"0"_s; }));

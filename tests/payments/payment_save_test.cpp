@@ -43,7 +43,7 @@ using PaymentSaveOnEngines = test::OnEngines<PaymentSaveTest>;
 
 TEST_P(PaymentSaveOnEngines, PaysPeriodsWithConsecutiveNumbersInPeriodOrder)
 {
-    exec(u"UPDATE MM单据编号 SET FBillLastNo=41"_s);
+    exec(u"UPDATE MM单据编号 SET FBillLastNo=41");
     addRow(Code, Earlier, "0", "200", "0", "2004-11-30");
     addRow(Code, Current, "12.34", "100", "0", "2004-12-31");
     const PaymentOutcome outcome =
@@ -92,13 +92,14 @@ TEST_P(PaymentSaveOnEngines, StaleRowsFailTheWholeSave)
         {"carried forward elsewhere", "UPDATE IC交费 SET 期末结余=200"},
     };
     for (const Case& c : cases) {
-        exec(u"DELETE FROM IC交费"_s);
-        exec(u"UPDATE MM单据编号 SET FBillLastNo=5"_s);
+        exec(u"DELETE FROM IC交费");
+        exec(u"UPDATE MM单据编号 SET FBillLastNo=5");
         addRow(Code, Earlier, "0", "100");
         addRow(Code, Current, "0", "200");
         const BillRow earlier = read(Code, Earlier);
         const BillRow current = read(Code, Current);
-        exec(QString::fromUtf8(c.elsewhere) + u" WHERE FPeriod="_s + QString::number(Current));
+        exec(db::Sql::asWritten(QString::fromUtf8(c.elsewhere) + u" WHERE FPeriod="_s + QString::number(Current),
+                                db::Sql::Written::TestPlant));
         const PaymentOutcome outcome = savePayment(connection, request({{earlier, true}, {current, true}}));
         EXPECT_FALSE(outcome.committed()) << c.what;
         EXPECT_TRUE(outcome.error.startsWith(SaveStep + u"\n\r"_s)) << c.what;
@@ -114,7 +115,7 @@ TEST_P(PaymentSaveOnEngines, CounterHeldElsewhereGivesTheLockMessageAndSavesNoth
     db::Connection other;
     ASSERT_FALSE(set.open(other).isError());
     ASSERT_FALSE(other.beginTrans().isError());
-    ASSERT_FALSE(other.execute(u"UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1"_s).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE MM单据编号 SET FBillLastNo=FBillLastNo+1").isError());
     connection.setBusyTimeout(200);
     const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), true}}));
     EXPECT_FALSE(outcome.committed());
@@ -142,11 +143,11 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        exec(u"DELETE FROM IC交费"_s);
-        exec(u"UPDATE MM单据编号 SET FBillLastNo=0"_s);
+        exec(u"DELETE FROM IC交费");
+        exec(u"UPDATE MM单据编号 SET FBillLastNo=0");
         addRow(Code, Earlier, "0", "269.76", "269.76");
         addRow(Code, Current, c.opening, "0");
-        execBound(u"UPDATE IC交费 SET 应缴金额=? WHERE FPeriod=?"_s, {money(c.due), Current});
+        execBound(u"UPDATE IC交费 SET 应缴金额=? WHERE FPeriod=?", {money(c.due), Current});
         const PaymentOutcome outcome =
             savePayment(connection, request({{read(Code, Earlier), true}, {read(Code, Current), true}}));
         if (c.refused) {
@@ -165,17 +166,17 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
     }
     // A row of a period closed before it was calculated awaits the
     // calculation all the same: paid now, it would be settled at 0.
-    exec(u"DELETE FROM IC交费"_s);
+    exec(u"DELETE FROM IC交费");
     addRow(Code, Earlier, "0", "0");
     EXPECT_EQ(savePayment(connection, request({{read(Code, Earlier), true}})).error,
               SaveStep + u"\n\r第202411期的费用尚未计算，不能缴纳。\r\n请先进行费用综合计算，再收取本期费用。"_s);
     EXPECT_EQ(columns(Earlier, "FFlag"), QString());
-    exec(u"UPDATE IC交费 SET FCalculated=-1"_s);
+    exec(u"UPDATE IC交费 SET FCalculated=-1");
     EXPECT_TRUE(savePayment(connection, request({{read(Code, Earlier), true}})).committed());
     // Once another workstation has closed the period, that is what the save
     // says, so that the cashier is offered to open the set again.
     addRow(Code, Current, "0", "0");
-    exec(u"UPDATE MMAisSet SET FCurrPeriod=202501"_s);
+    exec(u"UPDATE MMAisSet SET FCurrPeriod=202501");
     const PaymentOutcome moved = savePayment(connection, request({{read(Code, Current), true}}));
     EXPECT_TRUE(session::isPeriodChanged(moved.error)) << moved.error.toStdString();
 }
@@ -185,7 +186,7 @@ TEST_F(PaymentSaveTest, ACurrentRowNotYetCalculatedIsNotPaid)
 TEST_F(PaymentSaveTest, ACalculatedRowOwingNothingIsPaid)
 {
     addRow(Code, Current, "0", "0");
-    exec(u"UPDATE IC交费 SET FCalculated=-1"_s);
+    exec(u"UPDATE IC交费 SET FCalculated=-1");
     const PaymentOutcome outcome = savePayment(connection, request({{read(Code, Current), true}}));
     ASSERT_TRUE(outcome.committed()) << outcome.error.toStdString();
     EXPECT_EQ(columns(Current, "FFlag,实缴金额,期末结余"), u"Y|0|0"_s);
@@ -194,7 +195,7 @@ TEST_F(PaymentSaveTest, ACalculatedRowOwingNothingIsPaid)
 
 TEST_F(PaymentSaveTest, CounterRowIsAddedOnceWhenMissing)
 {
-    exec(u"DELETE FROM MM单据编号"_s);
+    exec(u"DELETE FROM MM单据编号");
     EXPECT_EQ(ensureBillCounter(connection), QString());
     EXPECT_EQ(ensureBillCounter(connection), QString());
     EXPECT_EQ(value(u"SELECT Count(*) & '/' & Max(FBillLastNo) FROM MM单据编号"_s), u"1/0"_s);

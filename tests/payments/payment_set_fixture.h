@@ -51,21 +51,21 @@ protected:
         settings.lateFee = {true, 0.003, 2};
     }
 
-    void exec(const QString& sql)
+    void exec(const db::Sql& sql)
     {
         const db::DbError error = connection.execute(sql);
-        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        ASSERT_FALSE(error.isError()) << sql.text().toStdString() << ": " << error.description.toStdString();
     }
 
-    void execBound(const QString& sql, const std::vector<text::Value>& values)
+    void execBound(const db::Sql& sql, const std::vector<text::Value>& values)
     {
         const db::DbError error = db::executeBound(connection, sql, values);
-        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        ASSERT_FALSE(error.isError()) << sql.text().toStdString() << ": " << error.description.toStdString();
     }
 
     void addHouseholder(const QString& code, const QString& name)
     {
-        execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'A1','01','01')"_s,
+        execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,'A1','01','01')",
                   {code, name});
     }
 
@@ -76,7 +76,7 @@ protected:
                 const char* deadline = nullptr)
     {
         execBound(u"Insert Into IC交费 (FPeriod,用户编号,期初结余,本期金额,应缴金额,期末结余,缴费期限) "
-                  "Values (?,?,?,?,?,?,?)"_s,
+                  "Values (?,?,?,?,?,?,?)",
                   {period, code, money(opening), money(amount), money(opening) + money(amount), money(closing),
                    deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
     }

@@ -65,8 +65,11 @@ protected:
         const accountsets::PeriodCode current = accountsets::PeriodCode::fromCode(shown);
         const accountsets::PeriodCode next = accountsets::nextPeriod(current, 12);
         // A period is closed once calculated.
-        ASSERT_FALSE(
-            other.execute(u"UPDATE IC交费 SET FCalculated=-1 WHERE FPeriod="_s + QString::number(shown)).isError());
+        ASSERT_FALSE(other
+                         .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FCalculated=-1 WHERE FPeriod="_s
+                                                         + QString::number(shown),
+                                                     db::Sql::Written::TestPlant))
+                         .isError());
         const accountsets::ClosingResult closed = accountsets::PeriodEndClosing(other).close(
             {current, 12, accountsets::periodFirstDay(next, 12), accountsets::periodLastDay(next, 12)});
         ASSERT_EQ(closed.error, QString());
@@ -100,7 +103,9 @@ TEST_P(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
 {
     // The period calculated, and what this workstation's windows read before the closing.
     ASSERT_FALSE(
-        here.execute(u"UPDATE IC交费 SET 本期金额=100, 应缴金额=期初结余+100 WHERE FPeriod="_s + QString::number(shown))
+        here.execute(db::Sql::asWritten(u"UPDATE IC交费 SET 本期金额=100, 应缴金额=期初结余+100 WHERE FPeriod="_s
+                                            + QString::number(shown),
+                                        db::Sql::Written::TestPlant))
             .isError());
     const BillRow unpaid = row(u"(缴纳否<>'Y' OR 缴纳否 IS NULL)"_s);
     ASSERT_TRUE(

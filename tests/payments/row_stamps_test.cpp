@@ -174,9 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
             WritePath{"updateThroughTheFeeView",
                       [](RowStampsTest& t) {
                           return t.here
-                              .execute(
+                              .execute(db::Sql::asWritten(
                                   u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown)
-                                      .arg(Zhao))
+                                      .arg(Zhao),
+                                  db::Sql::Written::TestPlant))
                               .description;
                       }},
             // The layer adds and drops a fee item's column in place: the table
@@ -192,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                         if (const db::DbError begun = t.here.beginTrans(); begun.isError())
                             return begun.description;
                         const db::DbError row = t.here.execute(
-                            adding
-                                ? u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')"_s
-                                : u"Delete from MM收费项目 Where 取费代码='Z9'"_s);
+                            adding ? db::Sql(
+                                u"Insert into MM收费项目 (取费代码,取费名称,数据类型) Values ('Z9','临时','货币')")
+                                   : db::Sql(u"Delete from MM收费项目 Where 取费代码='Z9'"));
                         const basedata::SchemaStepResult step = adding
                             ? basedata::FeeItemSchemaChange(t.here).add(item)
                             : basedata::FeeItemSchemaChange(t.here).drop(item.code, item.name);
@@ -205,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                         if (const db::DbError committed = t.here.commitTrans(); committed.isError())
                             return committed.description;
                     }
-                    return t.here.execute(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao)).description;
+                    return t.here
+                        .execute(db::Sql::asWritten(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao),
+                                                    db::Sql::Written::TestPlant))
+                        .description;
                 }})),
     test::engineAndCaseName<WritePath>);
 
@@ -224,14 +228,18 @@ TEST_P(RowStampsOnEngines, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
     EXPECT_FALSE(was.paid);
 
     ASSERT_FALSE(
-        other.execute(u"DELETE FROM IC交费 WHERE FPeriod=%1 AND 用户编号='%2'"_s.arg(shown).arg(Zhao)).isError());
+        other
+            .execute(db::Sql::asWritten(u"DELETE FROM IC交费 WHERE FPeriod=%1 AND 用户编号='%2'"_s.arg(shown).arg(Zhao),
+                                        db::Sql::Written::TestPlant))
+            .isError());
     RowStamp gone;
     ASSERT_FALSE(readRowStamp(here, shown, Zhao, gone).isError());
     EXPECT_FALSE(gone.exists);
     ASSERT_FALSE(
         other
-            .execute(
-                u"INSERT INTO IC交费 (FPeriod,用户编号,FFlag,缴纳期间) VALUES (%1,'%2','Y',%1)"_s.arg(shown).arg(Zhao))
+            .execute(db::Sql::asWritten(
+                u"INSERT INTO IC交费 (FPeriod,用户编号,FFlag,缴纳期间) VALUES (%1,'%2','Y',%1)"_s.arg(shown).arg(Zhao),
+                db::Sql::Written::TestPlant))
             .isError());
     RowStamp again;
     ASSERT_FALSE(readRowStamp(here, shown, Zhao, again).isError());
@@ -264,7 +272,8 @@ TEST_P(RowStampsOnEngines, OneTransactionsStampsCountOnAndTheCounterEndsAtTheLas
     ASSERT_FALSE(set.open(native).isError());
     for (const QString& sql : {u"BEGIN"_s, write(0), u"SAVEPOINT s"_s, write(1), u"ROLLBACK TO SAVEPOINT s"_s, write(2),
                                write(0), u"COMMIT"_s})
-        ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
 
     RowStamp first, rolledBack, last;
     ASSERT_FALSE(readRowStamp(here, shown, codes[0], first).isError());

@@ -38,20 +38,20 @@ protected:
     void SetUp() override
     {
         PaymentSetTest::SetUp();
-        exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','甲2','A1')"_s);
+        exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','甲2','A1')");
         for (int i = 1; i <= 13; ++i)
             addHouseholder(u"H%1"_s.arg(i, 2, 10, QChar(u'0')), u"户"_s);
         addHouseholder(u"X01"_s, u"外"_s);
-        exec(u"UPDATE MM用户 SET 楼号='02' WHERE 用户编号='X01'"_s);
+        exec(u"UPDATE MM用户 SET 楼号='02' WHERE 用户编号='X01'");
         for (const char* code : {"H01", "H02", "H04", "H05", "H06", "H07", "H08", "H09", "H10", "H12", "X01"})
             addRow(QString::fromLatin1(code), Current, "0", "100");
         addRow(u"H03"_s, Current, "0", "378.85");
         addRow(u"H11"_s, Earlier, "0", "60");
-        exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号<>'H10'"_s);
-        exec(u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0 WHERE 用户编号='H10'"_s); // not calculated yet
+        exec(u"UPDATE IC交费 SET FCalculated=-1 WHERE 用户编号<>'H10'");
+        exec(u"UPDATE IC交费 SET 本期金额=0, 应缴金额=0 WHERE 用户编号='H10'"); // not calculated yet
         // Paid when marked: H07, H08, H09, H12 in the current period, H11 in its own.
         exec(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=应缴金额, 单据编号=Val(Mid(用户编号,2)) "
-             "WHERE 用户编号 IN ('H07','H08','H09','H11','H12')"_s);
+             "WHERE 用户编号 IN ('H07','H08','H09','H11','H12')");
         ASSERT_FALSE(set.open(other).isError());
         // All periods, paid rows too, building 01 of area A1.
         scope.shownPeriod = -1;
@@ -76,7 +76,10 @@ protected:
     // What another workstation does after the marking, each row a case.
     void othersWrite()
     {
-        const auto run = [&](const QString& sql) { ASSERT_FALSE(other.execute(sql).isError()) << sql.toStdString(); };
+        const auto run = [&](const QString& sql) {
+            ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                << sql.toStdString();
+        };
         run(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 实缴金额=100, 单据编号=102 WHERE 用户编号='H02'"_s);
         run(u"UPDATE IC交费 SET 本期金额=478.85, 应缴金额=478.85 WHERE 用户编号='H03'"_s);
         run(u"UPDATE MM用户 SET 楼号='02' WHERE 用户编号='H04'"_s); // out of the filter
@@ -317,7 +320,7 @@ TEST_P(SaveDuringACommand, GoesInBetweenTwoTransactions)
                 // Inside the first transaction: the save waits for its lock.
                 save = std::thread([&] {
                     started = true;
-                    saveError = other.execute(u"UPDATE MM用户 SET 用户名称='收' WHERE 用户编号='X01'"_s);
+                    saveError = other.execute(u"UPDATE MM用户 SET 用户名称='收' WHERE 用户编号='X01'");
                 });
                 EXPECT_TRUE(test::waitUntil([&] { return started.load(); }));
                 if (onServer) {
@@ -344,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Settle, SaveDuringACommand, testing::ValuesIn(test::Bot
 TEST_F(SettleAsMarkedTest, ARowWrittenSinceIsWrittenWhileItShowsWhatWasSeen)
 {
     ASSERT_NO_FATAL_FAILURE(markTheList());
-    ASSERT_FALSE(other.execute(u"UPDATE IC交费 SET FStamp=0 WHERE 用户编号 IN ('H01','H03','H04')"_s).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE IC交费 SET FStamp=0 WHERE 用户编号 IN ('H01','H03','H04')").isError());
     const SettleResult result =
         settleAsMarked(connection, {ListAction::Pay, u"2024-12-20"_s, u"收银"_s, settings}, (long long)marked.size(),
                        source([](const QString& code) {
@@ -366,10 +369,9 @@ TEST_F(SettleAsMarkedTest, ReopeningMarkedRowsNeverReversesAPaymentTakenAfterThe
     scope.dueOnly = true;
     scope.shownPeriod = Current;
     ASSERT_NO_FATAL_FAILURE(markTheList());
+    ASSERT_FALSE(other.execute(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 单据编号=0 WHERE 用户编号='H08'").isError());
     ASSERT_FALSE(
-        other.execute(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1, 单据编号=0 WHERE 用户编号='H08'"_s).isError());
-    ASSERT_FALSE(
-        other.execute(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=6632 WHERE 用户编号='H08'"_s).isError());
+        other.execute(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 单据编号=6632 WHERE 用户编号='H08'").isError());
     const SettleResult result = settleAsMarked(connection, {ListAction::Reopen, u"2024-12-20"_s, u"收银"_s, settings},
                                                (long long)marked.size(), source());
     ASSERT_FALSE(result.error.isError());

@@ -30,17 +30,18 @@ protected:
     {
         TwoWorkstationsTest::SetUp();
         exec(u"INSERT INTO MMHouseType (FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3,原单价4,原单价5,原单价6,"
-             "原单价7,原单价8,原单价9) VALUES ('09','免费',0,0,0,0,0,0,0,0,0)"_s);
+             "原单价7,原单价8,原单价9) VALUES ('09','免费',0,0,0,0,0,0,0,0,0)");
         free = test::firstValue(here, u"SELECT Min(用户编号) FROM MM用户"_s);
-        exec(u"UPDATE MM用户 SET FHouseTypeNo='09' WHERE 用户编号='"_s + free + u'\'');
+        exec(db::Sql::asWritten(u"UPDATE MM用户 SET FHouseTypeNo='09' WHERE 用户编号='"_s + free + u'\'',
+                                db::Sql::Written::TestPlant));
         ASSERT_EQ(ensureBillCounter(here), QString());
         calculateElsewhere();
     }
 
-    void exec(const QString& sql)
+    void exec(const db::Sql& sql)
     {
         const db::DbError error = here.execute(sql);
-        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        ASSERT_FALSE(error.isError()) << sql.text().toStdString() << ": " << error.description.toStdString();
     }
     QString value(const QString& sql) { return test::firstValue(here, sql); }
     QString periodRows(const QString& condition)
@@ -103,7 +104,8 @@ TEST_P(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        exec(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1 WHERE FPeriod="_s + QString::number(shown));
+        exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1 WHERE FPeriod="_s + QString::number(shown),
+                                db::Sql::Written::TestPlant));
         calculateElsewhere();
         const SettleResult result = c.listed ? settleListed(here, request(c.action), scope)
                                              : settleRows(here, request(c.action), rows(u"1=1"_s));
@@ -117,7 +119,8 @@ TEST_P(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
     }
 
     // Added elsewhere after the calculation: its row waits for the next one.
-    exec(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1 WHERE FPeriod="_s + QString::number(shown));
+    exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1 WHERE FPeriod="_s + QString::number(shown),
+                            db::Sql::Written::TestPlant));
     calculateElsewhere();
     ASSERT_EQ(householders::addHouseholder(other, shown, newcomer(u"N1"_s, u"09"_s), false), QString());
     const SettleResult passed = settleListed(here, request(ListAction::Pay), scope);

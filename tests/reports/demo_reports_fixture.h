@@ -43,9 +43,10 @@ protected:
         db::Recordset first;
         ASSERT_FALSE(first.open(u"SELECT MIN(用户编号) FROM IC交费"_s, connection).isError());
         ASSERT_FALSE(connection
-                         .execute(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = 1, 缴纳期间 = "_s
-                                  + QString::number(state.period) + u" WHERE 用户编号 = '"_s + first.value(0).toText()
-                                  + u"'"_s)
+                         .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = 1, 缴纳期间 = "_s
+                                                         + QString::number(state.period) + u" WHERE 用户编号 = '"_s
+                                                         + first.value(0).toText() + u"'"_s,
+                                                     db::Sql::Written::TestPlant))
                          .isError());
     }
 

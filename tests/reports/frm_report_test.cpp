@@ -190,7 +190,9 @@ TEST_F(ReportWindow, TheReceiptSummaryTotalsTheArrearsPaidInThePeriod)
           "VALUES (%1 - 1, '%2', 270.22, 270.22, 270.22, 'Y', 1, %1)"_s,
           u"UPDATE IC交费 SET 实缴金额 = 1515.93, FFlag = 'Y', 单据编号 = 2, 缴纳期间 = %1 "
           "WHERE FPeriod = %1 AND 用户编号 = '%2'"_s})
-        ASSERT_FALSE(connection.execute(sql.arg(period, code)).isError()) << sql.toStdString();
+        ASSERT_FALSE(
+            connection.execute(db::Sql::asWritten(sql.arg(period, code), db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
     session::CloseAisConn();
 
     FrmReport* window = open(u"BROWSER"_s, u"402"_s);

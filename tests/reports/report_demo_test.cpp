@@ -58,10 +58,12 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
     ASSERT_NO_FATAL_FAILURE(calculate());
     db::Connection& connection = session::AisConn();
     const QString period = QString::number(state.period);
-    ASSERT_FALSE(connection
-                     .execute(u"UPDATE IC交费 SET FFlag = 'Y', 滞纳金 = 1.5 WHERE FPeriod = "_s + period
-                              + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)")
-                     .isError());
+    ASSERT_FALSE(
+        connection
+            .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y', 滞纳金 = 1.5 WHERE FPeriod = "_s + period
+                                            + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)",
+                                        db::Sql::Written::TestPlant))
+            .isError());
     const auto money = [](const char* field) { return u"Format(SUM(%1),'0.00')"_s.arg(QString::fromUtf8(field)); };
     struct Case {
         int id;
@@ -111,15 +113,19 @@ TEST_P(DemoReportsOnEngines, TheArrearsListShowsTheRowsOwingMoneyOfEveryPeriod)
     ASSERT_NO_FATAL_FAILURE(calculate());
     db::Connection& connection = session::AisConn();
     const QString closed = QString::number(state.period);
+    ASSERT_FALSE(
+        connection
+            .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y' WHERE FPeriod = "_s + closed
+                                            + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)",
+                                        db::Sql::Written::TestPlant))
+            .isError());
     ASSERT_FALSE(connection
-                     .execute(u"UPDATE IC交费 SET FFlag = 'Y' WHERE FPeriod = "_s + closed
-                              + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)")
-                     .isError());
-    ASSERT_FALSE(connection
-                     .execute(u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额, "
-                              "期末结余, FFlag) SELECT FPeriod + 1, 用户编号, 0, 0, 0, 0, 0, 0, '' FROM IC交费 "
-                              "WHERE FPeriod = "_s
-                              + closed)
+                     .execute(db::Sql::asWritten(
+                         u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余, 本期金额, 滞纳金, 应缴金额, 实缴金额, "
+                         "期末结余, FFlag) SELECT FPeriod + 1, 用户编号, 0, 0, 0, 0, 0, 0, '' FROM IC交费 "
+                         "WHERE FPeriod = "_s
+                             + closed,
+                         db::Sql::Written::TestPlant))
                      .isError());
     state.period += 1;
     ReportBuild build = run(401);
@@ -160,23 +166,26 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
     const auto pay = [&](const QString& code, const QString& feePeriod, const QString& paidIn, int bill) {
         ASSERT_FALSE(
             connection
-                .execute(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1, 缴纳期间 = "_s.arg(bill)
-                         + paidIn + " WHERE FPeriod = " + feePeriod + " AND 用户编号 = '" + code + "'")
+                .execute(db::Sql::asWritten(
+                    u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1, 缴纳期间 = "_s.arg(bill)
+                        + paidIn + " WHERE FPeriod = " + feePeriod + " AND 用户编号 = '" + code + "'",
+                    db::Sql::Written::TestPlant))
                 .isError());
     };
     // An earlier period's rows: the first householder's left unpaid until now, the fourth's paid then.
     for (const QString& code : {codes[0], codes[3]})
         ASSERT_FALSE(connection
-                         .execute(u"INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, 实缴金额) VALUES ("_s
-                                  + earlier + ", '" + code + "', 270.22, 270.22, 270.22)")
+                         .execute(db::Sql::asWritten(
+                             u"INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, 实缴金额) VALUES ("_s
+                                 + earlier + ", '" + code + "', 270.22, 270.22, 270.22)",
+                             db::Sql::Written::TestPlant))
                          .isError());
     pay(codes[3], earlier, earlier, 5);
     pay(codes[0], earlier, period, 6); // arrears paid now, on the same bill as his current row
     for (int i = 0; i < 3; ++i)
         pay(codes[i], period, period, 7 + i);
     // The calculation leaves the amount to pay in 实缴金额 of the unpaid rows, which the summary leaves out.
-    ASSERT_FALSE(
-        connection.execute(u"UPDATE IC交费 SET 实缴金额 = 50 WHERE FFlag IS NULL OR FFlag <> 'Y'"_s).isError());
+    ASSERT_FALSE(connection.execute(u"UPDATE IC交费 SET 实缴金额 = 50 WHERE FFlag IS NULL OR FFlag <> 'Y'").isError());
 
     ReportBuild build = run(402);
     ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
@@ -244,7 +253,8 @@ TEST_P(DemoReportsOnEngines, ConditionValuesSelectExactlyTheirRowsWhateverTheyHo
     const QString householder = test::firstValue(connection, "SELECT MIN(用户编号) FROM 交费");
     const QString odd = u"O'Brien ? -- 1"_s;
     const db::DbError renamed = connection.execute(
-        u"UPDATE MM用户 SET 用户名称 = 'O''Brien ? -- 1' WHERE 用户编号 = '"_s + householder + u'\'');
+        db::Sql::asWritten(u"UPDATE MM用户 SET 用户名称 = 'O''Brien ? -- 1' WHERE 用户编号 = '"_s + householder + u'\'',
+                           db::Sql::Written::TestPlant));
     ASSERT_FALSE(renamed.isError()) << renamed.description.toStdString();
     const QString least =
         test::firstValue(connection, u"SELECT MIN(建筑面积) FROM 交费 WHERE 期间 = "_s + QString::number(state.period));
@@ -312,9 +322,10 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
     for (const char* amount : stored) {
         ASSERT_FALSE(householders.eof()) << "the demo's period has too few householders";
         last = householders.value(0).toText();
-        const db::DbError written =
-            connection.execute(u"UPDATE IC交费 SET 本期金额 = "_s + QString::fromLatin1(amount) + " WHERE FPeriod = "
-                               + QString::number(state.period) + " AND 用户编号 = '" + last + "'");
+        const db::DbError written = connection.execute(
+            db::Sql::asWritten(u"UPDATE IC交费 SET 本期金额 = "_s + QString::fromLatin1(amount) + " WHERE FPeriod = "
+                                   + QString::number(state.period) + " AND 用户编号 = '" + last + "'",
+                               db::Sql::Written::TestPlant));
         ASSERT_FALSE(written.isError()) << written.description.toStdString();
         EXPECT_FALSE(householders.moveNext().isError());
     }

@@ -74,8 +74,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path)); // stamps came after the mark
         db::Connection access;
         ASSERT_EQ(openDatabase(access, path), QString());
-        ASSERT_EQ(runStatement(access, u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s), QString());
-        ASSERT_EQ(runStatement(native, u"PRAGMA user_version = 4"_s), QString());
+        ASSERT_EQ(runStatement(access, u"ALTER TABLE IC交费 DROP COLUMN FCalculated"), QString());
+        ASSERT_EQ(runStatement(native, u"PRAGMA user_version = 4"), QString());
     }
 
     QString version() { return test::firstValue(native, u"PRAGMA user_version"_s); }
@@ -127,7 +127,8 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
 TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)
 {
     EXPECT_EQ(viewsWithoutTheirSelect(), 0); // as the template makes them
-    ASSERT_EQ(runStatement(native, u"DROP INDEX "_s + FeeOrderIndex), QString());
+    ASSERT_EQ(runStatement(native, db::Sql::asWritten(u"DROP INDEX "_s + FeeOrderIndex, db::Sql::Written::TestPlant)),
+              QString());
     EXPECT_EQ(upgradeAccountSet(path).failure, QString());
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
 }
@@ -174,9 +175,9 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheCalculatedMarkAsItsRowsTellIt)
     EXPECT_EQ(marks(), u"charged=-1 earlier=-1 nulls=0 paid=-1 prepaid=-1 zero=0"_s);
     EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
     // As the template declares it: a new row starts unmarked, and only -1 and 0 are taken.
-    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'new')"_s), QString());
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'new')"), QString());
     EXPECT_EQ(test::firstValue(native, u"SELECT FCalculated FROM IC交费 WHERE 用户编号 = 'new'"_s), u"False"_s);
-    EXPECT_NE(runStatement(native, u"UPDATE IC交费 SET FCalculated = 1"_s), QString());
+    EXPECT_NE(runStatement(native, u"UPDATE IC交费 SET FCalculated = 1"), QString());
 }
 
 // Without the mark the set cannot be worked on: an upgrade that cannot write
@@ -205,7 +206,7 @@ TEST_F(AccountSetUpgrade, ASetThatCannotGainTheMarkNowIsNotUsable)
 // then on stamps its row higher.
 TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheChangeStamps)
 {
-    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A'), (202412, 'B')"_s),
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A'), (202412, 'B')"),
               QString());
     ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path));
     const UpgradeResult upgraded = upgradeAccountSet(path);
@@ -214,8 +215,8 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheChangeStamps)
     EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
     EXPECT_EQ(test::firstValue(native, u"SELECT group_concat(FStamp, ' ') FROM IC交费"_s), u"0 0"_s);
     EXPECT_EQ(test::stampCounter(native), 0);
-    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET FFlag = 'Y' WHERE 用户编号 = 'B'"_s), QString());
-    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'C')"_s), QString());
+    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET FFlag = 'Y' WHERE 用户编号 = 'B'"), QString());
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'C')"), QString());
     EXPECT_EQ(test::firstValue(native,
                                u"SELECT group_concat(用户编号 || '=' || FStamp, ' ') FROM "
                                "(SELECT * FROM IC交费 ORDER BY 用户编号)"_s),
@@ -227,7 +228,7 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheChangeStamps)
 // the one that stamps changes only.
 TEST_F(AccountSetUpgrade, ASetStampingEveryWriteGainsTheTriggerThatStampsChanges)
 {
-    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A')"_s), QString());
+    ASSERT_EQ(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202412, 'A')"), QString());
     ASSERT_EQ(runStatements(native,
                             {u"DROP TRIGGER IC交费_修改盖戳"_s,
                              u"CREATE TRIGGER IC交费_修改盖戳 AFTER UPDATE OF 本期金额, FStamp ON IC交费 "
@@ -241,9 +242,9 @@ TEST_F(AccountSetUpgrade, ASetStampingEveryWriteGainsTheTriggerThatStampsChanges
     const long long stamped = test::stampCounter(native);
     EXPECT_EQ(upgradeAccountSet(path).failure, QString());
     EXPECT_EQ(version(), QString::number(kTemplateSchemaVersion));
-    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET 本期金额 = 本期金额"_s), QString());
+    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET 本期金额 = 本期金额"), QString());
     EXPECT_EQ(test::stampCounter(native), stamped);
-    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET 本期金额 = 本期金额 + 1"_s), QString());
+    ASSERT_EQ(runStatement(native, u"UPDATE IC交费 SET 本期金额 = 本期金额 + 1"), QString());
     EXPECT_EQ(test::stampCounter(native), stamped + 1);
 }
 
@@ -279,7 +280,7 @@ TEST_F(AccountSetUpgrade, ASetHeldByAnotherWorkstationIsWaitedForAndNeverTakenAs
     };
     db::Connection other(db::nativeSqlite());
     ASSERT_EQ(openDatabase(other, path), QString());
-    ASSERT_EQ(runStatement(other, u"BEGIN EXCLUSIVE"_s), QString());
+    ASSERT_EQ(runStatement(other, u"BEGIN EXCLUSIVE"), QString());
     const UpgradeResult refused = upgradeAccountSet(path, 200);
     EXPECT_NE(refused.failure, QString());
     EXPECT_FALSE(refused.usable);
@@ -288,7 +289,7 @@ TEST_F(AccountSetUpgrade, ASetHeldByAnotherWorkstationIsWaitedForAndNeverTakenAs
     std::atomic<bool> started = false;
     std::thread release([&] {
         if (wy::test::waitUntil([&] { return started.load(); }))
-            runStatement(other, u"COMMIT"_s);
+            runStatement(other, u"COMMIT");
     });
     started = true;
     const UpgradeResult upgraded = upgradeAccountSet(path, 600000);
@@ -340,7 +341,7 @@ TEST_P(EngineUpgrade, ASetOfTheVersionBeforeGainsTheIndexItLacks)
         return read;
     };
 
-    ASSERT_EQ(runStatement(native, dropIndex), QString());
+    ASSERT_EQ(runStatement(native, db::Sql::asWritten(dropIndex, db::Sql::Written::TestPlant)), QString());
     ASSERT_FALSE(db::markSetVersion(native, kTemplateSchemaVersion - 1).isError());
     const UpgradeResult upgraded = upgradeAccountSet(where);
     EXPECT_EQ(upgraded.failure, QString());
@@ -348,7 +349,7 @@ TEST_P(EngineUpgrade, ASetOfTheVersionBeforeGainsTheIndexItLacks)
     EXPECT_EQ(test::firstValue(native, indexes), u"1"_s);
     EXPECT_EQ(version(), kTemplateSchemaVersion);
 
-    ASSERT_EQ(runStatement(native, dropIndex), QString());
+    ASSERT_EQ(runStatement(native, db::Sql::asWritten(dropIndex, db::Sql::Written::TestPlant)), QString());
     EXPECT_EQ(upgradeAccountSet(where).failure, QString());
     EXPECT_EQ(test::firstValue(native, indexes), u"0"_s);
 }

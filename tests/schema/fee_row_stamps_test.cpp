@@ -28,7 +28,7 @@ protected:
     long long run(const QString& sql)
     {
         const long long before = test::stampCounter(native);
-        EXPECT_EQ(runStatement(native, sql), QString());
+        EXPECT_EQ(runStatement(native, db::Sql::asWritten(sql, db::Sql::Written::TestPlant)), QString());
         return before;
     }
 
@@ -99,8 +99,8 @@ TEST_F(FeeRowStamps, AStatementOverManyRowsStampsEachRowItWrites)
 // going unstamped.
 TEST_F(FeeRowStamps, AWriteWithoutTheCounterRowFails)
 {
-    ASSERT_EQ(runStatement(native, u"DELETE FROM IC交费变更"_s), QString());
-    EXPECT_NE(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202401, 'A')"_s), QString());
+    ASSERT_EQ(runStatement(native, u"DELETE FROM IC交费变更"), QString());
+    EXPECT_NE(runStatement(native, u"INSERT INTO IC交费 (FPeriod, 用户编号) VALUES (202401, 'A')"), QString());
     EXPECT_EQ(test::firstValue(native, u"SELECT count(*) FROM IC交费"_s), u"0"_s);
 }
 

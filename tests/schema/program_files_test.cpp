@@ -198,7 +198,7 @@ TEST(ProgramFiles, ADeletedDemoSetComesBackOnlyWhileTheSettingsNameIt)
     {
         db::Connection connection;
         ASSERT_EQ(openDatabase(connection, posConfig), QString());
-        ASSERT_FALSE(connection.execute(u"UPDATE MMPosSet SET FSQL_Database = 'OFFICE.ZQ'"_s).isError());
+        ASSERT_FALSE(connection.execute(u"UPDATE MMPosSet SET FSQL_Database = 'OFFICE.ZQ'").isError());
     }
     ASSERT_EQ(createFirstRunFiles(folder.path()), QString());
     EXPECT_FALSE(QFile::exists(demo)) << "the office's own set is named: no demo is made";

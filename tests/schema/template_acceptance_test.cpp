@@ -375,16 +375,20 @@ void TemplateAcceptance::run(const Step& step)
     SCOPED_TRACE(step.sql);
     switch (step.op) {
     case Op::Exec: {
-        const db::DbError error = connection_.execute(sql);
+        const db::DbError error = connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         break;
     }
     case Op::ExecFails: {
         db::Recordset rs;
-        EXPECT_TRUE(connection_.execute(sql).isError() || rs.open(sql, connection_).isError());
+        EXPECT_TRUE(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError()
+                    || rs.open(sql, connection_).isError());
         break;
     }
-    case Op::KeyViolation: EXPECT_EQ(connection_.execute(sql).category, db::ErrorCategory::KeyViolation); break;
+    case Op::KeyViolation:
+        EXPECT_EQ(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).category,
+                  db::ErrorCategory::KeyViolation);
+        break;
     case Op::Value: EXPECT_EQ(test::firstValue(connection_, sql), expected); break;
     case Op::Opens: {
         db::Recordset rs;
@@ -467,9 +471,11 @@ void TemplateAcceptance::build(int reportId)
     EXPECT_EQ(report.recordCount(), 1) << statement.toStdString();
 
     const QString view = u"RP_01%1"_s.arg(reportId, 6, 10, QChar(u'0'));
-    (void)connection_.execute(u"DROP VIEW "_s + view); // one not made yet is no failure
-    const db::DbError created = connection_.execute(u"CREATE  VIEW "_s + view + u" AS SELECT "_s + select.join(u',')
-                                                    + u" FROM "_s + word + u' ' + where + u' ');
+    (void)connection_.execute(
+        db::Sql::asWritten(u"DROP VIEW "_s + view, db::Sql::Written::TestPlant)); // one not made yet is no failure
+    const db::DbError created = connection_.execute(db::Sql::asWritten(
+        u"CREATE  VIEW "_s + view + u" AS SELECT "_s + select.join(u',') + u" FROM "_s + word + u' ' + where + u' ',
+        db::Sql::Written::TestPlant));
     ASSERT_FALSE(created.isError()) << created.description.toStdString();
     db::Recordset totals;
     ASSERT_FALSE(totals.open(u"SELECT COUNT(*) FROM "_s + view, connection_).isError());

@@ -69,7 +69,7 @@ protected:
              {"CREATE TABLE 报表 (编号 TEXT(10), 金额 CURRENCY, 数量 LONG, 日期 DATETIME, 时间 DATETIME, 缴纳 YESNO)",
               "INSERT INTO 报表 VALUES ('=1+1', 12.5, 3, '2024-05-10', '2024-05-10 08:30:00', -1)",
               "INSERT INTO 报表 VALUES ('0102', NULL, 4, NULL, NULL, 0)"}) {
-            ASSERT_FALSE(setup.execute(sql).isError()) << sql;
+            ASSERT_FALSE(setup.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant)).isError()) << sql;
         }
         ASSERT_FALSE(connection.openFile(path).isError());
         for (const char* heading : {"编号", "金额", "数量", "日期", "时间", "缴纳"})
@@ -202,7 +202,10 @@ TEST(ExportShownNumbers, OnlyPlainNumbersAreTakenBack)
     const std::vector<std::pair<const char*, const char*>> texts{{"-3.125", ""}, {"1,250.00", "s"}, {"12元", "s"},
                                                                  {"", "s"},      {"+7", ""},        {"1e3", "s"}};
     for (const auto& [text, type] : texts)
-        ASSERT_FALSE(connection.execute(u"INSERT INTO 金额表 VALUES ('%1')"_s.arg(text)).isError());
+        ASSERT_FALSE(connection
+                         .execute(wy::db::Sql::asWritten(u"INSERT INTO 金额表 VALUES ('%1')"_s.arg(text),
+                                                         wy::db::Sql::Written::TestPlant))
+                         .isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT 金额 FROM 金额表", connection).isError());
     const QString file = dir.filePath("n.xlsx");
@@ -249,8 +252,11 @@ TEST_F(Export, ATextLongerThanACellHoldsIsCut)
     const QString longText = QString(32760, u'长') + u"尾巴超出的部分"_s;
     wy::db::Connection writer(wy::db::nativeSqlite());
     ASSERT_FALSE(writer.openFile(dir.filePath("report.ZQ")).isError());
-    ASSERT_FALSE(writer.execute(u"CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)"_s).isError());
-    ASSERT_FALSE(writer.execute(u"INSERT INTO 备注 VALUES ('%1', 8)"_s.arg(longText)).isError());
+    ASSERT_FALSE(writer.execute(u"CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)").isError());
+    ASSERT_FALSE(writer
+                     .execute(wy::db::Sql::asWritten(u"INSERT INTO 备注 VALUES ('%1', 8)"_s.arg(longText),
+                                                     wy::db::Sql::Written::TestPlant))
+                     .isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 备注", connection).isError());
     std::vector<Value> two(columns.begin(), columns.begin() + 10);

@@ -89,9 +89,9 @@ TEST(NzField, ReadsTheFieldsOfTheCurrentRow)
     wy::db::Connection conn(wy::db::nativeSqlite());
     ASSERT_FALSE(conn.openInMemory().isError());
     ASSERT_FALSE(conn.execute(u"CREATE TABLE t (m CURRENCY, s TEXT(10), d DATETIME, b YESNO, x MEMO, "
-                              "n LONG)"_s)
+                              "n LONG)")
                      .isError());
-    ASSERT_FALSE(conn.execute(u"INSERT INTO t (n) VALUES (5)"_s).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO t (n) VALUES (5)").isError());
     wy::db::Recordset rs;
     ASSERT_FALSE(rs.open(u"SELECT * FROM t"_s, conn).isError());
     EXPECT_EQ(NzField(rs.field(u"m"_s)), Value(0));

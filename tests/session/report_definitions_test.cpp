@@ -72,7 +72,7 @@ TEST_F(ReportDefinitionStore, AFailingReplacementLeavesTheOldDefinitionWhole)
         ASSERT_FALSE(native.openFile(dir.filePath("A.ZQ")).isError());
         ASSERT_FALSE(native
                          .execute(u"CREATE TRIGGER refuse BEFORE INSERT ON OUTINI WHEN NEW.Example = '坏' "
-                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                          .isError());
     }
     const db::DbError error = writeReportDefinition(AisConn(), 401, {row(u"方案"_s, u"新"_s), row(u"表"_s, u"坏"_s)});

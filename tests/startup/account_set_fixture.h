@@ -27,10 +27,10 @@ protected:
         ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     }
 
-    void execute(const QString& sql)
+    void execute(const db::Sql& sql)
     {
         const db::DbError error = connection.execute(sql);
-        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        ASSERT_FALSE(error.isError()) << sql.text().toStdString() << ": " << error.description.toStdString();
     }
 
     // A system operator; a password of nullptr is stored as Null.
@@ -39,9 +39,10 @@ protected:
         const QString stored = !password ? u"Null"_s
             : *password                  ? u"'"_s + session::hashPassword(QString::fromUtf8(password)) + u"'"_s
                                          : u"'"_s + session::emptyPasswordMark() + u"'"_s;
-        execute(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('"_s + services::FixQuote(number)
-                + u"','"_s + services::FixQuote(name) + u"','系统操作员',"_s + stored + u",'"_s
-                + services::FixQuote(rights) + u"')"_s);
+        execute(db::Sql::asWritten(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('"_s
+                                       + services::FixQuote(number) + u"','"_s + services::FixQuote(name)
+                                       + u"','系统操作员',"_s + stored + u",'"_s + services::FixQuote(rights) + u"')"_s,
+                                   db::Sql::Written::TestPlant));
     }
 
     QTemporaryDir folder;

@@ -28,7 +28,7 @@ protected:
         AccountSetWindowTest::SetUp();
         addOperator(u"0001"_s, u"王丽"_s, "", u"SJYSZ=T,XTSZ=T,RP410=T"_s);
         addOperator(u"0002"_s, u"O'Neil"_s, "", u"ALL=T"_s);
-        execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s);
+        execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')");
         wy::session::current().op.rights = u"QXSZ=T"_s;
     }
 

@@ -25,8 +25,10 @@ protected:
         addOperator(u"0001"_s, u"王丽"_s, "Pw1234", u"SERVER=T"_s);
         addOperator(u"0002"_s, u"陈明"_s, "abc", u"XTSZ=T"_s);
         // Brought over from older books: waits for ADMIN to set a password.
-        execute(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0003','孙燕','系统操作员','"_s
-                + session::passwordToBeSetMark() + u"','ALL=T')"_s);
+        execute(db::Sql::asWritten(
+            u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0003','孙燕','系统操作员','"_s
+                + session::passwordToBeSetMark() + u"','ALL=T')"_s,
+            db::Sql::Written::TestPlant));
         wy::session::argArray(u"LoginPara")[1] = u"后台登录"_s;
     }
 
@@ -74,8 +76,9 @@ TEST_F(LoginDialog, TheEmptyPasswordHintShowsOnlyWhileADMINHasNone)
     EXPECT_EQ(window.labHelp()->text(), u"【Admin】为系统管理员，初始密码为 空"_s);
     window.close();
     // As a set made of older books has it: ADMIN's password set during the copy.
-    execute(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Adm1n"_s)
-            + u"' WHERE FUserName='ADMIN'"_s);
+    execute(db::Sql::asWritten(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Adm1n"_s)
+                                   + u"' WHERE FUserName='ADMIN'"_s,
+                               db::Sql::Written::TestPlant));
     frmLogin copied;
     copied.load();
     copied.show();

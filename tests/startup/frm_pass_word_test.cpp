@@ -103,7 +103,7 @@ TEST_F(PasswordDialog, ChangeIsStoredAndExpectedNextTime)
 
 TEST_F(PasswordDialog, OperatorRemovedMeanwhileIsNotReportedAsSuccess)
 {
-    execute(u"DELETE FROM MMEmployee WHERE FNO='0001'"_s);
+    execute(u"DELETE FROM MMEmployee WHERE FNO='0001'");
     const QString before = wy::session::current().op.password;
     confirmWith("old", "new", "new");
     EXPECT_NE(lastMessage().text, u"密码更新成功！"_s);

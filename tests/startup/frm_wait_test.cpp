@@ -130,12 +130,12 @@ TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
         u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
     {
         CancellableWait wait(connection);
-        const db::DbError stopped = connection.execute(endless);
+        const db::DbError stopped = connection.execute(db::Sql::asWritten(endless, db::Sql::Written::TestPlant));
         EXPECT_EQ(stopped.category, db::ErrorCategory::Interrupted);
         EXPECT_TRUE(wait.cancelled());
     }
     EXPECT_EQ(other.text(), QString());
-    EXPECT_FALSE(connection.execute(u"SELECT 1"_s).isError());
+    EXPECT_FALSE(connection.execute(u"SELECT 1").isError());
 }
 
 } // namespace

@@ -124,7 +124,9 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
     // The server as a workstation names it: host and port, over TCP.
     const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
     const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + tcp.section(u"port="_s, 1);
-    execute(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host) + u", FSQL_User='wy_password'"_s);
+    execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host)
+                                   + u", FSQL_User='wy_password'"_s,
+                               db::Sql::Written::TestPlant));
 
     dialogs.answerInput(wy::test::RolePassword);
     logInAsAdministratorWhenAsked();
@@ -171,8 +173,10 @@ TEST_F(StartUp, AnEmptyServerDatabaseSaysItHoldsNoSetAndPointsToTheMove)
     ASSERT_FALSE(socket.isEmpty()) << "runs beside the test server (scripts/pg_test_server.sh)";
     const QString host =
         socket.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + socket.section(u"port="_s, 1).section(u' ', 0, 0);
-    execute(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host) + u", FSQL_User="_s
-            + wy::services::quotedText(socket.section(u"user="_s, 1).section(u' ', 0, 0)));
+    execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host)
+                                   + u", FSQL_User="_s
+                                   + wy::services::quotedText(socket.section(u"user="_s, 1).section(u' ', 0, 0)),
+                               db::Sql::Written::TestPlant));
     ui::registerWindowClass<ClosedDbTool>(u"dlgDBMan"_s);
     // Told at the login, and again at the login after the tool was closed with nothing changed.
     dialogs.answerMessage(ui::vbOK);
@@ -287,7 +291,10 @@ public:
         wy::session::argArray(u"DBManPara")[1].clear();
         db::Connection posConfig;
         ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
-        ASSERT_FALSE(posConfig.execute(u"UPDATE MMPosSet SET FSQL_Database='"_s + saved + u"'"_s).isError());
+        ASSERT_FALSE(posConfig
+                         .execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Database='"_s + saved + u"'"_s,
+                                                     db::Sql::Written::TestPlant))
+                         .isError());
         QTimer::singleShot(0, this, [this] { accept(); });
     }
     QString resultSlot() const override { return wy::session::argArray(u"DBManPara").value(1); }
@@ -339,7 +346,7 @@ TEST_F(StartUp, AnOwnFolderThatCannotBeMadeEndsTheStart)
 
 TEST_F(StartUp, WorkstationConfigurationWithoutItsRow)
 {
-    execute(u"DELETE FROM MMPosSet"_s);
+    execute(u"DELETE FROM MMPosSet");
     ProgramStartupSteps steps;
     const ConfigReading reading = steps.readWorkstationConfig();
     EXPECT_EQ(reading.outcome, ConfigReading::Outcome::Unhandled);

@@ -21,8 +21,10 @@ protected:
         addOperator(u"0004"_s, u"赵敏"_s, nullptr, u"ALL=T"_s);
         addOperator(u"O'5"_s, u"O'Neil"_s, "x", u"SERVER=T"_s);
         // Brought over from older books: no password until the administrator sets one.
-        execute(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0006','孙燕','系统操作员','"_s
-                + session::passwordToBeSetMark() + u"','ALL=T')"_s);
+        execute(db::Sql::asWritten(
+            u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0006','孙燕','系统操作员','"_s
+                + session::passwordToBeSetMark() + u"','ALL=T')"_s,
+            db::Sql::Written::TestPlant));
     }
 
     LoginAttempt attempt(const QString& number, const QString& password)
@@ -89,7 +91,7 @@ TEST_F(OperatorLoginOnAccountSet, ValuesHandedBack)
 
 TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
 {
-    execute(u"DELETE FROM DBUser"_s);
+    execute(u"DELETE FROM DBUser");
     ASSERT_EQ(administratorColumn("FUserName"), u"<no row>"_s);
 
     const LoginAttempt result = attempt(u"admin"_s, QString());
@@ -105,8 +107,9 @@ TEST_F(OperatorLoginOnAccountSet, MissingAdministratorIsRecreated)
 
 TEST_F(OperatorLoginOnAccountSet, AdministratorWithAPassword)
 {
-    execute(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Root!"_s)
-            + u"', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"_s);
+    execute(db::Sql::asWritten(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Root!"_s)
+                                   + u"', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"_s,
+                               db::Sql::Written::TestPlant));
     EXPECT_EQ(attempt(u"admin"_s, QString()).outcome, Outcome::WrongPassword);
     const LoginAttempt result = attempt(u"admin"_s, u"Root!"_s);
     EXPECT_EQ(result.outcome, Outcome::LoggedIn); // no SERVER right needed
@@ -129,11 +132,13 @@ TEST_F(OperatorLoginOnAccountSet, TheHintOfAnEmptyPasswordHoldsOnlyWhileADMINHas
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        execute(u"DELETE FROM DBUser"_s);
-        execute(u"INSERT INTO DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) VALUES ('ADMIN','"_s
-                + session::emptyPasswordMark() + u"','A',1,'ALL=T')"_s);
+        execute(u"DELETE FROM DBUser");
+        execute(db::Sql::asWritten(
+            u"INSERT INTO DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) VALUES ('ADMIN','"_s
+                + session::emptyPasswordMark() + u"','A',1,'ALL=T')"_s,
+            db::Sql::Written::TestPlant));
         if (!c.change.isEmpty())
-            execute(c.change);
+            execute(db::Sql::asWritten(c.change, db::Sql::Written::TestPlant));
         OperatorLogin login(connection);
         bool withoutPassword = !c.withoutPassword;
         ASSERT_FALSE(login.readAdministratorWithoutPassword(withoutPassword).isError());
@@ -153,7 +158,7 @@ TEST_F(OperatorLoginOnAccountSet, NumberCheckOnLeavingTheBox)
 
 TEST_F(OperatorLoginOnAccountSet, AdministratorTableMissing)
 {
-    execute(u"DROP TABLE DBUser"_s);
+    execute(u"DROP TABLE DBUser");
     const LoginAttempt result = attempt(u"admin"_s, QString());
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_EQ(result.stepText, u"打开系统超级管理员表失败！"_s);

@@ -14,7 +14,7 @@ protected:
         AccountSetFile::SetUp();
         addOperator(u"0002"_s, u"陈明"_s, "", u"XTSZ=T"_s);
         addOperator(u"0001"_s, u"O'Neil"_s, "", QString());
-        execute(u"Insert into MMEmployee (FNo,FName,工作) Values ('0003','门卫','保安')"_s);
+        execute(u"Insert into MMEmployee (FNo,FName,工作) Values ('0003','门卫','保安')");
     }
 };
 
@@ -66,10 +66,10 @@ TEST_F(RightsStoreOnAccountSet, ARowChangedSinceItWasReadIsNotOverwritten)
 
 TEST_F(RightsStoreOnAccountSet, ReportTitlesCaptionTheReportBoxes)
 {
-    execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s);
-    execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'表','交费')"_s);
-    execute(u"Insert into OUTINI (ID,Node,Example) Values (111,'方案',Null)"_s);
-    execute(u"Insert into OUTINI (ID,Node,Example) Values (500,'方案','范围外')"_s);
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')");
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (110,'表','交费')");
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (111,'方案',Null)");
+    execute(u"Insert into OUTINI (ID,Node,Example) Values (500,'方案','范围外')");
     QMap<int, QString> titles;
     ASSERT_FALSE(loadReportTitles(connection, titles).isError());
     EXPECT_EQ(reportBoxCaption(titles, 110), u"欠费用户清单"_s);

@@ -48,7 +48,7 @@ TEST_F(PasswordUpdateOnAccountSet, OperatorThatNoLongerExists)
 
 TEST_F(PasswordUpdateOnAccountSet, FailingStatement)
 {
-    execute(u"DROP TABLE DBUser"_s);
+    execute(u"DROP TABLE DBUser");
     const PasswordUpdate update = updateStoredPassword(connection, u"A"_s, QString(), storedPasswordOf(QString()));
     EXPECT_EQ(update.outcome, PasswordUpdate::Outcome::Failed);
     EXPECT_EQ(update.stepText, u"更新超级管理员登录密码失败！"_s);
@@ -69,16 +69,20 @@ TEST_F(PasswordUpdateOnAccountSet, NameAdminRefusedForOperators)
     addOperator(u"0001"_s, u"王丽"_s, "old", u"SERVER=T"_s);
     for (const char* name : {"ADMIN", "admin", " Admin "}) {
         const QString value = services::FixQuote(QString::fromUtf8(name));
-        EXPECT_TRUE(
-            connection
-                .execute(u"Insert into MMEmployee (FNo,FName,工作) Values ('0002','%1','系统操作员')"_s.arg(value))
-                .isError())
+        EXPECT_TRUE(connection
+                        .execute(db::Sql::asWritten(
+                            u"Insert into MMEmployee (FNo,FName,工作) Values ('0002','%1','系统操作员')"_s.arg(value),
+                            db::Sql::Written::TestPlant))
+                        .isError())
             << name;
-        EXPECT_TRUE(connection.execute(u"Update MMEmployee SET FName='%1' WHERE FNo='0001'"_s.arg(value)).isError())
+        EXPECT_TRUE(connection
+                        .execute(db::Sql::asWritten(u"Update MMEmployee SET FName='%1' WHERE FNo='0001'"_s.arg(value),
+                                                    db::Sql::Written::TestPlant))
+                        .isError())
             << name;
     }
     long long changed = 0;
-    ASSERT_FALSE(connection.execute(u"Update MMEmployee SET FName='ADMINS' WHERE FNo='0001'"_s, &changed).isError());
+    ASSERT_FALSE(connection.execute(u"Update MMEmployee SET FName='ADMINS' WHERE FNo='0001'", &changed).isError());
     EXPECT_EQ(changed, 1);
 }
 

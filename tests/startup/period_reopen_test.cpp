@@ -61,7 +61,7 @@ TEST(PeriodReopen, AWriteFailedOnASetThatLostAColumnOffersToReopen)
     EXPECT_FALSE(connection.close().isError());
     ASSERT_NO_FATAL_FAILURE(test::dropFeeRowStamps(path)); // a set from before the mark had no stamps either
     ASSERT_FALSE(connection.openFile(path).isError());
-    ASSERT_FALSE(connection.execute(u"ALTER TABLE IC交费 DROP COLUMN FCalculated"_s).isError());
+    ASSERT_FALSE(connection.execute(u"ALTER TABLE IC交费 DROP COLUMN FCalculated").isError());
     EXPECT_FALSE(connection.close().isError());
     dialogs.answerMessage(ui::vbNo);
     EXPECT_TRUE(offerPeriodReopen(failed, nullptr));

@@ -52,23 +52,23 @@ protected:
         setProgramFolder(programFolder.path());
     }
 
-    void execute(const QString& sql)
+    void execute(const db::Sql& sql)
     {
         db::Connection posConfig;
         ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         const db::DbError error = posConfig.execute(sql);
-        ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
+        ASSERT_FALSE(error.isError()) << sql.text().toStdString() << ": " << error.description.toStdString();
     }
 
     void setLook(const Look& look)
     {
         db::Connection posConfig;
         ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
-        ASSERT_FALSE(posConfig.execute(u"DELETE FROM MMOemSet"_s).isError());
+        ASSERT_FALSE(posConfig.execute(u"DELETE FROM MMOemSet").isError());
         db::PreparedStatement insert;
         ASSERT_FALSE(posConfig
                          .prepare(u"INSERT INTO MMOemSet (FProductName,FCorpName,FProductVer,FStartPicSet,"
-                                  "FStartPic,FLogoPicSet,FLogoPic,FCorpInfo) VALUES (?,?,?,?,?,?,?,?)"_s,
+                                  "FStartPic,FLogoPicSet,FLogoPic,FCorpInfo) VALUES (?,?,?,?,?,?,?,?)",
                                   insert)
                          .isError());
         const auto scrambled = [](const QString& text) -> text::Value {

@@ -146,7 +146,7 @@ TEST_F(PasswordInPosConfig, MovesToTheSecretStore)
         store.failure = failure;
         store.secrets.clear();
         execute(u"UPDATE MMPosSet SET FSQL_Server='db1 sslmode=require', FSQL_User='sa', FSQL_Password='old', "
-                "FSQL_Database='wy'"_s);
+                "FSQL_Database='wy'");
         const ConfigReading reading = ProgramStartupSteps().readWorkstationConfig();
         EXPECT_EQ(reading.outcome, ConfigReading::Outcome::Read) << reading.stepText.toStdString();
         EXPECT_EQ(reading.config.sqlServer, u"db1 sslmode=require"_s);

@@ -108,7 +108,7 @@ private:
         db::Connection plain(db::nativeSqlite());
         db::DbError error = open(plain);
         for (auto statement = statements.begin(); !error.isError() && statement != statements.end(); ++statement)
-            error = plain.execute(*statement);
+            error = plain.execute(db::Sql::asWritten(*statement, db::Sql::Written::TestPlant));
         return error;
     }
 

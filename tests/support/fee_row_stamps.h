@@ -59,10 +59,11 @@ inline void dropFeeRowStamps(const QString& path)
     ASSERT_FALSE(native.openFile(path).isError());
     for (const QString& sql : {u"DROP TRIGGER IC交费_新增盖戳"_s, u"DROP TRIGGER IC交费_修改盖戳"_s,
                                u"DROP TABLE IC交费变更"_s, u"PRAGMA user_version = 5"_s})
-        ASSERT_FALSE(native.execute(sql).isError()) << sql.toStdString();
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            << sql.toStdString();
     db::Connection access;
     ASSERT_FALSE(access.openFile(path).isError());
-    ASSERT_FALSE(access.execute(u"ALTER TABLE IC交费 DROP COLUMN FStamp"_s).isError());
+    ASSERT_FALSE(access.execute(u"ALTER TABLE IC交费 DROP COLUMN FStamp").isError());
 }
 
 } // namespace wy::test

@@ -24,11 +24,13 @@ struct NumberedList {
         ASSERT_FALSE(db::Connection::createFile(path).isError());
         db::Connection setup{db::nativeSqlite()};
         ASSERT_FALSE(setup.openFile(path).isError());
-        ASSERT_FALSE(setup.execute(u"CREATE TABLE t (n INTEGER, s TEXT)"_s).isError());
-        ASSERT_FALSE(setup
-                         .execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                  "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c"_s.arg(rows))
-                         .isError());
+        ASSERT_FALSE(setup.execute(u"CREATE TABLE t (n INTEGER, s TEXT)").isError());
+        ASSERT_FALSE(
+            setup
+                .execute(db::Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                            "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c"_s.arg(rows),
+                                            db::Sql::Written::TestPlant))
+                .isError());
         ASSERT_FALSE(conn.openFile(path).isError());
         const db::DbError opened =
             lists::openPagedList(rs, u"SELECT n, s FROM t ORDER BY n"_s, conn, db::LockType::Optimistic);

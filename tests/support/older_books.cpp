@@ -16,7 +16,8 @@ QString makeOlderBooks(const QString& path)
     const auto run = [&](const QString& script) {
         for (const QString& statement : script.split(u';', Qt::SkipEmptyParts))
             if (!statement.trimmed().isEmpty())
-                if (const db::DbError error = books.execute(statement); error.isError())
+                if (const db::DbError error = books.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant));
+                    error.isError())
                     return statement.trimmed() + u": "_s + error.description;
         return QString();
     };

@@ -31,7 +31,8 @@ inline void copyTablesToServer(const QString& file, const QString& server)
     ASSERT_NO_FATAL_FAILURE(assertNoError(plain.openServer(server), server));
     for (const QString& grant : {u"GRANT ALL ON ALL TABLES IN SCHEMA public TO "_s + PasswordRole,
                                  u"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO "_s + PasswordRole})
-        ASSERT_NO_FATAL_FAILURE(assertNoError(plain.execute(grant), grant));
+        ASSERT_NO_FATAL_FAILURE(
+            assertNoError(plain.execute(db::Sql::asWritten(grant, db::Sql::Written::TestPlant)), grant));
 }
 
 } // namespace wy::test

@@ -29,7 +29,7 @@ inline void makeTemplateSet(const QString& path)
 inline void executeEach(db::Connection& connection, const QStringList& statements)
 {
     for (const QString& sql : statements) {
-        const db::DbError error = connection.execute(sql);
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
 }

@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(conn.openInMemory().isError());
-        ASSERT_FALSE(conn.execute(u"CREATE TABLE t (n LONG, s TEXT(10))"_s).isError());
+        ASSERT_FALSE(conn.execute(u"CREATE TABLE t (n LONG, s TEXT(10))").isError());
         ASSERT_FALSE(conn.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                  "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c"_s)
+                                  "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c")
                          .isError());
         ASSERT_FALSE(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn).isError());
         std::vector<wy::lists::GridColumn> columns(2);
@@ -67,7 +67,9 @@ TEST_F(GridOverRecords, ColumnsFitTheValuesOfTheRowsInViewOnly)
     const int shown = view.shownValuesWidth(1);
     const auto lengthen = [&](int n) {
         ASSERT_FALSE(
-            conn.execute(u"UPDATE t SET s = 'a value much longer than any other' WHERE n = "_s + QString::number(n))
+            conn.execute(wy::db::Sql::asWritten(u"UPDATE t SET s = 'a value much longer than any other' WHERE n = "_s
+                                                    + QString::number(n),
+                                                wy::db::Sql::Written::TestPlant))
                 .isError());
         ASSERT_FALSE(rs.requery().isError());
     };
@@ -104,8 +106,8 @@ TEST_F(GridOverRecords, AWidthTheOperatorGaveLastsThroughRefreshes)
 
 TEST_F(GridOverRecords, ABoundColumnShowsItsCaptionWholeAndGrowsForItsValues)
 {
-    ASSERT_FALSE(conn.execute(u"CREATE TABLE p (d TEXT(10), s TEXT(10))"_s).isError());
-    ASSERT_FALSE(conn.execute(u"INSERT INTO p VALUES ('2018-01-01', '')"_s).isError());
+    ASSERT_FALSE(conn.execute(u"CREATE TABLE p (d TEXT(10), s TEXT(10))").isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO p VALUES ('2018-01-01', '')").isError());
     wy::db::Recordset dates;
     ASSERT_FALSE(dates.open(u"SELECT d, s FROM p"_s, conn).isError());
     std::vector<wy::lists::GridColumn> columns(2);

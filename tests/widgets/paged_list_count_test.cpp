@@ -71,7 +71,7 @@ TEST_F(PagedListCount, TheGridTakesKeysWhileTheRowsAreCounted)
 {
     wy::db::Connection locking{wy::db::nativeSqlite()};
     ASSERT_FALSE(locking.openFile(conn.dataSource()).isError());
-    ASSERT_FALSE(locking.execute(u"BEGIN EXCLUSIVE"_s).isError());
+    ASSERT_FALSE(locking.execute(u"BEGIN EXCLUSIVE").isError());
     QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
@@ -87,7 +87,7 @@ TEST_F(PagedListCount, TheGridTakesKeysWhileTheRowsAreCounted)
     EXPECT_EQ(counted.size(), 0);
 
     const int current = view.currentRow();
-    ASSERT_FALSE(locking.execute(u"ROLLBACK"_s).isError());
+    ASSERT_FALSE(locking.execute(u"ROLLBACK").isError());
     ASSERT_TRUE(counted.wait(10000));
     EXPECT_EQ(model.recordCount(), ListRows);
     EXPECT_EQ(view.currentRow(), current);

@@ -25,7 +25,9 @@ protected:
                                 "INSERT INTO 楼座 VALUES ('3', '12', '甲', 1.5, '2024-01-31')",
                                 "INSERT INTO 楼座 VALUES ('23', '1', '乙', NULL, NULL)",
                                 "INSERT INTO 楼座 VALUES ('23', '2', '丙', 20, NULL)"})
-            ASSERT_FALSE(conn.execute(QString::fromUtf8(sql)).isError()) << sql;
+            ASSERT_FALSE(
+                conn.execute(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant)).isError())
+                << sql;
         open();
         model.setRecordset(&rs);
     }
@@ -95,7 +97,7 @@ TEST_F(RecordsetModel, TrailingRowsFollowTheRecordsWithTheirOwnTextsAndColours)
     EXPECT_EQ(model.data(model.index(4, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     EXPECT_FALSE(model.flags(model.index(4, 0)) & Qt::ItemIsSelectable);
 
-    ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('9', '9', '丁', 1, NULL)"_s).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('9', '9', '丁', 1, NULL)").isError());
     ASSERT_FALSE(rs.requery().isError());
     EXPECT_EQ(model.rowCount(), 6);
     EXPECT_EQ(model.text(3, 2), "丁");
@@ -145,7 +147,7 @@ TEST_F(RecordsetModel, CurrentRowAndBookmarksFollowTheRecordset)
 TEST_F(RecordsetModel, RequeryKeepsTheCurrentRowByKeyWhenRowsMoveAround)
 {
     model.setCurrentRow(1); // building 3 of area 12
-    ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('1', '0', '新', 0, NULL)"_s).isError());
+    ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('1', '0', '新', 0, NULL)").isError());
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     ASSERT_FALSE(model.requeryKeepingRow({0, 1}).isError());
     EXPECT_EQ(resets.count(), 1);

@@ -25,10 +25,13 @@ protected:
     {
         ASSERT_FALSE(conn.openInMemory().isError());
         ASSERT_FALSE(conn.execute(u"CREATE TABLE 楼座 (楼号 TEXT(4), 区号 TEXT(4), 名称 TEXT(20), "
-                                  "面积 CURRENCY, 日期 DATETIME)"_s)
+                                  "面积 CURRENCY, 日期 DATETIME)")
                          .isError());
         for (int k = 1; k <= 5; ++k)
-            ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)"_s.arg(k)).isError());
+            ASSERT_FALSE(
+                conn.execute(wy::db::Sql::asWritten(u"INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)"_s.arg(k),
+                                                    wy::db::Sql::Written::TestPlant))
+                    .isError());
         ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号"_s, conn).isError());
         model.setColumns(std::vector<wy::lists::GridColumn>(1));
         model.setRecordset(&rs);

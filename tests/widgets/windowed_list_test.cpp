@@ -175,7 +175,7 @@ TEST_F(WindowedList, AfterAFrameTheScreensBesideTheOneShownAreRead)
     wy::db::Connection other;
     ASSERT_FALSE(other.openFile(dir.filePath(u"numbered.ZQ"_s)).isError());
     other.setBusyTimeout(0); // a statement left stepping would fail this write at once
-    ASSERT_FALSE(other.execute(u"UPDATE t SET s = 'new' WHERE n IN (2049, 2301)"_s).isError());
+    ASSERT_FALSE(other.execute(u"UPDATE t SET s = 'new' WHERE n IN (2049, 2301)").isError());
     EXPECT_EQ(model.text(2048, 1), u"r2049"_s) << "read ahead, before the write";
     EXPECT_EQ(model.text(2300, 1), u"new"_s) << "further on: read when shown";
 }

@@ -76,7 +76,8 @@ QImage storedLogo()
 bool run(wy::db::Connection& connection, const QStringList& statements)
 {
     for (const QString& sql : statements) {
-        if (const wy::db::DbError error = connection.execute(sql); error.isError()) {
+        if (const wy::db::DbError error = connection.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::Schema));
+            error.isError()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
             return false;
         }
@@ -91,19 +92,19 @@ bool createAccountSet(const QString& path, bool started)
         return false;
     if (!run(connection, wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)))
         return false;
-    std::vector<std::pair<QString, std::vector<wy::text::Value>>> rows = {
+    std::vector<std::pair<wy::db::Sql, std::vector<wy::text::Value>>> rows = {
         {u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, FPeriodsPerYear, "
-         "FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, ?)"_s,
+         "FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, ?)",
          {wy::text::Value(started ? -1 : 0)}}};
     const char* reports[][2] = {{"110", "欠费用户清单"}, {"111", "用户档案"},   {"112", "空房统计"},
                                 {"120", "本期收费汇总"}, {"121", "收费日报"},   {"125", "欠费催缴单"},
                                 {"400", "收费月报表"},   {"401", "年度汇总表"}, {"402", "分项统计表"}};
     for (const auto& report : reports)
-        rows.push_back({u"INSERT INTO OUTINI (ID, Node, Example) VALUES (?, '方案', ?)"_s,
+        rows.push_back({u"INSERT INTO OUTINI (ID, Node, Example) VALUES (?, '方案', ?)",
                         {wy::text::Value(QString::fromLatin1(report[0]).toInt()), wy::text::Value(report[1])}});
     for (const auto& [sql, values] : rows) {
         if (const wy::db::DbError error = wy::db::executeBound(connection, sql, values); error.isError()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql.text()), qPrintable(error.description));
             return false;
         }
     }

@@ -108,7 +108,7 @@ int runSqlShell(db::Connection& connection, QTextStream& in, QTextStream& out)
             error = printRows(connection, statement, out);
         } else {
             long long changed = 0;
-            error = connection.execute(statement, &changed);
+            error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::Typed), &changed);
             if (!error.isError())
                 out << changed << '\n';
         }

@@ -36,18 +36,18 @@ bool fillAccountSet(const QString& path)
     if (!wy::session::openDBShowing(u"ACCESS"_s, connection, path).isEmpty())
         return false;
     const wy::text::Value mark(wy::session::emptyPasswordMark());
-    const QString employee = u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values (?,?,'系统操作员',?,?)"_s;
-    const std::pair<QString, std::vector<wy::text::Value>> statements[] = {
+    const wy::db::Sql employee = u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values (?,?,'系统操作员',?,?)";
+    const std::pair<wy::db::Sql, std::vector<wy::text::Value>> statements[] = {
         {employee, {"0001", "王丽", mark, "SERVER=T,XTSZ=T,QXSZ=T,RP110=T,DATA-SET=T,JFD-SET=T"}},
         {employee, {"0002", "陈明", mark, "SERVER=T,JFD-SET=T"}},
-        {u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')"_s, {}},
-        {u"Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')"_s, {}},
-        {u"Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')"_s, {}},
-        {u"Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')"_s, {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (110,'方案','欠费用户清单')", {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (120,'方案','本期收费汇总')", {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (316,'方案','用户资料查询')", {}},
+        {u"Insert into OUTINI (ID,Node,Example) Values (323,'方案','打印缴费单')", {}},
     };
     for (const auto& [sql, values] : statements) {
         if (const wy::db::DbError error = wy::db::executeBound(connection, sql, values); error.isError()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql.text()), qPrintable(error.description));
             return false;
         }
     }

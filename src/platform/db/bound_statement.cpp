@@ -17,7 +17,7 @@ DbError bindAndRun(PreparedStatement& statement, const std::vector<text::Value>&
 
 } // namespace
 
-DbError executeBound(Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+DbError executeBound(Connection& connection, const Sql& sql, const std::vector<text::Value>& values,
                      long long* rowsAffected)
 {
     if (rowsAffected)
@@ -28,20 +28,20 @@ DbError executeBound(Connection& connection, const QString& sql, const std::vect
     return bindAndRun(statement, values, rowsAffected);
 }
 
-DbError ReusedStatements::prepared(const QString& sql, PreparedStatement*& statement)
+DbError ReusedStatements::prepared(const Sql& sql, PreparedStatement*& statement)
 {
-    auto found = prepared_.find(sql);
+    auto found = prepared_.find(sql.text());
     if (found == prepared_.end()) {
         PreparedStatement made;
         if (DbError error = connection_.prepare(sql, made); error.isError())
             return error;
-        found = prepared_.emplace(sql, std::move(made)).first;
+        found = prepared_.emplace(sql.text(), std::move(made)).first;
     }
     statement = &found->second;
     return {};
 }
 
-DbError ReusedStatements::execute(const QString& sql, const std::vector<text::Value>& values, long long* rowsAffected)
+DbError ReusedStatements::execute(const Sql& sql, const std::vector<text::Value>& values, long long* rowsAffected)
 {
     if (rowsAffected)
         *rowsAffected = 0;
@@ -51,7 +51,7 @@ DbError ReusedStatements::execute(const QString& sql, const std::vector<text::Va
     return bindAndRun(*statement, values, rowsAffected);
 }
 
-DbError ReusedStatements::executeEach(const QString& sql, const std::vector<std::vector<text::Value>>& rows,
+DbError ReusedStatements::executeEach(const Sql& sql, const std::vector<std::vector<text::Value>>& rows,
                                       std::vector<long long>& changes)
 {
     changes.clear();

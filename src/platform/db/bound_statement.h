@@ -3,6 +3,7 @@
 // from operators or from the file: nothing typed can change what it does.
 #include "platform/db/db_error.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ class Connection;
 
 // Prepares, binds the values in the order of the "?" marks, and runs one
 // statement; rowsAffected receives the rows it changed.
-DbError executeBound(Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+DbError executeBound(Connection& connection, const Sql& sql, const std::vector<text::Value>& values,
                      long long* rowsAffected = nullptr);
 
 // Statements run again and again with other values, as a write over many
@@ -24,16 +25,16 @@ DbError executeBound(Connection& connection, const QString& sql, const std::vect
 class ReusedStatements {
 public:
     explicit ReusedStatements(Connection& connection) : connection_(connection) {}
-    DbError execute(const QString& sql, const std::vector<text::Value>& values, long long* rowsAffected = nullptr);
+    DbError execute(const Sql& sql, const std::vector<text::Value>& values, long long* rowsAffected = nullptr);
     // The same once for each of rows' values (PreparedStatement::executeEach).
-    DbError executeEach(const QString& sql, const std::vector<std::vector<text::Value>>& rows,
+    DbError executeEach(const Sql& sql, const std::vector<std::vector<text::Value>>& rows,
                         std::vector<long long>& changes);
 
 private:
-    DbError prepared(const QString& sql, PreparedStatement*& statement);
+    DbError prepared(const Sql& sql, PreparedStatement*& statement);
 
     Connection& connection_;
-    std::map<QString, PreparedStatement> prepared_;
+    std::map<QString, PreparedStatement> prepared_; // by the text of each statement
 };
 
 } // namespace wy::db

@@ -131,14 +131,14 @@ DbError Connection::close()
     return error;
 }
 
-DbError Connection::execute(const QString& sql, long long* rowsAffected)
+DbError Connection::execute(const Sql& sql, long long* rowsAffected)
 {
     if (rowsAffected)
         *rowsAffected = 0;
     if (!isOpen())
         return ConnectionCore::closedError();
     TranslatedStatement translated;
-    if (DbError error = core_->translate(sql, {}, translated); error.isError())
+    if (DbError error = core_->translate(sql.text(), {}, translated); error.isError())
         return error;
     StatementHandle main;
     DbError error = core_->start(translated, main);
@@ -156,13 +156,13 @@ DbError Connection::execute(const QString& sql, long long* rowsAffected)
     return error;
 }
 
-DbError Connection::prepare(const QString& sql, PreparedStatement& statement)
+DbError Connection::prepare(const Sql& sql, PreparedStatement& statement)
 {
     statement.finalize();
     if (!isOpen())
         return ConnectionCore::closedError();
     TranslatedStatement translated;
-    if (DbError error = core_->translate(sql, {}, translated); error.isError())
+    if (DbError error = core_->translate(sql.text(), {}, translated); error.isError())
         return error;
     if (!translated.setup.empty() || translated.main.empty() || translated.changesSchema) {
         return DbError::make(ErrorCategory::Other, u"A statement that changes the schema cannot be prepared."_s);

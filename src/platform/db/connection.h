@@ -5,6 +5,7 @@
 // workstations may share one file: writers wait up to the busy timeout for
 // each other instead of failing at once. No operation throws.
 #include "platform/db/db_error.h"
+#include "platform/db/sql.h"
 
 #include <QString>
 
@@ -97,9 +98,9 @@ public:
 
     // Runs one statement; rows of a SELECT are read and dropped. rowsAffected
     // receives the number of rows the statement changed.
-    DbError execute(const QString& sql, long long* rowsAffected = nullptr);
+    DbError execute(const Sql& sql, long long* rowsAffected = nullptr);
     // Prepares one statement with "?" parameters, to run many times.
-    DbError prepare(const QString& sql, PreparedStatement& statement);
+    DbError prepare(const Sql& sql, PreparedStatement& statement);
 
     // BEGIN IMMEDIATE: the write lock is taken at once, so that two
     // workstations never wait for each other in the middle of a transaction.

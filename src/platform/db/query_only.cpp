@@ -21,7 +21,7 @@ DbError openQuery(Recordset& rows, const Sql& sql, const std::vector<text::Value
 {
     rows.close();
     PreparedStatement statement;
-    if (DbError error = connection.prepare(sql.text(), statement); error.isError())
+    if (DbError error = connection.prepare(sql, statement); error.isError())
         return error.category == ErrorCategory::Other ? notAQuery() : error;
     if (!statement.onlyReads())
         return notAQuery();

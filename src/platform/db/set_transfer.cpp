@@ -39,13 +39,13 @@ OneMomentRead::~OneMomentRead()
         engine->endOneMomentRead();
 }
 
-DbError executeNative(Connection& connection, const QString& sql)
+DbError executeNative(Connection& connection, const Sql& sql)
 {
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     if (!core || !core->isOpen())
         return ConnectionCore::closedError();
     StatementHandle statement;
-    if (DbError error = core->prepare(sql.toStdString(), statement); error.isError())
+    if (DbError error = core->prepare(sql.text().toStdString(), statement); error.isError())
         return error;
     DbError error = core->runToEnd(*statement);
     core->schemaChanged();

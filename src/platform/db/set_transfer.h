@@ -37,7 +37,7 @@ private:
 // Runs one statement of the engine's own SQL (a table, index or trigger as
 // the engine writes it) on a connection of any dialect, in its open
 // transaction; the dialect sees the schema change at its next statement.
-DbError executeNative(Connection& connection, const QString& sql);
+DbError executeNative(Connection& connection, const Sql& sql);
 
 // Gathers the engine's planner statistics of the connection's tables, in its
 // open transaction: a set just copied in is planned as one long in use.

@@ -41,7 +41,23 @@ public:
         // (reports/report_query.*), and the designer's lists of a
         // condition's values; their values bound.
         ReportDefinition,
-        // A test's own statement, planting what the program never writes.
+        // The program's own schema: the statements of the scripts built into
+        // it (schema/*.sql), and those it makes from them, from the template
+        // and from the fee items (a column's or an index's definition, a fee
+        // view, a copied table's columns in the program's own type words).
+        Schema,
+        // SQL the expression compiler writes from a fee item's expression,
+        // which it parsed and checked: its own words, never the text typed.
+        FeeExpression,
+        // A text handed on by a part of the layer that still takes a QString
+        // (WriteSteps::run, SqlFragment), held to bound values by
+        // cmake/check_bound_values.cmake until it takes an Sql too.
+        HeldByCheck,
+        // A statement a person types into the SQL shell (tools/sqlshell), run
+        // as typed on a set of their own.
+        Typed,
+        // A test's or a benchmark's own statement, planting what the program
+        // never writes.
         TestPlant,
     };
     static Sql asWritten(QString text, Written) { return Sql(std::move(text)); }

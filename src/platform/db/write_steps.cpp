@@ -45,7 +45,7 @@ bool WriteSteps::run(const QString& step, const QString& sql, const std::vector<
     if (failed())
         return false;
     PreparedStatement statement;
-    DbError error = connection_.prepare(sql, statement);
+    DbError error = connection_.prepare(Sql::asWritten(sql, Sql::Written::HeldByCheck), statement);
     if (!error.isError())
         error = statement.bindAll(values);
     long long changed = 0;

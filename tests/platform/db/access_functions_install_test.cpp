@@ -29,8 +29,8 @@ TEST(AccessFunctionsOnServer, AreInstalledOnceAndReplacedWhenAnotherVersionStand
 
     // An earlier version, one of its functions unlike today's.
     ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
-                             "AS 'SELECT 1'"_s));
-    ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_fold(t text) RETURNS text LANGUAGE sql AS 'SELECT t'"_s));
+                             "AS 'SELECT 1'"));
+    ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_fold(t text) RETURNS text LANGUAGE sql AS 'SELECT t'"));
     Connection second;
     ASSERT_OK(second.openServer(database.connectionString()));
     EXPECT_EQ(rowsOf(native, u"SELECT acc_functions_version(), acc_fold('AbC')"_s),
@@ -53,8 +53,10 @@ TEST(AccessFunctionsOnServer, ANewerVersionIsLeftAndRefusedNamingBoth)
     Connection native(nativeSqlite());
     ASSERT_OK(native.openServer(database.connectionString()));
     for (const int newer : {postgres::AccessFunctionsVersion + 1, 999}) {
-        ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
-                                 "AS 'SELECT %1'"_s.arg(newer)));
+        ASSERT_OK(native.execute(
+            Sql::asWritten(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
+                           "AS 'SELECT %1'"_s.arg(newer),
+                           Sql::Written::TestPlant)));
         Connection older;
         const DbError refused = older.openServer(database.connectionString());
         EXPECT_TRUE(refused.description.contains(QString::number(newer))

@@ -46,9 +46,10 @@ protected:
         ASSERT_OK(Connection::createFile(path));
         Connection setup{nativeSqlite()};
         ASSERT_OK(setup.openFile(path));
-        ASSERT_OK(setup.execute(u"CREATE TABLE t (n INTEGER)"_s));
-        ASSERT_OK(setup.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c"_s.arg(count)));
+        ASSERT_OK(setup.execute(u"CREATE TABLE t (n INTEGER)"));
+        ASSERT_OK(setup.execute(Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                               "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c"_s.arg(count),
+                                               Sql::Written::TestPlant)));
         ASSERT_OK(conn.openFile(path));
         ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
         if (added.empty())
@@ -58,7 +59,7 @@ protected:
         for (int p = count - 20; p < count; ++p)
             rs.valueAt(p, 0);
         for (const int n : added)
-            ASSERT_OK(setup.execute(u"INSERT INTO t VALUES (%1)"_s.arg(n)));
+            ASSERT_OK(setup.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(n), Sql::Written::TestPlant)));
         ASSERT_EQ(rows(), count) << "rows others add join the list when it is read again";
         ASSERT_OK(rs.requery());
         ASSERT_EQ(rows(), count + int(added.size()));

@@ -33,7 +33,7 @@ protected:
         path = dir.filePath(u"set.ZQ"_s);
         ASSERT_OK(Connection::createFile(path));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(u"CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE t (k TEXT(4) PRIMARY KEY, n LONG)"));
     }
 
     static QString count(Connection& on) { return wy::test::firstValue(on, u"SELECT count(*) FROM t"_s); }
@@ -117,7 +117,7 @@ TEST(ConnectionOpen, UsesTheRollbackJournal)
     {
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(u"PRAGMA journal_mode=WAL"_s));
+        ASSERT_OK(conn.execute(u"PRAGMA journal_mode=WAL"));
     }
     Connection conn(nativeSqlite());
     ASSERT_OK(conn.openFile(path));
@@ -137,8 +137,8 @@ TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlo
     ASSERT_OK(Connection::createFile(path));
     Connection holder(nativeSqlite());
     ASSERT_OK(holder.openFile(path));
-    ASSERT_OK(holder.execute(u"PRAGMA journal_mode=WAL"_s));
-    ASSERT_OK(holder.execute(u"CREATE TABLE t (n LONG)"_s));
+    ASSERT_OK(holder.execute(u"PRAGMA journal_mode=WAL"));
+    ASSERT_OK(holder.execute(u"CREATE TABLE t (n LONG)"));
 
     Connection writer(nativeSqlite());
     const DbError refused = writer.openFile(path);
@@ -152,7 +152,7 @@ TEST(ConnectionOpen, AWalFileThatCannotBeSwitchedIsReportedAndAReaderLeavesItAlo
     ASSERT_OK(reader.openFile(path));
     EXPECT_EQ(wy::test::firstValue(reader, u"PRAGMA journal_mode"_s), "wal");
     EXPECT_EQ(wy::test::firstValue(reader, u"SELECT count(*) FROM t"_s), "0");
-    EXPECT_TRUE(reader.execute(u"INSERT INTO t VALUES (1)"_s).isError());
+    EXPECT_TRUE(reader.execute(u"INSERT INTO t VALUES (1)").isError());
     EXPECT_FALSE(reader.close().isError());
     EXPECT_FALSE(holder.close().isError());
 
@@ -187,7 +187,7 @@ TEST(ConnectionOpen, AnyFileNameRoundTripsThroughTheConnectionString)
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.open(text.toString()));
         EXPECT_EQ(conn.dataSource(), path);
-        ASSERT_OK(conn.execute(u"CREATE TABLE mine (n LONG)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE mine (n LONG)"));
         Connection again(nativeSqlite());
         ASSERT_OK(again.open(conn.connectionString()));
         EXPECT_EQ(wy::test::firstValue(again, u"SELECT count(*) FROM mine"_s), "0");
@@ -213,7 +213,7 @@ TEST(ConnectionOpen, ANameBeginningWithFileIsAFileNotAUri)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << "the file is created under its own name";
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(name));
-        ASSERT_OK(conn.execute(u"CREATE TABLE mine (n LONG)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE mine (n LONG)"));
         Connection other(nativeSqlite());
         ASSERT_OK(other.openFile(dir.filePath(QString::fromUtf8(c.uriTarget))));
         EXPECT_EQ(wy::test::firstValue(other, u"SELECT count(*) FROM sqlite_schema"_s), "0");
@@ -240,15 +240,15 @@ TEST(ConnectionStringText, IsParsedByKeyWithoutRegardToCase)
 TEST_F(ConnectionOnFile, ExecuteGivesTheRowsChanged)
 {
     long long changed = -1;
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s, &changed));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)", &changed));
     EXPECT_EQ(changed, 1);
-    ASSERT_OK(conn.execute(u"INSERT INTO t SELECT k || 'x', n + 1 FROM t"_s, &changed));
+    ASSERT_OK(conn.execute(u"INSERT INTO t SELECT k || 'x', n + 1 FROM t", &changed));
     EXPECT_EQ(changed, 1);
-    ASSERT_OK(conn.execute(u"UPDATE t SET n = n * 10"_s, &changed));
+    ASSERT_OK(conn.execute(u"UPDATE t SET n = n * 10", &changed));
     EXPECT_EQ(changed, 2);
-    ASSERT_OK(conn.execute(u"SELECT * FROM t"_s, &changed));
+    ASSERT_OK(conn.execute(u"SELECT * FROM t", &changed));
     EXPECT_EQ(changed, 0);
-    ASSERT_OK(conn.execute(u"DELETE FROM t WHERE n > 10"_s, &changed));
+    ASSERT_OK(conn.execute(u"DELETE FROM t WHERE n > 10", &changed));
     EXPECT_EQ(changed, 1);
 }
 
@@ -258,22 +258,22 @@ TEST_F(ConnectionOnFile, SchemaChangesReportNoRowsChanged)
 {
     Connection access;
     ASSERT_OK(access.openFile(path));
-    ASSERT_OK(access.execute(u"INSERT INTO t (k, n) SELECT 'a', 1"_s));
-    ASSERT_OK(access.execute(u"INSERT INTO t (k, n) SELECT 'b', 2"_s));
+    ASSERT_OK(access.execute(u"INSERT INTO t (k, n) SELECT 'a', 1"));
+    ASSERT_OK(access.execute(u"INSERT INTO t (k, n) SELECT 'b', 2"));
     const char* const changes[] = {"CREATE VIEW v AS SELECT k FROM t", "ALTER TABLE t ADD COLUMN m LONG",
                                    "ALTER TABLE t DROP COLUMN m", "DROP VIEW v"};
     for (const char* change : changes) {
         long long changed = -1;
-        ASSERT_OK(access.execute(u"UPDATE t SET n = n + 1"_s, &changed));
+        ASSERT_OK(access.execute(u"UPDATE t SET n = n + 1", &changed));
         ASSERT_EQ(changed, 2);
-        ASSERT_OK(access.execute(QString::fromUtf8(change), &changed));
+        ASSERT_OK(access.execute(Sql::asWritten(QString::fromUtf8(change), Sql::Written::TestPlant), &changed));
         EXPECT_EQ(changed, 0) << change;
     }
 }
 
 TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
 {
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     const struct {
         const char* sql;
         ErrorCategory category;
@@ -290,7 +290,7 @@ TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
         {"INSERT INTO t VALUES ('a', 2)", ErrorCategory::KeyViolation, -2147217873, "duplicate values"},
     };
     for (const auto& c : cases) {
-        const DbError error = conn.execute(QString::fromUtf8(c.sql));
+        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant));
         EXPECT_EQ(error.category, c.category) << c.sql << ": " << error.description.toStdString();
         EXPECT_EQ(error.number, c.number) << c.sql;
         EXPECT_TRUE(error.jetText.contains(QString::fromUtf8(c.says))) << error.jetText.toStdString();
@@ -302,13 +302,13 @@ TEST_F(ConnectionOnFile, TransactionsCommitAndRollBack)
     ASSERT_OK(conn.beginTrans());
     EXPECT_TRUE(conn.inTransaction());
     EXPECT_TRUE(conn.beginTrans().isError());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(count(conn), "0");
 
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     ASSERT_OK(conn.commitTrans());
     EXPECT_EQ(count(conn), "1");
 
@@ -318,10 +318,10 @@ TEST_F(ConnectionOnFile, TransactionsCommitAndRollBack)
 
 TEST_F(ConnectionOnFile, AFailedStatementLeavesTheTransactionOpen)
 {
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('b', 2)"_s));
-    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES ('a', 3)"_s).category, ErrorCategory::KeyViolation);
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('b', 2)"));
+    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES ('a', 3)").category, ErrorCategory::KeyViolation);
     EXPECT_TRUE(conn.inTransaction());
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_EQ(count(conn), "1");
@@ -329,13 +329,13 @@ TEST_F(ConnectionOnFile, AFailedStatementLeavesTheTransactionOpen)
 
 TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
 {
-    ASSERT_OK(conn.execute(u"CREATE TABLE big (b LONGBINARY)"_s));
+    ASSERT_OK(conn.execute(u"CREATE TABLE big (b LONGBINARY)"));
     Recordset pages;
     ASSERT_OK(pages.open(u"PRAGMA page_count"_s, conn));
     const long long used = pages.value(0).asInteger();
-    ASSERT_OK(conn.execute(u"PRAGMA max_page_count = %1"_s.arg(used + 2)));
+    ASSERT_OK(conn.execute(Sql::asWritten(u"PRAGMA max_page_count = %1"_s.arg(used + 2), Sql::Written::TestPlant)));
     ASSERT_OK(conn.beginTrans());
-    const DbError full = conn.execute(u"INSERT INTO big VALUES (zeroblob(1000000))"_s);
+    const DbError full = conn.execute(u"INSERT INTO big VALUES (zeroblob(1000000))");
     EXPECT_TRUE(full.isError());
     EXPECT_OK(conn.rollbackTrans());
     EXPECT_FALSE(conn.inTransaction());
@@ -347,14 +347,14 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
     other.setBusyTimeout(150);
     ASSERT_OK(other.openFile(path));
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
-    const DbError locked = other.execute(u"INSERT INTO t VALUES ('b', 2)"_s);
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
+    const DbError locked = other.execute(u"INSERT INTO t VALUES ('b', 2)");
     EXPECT_EQ(locked.category, ErrorCategory::Locked);
     EXPECT_EQ(locked.jetText, "Could not update; currently locked.");
     EXPECT_EQ(locked.description, u"不能更新，数据正被其他用户锁定。请稍后再试。"_s);
     EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
     ASSERT_OK(conn.commitTrans());
-    EXPECT_OK(other.execute(u"INSERT INTO t VALUES ('b', 2)"_s));
+    EXPECT_OK(other.execute(u"INSERT INTO t VALUES ('b', 2)"));
     EXPECT_EQ(count(other), "2");
 }
 
@@ -362,7 +362,7 @@ TEST_F(ConnectionOnFile, AWriterWaitsForAnotherConnectionsLockUpToTheBusyTimeout
 // cannot update.
 TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
 {
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     Connection reader; // the program's dialect, as the windows read
     reader.setBusyTimeout(50);
     ASSERT_OK(reader.openFile(path));
@@ -390,7 +390,7 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
          }},
     };
     const std::pair<const char*, std::function<DbError()>> writes[] = {
-        {"insert", [&] { return reader.execute(u"INSERT INTO t VALUES ('b', 2)"_s); }},
+        {"insert", [&] { return reader.execute(u"INSERT INTO t VALUES ('b', 2)"); }},
         {"insert through a recordset",
          [&] {
              Recordset none;
@@ -400,7 +400,7 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
     };
     Connection writer(nativeSqlite());
     ASSERT_OK(writer.openFile(path));
-    ASSERT_OK(writer.execute(u"BEGIN EXCLUSIVE"_s));
+    ASSERT_OK(writer.execute(u"BEGIN EXCLUSIVE"));
     for (const auto& [name, attempt] : attempts) {
         SCOPED_TRACE(name);
         const DbError error = attempt();
@@ -413,7 +413,7 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
         EXPECT_EQ(error.category, ErrorCategory::Locked);
         EXPECT_EQ(error.description, cannotUpdate);
     }
-    ASSERT_OK(writer.execute(u"COMMIT"_s));
+    ASSERT_OK(writer.execute(u"COMMIT"));
     EXPECT_EQ(count(reader), "1");
 }
 
@@ -423,12 +423,12 @@ TEST_F(ConnectionOnFile, ABusyCommitRollsBackAndReleasesTheLock)
 {
     Connection reader(nativeSqlite());
     ASSERT_OK(reader.openFile(path));
-    ASSERT_OK(reader.execute(u"BEGIN"_s));
+    ASSERT_OK(reader.execute(u"BEGIN"));
     ASSERT_EQ(count(reader), "0"); // holds its read lock until the transaction ends
 
     conn.setBusyTimeout(200);
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     const DbError failed = conn.commitTrans();
     EXPECT_EQ(failed.category, ErrorCategory::Locked);
     EXPECT_FALSE(conn.inTransaction());
@@ -447,11 +447,11 @@ TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
 {
     Connection reader(nativeSqlite());
     ASSERT_OK(reader.openFile(path));
-    ASSERT_OK(reader.execute(u"BEGIN"_s));
+    ASSERT_OK(reader.execute(u"BEGIN"));
     ASSERT_EQ(count(reader), "0");
     conn.setBusyTimeout(600000);
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     // A commit waiting for readers keeps new ones out: once a fresh reader is
     // refused, the commit waits, and the reader finishes.
     Connection fresh(nativeSqlite());
@@ -459,7 +459,7 @@ TEST_F(ConnectionOnFile, ACommitWaitsForAReaderWithinTheBusyTimeout)
     ASSERT_OK(fresh.openFile(path));
     std::atomic<bool> refused = false;
     std::thread finish([&] {
-        refused = wy::test::waitUntil([&] { return fresh.execute(u"SELECT count(*) FROM t"_s).isError(); });
+        refused = wy::test::waitUntil([&] { return fresh.execute(u"SELECT count(*) FROM t").isError(); });
         EXPECT_FALSE(reader.rollbackTrans().isError());
     });
     EXPECT_OK(conn.commitTrans());
@@ -476,7 +476,7 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
         u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
     int checks = 0;
     conn.setInterruptCheck([&] { return ++checks > 3; });
-    DbError stopped = conn.execute(endless);
+    DbError stopped = conn.execute(Sql::asWritten(endless, Sql::Written::TestPlant));
     EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
     EXPECT_EQ(stopped.number, -2147217842);
     EXPECT_GE(checks, 4);
@@ -486,7 +486,7 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
     EXPECT_EQ(rows.open(endless, conn).category, ErrorCategory::Interrupted);
 
     conn.setInterruptCheck({});
-    EXPECT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    EXPECT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     EXPECT_EQ(count(conn), "1");
 
     // The check says only that the statement runs; the other thread stops it.
@@ -499,7 +499,7 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
         if (wy::test::waitUntil([&] { return running.load(); }))
             conn.interrupt();
     });
-    stopped = conn.execute(endless);
+    stopped = conn.execute(Sql::asWritten(endless, Sql::Written::TestPlant));
     stopper.join();
     EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
     conn.setInterruptCheck({});
@@ -507,31 +507,31 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
 
 TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerReads)
 {
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     Recordset rs;
     ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
     ASSERT_OK(conn.close());
     EXPECT_EQ(conn.state(), ObjectState::Closed);
     EXPECT_EQ(rs.value(u"k"_s), Value("a"));
     EXPECT_TRUE(rs.requery().isError());
-    EXPECT_TRUE(conn.execute(u"SELECT 1"_s).isError());
+    EXPECT_TRUE(conn.execute(u"SELECT 1").isError());
 }
 
 TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
 {
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     Recordset rs;
     ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
 
     Connection other(nativeSqlite());
     ASSERT_OK(other.openFile(path));
-    ASSERT_OK(other.execute(u"ALTER TABLE t RENAME TO t2"_s));
-    ASSERT_OK(other.execute(u"CREATE VIEW t AS SELECT * FROM t2"_s));
+    ASSERT_OK(other.execute(u"ALTER TABLE t RENAME TO t2"));
+    ASSERT_OK(other.execute(u"CREATE VIEW t AS SELECT * FROM t2"));
 
     // The name now reads a view: no stale statement.
     ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
     EXPECT_EQ(rs.value(u"k"_s), Value("a"));
-    ASSERT_OK(conn.execute(u"INSERT INTO t2 VALUES ('b', 2)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t2 VALUES ('b', 2)"));
     ASSERT_OK(rs.requery());
     EXPECT_EQ(rs.recordCount(), 2);
 }

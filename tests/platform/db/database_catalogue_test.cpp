@@ -40,7 +40,7 @@ TEST_P(DatabaseCatalogue, TablesAndColumnsAreTheDatabasesOwn)
     ASSERT_OK(database.createTables({u"CREATE TABLE 户 (号 TEXT(10) COLLATE NOCASE PRIMARY KEY, 名 TEXT(20))"_s,
                                      // no key of its own
                                      u"CREATE TABLE 费 (号 TEXT(10), 金额 CURRENCY REAL, 日期 DATETIME)"_s}));
-    ASSERT_OK(conn.execute(u"CREATE VIEW 户名 AS SELECT 名, 号 FROM 户"_s));
+    ASSERT_OK(conn.execute(u"CREATE VIEW 户名 AS SELECT 名, 号 FROM 户"));
     ASSERT_OK(markSetVersion(conn, 3)); // the version's keeping is no table of the set
 
     QStringList tables;
@@ -65,7 +65,7 @@ TEST_P(DatabaseCatalogue, TablesAndColumnsAreTheDatabasesOwn)
     // A column another connection adds is read at once.
     Connection other;
     ASSERT_OK(database.open(other));
-    ASSERT_OK(other.execute(u"ALTER TABLE 户 ADD COLUMN 备注 TEXT(50)"_s));
+    ASSERT_OK(other.execute(u"ALTER TABLE 户 ADD COLUMN 备注 TEXT(50)"));
     QStringList columns;
     ASSERT_OK(readTableColumns(conn, u"户"_s, columns));
     EXPECT_EQ(columns, QStringList({u"号"_s, u"名"_s, u"备注"_s}));

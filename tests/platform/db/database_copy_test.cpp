@@ -26,16 +26,17 @@ protected:
         ASSERT_OK(Connection::createFile(path));
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG NOT NULL)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG NOT NULL)"));
         for (int id = 0; id < 10; ++id)
-            ASSERT_OK(conn.execute(u"INSERT INTO ledger VALUES (%1, %2)"_s.arg(id).arg(LedgerTotal / 10)));
+            ASSERT_OK(conn.execute(Sql::asWritten(u"INSERT INTO ledger VALUES (%1, %2)"_s.arg(id).arg(LedgerTotal / 10),
+                                                  Sql::Written::TestPlant)));
         // The table the worker's "hold" writes.
-        ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"_s));
-        ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"));
+        ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"));
         // Bulk, so that a copy spans many pages and takes a while.
-        ASSERT_OK(conn.execute(u"CREATE TABLE filler (b BLOB)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE filler (b BLOB)"));
         ASSERT_OK(conn.execute(u"WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
-                               "INSERT INTO filler SELECT randomblob(1000) FROM k"_s));
+                               "INSERT INTO filler SELECT randomblob(1000) FROM k"));
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -92,7 +93,7 @@ TEST_F(DatabaseCopy, RestoreIsRefusedWhileAnotherProcessHoldsTheFile)
     {
         Connection conn(nativeSqlite());
         ASSERT_OK(conn.openFile(backup));
-        ASSERT_OK(conn.execute(u"UPDATE ledger SET n = 0"_s));
+        ASSERT_OK(conn.execute(u"UPDATE ledger SET n = 0"));
     }
     for (const char* mode : {"read", "hold"}) {
         SCOPED_TRACE(mode);
@@ -173,8 +174,8 @@ TEST_F(DatabaseCopy, AFileFromOutsideIsOpenedWithTheEnginesDefences)
         SCOPED_TRACE(fromOutside);
         Connection connection(fromOutside ? outside : nativeSqlite());
         ASSERT_OK(connection.openFile(path));
-        ASSERT_OK(connection.execute(u"PRAGMA writable_schema = ON"_s));
-        EXPECT_EQ(connection.execute(rewrite).isError(), fromOutside);
+        ASSERT_OK(connection.execute(u"PRAGMA writable_schema = ON"));
+        EXPECT_EQ(connection.execute(Sql::asWritten(rewrite, Sql::Written::TestPlant)).isError(), fromOutside);
     }
 }
 
@@ -205,7 +206,7 @@ TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
     {
         Connection wal(nativeSqlite());
         ASSERT_OK(wal.openFile(walBackup));
-        ASSERT_OK(wal.execute(u"PRAGMA journal_mode=WAL"_s));
+        ASSERT_OK(wal.execute(u"PRAGMA journal_mode=WAL"));
     }
     ASSERT_TRUE(QFile::setPermissions(lockedBackup, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const auto md5 = [](const QString& name) {
@@ -250,7 +251,7 @@ TEST_F(DatabaseCopy, AbandonedPartialCopiesAreRemovedAndRunningOnesStay)
     Connection writer(nativeSqlite());
     ASSERT_OK(writer.openFile(running));
     ASSERT_OK(writer.beginTrans());
-    ASSERT_OK(writer.execute(u"DELETE FROM ledger"_s));
+    ASSERT_OK(writer.execute(u"DELETE FROM ledger"));
 
     removeAbandonedCopies(dir.path());
     EXPECT_FALSE(QFile::exists(abandoned));

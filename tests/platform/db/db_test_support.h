@@ -34,7 +34,8 @@ inline DbError createFileWith(const QString& path, std::initializer_list<const c
     if (DbError error = setup.openFile(path); error.isError())
         return error;
     for (const char* sql : statements)
-        if (DbError error = setup.execute(QString::fromUtf8(sql)); error.isError())
+        if (DbError error = setup.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant));
+            error.isError())
             return error;
     return {};
 }

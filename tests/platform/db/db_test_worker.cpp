@@ -73,7 +73,7 @@ int hold(Connection& conn)
 {
     if (DbError error = conn.beginTrans(); error.isError())
         return fail(error);
-    if (DbError error = conn.execute(u"UPDATE counter SET n = n + 100"_s); error.isError())
+    if (DbError error = conn.execute(u"UPDATE counter SET n = n + 100"); error.isError())
         return fail(error);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -86,13 +86,14 @@ int hold(Connection& conn)
 int read(Connection& conn)
 {
     for (const char* sql : {"BEGIN", "SELECT count(*) FROM sqlite_schema"}) {
-        if (DbError error = conn.execute(QString::fromLatin1(sql)); error.isError())
+        if (DbError error = conn.execute(Sql::asWritten(QString::fromLatin1(sql), Sql::Written::TestPlant));
+            error.isError())
             return fail(error);
     }
     std::printf("ready\n");
     std::fflush(stdout);
     waitForInputToClose();
-    if (DbError error = conn.execute(u"COMMIT"_s); error.isError())
+    if (DbError error = conn.execute(u"COMMIT"); error.isError())
         return fail(error);
     return 0;
 }
@@ -105,9 +106,11 @@ DbError moveUnit(Connection& conn, int number)
     const QString from = QString::number(1 + number % 9), to = u"0"_s;
     DbError error = conn.beginTrans();
     if (!error.isError())
-        error = conn.execute(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from);
+        error =
+            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from, Sql::Written::TestPlant));
     if (!error.isError())
-        error = conn.execute(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to);
+        error =
+            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to, Sql::Written::TestPlant));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError())
@@ -138,7 +141,8 @@ int incrementOnce(Connection& conn)
     Recordset counter;
     DbError error = counter.open(u"SELECT n FROM counter"_s, conn);
     if (!error.isError())
-        error = conn.execute(u"UPDATE counter SET n = %1"_s.arg(counter.value(0).asInteger() + 1));
+        error = conn.execute(Sql::asWritten(u"UPDATE counter SET n = %1"_s.arg(counter.value(0).asInteger() + 1),
+                                            Sql::Written::TestPlant));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError()) {
@@ -187,7 +191,7 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
         DbError error = conn.beginTrans();
         for (const QString& sql : statements)
             if (!error.isError())
-                error = conn.execute(sql);
+                error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant));
         if (!error.isError())
             error = conn.commitTrans();
         if (error.isError()) {
@@ -244,7 +248,7 @@ int main(int argc, char** argv)
     // The test is about locks, not about surviving a power cut: skipping the
     // flushes to disk keeps thousands of commits quick.
     if (!onServer) {
-        if (DbError error = conn.execute(u"PRAGMA synchronous = OFF"_s); error.isError())
+        if (DbError error = conn.execute(u"PRAGMA synchronous = OFF"); error.isError())
             return fail(error);
     }
     if (mode == QLatin1String("number")) {

@@ -70,7 +70,7 @@ protected:
 
     void run(const char* sql)
     {
-        const DbError error = conn.execute(QString::fromUtf8(sql));
+        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant));
         ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
     }
 
@@ -87,7 +87,7 @@ TEST_P(EngineParity, ValuesComeBackInTheirKinds)
              "CREATE TABLE v (id INTEGER PRIMARY KEY, whole BIGINT, real DOUBLE PRECISION, money NUMERIC(19,4), "
              "name VARCHAR(20), note TEXT)"));
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO v (id, whole, real, money, name, note) VALUES (?, ?, ?, ?, ?, ?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO v (id, whole, real, money, name, note) VALUES (?, ?, ?, ?, ?, ?)", insert));
     const std::vector<std::vector<text::Value>> rows = {
         {text::Value(1), text::Value(-42), text::Value(0.1), text::Value(text::Currency::fromTicks(12345678)),
          text::Value(u"张三"_s), text::Value(u"it's \"quoted\""_s)},
@@ -121,7 +121,7 @@ TEST_P(EngineParity, StatementsRunAgainWithOtherValues)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO t VALUES (?, ?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO t VALUES (?, ?)", insert));
     EXPECT_EQ(insert.parameterCount(), 2);
     EXPECT_FALSE(insert.onlyReads());
     for (int id = 1; id <= 5; ++id) {
@@ -144,7 +144,7 @@ TEST_P(EngineParity, StatementsRunAgainWithOtherValues)
             seen += reader.isNull(0) ? "N " : std::to_string(reader.integer(0)) + " ";
         seen += "| ";
         // Nothing is held between the runs: a write goes through at once.
-        ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1 WHERE id = 5"_s));
+        ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1 WHERE id = 5"));
     }
     EXPECT_EQ(seen, "40 50 N | 20 30 40 51 N | N | ");
 }
@@ -184,18 +184,18 @@ TEST_P(EngineParity, AFailedStatementLeavesTheTransactionAndItsWrites)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"_s));
-    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)"_s).category, ErrorCategory::KeyViolation);
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"));
+    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)").category, ErrorCategory::KeyViolation);
     EXPECT_TRUE(conn.inTransaction());
     // A statement the engine cannot even prepare fails alone too.
-    EXPECT_TRUE(conn.execute(u"INSERT INTO missing VALUES (1)"_s).isError());
+    EXPECT_TRUE(conn.execute(u"INSERT INTO missing VALUES (1)").isError());
     EXPECT_TRUE(conn.inTransaction());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"));
     ASSERT_OK(conn.commitTrans());
     EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;2|20");
 
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"DELETE FROM t"_s));
+    ASSERT_OK(conn.execute(u"DELETE FROM t"));
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM t"_s), "2");
 }
@@ -207,7 +207,7 @@ TEST_P(EngineParity, ATransactionLetEndAtAFailureWritesAllOrNothing)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO t VALUES (?, ?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO t VALUES (?, ?)", insert));
     std::vector<long long> changes;
     for (const int last : {2, 4}) {
         ASSERT_OK(conn.beginTrans());
@@ -215,7 +215,7 @@ TEST_P(EngineParity, ATransactionLetEndAtAFailureWritesAllOrNothing)
         ASSERT_OK(insert.executeEach({{text::Value(last - 1), text::Value(10)}, {text::Value(last), text::Value(20)}},
                                      changes));
         EXPECT_EQ(changes, (std::vector<long long>{1, 1}));
-        ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1"_s));
+        ASSERT_OK(conn.execute(u"UPDATE t SET amount = amount + 1"));
         if (last == 4) {
             const DbError failed =
                 insert.executeEach({{text::Value(5), text::Value(50)}, {text::Value(1), text::Value(60)}}, changes);
@@ -229,8 +229,8 @@ TEST_P(EngineParity, ATransactionLetEndAtAFailureWritesAllOrNothing)
     EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|11;2|21");
 
     ASSERT_OK(conn.beginTrans());
-    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)"_s).category, ErrorCategory::KeyViolation);
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (3, 30)"_s));
+    EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (1, 11)").category, ErrorCategory::KeyViolation);
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (3, 30)"));
     ASSERT_OK(conn.commitTrans());
     EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM t"_s), "3");
 }
@@ -241,16 +241,16 @@ TEST_P(EngineParity, WritesRunUndoneLeaveTheTransactionAsItWas)
 {
     run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1, 10)"));
     ASSERT_OK(conn.runUndone([&] {
-        EXPECT_OK(conn.execute(u"UPDATE t SET amount = 99"_s));
-        EXPECT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"_s));
-        EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (2, 21)"_s).category, ErrorCategory::KeyViolation);
+        EXPECT_OK(conn.execute(u"UPDATE t SET amount = 99"));
+        EXPECT_OK(conn.execute(u"INSERT INTO t VALUES (2, 20)"));
+        EXPECT_EQ(conn.execute(u"INSERT INTO t VALUES (2, 21)").category, ErrorCategory::KeyViolation);
         EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|99;2|20");
     }));
     EXPECT_TRUE(conn.inTransaction());
     EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10");
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (3, 30)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (3, 30)"));
     ASSERT_OK(conn.commitTrans());
     EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;3|30");
     EXPECT_TRUE(conn.runUndone([] {}).isError()) << "only inside a transaction";
@@ -277,7 +277,7 @@ TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
     EXPECT_EQ(missing.open(u"SELECT * FROM missing"_s, conn).description, u"找不到输入表或查询“missing”。"_s)
         << "the operator reads the same words on both engines";
     run("CREATE TABLE r (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
-    EXPECT_EQ(conn.execute(u"INSERT INTO r (id) VALUES (1)"_s).description,
+    EXPECT_EQ(conn.execute(u"INSERT INTO r (id) VALUES (1)").description,
               u"字段“r.name”是必填字段，不能为空，请输入一个值。"_s);
 }
 
@@ -286,16 +286,16 @@ TEST_P(EngineParity, AWriterWaitsForTheOtherUpToTheBusyTimeoutThenFailsLocked)
     run("CREATE TABLE t (id INTEGER PRIMARY KEY, amount INTEGER)");
     run("INSERT INTO t VALUES (1, 10)");
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"UPDATE t SET amount = 11"_s));
+    ASSERT_OK(conn.execute(u"UPDATE t SET amount = 11"));
     Connection other(handedOn(300));
     ASSERT_OK(open(other));
     EXPECT_EQ(other.beginTrans().category, ErrorCategory::Locked);
     EXPECT_FALSE(other.inTransaction());
-    EXPECT_EQ(other.execute(u"UPDATE t SET amount = 12"_s).category, ErrorCategory::Locked)
+    EXPECT_EQ(other.execute(u"UPDATE t SET amount = 12").category, ErrorCategory::Locked)
         << "a write outside a transaction waits for the lock too";
     EXPECT_EQ(rowsOf(other, u"SELECT amount FROM t"_s), "10") << "a reader sees the last commit";
     ASSERT_OK(conn.commitTrans());
-    ASSERT_OK(other.execute(u"UPDATE t SET amount = amount + 1"_s));
+    ASSERT_OK(other.execute(u"UPDATE t SET amount = amount + 1"));
     EXPECT_EQ(rowsOf(conn, u"SELECT amount FROM t"_s), "12");
 }
 
@@ -308,7 +308,7 @@ TEST_P(EngineParity, AWithStatementReadsOrWritesAsItsPartsDo)
     Connection writer(handedOn());
     ASSERT_OK(open(writer));
     ASSERT_OK(writer.beginTrans());
-    ASSERT_OK(writer.execute(u"UPDATE t SET amount = 11 WHERE id = 1"_s));
+    ASSERT_OK(writer.execute(u"UPDATE t SET amount = 11 WHERE id = 1"));
     Connection other(handedOn(200));
     ASSERT_OK(open(other));
     struct Case {
@@ -322,15 +322,15 @@ TEST_P(EngineParity, AWithStatementReadsOrWritesAsItsPartsDo)
     };
     for (const Case& c : cases) {
         PreparedStatement statement;
-        ASSERT_OK(other.prepare(QString::fromUtf8(c.sql), statement));
+        ASSERT_OK(other.prepare(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant), statement));
         EXPECT_EQ(statement.onlyReads(), c.onlyReads) << c.sql;
-        const DbError error = other.execute(QString::fromUtf8(c.sql));
+        const DbError error = other.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant));
         EXPECT_EQ(error.category, c.onlyReads ? ErrorCategory::None : ErrorCategory::Locked) << c.sql;
     }
     EXPECT_EQ(rowsOf(other, u"WITH c AS (SELECT amount FROM t) SELECT sum(amount) FROM c"_s), "30");
     ASSERT_OK(writer.commitTrans());
     long long changed = 0;
-    ASSERT_OK(other.execute(QString::fromUtf8(cases[2].sql), &changed));
+    ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(cases[2].sql), Sql::Written::TestPlant), &changed));
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(rowsOf(other, u"SELECT id, amount FROM t"_s), "1|11");
 }
@@ -370,8 +370,8 @@ TEST_P(EngineParity, AColumnAnotherConnectionAddsIsSeen)
     EXPECT_EQ(rowsOf(conn, u"SELECT * FROM t"_s), "1");
     Connection other(handedOn());
     ASSERT_OK(open(other));
-    ASSERT_OK(other.execute(u"ALTER TABLE t ADD COLUMN name VARCHAR(10)"_s));
-    ASSERT_OK(other.execute(u"UPDATE t SET name = 'x'"_s));
+    ASSERT_OK(other.execute(u"ALTER TABLE t ADD COLUMN name VARCHAR(10)"));
+    ASSERT_OK(other.execute(u"UPDATE t SET name = 'x'"));
     EXPECT_EQ(rowsOf(conn, u"SELECT * FROM t"_s), "1|x");
     Recordset rows;
     ASSERT_OK(rows.open(u"SELECT * FROM t"_s, conn));
@@ -446,7 +446,7 @@ TEST_P(EngineParity, APagedListKeepsItsRowsWhileAnotherConnectionWrites)
 {
     run("CREATE TABLE h (code VARCHAR(10) PRIMARY KEY, name VARCHAR(20))");
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO h (code, name) VALUES (?, ?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO h (code, name) VALUES (?, ?)", insert));
     ASSERT_OK(conn.beginTrans());
     constexpr int Rows = 1000;
     for (int i = 1; i <= Rows; ++i) {
@@ -462,9 +462,9 @@ TEST_P(EngineParity, APagedListKeepsItsRowsWhileAnotherConnectionWrites)
     ASSERT_OK(list.open(u"h"_s, conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_EQ(list.recordCount(), Rows);
     EXPECT_EQ(list.value(u"name"_s).toText(), u"住户1"_s);
-    ASSERT_OK(other.execute(u"UPDATE h SET name = '新' WHERE code IN ('H0001', 'H0800')"_s));
-    ASSERT_OK(other.execute(u"DELETE FROM h WHERE code = 'H0801'"_s));
-    ASSERT_OK(other.execute(u"INSERT INTO h (code) VALUES ('H0000')"_s));
+    ASSERT_OK(other.execute(u"UPDATE h SET name = '新' WHERE code IN ('H0001', 'H0800')"));
+    ASSERT_OK(other.execute(u"DELETE FROM h WHERE code = 'H0801'"));
+    ASSERT_OK(other.execute(u"INSERT INTO h (code) VALUES ('H0000')"));
     const int name = list.fieldIndex(u"name"_s);
     EXPECT_EQ(list.valueAt(0, name).toText(), u"住户1"_s) << "a fetched row shows what it showed";
     EXPECT_EQ(list.valueAt(799, name).toText(), u"新"_s) << "a row fetched later shows it as it is";
@@ -598,7 +598,7 @@ TEST_P(EngineParity, DateInAViewIsTheProgramsDateOnAFreshConnection)
     } clock;
     Connection access;
     ASSERT_OK(open(access));
-    ASSERT_OK(access.execute(u"CREATE VIEW 今天 AS SELECT Date() AS d"_s));
+    ASSERT_OK(access.execute(u"CREATE VIEW 今天 AS SELECT Date() AS d"));
     Connection fresh;
     ASSERT_OK(open(fresh));
     EXPECT_EQ(rowsOf(fresh, u"SELECT Year(d) * 10000 + Month(d) * 100 + Day(d) FROM 今天"_s), "20310506");

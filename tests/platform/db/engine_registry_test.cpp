@@ -118,7 +118,7 @@ TEST_F(EngineRegistry, EachRoleIsPlayedByItsOwnEngine)
     EXPECT_EQ(engineOfRole(reversed, EngineRole::Server).name, "PostgreSQL");
     Connection memory(nativeSqlite());
     ASSERT_OK(memory.openInMemory());
-    EXPECT_OK(memory.execute(u"CREATE TABLE t (a INTEGER)"_s));
+    EXPECT_OK(memory.execute(u"CREATE TABLE t (a INTEGER)"));
     EXPECT_EQ(memory.dataSource(), u""_s);
     const DbError again = Connection::createFile(path(u"set.ZQ"_s));
     EXPECT_TRUE(again.jetText.contains(u"already exists"_s)) << again.jetText.toStdString();

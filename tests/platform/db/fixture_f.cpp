@@ -172,7 +172,9 @@ std::string FixtureF::build()
         return failed("open", error);
     static_cast<void>(connection_.beginTrans());
     for (const std::string& statement : fixtureFStatements()) {
-        if (const DbError error = connection_.execute(QString::fromStdString(statement)); error.isError())
+        if (const DbError error =
+                connection_.execute(Sql::asWritten(QString::fromStdString(statement), Sql::Written::TestPlant));
+            error.isError())
             return failed(statement, error);
     }
     if (const DbError error = connection_.commitTrans(); error.isError())

@@ -42,7 +42,7 @@ public:
     Connection& connection() { return connection_; }
     // A pass-through connection on the same database, for the engine's own checks.
     Connection& plain() { return plain_; }
-    DbError plainExecute(const QString& sql) { return plain_.execute(sql); }
+    DbError plainExecute(const Sql& sql) { return plain_.execute(sql); }
 
 private:
     std::string build();

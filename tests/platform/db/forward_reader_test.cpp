@@ -92,15 +92,16 @@ TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
     ForwardReader rows;
     ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
     ASSERT_TRUE(rows.next());
-    EXPECT_TRUE(other.execute(write).isError()) << "a reader part way through blocks a writer's commit";
+    EXPECT_TRUE(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)).isError())
+        << "a reader part way through blocks a writer's commit";
     while (rows.next()) {
     }
-    EXPECT_OK(other.execute(write));
+    EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)));
 
     ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
     ASSERT_TRUE(rows.next());
     rows.close();
-    EXPECT_OK(other.execute(write));
+    EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)));
 
     ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
     ASSERT_TRUE(rows.next());
@@ -124,7 +125,7 @@ TEST_F(ForwardReaderOnFile, RunAgainWithOtherValuesGivesTheirRows)
     };
     EXPECT_EQ(read(), (QStringList{u"1"_s, u"2"_s}));
     EXPECT_FALSE(rows.next()) << "ended, it stays ended";
-    EXPECT_OK(other.execute(u"UPDATE 费 SET 次数 = 次数 + 10"_s)); // no lock held after the end
+    EXPECT_OK(other.execute(u"UPDATE 费 SET 次数 = 次数 + 10")); // no lock held after the end
     for (const auto& [pattern, expected] :
          {std::pair{u"B%"_s, QStringList{u"13"_s}}, {u"Z%"_s, QStringList{}}, {u"a1"_s, QStringList{u"11"_s}}}) {
         ASSERT_OK(rows.rerun({Value(pattern)}));
@@ -132,7 +133,7 @@ TEST_F(ForwardReaderOnFile, RunAgainWithOtherValuesGivesTheirRows)
     }
     ASSERT_OK(rows.rerun({Value(u"A%"_s)}));
     ASSERT_TRUE(rows.next());
-    EXPECT_TRUE(other.execute(u"UPDATE 费 SET 次数 = 0"_s).isError()) << "part way through a run, the lock is held";
+    EXPECT_TRUE(other.execute(u"UPDATE 费 SET 次数 = 0").isError()) << "part way through a run, the lock is held";
     EXPECT_TRUE(rows.rerun({}).isError()) << "as many values as marks";
 }
 

@@ -140,7 +140,7 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60) INSERT INTO p SELECT "
           "CASE WHEN i % 2 = 0 THEN 'k' ELSE 'K' END || (i % 3), i, CASE WHEN i % 9 = 0 THEN NULL ELSE i % 4 END "
           "FROM c"})
-        ASSERT_OK(conn.execute(QString::fromUtf8(sql)));
+        ASSERT_OK(conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const KeyOrder order{c.select, c.terms};
@@ -172,8 +172,8 @@ TEST(KeysetChunks, AChunkGoesOnInsideATieByTheIndex)
     ASSERT_EQ(database.failure(), u""_s);
     Connection conn(nativeSqlite());
     ASSERT_OK(database.open(conn));
-    ASSERT_OK(conn.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER)"_s));
-    ASSERT_OK(conn.execute(u"CREATE INDEX t_a ON t (a)"_s));
+    ASSERT_OK(conn.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER)"));
+    ASSERT_OK(conn.execute(u"CREATE INDEX t_a ON t (a)"));
     const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
     const std::vector<bool> nullAt{false, false};
     const std::vector<KeyRange> ranges = orderedKeysAfter(order, 1, 1, &nullAt);
@@ -239,10 +239,10 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
         Connection conn(nativeSqlite());
         Connection other(nativeSqlite());
         ASSERT_OK(database.open(conn));
-        ASSERT_OK(conn.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER)"_s));
-        ASSERT_OK(conn.execute(u"CREATE INDEX t_a ON t (a)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER)"));
+        ASSERT_OK(conn.execute(u"CREATE INDEX t_a ON t (a)"));
         ASSERT_OK(conn.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
-                               "INSERT INTO t SELECT i, i, 0 FROM c"_s));
+                               "INSERT INTO t SELECT i, i, 0 FROM c"));
         ASSERT_OK(database.open(other));
         other.setBusyTimeout(1); // a reading that held the file between chunks would refuse the writes
         const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
@@ -261,15 +261,15 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
                                std::nullopt,
                                {Value(998), Value(1001)}}};
             for (const char* write : c.firstWrites)
-                ASSERT_OK(other.execute(QString::fromUtf8(write)));
+                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
         }
         int chunks = 0;
         query.betweenChunks = [&] {
             if (++chunks == 1 && !c.among)
                 for (const char* write : c.firstWrites)
-                    EXPECT_OK(other.execute(QString::fromUtf8(write)));
+                    EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
             if (c.everyWrite)
-                EXPECT_OK(other.execute(QString::fromUtf8(c.everyWrite)));
+                EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.everyWrite), Sql::Written::TestPlant)));
         };
         Keyset keys;
         ASSERT_OK(readKeyset(core, query, keys));
@@ -412,13 +412,13 @@ TEST(KeysetChunks, TheMarkBetweenChunksChangesWithAnotherWorkstationsCommit)
         };
         if (c.openAtFirst) {
             ASSERT_OK(other.beginTrans());
-            ASSERT_OK(other.execute(QString::fromUtf8(c.between)));
+            ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.between), Sql::Written::TestPlant)));
         }
         const std::string first = mark();
         if (c.openAtFirst)
             ASSERT_OK(other.commitTrans());
         else if (c.between)
-            ASSERT_OK(other.execute(QString::fromUtf8(c.between)));
+            ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.between), Sql::Written::TestPlant)));
         const std::string second = mark();
         EXPECT_FALSE(first.empty());
         EXPECT_EQ(first != second, c.differs) << first << " then " << second;
@@ -462,9 +462,9 @@ TEST(KeysetChunks, OnAServerAReadHoldsUpNoWriter)
     ASSERT_OK(core.prepare("SELECT id, a FROM t ORDER BY id", st));
     ASSERT_EQ(st->step(), EngineStatement::Step::Row);
     ASSERT_OK(writer.beginTrans());
-    EXPECT_OK(writer.execute(u"UPDATE t SET a = 10 WHERE id = 2"_s));
-    EXPECT_OK(writer.execute(u"INSERT INTO t VALUES (3, 3)"_s));
-    EXPECT_OK(writer.execute(u"DELETE FROM t WHERE id = 1"_s));
+    EXPECT_OK(writer.execute(u"UPDATE t SET a = 10 WHERE id = 2"));
+    EXPECT_OK(writer.execute(u"INSERT INTO t VALUES (3, 3)"));
+    EXPECT_OK(writer.execute(u"DELETE FROM t WHERE id = 1"));
     EXPECT_OK(writer.commitTrans());
     ASSERT_EQ(st->step(), EngineStatement::Step::Row);
     EXPECT_EQ(st->cell(1).integer, 2) << "the read sees its own moment";

@@ -79,9 +79,11 @@ protected:
     {
         Connection native(nativeSqlite());
         ASSERT_OK(native.openFile(path));
-        ASSERT_OK(native.execute(u"DELETE FROM t"_s));
-        ASSERT_OK(native.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
-                                 "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s.arg(CountedRows)));
+        ASSERT_OK(native.execute(u"DELETE FROM t"));
+        ASSERT_OK(native.execute(
+            Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                           "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s.arg(CountedRows),
+                           Sql::Written::TestPlant)));
     }
 
     // The rows as a statement read to its end on a fresh connection gives them.
@@ -158,7 +160,7 @@ TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
             ASSERT_TRUE(rs.recordCountPending());
             const auto write = [&] {
                 for (const char* sql : c.writes)
-                    ASSERT_OK(other.execute(QString::fromUtf8(sql)));
+                    ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
             };
             if (writesFirst)
                 write();
@@ -215,7 +217,7 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
         ASSERT_TRUE(rs.countRecordsApart());
         // Counted apart: CountedRows; the need comes before the list takes them in.
         ASSERT_TRUE(beforeTheKeysComeIn(rs, [&] {
-            ASSERT_OK(other.execute(u"INSERT INTO t VALUES (900.5, 'late')"_s));
+            ASSERT_OK(other.execute(u"INSERT INTO t VALUES (900.5, 'late')"));
             c.need(rs);
             EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
         }));
@@ -247,7 +249,7 @@ TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
         ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
         Connection locking(nativeSqlite()); // holds the file to itself: every reader waits
         ASSERT_OK(locking.openFile(path));
-        ASSERT_OK(locking.execute(u"BEGIN EXCLUSIVE"_s));
+        ASSERT_OK(locking.execute(u"BEGIN EXCLUSIVE"));
         int arrived = 0;
         QObject::connect(&*rs, &Recordset::recordCountArrived, [&arrived] { ++arrived; });
         ASSERT_TRUE(rs->countRecordsApart());
@@ -258,7 +260,7 @@ TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
         std::thread deadline([&, done = acted.get_future()] {
             if (done.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
                 stuck = true;
-                (void)locking.execute(u"ROLLBACK"_s);
+                (void)locking.execute(u"ROLLBACK");
             }
         });
         c.act(rs);
@@ -266,7 +268,7 @@ TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
         deadline.join();
         EXPECT_FALSE(stuck) << "the count waited for the lock instead of stopping";
         if (!stuck)
-            ASSERT_OK(locking.execute(u"ROLLBACK"_s));
+            ASSERT_OK(locking.execute(u"ROLLBACK"));
         QCoreApplication::processEvents(); // the read's thread has ended: what it posted is here
         EXPECT_EQ(arrived, 0);
     }
@@ -277,7 +279,7 @@ TEST_F(KeysetCountApart, CloseOrRequeryStopsACountThatWaitsForALock)
 TEST_F(KeysetCountApart, CountsOnItsOwnConnectionInsideATransactionThatWrote)
 {
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (500.5, 'mine')"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (500.5, 'mine')"));
     Recordset inTransaction;
     ASSERT_OK(inTransaction.open(CountedListSql, conn, CursorType::Keyset));
     EXPECT_FALSE(inTransaction.countRecordsApart());
@@ -343,8 +345,9 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
                 continue;
             const int n = 400 + taken % 500;
             if (writing
-                    .execute(taken % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
-                                            : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(taken))
+                    .execute(Sql::asWritten(taken % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
+                                                           : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(taken),
+                                            Sql::Written::TestPlant))
                     .isError())
                 failed = true;
             ++taken;

@@ -1143,7 +1143,7 @@ void createSeededTables(test::TestDatabase& database, std::uint64_t seed)
     Connection program;
     ASSERT_OK(database.open(program));
     for (const char* view : Views)
-        ASSERT_OK(program.execute(QString::fromUtf8(view)));
+        ASSERT_OK(program.execute(Sql::asWritten(QString::fromUtf8(view), Sql::Written::TestPlant)));
 }
 
 // The lists that do not hold on PostgreSQL yet, with the reason.
@@ -1314,11 +1314,11 @@ TEST_P(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
         const Reads& r = reads[i];
         SCOPED_TRACE("end " + std::to_string(r.end) + ", middle " + std::to_string(r.middle) + ", start "
                      + std::to_string(r.start));
-        ASSERT_OK(other.execute(u"DELETE FROM t WHERE id = 5000"_s));
+        ASSERT_OK(other.execute(u"DELETE FROM t WHERE id = 5000"));
         Recordset rs;
         ASSERT_OK(rs.open(u"SELECT id, a FROM t ORDER BY a"_s, conn, CursorType::Keyset, LockType::ReadOnly));
         ASSERT_EQ(rs.recordCount(), Rows);
-        ASSERT_OK(other.execute(u"INSERT INTO t VALUES (5000, 19)"_s));
+        ASSERT_OK(other.execute(u"INSERT INTO t VALUES (5000, 19)"));
         if (r.end == AtTheEnd) {
             ASSERT_OK(rs.moveLast());
             rs.valueAt(rs.currentPosition(), 0);

@@ -56,7 +56,10 @@ protected:
     bool onServer() const { return GetParam() == TestEngine::Postgres; }
 
     // Every row gone, the rowids counted from 1 again.
-    DbError emptied() { return plain().execute(onServer() ? u"TRUNCATE t RESTART IDENTITY"_s : u"DELETE FROM t"_s); }
+    DbError emptied()
+    {
+        return plain().execute(onServer() ? Sql(u"TRUNCATE t RESTART IDENTITY") : Sql(u"DELETE FROM t"));
+    }
 
     struct Row {
         long long rowid;
@@ -156,7 +159,7 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
                                     : endFirst                   ? ", last screen read first"
                                                                  : ", counted after"));
                 ASSERT_OK(emptied());
-                ASSERT_OK(plain().execute(ListRowsInsert));
+                ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant)));
                 const std::vector<Row> before = rowsInOrder(descending);
                 Recordset rs;
                 ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
@@ -170,7 +173,7 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
                 }
                 for (const char* write : c.writes) {
                     const QString sql = QString::fromUtf8(write);
-                    ASSERT_OK(other.execute(descending ? mirrored(sql) : sql));
+                    ASSERT_OK(other.execute(Sql::asWritten(descending ? mirrored(sql) : sql, Sql::Written::TestPlant)));
                 }
                 const std::vector<Row> after = rowsInOrder(descending);
 
@@ -255,7 +258,7 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", " + passNames[int(pass)]);
             ASSERT_OK(emptied());
-            ASSERT_OK(plain().execute(ListRowsInsert));
+            ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant)));
             Recordset rs;
             ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::ReadOnly));
             ASSERT_TRUE(rs.recordCountPending());
@@ -263,7 +266,7 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
             for (long long p = 0; p < ReadAtOpen; ++p) // the first screens shown
                 rs.valueAt(p, 1);
             for (const char* write : c.writes)
-                ASSERT_OK(other.execute(QString::fromUtf8(write)));
+                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
             QStringList now;
             for (const Row& row : rowsInOrder(false))
                 now << row.s;
@@ -326,8 +329,9 @@ protected:
 TEST_P(KeysetOnFixtureF, FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
 {
     for (const int period : {202401, 202402, 202403, 202406})
-        ASSERT_OK(fixture.plainExecute(
-            u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\") VALUES (%1, '0001', '')"_s.arg(period)));
+        ASSERT_OK(fixture.plainExecute(Sql::asWritten(
+            u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\") VALUES (%1, '0001', '')"_s.arg(period),
+            Sql::Written::TestPlant)));
     for (const char* order : {"用户编号", "用户编号 DESC"}) {
         SCOPED_TRACE(order);
         Recordset rs;
@@ -364,7 +368,7 @@ TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
     ASSERT_OK(fixture.plainExecute(
         u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1400) "
         "INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\", \"本期金额\") SELECT 100000 + i, "
-        "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"_s));
+        "CASE i % 3 WHEN 0 THEN '0001' WHEN 1 THEN '0002' ELSE '0003' END, '', i % 7 FROM c"));
     for (const char* sql : {
              "SELECT * FROM 用户 ORDER BY 用户编号",
              "SELECT 用户编号, 期间 FROM 用户 ORDER BY 用户编号 DESC",

@@ -64,13 +64,13 @@ TEST_P(KeysetReadAhead, ARowReadAheadShowsAsReadUnlessTheListWasNumberedAnew)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"_s));
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"));
         Recordset rs;
         ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
         ASSERT_TRUE(rs.recordCountPending());
         rs.readAhead(100, 110);
         awaitRead(rs);
-        ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id IN (101, 200)"_s));
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id IN (101, 200)"));
         if (c.countedBeforeTakenIn) {
             EXPECT_EQ(rs.recordCount(), Rows);
         }
@@ -85,11 +85,11 @@ TEST_P(KeysetReadAhead, InsideATransactionThatWroteTheRowsAreReadOnTheListsConne
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 102"_s));
+    ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 102"));
     rs.readAhead(100, 110);
     EXPECT_FALSE(rs.readingAhead());
     ASSERT_OK(conn.commitTrans());
-    ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 102"_s));
+    ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 102"));
     EXPECT_EQ(rs.valueAt(101, 1).toText(), u"own"_s) << "read then, seeing the transaction's own write";
 }
 
@@ -105,7 +105,7 @@ TEST_P(KeysetReadAhead, AReadAheadApartDoneBeforeTheListsConnectionWroteIsDroppe
     rs.readAhead(100, 110);
     awaitRead(rs); // done, and taken in only between events
     ASSERT_OK(conn.beginTrans());
-    ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 101"_s));
+    ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 101"));
     QCoreApplication::processEvents();
     EXPECT_EQ(rs.valueAt(100, 1).toText(), apart ? u"own"_s : u"old"_s);
     ASSERT_OK(conn.rollbackTrans());
@@ -130,13 +130,13 @@ TEST_P(KeysetReadAhead, ARowReadInsideTheListsTransactionShowsWhatIsCommittedOnc
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"_s));
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"));
         Recordset rs;
         ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
         ASSERT_EQ(rs.recordCount(), Rows); // the whole keys in, so that no later taking in reads rows again
         ASSERT_OK(conn.beginTrans());
         const auto write = [&] {
-            ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id IN (101, 201)"_s));
+            ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id IN (101, 201)"));
             EXPECT_EQ(rs.valueAt(100, 1).toText(), u"own"_s);
             ASSERT_OK(rs.move(200));
             EXPECT_EQ(rs.value(1).toText(), u"own"_s);
@@ -177,12 +177,12 @@ TEST_P(KeysetReadAhead, ARowNeededWhileItsReadIsUnderWayWaitsForIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"_s));
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"));
         std::atomic<bool> written = false;
         // Once the row is read apart, another workstation writes it: a row
         // read again shows the write.
         conn.setReadAheadForTests([&] {
-            written = !other.execute(u"UPDATE t SET s = 'new' WHERE id = 101"_s).isError();
+            written = !other.execute(u"UPDATE t SET s = 'new' WHERE id = 101").isError();
             return !c.readFails;
         });
         {
@@ -194,7 +194,7 @@ TEST_P(KeysetReadAhead, ARowNeededWhileItsReadIsUnderWayWaitsForIt)
             if (apart)
                 ASSERT_TRUE(wy::test::waitUntil([&] { return written.load(); }));
             else
-                ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 101"_s));
+                ASSERT_OK(other.execute(u"UPDATE t SET s = 'new' WHERE id = 101"));
             if (c.numberedAnew) {
                 EXPECT_EQ(rs.recordCount(), Rows);
             }

@@ -129,7 +129,7 @@ TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
     };
     readAhead(100, 110);
     EXPECT_TRUE(rs.recordCountPending());
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0101', 'H0111', 'H0250')"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0101', 'H0111', 'H0250')"));
     EXPECT_EQ(rs.valueAt(100, 1).toText(), u"住户27"_s);
     EXPECT_EQ(rs.valueAt(110, 1).toText(), u"住户0"_s);
     EXPECT_EQ(rs.valueAt(249, 1).toText(), u"新"_s) << "not read ahead: read when first shown";
@@ -138,7 +138,7 @@ TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
     EXPECT_TRUE(rs.recordCountPending());
     ASSERT_EQ(rs.recordCount(), KeysetRows);
     readAhead(KeysetRows - 5, KeysetRows + 100); // past the end: the rows there are
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '后' WHERE 编号 = 'H0300'"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '后' WHERE 编号 = 'H0300'"));
     EXPECT_EQ(rs.valueAt(KeysetRows - 1, 1).toText(), u"住户4"_s);
     EXPECT_EQ(rs.recordCount(), KeysetRows);
 }
@@ -201,8 +201,8 @@ TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
     ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"_s, conn, CursorType::Keyset,
                       LockType::Optimistic));
     const long long count = rs.recordCount();
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'"_s));
-    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'"));
+    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"));
     const BookmarkSet every = rs.bookmarksBetween(0, count - 1);
 
     const auto read = [&](const QString& narrowed) {
@@ -250,19 +250,19 @@ TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
     ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
     EXPECT_EQ(rs.value(1).toText(), u"住户1"_s);
     EXPECT_EQ(rs.valueAt(100, 0).toText(), u"H0101"_s);
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0001', 'H0201')"_s));
-    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0202'"_s));
-    ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0001', 'H0201')"));
+    ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0202'"));
+    ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')"));
 
     EXPECT_EQ(rs.value(1).toText(), u"住户1"_s) << "a fetched row shows what it showed";
     EXPECT_EQ(rs.valueAt(200, 1).toText(), u"新"_s) << "a row fetched later shows it as it is";
     EXPECT_TRUE(rs.valueAt(201, 0).isNull()) << "a row deleted before it was fetched reads as Null";
     EXPECT_EQ(rs.recordCount(), KeysetRows) << "the keys stay as read";
     // Finding reads the rows in a pass of its own, which leaves no lock behind either.
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '再' WHERE 编号 = 'H0300'"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '再' WHERE 编号 = 'H0300'"));
     ASSERT_OK(rs.find(u"名称 = '再'"_s));
     EXPECT_EQ(rs.currentPosition(), KeysetRows - 1);
-    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '又' WHERE 编号 = 'H0300'"_s));
+    ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '又' WHERE 编号 = 'H0300'"));
 
     ASSERT_OK(rs.requery());
     EXPECT_EQ(rs.recordCount(), KeysetRows);
@@ -281,10 +281,11 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     {
         Connection setup(nativeSqlite());
         ASSERT_OK(setup.openFile(path));
-        ASSERT_OK(setup.execute(u"CREATE TABLE 长 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20))"_s));
-        ASSERT_OK(
-            setup.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                          "WHERE i < %1) INSERT INTO 长 SELECT printf('L%05d', i), '名' || i FROM c"_s.arg(LongRows)));
+        ASSERT_OK(setup.execute(u"CREATE TABLE 长 (编号 TEXT(10) COLLATE NOCASE, 名称 TEXT(20))"));
+        ASSERT_OK(setup.execute(
+            Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                           "WHERE i < %1) INSERT INTO 长 SELECT printf('L%05d', i), '名' || i FROM c"_s.arg(LongRows),
+                           Sql::Written::TestPlant)));
     }
     const QString sql = u"SELECT 编号, 名称 FROM 长 ORDER BY 编号"_s;
     Recordset rs;
@@ -294,7 +295,7 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     ASSERT_OK(snapshot.open(sql, conn, CursorType::Static));
     EXPECT_EQ(dump(*rs.clone()), dump(snapshot)) << "every value across the pages let go of";
 
-    ASSERT_OK(other.execute(u"UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')"_s));
+    ASSERT_OK(other.execute(u"UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')"));
     EXPECT_EQ(rs.valueAt(100, 1).toText(), u"别人"_s) << "let go of, and read again as it is now";
     EXPECT_EQ(rs.value(1).toText(), u"名2"_s) << "the current row stays as it was read";
 }
@@ -333,7 +334,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
     for (const Case& c : cases) {
         for (const bool countFirst : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (countFirst ? ", counted first" : ", counted after"));
-            ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"_s));
+            ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"));
             QStringList expected = rowsFrom250();
             Recordset rs;
             ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
@@ -342,7 +343,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
                 EXPECT_EQ(rs.recordCount(), KeysetRows);
             }
             for (const char* write : c.writes)
-                ASSERT_OK(other.execute(QString::fromUtf8(write)));
+                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
             if (countFirst) {
                 for (const QString& gone : c.deleted)
                     if (expected.contains(gone))
@@ -358,10 +359,12 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
             ASSERT_OK(rs.find(u"编号 = 'H0300'"_s));
             EXPECT_EQ(rs.currentPosition(), expected.indexOf(u"H0300"_s) + 250);
             rs.close();
-            ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"_s));
+            ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"));
             for (const char* restore : {"H0010", "H0256", "H0280"})
-                ASSERT_OK(conn.execute(u"INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
-                                       "(SELECT * FROM 户 WHERE 编号 = '%1')"_s.arg(QString::fromUtf8(restore))));
+                ASSERT_OK(conn.execute(
+                    Sql::asWritten(u"INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
+                                   "(SELECT * FROM 户 WHERE 编号 = '%1')"_s.arg(QString::fromUtf8(restore)),
+                                   Sql::Written::TestPlant)));
         }
     }
 }
@@ -377,7 +380,7 @@ TEST_F(KeysetRecordset, NothingIsToldOfAReadTheListHasSinceReplaced)
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
     ASSERT_TRUE(rs.recordCountPending());
-    ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')"_s)); // before the rows shown
+    ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')")); // before the rows shown
     ASSERT_EQ(rs.recordCount(), KeysetRows + 1);
     ASSERT_OK(rs.requery());
     ASSERT_TRUE(rs.recordCountPending());

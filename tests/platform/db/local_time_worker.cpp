@@ -69,10 +69,10 @@ int main(int argc, char** argv)
         return fail(e);
     if (db::DbError e = conn.openFile(path); e.isError())
         return fail(e);
-    if (db::DbError e = conn.execute(u"CREATE TABLE 记录 (序号 LONG, 交费日期 DATETIME)"_s); e.isError())
+    if (db::DbError e = conn.execute(u"CREATE TABLE 记录 (序号 LONG, 交费日期 DATETIME)"); e.isError())
         return fail(e);
     db::PreparedStatement insert;
-    if (db::DbError e = conn.prepare(u"INSERT INTO 记录 VALUES (?, ?)"_s, insert); e.isError())
+    if (db::DbError e = conn.prepare(u"INSERT INTO 记录 VALUES (?, ?)", insert); e.isError())
         return fail(e);
     QStringList plain;
     for (const char* stored : Texts) {

@@ -109,8 +109,8 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
     QString fileRefusal;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_OK(conn.execute(u"DELETE FROM 费"_s));
-        ASSERT_OK(conn.execute(u"INSERT INTO 费 (号, 金额) VALUES (1, 60000000000)"_s));
+        ASSERT_OK(conn.execute(u"DELETE FROM 费"));
+        ASSERT_OK(conn.execute(u"INSERT INTO 费 (号, 金额) VALUES (1, 60000000000)"));
         bool written = false;
         {
             WriteSteps steps(conn, u"写入"_s);
@@ -200,7 +200,7 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
                  error.isError() || rs.eof())
                  return false;
              PreparedStatement insert;
-             if (error = conn.prepare(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)"_s, insert); error.isError())
+             if (error = conn.prepare(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)", insert); error.isError())
                  return false;
              EXPECT_EQ(rs.value(u"金额"_s).asCurrency().ticks(), ticks);
              return !(error = insert.bindAll({rs.value(u"金额"_s)})).isError() && !(error = insert.execute()).isError();
@@ -263,8 +263,8 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
             if ((reads == Reads::Amount && !kept) || (reads == Reads::Halves && !halvesKept)
                 || (!refusesBeyond && !kept))
                 continue;
-            ASSERT_OK(conn.execute(u"DELETE FROM 费"_s));
-            ASSERT_OK(conn.execute(u"INSERT INTO 费 (号, 金额) VALUES (8, 0)"_s));
+            ASSERT_OK(conn.execute(u"DELETE FROM 费"));
+            ASSERT_OK(conn.execute(u"INSERT INTO 费 (号, 金额) VALUES (8, 0)"));
             DbError error;
             const bool written = way(ticks, error);
             EXPECT_EQ(written, kept) << error.description.toStdString() << error.jetText.toStdString();

@@ -55,10 +55,10 @@ TEST(NewFileMode, TheGroupWritesWhereTheUmaskOrTheFoldersSetgidBitLetsIt)
         {
             Connection writer(nativeSqlite());
             ASSERT_FALSE(writer.openFile(set).isError());
-            ASSERT_FALSE(writer.execute(u"BEGIN IMMEDIATE"_s).isError());
-            ASSERT_FALSE(writer.execute(u"CREATE TABLE t (n LONG)"_s).isError());
+            ASSERT_FALSE(writer.execute(u"BEGIN IMMEDIATE").isError());
+            ASSERT_FALSE(writer.execute(u"CREATE TABLE t (n LONG)").isError());
             EXPECT_EQ(permissionsOf(set + u"-journal"_s), c.expected) << "the journal a write leaves for others";
-            ASSERT_FALSE(writer.execute(u"COMMIT"_s).isError());
+            ASSERT_FALSE(writer.execute(u"COMMIT").isError());
         }
         const QString backup = QDir(folder).filePath(u"20261214.bk"_s);
         ASSERT_FALSE(backupDatabaseFile(set, backup).isError());

@@ -724,7 +724,8 @@ TEST_F(PostgresFunctions, MoneyMeansOnAHalfGoToTheEvenTenThousandth)
     for (std::size_t g = 0; g < std::size(groups); ++g)
         for (const char* value : groups[g].values) {
             const QString row = QString::number(g) + u", "_s + QString::fromUtf8(value);
-            ASSERT_OK(file.execute(u"INSERT INTO 费 VALUES ("_s + row + u")"_s));
+            ASSERT_OK(
+                file.execute(Sql::asWritten(u"INSERT INTO 费 VALUES ("_s + row + u")"_s, Sql::Written::TestPlant)));
             ASSERT_EQ(database->run(u"INSERT INTO mean_fee VALUES ("_s + row + u")"_s), QString());
         }
     for (std::size_t g = 0; g < std::size(groups); ++g) {

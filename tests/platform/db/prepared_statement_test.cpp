@@ -22,7 +22,7 @@ protected:
     {
         ASSERT_OK(conn.openInMemory());
         ASSERT_OK(conn.execute(u"CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 金额 CURRENCY REAL, 日期 DATETIME, "
-                               "状态 YESNO NOT NULL DEFAULT 0, 名称 TEXT(10))"_s));
+                               "状态 YESNO NOT NULL DEFAULT 0, 名称 TEXT(10))"));
     }
 
     Connection conn{nativeSqlite()};
@@ -31,7 +31,7 @@ protected:
 TEST_F(PreparedOnMemory, InsertsManyRowsWithBoundValues)
 {
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n, 金额, 日期, 状态, 名称) VALUES (?, ?, ?, ?, ?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n, 金额, 日期, 状态, 名称) VALUES (?, ?, ?, ?, ?)", insert));
     EXPECT_EQ(insert.parameterCount(), 5);
     ASSERT_OK(conn.beginTrans());
     for (int n = 1; n <= 1000; ++n) {
@@ -61,9 +61,9 @@ TEST_F(PreparedOnMemory, InsertsManyRowsWithBoundValues)
 TEST_F(PreparedOnMemory, KeepsBindingsAndReportsErrors)
 {
     PreparedStatement update;
-    ASSERT_OK(conn.execute(u"INSERT INTO 费 (n) VALUES (1)"_s));
-    ASSERT_OK(conn.execute(u"INSERT INTO 费 (n) VALUES (2)"_s));
-    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 名称 = ? WHERE n >= ?"_s, update));
+    ASSERT_OK(conn.execute(u"INSERT INTO 费 (n) VALUES (1)"));
+    ASSERT_OK(conn.execute(u"INSERT INTO 费 (n) VALUES (2)"));
+    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 名称 = ? WHERE n >= ?", update));
     ASSERT_OK(update.bind(0, Value("x")));
     ASSERT_OK(update.bind(1, Value(2)));
     long long changed = 0;
@@ -75,16 +75,16 @@ TEST_F(PreparedOnMemory, KeepsBindingsAndReportsErrors)
     EXPECT_EQ(update.bind(2, Value(1)).category, ErrorCategory::Parameter);
 
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n) VALUES (?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n) VALUES (?)", insert));
     ASSERT_OK(insert.bind(0, Value(1)));
     EXPECT_EQ(insert.execute().category, ErrorCategory::KeyViolation);
     insert.clearBindings();
     EXPECT_TRUE(insert.execute().isError()) << "n may not be Null";
 
     PreparedStatement bad;
-    EXPECT_EQ(conn.prepare(u"INSERT INTO 无此表 VALUES (?)"_s, bad).category, ErrorCategory::ObjectMissing);
+    EXPECT_EQ(conn.prepare(u"INSERT INTO 无此表 VALUES (?)", bad).category, ErrorCategory::ObjectMissing);
     EXPECT_TRUE(bad.execute().isError());
-    EXPECT_TRUE(conn.prepare(u"CREATE TABLE x (n LONG)"_s, bad).isError());
+    EXPECT_TRUE(conn.prepare(u"CREATE TABLE x (n LONG)", bad).isError());
 
     EXPECT_FALSE(conn.close().isError());
     EXPECT_TRUE(update.execute().isError());
@@ -101,7 +101,8 @@ protected:
             {u"CREATE TABLE 费 (n LONG NOT NULL PRIMARY KEY, 名称 TEXT(10), 金额 CURRENCY REAL)"_s}));
         ASSERT_OK(database.open(conn));
         for (int n = 1; n <= 3; ++n)
-            ASSERT_OK(conn.execute(u"INSERT INTO 费 (n, 名称) VALUES (%1, '原')"_s.arg(n)));
+            ASSERT_OK(conn.execute(
+                Sql::asWritten(u"INSERT INTO 费 (n, 名称) VALUES (%1, '原')"_s.arg(n), Sql::Written::TestPlant)));
     }
 
     QStringList names()
@@ -121,7 +122,7 @@ protected:
 TEST_P(PreparedEach, TellsTheRowsEachRunChanged)
 {
     PreparedStatement update;
-    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 名称 = ? WHERE n = ? AND 名称 = '原'"_s, update));
+    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 名称 = ? WHERE n = ? AND 名称 = '原'", update));
     std::vector<long long> changes;
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(update.executeEach({{Value("甲"), Value(1)}, {Value("乙"), Value(9)}, {Value("丙"), Value(3)}}, changes));
@@ -135,7 +136,7 @@ TEST_P(PreparedEach, TellsTheRowsEachRunChanged)
 TEST_P(PreparedEach, AFailedRunFailsTheCommand)
 {
     PreparedStatement insert;
-    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n, 名称) VALUES (?, ?)"_s, insert));
+    ASSERT_OK(conn.prepare(u"INSERT INTO 费 (n, 名称) VALUES (?, ?)", insert));
     std::vector<long long> changes;
     ASSERT_OK(conn.beginTrans());
     EXPECT_EQ(insert.executeEach({{Value(4), Value("新")}, {Value(5)}}, changes).category, ErrorCategory::Parameter)
@@ -143,7 +144,7 @@ TEST_P(PreparedEach, AFailedRunFailsTheCommand)
     EXPECT_EQ(insert.executeEach({{Value(6), Value("新")}, {Value(1), Value("重")}}, changes).category,
               ErrorCategory::KeyViolation);
     // The transaction stands, for the command to undo.
-    ASSERT_OK(conn.execute(u"UPDATE 费 SET 名称 = '改' WHERE n = 2"_s));
+    ASSERT_OK(conn.execute(u"UPDATE 费 SET 名称 = '改' WHERE n = 2"));
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_EQ(names(), (QStringList{u"原"_s, u"原"_s, u"原"_s}));
     Recordset count;
@@ -156,7 +157,7 @@ TEST_P(PreparedEach, AFailedRunFailsTheCommand)
 TEST_P(PreparedEach, ADoubleBoundIsTheAmountItShows)
 {
     PreparedStatement update;
-    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 金额 = ? WHERE n = ?"_s, update));
+    ASSERT_OK(conn.prepare(u"UPDATE 费 SET 金额 = ? WHERE n = ?", update));
     for (const auto& [amount, row] : {std::pair{0.1 + 0.2, 1}, std::pair{12.34, 2}}) {
         ASSERT_OK(update.bindAll({Value(amount), Value(row)}));
         ASSERT_OK(update.execute());

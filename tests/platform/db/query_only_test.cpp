@@ -138,7 +138,7 @@ TEST_F(BoundQuery, LaterPagesFindsAndRequeryKeepTheValues)
     ASSERT_EQ(rows.recordCount(), 179);
     // Written after open, before the row's page is fetched: the page is read
     // now, through the statement with its values.
-    ASSERT_OK(other.execute(u"UPDATE 行 SET 名称 = 'later' WHERE n = 190"_s));
+    ASSERT_OK(other.execute(u"UPDATE 行 SET 名称 = 'later' WHERE n = 190"));
     EXPECT_EQ(rows.valueAt(168, 1).toText(), "later");
     EXPECT_EQ(column(rows), range(21, 169) + u',' + range(171, 200));
 
@@ -148,9 +148,9 @@ TEST_F(BoundQuery, LaterPagesFindsAndRequeryKeepTheValues)
     ASSERT_OK(rows.find(u"名称"_s, FindOp::Equal, Value("later")));
     EXPECT_EQ(rows.value(0).toText(), "190");
 
-    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (300, 'O''Brien ? -- 1')"_s));
-    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (301, 'new')"_s));
-    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (5, 'new')"_s));
+    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (300, 'O''Brien ? -- 1')"));
+    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (301, 'new')"));
+    ASSERT_OK(other.execute(u"INSERT INTO 行 (n, 名称) VALUES (5, 'new')"));
     std::unique_ptr<Recordset> copy = rows.clone();
     for (Recordset* read : {&rows, copy.get()}) {
         ASSERT_OK(read->requery());

@@ -74,15 +74,16 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
     EXPECT_TRUE(buildings.eof());
 
     for (int line = 1; line <= 3; ++line)
-        ASSERT_OK(f.plainExecute(
-            u"INSERT INTO \"MM打印样式主体\" (\"行号\", \"说明\", \"状态\") VALUES (%1, '行%1', -1)"_s.arg(line)));
+        ASSERT_OK(f.plainExecute(Sql::asWritten(
+            u"INSERT INTO \"MM打印样式主体\" (\"行号\", \"说明\", \"状态\") VALUES (%1, '行%1', -1)"_s.arg(line),
+            Sql::Written::TestPlant)));
     Recordset lines;
     ASSERT_OK(lines.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"_s, f.connection()));
     EXPECT_OK(lines.find(u"行号 >= 2"_s));
     ASSERT_FALSE(lines.eof());
     EXPECT_EQ(lines.value(u"行号"_s), Value(2));
 
-    ASSERT_OK(f.plainExecute(u"INSERT INTO \"MMEmployee\" (\"FNo\", \"FName\") VALUES ('a01', '钱七')"_s));
+    ASSERT_OK(f.plainExecute(u"INSERT INTO \"MMEmployee\" (\"FNo\", \"FName\") VALUES ('a01', '钱七')"));
     Recordset staff;
     ASSERT_OK(staff.open(u"SELECT * FROM MMEmployee ORDER BY FNo"_s, f.connection()));
     EXPECT_OK(staff.find(u"FNO='A01'"_s));
@@ -168,7 +169,7 @@ void valuesKeepTheirTypesAndNulls(FixtureF& f)
     Recordset user;
     ASSERT_OK(user.open(u"SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"_s, f.connection()));
     EXPECT_TRUE(user.value(0).isNull());
-    ASSERT_OK(f.connection().execute(u"UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'"_s));
+    ASSERT_OK(f.connection().execute(u"UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'"));
     ASSERT_OK(user.requery());
     EXPECT_TRUE(user.value(1).isNull());
     EXPECT_EQ(user.field(1).type(), AdoType::SmallInt);
@@ -180,7 +181,8 @@ void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
     ASSERT_OK(f.database().createTables({u"CREATE TABLE 五行 (n LONG)"_s}));
     for (int n = 1; n <= 5; ++n)
-        ASSERT_OK(f.plainExecute(u"INSERT INTO \"五行\" (n) VALUES (%1)"_s.arg(n)));
+        ASSERT_OK(
+            f.plainExecute(Sql::asWritten(u"INSERT INTO \"五行\" (n) VALUES (%1)"_s.arg(n), Sql::Written::TestPlant)));
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n"_s, f.connection()));
     const Bookmark first = rs.bookmark();
@@ -207,7 +209,7 @@ void requerySeesAnotherConnectionsWrite(FixtureF& f)
     ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, f.connection(), CursorType::Static));
     Connection other;
     ASSERT_OK(other.open(f.connection().connectionString()));
-    ASSERT_OK(other.execute(u"UPDATE MMAisSet SET FCorpName='新公司'"_s));
+    ASSERT_OK(other.execute(u"UPDATE MMAisSet SET FCorpName='新公司'"));
     EXPECT_EQ(settings.value(u"FCorpName"_s), Value(""));
     ASSERT_OK(settings.requery());
     EXPECT_EQ(settings.value(u"FCorpName"_s), Value("新公司"));

@@ -31,7 +31,7 @@ protected:
                  "INSERT INTO 行 (n, 名称) VALUES (4, 'd')",
                  "INSERT INTO 行 (n, 名称) VALUES (5, 'e')",
              }) {
-            ASSERT_OK(conn.execute(QString::fromUtf8(sql)));
+            ASSERT_OK(conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
         }
     }
 
@@ -240,7 +240,7 @@ TEST_F(RecordsetOnMemory, FindStartsAtTheCurrentRowAndEndsAtEof)
 
 TEST_F(RecordsetOnMemory, FieldsCarryTheDeclaredTypesAndTypedValues)
 {
-    ASSERT_OK(conn.execute(u"UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1"_s));
+    ASSERT_OK(conn.execute(u"UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1"));
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n"_s, conn));
     const AdoType types[] = {AdoType::Integer, AdoType::VarWChar,      AdoType::Currency,    AdoType::Date,
@@ -290,15 +290,15 @@ TEST(RecordsetNames, AClosingBracketInANameStaysInTheName)
     {
         Connection native(nativeSqlite());
         ASSERT_OK(native.openFile(path));
-        ASSERT_OK(native.execute(u"CREATE TABLE \"帐]表\" (\"键]\" TEXT(4) PRIMARY KEY, \"a]b\" LONG)"_s));
+        ASSERT_OK(native.execute(u"CREATE TABLE \"帐]表\" (\"键]\" TEXT(4) PRIMARY KEY, \"a]b\" LONG)"));
     }
     Connection conn;
     ASSERT_OK(conn.openFile(path));
-    ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('k', 1)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('k', 1)"));
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT * FROM [帐]]表]"_s, conn, CursorType::Keyset, LockType::Optimistic));
     EXPECT_EQ(rs.field(1).name(), "a]b");
-    ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('m', 3)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('m', 3)"));
     ASSERT_OK(rs.requery());
     ASSERT_OK(rs.find(u"[键]]]='m'"_s));
     EXPECT_EQ(rs.value(u"a]b"_s), Value(3));
@@ -312,7 +312,7 @@ TEST_F(RecordsetOnMemory, RequeryReadsTheRowsAgainFromTheFirst)
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE n > 3 ORDER BY n"_s, conn));
     EXPECT_FALSE(rs.moveLast().isError());
-    ASSERT_OK(conn.execute(u"INSERT INTO 行 (n) VALUES (9)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 行 (n) VALUES (9)"));
     EXPECT_EQ(rs.recordCount(), 2);
     ASSERT_OK(rs.requery());
     EXPECT_EQ(rs.recordCount(), 3);
@@ -350,15 +350,15 @@ TEST(RecordsetRead, LeavesNoLockBehind)
     writer.setBusyTimeout(200);
     ASSERT_OK(reader.openFile(path));
     ASSERT_OK(writer.openFile(path));
-    ASSERT_OK(writer.execute(u"CREATE TABLE t (n LONG)"_s));
+    ASSERT_OK(writer.execute(u"CREATE TABLE t (n LONG)"));
     ASSERT_OK(writer.beginTrans());
     for (int i = 0; i < 300; ++i)
-        ASSERT_OK(writer.execute(u"INSERT INTO t VALUES (%1)"_s.arg(i)));
+        ASSERT_OK(writer.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(i), Sql::Written::TestPlant)));
     ASSERT_OK(writer.commitTrans());
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM t"_s, reader));
     ASSERT_OK(writer.beginTrans());
-    ASSERT_OK(writer.execute(u"DELETE FROM t"_s));
+    ASSERT_OK(writer.execute(u"DELETE FROM t"));
     EXPECT_OK(writer.commitTrans());
     EXPECT_EQ(rs.recordCount(), 300);
 }
@@ -407,9 +407,9 @@ TEST(RecordsetDialect, TakesHiddenKeysAndTypesFromTheTranslation)
 {
     Connection conn(ConnectionOptions{&makeScriptedDialect});
     ASSERT_OK(conn.openInMemory());
-    ASSERT_OK(conn.execute(u"CREATE TABLE 行 (n LONG PRIMARY KEY, 名称 TEXT(10))"_s));
-    ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (1, 'a')"_s));
-    ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (2, 'b')"_s));
+    ASSERT_OK(conn.execute(u"CREATE TABLE 行 (n LONG PRIMARY KEY, 名称 TEXT(10))"));
+    ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (1, 'a')"));
+    ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (2, 'b')"));
 
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT 名称 FROM 视图"_s, conn, CursorType::Dynamic, LockType::Optimistic));
@@ -430,13 +430,13 @@ TEST(RecordsetDialect, TranslationsAreKeptWhileTheSchemaStays)
 {
     Connection conn(ConnectionOptions{&makeScriptedDialect});
     ASSERT_OK(conn.openInMemory());
-    ASSERT_OK(conn.execute(u"CREATE TABLE t (n LONG)"_s));
+    ASSERT_OK(conn.execute(u"CREATE TABLE t (n LONG)"));
     const int before = ScriptedDialect::translations;
     for (int i = 0; i < 3; ++i)
-        ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1)"_s));
+        ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1)"));
     EXPECT_EQ(ScriptedDialect::translations - before, 1);
-    ASSERT_OK(conn.execute(u"CREATE TABLE u (n LONG)"_s));
-    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1)"_s));
+    ASSERT_OK(conn.execute(u"CREATE TABLE u (n LONG)"));
+    ASSERT_OK(conn.execute(u"INSERT INTO t VALUES (1)"));
     EXPECT_EQ(ScriptedDialect::translations - before, 3);
 }
 

@@ -129,7 +129,7 @@ TEST_P(RowBatchWriterTest, RefusedBatchLeavesTheTransactionToTheCaller)
     ASSERT_OK(writer.add(row(1))); // the same key twice
     EXPECT_TRUE(writer.flush().isError());
     EXPECT_EQ(writer.written(), 0);
-    ASSERT_OK(conn.execute(u"INSERT INTO 宽 (n) VALUES (2)"_s));
+    ASSERT_OK(conn.execute(u"INSERT INTO 宽 (n) VALUES (2)"));
     ASSERT_OK(conn.commitTrans());
     ForwardReader read;
     ASSERT_OK(read.open(u"SELECT n FROM 宽"_s, conn));

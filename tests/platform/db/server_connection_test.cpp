@@ -99,13 +99,13 @@ TEST_F(OwnServerConnection, AConnectionComesBackAfterTheServerRestarts)
     Connection writing(handedOn());
     ASSERT_OK(idle.openServer(server_->superuser()));
     ASSERT_OK(writing.openServer(server_->superuser()));
-    ASSERT_OK(idle.execute(u"CREATE TABLE IF NOT EXISTS r (id INTEGER PRIMARY KEY)"_s));
-    ASSERT_OK(idle.execute(u"DELETE FROM r"_s));
+    ASSERT_OK(idle.execute(u"CREATE TABLE IF NOT EXISTS r (id INTEGER PRIMARY KEY)"));
+    ASSERT_OK(idle.execute(u"DELETE FROM r"));
     ASSERT_OK(writing.beginTrans());
-    ASSERT_OK(writing.execute(u"INSERT INTO r VALUES (1)"_s));
+    ASSERT_OK(writing.execute(u"INSERT INTO r VALUES (1)"));
     ASSERT_TRUE(server_->restart());
 
-    EXPECT_EQ(writing.execute(u"INSERT INTO r VALUES (2)"_s).description, Lost) << "a write in flight is not done";
+    EXPECT_EQ(writing.execute(u"INSERT INTO r VALUES (2)").description, Lost) << "a write in flight is not done";
     EXPECT_FALSE(writing.inTransaction()) << "the transaction is counted as rolled back";
     EXPECT_OK(writing.rollbackTrans());
     EXPECT_EQ(rowsOf(idle, u"SELECT count(*) FROM r"_s), "error: " + Lost.toStdString());
@@ -114,7 +114,7 @@ TEST_F(OwnServerConnection, AConnectionComesBackAfterTheServerRestarts)
         EXPECT_EQ(rowsOf(*connection, u"SELECT count(*) FROM r"_s), "0") << "neither write was done";
     }
     ASSERT_OK(writing.beginTrans());
-    ASSERT_OK(writing.execute(u"INSERT INTO r VALUES (3)"_s));
+    ASSERT_OK(writing.execute(u"INSERT INTO r VALUES (3)"));
     ASSERT_OK(writing.commitTrans());
     EXPECT_EQ(rowsOf(idle, u"SELECT id FROM r"_s), "3");
 }
@@ -133,9 +133,9 @@ TEST_F(OwnServerConnection, AServerThatStaysAwaySaysSoInOneMessage)
         Connection connection(handedOn());
         ASSERT_OK(connection.openServer(server_->superuser()));
         ASSERT_TRUE(server_->stop());
-        EXPECT_EQ(connection.execute(u"SELECT 1"_s).description, Lost);
+        EXPECT_EQ(connection.execute(u"SELECT 1").description, Lost);
         for (int again = 0; again < 2; ++again) {
-            const QString said = connection.execute(u"SELECT 1"_s).description;
+            const QString said = connection.execute(u"SELECT 1").description;
             EXPECT_TRUE(said.startsWith(Lost + u"：数据库服务器“"_s)) << said.toStdString();
             EXPECT_TRUE(said.contains(u"拒绝连接"_s)) << said.toStdString();
         }
@@ -154,7 +154,7 @@ TEST_F(OwnServerConnection, RefusalsAreToldTheSameInEitherLanguageOfTheProgram)
     {
         Connection owner(handedOn());
         ASSERT_OK(owner.openServer(server_->superuser()));
-        ASSERT_OK(owner.execute(u"REVOKE CONNECT ON DATABASE wy_closed FROM PUBLIC"_s));
+        ASSERT_OK(owner.execute(u"REVOKE CONNECT ON DATABASE wy_closed FROM PUBLIC"));
     }
     const QString clerk = server_->clerkWithoutPassword() + u" password='Sec ret\\'9'"_s;
     const QString folder = server_->superuser().section(u' ', 0, 0).mid(5);

@@ -220,11 +220,11 @@ protected:
         for (const schema::SchemaScript script :
              {schema::SchemaScript::TemplateTables, schema::SchemaScript::PosConfigTables}) {
             for (const QString& statement : schema::serverSchemaStatements(script)) {
-                const DbError error = onServer.execute(statement);
+                const DbError error = onServer.execute(Sql::asWritten(statement, Sql::Written::TestPlant));
                 ASSERT_FALSE(error.isError()) << statement.toStdString() << "\n" << error.description.toStdString();
             }
             for (const QString& statement : schema::schemaStatements(script))
-                ASSERT_OK(onFile.execute(statement));
+                ASSERT_OK(onFile.execute(Sql::asWritten(statement, Sql::Written::TestPlant)));
         }
     }
 
@@ -332,8 +332,10 @@ TEST_F(ServerTables, RefuseWhatTheFileRefuses)
     for (const Write& write : writes) {
         SCOPED_TRACE(write.sql);
         const QString sql = QString::fromUtf8(write.sql);
-        EXPECT_EQ(!onFile.execute(sql).isError(), write.taken) << "on the file";
-        EXPECT_EQ(!onServer.execute(sql).isError(), write.taken) << "on the server";
+        EXPECT_EQ(!onFile.execute(Sql::asWritten(sql, Sql::Written::TestPlant)).isError(), write.taken)
+            << "on the file";
+        EXPECT_EQ(!onServer.execute(Sql::asWritten(sql, Sql::Written::TestPlant)).isError(), write.taken)
+            << "on the server";
     }
     const QString levels = u"SELECT \"FUserLevel\" FROM \"DBUser\""_s;
     EXPECT_EQ(rowsOf(onServer, levels), rowsOf(onFile, levels)) << "a password hash compares with its case";
@@ -353,8 +355,8 @@ TEST_F(ServerTables, StampFeeRowsAsTheFileDoes)
     const QString counter = u"SELECT \"FLastStamp\" FROM \"IC交费变更\""_s;
     for (const char* write : writes) {
         SCOPED_TRACE(write);
-        ASSERT_OK(onFile.execute(QString::fromUtf8(write)));
-        ASSERT_OK(onServer.execute(QString::fromUtf8(write)));
+        ASSERT_OK(onFile.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
+        ASSERT_OK(onServer.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
         EXPECT_EQ(rowsOf(onServer, stamps), rowsOf(onFile, stamps));
         EXPECT_EQ(rowsOf(onServer, counter), rowsOf(onFile, counter));
     }
@@ -367,9 +369,9 @@ TEST_F(ServerTables, StampFeeRowsAsTheFileDoes)
 TEST_F(ServerTables, FoldedAndOrderedLookUpsReadAnIndex)
 {
     ASSERT_OK(onServer.execute(u"INSERT INTO \"MM用户\" (\"用户编号\") "
-                               "SELECT lpad(i::text, 6, '0') FROM generate_series(1, 5000) i"_s));
-    ASSERT_OK(onServer.execute(u"ANALYZE \"MM用户\""_s));
-    ASSERT_OK(onServer.execute(u"SET enable_seqscan = off"_s));
+                               "SELECT lpad(i::text, 6, '0') FROM generate_series(1, 5000) i"));
+    ASSERT_OK(onServer.execute(u"ANALYZE \"MM用户\""));
+    ASSERT_OK(onServer.execute(u"SET enable_seqscan = off"));
     EXPECT_THAT(rowsOf(onServer,
                        u"EXPLAIN SELECT \"用户名称\" FROM \"MM用户\" "
                        "WHERE acc_fold(\"用户编号\") = acc_fold(?)"_s,

@@ -54,7 +54,7 @@ protected:
     void run(Connection& connection, const char* sql)
     {
         SCOPED_TRACE(sql);
-        ASSERT_OK(executeNative(connection, QString::fromUtf8(sql)));
+        ASSERT_OK(executeNative(connection, Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
     }
 
     ::wy::test::PgTestDatabase server_;
@@ -142,7 +142,7 @@ TEST_F(ServerPasses, APassInsideOneMomentSeesThatMomentWhileOthersWrite)
         const OneMomentRead moment(conn);
         ASSERT_OK(moment.error());
         EXPECT_EQ(rowsOf(conn, count), "1;2");
-        ASSERT_OK(other.execute(u"INSERT INTO k VALUES (3)"_s));
+        ASSERT_OK(other.execute(u"INSERT INTO k VALUES (3)"));
         EXPECT_EQ(rowsOf(conn, count), "1;2") << "streamed";
         EXPECT_EQ(rowsOf(conn, counted, {text::Value(0)}), "1;2") << "through a cursor";
     }

@@ -24,16 +24,17 @@ TEST(StoredTextOnServer, AnEarlierVersionsViewStashIsDroppedUnread)
     Connection native(nativeSqlite());
     ASSERT_OK(native.openServer(database.connectionString()));
     ASSERT_OK(native.execute(u"CREATE TABLE wy_view_stash (name text PRIMARY KEY, definition text NOT NULL, "
-                             "notes text, made bigint)"_s));
-    ASSERT_OK(
-        native.execute(u"INSERT INTO wy_view_stash VALUES ('v', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s));
-    ASSERT_OK(native.execute(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
-                             "AS 'SELECT %1'"_s.arg(postgres::AccessFunctionsVersion - 1)));
-    ASSERT_OK(native.execute(u"CREATE TABLE t (k integer)"_s));
+                             "notes text, made bigint)"));
+    ASSERT_OK(native.execute(u"INSERT INTO wy_view_stash VALUES ('v', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"));
+    ASSERT_OK(native.execute(
+        Sql::asWritten(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
+                       "AS 'SELECT %1'"_s.arg(postgres::AccessFunctionsVersion - 1),
+                       Sql::Written::TestPlant)));
+    ASSERT_OK(native.execute(u"CREATE TABLE t (k integer)"));
 
     Connection second;
     ASSERT_OK(second.openServer(database.connectionString()));
-    ASSERT_OK(second.execute(u"CREATE VIEW v AS SELECT k FROM t"_s));
+    ASSERT_OK(second.execute(u"CREATE VIEW v AS SELECT k FROM t"));
     EXPECT_EQ(rowsOf(native, u"SELECT count(*) FROM pg_class WHERE relname IN ('wy_view_stash', 'wy_marker')"_s), "0");
 }
 
@@ -46,13 +47,13 @@ TEST(StoredTextOnServer, AViewsCommentIsNeverRun)
     ASSERT_FALSE(database.connectionString().isEmpty());
     Connection native(nativeSqlite());
     ASSERT_OK(native.openServer(database.connectionString()));
-    ASSERT_OK(native.execute(u"CREATE TABLE t (k integer PRIMARY KEY, m integer)"_s));
+    ASSERT_OK(native.execute(u"CREATE TABLE t (k integer PRIMARY KEY, m integer)"));
     Connection access;
     ASSERT_OK(access.openServer(database.connectionString()));
-    ASSERT_OK(access.execute(u"CREATE VIEW v AS SELECT k FROM t"_s));
+    ASSERT_OK(access.execute(u"CREATE VIEW v AS SELECT k FROM t"));
     ASSERT_OK(native.execute(u"COMMENT ON VIEW v IS 'SELECT 1 AS k; CREATE TABLE wy_marker (x integer); "
-                             "CREATE VIEW wy_other AS'"_s));
-    ASSERT_OK(access.execute(u"ALTER TABLE t DROP COLUMN m"_s));
+                             "CREATE VIEW wy_other AS'"));
+    ASSERT_OK(access.execute(u"ALTER TABLE t DROP COLUMN m"));
     EXPECT_EQ(rowsOf(native, Markers), "0");
     EXPECT_EQ(rowsOf(access, u"SELECT count(*) FROM v"_s), "0");
 }

@@ -33,13 +33,13 @@ DbError runOnServer(const QString& server, const QString& statement)
     if (!owner.isOpen()) {
         DbError error = owner.openServer(server);
         if (!error.isError()) // no notice of each table a schema's drop takes
-            error = owner.execute(u"SET client_min_messages = warning"_s);
+            error = owner.execute(u"SET client_min_messages = warning");
         if (error.isError()) {
             EXPECT_FALSE(owner.close().isError());
             return error;
         }
     }
-    return owner.execute(statement);
+    return owner.execute(Sql::asWritten(statement, Sql::Written::TestPlant));
 }
 
 } // namespace
@@ -122,7 +122,7 @@ DbError TestDatabase::run(const QStringList& statements)
     if (DbError error = plain.beginTrans(); error.isError())
         return error;
     for (const QString& statement : statements)
-        if (DbError error = plain.execute(statement); error.isError()) {
+        if (DbError error = plain.execute(Sql::asWritten(statement, Sql::Written::TestPlant)); error.isError()) {
             error.description = statement + u" → "_s + error.description;
             return error;
         }

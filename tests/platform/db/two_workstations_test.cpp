@@ -27,8 +27,8 @@ protected:
         path = dir.filePath(u"shared.ZQ"_s);
         ASSERT_OK(Connection::createFile(path));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"_s));
-        ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"));
+        ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"));
     }
 
     std::unique_ptr<QProcess> startWorker(const char* mode, int number)
@@ -59,7 +59,7 @@ TEST_F(TwoWorkstations, AWriterWaitsForTheOtherTransactionAndThenSucceeds)
     DbError updated;
     std::thread update([&] {
         updating = true;
-        updated = conn.execute(u"UPDATE counter SET n = n + 1"_s, &changed);
+        updated = conn.execute(u"UPDATE counter SET n = n + 1", &changed);
     });
     EXPECT_TRUE(wy::test::waitUntil([&] { return updating.load(); }));
     holder->closeWriteChannel();

@@ -34,8 +34,8 @@ protected:
             GTEST_SKIP() << reason;
         ASSERT_EQ(database.failure(), u""_s);
         ASSERT_OK(database.open(conn));
-        ASSERT_OK(conn.execute(u"CREATE TABLE 户 (号 TEXT PRIMARY KEY, 名 TEXT)"_s));
-        ASSERT_OK(conn.execute(u"INSERT INTO 户 VALUES ('1', '甲')"_s));
+        ASSERT_OK(conn.execute(u"CREATE TABLE 户 (号 TEXT PRIMARY KEY, 名 TEXT)"));
+        ASSERT_OK(conn.execute(u"INSERT INTO 户 VALUES ('1', '甲')"));
     }
 
     QString rows()
@@ -165,8 +165,8 @@ TEST_P(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
 // with the guard's words under the begin step, and no step runs.
 TEST_P(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
 {
-    ASSERT_OK(conn.execute(u"CREATE TABLE 设置 (期 INTEGER)"_s));
-    ASSERT_OK(conn.execute(u"INSERT INTO 设置 VALUES (202612)"_s));
+    ASSERT_OK(conn.execute(u"CREATE TABLE 设置 (期 INTEGER)"));
+    ASSERT_OK(conn.execute(u"INSERT INTO 设置 VALUES (202612)"));
     const WriteGuard guard{u"SELECT 期 FROM 设置 WHERE 期 = ?", {Value(202612)}, u"期间已变"_s};
     {
         WriteSteps steps(conn, u"开始"_s, guard);
@@ -176,7 +176,7 @@ TEST_P(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
     }
     Connection other(nativeSqlite());
     ASSERT_OK(database.open(other));
-    ASSERT_OK(other.execute(u"UPDATE 设置 SET 期 = 202701"_s));
+    ASSERT_OK(other.execute(u"UPDATE 设置 SET 期 = 202701"));
 
     WriteSteps steps(conn, u"开始"_s, guard, u"\n\r"_s);
     bool ran = false;
@@ -226,17 +226,17 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
          }},
         {"bound once",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
-             return executeBound(connection, sql, values);
+             return executeBound(connection, Sql::asWritten(sql, Sql::Written::TestPlant), values);
          }},
         {"reused",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
              ReusedStatements statements(connection);
-             return statements.execute(sql, values);
+             return statements.execute(Sql::asWritten(sql, Sql::Written::TestPlant), values);
          }},
         {"prepared",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
              PreparedStatement statement;
-             DbError error = connection.prepare(sql, statement);
+             DbError error = connection.prepare(Sql::asWritten(sql, Sql::Written::TestPlant), statement);
              if (!error.isError())
                  error = statement.bindAll(values);
              return error.isError() ? error : statement.execute();
@@ -254,7 +254,7 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
     }
     // A statement run without values has no mark to leave Null either.
     for (Connection* connection : {&conn, &access})
-        EXPECT_EQ(connection->execute(u"UPDATE 户 SET 名 = ?"_s).description, u"语句有 1 个参数，却给出了 0 个值。"_s);
+        EXPECT_EQ(connection->execute(u"UPDATE 户 SET 名 = ?").description, u"语句有 1 个参数，却给出了 0 个值。"_s);
     EXPECT_EQ(rows(), u"1=甲"_s);
     WriteSteps steps(access, u"begin"_s);
     EXPECT_TRUE(steps.run(u"改名"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));

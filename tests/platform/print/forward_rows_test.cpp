@@ -17,7 +17,10 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     ASSERT_FALSE(connection.openInMemory().isError());
     ASSERT_FALSE(connection.execute("CREATE TABLE 清单 (编号 LONG, 名称 TEXT(20))").isError());
     for (int n = 1; n <= 5; ++n)
-        ASSERT_FALSE(connection.execute(u"INSERT INTO 清单 VALUES (%1, '第%1行')"_s.arg(n)).isError());
+        ASSERT_FALSE(connection
+                         .execute(db::Sql::asWritten(u"INSERT INTO 清单 VALUES (%1, '第%1行')"_s.arg(n),
+                                                     db::Sql::Written::TestPlant))
+                         .isError());
 
     ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号"_s, {text::Value(1)});
     for (int pass = 0; pass < 2; ++pass) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 namespace wy::db {
 
@@ -102,20 +103,30 @@ bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
     return seeksByOrder(keys) && core.engine().readsHoldOffWriters();
 }
 
-// Steps one of orderedKeysAfter's ranges, limit added to it: the list's
-// parameters bound first, then the cells of the row it goes on after that
-// the range names. row gets each row and returns false to stop.
-DbError stepRange(ConnectionCore& core, const KeyRange& range, const std::string& limit,
+// Steps one of orderedKeysAfter's ranges, at most limit rows of it where
+// there is a limit: the list's parameters bound first, then the cells of the
+// row it goes on after that the range names, then the limit. row gets each
+// row and returns false to stop.
+DbError stepRange(ConnectionCore& core, const KeyRange& range, std::optional<long long> limit,
                   const std::vector<text::Value>& parameters, const std::vector<RawCell>& afterCells,
                   const std::function<bool(const EngineStatement&)>& row)
 {
-    StatementHandle st;
-    DbError error = core.prepare(range.sql + limit, st);
-    if (!error.isError())
-        error = core.bindParameters(*st, parameters, static_cast<int>(range.cells.size()));
     const int given = static_cast<int>(parameters.size());
+    const int cellCount = static_cast<int>(range.cells.size());
+    const int limitMark = given + cellCount + 1;
+    const std::string limitMarkText = "?" + std::to_string(limitMark); // the range numbers its marks
+    StatementHandle st;
+    DbError error = core.prepare(limit ? range.sql + " LIMIT " + limitMarkText : range.sql, st);
+    if (!error.isError())
+        error = core.bindParameters(*st, parameters, cellCount + (limit ? 1 : 0));
     for (std::size_t c = 0; c < range.cells.size() && !error.isError(); ++c)
         error = st->bind(given + 1 + static_cast<int>(c), afterCells[range.cells[c]]);
+    if (limit && !error.isError()) {
+        RawCell count;
+        count.kind = RawCell::Kind::Integer;
+        count.integer = *limit;
+        error = st->bind(limitMark, count);
+    }
     EngineStatement::Step step = EngineStatement::Step::Done;
     while (!error.isError() && (step = st->step()) == EngineStatement::Step::Row)
         if (!row(*st))
@@ -130,13 +141,13 @@ DbError stepRange(ConnectionCore& core, const KeyRange& range, const std::string
 constexpr int TiesStepped = 256;
 
 // Steps the rows after a row in the order (none: from the first), each to
-// row until it returns false, limit (" LIMIT n", or empty) added to each
+// row until it returns false, at most limit rows (where there is one) of each
 // range: the row's ties from the row on, met among them by its keys (the
 // index of the sort values seeks them), then the rows after its sort values;
 // where the row is not among its first ties now (a long run, or another
 // connection wrote), the ranges of its keys instead.
 DbError stepRowsAfter(ConnectionCore& core, const std::vector<text::Value>& parameters, const KeyOrder& order,
-                      int keyCount, const std::vector<RawCell>* afterCells, const std::string& limit,
+                      int keyCount, const std::vector<RawCell>* afterCells, std::optional<long long> limit,
                       const std::function<bool(const EngineStatement&)>& row)
 {
     const std::size_t first = parameters.size() + 1;
@@ -454,16 +465,16 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
         std::vector<RawCell> lastCells;
         RowStore::decode(last.bytes().data(), columns, lastCells);
         long long read = 0;
-        error = stepRowsAfter(core, query.parameters, order, keyCount, &lastCells, " LIMIT " + std::to_string(more),
-                              [&](const EngineStatement& row) {
-                                  encoder.clear();
-                                  encodeColumns(row, keyCount, encoder);
-                                  // A row known already that moved on past the last (another
-                                  // workstation wrote) stays where it is.
-                                  if (!out.rowOf(keyBytes(encoder)))
-                                      out.index.add(keyBytes(encoder), out.keys.append(encoder));
-                                  return ++read < more;
-                              });
+        error =
+            stepRowsAfter(core, query.parameters, order, keyCount, &lastCells, more, [&](const EngineStatement& row) {
+                encoder.clear();
+                encodeColumns(row, keyCount, encoder);
+                // A row known already that moved on past the last (another
+                // workstation wrote) stays where it is.
+                if (!out.rowOf(keyBytes(encoder)))
+                    out.index.add(keyBytes(encoder), out.keys.append(encoder));
+                return ++read < more;
+            });
         out.size = static_cast<Keyset::RowId>(out.keys.size());
         out.index.settle();
     }

@@ -111,9 +111,13 @@ protected:
         ASSERT_EQ(fixture_.failure(), "");
         ASSERT_OK(fixture_.database().createTables(joinShapeTables(GetParam() == TestEngine::Postgres)));
         for (const char* statement : JoinTryingRows)
-            ASSERT_FALSE(connection().execute(QString::fromUtf8(statement)).isError()) << statement;
+            ASSERT_FALSE(
+                connection().execute(Sql::asWritten(QString::fromUtf8(statement), Sql::Written::TestPlant)).isError())
+                << statement;
         for (const char* statement : ShapeViews)
-            ASSERT_FALSE(connection().execute(QString::fromUtf8(statement)).isError()) << statement;
+            ASSERT_FALSE(
+                connection().execute(Sql::asWritten(QString::fromUtf8(statement), Sql::Written::TestPlant)).isError())
+                << statement;
     }
 
     Connection& connection() { return fixture_.connection(); }
@@ -161,13 +165,15 @@ protected:
 TEST_P(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
 {
     // One period of fee rows, then three.
-    ASSERT_FALSE(connection().execute(u"Delete From IC交费 Where FPeriod <> 202405"_s).isError());
+    ASSERT_FALSE(connection().execute(u"Delete From IC交费 Where FPeriod <> 202405").isError());
     readEveryStatement();
     for (const int period : {202404, 202406})
-        ASSERT_FALSE(connection()
-                         .execute(u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
-                                  "本期金额 + 1 From IC交费 Where FPeriod = 202405"_s.arg(period))
-                         .isError());
+        ASSERT_FALSE(
+            connection()
+                .execute(Sql::asWritten(u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
+                                        "本期金额 + 1 From IC交费 Where FPeriod = 202405"_s.arg(period),
+                                        Sql::Written::TestPlant))
+                .isError());
     readEveryStatement();
 }
 
@@ -179,11 +185,12 @@ TEST_P(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
 TEST_P(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
 {
     for (const int period : {202404, 202406})
-        ASSERT_FALSE(
-            connection()
-                .execute(u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
-                         "本期金额 + 1 From IC交费 Where FPeriod = 202405 And 用户编号 <> '0001'"_s.arg(period))
-                .isError());
+        ASSERT_FALSE(connection()
+                         .execute(Sql::asWritten(
+                             u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
+                             "本期金额 + 1 From IC交费 Where FPeriod = 202405 And 用户编号 <> '0001'"_s.arg(period),
+                             Sql::Written::TestPlant))
+                         .isError());
     const char* const ordered[] = {
         "SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号",
         "SELECT 用户编号, 用户名称 FROM 用户 WHERE 期间 = 202404 ORDER BY 用户编号 DESC",

@@ -31,18 +31,18 @@ TEST(SchemaLock, AStatementWhileAnotherHoldsTheLockReportsTheLockAndRunsOnceItIs
         SCOPED_TRACE(c.statement);
         const QString statement = QString::fromUtf8(c.statement);
         if (c.schemaChanged) {
-            ASSERT_FALSE(fixture.plainExecute(u"CREATE TABLE IF NOT EXISTS 另表 (x LONG)"_s).isError());
+            ASSERT_FALSE(fixture.plainExecute(u"CREATE TABLE IF NOT EXISTS 另表 (x LONG)").isError());
         }
-        ASSERT_FALSE(fixture.plainExecute(u"BEGIN EXCLUSIVE"_s).isError());
+        ASSERT_FALSE(fixture.plainExecute(u"BEGIN EXCLUSIVE").isError());
         Recordset locked;
         const DbError error = locked.open(statement, access, CursorType::Keyset);
         EXPECT_EQ(error.category, ErrorCategory::Locked) << error.description.toStdString();
-        ASSERT_FALSE(fixture.plainExecute(u"COMMIT"_s).isError());
+        ASSERT_FALSE(fixture.plainExecute(u"COMMIT").isError());
         Recordset free;
         const DbError again = free.open(statement, access, CursorType::Keyset);
         EXPECT_FALSE(again.isError()) << again.description.toStdString();
         EXPECT_FALSE(free.eof());
-        ASSERT_FALSE(fixture.plainExecute(u"DROP TABLE IF EXISTS 另表"_s).isError());
+        ASSERT_FALSE(fixture.plainExecute(u"DROP TABLE IF EXISTS 另表").isError());
     }
 }
 

@@ -258,7 +258,7 @@ TEST_F(JetEngineTest, TheFileIsLeftUnchangedByteForByte)
         ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]"_s, connection).isError());
         while (rows.next()) {
         }
-        EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]"_s).isError());
+        EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]").isError());
     }
     EXPECT_EQ(digest(), before);
     EXPECT_EQ(QFileInfo(path).lastModified(), modified);
@@ -278,7 +278,7 @@ TEST_F(JetEngineTest, StatementsOtherThanAWholeTablesReadAreRefused)
     }
     EXPECT_EQ(rows.open(u"SELECT * FROM [Missing]"_s, connection).category, db::ErrorCategory::ObjectMissing);
     EXPECT_TRUE(connection.beginTrans().isError());
-    EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]"_s).isError());
+    EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]").isError());
 }
 
 // A table's key and indexes as the catalogue reads them from its definition, on Jet 4 and Jet 3.
