@@ -183,11 +183,11 @@ TEST_P(ArrearsPassOnEngines, ListsEveryHouseholderInArrearsInOrderFiltered)
 // and the caller's end heeded in either part.
 TEST_P(ArrearsPassOnEngines, ReadsTheFirstBuildingsApartAndTheRestOnce)
 {
-    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('00','甲0','A1')"_s);
-    exec(u"Insert into MM区域 (区号,名称) Values ('B2','乙区')"_s);
-    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','乙2','B2')"_s);
+    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('00','甲0','A1')");
+    exec(u"Insert into MM区域 (区号,名称) Values ('B2','乙区')");
+    exec(u"Insert into MM楼座 (楼号,名称,区号) Values ('02','乙2','B2')");
     const auto addIn = [&](const QString& code, const QString& area, const QString& building) {
-        execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,?,?,'01')"_s,
+        execBound(u"Insert into MM用户 (用户编号,用户名称,区号,楼号,FHouseTypeNo) Values (?,?,?,?,'01')",
                   {code, code, area, building});
     };
     addIn(u"P0"_s, u"A1"_s, u"00"_s);
