@@ -38,9 +38,9 @@ text::Value dateValue(const QDate& date)
 QString appendCarriedItems(db::Connection& connection, const QString& itemTable, QString& columns, QString& values)
 {
     db::Recordset items;
-    const db::DbError error = items.open(
-        u"SELECT 取费代码, 结转 FROM %1 WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序"_s.arg(itemTable),
-        connection);
+    const db::DbError error = items.open(u"SELECT 取费代码, 结转 FROM " + db::Sql::name(itemTable)
+                                             + u" WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序",
+                                         connection);
     if (error.isError())
         return error.description;
     static const QRegularExpression itemCode(u"^[0-9]{2}$"_s);
@@ -228,7 +228,7 @@ QString PeriodEndClosing::releaseUnusedAreas()
 QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodCode next)
 {
     db::Recordset day;
-    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet"_s, connection_); error.isError())
+    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet", connection_); error.isError())
         return error.description;
     std::optional<int> paymentDay;
     if (!day.eof() && !day.value(0).isNull())

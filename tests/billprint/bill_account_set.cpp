@@ -62,9 +62,10 @@ void BillAccountSet::execute(const QString& sql)
     ASSERT_FALSE(error.isError()) << qPrintable(sql) << ": " << qPrintable(error.description);
 }
 
-QString BillAccountSet::condition() const
+db::SqlFragment BillAccountSet::condition() const
 {
-    return "用户编号='" + PaidHouseholder + "'";
+    db::SqlFragment paid;
+    return paid.bind(u"用户编号=", PaidHouseholder);
 }
 
 } // namespace wy::billprint::testing

@@ -1,6 +1,7 @@
 # Only a string literal makes the text of a statement (src/platform/db/sql.h):
 # a small source passing literals compiles, and each copy of it that passes
-# text built while the program runs, a value spliced in, does not.
+# text built while the program runs, a value spliced in, does not; nor does
+# one that hands such a text to an entry point of the layer that takes an Sql.
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -DCXX=<compiler>
 #         -DINCLUDES=<Qt Core's include folders> -P tests/cmake/sql_literal_test.cmake
 set(flags -std=c++20 -fPIC -fsyntax-only -I${SOURCE_DIR}/src)
@@ -9,12 +10,14 @@ foreach(folder ${INCLUDES})
 endforeach()
 
 set(failures "")
-# Compiles the call with the statement given; outcome holds or refused.
+set(headers "#include \"platform/db/sql.h\"\nnamespace wy::db { class Connection; }\n")
+# Compiles the call with the statement given, after the headers; outcome holds or refused.
 function(expect_compile name before statement outcome)
   file(WRITE ${WORK_DIR}/${name}.cpp
-    "#include \"platform/db/sql.h\"\nusing namespace Qt::StringLiterals;\n"
+    "${headers}using namespace Qt::StringLiterals;\n"
     "int run(const wy::db::Sql& sql) { return int(sql.text().size()); }\n"
-    "int statement(long long period, const QString& code) {\n  ${before}\n  return run(${statement});\n}\n")
+    "int statement(long long period, const QString& code, wy::db::Connection& connection) {\n"
+    "  (void)connection;\n  ${before}\n  return run(${statement});\n}\n")
   execute_process(COMMAND ${CXX} ${flags} ${WORK_DIR}/${name}.cpp RESULT_VARIABLE result ERROR_VARIABLE said)
   if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
     list(APPEND failures "${name}: should compile: ${said}")
@@ -38,6 +41,20 @@ expect_compile(text_and_value "(void)period;" "u\"SELECT * FROM MM用户 WHERE �
 expect_compile(number "(void)code;" "u\"SELECT * FROM 交费 WHERE 期间 = \"_s + QString::number(period)" refused)
 expect_compile(text_of_a_value "(void)period;" "code" refused)
 expect_compile(pointer "(void)period, (void)code; const char16_t* text = u\"SELECT 1\";" "text" refused)
+# The entry points themselves: a literal opens, a text built while running does not.
+set(headers "#include \"platform/db/forward_reader.h\"\n#include \"platform/db/recordset.h\"\n"
+  "#include \"platform/db/sql_fragment.h\"\n#include \"platform/db/write_steps.h\"\n")
+string(CONCAT headers ${headers})
+set(code_only "(void)period;")
+expect_compile(recordset_opens_a_literal "${code_only} wy::db::Recordset rows; (void)rows.open(u\"SELECT 1\", connection);"
+  "u\"\"" holds)
+expect_compile(recordset_open "${code_only} wy::db::Recordset rows; (void)rows.open(code, connection);" "u\"\"" refused)
+expect_compile(forward_reader_open "${code_only} wy::db::ForwardReader rows; (void)rows.open(code, connection);" "u\"\""
+  refused)
+expect_compile(write_steps_run
+  "${code_only} wy::db::WriteSteps steps(connection, code); (void)steps.run(code, u\"DELETE FROM t WHERE k = \"_s + code);"
+  "u\"\"" refused)
+expect_compile(fragment_text "${code_only} wy::db::SqlFragment where(u\"k = \"_s + code);" "where.text" refused)
 expect_compile(array_filled_while_running
   "(void)code; char16_t text[] = u\"SELECT 0\"; text[7] = char16_t(u'0' + period % 10);" "text" refused)
 

@@ -29,7 +29,7 @@ protected:
                          .isError());
         for (int k = 1; k <= 5; ++k)
             ASSERT_FALSE(conn.execute(u"INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)"_s.arg(k)).isError());
-        ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号"_s, conn).isError());
+        ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号", conn).isError());
         model.setColumns(std::vector<wy::lists::GridColumn>(1));
         model.setRecordset(&rs);
         view.setModel(&model);

@@ -80,7 +80,9 @@ QString cellText(const text::Value& value)
 DbError printRows(db::Connection& connection, const QString& statement, QTextStream& out)
 {
     db::Recordset rs;
-    if (DbError error = rs.open(statement, connection, db::CursorType::ForwardOnly); error.isError())
+    if (DbError error = rs.open(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell), connection,
+                                db::CursorType::ForwardOnly);
+        error.isError())
         return error;
     for (; !rs.eof(); db::nextRow(rs)) {
         for (int i = 0; i < rs.fieldCount(); ++i) {

@@ -50,7 +50,7 @@ protected:
         ASSERT_OK(setup.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                                 "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c"_s.arg(count)));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
         if (added.empty())
             return;
         ASSERT_EQ(rows(), count);

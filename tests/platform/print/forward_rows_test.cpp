@@ -19,7 +19,7 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     for (int n = 1; n <= 5; ++n)
         ASSERT_FALSE(connection.execute(u"INSERT INTO 清单 VALUES (%1, '第%1行')"_s.arg(n)).isError());
 
-    ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号"_s, {text::Value(1)});
+    ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号", {text::Value(1)});
     for (int pass = 0; pass < 2; ++pass) {
         QStringList names;
         while (rows.next())
@@ -50,7 +50,7 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     ASSERT_EQ(result.model.pages.size(), 4u);
     EXPECT_EQ(result.model.pages[3].items[0].text, "4/4");
 
-    ForwardRows broken(connection, u"SELECT 没有 FROM 清单"_s);
+    ForwardRows broken(connection, u"SELECT 没有 FROM 清单");
     EXPECT_FALSE(broken.next());
     EXPECT_FALSE(broken.error().isEmpty());
     EXPECT_FALSE(broken.rewind()) << "a statement that failed does not run again";
