@@ -86,11 +86,8 @@ QString newExpression(const bench::FeeItemDef& item)
 QStringList listedRow(db::Connection& connection, const basedata::ListDefinition& list, const QString& code)
 {
     db::Recordset row;
-    if (db::openQuery(
-            row,
-            db::Sql::asWritten(u"SELECT "_s + basedata::selectListOf(list) + list.from + u" WHERE 取费代码=?"_s,
-                               db::Sql::Written::TestPlant),
-            {code}, connection)
+    if (db::openQuery(row, u"SELECT " + basedata::selectListOf(list) + list.from + u" WHERE 取费代码=?", {code},
+                      connection)
             .isError()
         || row.eof())
         return {};

@@ -64,7 +64,7 @@ bool openAccountSet()
 
 void PrintThousandStandardBillsToPdf(benchmark::State& state)
 {
-    const billprint::BillRequest request{u"打印,无页码"_s, QString(), QString(), u"物业管理有限公司收费收据"_s};
+    const billprint::BillRequest request{u"打印,无页码"_s, {}, QString(), u"物业管理有限公司收费收据"_s};
     print::JobSetup job;
     job.printer = print::PdfPrinterName;
     job.pdfFile = folder().filePath(u"bills.pdf"_s);

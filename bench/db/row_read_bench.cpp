@@ -125,7 +125,7 @@ db::DbError openOn(db::Connection& conn, const Database& where)
 }
 
 // In the key's order, so that both sides of a pair read the same rows in the same order.
-const char* const Select = "SELECT * FROM 宽表 ORDER BY 编号";
+constexpr char Select[] = "SELECT * FROM 宽表 ORDER BY 编号";
 
 // One checksum over every value read, in the order read: each value's kind
 // and its exact content (a real's bits, money's ten-thousandths, a text's
@@ -572,14 +572,14 @@ Result readBareServerRowByRow(const Database& where)
     return {clock.wallSeconds(), clock.processorSeconds(), 0, sum.sum};
 }
 
-Result readForward(const Database& where, const char* select = Select)
+Result readForward(const Database& where, const db::Sql& select = Select)
 {
     Checksum sum;
     const bench::Stopwatch clock;
     db::Connection conn(optionsFor(where));
     bench::exitOnError(openOn(conn, where), u"open"_s);
     db::ForwardReader rows;
-    bench::exitOnError(rows.open(QString::fromUtf8(select), conn), u"forward reader"_s);
+    bench::exitOnError(rows.open(select, conn), u"forward reader"_s);
     const int n = rows.fieldCount();
     while (rows.next()) {
         for (int i = 0; i < n; ++i)
@@ -596,7 +596,7 @@ Result readRecordset(const Database& where)
     db::Connection conn(optionsFor(where));
     bench::exitOnError(openOn(conn, where), u"open"_s);
     db::Recordset rs;
-    bench::exitOnError(rs.open(QString::fromUtf8(Select), conn), u"recordset"_s);
+    bench::exitOnError(rs.open(Select, conn), u"recordset"_s);
     const int n = rs.fieldCount();
     for (; !rs.eof(); db::nextRow(rs)) {
         for (int i = 0; i < n; ++i)
@@ -607,7 +607,7 @@ Result readRecordset(const Database& where)
 
 // A narrow table of many rows for the memory a forward pass holds: a number
 // and a text of 100 characters a row, made by the engine itself.
-const char* const NarrowSelect = "SELECT n, t FROM 细表 ORDER BY n";
+constexpr char NarrowSelect[] = "SELECT n, t FROM 细表 ORDER BY n";
 
 QString createNarrowTable(const Database& where, int rows)
 {

@@ -53,7 +53,7 @@ constexpr int Pages = 200;
 // What the list is and how each side reads it.
 struct Shape {
     bool access = false;
-    QString list() const { return access ? u"SELECT * FROM h ORDER BY code"_s : u"h"_s; }
+    db::Sql list() const { return access ? db::Sql(u"SELECT * FROM h ORDER BY code") : db::Sql(u"h"); }
     const char* handKeys() const
     {
         return access ? "SELECT code FROM h ORDER BY acc_text_key(code) NULLS FIRST, code"

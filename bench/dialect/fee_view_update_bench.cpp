@@ -52,7 +52,7 @@ Result throughLayer(const QString& path, const QString& sql, int period)
     bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant), &result.rows), sql);
     result.seconds = clock.wallSeconds();
     db::ForwardReader rows;
-    bench::exitOnError(rows.open(u"SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?"_s, connection, {text::Value(period)}),
+    bench::exitOnError(rows.open(u"SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?", connection, {text::Value(period)}),
                        u"checksum"_s);
     while (rows.next())
         result.checksum += rows.value(0).asCurrency().ticks();

@@ -191,12 +191,11 @@ std::vector<QString> rowsToSave(const QString& path, int period)
     if (connection.openFile(path).isError())
         return codes;
     db::Recordset rows;
-    bench::exitOnError(rows.open(u"SELECT TOP "_s + QString::number(Saves) + u" 用户编号 FROM IC交费 WHERE FPeriod="_s
-                                     + QString::number(period)
-                                     + u" AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号"_s,
-                                 connection),
-                       u"rows to save"_s);
-    for (; !rows.eof(); db::nextRow(rows))
+    bench::exitOnError(
+        rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=? AND FFlag<>'Y' AND FAuditing<>'Y' ORDER BY 用户编号",
+                  connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, {period}),
+        u"rows to save"_s);
+    for (; !rows.eof() && int(codes.size()) < Saves; db::nextRow(rows))
         codes.push_back(rows.value(0).toText());
     return codes;
 }
@@ -243,7 +242,7 @@ Measure layerSaves(const QString& path, const bench::LargeSetModel& model, const
     if (!feeentry::readFeeItemLists(connection, feeentry::householderVariant(), items).isEmpty())
         return result;
     db::Recordset settingsRow;
-    bench::exitOnError(settingsRow.open(u"SELECT * FROM MMAisSet"_s, connection), u"settings"_s);
+    bench::exitOnError(settingsRow.open(u"SELECT * FROM MMAisSet", connection), u"settings"_s);
     const auto settings =
         feeentry::feeEntrySettings([&settingsRow](const QString& name) { return settingsRow.value(name); });
     settingsRow.close();

@@ -28,7 +28,7 @@ QString readSpec(const QString& path, LargeSetSpec& spec)
     db::Connection connection(db::nativeSqlite());
     if (const db::DbError opened = connection.openFile(path); opened.isError())
         return opened.description;
-    const auto number = [&](const QString& sql, qint64& value) {
+    const auto number = [&](const db::Sql& sql, qint64& value) {
         db::Recordset row;
         if (const db::DbError error = row.open(sql, connection); error.isError())
             return error.description;
@@ -36,10 +36,10 @@ QString readSpec(const QString& path, LargeSetSpec& spec)
         return QString();
     };
     qint64 householders = 0, items = 0, periods = 0, current = 0;
-    for (const auto& [sql, value] : {std::pair{u"SELECT COUNT(*) FROM MM用户"_s, &householders},
-                                     {u"SELECT COUNT(*) FROM MM收费项目"_s, &items},
-                                     {u"SELECT COUNT(*) FROM (SELECT DISTINCT FPeriod FROM IC交费)"_s, &periods},
-                                     {u"SELECT FCurrPeriod FROM MMAisSet"_s, &current}})
+    for (const auto& [sql, value] : {std::pair{db::Sql(u"SELECT COUNT(*) FROM MM用户"), &householders},
+                                     {db::Sql(u"SELECT COUNT(*) FROM MM收费项目"), &items},
+                                     {db::Sql(u"SELECT COUNT(*) FROM (SELECT DISTINCT FPeriod FROM IC交费)"), &periods},
+                                     {db::Sql(u"SELECT FCurrPeriod FROM MMAisSet"), &current}})
         if (QString failure = number(sql, *value); !failure.isEmpty())
             return failure;
     if (householders < 1 || periods < 1 || current < 1)
@@ -56,7 +56,7 @@ int schemaVersionOf(const QString& path)
 {
     db::Connection connection(db::nativeSqlite());
     db::Recordset version;
-    if (connection.openFile(path).isError() || version.open(u"PRAGMA user_version"_s, connection).isError()
+    if (connection.openFile(path).isError() || version.open(u"PRAGMA user_version", connection).isError()
         || version.eof())
         return -1;
     return int(version.value(0).asInteger());

@@ -70,7 +70,7 @@ bool leaveThirtyPercentInArrears(const QString& file, int currentPeriod)
         return false;
     db::ForwardReader codes;
     std::vector<QString> all;
-    if (codes.open(u"SELECT 用户编号 FROM MM用户 ORDER BY 用户编号"_s, connection).isError())
+    if (codes.open(u"SELECT 用户编号 FROM MM用户 ORDER BY 用户编号", connection).isError())
         return false;
     while (codes.next())
         all.push_back(codes.value(0).toText());

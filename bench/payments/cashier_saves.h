@@ -11,7 +11,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
-#include "services/text_helpers.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -107,9 +106,8 @@ private:
         QElapsedTimer clock;
         clock.start();
         db::Recordset bill;
-        const db::DbError read = bill.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period)
-                                               + u" AND 用户编号="_s + services::quotedText(code),
-                                           connection);
+        const db::DbError read = bill.open(u"SELECT * FROM 交费 WHERE 期间=? AND 用户编号=?", connection,
+                                           db::CursorType::Unspecified, db::LockType::Unspecified, {period, code});
         if (read.isError() || bill.eof()) {
             waits_.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
             ++(read.category == db::ErrorCategory::Locked ? waits_.lockedOut : waits_.failed);

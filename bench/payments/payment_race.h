@@ -20,7 +20,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_literal.h"
-#include "services/text_helpers.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,10 +72,10 @@ struct RaceReport {
 
 namespace detail {
 
-inline QString readRowSql(const RaceRows& rows, int index)
+inline db::DbError openRow(db::Recordset& bill, db::Connection& connection, const RaceRows& rows, int index)
 {
-    return u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(rows.period) + u" AND 用户编号="_s
-        + services::quotedText(rows.codes[index]);
+    return bill.open(u"SELECT * FROM 交费 WHERE 期间=? AND 用户编号=?", connection, db::CursorType::Unspecified,
+                     db::LockType::Unspecified, {rows.period, rows.codes[index]});
 }
 
 } // namespace detail
@@ -123,7 +122,7 @@ inline int cashier(const RaceRows& rows, int processes, int self, const QString&
         for (bool again = true; again;) {
             again = false;
             db::Recordset bill;
-            const db::DbError read = bill.open(readRowSql(rows, index), connection);
+            const db::DbError read = openRow(bill, connection, rows, index);
             // A read that met the lock past the busy timeout is made again,
             // as the operator would open the row again.
             if (read.category == db::ErrorCategory::Locked) {
@@ -251,12 +250,12 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
     if (db::DbError error = openRaceSet(connection, rows); error.isError())
         return stopped("opening the set to check it", error);
     db::Recordset stored;
-    if (db::DbError error = stored.open(u"SELECT FBillLastNo FROM MM单据编号"_s, connection); error.isError())
+    if (db::DbError error = stored.open(u"SELECT FBillLastNo FROM MM单据编号", connection); error.isError())
         return stopped("reading the bill counter", error);
     report.lost += stored.value(0).asInteger() == highest ? 0 : 1;
     for (const auto& [row, paid] : numbersOfRow) {
         db::Recordset bill;
-        if (db::DbError error = bill.open(detail::readRowSql(rows, row), connection); error.isError() || bill.eof())
+        if (db::DbError error = detail::openRow(bill, connection, rows, row); error.isError() || bill.eof())
             return stopped("reading a paid row", error);
         // Paid what it was due, less what it carries on: the cashier's whole payment.
         const payments::BillRow stored = payments::billRowOf(bill);

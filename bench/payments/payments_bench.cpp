@@ -58,9 +58,8 @@ std::vector<QString> raceCodes(const QString& file, int period, int count)
     // The race counts bill numbers from 1 over rows nobody has paid yet.
     if (connection.openFile(file).isError()
         || connection.execute(u"UPDATE MM单据编号 SET FBillLastNo=0 WHERE FID=1").isError()
-        || rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod="_s + QString::number(period)
-                         + u" AND (FFlag Is Null OR FFlag<>'Y') ORDER BY 用户编号"_s,
-                     connection)
+        || rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=? AND (FFlag Is Null OR FFlag<>'Y') ORDER BY 用户编号",
+                     connection, db::CursorType::Unspecified, db::LockType::Unspecified, {period})
                .isError())
         return codes;
     for (; !rows.eof() && int(codes.size()) < count; db::nextRow(rows))

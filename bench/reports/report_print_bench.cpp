@@ -186,9 +186,8 @@ PrintResult printToPdf(const QString& folder, const QString& aisFile, PrintPath 
     std::unique_ptr<db::Recordset> gridClone;
     std::unique_ptr<print::RecordsetRows> gridRows;
     if (path == PrintPath::GridRows) {
-        if (db::DbError e =
-                db::openQuery(grid, db::Sql::asWritten(built.query.statement.text, db::Sql::Written::ReportDefinition),
-                              built.query.statement.values, connection, db::CursorType::Keyset);
+        if (db::DbError e = db::openQuery(grid, built.query.statement.text, built.query.statement.values, connection,
+                                          db::CursorType::Keyset);
             e.isError()) {
             std::fprintf(stderr, "%s\n", qPrintable(e.description));
             return result;

@@ -21,7 +21,7 @@ void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const D
 {
     const QString step = u"处理帐套设置表［MMAisSet］失败！"_s;
     db::Recordset row;
-    if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet"_s, connection); error.isError()) {
+    if (const db::DbError error = row.open(u"SELECT FDBVersion FROM MMAisSet", connection); error.isError()) {
         steps.fail(u"打开系统设置表MMAisSet失败。"_s, error);
         return;
     }
@@ -32,7 +32,7 @@ void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const D
         steps.run(step,
                   u"INSERT INTO MMAisSet (FPrjName, FFileName, FAisNo, FDBVersion, FProgramVersion, FType, "
                   "FDesigner, FCtDate, FClosingFlag, FInitFlag) VALUES ('管理帐套', ?, 1, '1.33', ?, "
-                  "'管理帐套', 'ADMIN', ?, False, False)"_s,
+                  "'管理帐套', 'ADMIN', ?, False, False)",
                   {request.fileName, request.programVersion, created});
         return;
     }
@@ -43,7 +43,7 @@ void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const D
               u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
               "FType = '管理帐套', FStartYear = NULL, FStartPeriod = NULL, FCurrYear = NULL, "
               "FCurrPeriod = NULL, FPeriodsPerYear = NULL, FAcctYearBeginDate = NULL, FDesigner = ?, "
-              "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True"_s,
+              "FCtDate = ?, FClosingFlag = False, FInitFlag = False WHERE FInitFlag = True",
               {request.fileName, request.programVersion, request.operatorName, created}, 1);
 }
 
@@ -54,7 +54,7 @@ QString clearAccountData(db::Connection& connection, const DataInitRequest& requ
     struct Step {
         bool run;
         const char16_t* text;
-        const char16_t* sql;
+        db::Sql sql;
     };
     const Step clearing[] = {
         {true, u"清除数据［交费记录］失败！", u"DELETE FROM IC交费"},
@@ -69,7 +69,7 @@ QString clearAccountData(db::Connection& connection, const DataInitRequest& requ
     db::WriteSteps steps(connection, u"打开帐套数据库失败！"_s, CrLf);
     for (const Step& step : clearing)
         if (step.run)
-            steps.run(QString::fromUtf16(step.text), QString::fromUtf16(step.sql));
+            steps.run(QString::fromUtf16(step.text), step.sql);
     if (!steps.failed())
         resetSettingsRow(steps, connection, request);
     return steps.finish(QString());

@@ -4,7 +4,6 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "schema/fee_views.h"
@@ -27,7 +26,7 @@ using Outcome = AccountSetCheck::Outcome;
 db::DbError readColumns(db::Connection& connection, const QString& table, QStringList& columns)
 {
     db::Recordset empty;
-    const db::DbError error = empty.open(u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(db::bracketedName(table)), connection,
+    const db::DbError error = empty.open(u"SELECT * FROM " + db::Sql::name(table) + u" WHERE 1 = 0", connection,
                                          db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     columns.clear();
     for (int i = 0; !error.isError() && i < empty.fieldCount(); ++i)
@@ -137,7 +136,7 @@ AccountSetCheck checkContent(db::Connection& connection, const QString& file,
                         + error.description};
     }
     db::Recordset settings;
-    const db::DbError error = settings.open(u"SELECT count(*) FROM MMAisSet"_s, connection, db::CursorType::ForwardOnly,
+    const db::DbError error = settings.open(u"SELECT count(*) FROM MMAisSet", connection, db::CursorType::ForwardOnly,
                                             db::LockType::ReadOnly);
     if (error.isError())
         return {Outcome::OpenFailed, error.description};

@@ -18,7 +18,7 @@ using services::CrLf;
 QString enablingRefusal(db::Connection& connection, db::WriteSteps& steps, const QString& settingsStep)
 {
     db::Recordset settings;
-    if (const db::DbError error = settings.open(u"SELECT FInitFlag FROM MMAisSet"_s, connection); error.isError())
+    if (const db::DbError error = settings.open(u"SELECT FInitFlag FROM MMAisSet", connection); error.isError())
         steps.fail(settingsStep, error);
     else if (settings.eof())
         steps.fail(settingsStep, u"帐套设置表中没有记录。"_s);
@@ -43,13 +43,12 @@ QString enableAccountSet(db::Connection& connection, const EnablingRequest& requ
     steps.run(settingsStep,
               u"UPDATE MMAisSet SET FStartYear = ?, FStartPeriod = ?, FCurrYear = ?, FCurrPeriod = ?, "
               "FPeriodsPerYear = ?, FAcctYearBeginDate = ?, FCurrBeginDate = ?, FCurrEndDate = ?, FInitFlag = True "
-              "WHERE FInitFlag = False"_s,
+              "WHERE FInitFlag = False",
               {request.year, firstPeriod, request.year, firstPeriod, request.periodsPerYear, start, start, start}, 1);
     steps.run(u"更新“交费表”失败！"_s,
-              u"Insert Into IC交费 (FPeriod, 用户编号) SELECT ? AS FPeriod, 用户编号 FROM MM用户"_s, {firstPeriod});
+              u"Insert Into IC交费 (FPeriod, 用户编号) SELECT ? AS FPeriod, 用户编号 FROM MM用户", {firstPeriod});
     steps.run(u"更新“分摊费用表”失败！"_s,
-              u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT ? AS FPeriod, 区号,楼号 FROM MM楼座"_s,
-              {firstPeriod});
+              u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT ? AS FPeriod, 区号,楼号 FROM MM楼座", {firstPeriod});
     steps.perform(u"重新生成［交费］视图失败。"_s, [&] { return createFeeViews(connection, u"交费"_s); });
     return steps.finish(QString());
 }

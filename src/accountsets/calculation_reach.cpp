@@ -4,8 +4,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "platform/db/sql_literal.h"
-#include "platform/text/format.h"
 
 #include <QSet>
 
@@ -17,27 +15,31 @@ namespace {
 
 struct StoredItem {
     CalculatedItem item;
-    QString mask;
+    db::Sql value;
+    db::Sql mask;
 };
 
 // 1 on a row whose stored value is not what the expression gives now,
 // rounded as the calculation rounds it; a Null where the other is not counts.
 // A value the comparison cannot tell equal counts too: the item is run again.
-QString differsSql(const StoredItem& stored)
+db::Sql differsSql(const StoredItem& stored)
 {
-    const QString column = db::bracketedName(stored.item.code);
-    const QString value = stored.item.valueSql.isEmpty() ? u"Null"_s : stored.item.valueSql;
-    return u"IIF(ISNULL("_s + value + u"), IIF(ISNULL("_s + column + u"),0,1), IIF(ISNULL("_s + column + u"),1,IIF("_s
-        + column + u"=VAL("_s + roundedFeeValueSql(value, stored.mask) + u"),0,1)))"_s;
+    const db::Sql column = db::Sql::name(stored.item.code);
+    const db::Sql& value = stored.value;
+    return u"IIF(ISNULL(" + value + u"), IIF(ISNULL(" + column + u"),0,1), IIF(ISNULL(" + column + u"),1,IIF(" + column
+        + u"=VAL(" + roundedFeeValueSql(value, stored.mask) + u"),0,1)))";
 }
 
 // 1 on a row whose unit prices are not its type's, which the calculation sets first.
-QString pricesDifferSql()
+db::Sql pricesDifferSql()
 {
-    QStringList same;
-    for (int k = 1; k <= 9; ++k)
-        same << u"(单价%1=原单价%1 OR (单价%1 Is Null AND 原单价%1 Is Null))"_s.arg(k);
-    return u"IIF("_s + same.join(u" AND "_s) + u",0,1)"_s;
+    std::vector<db::Sql> same;
+    for (int k = 1; k <= 9; ++k) {
+        const db::Sql price = db::Sql::name(u"单价"_s + QString::number(k));
+        const db::Sql original = db::Sql::name(u"原单价"_s + QString::number(k));
+        same.push_back(u"(" + price + u"=" + original + u" OR (" + price + u" Is Null AND " + original + u" Is Null))");
+    }
+    return u"IIF(" + db::Sql::joined(same, u" AND ") + u",0,1)";
 }
 
 } // namespace
@@ -66,9 +68,8 @@ std::optional<QStringList> itemsTheChangeReaches(db::Connection& connection, con
     std::vector<StoredItem> stored;
     {
         db::Recordset rows;
-        if (rows.open(
-                    u"Select 取费代码, 数据类型, 取值 from MM收费项目 WHERE 状态=-1 and 计算否=-1 ORDER BY 计算顺序"_s,
-                    connection)
+        if (rows.open(u"Select 取费代码, 数据类型, 取值 from MM收费项目 WHERE 状态=-1 and 计算否=-1 ORDER BY 计算顺序",
+                      connection)
                 .isError())
             return std::nullopt;
         for (; !rows.eof(); db::nextRow(rows)) {
@@ -77,18 +78,19 @@ std::optional<QStringList> itemsTheChangeReaches(db::Connection& connection, con
                 return std::nullopt;
             const bool money = rows.value(1).toText() == u"货币"_s;
             stored.push_back({{rows.value(0).toText(), translated.sql},
-                              text::decimalsPattern(money ? settings.decimalsJE : settings.decimalsQty)});
+                              feeValueSql(translated),
+                              decimalsMaskSql(money ? settings.decimalsJE : settings.decimalsQty)});
         }
     }
     // One read over the period's rows: how many differ, for the unit prices and each other item.
-    QStringList counts{u"SUM("_s + pricesDifferSql() + u')'};
+    std::vector<db::Sql> counts{u"SUM(" + pricesDifferSql() + u")"};
     std::vector<const StoredItem*> compared;
     for (const StoredItem& item : stored)
         if (item.item.code.compare(changedCode, Qt::CaseInsensitive) != 0) {
-            counts << u"SUM("_s + differsSql(item) + u')';
+            counts.push_back(u"SUM(" + differsSql(item) + u")");
             compared.push_back(&item);
         }
-    db::SqlFragment read(u"SELECT "_s + counts.join(u',') + u" FROM 交费_分摊费用"_s);
+    db::SqlFragment read(u"SELECT " + db::Sql::joined(counts, u",") + u" FROM 交费_分摊费用");
     read += calculatedRowsSql(settings.currentPeriod);
     db::Recordset differing;
     if (differing.open(read.text, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, read.values)

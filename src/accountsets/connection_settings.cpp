@@ -19,7 +19,7 @@ const QString Dialect = u"ACCESS"_s;
 
 // One statement on POS_CONFIG with the values bound; the table holds one row,
 // so a statement that changes none failed.
-QString updatePosSet(const QString& posConfigPath, const QString& sql, const std::vector<text::Value>& values)
+QString updatePosSet(const QString& posConfigPath, const db::Sql& sql, const std::vector<text::Value>& values)
 {
     db::Connection posConfig;
     const QString opened = session::OpenDB(Dialect, posConfig, posConfigPath);
@@ -45,7 +45,7 @@ QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings&
     if (!opened.isEmpty())
         return u"打开设置数据库错误。"_s + CrLf + opened;
     db::Recordset row;
-    db::DbError error = row.open(u"MMPosSet"_s, posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    db::DbError error = row.open(u"MMPosSet", posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && row.eof())
         error = db::DbError::make(db::ErrorCategory::Other, u"MMPosSet 中没有记录。"_s);
     QString* targets[] = {&settings.server, &settings.user, &settings.database, &settings.dataPath,
@@ -67,7 +67,7 @@ QString saveConnection(const QString& posConfigPath, const QString& dataPath, co
 {
     return updatePosSet(posConfigPath,
                         u"UPDATE MMPosSet SET FDataPath = ?, FSQL_Database = ?, FSQL_Server = '', "
-                        "FSQL_Password = ''"_s,
+                        "FSQL_Password = ''",
                         {withoutTrailingSeparator(dataPath), database});
 }
 
@@ -75,13 +75,13 @@ QString saveServerConnection(const QString& posConfigPath, const session::Server
 {
     return updatePosSet(posConfigPath,
                         u"UPDATE MMPosSet SET FSQL_Server = ?, FSQL_User = ?, FSQL_Database = ?, "
-                        "FSQL_Password = ''"_s,
+                        "FSQL_Password = ''",
                         {location.server.trimmed(), location.user.trimmed(), location.database.trimmed()});
 }
 
 QString saveBackupPath(const QString& posConfigPath, const QString& backupPath)
 {
-    return updatePosSet(posConfigPath, u"UPDATE MMPosSet SET FBackupPath = ?"_s, {backupPath});
+    return updatePosSet(posConfigPath, u"UPDATE MMPosSet SET FBackupPath = ?", {backupPath});
 }
 
 QString withoutTrailingSeparator(const QString& folder)

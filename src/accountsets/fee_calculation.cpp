@@ -8,9 +8,7 @@
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
-#include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "session/period_guard.h"
 
@@ -35,12 +33,12 @@ QString itemStep(const QString& name)
 }
 
 // The fee items each statement reads; yes/no columns hold -1 (DBTrue) and 0.
-const QString UnusedItems = u"状态=0"_s;
-const QString PayableItems = u"状态=-1 and 缴费否=-1"_s;
-const QString CalculatedItems = u"状态=-1 and 计算否=-1"_s;
+const db::Sql UnusedItems = u"状态=0";
+const db::Sql PayableItems = u"状态=-1 and 缴费否=-1";
+const db::Sql CalculatedItems = u"状态=-1 and 计算否=-1";
 
 // The view through which an item's value may read its building's apportioned values.
-const QString FeeWithApportionedView = u"交费_分摊费用"_s;
+const db::Sql FeeWithApportionedView = u"交费_分摊费用";
 
 QString failure(const QString& step, const QString& description)
 {
@@ -49,21 +47,21 @@ QString failure(const QString& step, const QString& description)
 
 struct FeeItem {
     QString code;
-    QString column; // the item's code, bracketed
+    db::Sql column; // the item's code, bracketed
     QString name;
     QString dataType;
     QString expression;
 };
 
-QString readItems(db::Connection& connection, const QString& where, std::vector<FeeItem>& items)
+QString readItems(db::Connection& connection, const db::Sql& where, std::vector<FeeItem>& items)
 {
     db::Recordset rows;
     if (const db::DbError error =
-            rows.open(u"Select * from MM收费项目 WHERE "_s + where + u" ORDER BY 计算顺序"_s, connection);
+            rows.open(u"Select * from MM收费项目 WHERE " + where + u" ORDER BY 计算顺序", connection);
         error.isError())
         return error.description;
     for (; !rows.eof(); db::nextRow(rows))
-        items.push_back({rows.value(u"取费代码"_s).toText(), db::bracketedName(rows.value(u"取费代码"_s).toText()),
+        items.push_back({rows.value(u"取费代码"_s).toText(), db::Sql::name(rows.value(u"取费代码"_s).toText()),
                          rows.value(u"取费名称"_s).toText(), rows.value(u"数据类型"_s).toText(),
                          rows.value(u"取值"_s).toText()});
     return {};
@@ -75,17 +73,15 @@ QString readItems(db::Connection& connection, const QString& where, std::vector<
 db::SqlFragment chargeUpdateSql(const std::vector<FeeItem>& unused, const std::vector<FeeItem>& payable,
                                 const FeeCalculationSettings& settings)
 {
-    QStringList nulls;
+    db::SqlFragment sql(u"Update  交费 Set ");
     for (const FeeItem& item : unused)
-        nulls << item.column + u"=Null"_s;
-    QString sum = u"0"_s;
+        sql += item.column + u"=Null,";
+    db::Sql sum = u"0";
     for (const FeeItem& item : payable)
-        sum += u"+"_s + payableTermSql(item.code);
-    const QString nullList = nulls.join(u',');
-    db::SqlFragment sql(u"Update  交费 Set "_s + nullList + (nullList.isEmpty() ? QString() : u","_s) + u"  本期金额="_s
-                        + sum + u", 滞纳金=0, 缴费期限="_s);
+        sum += u"+" + payableTermSql(item.code);
+    sql += u"  本期金额=" + sum + u", 滞纳金=0, 缴费期限=";
     if (settings.deadline.isEmpty())
-        sql += u"Null"_s;
+        sql += u"Null";
     else
         sql.bind(settings.deadline);
     sql += calculatedRowsSql(settings.currentPeriod);
@@ -109,7 +105,7 @@ QString failingHouseholder(db::Connection& connection, const db::SqlFragment& sq
     std::vector<std::pair<QString, QString>> householders;
     {
         db::Recordset read;
-        if (read.open(u"SELECT 用户编号, 用户名称 FROM 交费"_s + rows.text + u" ORDER BY 用户编号"_s, connection,
+        if (read.open(u"SELECT 用户编号, 用户名称 FROM 交费" + rows.text + u" ORDER BY 用户编号", connection,
                       db::CursorType::ForwardOnly, db::LockType::ReadOnly, rows.values)
                 .isError())
             return {};
@@ -118,17 +114,11 @@ QString failingHouseholder(db::Connection& connection, const db::SqlFragment& sq
     }
     const auto failsOn = [&](size_t first, size_t last) {
         db::SqlFragment over = sql;
-        over += u" AND 用户编号>="_s;
-        over.bind(householders[first].first);
-        over += u" AND 用户编号<="_s;
-        over.bind(householders[last].first);
-        return db::executeBound(connection, db::Sql::asWritten(over.text, db::Sql::Written::HeldByCheck), over.values)
-            .isError();
+        over.bind(u" AND 用户编号>=", householders[first].first);
+        over.bind(u" AND 用户编号<=", householders[last].first);
+        return db::executeBound(connection, over.text, over.values).isError();
     };
-    if (householders.empty()
-        || db::executeBound(connection, db::Sql::asWritten(sql.text, db::Sql::Written::HeldByCheck) + u" AND 1=0",
-                            sql.values)
-               .isError())
+    if (householders.empty() || db::executeBound(connection, sql.text + u" AND 1=0", sql.values).isError())
         return {};
     size_t first = 0;
     size_t last = householders.size() - 1;
@@ -144,10 +134,9 @@ QString failingHouseholder(db::Connection& connection, const db::SqlFragment& sq
     return (householders[first].first + u' ' + householders[first].second).trimmed();
 }
 
-QString valueSqlOf(const FeeItem& item)
+db::Sql valueSqlOf(const FeeItem& item)
 {
-    const QString sql = translateFeeExpression(item.expression).sql;
-    return sql.isEmpty() ? u"Null"_s : sql;
+    return feeValueSql(translateFeeExpression(item.expression));
 }
 
 bool isAmong(const FeeItem& item, const std::vector<FeeItem>& items)
@@ -164,7 +153,7 @@ std::vector<FeeItem> lastItemsOf(const std::vector<FeeItem>& items)
     for (size_t i = items.size(); i-- > 0;) {
         bool read = !translateFeeExpression(items[i].expression).error.isEmpty();
         for (size_t j = 0; j < items.size() && !read; ++j)
-            read = j != i && readsAnyName(valueSqlOf(items[j]), {items[i].code});
+            read = j != i && readsAnyName(valueSqlOf(items[j]).text(), {items[i].code});
         if (read)
             break;
         last.insert(last.begin(), items[i]);
@@ -179,22 +168,23 @@ std::vector<FeeItem> lastItemsOf(const std::vector<FeeItem>& items)
 bool reachMayFail(db::Connection& connection, const std::vector<FeeItem>& unwritten,
                   const std::vector<FeeItem>& payable, const db::SqlFragment& rows)
 {
-    const auto orZero = [](const QString& sql) { return u"IIF(ISNULL("_s + sql + u"),0,"_s + sql + u')'; };
-    QStringList bounded;
+    const auto orZero = [](const db::Sql& sql) { return u"IIF(ISNULL(" + sql + u"),0," + sql + u")"; };
+    std::vector<db::Sql> bounded;
     std::vector<text::Value> values = rows.values;
     const double bound = db::largestMoneyKept(connection).toDouble() - 1;
     for (const FeeItem& item : unwritten)
-        bounded << u"ABS("_s + orZero(valueSqlOf(item)) + u")<=?"_s;
-    QString sum = u"0"_s;
+        bounded.push_back(u"ABS(" + orZero(valueSqlOf(item)) + u")<=?");
+    db::Sql sum = u"0";
     for (const FeeItem& item : payable)
-        sum += u"+"_s + (isAmong(item, unwritten) ? orZero(valueSqlOf(item)) : payableTermSql(item.code));
-    bounded << u"ABS("_s + sum + u")<=?"_s << u"ABS("_s + orZero(u"期初结余"_s) + u"+"_s + sum + u")<=?"_s;
-    for (qsizetype k = 0; k < bounded.size(); ++k)
+        sum += u"+" + (isAmong(item, unwritten) ? orZero(valueSqlOf(item)) : payableTermSql(item.code));
+    bounded.push_back(u"ABS(" + sum + u")<=?");
+    bounded.push_back(u"ABS(" + orZero(u"期初结余") + u"+" + sum + u")<=?");
+    for (std::size_t k = 0; k < bounded.size(); ++k)
         values.emplace_back(bound);
     db::Recordset beyond;
     if (beyond
-            .open(u"SELECT count(*) FROM "_s + FeeWithApportionedView + rows.text + u" AND IIF("_s
-                      + bounded.join(u" AND "_s) + u",0,1)=1"_s,
+            .open(u"SELECT count(*) FROM " + FeeWithApportionedView + rows.text + u" AND IIF("
+                      + db::Sql::joined(bounded, u" AND ") + u",0,1)=1",
                   connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, values)
             .isError()
         || beyond.eof())
@@ -221,7 +211,7 @@ FeeCalculationSettings feeCalculationSettings(const std::function<text::Value(co
 QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSettings& settings)
 {
     db::Recordset row;
-    if (const db::DbError error = row.open(u"SELECT * FROM MMAisSet"_s, connection); error.isError())
+    if (const db::DbError error = row.open(u"SELECT * FROM MMAisSet", connection); error.isError())
         return error.description;
     if (row.eof())
         return u"帐套信息设置表没有记录！"_s;
@@ -230,26 +220,25 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
 }
 
 QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
-                            const QString& value, bool money)
+                            const FeeExpressionSql& value, bool money)
 {
     FeeCalculationSettings settings;
     if (QString error = readFeeCalculationSettings(connection, settings); !error.isEmpty())
         return error;
-    const QString mask = text::decimalsPattern(money ? settings.decimalsJE : settings.decimalsQty);
+    const db::Sql mask = decimalsMaskSql(money ? settings.decimalsJE : settings.decimalsQty);
     const db::SqlFragment rows = calculatedRowsSql(settings.currentPeriod);
+    const db::Sql valueSql = feeValueSql(value);
     db::PreparedStatement update;
-    if (const db::DbError error =
-            connection.prepare(db::Sql::asWritten(feeItemUpdateSql(view, db::bracketedName(column), value, mask),
-                                                  db::Sql::Written::FeeExpression)
-                                   + db::Sql::asWritten(rows.text, db::Sql::Written::HeldByCheck),
-                               update);
+    if (const db::DbError error = connection.prepare(
+            feeItemUpdateSql(db::Sql::name(view), db::Sql::name(column), valueSql, mask) + rows.text, update);
         error.isError())
         return error.description;
     // The column is money: the values it would take now must be amounts the set keeps.
     const double largest = db::largestMoneyKept(connection).toDouble();
     db::Recordset values;
-    db::DbError error = values.open(u"SELECT "_s + roundedFeeValueSql(value, mask) + u" FROM "_s + view + rows.text,
-                                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, rows.values);
+    db::DbError error =
+        values.open(u"SELECT " + roundedFeeValueSql(valueSql, mask) + u" FROM " + db::Sql::name(view) + rows.text,
+                    connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, rows.values);
     for (; !error.isError() && !values.eof(); error = values.moveNext()) {
         const text::Value v = values.value(0);
         if (!v.isNull() && !(std::fabs(text::val(v.toText())) <= largest))
@@ -271,8 +260,7 @@ CalculationTrial tryCalculationUndone(db::Connection& connection, const Calculat
     if (!changedItem.isEmpty())
         calculation.setOnlyItems(itemsTheChangeReaches(connection, settings, changedItem));
     CalculationTrial trial;
-    const db::DbError undone =
-        connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, QString()); });
+    const db::DbError undone = connection.runUndone([&] { trial.failure = calculation.calculateRows(settings, {}); });
     if (!trial.failure.isEmpty())
         return {trial.failure, calculation.lockMet(), calculation.stopped()};
     if (undone.isError())
@@ -323,7 +311,7 @@ QString FeeCalculation::calculateInTransaction(const FeeCalculationSettings& set
     if (!namesHouseholder_)
         connection_.letFailureEndTransaction();
     // calculateRows() names its failing step itself.
-    steps.perform(QString(), [&] { return calculateRows(settings, QString()); });
+    steps.perform(QString(), [&] { return calculateRows(settings, {}); });
     namesHouseholder_ = true;
     if (attempt == Attempt::NameHouseholder)
         return steps.failure(); // the runner, never finished, rolls the retry back
@@ -333,9 +321,9 @@ QString FeeCalculation::calculateInTransaction(const FeeCalculationSettings& set
 QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, const db::SqlFragment& condition)
 {
     const db::SqlFragment rows = overRows(calculatedRowsSql(settings.currentPeriod), condition);
-    const QString maskJE = text::decimalsPattern(settings.decimalsJE);
-    const QString maskSJ = text::decimalsPattern(settings.decimalsSJ);
-    const QString maskQty = text::decimalsPattern(settings.decimalsQty);
+    const db::Sql maskJE = decimalsMaskSql(settings.decimalsJE);
+    const db::Sql maskSJ = decimalsMaskSql(settings.decimalsSJ);
+    const db::Sql maskQty = decimalsMaskSql(settings.decimalsQty);
 
     std::vector<FeeItem> unused;
     std::vector<FeeItem> payable;
@@ -353,12 +341,8 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
     statementsInAll_ =
         (onlyItems_ ? 0 : 1) + int(calculated.size()) + 1 + int(balanceAssignments(maskJE, maskSJ).size()) + 1;
 
-    QString prices;
-    for (int k = 1; k <= 9; ++k)
-        prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
-    if (QString error = onlyItems_
-            ? QString()
-            : executeOverRows(UnitPricesStep, overRows(u"Update  交费 Set "_s + prices, rows), rows);
+    const db::Sql prices = u"Update  交费 Set " + unitPricesRestoredSql();
+    if (QString error = onlyItems_ ? QString() : executeOverRows(UnitPricesStep, overRows(prices, rows), rows);
         !error.isEmpty())
         return error;
 
@@ -366,16 +350,17 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
     const std::optional<QStringList> apportionedNames = apportionedViewNames();
     const auto writeItem = [&](const FeeItem& item) {
         const QString step = itemStep(item.name);
-        const QString mask = item.dataType == u"货币"_s ? maskJE : maskQty;
+        const db::Sql& mask = item.dataType == u"货币"_s ? maskJE : maskQty;
         const FeeExpressionSql translated = translateFeeExpression(item.expression);
         if (!translated.error.isEmpty())
             return step + u"\r\n自动计算项目表达式错误：\r\n"_s + translated.error;
-        const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
+        const db::Sql value = feeValueSql(translated);
         // An item that reads nothing of its building's apportioned values is
         // written through 交费 alone, which reaches IC交费 without the
         // apportioned join (directly when it reads only the fee row).
-        const QString view =
-            !apportionedNames || readsAnyName(value, *apportionedNames) ? FeeWithApportionedView : u"交费"_s;
+        const db::Sql view = !apportionedNames || readsAnyName(translated.sql, *apportionedNames)
+            ? FeeWithApportionedView
+            : db::Sql(u"交费");
         return executeOverRows(step, overRows(feeItemUpdateSql(view, item.column, value, mask), rows), rows);
     };
     // A narrowed trial leaves the last items of its reach unwritten: one read
@@ -393,8 +378,8 @@ QString FeeCalculation::calculateRows(const FeeCalculationSettings& settings, co
             return error;
 
     std::vector<db::SqlFragment> totals = {chargeUpdateSql(unused, payable, settings)};
-    for (const QString& assignment : balanceAssignments(maskJE, maskSJ))
-        totals.push_back(overRows(u"Update  交费 Set "_s + assignment, rows));
+    for (const db::Sql& assignment : balanceAssignments(maskJE, maskSJ))
+        totals.push_back(overRows(u"Update  交费 Set " + assignment, rows));
     totals.push_back(overRows(closingBalanceSql(settings.currentPeriod), condition));
     for (const db::SqlFragment& sql : totals)
         if (QString error = executeOverRows(TotalsStep, sql, rows); !error.isEmpty())
@@ -406,7 +391,7 @@ std::optional<QStringList> FeeCalculation::apportionedViewNames()
 {
     QStringList names{u"分摊费用"_s, u"交费_分摊费用"_s};
     db::Recordset rows;
-    if (rows.open(u"SELECT 取费代码 FROM MM分摊收费项目"_s, connection_).isError())
+    if (rows.open(u"SELECT 取费代码 FROM MM分摊收费项目", connection_).isError())
         return std::nullopt;
     for (; !rows.eof(); db::nextRow(rows))
         names << rows.value(0).toText();
@@ -417,7 +402,7 @@ QString FeeCalculation::executeOverRows(const QString& step, const db::SqlFragme
 {
     const db::DbError error = progress_ && !progress_(statementsDone_++, statementsInAll_)
         ? db::DbError::make(db::ErrorCategory::Interrupted, u"The operation was stopped."_s)
-        : db::executeBound(connection_, db::Sql::asWritten(sql.text, db::Sql::Written::HeldByCheck), sql.values);
+        : db::executeBound(connection_, sql.text, sql.values);
     if (!error.isError())
         return {};
     // One householder's values can stop everyone's calculation: he is named.

@@ -5,6 +5,7 @@
 // and to pay, in one transaction and entirely in SQL (one UPDATE per step over
 // all rows; no fee row is read). Paid rows and other periods stay as they are.
 // Asks and shows nothing: the command around it does.
+#include "accountsets/fee_expression_sql.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_fragment.h"
 #include "platform/text/value.h"
@@ -45,7 +46,7 @@ QString readFeeCalculationSettings(db::Connection& connection, FeeCalculationSet
 // (db::largestMoneyKept). column: the item's code, its column's name. Empty
 // when it can, else the database's description.
 QString checkCalculatedItem(db::Connection& connection, const QString& view, const QString& column,
-                            const QString& value, bool money);
+                            const FeeExpressionSql& value, bool money);
 
 struct CalculationTrial {
     QString failure;      // as FeeCalculation::run() tells it; empty when it runs

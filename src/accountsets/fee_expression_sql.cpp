@@ -1,7 +1,5 @@
 #include "accountsets/fee_expression_sql.h"
 
-#include "platform/db/sql_literal.h"
-
 namespace wy::accountsets {
 
 using namespace Qt::StringLiterals;
@@ -13,40 +11,61 @@ FeeExpressionSql translateFeeExpression(const QString& expression)
     return expressions::checkedSql(expression);
 }
 
-QString roundedFeeValueSql(const QString& value, const QString& mask)
+db::Sql feeValueSql(const FeeExpressionSql& translated)
 {
-    return u"IIF(ISNULL("_s + value + u"), Null, Format("_s + value + u", '"_s + mask + u"'))"_s;
+    return translated.sql.isEmpty() ? db::Sql(u"Null") : translated.statementText();
+}
+
+db::Sql decimalsMaskSql(int decimals)
+{
+    db::Sql mask(u"'0");
+    if (decimals > 0)
+        mask += u".";
+    for (int i = 0; i < decimals; ++i)
+        mask += u"0";
+    return mask + u"'";
+}
+
+db::Sql roundedFeeValueSql(const db::Sql& value, const db::Sql& mask)
+{
+    return u"IIF(ISNULL(" + value + u"), Null, Format(" + value + u", " + mask + u"))";
 }
 
 db::SqlFragment calculatedRowsSql(qint64 period)
 {
     db::SqlFragment rows;
-    rows.bind(u" Where 期间="_s, period);
-    return rows += u" AND (缴纳否<>'Y' or 缴纳否 Is Null)"_s;
+    rows.bind(u" Where 期间=", period);
+    return rows += u" AND (缴纳否<>'Y' or 缴纳否 Is Null)";
 }
 
-QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask)
+db::Sql feeItemUpdateSql(const db::Sql& view, const db::Sql& column, const db::Sql& value, const db::Sql& mask)
 {
-    return u"Update  "_s + view + u" Set  "_s + column + u"= "_s + roundedFeeValueSql(value, mask);
+    return u"Update  " + view + u" Set  " + column + u"= " + roundedFeeValueSql(value, mask);
 }
 
-QString payableTermSql(const QString& code)
+db::Sql unitPricesRestoredSql()
 {
-    const QString column = db::bracketedName(code);
-    return u"IIF(ISNULL("_s + column + u"),0,"_s + column + u')';
+    return u"单价1=原单价1,单价2=原单价2,单价3=原单价3,单价4=原单价4,单价5=原单价5,单价6=原单价6,单价7=原单价7,"
+           u"单价8=原单价8,单价9=原单价9";
 }
 
-QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ)
+db::Sql payableTermSql(const QString& code)
 {
-    return {u"应缴金额 =VAL(Format(期初结余+本期金额+滞纳金,'"_s + maskJE + u"'))"_s,
-            u"实缴金额 =VAL(Format(应缴金额,'"_s + maskSJ + u"')), 实收大写=''"_s};
+    const db::Sql column = db::Sql::name(code);
+    return u"IIF(ISNULL(" + column + u"),0," + column + u")";
+}
+
+std::vector<db::Sql> balanceAssignments(const db::Sql& maskJE, const db::Sql& maskSJ)
+{
+    return {u"应缴金额 =VAL(Format(期初结余+本期金额+滞纳金," + maskJE + u"))",
+            u"实缴金额 =VAL(Format(应缴金额," + maskSJ + u")), 实收大写=''"};
 }
 
 db::SqlFragment closingBalanceSql(int period)
 {
     db::SqlFragment sql;
-    sql.bind(u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod="_s, period);
-    return sql += u" AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
+    sql.bind(u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod=", period);
+    return sql += u" AND (FFlag<>'Y' OR FFlag IS NULL)";
 }
 
 db::Sql awaitingCalculationSql()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace wy::accountsets {
 
 using FeeExpressionSql = expressions::ExpressionSql;
@@ -17,22 +19,30 @@ FeeExpressionSql translateFeeExpression(const QString& expression);
 
 using expressions::readsAnyName;
 
+// The translation of a fee item's value in a statement: "Null" for an item
+// without an expression.
+db::Sql feeValueSql(const FeeExpressionSql& translated);
+
 // How a fee row's amounts are worked out in SQL, shared by the period's
 // calculation and the save of one row in fee data entry.
-// "IIF(ISNULL(v), Null, Format(v, 'mask'))": the value rounded to the mask, Null kept.
-QString roundedFeeValueSql(const QString& value, const QString& mask);
+// "'0.00'": the format mask of a count of decimals, in quotes.
+db::Sql decimalsMaskSql(int decimals);
+// "IIF(ISNULL(v), Null, Format(v, '0.00'))": the value rounded to the mask, Null kept.
+db::Sql roundedFeeValueSql(const db::Sql& value, const db::Sql& mask);
 // " Where 期间=N AND (缴纳否<>'Y' or 缴纳否 Is Null)": the rows the period's
 // calculation writes.
 db::SqlFragment calculatedRowsSql(qint64 period);
 // The statement by which the calculation writes one item's value (its SQL
 // form) through the view, rounded to the mask; the rows' condition follows.
-QString feeItemUpdateSql(const QString& view, const QString& column, const QString& value, const QString& mask);
+db::Sql feeItemUpdateSql(const db::Sql& view, const db::Sql& column, const db::Sql& value, const db::Sql& mask);
+// "单价1=原单价1,…,单价9=原单价9": a row's unit prices set to its type's.
+db::Sql unitPricesRestoredSql();
 // "IIF(ISNULL([code]),0,[code])": a payable item's share of 本期金额.
-QString payableTermSql(const QString& code);
+db::Sql payableTermSql(const QString& code);
 // The assignments that follow 本期金额 through the view 交费, one statement
 // each, in this order: the amount due rounded to the amount decimals, the paid
 // amount rounded to the paid decimals (with the amount in words cleared).
-QStringList balanceAssignments(const QString& maskJE, const QString& maskSJ);
+std::vector<db::Sql> balanceAssignments(const db::Sql& maskJE, const db::Sql& maskSJ);
 // The last statement over the period's unpaid fee rows: the closing balance
 // (the rounding difference) and the mark of a row charged by the calculation,
 // so that a row owing nothing is told from one not calculated yet. It writes

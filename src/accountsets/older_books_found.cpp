@@ -3,7 +3,6 @@
 #include "accountsets/older_books.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
-#include "platform/db/sql_literal.h"
 #include "schema/program_files.h"
 
 #include <QDirIterator>
@@ -26,7 +25,7 @@ db::DbError readFirstRow(db::Connection& books, const QString& table,
                          const std::function<void(const db::ForwardReader&)>& take)
 {
     db::ForwardReader row;
-    if (db::DbError error = row.open(u"SELECT * FROM "_s + db::bracketedName(table), books); error.isError())
+    if (db::DbError error = row.open(u"SELECT * FROM " + db::Sql::name(table), books); error.isError())
         return error;
     if (row.next())
         take(row);
@@ -66,7 +65,7 @@ db::DbError readAccountSet(db::Connection& books, const QStringList& tables, Fou
     std::set<std::int64_t> periods;
     for (const QString& table : tables) {
         db::ForwardReader rows;
-        if (db::DbError error = rows.open(u"SELECT * FROM "_s + db::bracketedName(table), books); error.isError())
+        if (db::DbError error = rows.open(u"SELECT * FROM " + db::Sql::name(table), books); error.isError())
             return error;
         const int period = table.compare(u"IC交费"_s, Qt::CaseInsensitive) == 0 ? rows.fieldIndex(u"FPeriod"_s) : -1;
         std::int64_t count = 0;

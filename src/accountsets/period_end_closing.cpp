@@ -38,9 +38,9 @@ text::Value dateValue(const QDate& date)
 QString appendCarriedItems(db::Connection& connection, const QString& itemTable, db::Sql& columns, db::Sql& values)
 {
     db::Recordset items;
-    const db::DbError error = items.open(
-        u"SELECT 取费代码, 结转 FROM %1 WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序"_s.arg(itemTable),
-        connection);
+    const db::DbError error = items.open(u"SELECT 取费代码, 结转 FROM " + db::Sql::name(itemTable)
+                                             + u" WHERE 结转<>'' and [结转] IS NOT NULL ORDER BY 计算顺序",
+                                         connection);
     if (error.isError())
         return error.description;
     static const QRegularExpression itemCode(u"^[0-9]{2}$"_s);
@@ -55,7 +55,8 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
             return u"结转表达式错误："_s + CrLf + translated.error;
         columns += u"," + db::Sql::name(code);
         values += u",("
-            + db::Sql::asWritten(translated.sql.isEmpty() ? u"Null"_s : translated.sql, db::Sql::Written::FeeExpression)
+            + db::Sql::asWritten(translated.sql.isEmpty() ? u"Null"_s : translated.sql,
+                                 db::Sql::Written::ExpressionTranslation)
             + u") as " + db::Sql::name(code);
     }
     return {};
@@ -230,7 +231,7 @@ QString PeriodEndClosing::releaseUnusedAreas()
 QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodCode next)
 {
     db::Recordset day;
-    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet"_s, connection_); error.isError())
+    if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet", connection_); error.isError())
         return error.description;
     std::optional<int> paymentDay;
     if (!day.eof() && !day.value(0).isNull())

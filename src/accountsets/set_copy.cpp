@@ -156,7 +156,7 @@ public:
         ownTables_ = shape.ownTables;
         result.queriesNotCarried = shape.ownQueries;
         db::ForwardReader settings;
-        if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet"_s, source_); error.isError())
+        if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet", source_); error.isError())
             return saidOf(error);
         currentPeriod_ = settings.next() ? settings.value(u"FCurrPeriod"_s) : text::Value::null();
         if (settings.error().isError())
@@ -476,8 +476,7 @@ private:
         const QString& table = tables_[index];
         tally = {table};
         db::ForwardReader rows;
-        if (const db::DbError error = rows.open(u"SELECT * FROM "_s + db::bracketedName(table), source_);
-            error.isError())
+        if (const db::DbError error = rows.open(u"SELECT * FROM " + db::Sql::name(table), source_); error.isError())
             return saidOf(error);
         QStringList columns;
         for (int i = 0; i < rows.fieldCount(); ++i)

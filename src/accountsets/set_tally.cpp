@@ -2,7 +2,6 @@
 
 #include "accountsets/backup_money.h"
 #include "platform/db/forward_reader.h"
-#include "platform/db/sql_literal.h"
 
 #include <algorithm>
 #include <bit>
@@ -193,12 +192,12 @@ QString TableTally::checksumText() const
     return u"%1"_s.arg(checksum, 16, 16, QLatin1Char('0'));
 }
 
-QString selectColumnsSql(const QString& table, const QStringList& columns)
+db::Sql selectColumnsSql(const QString& table, const QStringList& columns)
 {
-    QStringList names;
+    std::vector<db::Sql> names;
     for (const QString& column : columns)
-        names << db::bracketedName(column);
-    return u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + db::bracketedName(table);
+        names.push_back(db::Sql::name(column));
+    return u"SELECT " + db::Sql::joined(names, u", ") + u" FROM " + db::Sql::name(table);
 }
 
 db::DbError tallyTable(db::Connection& connection, const QString& table, const QStringList& columns, TableTally& tally)

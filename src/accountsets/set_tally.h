@@ -7,6 +7,7 @@
 #include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QChar>
@@ -56,7 +57,7 @@ struct TableTally {
 };
 
 // The SELECT of the columns of a table, in their order, by name.
-QString selectColumnsSql(const QString& table, const QStringList& columns);
+db::Sql selectColumnsSql(const QString& table, const QStringList& columns);
 
 // Reads every row of the table's columns on the connection: the tally
 // addRow makes of the values the reader gives, read from the stored cells.

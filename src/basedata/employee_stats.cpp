@@ -11,7 +11,7 @@ db::DbError readEmployeeStats(db::Connection& connection, std::vector<JobCount>&
 {
     counts.clear();
     db::Recordset stats;
-    if (db::DbError error = stats.open(u"Select 工作, Count(FNo) as 数量 From MMEmployee Group By 工作"_s, connection,
+    if (db::DbError error = stats.open(u"Select 工作, Count(FNo) as 数量 From MMEmployee Group By 工作", connection,
                                        db::CursorType::Keyset);
         error.isError())
         return error;

@@ -16,12 +16,12 @@ FeeExpressionNames readFeeExpressionNames(db::Connection& connection, bool appor
     FeeExpressionNames names;
     const QString view = schema::feeViewName(apportioned ? schema::FeeView::FeeWithApportioned : schema::FeeView::Fee);
     db::ForwardReader columns;
-    if (columns.open(u"SELECT * FROM %1 WHERE 1=0"_s.arg(view), connection).isError())
+    if (columns.open(u"SELECT * FROM " + db::Sql::name(view) + u" WHERE 1=0", connection).isError())
         return {};
     for (int i = 0; i < columns.fieldCount(); ++i)
         names.columns << columns.fieldName(i);
     db::ForwardReader items;
-    if (items.open(u"SELECT 取费代码, 取费名称 FROM MM收费项目 ORDER BY 计算顺序, 取费代码"_s, connection).isError())
+    if (items.open(u"SELECT 取费代码, 取费名称 FROM MM收费项目 ORDER BY 计算顺序, 取费代码", connection).isError())
         return names;
     while (items.next())
         names.items.emplace_back(items.value(0).toText().trimmed(), items.value(1).toText().trimmed());

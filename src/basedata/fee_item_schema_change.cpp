@@ -128,8 +128,9 @@ SchemaStepResult FeeItemSchemaChange::checkExpression(const QString& expression,
         return {SchemaStepResult::Kind::ExpressionFailed, label + u"表达式错误：\r\n"_s + translated.error + u"\n\r"_s,
                 db::ErrorCategory::None};
     db::Recordset rs;
-    const QString sql = u"SELECT * FROM %1 WHERE %2=0"_s.arg(view, translated.sql);
-    if (const db::DbError error = rs.open(sql, connection_); error.isError())
+    if (const db::DbError error = rs.open(
+            u"SELECT * FROM " + db::Sql::name(view) + u" WHERE " + translated.statementText() + u"=0", connection_);
+        error.isError())
         return {SchemaStepResult::Kind::ExpressionFailed, label + u"表达式书写错误！\n\r"_s + error.description,
                 error.category};
     return {};
@@ -142,7 +143,7 @@ SchemaStepResult FeeItemSchemaChange::checkCalculation(const FeeItemValues& item
         return {};
     // What the calculation will run: its own statement, which nests the value
     // two levels deeper, and the values it would write now.
-    if (const QString error = accountsets::checkCalculatedItem(connection_, view, item.code.trimmed(), translated.sql,
+    if (const QString error = accountsets::checkCalculatedItem(connection_, view, item.code.trimmed(), translated,
                                                                item.dataType.trimmed() == u"货币"_s);
         !error.isEmpty())
         return {SchemaStepResult::Kind::ExpressionFailed, u"取值表达式书写错误！\n\r"_s + error,
@@ -191,7 +192,7 @@ QString FeeItemSchemaChange::calculationInputs(const QString& code)
 {
     db::Recordset row;
     if (const db::DbError error =
-            row.open(u"SELECT 状态, 缴费否, 计算否, 计算顺序, 数据类型, 取值 FROM MM收费项目 WHERE 取费代码=?"_s,
+            row.open(u"SELECT 状态, 缴费否, 计算否, 计算顺序, 数据类型, 取值 FROM MM收费项目 WHERE 取费代码=?",
                      connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly, {code.trimmed()});
         error.isError())
         return {};

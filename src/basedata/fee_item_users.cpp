@@ -12,7 +12,7 @@ namespace {
 // Reads the rows of sql; for each row whose cells after the first two name
 // the item, adds describe(first cell, second cell). False on a read failure.
 template <typename Describe>
-bool collectUsers(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+bool collectUsers(db::Connection& connection, const db::Sql& sql, const std::vector<text::Value>& values,
                   const QString& code, QStringList& users, QString* error, Describe describe)
 {
     db::Recordset rs;
@@ -43,8 +43,8 @@ QStringList feeItemUsers(db::Connection& connection, const QString& code, QStrin
 {
     const QString item = code.trimmed();
     QStringList users;
-    const QString others =
-        u"SELECT 取费代码, 取费名称, 取值, 结转 FROM MM收费项目 WHERE 取费代码 <> ? ORDER BY 取费代码"_s;
+    const db::Sql others =
+        u"SELECT 取费代码, 取费名称, 取值, 结转 FROM MM收费项目 WHERE 取费代码 <> ? ORDER BY 取费代码";
     if (!collectUsers(
             connection, others, {item}, item, users, error,
             [](const QString& otherCode, const QString& name) { return u"收费项目“%1 %2”"_s.arg(otherCode, name); }))
@@ -52,17 +52,16 @@ QStringList feeItemUsers(db::Connection& connection, const QString& code, QStrin
     const auto styleRow = [](const QString& row, const QString&) { return u"打印样式第%1行"_s.arg(row); };
     if (!collectUsers(connection,
                       u"SELECT 行号, '', 编码, 项目, 上次指数, 本次指数, 数量, 单价, 金额, 备注, 打印否 "
-                      "FROM MM打印样式 ORDER BY 行号"_s,
+                      "FROM MM打印样式 ORDER BY 行号",
                       {}, item, users, error, styleRow))
         return {};
     const auto bodyRow = [](const QString& row, const QString&) { return u"打印样式主体第%1行"_s.arg(row); };
-    if (!collectUsers(connection, u"SELECT 行号, '', 项目, 打印否 FROM MM打印样式主体 ORDER BY 行号"_s, {}, item, users,
+    if (!collectUsers(connection, u"SELECT 行号, '', 项目, 打印否 FROM MM打印样式主体 ORDER BY 行号", {}, item, users,
                       error, bodyRow))
         return {};
 
     db::Recordset settings;
-    if (const db::DbError failed = settings.open(u"SELECT FOtherHJItem FROM MMAisSet"_s, connection);
-        failed.isError()) {
+    if (const db::DbError failed = settings.open(u"SELECT FOtherHJItem FROM MMAisSet", connection); failed.isError()) {
         if (error)
             *error = failed.description;
         return {};

@@ -1,6 +1,8 @@
 #pragma once
 // One column of a base-data list (ColumnDef): what the grid shows under which
 // caption, and how the record commands write the value back.
+#include "platform/db/sql.h"
+
 #include <QString>
 
 namespace wy::basedata {
@@ -13,9 +15,9 @@ struct ListColumn {
     QString field;      // row 1: the database column, named in INSERT and UPDATE
     QString type{};     // row 2: "N" number, "D" date, "L" yes/no, "NOUPDATE", or empty for text
     QString piece{};    // row 3: FormatString piece, for the staff lists
-    QString selectAs{}; // row 4: stands in the select list in place of row 1
+    db::Sql selectAs{}; // row 4: stands in the select list in place of row 1
 
-    QString selectItem() const { return selectAs.isEmpty() ? field : selectAs; }
+    db::Sql selectItem() const { return selectAs.isEmpty() ? db::Sql::name(field) : selectAs; }
     bool written() const { return type != QStringView(kNoUpdate); }
 };
 

@@ -12,15 +12,15 @@ namespace wy::basedata {
 
 namespace {
 
-ListColumn col(const QString& caption, const QString& field, const QString& type = {}, const QString& selectAs = {})
+ListColumn col(const QString& caption, const QString& field, const QString& type = {}, const db::Sql& selectAs = {})
 {
     return ListColumn{caption, field, type, {}, selectAs};
 }
 
 // The yes/no columns show as a word or an empty cell.
-ListColumn flag(const QString& caption, const QString& field, const QString& word = u"Yes"_s)
+ListColumn flag(const QString& caption, const QString& field, const db::Sql& word = u"'Yes'")
 {
-    return col(caption, field, u"L"_s, u"IIF(%1,'%2','')"_s.arg(field, word));
+    return col(caption, field, u"L"_s, u"IIF(" + db::Sql::name(field) + u"," + word + u",'')");
 }
 
 const QString N = u"N"_s;
@@ -37,7 +37,7 @@ ListDefinition feeItems()
         col(u"标志"_s, u"FFlag"_s),
         col(u"取费"_s + CR + u"代码"_s, u"取费代码"_s),
         col(u"取费名称"_s, u"取费名称"_s),
-        flag(u"状态"_s, u"状态"_s, u"使用"_s),
+        flag(u"状态"_s, u"状态"_s, u"'使用'"),
         col(u"单位"_s, u"单位"_s),
         col(u"表达式或取值"_s, u"取值"_s),
         col(u"计算"_s + CR + u"顺序"_s, u"计算顺序"_s, N),
@@ -52,8 +52,8 @@ ListDefinition feeItems()
     };
     list.formatString = u"标志|^代码  |<取费名称        |^状态|^单位|<表达式或取值                         "
                         "|^顺序 |^输入 |^应缴 |^计算 |说明      |结转        |数据  |^显示|^分摊项目"_s;
-    list.from = u" From MM收费项目"_s;
-    list.orderBy = u" ORDER BY 计算顺序"_s;
+    list.from = u" From MM收费项目";
+    list.orderBy = u" ORDER BY 计算顺序";
     list.panel = ListPanel::Filter;
     list.filterItems = {u"< 全部项目 >"_s, u"属缴费的项目"_s, u"属输入值项目"_s, u"属计算的项目"_s};
     list.geometry.windowWidth = 12000;
@@ -76,8 +76,8 @@ ListDefinition auxiliaryItems()
         col(u"默认取值"_s, u"取值"_s, N), col(u"计算顺序"_s, u"计算顺序"_s, N),
     };
     list.formatString = u"标志|<取费代码  |<取费名称        |<默认取值        |>计算顺序|"_s;
-    list.from = u" From MM辅助收费项目"_s;
-    list.orderBy = u" ORDER BY 计算顺序"_s;
+    list.from = u" From MM辅助收费项目";
+    list.orderBy = u" ORDER BY 计算顺序";
     list.panel = ListPanel::ChargeTo;
     list.geometry.windowWidth = 11000;
     list.geometry.windowHeight = 6950;
@@ -103,7 +103,7 @@ ListDefinition householderTypes()
         list.columns.push_back(col({}, u"原单价%1"_s.arg(k), N));
     list.formatString = u"标志|<编号|<名称           |>单价1   |>单价2   |>单价3   |>单价4   |>单价5   "
                         "|>单价6   |>单价7   |>单价8   |>单价9   "_s;
-    list.from = u" From MMHOUSETYPE"_s;
+    list.from = u" From MMHOUSETYPE";
     list.geometry.windowWidth = 9950;
     list.geometry.windowHeight = 4100;
     list.geometry.gridWidth = 7850;
@@ -126,7 +126,7 @@ ListDefinition unitPriceNames()
         col(u"单价说明"_s, u"说明"_s),
     };
     list.formatString = u"标志|<单价代码  |<单价名称              |说明                "_s;
-    list.from = u" From MM单价项目"_s;
+    list.from = u" From MM单价项目";
     list.geometry.windowWidth = 9950;
     list.geometry.gridWidth = 7850;
     list.geometry.frameLeft = 8300;
@@ -147,7 +147,7 @@ ListDefinition areas()
         col(u"地址"_s, u"地址"_s),  col(u"概况"_s, u"概况"_s), col(u"备注"_s, u"备注"_s),
     };
     list.formatString = u"标志|<编号|<名称            |<地址            |<概况            |<备注          "_s;
-    list.from = u" From MM区域"_s;
+    list.from = u" From MM区域";
     list.geometry = {8800, 5235, 6600, 3990, 7005, 13, 1100, 800, false};
     list.tabCaption = TabCaption::SelectedWithList;
     return list;
@@ -161,22 +161,22 @@ ListDefinition buildings()
     list.refusalName = u"楼座资料维护"_s;
     list.title = u"楼座"_s;
     list.columns = {
-        col(u"标志"_s, u"FFlag"_s, {}, u"MM楼座.FFlag"_s),
+        col(u"标志"_s, u"FFlag"_s, {}, u"MM楼座.FFlag"),
         col(u"楼座号"_s, u"楼号"_s),
         col(u"名称"_s, u"名称"_s),
         col(u"所属区域"_s, u"区号"_s),
         col(u"层数"_s, u"层数"_s, N),
         col(u"单元数"_s, u"单元数"_s, N),
         col(u"建筑面积"_s, u"建筑面积"_s, N),
-        col(u"单价类型"_s, u"MMHouseType.FHouseType"_s, u"NOUPDATE"_s),
+        col(u"单价类型"_s, u"MMHouseType.FHouseType"_s, u"NOUPDATE"_s, u"MMHouseType.FHouseType"),
         col(u"概况"_s, u"概况"_s),
         col(u"备注"_s, u"备注"_s),
-        col(u"单价类型代码"_s, u"FHouseTypeNo"_s, {}, u"MM楼座.FHouseTypeNo"_s),
+        col(u"单价类型代码"_s, u"FHouseTypeNo"_s, {}, u"MM楼座.FHouseTypeNo"),
     };
     list.formatString = u"标志|<楼座号|<名称               |^所属区域|^层数|^单元数|>建筑面积|单价类型    "
                         "|<概况           |<备注        "_s;
-    list.from = u" FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo"_s;
-    list.orderBy = u" ORDER BY 区号,楼号"_s;
+    list.from = u" FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo";
+    list.orderBy = u" ORDER BY 区号,楼号";
     list.geometry = {11250, 7500, 8100, 4700, 8505, 13, 600, 800, false};
     list.tabCaption = TabCaption::SelectedWithList;
     return list;
@@ -198,12 +198,12 @@ ListDefinition billLines()
         col(u"保留"_s, u"FFlag"_s), col(u"行号"_s, u"行号"_s, N),      col(u"编码"_s, u"编码"_s),
         col(u"项目"_s, u"项目"_s),  col(u"上次指数"_s, u"上次指数"_s), col(u"本次指数"_s, u"本次指数"_s),
         col(u"数量"_s, u"数量"_s),  col(u"单价"_s, u"单价"_s),         col(u"金额"_s, u"金额"_s),
-        col(u"备注"_s, u"备注"_s),  col(u"打印否"_s, u"打印否"_s),     flag(u"状态"_s, u"状态"_s, u"使用"_s),
+        col(u"备注"_s, u"备注"_s),  col(u"打印否"_s, u"打印否"_s),     flag(u"状态"_s, u"状态"_s, u"'使用'"),
     };
     list.formatString = u"保留|^行号| 编  码    | 项      目 |上次指数|本次指数|  数    量  | 单  价 "
                         "|  金    额  | 备    注 |    打印否    |状态"_s;
-    list.from = u" From MM打印样式"_s;
-    list.orderBy = u" ORDER BY 行号"_s;
+    list.from = u" From MM打印样式";
+    list.orderBy = u" ORDER BY 行号";
     list.panel = ListPanel::Filter;
     list.filterItems = printStyleFilter();
     list.geometry.windowWidth = 12000;
@@ -225,13 +225,13 @@ ListDefinition billItems()
     list.columns = {
         col(u"保留"_s, u"FFlag"_s),     col(u"行号"_s, u"行号"_s, N),          col(u"说明"_s, u"说明"_s),
         col(u"项目"_s, u"项目"_s),      col(u"Y坐标"_s, u"Y坐标"_s, N),        col(u"X坐标"_s, u"X坐标"_s, N),
-        col(u"打印否"_s, u"打印否"_s),  flag(u"状态"_s, u"状态"_s, u"使用"_s), col(u"H高度"_s, u"H高度"_s, N),
+        col(u"打印否"_s, u"打印否"_s),  flag(u"状态"_s, u"状态"_s, u"'使用'"), col(u"H高度"_s, u"H高度"_s, N),
         col(u"W宽度"_s, u"W宽度"_s, N),
     };
     list.formatString = u"^保留|^行号| 说  明      | 项      目                    |<Y坐标     "
                         "|<X坐标     |    打印否    |状态||"_s;
-    list.from = u" From MM打印样式主体"_s;
-    list.orderBy = u" ORDER BY 行号"_s;
+    list.from = u" From MM打印样式主体";
+    list.orderBy = u" ORDER BY 行号";
     list.panel = ListPanel::Filter;
     list.filterItems = printStyleFilter();
     list.geometry.windowWidth = 11000;
@@ -271,7 +271,7 @@ ListDefinition staff(const QString& table)
         add(u"折扣"_s, u"折扣"_s, N, u"折扣"_s);
     add(u"状态"_s, u"状态"_s, {}, u"状态  "_s);
     add(u"备注"_s, u"备注"_s, {}, u"备注          "_s);
-    list.from = u" From "_s + table;
+    list.from = u" From " + db::Sql::name(table);
     list.tabCaption = TabCaption::Selected;
     list.staff = true;
     return list;
@@ -310,27 +310,30 @@ QString formatStringOf(const ListDefinition& list)
     return pieces.join(u'|');
 }
 
-QString selectListOf(const ListDefinition& list)
+db::Sql selectListOf(const ListDefinition& list)
 {
-    QStringList items;
+    std::vector<db::Sql> items;
     for (const ListColumn& column : list.columns)
-        items.append(column.selectItem());
-    return items.join(u',');
+        items.push_back(column.selectItem());
+    return db::Sql::joined(items, u",");
 }
 
-QString listStatement(const ListDefinition& list, const QString& condition)
+db::Sql listStatement(const ListDefinition& list, const db::Sql& condition)
 {
-    return u"Select "_s + selectListOf(list) + list.from + condition + list.orderBy;
+    return u"Select " + selectListOf(list) + list.from + condition + list.orderBy;
 }
 
-QString filterCondition(const QString& item)
+db::Sql filterCondition(const QString& item)
 {
-    static const QHash<QString, QString> conditions = {
-        {u"属缴费的项目"_s, u" WHERE 缴费否=-1"_s}, {u"属输入值项目"_s, u" WHERE 输入值否=-1"_s},
-        {u"属计算的项目"_s, u" WHERE 计算否=-1"_s}, {u"使用记录"_s, u" WHERE 状态=-1"_s},
-        {u"禁用记录"_s, u" WHERE 状态=0"_s},
+    static const std::pair<QString, db::Sql> conditions[] = {
+        {u"属缴费的项目"_s, db::Sql(u" WHERE 缴费否=-1")}, {u"属输入值项目"_s, db::Sql(u" WHERE 输入值否=-1")},
+        {u"属计算的项目"_s, db::Sql(u" WHERE 计算否=-1")}, {u"使用记录"_s, db::Sql(u" WHERE 状态=-1")},
+        {u"禁用记录"_s, db::Sql(u" WHERE 状态=0")},
     };
-    return conditions.value(item);
+    for (const auto& [shown, condition] : conditions)
+        if (shown == item)
+            return condition;
+    return {};
 }
 
 std::vector<ListColumn> recordColumnsOf(const ListDefinition& list)
@@ -360,7 +363,7 @@ QString tableOfTabCaption(const QString& caption)
 db::DbError fillUnitPriceCaptions(db::Connection& connection, ListDefinition& list)
 {
     db::Recordset names;
-    if (db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码"_s, connection); error.isError())
+    if (db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码", connection); error.isError())
         return error;
     constexpr int FirstPriceColumn = 3;
     for (int k = 0; !names.eof(); ++k, db::nextRow(names)) {

@@ -41,8 +41,8 @@ struct ListDefinition {
     QString title; // ListTitle
     std::vector<ListColumn> columns;
     QString formatString; // empty: built from the pieces (staff lists)
-    QString from;         // the statement after the select list, without ORDER BY
-    QString orderBy;      // " ORDER BY …" or empty
+    db::Sql from;         // the statement after the select list, without ORDER BY
+    db::Sql orderBy;      // " ORDER BY …" or empty
     ListPanel panel = ListPanel::None;
     QStringList filterItems;
     ListGeometry geometry;
@@ -57,11 +57,11 @@ std::optional<ListDefinition> listDefinition(const QString& tableWord);
 // The list's FormatString: its own, or the staff lists' pieces joined by "|".
 QString formatStringOf(const ListDefinition& list);
 // SelectList: the select items of the columns, joined by "," without blanks.
-QString selectListOf(const ListDefinition& list);
+db::Sql selectListOf(const ListDefinition& list);
 // "Select " + SelectList + the source + condition + order.
-QString listStatement(const ListDefinition& list, const QString& condition = {});
+db::Sql listStatement(const ListDefinition& list, const db::Sql& condition = {});
 // The WHERE clause of a filter item; empty for the "all" items.
-QString filterCondition(const QString& item);
+db::Sql filterCondition(const QString& item);
 
 // The columns the record commands exchange with the editor and write: the
 // list's, and for the operators the password, which no list selects.

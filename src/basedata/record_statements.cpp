@@ -41,18 +41,18 @@ std::optional<text::Value> boundValue(const QString& type, QString& value)
 BoundSql keyCondition(const QString& table, const QString& key, const QString& area)
 {
     if (table == u"MM区域"_s)
-        return {u" Where 区号=?"_s, {key}};
+        return {u" Where 区号=?", {key}};
     if (table == u"MM楼座"_s)
-        return {u" Where 楼号=? and 区号=?"_s, {key, area}};
+        return {u" Where 楼号=? and 区号=?", {key, area}};
     if (table == u"MM收费项目"_s || table == u"MM辅助收费项目"_s)
-        return {u" Where 取费代码=?"_s, {key}};
+        return {u" Where 取费代码=?", {key}};
     if (table == u"MMHOUSETYPE"_s)
-        return {u" Where FHouseTypeNo=?"_s, {key}};
+        return {u" Where FHouseTypeNo=?", {key}};
     if (table == u"MM单价项目"_s)
-        return {u" Where 单价代码=?"_s, {key}};
+        return {u" Where 单价代码=?", {key}};
     if (table == u"MM打印样式"_s || table == u"MM打印样式主体"_s)
-        return {u" Where 行号=?"_s, {leadingNumber(key)}};
-    return {u" Where FNO=?"_s, {key}};
+        return {u" Where 行号=?", {leadingNumber(key)}};
+    return {u" Where FNO=?", {key}};
 }
 
 } // namespace wy::basedata

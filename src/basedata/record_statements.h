@@ -2,6 +2,7 @@
 // The pieces of the record commands' statements: how a typed value enters
 // an INSERT or UPDATE by its list column's value type, and the condition that
 // finds the row the list showed.
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ std::optional<text::Value> boundValue(const QString& type, QString& value);
 
 // A part of a statement with its "?" marks and the values they take.
 struct BoundSql {
-    QString sql;
+    db::Sql sql;
     std::vector<text::Value> values;
 };
 

@@ -23,7 +23,7 @@ const QString kPrintStyle = u"MM打印样式"_s;
 const QString kPrintStyleBody = u"MM打印样式主体"_s;
 const QString kPasswordColumn = u"登录密码"_s;
 // A building added or changed puts its area in use.
-const QString AreaInUse = u"Update MM区域 Set FFlag='Y' Where 区号=? and FFlag = 'N'"_s;
+const db::Sql AreaInUse = u"Update MM区域 Set FFlag='Y' Where 区号=? and FFlag = 'N'";
 
 bool isStaffTable(const QString& table)
 {
@@ -36,13 +36,13 @@ bool isStaffTable(const QString& table)
 BoundSql inUseCondition(const QString& table, const QString& key, const QString& area)
 {
     if (table == kBuildings)
-        return {u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=? AND 区号=?)"_s, {key, area}};
+        return {u"EXISTS (SELECT 1 FROM MM用户 WHERE 楼号=? AND 区号=?)", {key, area}};
     if (table == u"MM区域"_s)
-        return {u"(EXISTS (SELECT 1 FROM MM楼座 WHERE 区号=?) OR EXISTS (SELECT 1 FROM MM用户 WHERE 区号=?))"_s,
+        return {u"(EXISTS (SELECT 1 FROM MM楼座 WHERE 区号=?) OR EXISTS (SELECT 1 FROM MM用户 WHERE 区号=?))",
                 {key, key}};
     if (table == u"MMHOUSETYPE"_s)
         return {u"(EXISTS (SELECT 1 FROM MM用户 WHERE FHouseTypeNo=?) OR EXISTS (SELECT 1 FROM MM楼座 WHERE "
-                "FHouseTypeNo=?))"_s,
+                "FHouseTypeNo=?))",
                 {key, key}};
     return {};
 }
@@ -129,7 +129,7 @@ RecordOutcome RecordWriter::failure(const QString& step, const QString& descript
     return {RecordOutcome::Kind::Failed, step + lineBreak + description};
 }
 
-RecordOutcome RecordWriter::execute(const QString& step, const QString& sql, const std::vector<text::Value>& values,
+RecordOutcome RecordWriter::execute(const QString& step, const db::Sql& sql, const std::vector<text::Value>& values,
                                     bool oneRow)
 {
     // With one row expected, another count means another workstation changed
@@ -185,8 +185,9 @@ RecordOutcome RecordWriter::checkPrintStyle(const QStringList& values) const
             if (column.field == cell)
                 caption = column.caption;
         // 打印否 is a condition, every other cell a value.
-        const QString sql = cell == u"打印否"_s ? u"SELECT * FROM 交费 WHERE "_s + translated.sql
-                                                : u"SELECT * FROM 交费 WHERE ("_s + translated.sql + u")=Null"_s;
+        const db::Sql sql = cell == u"打印否"_s
+            ? u"SELECT * FROM 交费 WHERE " + translated.statementText()
+            : u"SELECT * FROM 交费 WHERE (" + translated.statementText() + u")=Null";
         db::Recordset rs;
         if (const db::DbError error = rs.open(sql, connection_); error.isError())
             return {RecordOutcome::Kind::CheckFailed,
@@ -242,7 +243,7 @@ RecordOutcome RecordWriter::buildingKeyLocked(const QStringList& values, const Q
     for (const QString& table : {u"MM用户"_s, u"IC分摊费用"_s}) {
         db::Recordset rs;
         if (const db::DbError error =
-                rs.open(u"SELECT count(*) FROM "_s + table + u" WHERE 楼号=? AND 区号=?"_s, connection_,
+                rs.open(u"SELECT count(*) FROM " + db::Sql::name(table) + u" WHERE 楼号=? AND 区号=?", connection_,
                         db::CursorType::ForwardOnly, db::LockType::ReadOnly, {building, area});
             error.isError())
             return {RecordOutcome::Kind::Failed, error.description};
@@ -282,17 +283,19 @@ RecordOutcome RecordWriter::insert(QStringList& values)
         return {RecordOutcome::Kind::InvalidDate, u"指定日期无效！"_s};
     if (RecordOutcome refused = operatorRules(values, fields); !refused.saved())
         return refused;
-    QStringList names;
-    QStringList marks;
+    std::vector<db::Sql> names;
+    std::vector<db::Sql> marks;
     std::vector<text::Value> bound;
     for (const Field& field : std::as_const(fields)) {
-        names << field.name;
-        marks << u"?"_s;
+        names.push_back(db::Sql::name(field.name));
+        marks.push_back(u"?");
         bound.push_back(field.value);
     }
     return run(u"添加"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
-        RecordOutcome outcome =
-            execute(step, u"Insert into %1 (%2) Values (%3)"_s.arg(table_, names.join(u','), marks.join(u',')), bound);
+        RecordOutcome outcome = execute(step,
+                                        u"Insert into " + db::Sql::name(table_) + u" (" + db::Sql::joined(names, u",")
+                                            + u") Values (" + db::Sql::joined(marks, u",") + u")",
+                                        bound);
         if (!outcome.saved())
             return outcome;
         if (table_ == kFeeItems)
@@ -301,7 +304,7 @@ RecordOutcome RecordWriter::insert(QStringList& values)
             return checkPrintStyle(values);
         if (table_ == kBuildings) {
             step = u"更新“分摊费用表”失败！"_s;
-            outcome = execute(step, u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (?,?,?)"_s,
+            outcome = execute(step, u"Insert Into IC分摊费用 (FPeriod,楼号,区号) Values (?,?,?)",
                               {text::Value(qint64(currentPeriod_)), values.value(1), values.value(3)});
             if (outcome.saved())
                 outcome = execute(step, AreaInUse, {values.value(3)});
@@ -321,19 +324,19 @@ RecordOutcome RecordWriter::update(QStringList& values, const QStringList& oldRo
     if (table_ == kBuildings)
         if (RecordOutcome locked = buildingKeyLocked(values, oldRow); !locked.saved())
             return locked;
-    QStringList assignments;
+    std::vector<db::Sql> assignments;
     std::vector<text::Value> bound;
     for (const Field& field : std::as_const(fields)) {
-        assignments << field.name + u"=?"_s;
+        assignments.push_back(db::Sql::name(field.name) + u"=?");
         bound.push_back(field.value);
     }
     const BoundSql condition = keyCondition(table_, oldRow.value(1), oldRow.value(3));
     return run(u"更新"_s + listTitle_ + u"信息字段失败！"_s, [&](QString& step) {
         const QString inputsBefore =
             table_ == kFeeItems ? FeeItemSchemaChange(connection_).calculationInputs(oldRow.value(1)) : QString();
-        RecordOutcome outcome =
-            execute(step, u"UPDATE %1 SET %2%3"_s.arg(table_, assignments.join(u','), condition.sql),
-                    joined(bound, condition.values), true);
+        RecordOutcome outcome = execute(
+            step, u"UPDATE " + db::Sql::name(table_) + u" SET " + db::Sql::joined(assignments, u",") + condition.sql,
+            joined(bound, condition.values), true);
         if (!outcome.saved())
             return outcome;
         if (table_ == kFeeItems)
@@ -357,7 +360,7 @@ RecordOutcome RecordWriter::deleteRefusal(const QStringList& row)
         const BoundSql key = keyCondition(table_, row.value(1), row.value(3));
         db::Recordset rs;
         if (const db::DbError error =
-                rs.open(u"SELECT count(*) FROM "_s + table_ + key.sql + u" AND "_s + inUse.sql, connection_,
+                rs.open(u"SELECT count(*) FROM " + db::Sql::name(table_) + key.sql + u" AND " + inUse.sql, connection_,
                         db::CursorType::ForwardOnly, db::LockType::ReadOnly, joined(key.values, inUse.values));
             error.isError())
             return {RecordOutcome::Kind::Failed, error.description};
@@ -386,14 +389,15 @@ RecordOutcome RecordWriter::remove(const QStringList& row)
         // A reference another workstation adds meanwhile keeps the row.
         const BoundSql inUse = inUseCondition(table_, row.value(1), row.value(3));
         const BoundSql key = keyCondition(table_, row.value(1), row.value(3));
-        RecordOutcome outcome = execute(
-            step, u"Delete from "_s + table_ + key.sql + (inUse.sql.isEmpty() ? QString() : u" AND NOT "_s + inUse.sql),
-            joined(key.values, inUse.values), true);
+        RecordOutcome outcome = execute(step,
+                                        u"Delete from " + db::Sql::name(table_) + key.sql
+                                            + (inUse.sql.isEmpty() ? db::Sql() : u" AND NOT " + inUse.sql),
+                                        joined(key.values, inUse.values), true);
         if (!outcome.saved())
             return outcome;
         if (table_ == kBuildings) {
             step = u"删除“分摊费用”失败！"_s;
-            return execute(step, u"Delete From IC分摊费用  Where 楼号=? and 区号=?"_s, {row.value(1), row.value(3)});
+            return execute(step, u"Delete From IC分摊费用  Where 楼号=? and 区号=?", {row.value(1), row.value(3)});
         }
         if (table_ == kFeeItems)
             return feeItemSchema({}, row);

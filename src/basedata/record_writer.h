@@ -79,7 +79,7 @@ private:
     RecordOutcome update(QStringList& values, const QStringList& oldRow);
     RecordOutcome forgetPasswordWhenSaved(QStringList& values, RecordOutcome outcome) const;
     RecordOutcome run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements);
-    RecordOutcome execute(const QString& step, const QString& sql, const std::vector<text::Value>& values,
+    RecordOutcome execute(const QString& step, const db::Sql& sql, const std::vector<text::Value>& values,
                           bool oneRow = false);
     RecordOutcome failure(const QString& step, const QString& description, bool keyViolation) const;
     RecordOutcome checkPrintStyle(const QStringList& values) const;

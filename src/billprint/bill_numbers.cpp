@@ -18,7 +18,7 @@ QString billNumbersText(long long first, long long last)
 
 QString billJobName(db::Connection& connection, const db::SqlFragment& condition, const QString& title)
 {
-    db::SqlFragment sql(u"SELECT Min(单据编号), Max(单据编号) FROM 交费 WHERE 单据编号 > 0"_s);
+    db::SqlFragment sql(u"SELECT Min(单据编号), Max(单据编号) FROM 交费 WHERE 单据编号 > 0");
     sql.andWhere(condition);
     db::ForwardReader reader;
     if (reader.open(sql.text, connection, sql.values).isError() || !reader.next() || reader.value(0).isNull())

@@ -157,9 +157,9 @@ void CustomBillDrawer::run()
 
     if (request_.storesCapitals)
         fillAmountsInCapitals();
-    db::SqlFragment sql(u"SELECT * FROM 交费 "_s);
+    db::SqlFragment sql(u"SELECT * FROM 交费 ");
     sql.where(request_.condition);
-    sql += u" ORDER BY 用户编号,期间"_s;
+    sql += u" ORDER BY 用户编号,期间";
     check(fees_.open(sql.text, connection_, db::CursorType::Dynamic, db::LockType::ReadOnly, sql.values));
     if (setting("SCOPE", "ALL") == QLatin1String("ROW")) {
         const QString period = setting("期间", "");
@@ -192,7 +192,7 @@ void CustomBillDrawer::fillAmountsInCapitals()
     };
     std::vector<Unfilled> rows;
     {
-        db::SqlFragment sql(u"SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0"_s);
+        db::SqlFragment sql(u"SELECT 期间,用户编号,实缴金额 FROM 交费 WHERE len(实收大写)=0");
         sql.andWhere(request_.condition);
         db::ForwardReader reader;
         check(reader.open(sql.text, connection_, sql.values));
@@ -214,7 +214,7 @@ void CustomBillDrawer::fillAmountsInCapitals()
     for (const Unfilled& row : rows)
         steps.run(step,
                   u"UPDATE IC交费 SET 实收大写=? WHERE FPeriod=? AND 用户编号=? AND 实缴金额=? "
-                  "AND len(实收大写)=0"_s,
+                  "AND len(实收大写)=0",
                   {capitalsOf(row.paid), row.period, row.number, row.storedPaid}, 1);
     if (!steps.finish(step).isEmpty())
         check(steps.error());
@@ -223,14 +223,14 @@ void CustomBillDrawer::fillAmountsInCapitals()
 void CustomBillDrawer::readStyles()
 {
     db::Recordset main;
-    check(main.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"_s, connection_, db::CursorType::Dynamic,
+    check(main.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号", connection_, db::CursorType::Dynamic,
                     db::LockType::ReadOnly));
     for (; !main.eof(); db::nextRow(main))
         items_.push_back({int(main.value(u"行号"_s).asInteger()), textOf(main, u"说明"_s), textOf(main, u"项目"_s),
                           services::NzField(main.field(u"X坐标"_s)).asDouble(),
                           services::NzField(main.field(u"Y坐标"_s)).asDouble()});
     db::Recordset fees;
-    check(fees.open(u"SELECT * FROM MM打印样式 WHERE 状态=-1 ORDER BY 行号"_s, connection_, db::CursorType::Dynamic,
+    check(fees.open(u"SELECT * FROM MM打印样式 WHERE 状态=-1 ORDER BY 行号", connection_, db::CursorType::Dynamic,
                     db::LockType::ReadOnly));
     for (; !fees.eof(); db::nextRow(fees)) {
         FeeLine line;

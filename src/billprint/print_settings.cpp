@@ -49,7 +49,7 @@ double settingNumber(const QString& value)
 QString readBillSettings(db::Connection& connection, const QString& billType, QString& error)
 {
     db::Recordset rows;
-    const db::DbError opened = rows.open(u"Select * From MMBillGroup Where FBillType= ? ORDER BY FOrder "_s, connection,
+    const db::DbError opened = rows.open(u"Select * From MMBillGroup Where FBillType= ? ORDER BY FOrder ", connection,
                                          db::CursorType::ForwardOnly, db::LockType::ReadOnly, {billType});
     if (opened.isError()) {
         error = opened.description;
@@ -65,10 +65,9 @@ QString saveBillSettings(db::Connection& connection, const QString& billType, co
 {
     const QString step = u"更新单据字表失败！"_s;
     db::WriteSteps steps(connection, step);
-    if (steps.run(step, u"Update MMBillGroup SET FPrnSetup=? WHERE FBillType=?"_s, {block, billType})
+    if (steps.run(step, u"Update MMBillGroup SET FPrnSetup=? WHERE FBillType=?", {block, billType})
         && steps.lastRowsChanged() == 0)
-        steps.run(step, u"Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values (?, 1, ?)"_s, {billType, block},
-                  1);
+        steps.run(step, u"Insert into MMBillGroup (FBillType,FOrder,FPrnSetup) Values (?, 1, ?)", {billType, block}, 1);
     return steps.finish(step);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "platform/db/sql_literal.h"
 #include "platform/text/numbers.h"
 #include "services/measurement.h"
 #include "services/nz_field.h"
@@ -56,7 +55,7 @@ public:
     }
     void run();
     // The columns the rows' query works out for the bill (the quantities used).
-    const QStringList& workedColumns() const { return workedColumns_; }
+    const std::vector<db::Sql>& workedColumns() const { return workedColumns_; }
 
 private:
     QString setting(const char* key, const char* fallback) const
@@ -91,7 +90,7 @@ private:
     QString bodyFont_;
     QString moneyFormat_;
     QStringList quantitySources_;
-    QStringList workedColumns_;
+    std::vector<db::Sql> workedColumns_;
 };
 
 ReportControl& BillSetup::control(const char* name)
@@ -160,7 +159,7 @@ void BillSetup::growTable(int y)
 void BillSetup::addValueItems()
 {
     db::Recordset items;
-    openItems(items, u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数值' ORDER BY 计算顺序"_s);
+    openItems(items, db::Sql(u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数值' ORDER BY 计算顺序"));
     int y = control("Line3").top + 30;
     for (; !items.eof(); db::nextRow(items)) {
         place(nextSpareLabel(), 1, y).caption = services::NzField(items.field(u"取费名称"_s)).toText();
@@ -183,14 +182,14 @@ QString BillSetup::quantityColumn(const QString& code, const QString& expression
     if (!sql.error.isEmpty())
         return {};
     const QString column = WorkedQuantityPrefix + code;
-    workedColumns_ << u"("_s + sql.sql + u") AS "_s + db::bracketedName(column);
+    workedColumns_.push_back(u"(" + sql.statementText() + u") AS " + db::Sql::name(column));
     return column;
 }
 
 void BillSetup::addChargedItems()
 {
     db::Recordset items;
-    openItems(items, u"Select * from MM收费项目 WHERE 缴费否=-1 and 数据类型<>'是否'  ORDER BY 计算顺序"_s);
+    openItems(items, db::Sql(u"Select * from MM收费项目 WHERE 缴费否=-1 and 数据类型<>'是否'  ORDER BY 计算顺序"));
     int y = control("Line3").top + 30;
     for (; !items.eof(); db::nextRow(items)) {
         const QString expression = services::NzField(items.field(u"取值"_s)).toText();
@@ -274,7 +273,7 @@ void BillSetup::run()
 
     quantitySources_ = {u"建筑面积"_s};
     db::Recordset quantities;
-    openItems(quantities, u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"_s);
+    openItems(quantities, db::Sql(u"Select * from MM收费项目 WHERE 缴费否=0 and 数据类型='数量' ORDER BY 计算顺序"));
     for (; !quantities.eof(); db::nextRow(quantities))
         quantitySources_ << services::NzField(quantities.field(u"取费代码"_s)).toText();
 
@@ -303,15 +302,15 @@ void BillSetup::run()
 
 } // namespace
 
-db::SqlFragment standardBillQuery(const db::SqlFragment& condition, const QStringList& workedColumns)
+db::SqlFragment standardBillQuery(const db::SqlFragment& condition, const std::vector<db::Sql>& workedColumns)
 {
-    db::SqlFragment sql(u"SELECT *, 年度 & '年' & 月份 & '期' AS "_s + PeriodTextColumn);
-    for (const QString& column : workedColumns)
-        sql += u", "_s + column;
-    sql += u" FROM 交费 "_s;
+    db::SqlFragment sql(u"SELECT *, 年度 & '年' & 月份 & '期' AS " + db::Sql::name(PeriodTextColumn));
+    for (const db::Sql& column : workedColumns)
+        sql += u", " + column;
+    sql += u" FROM 交费 ";
     sql.where(condition);
     // A householder's bills in the order of their periods, as the custom bill prints them.
-    sql += u" ORDER BY 用户编号, 期间"_s;
+    sql += u" ORDER BY 用户编号, 期间";
     return sql;
 }
 

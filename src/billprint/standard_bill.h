@@ -18,7 +18,7 @@ namespace wy::billprint {
 // Every column of 交费, the fee period as one text ("2027年1期", PeriodTextColumn)
 // and the columns worked out for the bill ("(sql) AS [name]"), with " WHERE "
 // and the condition when there is one; the bills by householder, then period.
-db::SqlFragment standardBillQuery(const db::SqlFragment& condition, const QStringList& workedColumns = {});
+db::SqlFragment standardBillQuery(const db::SqlFragment& condition, const std::vector<db::Sql>& workedColumns = {});
 
 struct AdaptedBill {
     QString failure;       // empty on success, else its description

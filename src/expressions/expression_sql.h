@@ -5,6 +5,8 @@
 // expression of the statement it goes into. Text the translator left unread,
 // a ";", a comment, a sub-select, an unterminated string or name, and nesting
 // deeper than the database's parser takes are refused before anything runs.
+#include "platform/db/sql.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,9 @@ namespace wy::expressions {
 struct ExpressionSql {
     QString sql;   // the translation, trimmed
     QString error; // why the expression is refused; empty when it is not
+
+    // The translation as a part of a statement.
+    db::Sql statementText() const { return db::Sql::asWritten(sql, db::Sql::Written::ExpressionTranslation); }
 };
 
 ExpressionSql checkedSql(const QString& expression);

@@ -3,6 +3,8 @@
 // over the view 交费 and its per-building twin over 分摊费用. Everything else
 // (grids, editors, commands, statements) is one window logic that reads
 // this description.
+#include "platform/db/sql.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -34,7 +36,7 @@ struct ColumnRule {
 struct SortChoice {
     QString text;
     QString key;
-    QString order; // ORDER BY list
+    db::Sql order; // ORDER BY list
 };
 
 struct FeeEntryVariant {
@@ -59,7 +61,7 @@ struct FeeEntryVariant {
     QString openFailure;     // the step text of a failed query
     QString readFailure;     // the step text of a failed row display
     QString columnsTitle;    // the title of a failed column layout
-    QString defaultOrder;
+    db::Sql defaultOrder;
     std::vector<SortChoice> sorts;
     QString nameColumn;    // filtered by the name box and the NAME menu
     QString nameBoxPrompt; // the NAME menu's input box

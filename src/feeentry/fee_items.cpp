@@ -28,7 +28,7 @@ QString readFeeItemLists(db::Connection& connection, const FeeEntryVariant& vari
     lists = {};
     db::Recordset rows;
     if (const db::DbError error =
-            rows.open(u"SELECT * FROM "_s + variant.itemTable + u" ORDER BY 计算顺序"_s, connection);
+            rows.open(u"SELECT * FROM " + db::Sql::name(variant.itemTable) + u" ORDER BY 计算顺序", connection);
         error.isError())
         return error.description;
     const bool apportionedApart = !variant.itemCondition.isEmpty();
@@ -73,7 +73,7 @@ QString readAuxCharges(db::Connection& connection, std::vector<AuxCharge>& charg
 {
     charges.clear();
     db::Recordset rows;
-    if (const db::DbError error = rows.open(u"SELECT * FROM MM辅助收费项目 ORDER BY 计算顺序"_s, connection,
+    if (const db::DbError error = rows.open(u"SELECT * FROM MM辅助收费项目 ORDER BY 计算顺序", connection,
                                             db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError())
         return error.description;

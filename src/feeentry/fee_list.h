@@ -32,7 +32,7 @@ public:
 
     int shownPeriod = 0; // -1: every period
     FeeFilter filter;
-    QString order;
+    db::Sql order;
 
     // Reads the list anew. show receives the new rows before the old ones
     // are let go (a grid takes them); a failure keeps the old rows.

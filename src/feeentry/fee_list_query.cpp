@@ -1,30 +1,29 @@
 #include "feeentry/fee_list_query.h"
 
-#include "platform/db/sql_literal.h"
-
 namespace wy::feeentry {
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString operatorText(db::FindOp op)
+db::Sql operatorText(db::FindOp op)
 {
     switch (op) {
-    case db::FindOp::Equal: return u"="_s;
-    case db::FindOp::NotEqual: return u"<>"_s;
-    case db::FindOp::Less: return u"<"_s;
-    case db::FindOp::Greater: return u">"_s;
-    case db::FindOp::LessOrEqual: return u"<="_s;
-    case db::FindOp::GreaterOrEqual: return u">="_s;
-    case db::FindOp::Like: return u" LIKE "_s;
+    case db::FindOp::Equal: return u"=";
+    case db::FindOp::NotEqual: return u"<>";
+    case db::FindOp::Less: return u"<";
+    case db::FindOp::Greater: return u">";
+    case db::FindOp::LessOrEqual: return u"<=";
+    case db::FindOp::GreaterOrEqual: return u">=";
+    case db::FindOp::Like: return u" LIKE ";
     }
-    return u"="_s;
+    return u"=";
 }
 
-QString unpaidGroup(const FeeEntryVariant& variant)
+db::Sql unpaidGroup(const FeeEntryVariant& variant)
 {
-    return u"("_s + variant.paidColumn + u"<>'Y' or "_s + variant.paidColumn + u" Is Null)"_s;
+    const db::Sql paid = db::Sql::name(variant.paidColumn);
+    return u"(" + paid + u"<>'Y' or " + paid + u" Is Null)";
 }
 
 QString wildcards(QString pattern)
@@ -36,11 +35,11 @@ QString wildcards(QString pattern)
 
 db::SqlFragment filterCondition(const FeeEntryVariant& variant, const FeeFilter& filter)
 {
-    db::SqlFragment sql(filter.unpaid ? unpaidGroup(variant) : QString());
+    db::SqlFragment sql(filter.unpaid ? unpaidGroup(variant) : db::Sql());
     for (const db::FindTerm& term : filter.terms) {
         if (!sql.isEmpty())
-            sql += u" and "_s;
-        sql.bind(db::bracketedName(term.field) + operatorText(term.op), term.value);
+            sql += u" and ";
+        sql.bind(db::Sql::name(term.field) + operatorText(term.op), term.value);
     }
     return sql;
 }
@@ -49,23 +48,23 @@ db::SqlFragment billCondition(const FeeEntryVariant& variant, int period, const 
                               const QString& householder)
 {
     db::SqlFragment sql;
-    sql.bind(u"(期间="_s, period) += u")"_s;
+    sql.bind(u"(期间=", period) += u")";
     sql.andWhere(filterCondition(variant, filter));
-    return sql.bind(u" and 用户编号="_s, householder);
+    return sql.bind(u" and 用户编号=", householder);
 }
 
 db::SqlFragment feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter,
-                                 const QString& order)
+                                 const db::Sql& order)
 {
-    db::SqlFragment sql(u"SELECT * FROM "_s + variant.view);
+    db::SqlFragment sql(u"SELECT * FROM " + db::Sql::name(variant.view));
     const db::SqlFragment extra = filterCondition(variant, filter);
     if (period >= 0) {
-        sql.bind(u" WHERE  (期间="_s, period) += u") "_s;
+        sql.bind(u" WHERE  (期间=", period) += u") ";
         sql.andWhere(extra);
     } else {
         sql.where(extra);
     }
-    sql += order.isEmpty() ? u" "_s : u"  ORDER BY "_s + order;
+    sql += order.isEmpty() ? db::Sql(u" ") : u"  ORDER BY " + order;
     return sql;
 }
 

@@ -32,7 +32,7 @@ db::SqlFragment billCondition(const FeeEntryVariant& variant, int period, const 
 // "SELECT * FROM view WHERE  (期间=?)  and (filter)  ORDER BY order"; period
 // -1 lists every period.
 db::SqlFragment feeListStatement(const FeeEntryVariant& variant, int period, const FeeFilter& filter,
-                                 const QString& order);
+                                 const db::Sql& order);
 
 // A name pattern as the operator typed it ("*" and "?" are wildcards); the
 // name box looks for it anywhere in the name. An empty pattern gives no term.

@@ -1,11 +1,9 @@
 #include "feeentry/fee_row_writer.h"
 
 #include "accountsets/fee_expression_sql.h"
-#include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/currency.h"
 #include "platform/text/dates.h"
-#include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "session/period_guard.h"
 
@@ -22,10 +20,10 @@ const QString PricesStep = u"保存单价项出错！"_s;
 const QString TotalsStep = u"保存交费表金额字段出错！"_s;
 
 // The row as the window read it: unpaid, and audited or not as given.
-QString rowCondition(bool audited)
+db::Sql rowCondition(bool audited)
 {
-    return u" Where 用户编号=? AND 期间=? AND (缴纳否<>'Y' or 缴纳否 Is Null) AND "_s
-        + (audited ? u"审核='Y'"_s : u"(审核<>'Y' or 审核 Is Null)"_s);
+    return u" Where 用户编号=? AND 期间=? AND (缴纳否<>'Y' or 缴纳否 Is Null) AND "
+        + (audited ? db::Sql(u"审核='Y'") : db::Sql(u"(审核<>'Y' or 审核 Is Null)"));
 }
 
 std::vector<text::Value> withKey(std::vector<text::Value> values, const QString& householder, int period)
@@ -68,12 +66,12 @@ FeeRowWriter::FeeRowWriter(db::Connection& connection, const FeeItemLists& items
 
 QString FeeRowWriter::save(const QString& householder, int period, const RowEdits& edits)
 {
-    const QString where = rowCondition(false);
-    const QString maskJE = text::decimalsPattern(settings_.decimalsJE);
+    const db::Sql where = rowCondition(false);
+    const db::Sql maskJE = accountsets::decimalsMaskSql(settings_.decimalsJE);
     db::WriteSteps steps(connection_, BeginStep, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);
 
     // The changed inputs, each bound: a payable item as money, any other as the number typed.
-    QStringList assignments;
+    std::vector<db::Sql> assignments;
     std::vector<text::Value> values;
     for (const auto& [code, typed] : edits.inputs) {
         const FeeItem* item = nullptr;
@@ -81,7 +79,7 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
             if (each.code == code)
                 item = &each;
         const QString stored = storedInputText(typed, item && item->payable, settings_.decimalsJE);
-        assignments << db::bracketedName(code) + u"=?"_s;
+        assignments.push_back(db::Sql::name(code) + u"=?");
         if (stored.isEmpty()) {
             values.push_back(text::Value::null());
         } else if (const auto number = text::numberFromText(stored)) {
@@ -92,26 +90,23 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
         }
     }
     for (const auto& [code, ticked] : edits.yesNo) {
-        assignments << db::bracketedName(code) + u"=?"_s;
+        assignments.push_back(db::Sql::name(code) + u"=?");
         values.emplace_back(ticked);
     }
-    if (!assignments.isEmpty())
-        steps.run(InputsStep, u"Update  交费 Set "_s + assignments.join(u',') + where,
+    if (!assignments.empty())
+        steps.run(InputsStep, u"Update  交费 Set " + db::Sql::joined(assignments, u",") + where,
                   withKey(values, householder, period), 1);
 
-    QString prices;
-    for (int k = 1; k <= 9; ++k)
-        prices += (k > 1 ? u","_s : QString()) + u"单价%1=原单价%1"_s.arg(k);
-    steps.run(PricesStep, u"Update  交费 Set "_s + prices + u", 备注信息=?"_s + where,
+    steps.run(PricesStep, u"Update  交费 Set " + accountsets::unitPricesRestoredSql() + u", 备注信息=?" + where,
               withKey({text::Value(edits.remark)}, householder, period), 1);
 
-    QStringList payable;
+    std::vector<db::Sql> payable;
     for (const FeeItem& item : items_.inputs)
         if (item.payable)
-            payable << accountsets::payableTermSql(item.code);
+            payable.push_back(accountsets::payableTermSql(item.code));
     for (const FeeItem& item : items_.calculated) {
         if (item.payable)
-            payable << accountsets::payableTermSql(item.code);
+            payable.push_back(accountsets::payableTermSql(item.code));
         if (item.expression.trimmed().isEmpty())
             continue;
         const QString step = u"计算收费项目'"_s + item.name + u"'出错！"_s;
@@ -120,49 +115,50 @@ QString FeeRowWriter::save(const QString& householder, int period, const RowEdit
             steps.fail(u"自动计算项目表达式错误：\r\n"_s + translated.error, QString());
             break;
         }
-        const QString value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
-        const QString mask = item.payable ? maskJE : text::decimalsPattern(settings_.decimalsQty);
+        const db::Sql mask = item.payable ? maskJE : accountsets::decimalsMaskSql(settings_.decimalsQty);
         steps.run(step,
-                  u"Update  交费 Set  "_s + db::bracketedName(item.code) + u"= "_s
-                      + accountsets::roundedFeeValueSql(value, mask) + where,
+                  u"Update  交费 Set  " + db::Sql::name(item.code) + u"= "
+                      + accountsets::roundedFeeValueSql(accountsets::feeValueSql(translated), mask) + where,
                   withKey({}, householder, period), 1);
     }
     for (const FeeItem& item : items_.yesNo) {
         if (!item.calculated)
             continue;
         const QString step = u"计算“是否”项目'"_s + item.name + u"'出错！"_s;
-        QString value = u"0"_s;
+        db::Sql value = u"0";
         if (!item.expression.trimmed().isEmpty()) {
             const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
             if (!translated.error.isEmpty()) {
                 steps.fail(u"自动计算“是否”项目表达式错误：\r\n"_s + translated.error, QString());
                 break;
             }
-            value = translated.sql.isEmpty() ? u"Null"_s : translated.sql;
+            value = accountsets::feeValueSql(translated);
         }
         steps.run(step,
-                  u"Update  交费 Set  "_s + db::bracketedName(item.code) + u"= IIF(ISNULL("_s + value + u"), 0,"_s
-                      + value + u")"_s + where,
+                  u"Update  交费 Set  " + db::Sql::name(item.code) + u"= IIF(ISNULL(" + value + u"), 0," + value + u")"
+                      + where,
                   withKey({}, householder, period), 1);
     }
     for (const FeeItem& item : items_.apportioned)
         if (item.payable)
-            payable << accountsets::payableTermSql(item.code);
+            payable.push_back(accountsets::payableTermSql(item.code));
 
-    QStringList totals;
+    std::vector<db::Sql> totals;
     for (const QString& code : items_.inactiveCodes)
-        totals << db::bracketedName(code) + u"=Null"_s;
-    totals << u" 本期金额=0"_s + (payable.isEmpty() ? QString() : u"+"_s + payable.join(u'+'))
-            + u", 滞纳金=0, 缴费期限=?, 数据录入人=?"_s;
+        totals.push_back(db::Sql::name(code) + u"=Null");
+    db::Sql charge = u" 本期金额=0";
+    for (const db::Sql& term : payable)
+        charge += u"+" + term;
+    totals.push_back(charge + u", 滞纳金=0, 缴费期限=?, 数据录入人=?");
     const text::Value deadline = settings_.lateDate.isEmpty() ? text::Value::null() : text::Value(settings_.lateDate);
-    steps.run(TotalsStep, u"Update  交费 Set "_s + totals.join(u',') + where,
+    steps.run(TotalsStep, u"Update  交费 Set " + db::Sql::joined(totals, u",") + where,
               withKey({deadline, text::Value(operatorName_)}, householder, period), 1);
-    for (const QString& assignment :
-         accountsets::balanceAssignments(maskJE, text::decimalsPattern(settings_.decimalsSJ)))
-        steps.run(TotalsStep, u"Update  交费 Set "_s + assignment + where, withKey({}, householder, period), 1);
+    for (const db::Sql& assignment :
+         accountsets::balanceAssignments(maskJE, accountsets::decimalsMaskSql(settings_.decimalsSJ)))
+        steps.run(TotalsStep, u"Update  交费 Set " + assignment + where, withKey({}, householder, period), 1);
     // The row is calculated now, as the period's calculation would have done.
     db::SqlFragment closing = accountsets::closingBalanceSql(period);
-    closing.bind(u" AND 用户编号="_s, householder);
+    closing.bind(u" AND 用户编号=", householder);
     steps.run(TotalsStep, closing.text, closing.values, 1);
     return steps.finish(TotalsStep);
 }
@@ -179,7 +175,7 @@ QString FeeRowWriter::audit(const QString& householder, int period, AuditAction 
 {
     db::WriteSteps steps(connection_, BeginStep, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);
     const bool setting = action == AuditAction::Set;
-    steps.run(BeginStep, u"Update  交费 Set 审核=?, 审核人=?"_s + rowCondition(!setting),
+    steps.run(BeginStep, u"Update  交费 Set 审核=?, 审核人=?" + rowCondition(!setting),
               withKey({text::Value(setting ? u"Y"_s : QString()), text::Value(setting ? operatorName_ : QString())},
                       householder, period),
               1);
@@ -192,14 +188,15 @@ QString FeeRowWriter::auditAll(const FeeEntryVariant& variant, int period, const
     rows = 0;
     const bool setting = action == AuditAction::Set;
     const QString step = u"审核费用数据失败！"_s;
-    const QString paid = variant.paidColumn;
-    QString sql = u"Update  "_s + variant.view + u" Set 审核=?, 审核人=? WHERE 期间=? AND ("_s + paid + u"<>'Y' OR "_s
-        + paid + u" Is Null) AND "_s + (setting ? u"(审核<>'Y' OR 审核 Is Null)"_s : u"(审核='Y')"_s);
+    const db::Sql paid = db::Sql::name(variant.paidColumn);
+    db::Sql sql = u"Update  " + db::Sql::name(variant.view) + u" Set 审核=?, 审核人=? WHERE 期间=? AND (" + paid
+        + u"<>'Y' OR " + paid + u" Is Null) AND "
+        + (setting ? db::Sql(u"(审核<>'Y' OR 审核 Is Null)") : db::Sql(u"(审核='Y')"));
     std::vector<text::Value> values = {text::Value(setting ? u"Y"_s : QString()),
                                        text::Value(setting ? operatorName_ : QString()), text::Value(period)};
     const db::SqlFragment narrowed = filterCondition(variant, filter);
     if (!narrowed.isEmpty()) {
-        sql += u" and ("_s + narrowed.text + u")"_s;
+        sql += u" and (" + narrowed.text + u")";
         values.insert(values.end(), narrowed.values.begin(), narrowed.values.end());
     }
     db::WriteSteps steps(connection_, step, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);

@@ -11,7 +11,6 @@
 #include "platform/db/money_kept.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "platform/db/sql_literal.h"
 #include "platform/text/numbers.h"
 #include "services/text_helpers.h"
 #include "session/period_guard.h"
@@ -96,7 +95,7 @@ public:
     {
         db::Recordset columns;
         if (!columns
-                 .open(u"SELECT * FROM MM用户 WHERE 1 = 0"_s, connection, db::CursorType::ForwardOnly,
+                 .open(u"SELECT * FROM MM用户 WHERE 1 = 0", connection, db::CursorType::ForwardOnly,
                        db::LockType::ReadOnly)
                  .isError()) {
             for (int k = 0; k < ImportColumnCount; ++k) {
@@ -150,7 +149,7 @@ private:
             return known->second;
         db::Recordset found;
         const bool exists = !found
-                                 .open(u"SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = ?"_s, connection_,
+                                 .open(u"SELECT 1 FROM MMHouseType WHERE FHouseTypeNo = ?", connection_,
                                        db::CursorType::ForwardOnly, db::LockType::ReadOnly, {type})
                                  .isError()
             && !found.eof();
@@ -173,11 +172,10 @@ const QString SourceRowId = u"wy_source_row"_s;
 bool markImported(db::WriteSteps& steps, const QString& table, const db::Recordset& source)
 {
     const text::Value mark = source.value(u"fflag"_s);
-    return steps.run(
-        u"程序更新用户类型表失败！"_s,
-        u"UPDATE %1 SET fflag = 'Y' WHERE rowid = ? AND (fflag = ? OR (fflag Is Null AND ? Is Null))"_s.arg(
-            db::bracketedName(table)),
-        {source.value(SourceRowId), mark, mark}, 1);
+    return steps.run(u"程序更新用户类型表失败！"_s,
+                     u"UPDATE " + db::Sql::name(table)
+                         + u" SET fflag = 'Y' WHERE rowid = ? AND (fflag = ? OR (fflag Is Null AND ? Is Null))",
+                     {source.value(SourceRowId), mark, mark}, 1);
 }
 
 const QString TrialStep = u"导入的用户不能进行费用综合计算，没有导入任何用户："_s;
@@ -202,13 +200,13 @@ void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int perio
     });
     for (qsizetype first = 0; first < numbers.size() && !steps.failed(); first += TrialHouseholdersAStatement) {
         const QStringList some = numbers.mid(first, TrialHouseholdersAStatement);
-        db::SqlFragment imported(u" AND 用户编号 IN ("_s);
+        db::SqlFragment imported(u" AND 用户编号 IN (");
         for (const QString& number : some)
-            imported.bind(imported.values.empty() ? QString() : u","_s, number);
-        imported += u")"_s;
+            imported.bind(imported.values.empty() ? db::Sql(u"") : db::Sql(u","), number);
+        imported += u")";
         steps.perform(TrialStep,
                       [&] { return accountsets::FeeCalculation(connection).calculateRows(settings, imported); });
-        db::SqlFragment entered(u"Delete From IC交费 Where FPeriod="_s);
+        db::SqlFragment entered(u"Delete From IC交费 Where FPeriod=");
         entered.bind(period);
         entered += imported;
         steps.run(EntryFeeStep, entered.text, entered.values, some.size());
@@ -242,9 +240,9 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
     // Read only: each row's mark is written by the runner, by the row's id
     // read with it (the last column).
     db::Recordset source;
-    if (const db::DbError error = source.open(
-            u"SELECT *, rowid AS %2 FROM %1 ORDER BY 用户编号"_s.arg(db::bracketedName(spec.table), SourceRowId),
-            connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (const db::DbError error = source.open(u"SELECT *, rowid AS " + db::Sql::name(SourceRowId) + u" FROM "
+                                                  + db::Sql::name(spec.table) + u" ORDER BY 用户编号",
+                                              connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError()) {
         result.failure = u"打开导入表失败\n\r"_s + error.description;
         return result;

@@ -25,22 +25,23 @@ const std::vector<PickColumn>& pickColumns()
 
 db::SqlFragment pickStatement(const PickFilter& filter)
 {
-    QStringList fields;
-    for (const PickColumn& column : pickColumns())
-        fields << QString::fromUtf16(column.field);
-    db::SqlFragment sql(u"SELECT "_s + fields.join(u',')
-                        + u" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo "
-                          "WHERE 1=1"_s);
-    if (!filter.namePattern.isEmpty())
-        sql.bind(u" AND 用户名称 Like "_s, filter.namePattern);
-    if (!filter.numberPattern.isEmpty())
-        sql.bind(u" AND 用户编号 Like "_s, filter.numberPattern);
-    if (!filter.areaCode.isEmpty()) {
-        sql.bind(u" AND 区号="_s, filter.areaCode);
-        if (!filter.buildingCode.isEmpty())
-            sql.bind(u" and 楼号="_s, filter.buildingCode);
+    db::SqlFragment sql(u"SELECT ");
+    db::Sql separator;
+    for (const PickColumn& column : pickColumns()) {
+        sql += separator + column.field;
+        separator = u",";
     }
-    sql += u" Order by 用户编号"_s;
+    sql += u" FROM MM用户 LEFT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo WHERE 1=1";
+    if (!filter.namePattern.isEmpty())
+        sql.bind(u" AND 用户名称 Like ", filter.namePattern);
+    if (!filter.numberPattern.isEmpty())
+        sql.bind(u" AND 用户编号 Like ", filter.numberPattern);
+    if (!filter.areaCode.isEmpty()) {
+        sql.bind(u" AND 区号=", filter.areaCode);
+        if (!filter.buildingCode.isEmpty())
+            sql.bind(u" and 楼号=", filter.buildingCode);
+    }
+    sql += u" Order by 用户编号";
     return sql;
 }
 

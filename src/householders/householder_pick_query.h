@@ -26,7 +26,7 @@ struct PickFilter {
 // The list's columns in grid order: the hidden code, then what is shown.
 struct PickColumn {
     const char16_t* heading;
-    const char16_t* field;
+    db::Sql field;
     int layoutBlanks; // blanks after the heading that set the column's width
 };
 const std::vector<PickColumn>& pickColumns();

@@ -44,18 +44,18 @@ std::vector<Value> columnValues(const HouseholderFields& f)
             f.remark};
 }
 
-const QString Assignments =
+const db::Sql Assignments =
     u"用户编号=?,用户名称=?,通讯地址=?,联系电话=?,区号=?,楼号=?,楼层=?,单元=?,建筑面积=?,FHouseTypeNo=?,房型=?,概况=?,"
-    "立户日期=?,备注=?"_s;
+    "立户日期=?,备注=?";
 
 // A referenced area, building or type cannot be deleted in base-data maintenance.
 void markReferenced(db::WriteSteps& steps, const HouseholderFields& f)
 {
-    const QString notMarked = u" And FFlag<>'Y'"_s;
-    steps.run(u"程序更新区域表失败！"_s, u"Update MM区域 Set FFlag='Y' Where 区号=?"_s + notMarked, {f.area});
-    steps.run(u"程序更新楼座表失败！"_s, u"Update MM楼座 Set FFlag='Y' Where 区号=? And 楼号=?"_s + notMarked,
+    const db::Sql notMarked = u" And FFlag<>'Y'";
+    steps.run(u"程序更新区域表失败！"_s, u"Update MM区域 Set FFlag='Y' Where 区号=?" + notMarked, {f.area});
+    steps.run(u"程序更新楼座表失败！"_s, u"Update MM楼座 Set FFlag='Y' Where 区号=? And 楼号=?" + notMarked,
               {f.area, f.building});
-    steps.run(u"程序更新用户类型表失败！"_s, u"Update MMHouseType Set FFlag='Y' Where FHouseTypeNo=?"_s + notMarked,
+    steps.run(u"程序更新用户类型表失败！"_s, u"Update MMHouseType Set FFlag='Y' Where FHouseTypeNo=?" + notMarked,
               {f.typeNo});
 }
 
@@ -63,7 +63,7 @@ void markReferenced(db::WriteSteps& steps, const HouseholderFields& f)
 
 void insertFeeRow(db::WriteSteps& steps, const QString& step, int period, const QString& number)
 {
-    steps.run(step, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s, {period, number}, 1);
+    steps.run(step, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)", {period, number}, 1);
 }
 
 void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderFields& fields, const QString& maker,
@@ -76,7 +76,7 @@ void insertHouseholder(db::WriteSteps& steps, int period, const HouseholderField
     steps.run(byRegister ? u"该用户正在编辑当中，请稍后在更新！"_s : MasterStep,
               u"Insert Into MM用户 (用户编号,用户名称,通讯地址,联系电话,区号,楼号,楼层,单元,建筑面积,"
               "FHouseTypeNo,房型,概况,立户日期,备注,制单人,注销日期) "
-              "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,Null)"_s,
+              "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,Null)",
               values);
     markReferenced(steps, fields);
 }
@@ -91,7 +91,7 @@ QString addHouseholder(db::Connection& connection, int period, const Householder
     insertFeeRow(steps, RegisterFeeStep, period, fields.number);
     std::vector<Value> values = columnValues(fields);
     values.push_back(fields.number);
-    steps.run(MasterStep, u"Update MM用户 Set "_s + Assignments + u",注销日期=Null Where 用户编号=?"_s, values, 1);
+    steps.run(MasterStep, u"Update MM用户 Set " + Assignments + u",注销日期=Null Where 用户编号=?", values, 1);
     markReferenced(steps, fields);
     return steps.finish(CommitStep);
 }
@@ -100,10 +100,10 @@ QString editHouseholder(db::Connection& connection, const QString& oldNumber, co
 {
     db::WriteSteps steps(connection, RegisterFeeStep, StepSeparator);
     if (fields.number != oldNumber)
-        steps.run(RegisterFeeStep, u"Update IC交费 Set 用户编号=? Where 用户编号=?"_s, {fields.number, oldNumber});
+        steps.run(RegisterFeeStep, u"Update IC交费 Set 用户编号=? Where 用户编号=?", {fields.number, oldNumber});
     std::vector<Value> values = columnValues(fields);
     values.push_back(oldNumber);
-    steps.run(MasterStep, u"Update MM用户 Set "_s + Assignments + u" Where 用户编号=?"_s, values, 1);
+    steps.run(MasterStep, u"Update MM用户 Set " + Assignments + u" Where 用户编号=?", values, 1);
     markReferenced(steps, fields);
     return steps.finish(CommitStep);
 }
@@ -112,7 +112,7 @@ QString setCancellation(db::Connection& connection, const QString& number, const
 {
     const QString step = u"更新用户表失败！"_s;
     db::WriteSteps steps(connection, step, StepSeparator);
-    steps.run(step, u"Update MM用户 Set 注销日期=? Where 用户编号=?"_s,
+    steps.run(step, u"Update MM用户 Set 注销日期=? Where 用户编号=?",
               {date ? Value(QDateTime(*date, QTime(0, 0))) : Value::null(), number}, 1);
     return steps.finish(step);
 }
@@ -124,12 +124,12 @@ QString deleteHouseholder(db::Connection& connection, const QString& number, int
         // Only while the period is still the current one: once another
         // workstation has closed it, its row holds what was paid in it.
         db::WriteSteps steps(connection, step, session::shownPeriodGuard(period), StepSeparator);
-        steps.run(step, u"Delete From IC交费 Where 用户编号=? and FPeriod=?"_s, {number, period}, 1);
+        steps.run(step, u"Delete From IC交费 Where 用户编号=? and FPeriod=?", {number, period}, 1);
         return steps.finish(step);
     }
     db::WriteSteps steps(connection, step, StepSeparator);
-    steps.run(step, u"Delete From IC交费 Where 用户编号=?"_s, {number});
-    steps.run(step, u"Delete From MM用户 Where 用户编号=?"_s, {number}, 1);
+    steps.run(step, u"Delete From IC交费 Where 用户编号=?", {number});
+    steps.run(step, u"Delete From MM用户 Where 用户编号=?", {number}, 1);
     return steps.finish(step);
 }
 

@@ -9,7 +9,7 @@ namespace wy::householders {
 
 namespace {
 
-db::DbError found(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values, bool& any)
+db::DbError found(db::Connection& connection, const db::Sql& sql, const std::vector<text::Value>& values, bool& any)
 {
     db::Recordset rs;
     const db::DbError error = rs.open(sql, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, values);
@@ -28,8 +28,7 @@ QString numberUse(db::Connection& connection, const QString& number, int period,
 {
     use = NumberUse::Free;
     bool stored = false;
-    if (const db::DbError error =
-            found(connection, u"Select 用户编号 From MM用户 Where 用户编号=?"_s, {number}, stored);
+    if (const db::DbError error = found(connection, u"Select 用户编号 From MM用户 Where 用户编号=?", {number}, stored);
         error.isError())
         return readFailure(error);
     if (!stored)
@@ -37,7 +36,7 @@ QString numberUse(db::Connection& connection, const QString& number, int period,
     use = NumberUse::Stored;
     bool inPeriod = false;
     const db::DbError error =
-        found(connection, u"Select 用户编号 From IC交费 Where 用户编号=? AND FPeriod=?"_s, {number, period}, inPeriod);
+        found(connection, u"Select 用户编号 From IC交费 Where 用户编号=? AND FPeriod=?", {number, period}, inPeriod);
     if (error.isError())
         return readFailure(error);
     if (inPeriod)
@@ -47,7 +46,7 @@ QString numberUse(db::Connection& connection, const QString& number, int period,
 
 QString readStoredHouseholder(db::Connection& connection, const QString& number, db::Recordset& stored)
 {
-    const db::DbError error = stored.open(u"Select * From MM用户 Where 用户编号=?"_s, connection,
+    const db::DbError error = stored.open(u"Select * From MM用户 Where 用户编号=?", connection,
                                           db::CursorType::ForwardOnly, db::LockType::ReadOnly, {number});
     return error.isError() ? readFailure(error) : QString();
 }

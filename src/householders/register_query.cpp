@@ -8,12 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace wy::householders {
 
-db::SqlFragment registerStatement(int period, const db::SqlFragment& filterWhere, const QString& orderBy)
+db::SqlFragment registerStatement(int period, const db::SqlFragment& filterWhere, const db::Sql& orderBy)
 {
     db::SqlFragment sql;
-    sql.bind(u"SELECT * FROM 用户 WHERE (期间= "_s, period) += u") "_s;
+    sql.bind(u"SELECT * FROM 用户 WHERE (期间= ", period) += u") ";
     sql.andWhere(filterWhere);
-    sql += orderBy.isEmpty() ? u" "_s : u"  ORDER BY "_s + orderBy;
+    sql += orderBy.isEmpty() ? db::Sql(u" ") : u"  ORDER BY " + orderBy;
     return sql;
 }
 
@@ -25,7 +25,7 @@ RegisterFilter nameFilter(const QString& typed)
     QString pattern = shown;
     pattern.replace(u'*', u'%').replace(u'?', u'_');
     db::SqlFragment where;
-    return {where.bind(u"用户名称 LIKE "_s, pattern), shown};
+    return {where.bind(u"用户名称 LIKE ", pattern), shown};
 }
 
 RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildingItem)
@@ -35,10 +35,10 @@ RegisterFilter areaBuildingFilter(const QString& areaItem, const QString& buildi
         return {};
     const QString building = lists::CodeItem::codeOf(buildingItem);
     db::SqlFragment where;
-    where.bind(u" 区域号="_s, area);
+    where.bind(u" 区域号=", area);
     if (building.isEmpty())
         return {where, areaItem.left(4) + u"区域"_s};
-    return {where.bind(u" and 楼座号="_s, building), areaItem.left(4) + u"区域"_s + buildingItem.left(4) + u"号楼"_s};
+    return {where.bind(u" and 楼座号=", building), areaItem.left(4) + u"区域"_s + buildingItem.left(4) + u"号楼"_s};
 }
 
 QString registerCaption(const RegisterCaption& c)

@@ -20,7 +20,7 @@ struct RegisterFilter {
 };
 
 // "SELECT * FROM 用户 WHERE (期间= ?) [and (filter)]  ORDER BY order".
-db::SqlFragment registerStatement(int period, const db::SqlFragment& filterWhere, const QString& orderBy);
+db::SqlFragment registerStatement(int period, const db::SqlFragment& filterWhere, const db::Sql& orderBy);
 
 // A name pattern as typed: "*" and "?" are the wildcards; the pattern is
 // bound. An empty pattern gives no filter.

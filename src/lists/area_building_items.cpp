@@ -13,7 +13,7 @@ namespace {
 constexpr int CodeWidth = 4;
 
 // Items from the rows of a code/name query after the item meaning "all".
-db::DbError readItems(db::Connection& connection, const QString& sql, const std::vector<text::Value>& values,
+db::DbError readItems(db::Connection& connection, const db::Sql& sql, const std::vector<text::Value>& values,
                       const QString& codeField, const QString& allText, std::vector<CodeItem>& items)
 {
     items.clear();
@@ -43,12 +43,12 @@ QString CodeItem::codeOf(const QString& text)
 
 db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)
 {
-    return readItems(connection, u"SELECT 区号,名称 FROM MM区域 ORDER BY 区号"_s, {}, u"区号"_s, u"全部区域"_s, items);
+    return readItems(connection, u"SELECT 区号,名称 FROM MM区域 ORDER BY 区号", {}, u"区号"_s, u"全部区域"_s, items);
 }
 
 db::DbError readBuildingItems(db::Connection& connection, const QString& areaCode, std::vector<CodeItem>& items)
 {
-    return readItems(connection, u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号=? ORDER BY 楼号"_s, {areaCode}, u"楼号"_s,
+    return readItems(connection, u"SELECT 楼号,名称 FROM MM楼座 WHERE 区号=? ORDER BY 楼号", {areaCode}, u"楼号"_s,
                      u"全部楼座"_s, items);
 }
 

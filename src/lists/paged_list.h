@@ -9,7 +9,7 @@
 // while the list waits for the operator.
 //
 //   auto rows = std::make_unique<db::Recordset>();
-//   if (db::DbError e = lists::openPagedList(*rows, u"SELECT * FROM 用户 WHERE 期间 = 3 ORDER BY 用户编号"_s,
+//   if (db::DbError e = lists::openPagedList(*rows, db::Sql(u"SELECT * FROM MM用户 ORDER BY 用户编号"),
 //                                              session::AisConn(), db::LockType::Optimistic);
 //       e.isError())
 //       return fail(e);

@@ -33,7 +33,7 @@ using wy::ui::placeTwips;
 namespace {
 
 const QString Title = u"选项设置"_s;
-const QString SettingsSql = u"SELECT * FROM MMAisSet"_s;
+const wy::db::Sql SettingsSql = u"SELECT * FROM MMAisSet";
 
 struct FieldSpec {
     int index;

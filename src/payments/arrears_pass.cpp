@@ -1,7 +1,6 @@
 #include "payments/arrears_pass.h"
 
 #include "platform/db/forward_reader.h"
-#include "platform/db/sql_literal.h"
 #include "platform/text/dates.h"
 
 #include <QSet>
@@ -30,20 +29,20 @@ namespace {
 // The rows owed on the date, their fields as the pass reads them.
 db::SqlFragment owedRows(const QDate& onDate)
 {
-    QStringList columns;
+    std::vector<db::Sql> columns;
     for (const QString& field : billRowFields() + householderFields())
-        columns << db::bracketedName(field);
-    db::SqlFragment query(u"SELECT "_s + columns.join(u", "_s) + u" FROM 交费"_s);
+        columns.push_back(db::Sql::name(field));
+    db::SqlFragment query(u"SELECT " + db::Sql::joined(columns, u", ") + u" FROM 交费");
     query.where(owedOnCondition(onDate));
     return query;
 }
 
 // "区域号=?" with its value, or "区域号 IS NULL".
-db::SqlFragment equalOrNull(const QString& column, const text::Value& value)
+db::SqlFragment equalOrNull(const db::Sql& column, const text::Value& value)
 {
     if (value.isNull())
-        return db::SqlFragment(column + u" IS NULL"_s);
-    return db::SqlFragment().bind(column + u"="_s, value);
+        return db::SqlFragment(column + u" IS NULL");
+    return db::SqlFragment().bind(column + u"=", value);
 }
 
 struct Building {
@@ -56,12 +55,12 @@ struct Building {
 // one building's rows, not of every row of the set.
 db::DbError readBuildings(db::Connection& connection, const ArrearsFilter& filter, std::vector<Building>& buildings)
 {
-    db::SqlFragment query(u"SELECT 区号, 楼号 FROM MM用户"_s);
+    db::SqlFragment query(u"SELECT 区号, 楼号 FROM MM用户");
     if (!filter.area.isEmpty())
-        query.where(db::SqlFragment().bind(u"区号="_s, filter.area));
+        query.where(db::SqlFragment().bind(u"区号=", filter.area));
     if (!filter.area.isEmpty() && !filter.building.isEmpty())
-        query.andWhere(db::SqlFragment().bind(u"楼号="_s, filter.building));
-    query += u" GROUP BY 区号, 楼号 ORDER BY 区号, 楼号"_s;
+        query.andWhere(db::SqlFragment().bind(u"楼号=", filter.building));
+    query += u" GROUP BY 区号, 楼号 ORDER BY 区号, 楼号";
     db::ForwardReader rows;
     if (const db::DbError error = rows.open(query.text, connection, query.values); error.isError())
         return error;
@@ -76,10 +75,10 @@ db::SqlFragment arrearsQuery(const ArrearsFilter& filter, const QDate& onDate)
 {
     db::SqlFragment query = owedRows(onDate);
     if (!filter.area.isEmpty())
-        query.andWhere(db::SqlFragment().bind(u"区域号="_s, filter.area));
+        query.andWhere(db::SqlFragment().bind(u"区域号=", filter.area));
     if (!filter.area.isEmpty() && !filter.building.isEmpty())
-        query.andWhere(db::SqlFragment().bind(u"楼座号="_s, filter.building));
-    query += u" ORDER BY 区域号, 楼座号, 用户编号, 期间"_s;
+        query.andWhere(db::SqlFragment().bind(u"楼座号=", filter.building));
+    query += u" ORDER BY 区域号, 楼座号, 用户编号, 期间";
     return query;
 }
 
@@ -176,9 +175,9 @@ db::DbError passArrears(db::Connection& connection, const ArrearsFilter& filter,
     std::size_t apart = 0;
     for (; apart < buildings.size() && gathering.handedOver() == 0; ++apart) {
         db::SqlFragment query = owedRows(onDate);
-        query.andWhere(equalOrNull(u"区域号"_s, buildings[apart].area));
-        query.andWhere(equalOrNull(u"楼座号"_s, buildings[apart].building));
-        query += u" ORDER BY 用户编号, 期间"_s;
+        query.andWhere(equalOrNull(u"区域号", buildings[apart].area));
+        query.andWhere(equalOrNull(u"楼座号", buildings[apart].building));
+        query += u" ORDER BY 用户编号, 期间";
         db::ForwardReader rows;
         if (const db::DbError error = rows.open(query.text, connection, query.values); error.isError())
             return error;

@@ -26,8 +26,7 @@ bool isPriceColumn(const QString& name)
 db::DbError readFeeItemColumns(db::Connection& connection, std::vector<FeeItemColumn>& items)
 {
     db::Recordset rs;
-    db::DbError error =
-        rs.open(u"Select * from MM收费项目 ORDER BY 计算顺序"_s, connection, db::CursorType::ForwardOnly);
+    db::DbError error = rs.open(u"Select * from MM收费项目 ORDER BY 计算顺序", connection, db::CursorType::ForwardOnly);
     for (; !error.isError() && !rs.eof(); error = rs.moveNext())
         items.push_back({rs.value(u"取费代码"_s).toText(), rs.value(u"取费名称"_s).toText(),
                          rs.value(u"数据类型"_s).toText(), rs.value(u"显示"_s).asBool()});

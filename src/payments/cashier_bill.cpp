@@ -12,11 +12,11 @@ namespace {
 
 // The householder's fee rows in the order of their periods, those that meet
 // byPayment followed by the current period.
-db::SqlFragment householderRows(const QString& code, const QString& byPayment, int currPeriod)
+db::SqlFragment householderRows(const QString& code, const db::Sql& byPayment, int currPeriod)
 {
     db::SqlFragment query;
-    query.bind(u"SELECT * FROM 交费 WHERE 用户编号="_s, code).bind(u" and ("_s + byPayment, currPeriod);
-    query += u") ORDER BY 期间"_s;
+    query.bind(u"SELECT * FROM 交费 WHERE 用户编号=", code).bind(u" and (" + byPayment, currPeriod);
+    query += u") ORDER BY 期间";
     return query;
 }
 
@@ -24,26 +24,26 @@ db::SqlFragment householderRows(const QString& code, const QString& byPayment, i
 
 db::SqlFragment CashierBill::openRowsQuery(const QString& code, int currPeriod)
 {
-    return householderRows(code, u"(缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s, currPeriod);
+    return householderRows(code, u"(缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间=", currPeriod);
 }
 
 db::SqlFragment CashierBill::pastRowsQuery(const QString& code, int currPeriod)
 {
-    return householderRows(code, u"缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>"_s, currPeriod);
+    return householderRows(code, u"缴纳否='Y' AND NOT 缴纳否 Is Null AND 缴纳期间<>", currPeriod);
 }
 
 db::SqlFragment CashierBill::printCondition(const QString& code, const std::vector<int>& periods)
 {
-    db::SqlFragment condition(u"("_s);
+    db::SqlFragment condition(u"(");
     for (std::size_t i = 0; i < periods.size(); ++i)
-        condition.bind(i == 0 ? u"期间="_s : u" or 期间="_s, periods[i]);
-    return condition.bind(u") and 用户编号="_s, code);
+        condition.bind(i == 0 ? db::Sql(u"期间=") : db::Sql(u" or 期间="), periods[i]);
+    return condition.bind(u") and 用户编号=", code);
 }
 
 db::SqlFragment CashierBill::rowCondition(const QString& code, int period)
 {
     db::SqlFragment condition;
-    return condition.bind(u"期间="_s, period).bind(u" and 用户编号="_s, code);
+    return condition.bind(u"期间=", period).bind(u" and 用户编号=", code);
 }
 
 db::DbError CashierBill::load(db::Connection& connection, const QString& code, int currPeriod)

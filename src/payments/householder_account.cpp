@@ -52,11 +52,11 @@ db::SqlFragment owedOnCondition(const QDate& onDate)
 {
     db::SqlFragment condition;
     condition.bind(u"((缴纳否<>'Y' OR 缴纳否 IS NULL) AND (IIf(本期金额 IS NULL,0,本期金额)<>0 "
-                   "OR IIf(应缴金额 IS NULL,0,应缴金额)<>0 OR NOT EXISTS (SELECT 1 FROM IC交费 WHERE "_s
-                       + accountsets::awaitingCalculationSql().text()
-                       + u" AND FPeriod=交费.期间 AND 用户编号=交费.用户编号)) OR 缴费日期>="_s,
+                   "OR IIf(应缴金额 IS NULL,0,应缴金额)<>0 OR NOT EXISTS (SELECT 1 FROM IC交费 WHERE "
+                       + accountsets::awaitingCalculationSql()
+                       + u" AND FPeriod=交费.期间 AND 用户编号=交费.用户编号)) OR 缴费日期>=",
                    QDateTime(onDate.addDays(1), QTime()));
-    condition += u")"_s;
+    condition += u")";
     return condition;
 }
 

@@ -1,47 +1,45 @@
 #include "payments/list_scope.h"
 
-#include "platform/db/sql_literal.h"
-
 using namespace Qt::StringLiterals;
 
 namespace wy::payments {
 
-db::SqlFragment listQuery(const ListScope& scope, const QString& order, const db::SqlFragment& extra,
+db::SqlFragment listQuery(const ListScope& scope, const db::Sql& order, const db::SqlFragment& extra,
                           const QStringList& fields)
 {
-    QStringList names;
+    std::vector<db::Sql> names;
     for (const QString& field : fields)
-        names << db::bracketedName(field);
-    db::SqlFragment sql(u"SELECT "_s + (names.isEmpty() ? u"*"_s : names.join(u", ")) + u" FROM 交费"_s);
+        names.push_back(db::Sql::name(field));
+    db::SqlFragment sql(u"SELECT " + (names.empty() ? db::Sql(u"*") : db::Sql::joined(names, u", ")) + u" FROM 交费");
     if (scope.shownPeriod == -1)
-        sql += u" WHERE 1=1 "_s;
+        sql += u" WHERE 1=1 ";
     else
-        sql.bind(u" WHERE 期间="_s, scope.shownPeriod);
+        sql.bind(u" WHERE 期间=", scope.shownPeriod);
     if (scope.dueOnly) {
-        sql.bind(u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间="_s, scope.currPeriod);
-        sql += u")"_s;
+        sql.bind(u" AND ( (缴纳否<>'Y' OR 缴纳否 Is Null) OR 缴纳期间=", scope.currPeriod);
+        sql += u")";
     }
     const ListFilter& f = scope.filter;
     // The scope's values are the statement's only marks, so that the list's
     // findings and narrowed reads, made of this statement with other orders
     // and conditions without values, take the list's values.
     if (f.kind == ListFilter::Area || f.kind == ListFilter::Building) {
-        sql += u" and (区域号="_s;
+        sql += u" and (区域号=";
         sql.bind(f.area);
     }
     if (f.kind == ListFilter::Building) {
-        sql += u" and 楼座号="_s;
+        sql += u" and 楼座号=";
         sql.bind(f.building);
     }
     if (f.kind == ListFilter::Name) {
-        sql += u" and (用户名称 LIKE "_s;
+        sql += u" and (用户名称 LIKE ";
         sql.bind(f.namePattern);
     }
     if (f.kind != ListFilter::None)
-        sql += u")"_s;
+        sql += u")";
     sql.andWhere(extra);
     if (!order.isEmpty())
-        sql += u"  ORDER BY "_s + order;
+        sql += u"  ORDER BY " + order;
     return sql;
 }
 

@@ -33,7 +33,7 @@ struct ListScope {
 // The list's statement over 交费 in the given order, reading the fields
 // given (every column when none); extra, when given, is one more condition
 // over the view's columns, its values after the scope's: the scope's values are bound.
-db::SqlFragment listQuery(const ListScope& scope, const QString& order, const db::SqlFragment& extra = {},
+db::SqlFragment listQuery(const ListScope& scope, const db::Sql& order, const db::SqlFragment& extra = {},
                           const QStringList& fields = {});
 
 // The same rows as a condition over IC交费, values bound.

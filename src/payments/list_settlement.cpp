@@ -448,7 +448,7 @@ db::DbError readListed(db::Connection& connection, const ListScope& scope, const
                        std::vector<BillRow>& rows)
 {
     db::Recordset listed;
-    const db::SqlFragment query = listQuery(scope, QString(), extra);
+    const db::SqlFragment query = listQuery(scope, u"", extra);
     db::DbError error =
         listed.open(query.text, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly, query.values);
     for (; !error.isError() && !listed.eof(); error = listed.moveNext())
@@ -520,13 +520,13 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
     }
     const int current = request.settings.currPeriod;
     db::SqlFragment paidNow;
-    paidNow.bind(u"缴纳否='Y' AND 缴纳期间="_s, current);
+    paidNow.bind(u"缴纳否='Y' AND 缴纳期间=", current);
     db::SqlFragment carried;
-    carried.bind(u"期间="_s, current) += u" AND "_s;
+    carried.bind(u"期间=", current) += u" AND ";
     carried += paidNow;
-    carried += u" AND 实缴金额=0"_s;
+    carried += u" AND 实缴金额=0";
     db::SqlFragment owing = carried;
-    owing += u" AND 期末结余<>0"_s;
+    owing += u" AND 期末结余<>0";
     std::vector<BillRow> rows;
     if (const db::DbError error =
             readListed(connection, scope, request.action == ListAction::Reopen ? paidNow : owing, rows);
@@ -540,7 +540,7 @@ SettleResult settleListed(db::Connection& connection, const SettleRequest& reque
         // Carried or paid at 0, such a row looks the same: it is left, and counted.
         std::vector<BillRow> zero;
         db::SqlFragment owedNothing = carried;
-        owedNothing += u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0"_s;
+        owedNothing += u" AND 期末结余=0 AND IIf(应缴金额 IS NULL,0,应缴金额)=0";
         if (const db::DbError error = readListed(connection, scope, owedNothing, zero); !error.isError())
             result.zeroNotTakenBack = (long long)zero.size();
     }

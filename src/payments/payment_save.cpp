@@ -40,7 +40,7 @@ db::DbError takeBillNumbers(db::Connection& connection, int count, long long& fi
                                  u"单据编号设置表中没有记录。"_s);
     db::Recordset counter;
     if (!error.isError())
-        error = counter.open(u"SELECT FBillLastNo FROM MM单据编号 WHERE FID = 1"_s, connection,
+        error = counter.open(u"SELECT FBillLastNo FROM MM单据编号 WHERE FID = 1", connection,
                              db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError())
         first = counter.value(0).asInteger() - count + 1;
@@ -127,7 +127,7 @@ QString ensureBillCounter(db::Connection& connection)
 {
     db::Recordset counter;
     db::DbError error =
-        counter.open(u"SELECT FID FROM MM单据编号"_s, connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        counter.open(u"SELECT FID FROM MM单据编号", connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (!error.isError() && counter.eof()) {
         error = connection.execute(u"INSERT INTO MM单据编号 (FID) VALUES (1)");
         if (error.category == db::ErrorCategory::KeyViolation)

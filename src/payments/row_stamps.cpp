@@ -36,7 +36,7 @@ db::DbError readRowStamp(db::Connection& connection, int period, const QString& 
 namespace {
 
 // The columns a stamp is read from, after the key.
-const QString StampColumns = u"FStamp, FFlag, IIf(缴纳期间 IS NULL,-1,缴纳期间)"_s;
+const db::Sql StampColumns = u"FStamp, FFlag, IIf(缴纳期间 IS NULL,-1,缴纳期间)";
 
 RowStamp stampOf(const db::ForwardReader& row, int first)
 {
@@ -55,18 +55,18 @@ db::DbError RowStampReader::readEach(const std::vector<std::pair<int, QString>>&
     stamps.assign(keys.size(), RowStamp());
     if (keys.empty())
         return {};
-    QStringList terms;
+    std::vector<db::Sql> terms;
     std::vector<text::Value> values;
     std::map<std::pair<int, QString>, std::size_t> at;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        terms << u"(FPeriod=? AND 用户编号=?)"_s;
+        terms.push_back(u"(FPeriod=? AND 用户编号=?)");
         values.insert(values.end(), {keys[i].first, keys[i].second});
         at[{keys[i].first, text::asciiFolded(keys[i].second)}] = i;
     }
     db::ForwardReader rows;
-    db::DbError error =
-        rows.open(u"SELECT FPeriod, 用户编号, "_s + StampColumns + u" FROM IC交费 WHERE "_s + terms.join(u" OR "_s),
-                  connection_, values);
+    db::DbError error = rows.open(u"SELECT FPeriod, 用户编号, " + StampColumns + u" FROM IC交费 WHERE "
+                                      + db::Sql::joined(terms, u" OR "),
+                                  connection_, values);
     while (!error.isError() && rows.next()) {
         const auto found = at.find({int(rows.value(0).asInteger()), text::asciiFolded(rows.value(1).toText())});
         if (found != at.end())
@@ -81,7 +81,7 @@ db::DbError RowStampReader::read(int period, const QString& code, RowStamp& stam
     const std::vector<text::Value> key{period, code};
     const db::DbError error = query_.isOpen()
         ? query_.rerun(key)
-        : query_.open(u"SELECT "_s + StampColumns + u" FROM IC交费 WHERE FPeriod=? AND 用户编号=?"_s, connection_, key);
+        : query_.open(u"SELECT " + StampColumns + u" FROM IC交费 WHERE FPeriod=? AND 用户编号=?", connection_, key);
     if (error.isError())
         return error;
     if (!query_.next())

@@ -16,7 +16,7 @@ const QString AreaName = u"区域名称"_s;
 
 struct CodeList {
     QStringList fields;
-    QString sql;
+    db::Sql sql;
     QString column;
     QString nameColumn = {};
 };
@@ -26,14 +26,14 @@ struct CodeList {
 const std::vector<CodeList>& codeLists()
 {
     static const std::vector<CodeList> lists{
-        {{AreaNumber}, u"SELECT * FROM MM区域 ORDER BY 区号"_s, u"区号"_s, u"名称"_s},
-        {{AreaName}, u"SELECT * FROM MM区域 ORDER BY 区号"_s, u"名称"_s},
-        {{u"楼座号"_s}, u"SELECT * FROM 楼座 ORDER BY 区域号,楼座号"_s, u"楼座号"_s, u"楼座名称"_s},
-        {{u"用户编号"_s}, u"SELECT * FROM 用户 ORDER BY 用户编号"_s, u"用户编号"_s, u"用户名称"_s},
-        {{u"用户名称"_s}, u"SELECT * FROM 用户 ORDER BY 用户编号"_s, u"用户名称"_s},
-        {{u"用户类型"_s}, u"SELECT * FROM MMHouseType ORDER BY FHouseTypeNo"_s, u"FHouseType"_s},
+        {{AreaNumber}, u"SELECT * FROM MM区域 ORDER BY 区号", u"区号"_s, u"名称"_s},
+        {{AreaName}, u"SELECT * FROM MM区域 ORDER BY 区号", u"名称"_s},
+        {{u"楼座号"_s}, u"SELECT * FROM 楼座 ORDER BY 区域号,楼座号", u"楼座号"_s, u"楼座名称"_s},
+        {{u"用户编号"_s}, u"SELECT * FROM 用户 ORDER BY 用户编号", u"用户编号"_s, u"用户名称"_s},
+        {{u"用户名称"_s}, u"SELECT * FROM 用户 ORDER BY 用户编号", u"用户名称"_s},
+        {{u"用户类型"_s}, u"SELECT * FROM MMHouseType ORDER BY FHouseTypeNo", u"FHouseType"_s},
         {{u"收款员"_s, u"操作员"_s, u"制单人"_s, u"收费操作人"_s, u"数据录入人"_s},
-         u"SELECT FName FROM GY_System ORDER BY Fno"_s,
+         u"SELECT FName FROM GY_System ORDER BY Fno",
          u"FName"_s},
     };
     return lists;
@@ -82,15 +82,15 @@ SqlFragment buildingNameList(const std::vector<DesignCondition>& conditions)
         const QString op = normalOperator(condition.op);
         if (isModeWord(condition.value) || op.isEmpty() || op == RangeOperator)
             break;
-        SqlFragment list{u"SELECT 楼座名称 FROM 楼座 WHERE "_s + condition.field + u' ' + op + u' '};
+        SqlFragment list{u"SELECT 楼座名称 FROM 楼座 WHERE " + definitionSql(condition.field + u' ' + op + u' ')};
         QString value = condition.value.trimmed();
         if (op.contains(u"LIKE"_s))
             value.replace(u'*', u'%').replace(u'?', u'_');
         list.bind(text::Value(value));
-        list += u" ORDER BY 区域号,楼座号"_s;
+        list += u" ORDER BY 区域号,楼座号";
         return list;
     }
-    return {u"SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号"_s};
+    return {u"SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号"};
 }
 
 ValueEditing valueEditingFor(const QString& field, const QString& op, const FieldDictionary& dictionary,

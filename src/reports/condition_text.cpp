@@ -121,15 +121,15 @@ RangeText boundsOf(const QString& valueText, const QString& value, const QString
 
 SqlFragment comparison(const QString& field, const QString& op, const Value& value)
 {
-    SqlFragment term{field + u' ' + op + u' '};
+    SqlFragment term{definitionSql(field + u' ' + op + u' ')};
     return term.bind(value);
 }
 
 SqlFragment between(const QString& field, const Value& lower, const Value& upper)
 {
-    SqlFragment term{field + u" BETWEEN "_s};
+    SqlFragment term{definitionSql(field) + u" BETWEEN "};
     term.bind(lower);
-    term += u" AND "_s;
+    term += u" AND ";
     return term.bind(upper);
 }
 
@@ -140,7 +140,7 @@ SqlFragment dayTerm(const QString& field, const QString& op, const QDate& day)
     const Value next(text::dateText(day.addDays(1)));
     if (op == u"="_s || op == RangeOperator) {
         SqlFragment term = comparison(field, u">="_s, start);
-        term += u" AND "_s;
+        term += u" AND ";
         return term += comparison(field, u"<"_s, next);
     }
     if (op == u">"_s)
@@ -211,7 +211,7 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
     if (value == AllValues || kind == ValueKind::None)
         return {};
     if (value.toUpper() == u"NULL"_s || value == EmptyValue)
-        return {u"ISNULL("_s + fieldSql + u") = True"_s};
+        return {u"ISNULL(" + definitionSql(fieldSql) + u") = True"};
     value = withWords(value, words);
     if (op.contains(u"LIKE"_s)) {
         value.replace(u'*', u'%');
@@ -229,8 +229,8 @@ SqlFragment conditionTerm(const QString& fieldSql, int fieldType, const QString&
     switch (kind) {
     case ValueKind::YesNo:
         if (isStarField(displayName))
-            return {fieldSql + (value == u"允许"_s ? u" = '★'"_s : u" = ''"_s)};
-        return {fieldSql + (meansYes(value) ? u" = -1"_s : u" = 0"_s)};
+            return {definitionSql(fieldSql) + (value == u"允许"_s ? db::Sql(u" = '★'") : db::Sql(u" = ''"))};
+        return {definitionSql(fieldSql) + (meansYes(value) ? db::Sql(u" = -1") : db::Sql(u" = 0"))};
     case ValueKind::Number: return term([](const QString& x) { return numberValue(x); });
     case ValueKind::Text: return term([](const QString& x) { return Value(x); });
     case ValueKind::Date:

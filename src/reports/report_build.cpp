@@ -51,10 +51,9 @@ ReportBuild buildReport(db::Connection& connection, int repId, const QueryContex
     build.query = std::move(query.query);
     build.rows = std::make_unique<db::Recordset>();
     build.totalsPending = pagedTotals == PagedTotals::Later && totalledByPass(build.query);
-    if (db::DbError error = db::openQuery(
-            *build.rows, db::Sql::asWritten(build.query.statement.text, db::Sql::Written::ReportDefinition),
-            build.query.statement.values, connection,
-            build.query.grouped ? db::CursorType::ForwardOnly : db::CursorType::Keyset);
+    if (db::DbError error =
+            db::openQuery(*build.rows, build.query.statement.text, build.query.statement.values, connection,
+                          build.query.grouped ? db::CursorType::ForwardOnly : db::CursorType::Keyset);
         error.isError()
         || (!build.totalsPending
             && (error = computeTotals(connection, build.query, *build.rows, moneyFormat, build.totals)).isError()))

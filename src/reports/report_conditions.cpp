@@ -28,10 +28,10 @@ struct ConditionSet {
     void add(const SqlFragment& term, const QString& logic)
     {
         if (previousLogic == u"OR"_s) {
-            text += groupOpen ? u") OR ("_s : u" OR ("_s;
+            text += groupOpen ? db::Sql(u") OR (") : db::Sql(u" OR (");
             groupOpen = true;
         } else if (hasTerm) {
-            text += u" and "_s;
+            text += u" and ";
         }
         text += term;
         hasTerm = true;
@@ -40,7 +40,7 @@ struct ConditionSet {
     SqlFragment finished()
     {
         if (groupOpen)
-            text += u")"_s;
+            text += u")";
         return text;
     }
 };
@@ -51,11 +51,11 @@ SqlFragment joinedWithAnd(const SqlFragment& first, const SqlFragment& second)
         return second;
     if (second.isEmpty())
         return first;
-    SqlFragment both{u"("_s};
+    SqlFragment both{u"("};
     both += first;
-    both += u") and ("_s;
+    both += u") and (";
     both += second;
-    both += u")"_s;
+    both += u")";
     return both;
 }
 
@@ -172,11 +172,11 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
     }
     if (isPeriodTable(settings.table) && !periodCondition) {
         SqlFragment period;
-        period.bind(settings.table + u".期间 "_s + periodOperator(settings.periodOp), settings.period);
+        period.bind(definitionSql(settings.table + u".期间 "_s + periodOperator(settings.periodOp)), settings.period);
         if (!where.isEmpty()) {
-            period += u" and ("_s;
+            period += u" and (";
             period += where;
-            period += u")"_s;
+            period += u")";
         }
         where = period;
     }

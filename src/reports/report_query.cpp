@@ -259,10 +259,10 @@ bool StatementLists::fieldGrouping(const ReportRow& row, const QString& symbol, 
     if (!groupRuleTerm(row.groupRule, plain, term, error))
         return false;
     if (!having_.isEmpty())
-        having_ += u" AND "_s;
-    having_ += u"("_s;
+        having_ += u" AND ";
+    having_ += u"(";
     having_ += term;
-    having_ += u")"_s;
+    having_ += u")";
     return true;
 }
 
@@ -304,15 +304,15 @@ void StatementLists::addOrder(const ReportRow& row, const Output& out)
 
 SqlFragment StatementLists::select(const QStringList& list, const ReportQuery& query, const QString& table) const
 {
-    SqlFragment statement(u"SELECT "_s + list.join(u',') + u" FROM "_s + table);
+    SqlFragment statement(u"SELECT " + definitionSql(list.join(u',')) + u" FROM " + definitionSql(table));
     if (!query.where.isEmpty()) {
-        statement += u" WHERE "_s;
+        statement += u" WHERE ";
         statement += query.where;
     }
     if (!group_.isEmpty())
-        statement += u" GROUP BY "_s + group_.join(u',');
+        statement += u" GROUP BY " + definitionSql(group_.join(u','));
     if (!having_.isEmpty()) {
-        statement += u" HAVING "_s;
+        statement += u" HAVING ";
         statement += having_;
     }
     return statement;
@@ -324,7 +324,7 @@ void StatementLists::complete(ReportQuery& query, const QString& table) const
     query.grouped = grouped_;
     query.statement = select(select_, query, table);
     if (!order_.isEmpty())
-        query.statement += u" ORDER BY "_s + order_.join(u',');
+        query.statement += u" ORDER BY " + definitionSql(order_.join(u','));
     // Totalled by one pass over the rows: the pass reads only what it adds up.
     // A HAVING without grouping keeps the pass over the statement itself.
     if (!grouped_ && having_.isEmpty() && !totals_.isEmpty())
@@ -338,7 +338,7 @@ bool groupRuleTerm(const QString& rule, const QString& expression, SqlFragment& 
     GroupRule parsed;
     if (!parseGroupRule(rule, parsed, error))
         return false;
-    term = SqlFragment{u"("_s + expression + u") "_s + parsed.op + u' '};
+    term = SqlFragment{u"(" + definitionSql(expression + u") "_s + parsed.op + u' ')};
     term.bind(parsed.value);
     return true;
 }

@@ -34,7 +34,7 @@ QString addPendingFeeItemSchemas(db::Connection& connection)
     db::Recordset rows;
     if (const db::DbError error =
             rows.open(u"SELECT 取费代码, 取费名称, 计算顺序, 数据类型 FROM MM收费项目 WHERE 取费代码 NOT IN "
-                      "(SELECT Field_Name FROM MMFieldInfo WHERE Table_Name = '交费') ORDER BY 计算顺序"_s,
+                      "(SELECT Field_Name FROM MMFieldInfo WHERE Table_Name = '交费') ORDER BY 计算顺序",
                       connection);
         error.isError())
         return error.description;

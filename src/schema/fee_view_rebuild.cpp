@@ -32,7 +32,8 @@ QStringList listedCodes(FeeView view, const FeeItemCodes& codes)
 QString readCodes(db::Connection& connection, const QString& itemTable, QStringList& codes)
 {
     db::Recordset items;
-    if (const db::DbError error = items.open(u"SELECT * FROM "_s + itemTable + u" ORDER BY 计算顺序"_s, connection);
+    if (const db::DbError error =
+            items.open(u"SELECT * FROM " + db::Sql::name(itemTable) + u" ORDER BY 计算顺序", connection);
         error.isError())
         return error.description;
     for (; !items.eof(); db::nextRow(items))

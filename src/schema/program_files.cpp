@@ -25,7 +25,7 @@ bool namesTheDemo(const QString& posConfig)
     if (!openDatabase(connection, posConfig).isEmpty())
         return false;
     db::Recordset row;
-    if (row.open(u"SELECT FSQL_Database, FDataPath FROM MMPosSet"_s, connection, db::CursorType::ForwardOnly,
+    if (row.open(u"SELECT FSQL_Database, FDataPath FROM MMPosSet", connection, db::CursorType::ForwardOnly,
                  db::LockType::ReadOnly)
             .isError()
         || row.eof())

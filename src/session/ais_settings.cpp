@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
-#include "platform/db/sql_literal.h"
 #include "platform/db/write_steps.h"
 #include "session/ais_connection.h"
 
@@ -14,7 +13,7 @@ namespace wy::session {
 QString readAisSetRow()
 {
     db::Recordset settings;
-    if (settings.open(u"MMAisSet"_s, AisConn()).isError())
+    if (settings.open(u"MMAisSet", AisConn()).isError())
         return u"打开帐套信息设置表失败！"_s;
     if (settings.eof() || settings.bof())
         return u"访问帐套信息设置表记录失败！"_s;
@@ -39,12 +38,12 @@ QString loadAisSet()
 
 db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>& values)
 {
-    QStringList assignments;
+    std::vector<db::Sql> assignments;
     for (const auto& [name, value] : values) {
         if (!AisSetCache::instance().find(name))
             return db::DbError::make(db::ErrorCategory::Parameter, u"Unknown setting "_s + name,
                                      u"帐套信息字段'"_s + name + u"'不存在！"_s);
-        assignments << db::bracketedName(name) + u"=?"_s;
+        assignments.push_back(db::Sql::name(name) + u"=?");
     }
     if (values.empty())
         return {};
@@ -53,7 +52,7 @@ db::DbError setAisSetColumns(const std::vector<std::pair<QString, text::Value>>&
         bound.push_back(entry.second);
     // The table holds one row: none changed means it is gone.
     db::WriteSteps steps(AisConn(), QString());
-    steps.run(QString(), u"UPDATE MMAisSet SET "_s + assignments.join(u','), bound, 1);
+    steps.run(QString(), u"UPDATE MMAisSet SET " + db::Sql::joined(assignments, u","), bound, 1);
     if (!steps.finish(QString()).isEmpty())
         return steps.error().category == db::ErrorCategory::RowChanged
             ? db::DbError::make(db::ErrorCategory::RowChanged, u"MMAisSet holds no row."_s, u"帐套设置表中没有记录。"_s)

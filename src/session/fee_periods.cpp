@@ -14,7 +14,7 @@ int highestFeePeriod(int year)
         return 0;
     db::Recordset rows;
     int highest = 0;
-    if (!rows.open(u"SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > ? AND FPeriod < ?"_s, AisConn(),
+    if (!rows.open(u"SELECT MAX(FPeriod) AS Highest FROM IC交费 WHERE FPeriod > ? AND FPeriod < ?", AisConn(),
                    db::CursorType::Unspecified, db::LockType::Unspecified, {year * 100, year * 100 + 100})
              .isError()
         && !rows.eof())

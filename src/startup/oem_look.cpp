@@ -36,7 +36,7 @@ db::DbError readOemLook(db::Connection& posConfig, OemLook& look)
 {
     look = OemLook();
     db::Recordset row;
-    const db::DbError error = row.open(u"MMOemSet"_s, posConfig, db::CursorType::Static, db::LockType::ReadOnly);
+    const db::DbError error = row.open(u"MMOemSet", posConfig, db::CursorType::Static, db::LockType::ReadOnly);
     if (error.isError())
         return error;
     look.hasRow_ = !row.eof();

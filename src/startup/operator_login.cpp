@@ -62,7 +62,7 @@ OperatorLogin::OperatorLogin(db::Connection& connection) : connection_(connectio
 db::DbError OperatorLogin::loadOperators()
 {
     operators_.close();
-    return operators_.open(u"Select FNO,Fname, 登录密码, 权限 From GY_SYSTEM"_s, connection_, db::CursorType::Static,
+    return operators_.open(u"Select FNO,Fname, 登录密码, 权限 From GY_SYSTEM", connection_, db::CursorType::Static,
                            db::LockType::ReadOnly);
 }
 
@@ -94,7 +94,7 @@ LoginAttempt OperatorLogin::confirm(const QString& number, const QString& passwo
 db::DbError OperatorLogin::readAdministratorWithoutPassword(bool& withoutPassword)
 {
     db::Recordset admin;
-    if (db::DbError error = admin.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'"_s, connection_,
+    if (db::DbError error = admin.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'", connection_,
                                        db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError())
         return error;
@@ -104,7 +104,7 @@ db::DbError OperatorLogin::readAdministratorWithoutPassword(bool& withoutPasswor
 
 LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
 {
-    const QString select = u"SELECT * FROM DBUser WHERE FUserName='ADMIN'"_s;
+    const db::Sql select = u"SELECT * FROM DBUser WHERE FUserName='ADMIN'";
     db::Recordset admin;
     db::DbError error = admin.open(select, connection_, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (error.isError())
@@ -116,7 +116,7 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
         db::WriteSteps steps(connection_, restoreStep);
         steps.run(restoreStep,
                   u"Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) "
-                  "Values ('ADMIN',?,'A',1,'ALL=T')"_s,
+                  "Values ('ADMIN',?,'A',1,'ALL=T')",
                   {session::emptyPasswordMark()});
         // Another workstation that restored it first has done the same.
         if (!steps.finish(restoreStep).isEmpty() && steps.error().category != db::ErrorCategory::KeyViolation)

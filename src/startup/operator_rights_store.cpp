@@ -12,7 +12,7 @@ db::DbError loadOperatorNames(db::Connection& connection, QStringList& names)
 {
     names.clear();
     db::Recordset operators;
-    db::DbError error = operators.open(u"Select * From GY_SYSTEM ORDER BY FNO"_s, connection);
+    db::DbError error = operators.open(u"Select * From GY_SYSTEM ORDER BY FNO", connection);
     for (; !error.isError() && !operators.eof(); error = operators.moveNext())
         names << operators.value(u"FName"_s).toText();
     operators.close();
@@ -24,7 +24,7 @@ db::DbError loadReportTitles(db::Connection& connection, QMap<int, QString>& tit
     titles.clear();
     db::Recordset reports;
     db::DbError error =
-        reports.open(u"SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID"_s, connection,
+        reports.open(u"SELECT * FROM OUTINI where ID >= 100 and ID <= 420 and node = '方案' Order by ID", connection,
                      db::CursorType::Static, db::LockType::ReadOnly);
     for (; !error.isError() && !reports.eof(); error = reports.moveNext()) {
         const int id = int(reports.value(u"ID"_s).asInteger());
@@ -49,7 +49,7 @@ OperatorRights ReadOperatorRights(db::Connection& connection, const QString& nam
         return result;
     }
     db::Recordset row;
-    result.error = row.open(u"Select FName, 权限  From MMEmployee WHERE FName=?"_s, connection,
+    result.error = row.open(u"Select FName, 权限  From MMEmployee WHERE FName=?", connection,
                             db::CursorType::Unspecified, db::LockType::Unspecified, {trimmed});
     if (result.error.isError()) {
         result.outcome = OperatorRights::Outcome::Failed;
@@ -69,10 +69,10 @@ db::DbError saveOperatorRights(db::Connection& connection, const QString& name, 
     // The operator's row as the editor read it: another workstation's change
     // or deletion meanwhile is the row-changed error, not overwritten.
     if (readRights.isEmpty())
-        steps.run(QString(), u"Update MMEmployee SET 权限=? WHERE FName=? AND (权限 IS NULL OR 权限='')"_s,
+        steps.run(QString(), u"Update MMEmployee SET 权限=? WHERE FName=? AND (权限 IS NULL OR 权限='')",
                   {rights, name}, 1);
     else
-        steps.run(QString(), u"Update MMEmployee SET 权限=? WHERE FName=? AND 权限=?"_s, {rights, name, readRights}, 1);
+        steps.run(QString(), u"Update MMEmployee SET 权限=? WHERE FName=? AND 权限=?", {rights, name, readRights}, 1);
     return steps.finish(QString()).isEmpty() ? db::DbError() : steps.error();
 }
 

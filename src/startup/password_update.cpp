@@ -15,9 +15,9 @@ PasswordUpdate updateStoredPassword(db::Connection& connection, const QString& o
     update.stepText = administrator ? u"更新超级管理员登录密码失败！"_s : u"更新系统操作员登录密码失败！"_s;
     db::WriteSteps steps(connection, update.stepText);
     if (administrator)
-        steps.run(update.stepText, u"Update DBuser SET FUserPassword=? WHERE FUserName='ADMIN'"_s, {stored});
+        steps.run(update.stepText, u"Update DBuser SET FUserPassword=? WHERE FUserName='ADMIN'", {stored});
     else
-        steps.run(update.stepText, u"Update MMEmployee SET 登录密码=? WHERE FNO=?"_s, {stored, operatorNo});
+        steps.run(update.stepText, u"Update MMEmployee SET 登录密码=? WHERE FNO=?", {stored, operatorNo});
     const long long changed = steps.lastRowsChanged();
     if (!steps.finish(update.stepText).isEmpty()) {
         update.error = steps.error();

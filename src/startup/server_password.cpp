@@ -71,7 +71,7 @@ QString movePasswordOutOfPosConfig(const QString& posConfigPath, const session::
         return opened;
     const QString step = u"更新工作端设置表失败。"_s;
     db::WriteSteps steps(posConfig, step, services::CrLf);
-    steps.run(step, u"UPDATE MMPosSet SET FSQL_Password = '' WHERE FSQL_Password = ?"_s, {password});
+    steps.run(step, u"UPDATE MMPosSet SET FSQL_Password = '' WHERE FSQL_Password = ?", {password});
     const QString failure = steps.finish(step);
     session::CloseDB(posConfig);
     return failure;

@@ -45,7 +45,7 @@ QString failed(const QString& step, const QString& description, bool showErrors)
 
 } // namespace
 
-QString InitBoundFields(const QString& sql, db::Connection& connection, const std::vector<QWidget*>& controls,
+QString InitBoundFields(const db::Sql& sql, db::Connection& connection, const std::vector<QWidget*>& controls,
                         bool showErrors)
 {
     db::Recordset recordset;

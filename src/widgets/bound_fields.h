@@ -1,6 +1,8 @@
 #pragma once
 // Text boxes bound to database columns by name (DataField): their field type
 // and byte limit come from the column, their text from the current row.
+#include "platform/db/sql.h"
+
 #include <QString>
 #include <vector>
 
@@ -19,7 +21,7 @@ namespace wy::widgets {
 // 65,535), 2 → 4, 3 → 9, 7 → 10, any other 0. A DataField that names no
 // column clears Tag and MaxLength. Returns "" or
 // "获取（绑定字段）文本框字段类型->Tag,MaxLength", CR LF and the description.
-QString InitBoundFields(const QString& sql, db::Connection& connection, const std::vector<QWidget*>& controls,
+QString InitBoundFields(const db::Sql& sql, db::Connection& connection, const std::vector<QWidget*>& controls,
                         bool showErrors);
 
 // Fills every bound control with its column's value in the current row (Null
@@ -29,7 +31,7 @@ QString InitBoundFields(const QString& sql, db::Connection& connection, const st
 QString FillBoundFields(const db::Recordset& recordset, const std::vector<QWidget*>& controls, bool showErrors);
 
 template <class Range>
-QString InitBoundFields(const QString& sql, db::Connection& connection, const Range& controls, bool showErrors)
+QString InitBoundFields(const db::Sql& sql, db::Connection& connection, const Range& controls, bool showErrors)
 {
     return InitBoundFields(sql, connection, std::vector<QWidget*>(std::begin(controls), std::end(controls)),
                            showErrors);

@@ -50,7 +50,8 @@ QString onNative(const QString& path, const QString& sql, bool readValue)
         return {};
     }
     db::Recordset rs;
-    if (db::DbError error = rs.open(sql, connection); error.isError())
+    if (db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+        error.isError())
         return u"error: "_s + error.description;
     return rs.eof() ? u"<no row>"_s : rs.value(0).toText();
 }
@@ -62,7 +63,7 @@ CarriedRows readRows(const QString& path, const QString& sql)
     if (connection.openFile(path).isError())
         return rows;
     db::Recordset rs;
-    if (rs.open(sql, connection).isError())
+    if (rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
         return rows;
     for (; !rs.eof(); wy::db::nextRow(rs))
         rows[rs.value(0).toText()] = {rs.value(1).asCurrency().toString(), rs.value(2).toText()};

@@ -303,13 +303,14 @@ QString ownRows(const SetPlace& place)
         place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text);
     const QString sql = u"SELECT 编号 & '/' & 批次 & '/' & 姓名 & '/' & 欠款 & '/' & 登记 & '/' & 核对 & '/' & "
                         "IIf(IsNull(照片), '', 'bytes') FROM 导入用户 ORDER BY 编号"_s;
-    if (opened.isError() || rows.open(sql, connection).isError())
+    if (opened.isError()
+        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
         return u"<none>"_s;
     QStringList lines;
     for (db::firstRow(rows); !rows.eof(); db::nextRow(rows))
         lines << rows.value(0).toText();
     db::Recordset added;
-    if (added.open(u"SELECT COUNT(*) FROM MM用户 WHERE 旧编号 = 'old-' & 用户编号 AND NOT 已核对"_s, connection)
+    if (added.open(u"SELECT COUNT(*) FROM MM用户 WHERE 旧编号 = 'old-' & 用户编号 AND NOT 已核对", connection)
             .isError())
         return u"<no added column>"_s;
     return lines.join(u" | "_s) + u" | "_s + added.value(0).toText();

@@ -23,7 +23,8 @@ protected:
     text::Currency money(const QString& sql)
     {
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(sql, connection).isError()) << sql.toStdString();
+        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+            << sql.toStdString();
         return rs.eof() ? text::Currency() : rs.value(0).asCurrency();
     }
 
@@ -131,7 +132,7 @@ QStringList plainStatements(db::Connection& connection)
                            "单价5=原单价5,单价6=原单价6,单价7=原单价7,单价8=原单价8,单价9=原单价9"_s
                            + rows};
     db::Recordset items;
-    EXPECT_FALSE(items.open(u"SELECT * FROM MM收费项目 ORDER BY 计算顺序"_s, connection).isError());
+    EXPECT_FALSE(items.open(u"SELECT * FROM MM收费项目 ORDER BY 计算顺序", connection).isError());
     QString sum = u"0"_s;
     QStringList nulls;
     for (; !items.eof(); wy::db::nextRow(items)) {
@@ -141,18 +142,18 @@ QStringList plainStatements(db::Connection& connection)
             continue;
         }
         if (items.value(u"缴费否"_s).asBool())
-            sum += u"+"_s + payableTermSql(code);
+            sum += u"+"_s + payableTermSql(code).text();
         if (!items.value(u"计算否"_s).asBool())
             continue;
-        const QString value = translateFeeExpression(items.value(u"取值"_s).toText()).sql;
-        const QString mask = items.value(u"数据类型"_s).toText() == u"货币"_s ? u"0.00"_s : u"0.000"_s;
+        const FeeExpressionSql value = translateFeeExpression(items.value(u"取值"_s).toText());
+        const db::Sql mask = decimalsMaskSql(items.value(u"数据类型"_s).toText() == u"货币"_s ? 2 : 3);
         statements << u"Update 交费_分摊费用 Set ["_s + code + u"]= "_s
-                + onText(roundedFeeValueSql(value.isEmpty() ? u"Null"_s : value, mask)) + rows;
+                + onText(roundedFeeValueSql(feeValueSql(value), mask).text()) + rows;
     }
     statements << u"Update 交费 Set "_s + nulls.join(u',') + (nulls.isEmpty() ? "" : ",") + u" 本期金额="_s + sum
             + u", 滞纳金=0, 缴费期限=Null"_s + rows;
-    for (const QString& assignment : balanceAssignments(u"0.00"_s, u"0.0"_s))
-        statements << u"Update 交费 Set "_s + onText(assignment) + rows;
+    for (const db::Sql& assignment : balanceAssignments(decimalsMaskSql(2), decimalsMaskSql(1)))
+        statements << u"Update 交费 Set "_s + onText(assignment.text()) + rows;
     statements << u"UPDATE IC交费 SET 期末结余 =应缴金额 - 实缴金额, FCalculated=-1 WHERE FPeriod=202401 "
                   "AND (FFlag<>'Y' OR FFlag IS NULL)"_s;
     return statements;

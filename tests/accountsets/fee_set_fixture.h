@@ -54,7 +54,8 @@ protected:
     QString rowsText(const QString& sql)
     {
         db::Recordset rs;
-        if (const db::DbError error = rs.open(sql, connection); error.isError())
+        if (const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+            error.isError())
             return u"error: "_s + error.description;
         QStringList rows;
         for (; !rs.eof(); wy::db::nextRow(rs)) {

@@ -19,7 +19,8 @@ protected:
     QStringList columns(const QString& view)
     {
         db::Recordset rs;
-        const db::DbError error = rs.open(u"SELECT * FROM "_s + view, connection);
+        const db::DbError error =
+            rs.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + view, wy::db::Sql::Written::TestPlant), connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         QStringList names;
         for (int i = 0; !error.isError() && i < rs.fieldCount(); ++i)

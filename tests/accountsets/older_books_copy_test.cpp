@@ -60,7 +60,8 @@ QString olderBooksValue(const SetPlace& place, const QString& sql)
 {
     db::Connection connection;
     db::Recordset rows;
-    if (openOlderBooksPlace(connection, place).isError() || rows.open(sql, connection).isError() || rows.eof())
+    if (openOlderBooksPlace(connection, place).isError()
+        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rows.eof())
         return u"<none>"_s;
     return rows.value(0).toText();
 }
@@ -140,7 +141,7 @@ struct PeriodRun {
 void runReport(db::Connection& connection, int id, int period, QStringList& texts)
 {
     db::Recordset settings;
-    ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet"_s, connection).isError());
+    ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet", connection).isError());
     std::map<QString, text::Value> values;
     for (int i = 0; i < settings.fieldCount(); ++i)
         values[settings.field(i).name()] = settings.value(i);
@@ -179,7 +180,7 @@ void runWholePeriod(const SetPlace& place, PeriodRun& run)
     ASSERT_EQ(calculateFees(connection), QString());
 
     db::Recordset settings;
-    ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet"_s, connection).isError());
+    ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet", connection).isError());
     const auto whole = [&](const char16_t* name) { return int(settings.value(QString::fromUtf16(name)).asInteger()); };
     const int period = whole(u"FCurrPeriod");
     const int periodsPerYear = whole(u"FPeriodsPerYear");
@@ -195,8 +196,11 @@ void runWholePeriod(const SetPlace& place, PeriodRun& run)
     db::Recordset unpaid;
     ASSERT_FALSE(
         unpaid
-            .open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = %1 AND FFlag <> 'Y' ORDER BY 用户编号"_s.arg(period),
-                  connection)
+            .open(
+                wy::db::Sql::asWritten(
+                    u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = %1 AND FFlag <> 'Y' ORDER BY 用户编号"_s.arg(period),
+                    wy::db::Sql::Written::TestPlant),
+                connection)
             .isError());
     QStringList householders;
     while (!unpaid.eof() && householders.size() < 3) {
@@ -208,9 +212,12 @@ void runWholePeriod(const SetPlace& place, PeriodRun& run)
     for (const QString& householder : householders) {
         // One bill a householder, as the cashier saves it.
         db::Recordset row;
-        ASSERT_FALSE(row.open(u"SELECT * FROM 交费 WHERE 用户编号 = '%1' AND 期间 = %2"_s.arg(householder).arg(period),
-                              connection)
-                         .isError());
+        ASSERT_FALSE(
+            row.open(wy::db::Sql::asWritten(
+                         u"SELECT * FROM 交费 WHERE 用户编号 = '%1' AND 期间 = %2"_s.arg(householder).arg(period),
+                         wy::db::Sql::Written::TestPlant),
+                     connection)
+                .isError());
         ASSERT_FALSE(row.eof()) << householder.toStdString();
         payment.marked = {{payments::billRowOf(row), true}};
         row.close();
@@ -356,7 +363,7 @@ std::map<std::int64_t, std::vector<text::Value>> rowsOfTable(const SetPlace& pla
     db::ForwardReader rows;
     std::map<std::int64_t, std::vector<text::Value>> read;
     if (openOlderBooksPlace(connection, place).isError()
-        || rows.open(u"SELECT * FROM ["_s + table + u"]"_s, connection).isError()) {
+        || rows.open(u"SELECT * FROM " + wy::db::Sql::name(table), connection).isError()) {
         ADD_FAILURE() << "cannot read " << table.toStdString();
         return read;
     }

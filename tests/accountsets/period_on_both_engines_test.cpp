@@ -46,7 +46,7 @@ MoneyTables moneyOf(db::Connection& connection)
     for (const QString& table : schema::templateTableNames()) {
         db::Recordset rows;
         const db::DbError error =
-            rows.open(u"SELECT * FROM "_s + db::bracketedName(table), connection, db::CursorType::ForwardOnly);
+            rows.open(u"SELECT * FROM " + db::Sql::name(table), connection, db::CursorType::ForwardOnly);
         EXPECT_FALSE(error.isError()) << table.toStdString() << ": " << error.description.toStdString();
         QStringList read;
         std::vector<std::int64_t> stamps;
@@ -128,7 +128,7 @@ public:
         feeentry::FeeItemLists items;
         ASSERT_EQ(feeentry::readFeeItemLists(connection_, feeentry::householderVariant(), items), QString());
         db::Recordset settings;
-        ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet"_s, connection_).isError());
+        ASSERT_FALSE(settings.open(u"SELECT * FROM MMAisSet", connection_).isError());
         feeentry::FeeRowWriter writer(
             connection_, items, feeentry::feeEntrySettings([&](const QString& name) { return settings.value(name); }),
             u"王丽"_s);
@@ -150,10 +150,11 @@ public:
         payments::PaymentRequest request;
         for (int period : periods) {
             db::Recordset row;
-            ASSERT_FALSE(
-                row.open(u"SELECT * FROM 交费 WHERE 用户编号='"_s + code + u"' AND 期间="_s + QString::number(period),
-                         connection_)
-                    .isError());
+            ASSERT_FALSE(row.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 用户编号='"_s + code
+                                                             + u"' AND 期间="_s + QString::number(period),
+                                                         wy::db::Sql::Written::TestPlant),
+                                  connection_)
+                             .isError());
             ASSERT_FALSE(row.eof());
             request.marked.push_back({payments::billRowOf(row), true});
         }

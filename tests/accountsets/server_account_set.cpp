@@ -37,7 +37,8 @@ TableDigests tableDigests(const QString& server)
                  "FROM \"%1\" t"_s.arg(table);
     db::Recordset rows;
     const db::DbError error =
-        rows.open(parts.join(u" UNION ALL "_s), native, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        rows.open(wy::db::Sql::asWritten(parts.join(u" UNION ALL "_s), wy::db::Sql::Written::TestPlant), native,
+                  db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     EXPECT_FALSE(error.isError()) << error.description.toStdString();
     TableDigests digests;
     for (; !error.isError() && !rows.eof(); wy::db::nextRow(rows))

@@ -878,7 +878,7 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
     const auto amountsOn = [](db::Connection& connection) {
         QStringList read;
         db::ForwardReader rows;
-        EXPECT_FALSE(rows.open(u"SELECT 金额 FROM 导入用户 ORDER BY 编号"_s, connection).isError());
+        EXPECT_FALSE(rows.open(u"SELECT 金额 FROM 导入用户 ORDER BY 编号", connection).isError());
         while (rows.next())
             read << rows.value(0).asCurrency().toString(4);
         return read;

@@ -86,7 +86,10 @@ QStringList storedRows(const QString& file, const QString& table)
     for (const QString& column : columns)
         cells << u"typeof(\"%1\") || ' ' || quote(\"%1\")"_s.arg(column);
     db::Recordset read;
-    if (read.open(u"SELECT "_s + cells.join(u" || ' | ' || "_s) + u" FROM \""_s + table + u'"', connection).isError()) {
+    if (read.open(wy::db::Sql::asWritten(u"SELECT "_s + cells.join(u" || ' | ' || "_s) + u" FROM \""_s + table + u'"',
+                                         wy::db::Sql::Written::TestPlant),
+                  connection)
+            .isError()) {
         ADD_FAILURE() << "cannot read " << table.toStdString() << " of " << file.toStdString();
         return rows;
     }
@@ -100,7 +103,8 @@ QString firstValue(const SetPlace& place, const QString& sql)
 {
     db::Connection connection;
     db::Recordset rows;
-    if (openPlace(connection, place).isError() || rows.open(sql, connection).isError() || rows.eof())
+    if (openPlace(connection, place).isError()
+        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rows.eof())
         return u"<none>"_s;
     return rows.value(0).toText();
 }
@@ -248,7 +252,7 @@ TEST_F(SetCopy, FileToServerToFileGivesTheSameSetTableByTable)
     db::Recordset analysed;
     ASSERT_FALSE(analysed
                      .open(u"SELECT count(*) FROM pg_class WHERE relname IN ('IC交费', 'MM用户', 'MMAisSet') "
-                           "AND relkind = 'r' AND reltuples >= 0"_s,
+                           "AND relkind = 'r' AND reltuples >= 0",
                            plain)
                      .isError());
     EXPECT_EQ(analysed.value(0).toText(), u"3"_s);
@@ -302,7 +306,7 @@ TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
     db::Connection plain(db::nativeSqlite());
     ASSERT_FALSE(plain.openServer(foreign.connectionString()).isError());
     db::Recordset functions;
-    ASSERT_FALSE(functions.open(u"SELECT count(*) FROM pg_proc WHERE proname LIKE 'acc%'"_s, plain).isError());
+    ASSERT_FALSE(functions.open(u"SELECT count(*) FROM pg_proc WHERE proname LIKE 'acc%'", plain).isError());
     EXPECT_EQ(functions.value(0).toText(), u"0"_s);
     QFile there(file);
     ASSERT_TRUE(there.open(QIODevice::ReadOnly));
@@ -363,7 +367,7 @@ TEST_F(SetCopy, SourceConnectionLostPartWayLeavesNoFile)
         if (!dropped
                  .open(u"WITH doomed AS MATERIALIZED (SELECT pid FROM pg_stat_activity WHERE datname = "
                        "current_database() AND state = 'idle in transaction') "
-                       "SELECT count(*) FROM doomed WHERE pg_terminate_backend(pid, 600000)"_s,
+                       "SELECT count(*) FROM doomed WHERE pg_terminate_backend(pid, 600000)",
                        killer)
                  .isError())
             killed = dropped.value(0).toText().toInt();

@@ -537,7 +537,9 @@ private:
     static int scalar(db::Connection& connection, const QString& sql)
     {
         db::Recordset rs;
-        return rs.open(sql, connection).isError() || rs.eof() ? 0 : int(rs.value(0).asInteger());
+        return rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rs.eof()
+            ? 0
+            : int(rs.value(0).asInteger());
     }
     static void run(db::PreparedStatement& statement, const std::vector<text::Value>& values)
     {

@@ -84,7 +84,7 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        const db::DbError error = rs.open(sql, reader);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), reader);
         EXPECT_FALSE(error.isError()) << qPrintable(error.description) << qPrintable(sql);
         return error.isError() || rs.eof() || rs.value(0).isNull() ? QString() : rs.value(0).toText();
     }

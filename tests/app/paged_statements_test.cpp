@@ -56,33 +56,33 @@ protected:
 
     void readEveryStatement()
     {
-        for (const QString& order : {u"用户编号"_s, u"用户名称 DESC"_s}) {
+        for (const db::Sql& order : {db::Sql(u"用户编号"), db::Sql(u"用户名称 DESC")}) {
             const db::SqlFragment statement = householders::registerStatement(period, {}, order);
-            readBothWays(statement.text, statement.values);
+            readBothWays(statement.text.text(), statement.values);
         }
-        readBothWays(householders::pickStatement({}).text);
+        readBothWays(householders::pickStatement({}).text.text());
         for (const char* word :
              {"MM收费项目", "MM辅助收费项目", "MMHOUSETYPE", "MM单价项目", "MM区域", "MM楼座", "MM打印样式主体"}) {
             const auto list = basedata::listDefinition(QString::fromUtf8(word));
             ASSERT_TRUE(list) << word;
-            readBothWays(basedata::listStatement(*list));
+            readBothWays(basedata::listStatement(*list).text());
         }
         for (const feeentry::FeeEntryVariant* variant : {&feeentry::householderVariant(), &feeentry::buildingVariant()})
             for (const int shown : {period, -1}) {
                 const db::SqlFragment statement = feeentry::feeListStatement(*variant, shown, {}, {});
-                readBothWays(statement.text, statement.values);
+                readBothWays(statement.text.text(), statement.values);
             }
         for (const bool dueOnly : {true, false}) {
             const db::SqlFragment statement =
-                payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号"_s);
-            readBothWays(statement.text, statement.values);
+                payments::listQuery(payments::ListScope{-1, dueOnly, period, {}}, u"用户编号");
+            readBothWays(statement.text.text(), statement.values);
         }
 
         reports::ReportState state;
         state.period = period;
         db::Recordset ids;
-        ASSERT_FALSE(ids.open(u"SELECT ID FROM OUTINI GROUP BY ID"_s, session::AisConn(), db::CursorType::ForwardOnly)
-                         .isError());
+        ASSERT_FALSE(
+            ids.open(u"SELECT ID FROM OUTINI GROUP BY ID", session::AisConn(), db::CursorType::ForwardOnly).isError());
         int built = 0;
         for (; !ids.eof(); wy::db::nextRow(ids)) {
             state.repId = int(ids.value(0).asInteger());
@@ -91,7 +91,7 @@ protected:
             if (build.result != reports::QueryBuild::Result::Built)
                 continue;
             ++built;
-            readBothWays(build.query.statement.text, build.query.statement.values);
+            readBothWays(build.query.statement.text.text(), build.query.statement.values);
         }
         EXPECT_GT(built, 10);
     }

@@ -168,7 +168,7 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     db::Connection set;
     ASSERT_FALSE(set.openFile(target).isError());
     db::Recordset administrator;
-    ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'"_s, set).isError());
+    ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'", set).isError());
     ASSERT_FALSE(administrator.eof());
     EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
 }
@@ -213,7 +213,7 @@ TEST(ProgramCommandLine, ADMINsPasswordIsAskedAgainWhenTheTwoEntriesDiffer)
     db::Connection set;
     ASSERT_FALSE(set.openFile(target).isError());
     db::Recordset administrator;
-    ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'"_s, set).isError());
+    ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'", set).isError());
     ASSERT_FALSE(administrator.eof());
     EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
 }

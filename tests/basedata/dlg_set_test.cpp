@@ -477,7 +477,10 @@ TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
     ASSERT_FALSE(openSet(conn).isError());
     wy::db::Recordset rs;
     ASSERT_FALSE(
-        rs.open("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'", conn).isError());
+        rs.open(wy::db::Sql::asWritten("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'",
+                                       wy::db::Sql::Written::TestPlant),
+                conn)
+            .isError());
     EXPECT_EQ(rs.value(0).toText(), "商铺甲");
     EXPECT_EQ(rs.value(1).asDouble(), 12.5);
     const int row = window->grid()->currentRow();

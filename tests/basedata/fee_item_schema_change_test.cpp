@@ -100,7 +100,8 @@ protected:
     QStringList viewColumns(const QString& view)
     {
         db::Recordset rs;
-        if (rs.open(u"SELECT * FROM "_s + view, connection).isError())
+        if (rs.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + view, wy::db::Sql::Written::TestPlant), connection)
+                .isError())
             return {u"error"_s};
         QStringList names;
         for (int i = 0; i < rs.fieldCount(); ++i)
@@ -405,7 +406,7 @@ TEST_P(FeeItemSchemaOnEngines, TheNarrowedTrialFindsWhatTheWholeCalculationFinds
         if (c.calculated) {
             accountsets::FeeCalculationSettings settings;
             ASSERT_EQ(accountsets::readFeeCalculationSettings(connection, settings), QString());
-            ASSERT_EQ(accountsets::FeeCalculation(connection).calculateRows(settings, QString()), QString());
+            ASSERT_EQ(accountsets::FeeCalculation(connection).calculateRows(settings, {}), QString());
         }
         executeAll(c.after);
         const QString oldName = value(u"SELECT 取费名称 FROM MM收费项目 WHERE 取费代码='"_s + c.edit.code + u"'"_s);

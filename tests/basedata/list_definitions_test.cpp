@@ -20,38 +20,48 @@ struct ListCase {
 
 // Each list reads exactly these columns in this order.
 const ListCase lists[] = {
-    {"MM区域", "Select FFlag,区号,名称,地址,概况,备注 From MM区域", 6, "XQ", "区域"},
+    {"MM区域", "Select [FFlag],[区号],[名称],[地址],[概况],[备注] From MM区域", 6, "XQ", "区域"},
     {"MM楼座",
-     "Select MM楼座.FFlag,楼号,名称,区号,层数,单元数,建筑面积,MMHouseType.FHouseType,概况,备注,MM楼座.FHouseTypeNo "
-     "FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo ORDER BY 区号,楼号",
+     "Select MM楼座.FFlag,[楼号],[名称],[区号],[层数],[单元数],[建筑面积],MMHouseType.FHouseType,[概况],[备注],"
+     "MM楼座.FHouseTypeNo FROM MM楼座 LEFT JOIN MMHouseType ON MM楼座.FHouseTypeNo=MMHouseType.FHouseTypeNo "
+     "ORDER BY 区号,楼号",
      11, "LZ", "楼座"},
     {"MM收费项目",
-     "Select FFlag,取费代码,取费名称,IIF(状态,'使用',''),单位,取值,计算顺序,IIF(输入值否,'Yes',''),"
-     "IIF(缴费否,'Yes',''),IIF(计算否,'Yes',''),说明,结转,数据类型,IIF(显示,'Yes',''),IIF(分摊项目,'Yes','') "
-     "From MM收费项目 ORDER BY 计算顺序",
+     "Select "
+     "[FFlag],[取费代码],[取费名称],IIF([状态],'使用',''),[单位],[取值],[计算顺序],IIF([输入值否],'Yes',''),IIF(["
+     "缴费否],"
+     "'Yes',''),IIF([计算否],'Yes',''),[说明],[结转],[数据类型],IIF([显示],'Yes',''),IIF([分摊项目],'Yes',"
+     "'') From MM收费项目 ORDER BY 计算顺序",
      15, "SFXM", "常规收费项目"},
-    {"MM辅助收费项目", "Select FFlag,取费代码,取费名称,取值,计算顺序 From MM辅助收费项目 ORDER BY 计算顺序", 5, "SFXM",
-     "辅助收费项目"},
+    {"MM辅助收费项目", "Select [FFlag],[取费代码],[取费名称],[取值],[计算顺序] From MM辅助收费项目 ORDER BY 计算顺序",
+     5, "SFXM", "辅助收费项目"},
     {"MMHOUSETYPE",
-     "Select FFlag,FHouseTypeNo,FHouseType,原单价1,原单价2,原单价3,原单价4,原单价5,原单价6,原单价7,原单价8,原单价9 "
-     "From MMHOUSETYPE",
+     "Select "
+     "[FFlag],[FHouseTypeNo],[FHouseType],[原单价1],[原单价2],[原单价3],[原单价4],[原单价5],[原单价6],[原单价7],["
+     "原单价8],"
+     "[原单价9] From MMHOUSETYPE",
      12, "FJ&DJ-SET", "用户类型及单价设置"},
-    {"MM单价项目", "Select FFlag,单价代码,单价名称,说明 From MM单价项目", 4, "", "单价项目设置"},
+    {"MM单价项目", "Select [FFlag],[单价代码],[单价名称],[说明] From MM单价项目", 4, "", "单价项目设置"},
     {"MM打印样式",
-     "Select FFlag,行号,编码,项目,上次指数,本次指数,数量,单价,金额,备注,打印否,IIF(状态,'使用','') From MM打印样式 "
-     "ORDER BY 行号",
+     "Select [FFlag],[行号],[编码],[项目],[上次指数],[本次指数],[数量],[单价],[金额],[备注],[打印否],IIF([状态],'使用',"
+     "'') From MM打印样式 ORDER BY 行号",
      12, "打印样式", "打印样式定义"},
     {"MM打印样式主体",
-     "Select FFlag,行号,说明,项目,Y坐标,X坐标,打印否,IIF(状态,'使用',''),H高度,W宽度 From MM打印样式主体 ORDER BY 行号",
+     "Select [FFlag],[行号],[说明],[项目],[Y坐标],[X坐标],[打印否],IIF([状态],'使用',''),[H高度],"
+     "[W宽度] From MM打印样式主体 ORDER BY 行号",
      10, "打印样式", "主体打印样式定义"},
     {"MMEMPLOYEE",
-     "Select FFlag,FNo,FName,别名,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,状态,备注 From MMEMPLOYEE", 13,
-     "", "全部人员资料"},
+     "Select [FFlag],[FNo],[FName],[别名],[分机号码],[住址],[联系电话],[聘用日期],[出生日期],[身份证号],[工作],[状态],"
+     "[备注] From [MMEMPLOYEE]",
+     13, "", "全部人员资料"},
     // The password column is never read into the window.
     {"GY_SYSTEM",
-     "Select FFlag,FNo,FName,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,折扣,状态,备注 From GY_SYSTEM", 13,
-     "", "系统操作员"},
-    {"GY_QT", "Select FFlag,FNo,FName,别名,分机号码,住址,联系电话,聘用日期,出生日期,身份证号,工作,状态,备注 From GY_QT",
+     "Select [FFlag],[FNo],[FName],[分机号码],[住址],[联系电话],[聘用日期],[出生日期],[身份证号],[工作],[折扣],[状态],"
+     "[备注] From [GY_SYSTEM]",
+     13, "", "系统操作员"},
+    {"GY_QT",
+     "Select [FFlag],[FNo],[FName],[别名],[分机号码],[住址],[联系电话],[聘用日期],[出生日期],[身份证号],[工作],[状态],"
+     "[备注] From [GY_QT]",
      13, "", "其他人员"},
 };
 
@@ -63,7 +73,7 @@ TEST(ListDefinitions, EveryListHasItsStatementColumnsRightAndTitle)
         SCOPED_TRACE(c.table);
         const auto list = listDefinition(QString::fromUtf8(c.table));
         ASSERT_TRUE(list.has_value());
-        EXPECT_EQ(listStatement(*list), QString::fromUtf8(c.statement));
+        EXPECT_EQ(listStatement(*list).text(), QString::fromUtf8(c.statement));
         EXPECT_EQ(int(list->columns.size()), c.columns);
         EXPECT_EQ(list->rightKey, QString::fromUtf8(c.right));
         EXPECT_EQ(list->title, QString::fromUtf8(c.title));
@@ -90,15 +100,16 @@ TEST(ListDefinitions, StaffFormatStringsComeFromThePiecesAndHideTheJobOutsideThe
 
 TEST(ListDefinitions, FilterItemsBecomeConditionsWithTheTruthLiterals)
 {
-    EXPECT_EQ(filterCondition(u"< 全部项目 >"_s), "");
-    EXPECT_EQ(filterCondition(u"< 全部记录 >"_s), "");
-    EXPECT_EQ(filterCondition(u"属缴费的项目"_s), " WHERE 缴费否=-1");
-    EXPECT_EQ(filterCondition(u"属输入值项目"_s), " WHERE 输入值否=-1");
-    EXPECT_EQ(filterCondition(u"属计算的项目"_s), " WHERE 计算否=-1");
-    EXPECT_EQ(filterCondition(u"使用记录"_s), " WHERE 状态=-1");
-    EXPECT_EQ(filterCondition(u"禁用记录"_s), " WHERE 状态=0");
+    EXPECT_EQ(filterCondition(u"< 全部项目 >"_s).text(), "");
+    EXPECT_EQ(filterCondition(u"< 全部记录 >"_s).text(), "");
+    EXPECT_EQ(filterCondition(u"属缴费的项目"_s).text(), " WHERE 缴费否=-1");
+    EXPECT_EQ(filterCondition(u"属输入值项目"_s).text(), " WHERE 输入值否=-1");
+    EXPECT_EQ(filterCondition(u"属计算的项目"_s).text(), " WHERE 计算否=-1");
+    EXPECT_EQ(filterCondition(u"使用记录"_s).text(), " WHERE 状态=-1");
+    EXPECT_EQ(filterCondition(u"禁用记录"_s).text(), " WHERE 状态=0");
     const auto fees = listDefinition(u"MM收费项目"_s);
     EXPECT_TRUE(listStatement(*fees, filterCondition(u"属缴费的项目"_s))
+                    .text()
                     .endsWith(" From MM收费项目 WHERE 缴费否=-1 ORDER BY 计算顺序"));
 }
 

@@ -65,7 +65,7 @@ TEST(ListGrid, FindGridRowComparesCodeAndAreaEachOnTheirOwn)
     ASSERT_FALSE(conn.execute(u"CREATE TABLE b (FFlag TEXT, 楼号 TEXT, 名称 TEXT, 区号 TEXT)").isError());
     ASSERT_FALSE(conn.execute(u"INSERT INTO b VALUES ('N', '3', '甲', '12'), ('N', '23', '乙', '1')").isError());
     wy::db::Recordset rs;
-    ASSERT_FALSE(rs.open(u"SELECT * FROM b"_s, conn).isError());
+    ASSERT_FALSE(rs.open(u"SELECT * FROM b", conn).isError());
     wy::widgets::RecordsetTableModel model;
     model.setColumns(std::vector<wy::lists::GridColumn>(4));
     model.setRecordset(&rs);

@@ -56,7 +56,7 @@ TEST(RecordStatements, KeyConditionsBindTheCellsAndReadStyleLinesAsNumbers)
     };
     for (const auto& c : cases) {
         const BoundSql condition = keyCondition(c.table, c.key, c.area);
-        EXPECT_EQ(condition.sql, c.sql);
+        EXPECT_EQ(condition.sql.text(), c.sql);
         ASSERT_EQ(condition.values.size(), c.values.size());
         for (std::size_t i = 0; i < c.values.size(); ++i)
             EXPECT_EQ(condition.values[i].toText(), c.values[i].toText()) << c.table.toStdString();

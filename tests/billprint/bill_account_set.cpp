@@ -64,9 +64,10 @@ void BillAccountSet::execute(const db::Sql& sql)
     ASSERT_FALSE(error.isError()) << qPrintable(sql.text()) << ": " << qPrintable(error.description);
 }
 
-QString BillAccountSet::condition() const
+db::SqlFragment BillAccountSet::condition() const
 {
-    return "用户编号='" + PaidHouseholder + "'";
+    db::SqlFragment paid;
+    return paid.bind(u"用户编号=", PaidHouseholder);
 }
 
 } // namespace wy::billprint::testing

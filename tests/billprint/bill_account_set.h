@@ -2,6 +2,7 @@
 // The demo account set, its fees calculated, as the open account set of a
 // test: made once per run, copied for every test (to the test server, given
 // that engine), with one paid bill and the settings loaded.
+#include "platform/db/sql_fragment.h"
 #include "support/engine_account_set.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ protected:
 
     db::Connection& connection();
     void execute(const db::Sql& sql);
-    QString condition() const; // the paid householder's fee row
+    db::SqlFragment condition() const; // the paid householder's fee row
 
     QTemporaryDir dir;
     test::EngineAccountSet set;

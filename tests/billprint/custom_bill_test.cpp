@@ -70,7 +70,9 @@ TEST_P(CustomBillOnEngines, PrintsTheDemoStyleAndFillsTheAmountInCapitals)
     EXPECT_FALSE(findText(page, "页码：1/1"));
 
     db::Recordset row;
-    ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
+    ASSERT_FALSE(row.open(u"SELECT 实收大写 FROM IC交费 WHERE " + condition().text, connection(),
+                          db::CursorType::Unspecified, db::LockType::Unspecified, condition().values)
+                     .isError());
     EXPECT_EQ(row.value(0).toText(), QString("叁佰肆拾贰元整").leftJustified(21, ' '));
 }
 
@@ -81,7 +83,9 @@ TEST_F(CustomBill, AReadersBillWorksTheCapitalsOutAndWritesNothing)
     ASSERT_EQ(model.pages.size(), 1u);
     expectTextAt(model.pages[0], QString("叁佰肆拾贰元整").leftJustified(21, ' '), CustomLeft + 1965, 3912);
     db::Recordset row;
-    ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
+    ASSERT_FALSE(row.open(u"SELECT 实收大写 FROM IC交费 WHERE " + condition().text, connection(),
+                          db::CursorType::Unspecified, db::LockType::Unspecified, condition().values)
+                     .isError());
     EXPECT_EQ(row.value(0).toText(), QString());
 }
 
@@ -123,8 +127,8 @@ TEST_F(CustomBill, ARemarkContinuesOnTheNextPageOfTheBill)
     QStringList lines;
     for (int i = 1; i <= 10; ++i)
         lines << QString("备注%1").arg(i);
-    execute(db::Sql::asWritten("UPDATE IC交费 SET 备注信息='" + lines.join("' & Chr(13) & Chr(10) & '") + "' WHERE "
-                                   + condition(),
+    execute(db::Sql::asWritten("UPDATE IC交费 SET 备注信息='" + lines.join("' & Chr(13) & Chr(10) & '")
+                                   + "' WHERE 用户编号='" + testing::PaidHouseholder + "'",
                                db::Sql::Written::TestPlant));
     ASSERT_EQ(draw(), QString());
     const print::PageModel model = surface.endDoc();
@@ -164,7 +168,9 @@ TEST_F(CustomBill, APrinterThatCannotBeSetUpFailsTheBill)
     EXPECT_EQ(dialogs.messages()[0].title, "报表");
     EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Critical) << "a failure looks like one";
     db::Recordset row;
-    ASSERT_FALSE(row.open("SELECT 实收大写 FROM IC交费 WHERE " + condition(), connection()).isError());
+    ASSERT_FALSE(row.open(u"SELECT 实收大写 FROM IC交费 WHERE " + condition().text, connection(),
+                          db::CursorType::Unspecified, db::LockType::Unspecified, condition().values)
+                     .isError());
     EXPECT_EQ(row.value(0).toText(), QString()) << "no amount in capitals is written";
 }
 

@@ -18,7 +18,8 @@ using PrintSettingsStore = testing::BillAccountSet;
 int countRows(db::Connection& connection, const QString& sql)
 {
     db::Recordset rows;
-    EXPECT_FALSE(rows.open(sql, connection).isError()) << qPrintable(sql);
+    EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+        << qPrintable(sql);
     return int(rows.recordCount());
 }
 

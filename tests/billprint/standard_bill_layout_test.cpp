@@ -117,8 +117,9 @@ TEST_F(StandardBillLayout, BillsWithoutPageNumbersFollowEachOtherWithTheSpacing)
 {
     execute("UPDATE IC交费 SET 实缴金额=1 WHERE 用户编号='010110102'");
     const print::LayoutResult result = layOutStandardBills(
-        connection(), {"预览,无页码", u"用户编号='010110101' OR 用户编号='010110102'"_s, "YBT1=5\r\nT=0", "收据"},
-        11906, 16838, metrics);
+        connection(),
+        {"预览,无页码", db::Sql(u"用户编号='010110101' OR 用户编号='010110102'"), "YBT1=5\r\nT=0", "收据"}, 11906,
+        16838, metrics);
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
     const print::Page& page = result.model.pages.at(0);
     EXPECT_FALSE(findText(page, "第"));

@@ -31,7 +31,7 @@ TEST_F(StandardBill, OnlyTheWidthCheckSaysThePaperIsTooSmall)
     EXPECT_EQ(dialogs.messages()[0].title, "报表打印");
 
     dialogs.answerMessage(ui::vbOK);
-    PrintStandardBill("预览", u"没有的列=1"_s, "PRN=PDF 文件\r\nW=210\r\nH=297", "收据");
+    PrintStandardBill("预览", db::Sql(u"没有的列=1"), "PRN=PDF 文件\r\nW=210\r\nH=297", "收据");
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.startsWith("报表打印失败！\r\n")) << qPrintable(dialogs.messages()[1].text);
     EXPECT_GT(dialogs.messages()[1].text.size(), QString("报表打印失败！\r\n").size());

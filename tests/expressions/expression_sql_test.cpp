@@ -44,7 +44,10 @@ TEST(ExpressionSql, ArithmeticMeansInSqlWhatTheEvaluatorComputes)
         QString text = QString::fromUtf8(c.expression);
         const QString computed = evaluator.GetExp(text);
         db::Recordset rows;
-        ASSERT_FALSE(rows.open(u"SELECT "_s + translated.sql, connection).isError()) << c.sql;
+        ASSERT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT "_s + translated.sql, wy::db::Sql::Written::TestPlant),
+                               connection)
+                         .isError())
+            << c.sql;
         EXPECT_EQ(rows.value(0).asDouble(), computed.toDouble()) << c.expression;
     }
 }

@@ -25,36 +25,36 @@ TEST(FeeListQuery, StatementsForPeriodFilterAndOrderBindTheirValues)
         const FeeEntryVariant* variant;
         int period;
         FeeFilter filter;
-        const char16_t* order;
+        db::Sql order;
         const char16_t* sql;
         QStringList values;
     } cases[] = {
-        {&fee, 202405, {}, u"用户编号", u"SELECT * FROM 交费 WHERE  (期间=?)   ORDER BY 用户编号", {u"202405"_s}},
-        {&fee, -1, {}, u"", u"SELECT * FROM 交费 ", {}},
+        {&fee, 202405, {}, u"用户编号", u"SELECT * FROM [交费] WHERE  (期间=?)   ORDER BY 用户编号", {u"202405"_s}},
+        {&fee, -1, {}, u"", u"SELECT * FROM [交费] ", {}},
         {&fee,
          -1,
          name,
          u"用户编号",
-         u"SELECT * FROM 交费 WHERE [用户名称] LIKE ?  ORDER BY 用户编号",
+         u"SELECT * FROM [交费] WHERE [用户名称] LIKE ?  ORDER BY 用户编号",
          {u"%O'Neil%"_s}},
         {&fee,
          202405,
          unpaidArea,
          u"用户编号",
-         u"SELECT * FROM 交费 WHERE  (期间=?)  AND ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]=? and "
+         u"SELECT * FROM [交费] WHERE  (期间=?)  AND (([缴纳否]<>'Y' or [缴纳否] Is Null) and [区域号]=? and "
          u"[楼座号]=?)  ORDER BY 用户编号",
          {u"202405"_s, u"0'1"_s, u"02"_s}},
         {&buildingVariant(),
          202405,
          FeeFilter{true, {}},
          u"区域号,楼座号",
-         u"SELECT * FROM 分摊费用 WHERE  (期间=?)  AND ((FFlag<>'Y' or FFlag Is Null))  ORDER BY 区域号,楼座号",
+         u"SELECT * FROM [分摊费用] WHERE  (期间=?)  AND (([FFlag]<>'Y' or [FFlag] Is Null))  ORDER BY 区域号,楼座号",
          {u"202405"_s}},
     };
     for (const auto& c : cases) {
-        const db::SqlFragment statement = feeListStatement(*c.variant, c.period, c.filter, QString::fromUtf16(c.order));
-        EXPECT_EQ(statement.text, QString::fromUtf16(c.sql));
-        EXPECT_EQ(valuesOf(statement), c.values) << statement.text.toStdString();
+        const db::SqlFragment statement = feeListStatement(*c.variant, c.period, c.filter, c.order);
+        EXPECT_EQ(statement.text.text(), QString::fromUtf16(c.sql));
+        EXPECT_EQ(valuesOf(statement), c.values) << statement.text.text().toStdString();
     }
 }
 
@@ -62,11 +62,11 @@ TEST(FeeListQuery, BillsAreTheShownHouseholdersInTheListedPeriodAndFilter)
 {
     const FeeEntryVariant& fee = householderVariant();
     const db::SqlFragment plain = billCondition(fee, 202405, {}, u"0101"_s);
-    EXPECT_EQ(plain.text, "(期间=?) and 用户编号=?");
+    EXPECT_EQ(plain.text.text(), "(期间=?) and 用户编号=?");
     EXPECT_EQ(valuesOf(plain), QStringList({u"202405"_s, u"0101"_s}));
     const db::SqlFragment filtered =
         billCondition(fee, 202405, FeeFilter{true, areaBuildingTerms(u"01"_s, u""_s)}, u"O'1"_s);
-    EXPECT_EQ(filtered.text, "(期间=?) AND ((缴纳否<>'Y' or 缴纳否 Is Null) and [区域号]=?) and 用户编号=?");
+    EXPECT_EQ(filtered.text.text(), "(期间=?) AND (([缴纳否]<>'Y' or [缴纳否] Is Null) and [区域号]=?) and 用户编号=?");
     EXPECT_EQ(valuesOf(filtered), QStringList({u"202405"_s, u"01"_s, u"O'1"_s}));
 }
 

@@ -16,7 +16,7 @@ protected:
     {
         FeeEntryTest::SetUp();
         list.shownPeriod = period;
-        list.order = u"用户编号"_s;
+        list.order = u"用户编号";
         ASSERT_FALSE(list.open(conn, [](db::Recordset*) {}).isError());
         ASSERT_GT(list.count(), 3);
     }

@@ -257,7 +257,10 @@ TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
         wy::db::Connection conn;
         ASSERT_FALSE(conn.openFile(demoFile()).isError());
         wy::db::Recordset rs;
-        ASSERT_FALSE(rs.open(u"SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(currentPeriod()), conn)
+        ASSERT_FALSE(rs.open(wy::db::Sql::asWritten(
+                                 u"SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(currentPeriod()),
+                                 wy::db::Sql::Written::TestPlant),
+                             conn)
                          .isError());
         for (wy::db::nextRow(rs); !rs.eof() && numbers.size() < names.size(); wy::db::nextRow(rs))
             numbers << rs.value(0).toText(); // the first householder stays as it is

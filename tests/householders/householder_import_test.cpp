@@ -66,7 +66,7 @@ protected:
     QString column(const QString& sql)
     {
         db::Recordset rs;
-        if (rs.open(sql, connection).isError())
+        if (rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
             return u"error"_s;
         QStringList values;
         for (; !rs.eof(); wy::db::nextRow(rs))
@@ -199,8 +199,8 @@ TEST_P(HouseholderImport, ATrialOverManyStatementsReachesTheLastHouseholder)
     {
         db::WriteSteps rows(connection, u"来源"_s);
         for (int k = 1; k <= 600; ++k)
-            rows.run(u"来源"_s, u"Insert Into 来源 Values (?,'户','01',70,Null)"_s,
-                     {u"H%1"_s.arg(k, 4, 10, QChar(u'0'))}, 1);
+            rows.run(u"来源"_s, u"Insert Into 来源 Values (?,'户','01',70,Null)", {u"H%1"_s.arg(k, 4, 10, QChar(u'0'))},
+                     1);
         ASSERT_EQ(rows.finish(u"来源"_s), QString());
     }
     spec.expressions[ImportFloorArea] =

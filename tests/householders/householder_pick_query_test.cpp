@@ -92,7 +92,7 @@ TEST_F(PickQueryTest, FiltersByAreaBuildingAndPatterns)
         QStringList codes;
         for (const QString& row : listed(c.filter))
             codes << row.section(u'|', 0, 0);
-        EXPECT_EQ(codes, c.codes) << pickStatement(c.filter).text.toStdString();
+        EXPECT_EQ(codes, c.codes) << pickStatement(c.filter).text.text().toStdString();
     }
 }
 

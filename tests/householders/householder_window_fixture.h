@@ -36,7 +36,7 @@ protected:
         db::Connection conn;
         EXPECT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
         db::Recordset rs;
-        const db::DbError error = rs.open(sql, conn);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn);
         EXPECT_FALSE(error.isError()) << qPrintable(error.description);
         return error.isError() || rs.eof() ? QString() : rs.value(0).toText();
     }

@@ -156,7 +156,7 @@ TEST_F(MainWindow, DeletingAReportRemovesAllItsRowsAndRenamesItsItem)
 
     ASSERT_TRUE(wy::session::OpenAisConn().isEmpty());
     wy::db::Recordset rest;
-    ASSERT_FALSE(rest.open(u"SELECT * FROM OUTINI WHERE ID = 401"_s, wy::session::AisConn()).isError());
+    ASSERT_FALSE(rest.open(u"SELECT * FROM OUTINI WHERE ID = 401", wy::session::AisConn()).isError());
     EXPECT_TRUE(rest.eof());
     rest.close();
     wy::session::CloseAisConn();

@@ -69,7 +69,10 @@ protected:
     {
         EXPECT_TRUE(wy::session::OpenAisConn().isEmpty());
         wy::db::Recordset rows;
-        EXPECT_FALSE(rows.open(u"SELECT * FROM OUTINI WHERE ID = %1"_s.arg(id), wy::session::AisConn()).isError());
+        EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT * FROM OUTINI WHERE ID = %1"_s.arg(id),
+                                                      wy::db::Sql::Written::TestPlant),
+                               wy::session::AisConn())
+                         .isError());
         int count = 0;
         for (; !rows.eof(); wy::db::nextRow(rows))
             ++count;

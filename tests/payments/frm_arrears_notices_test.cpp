@@ -41,7 +41,7 @@ protected:
         db::Connection& connection = session::AisConn();
         ASSERT_FALSE(db::executeBound(connection, u"UPDATE IC交费 SET FFlag='Y' WHERE FPeriod=?", {period}).isError());
         db::Recordset first;
-        ASSERT_FALSE(first.open(u"SELECT 用户编号 FROM IC交费 ORDER BY 用户编号"_s, connection).isError());
+        ASSERT_FALSE(first.open(u"SELECT 用户编号 FROM IC交费 ORDER BY 用户编号", connection).isError());
         for (int i = 1; i <= 4 && !first.eof(); ++i) {
             owing << first.value(0).toText();
             ASSERT_FALSE(first.moveNext().isError());

@@ -99,8 +99,8 @@ protected:
         QStringList rows;
         db::Recordset read;
         EXPECT_FALSE(
-            read.open(u"SELECT 用户编号 & '/' & FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod"_s,
-                      other, db::CursorType::ForwardOnly)
+            read.open(u"SELECT 用户编号 & '/' & FPeriod FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号, FPeriod", other,
+                      db::CursorType::ForwardOnly)
                 .isError());
         for (; !read.eof(); wy::db::nextRow(read))
             rows << read.value(0).toText();

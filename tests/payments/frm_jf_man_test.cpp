@@ -467,7 +467,7 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
     // Rows of the current period for codes Z0010 to Z9990, copied from one calculated row.
     const auto addRows = [&](const QString& codes) {
         db::Recordset columns;
-        ASSERT_FALSE(columns.open(u"SELECT * FROM IC交费 WHERE 1=0"_s, other).isError());
+        ASSERT_FALSE(columns.open(u"SELECT * FROM IC交费 WHERE 1=0", other).isError());
         QStringList names;
         QStringList values;
         for (int i = 0; i < columns.fieldCount(); ++i) {
@@ -533,9 +533,9 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
     EXPECT_EQ(dialogs.messages().back().text, u"共处理 %1 条记录。"_s.arg(rows - 2));
     QStringList paid;
     db::Recordset read;
-    ASSERT_FALSE(read.open(u"SELECT 用户编号 FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号"_s, other,
-                           db::CursorType::ForwardOnly)
-                     .isError());
+    ASSERT_FALSE(
+        read.open(u"SELECT 用户编号 FROM IC交费 WHERE FFlag='Y' ORDER BY 用户编号", other, db::CursorType::ForwardOnly)
+            .isError());
     for (; !read.eof(); wy::db::nextRow(read))
         paid << read.value(0).toText();
     EXPECT_EQ(paid, marked) << "every row shown marked paid once, no other";

@@ -122,7 +122,7 @@ TEST_P(ListSettlementOnEngines, MarkedRowsAreSettledAndOneDeletedMeanwhileIsCoun
     all.currPeriod = Current;
     const auto marked = [&](db::Recordset& list, long long first, long long last) {
         list.setKeysetFence(stampFenceStatement());
-        EXPECT_FALSE(lists::openPagedList(list, listQuery(all, u"用户编号, 期间"_s), connection).isError());
+        EXPECT_FALSE(lists::openPagedList(list, listQuery(all, u"用户编号, 期间"), connection).isError());
         PaymentMarks marks;
         marks.mark(list.bookmarksBetween(first, last), list.keysetFence());
         return marks;
@@ -162,7 +162,7 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
     EXPECT_FALSE(native.close().isError());
     ListScope all;
     all.currPeriod = Current;
-    const QString order = u"用户编号, 期间"_s;
+    const db::Sql order = u"用户编号, 期间";
     for (const ListAction action : {ListAction::Pay, ListAction::Reopen}) {
         exec(u"UPDATE IC交费 SET 期初结余=期初结余+5 WHERE 用户编号='N0400'");
         db::Recordset list;
@@ -171,7 +171,7 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
         PaymentMarks everyRow;
         everyRow.mark(list.bookmarksBetween(0, list.recordCount() - 1), list.keysetFence());
         const SettleResult result = settleMarked(connection, request(action), list, everyRow, {},
-                                                 listQuery(all, order, {}, settledFields()).text);
+                                                 listQuery(all, order, {}, settledFields()).text.text());
         ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
         EXPECT_EQ(result.asked, 403);
         EXPECT_EQ(result.written, 403);

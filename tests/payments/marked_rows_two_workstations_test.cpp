@@ -73,14 +73,15 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(sql, other).isError()) << sql.toStdString();
+        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), other).isError())
+            << sql.toStdString();
         return rs.eof() ? QString() : rs.value(0).toText();
     }
     Rows rows()
     {
         Rows all;
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(u"SELECT * FROM IC交费"_s, other).isError());
+        EXPECT_FALSE(rs.open(u"SELECT * FROM IC交费", other).isError());
         for (; !rs.eof(); wy::db::nextRow(rs)) {
             QStringList cells;
             for (int i = 0; i < rs.fieldCount(); ++i)
@@ -94,11 +95,14 @@ protected:
     QStringList codes(bool paid, int count)
     {
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(u"SELECT j.用户编号 FROM IC交费 AS j INNER JOIN MM用户 AS u ON j.用户编号=u.用户编号 "
-                             "WHERE u.区号='%1' AND j.FPeriod=%2 AND %3 ORDER BY j.用户编号"_s.arg(
-                                 area, QString::number(current), paid ? u"j.FFlag='Y'"_s : u"j.FFlag<>'Y'"_s),
-                             other)
-                         .isError());
+        EXPECT_FALSE(
+            rs.open(wy::db::Sql::asWritten(
+                        u"SELECT j.用户编号 FROM IC交费 AS j INNER JOIN MM用户 AS u ON j.用户编号=u.用户编号 "_s
+                        "WHERE u.区号='%1' AND j.FPeriod=%2 AND %3 ORDER BY j.用户编号".arg(
+                            area, QString::number(current), paid ? u"j.FFlag='Y'"_s : u"j.FFlag<>'Y'"_s),
+                        wy::db::Sql::Written::TestPlant),
+                    other)
+                .isError());
         QStringList all;
         for (; !rs.eof(); wy::db::nextRow(rs))
             all << rs.value(0).toText();

@@ -28,10 +28,11 @@ protected:
     QString columns(int period, const char* list)
     {
         db::Recordset rs;
-        EXPECT_FALSE(
-            rs.open(u"SELECT "_s + QString::fromUtf8(list) + u" FROM IC交费 WHERE FPeriod="_s + QString::number(period),
-                    connection)
-                .isError());
+        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(u"SELECT "_s + QString::fromUtf8(list)
+                                                        + u" FROM IC交费 WHERE FPeriod="_s + QString::number(period),
+                                                    wy::db::Sql::Written::TestPlant),
+                             connection)
+                         .isError());
         QStringList cells;
         for (int i = 0; i < rs.fieldCount(); ++i)
             cells << (rs.value(i).isNull() ? u"Null"_s : rs.value(i).toText());

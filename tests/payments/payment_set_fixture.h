@@ -84,9 +84,11 @@ protected:
     payments::BillRow read(const QString& code, int period)
     {
         db::Recordset rows;
-        const db::DbError error = rows.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period)
-                                                + u" AND 用户编号='"_s + services::FixQuote(code) + u'\'',
-                                            connection);
+        const db::DbError error =
+            rows.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period)
+                                                 + u" AND 用户编号='"_s + services::FixQuote(code) + u'\'',
+                                             wy::db::Sql::Written::TestPlant),
+                      connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_FALSE(rows.eof());
         return payments::billRowOf(rows);

@@ -63,7 +63,8 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(sql, session::AisConn()).isError());
+        EXPECT_FALSE(
+            rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), session::AisConn()).isError());
         return rs.eof() ? QString() : rs.value(0).toText();
     }
 

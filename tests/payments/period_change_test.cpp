@@ -41,7 +41,10 @@ protected:
         for (const QString& table :
              {u"IC交费"_s, u"IC分摊费用"_s, u"MM用户"_s, u"MM楼座"_s, u"MM区域"_s, u"MM单据编号"_s, u"MMAisSet"_s}) {
             db::Recordset rows;
-            EXPECT_FALSE(rows.open(u"SELECT * FROM "_s + table, here).isError()) << table.toStdString();
+            EXPECT_FALSE(
+                rows.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + table, wy::db::Sql::Written::TestPlant), here)
+                    .isError())
+                << table.toStdString();
             for (; !rows.eof(); wy::db::nextRow(rows))
                 for (int i = 0; i < rows.fieldCount(); ++i)
                     all += rows.value(i).toText() + u'|';
@@ -53,9 +56,11 @@ protected:
     BillRow row(const QString& condition)
     {
         db::Recordset rows;
-        EXPECT_FALSE(
-            rows.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown) + u" AND "_s + condition, here)
-                .isError());
+        EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown)
+                                                          + u" AND "_s + condition,
+                                                      wy::db::Sql::Written::TestPlant),
+                               here)
+                         .isError());
         EXPECT_FALSE(rows.eof()) << condition.toStdString();
         return billRowOf(rows);
     }

@@ -47,8 +47,11 @@ public:
     BillRow billRow(const QString& code)
     {
         db::Recordset row;
-        EXPECT_FALSE(
-            row.open(u"SELECT * FROM 交费 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(shown).arg(code), here).isError());
+        EXPECT_FALSE(row.open(wy::db::Sql::asWritten(
+                                  u"SELECT * FROM 交费 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(shown).arg(code),
+                                  wy::db::Sql::Written::TestPlant),
+                              here)
+                         .isError());
         EXPECT_FALSE(row.eof());
         return billRowOf(row);
     }
@@ -259,7 +262,10 @@ TEST_P(RowStampsOnEngines, OneTransactionsStampsCountOnAndTheCounterEndsAtTheLas
     QStringList codes;
     db::Recordset rows;
     ASSERT_FALSE(
-        rows.open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号"_s.arg(shown), here).isError());
+        rows.open(wy::db::Sql::asWritten(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号"_s.arg(shown),
+                                         wy::db::Sql::Written::TestPlant),
+                  here)
+            .isError());
     for (; !rows.eof() && codes.size() < 3; wy::db::nextRow(rows))
         codes << rows.field(0).value().toText();
     ASSERT_EQ(codes.size(), 3);

@@ -65,7 +65,7 @@ protected:
     {
         ASSERT_FALSE(readStampFence(connection, fence).isError());
         db::Recordset keys;
-        const db::SqlFragment listed = listQuery(scope, u"用户编号"_s, {}, {u"期间"_s, u"用户编号"_s});
+        const db::SqlFragment listed = listQuery(scope, u"用户编号", {}, {u"期间"_s, u"用户编号"_s});
         ASSERT_FALSE(
             keys.open(listed.text, connection, db::CursorType::Unspecified, db::LockType::Unspecified, listed.values)
                 .isError());
@@ -114,11 +114,10 @@ protected:
             for (const std::size_t end = std::min(marked.size(), at + handful); at < end && !error.isError();) {
                 const Key& key = marked[at++];
                 db::Recordset now;
-                const db::SqlFragment listed = listQuery(scope, {}, u"期间=? AND 用户编号=?"_s);
+                const db::SqlFragment listed = listQuery(scope, {}, db::Sql(u"期间=? AND 用户编号=?"));
                 std::vector<text::Value> values = listed.values; // the filter's, then the row's key
                 values.insert(values.end(), {key.period, key.code});
-                error = db::openQuery(now, db::Sql::asWritten(listed.text, db::Sql::Written::TestPlant), values,
-                                      connection);
+                error = db::openQuery(now, listed.text, values, connection);
                 MarkedListRow& row = rows.emplace_back();
                 row.period = key.period;
                 row.code = key.code;

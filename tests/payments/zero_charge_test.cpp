@@ -55,8 +55,9 @@ protected:
     std::vector<BillRow> rows(const QString& condition)
     {
         db::Recordset read;
-        EXPECT_FALSE(read.open(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown) + u" AND "_s + condition
-                                   + u" ORDER BY 用户编号"_s,
+        EXPECT_FALSE(read.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown)
+                                                          + u" AND "_s + condition + u" ORDER BY 用户编号"_s,
+                                                      wy::db::Sql::Written::TestPlant),
                                here)
                          .isError());
         std::vector<BillRow> all;

@@ -66,7 +66,7 @@ TEST(ConditionText, ReadsTheValueByTheFieldsType)
     for (const TermCase& c : cases) {
         const SqlFragment term =
             conditionTerm(u"[f]"_s, c.type, u"字段"_s, QString::fromUtf8(c.op), QString::fromUtf8(c.value), words);
-        EXPECT_EQ(term.text, QString::fromUtf8(c.sql)) << c.name;
+        EXPECT_EQ(term.text.text(), QString::fromUtf8(c.sql)) << c.name;
         ASSERT_EQ(term.values.size(), c.values.size()) << c.name;
         for (std::size_t i = 0; i < c.values.size(); ++i)
             EXPECT_EQ(term.values[i].toText(), c.values[i].toText()) << c.name << " value " << i;
@@ -114,8 +114,8 @@ TEST(ConditionText, TellsAValueTheFieldsKindCannotRead)
 
 TEST(ConditionText, CardFieldsCompareWithTheStarAndOperatorsComeFromTheFixedList)
 {
-    EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "允许", {}).text, "[f] = '★'");
-    EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "是", {}).text, "[f] = ''");
+    EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "允许", {}).text.text(), "[f] = '★'");
+    EXPECT_EQ(conditionTerm("[f]", 11, "积分", "=", "是", {}).text.text(), "[f] = ''");
     EXPECT_EQ(normalOperator(" not like "), "NOT LIKE");
     EXPECT_EQ(normalOperator("范围"), "范围");
     for (const char* bad : {"= 1 OR 1", ";", "IN", ""})

@@ -41,7 +41,7 @@ protected:
     {
         db::Connection& connection = session::AisConn();
         db::Recordset first;
-        ASSERT_FALSE(first.open(u"SELECT MIN(用户编号) FROM IC交费"_s, connection).isError());
+        ASSERT_FALSE(first.open(u"SELECT MIN(用户编号) FROM IC交费", connection).isError());
         ASSERT_FALSE(connection
                          .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = 1, 缴纳期间 = "_s
                                                          + QString::number(state.period) + u" WHERE 用户编号 = '"_s

@@ -171,14 +171,15 @@ TEST(ConditionValueEditors, FollowTheFieldsNameThenItsType)
 TEST(ConditionValueEditors, ListBuildingsOfTheGridsFirstRestrictingAreaCondition)
 {
     const QString all = u"SELECT 楼座名称 FROM 楼座 ORDER BY 区域号,楼座号"_s;
-    EXPECT_EQ(buildingNameList({}).text, all);
-    EXPECT_EQ(buildingNameList({{u"区域号"_s, u"="_s, AllValues, {}}}).text, all) << "a mode word restricts nothing";
-    EXPECT_EQ(buildingNameList({{u"区域号"_s, RangeOperator, u"01 至 02"_s, {}}}).text, all);
+    EXPECT_EQ(buildingNameList({}).text.text(), all);
+    EXPECT_EQ(buildingNameList({{u"区域号"_s, u"="_s, AllValues, {}}}).text.text(), all)
+        << "a mode word restricts nothing";
+    EXPECT_EQ(buildingNameList({{u"区域号"_s, RangeOperator, u"01 至 02"_s, {}}}).text.text(), all);
 
     const SqlFragment named = buildingNameList({{u"用户编号"_s, u"="_s, u"1"_s, {}},
                                                 {u"区域名称"_s, u"like"_s, u"东'*"_s, {}},
                                                 {u"区域号"_s, u"="_s, u"02"_s, {}}});
-    EXPECT_EQ(named.text, u"SELECT 楼座名称 FROM 楼座 WHERE 区域名称 LIKE ? ORDER BY 区域号,楼座号"_s);
+    EXPECT_EQ(named.text.text(), u"SELECT 楼座名称 FROM 楼座 WHERE 区域名称 LIKE ? ORDER BY 区域号,楼座号"_s);
     ASSERT_EQ(named.values.size(), 1u);
     EXPECT_EQ(named.values[0].toText(), u"东'%"_s);
 }
@@ -402,10 +403,10 @@ TEST_F(DesignerRoundTrip, EveryConditionKindRunsTheSameAfterReopening)
         ReportBuild second = run(id + 1);
         ASSERT_EQ(first.result, QueryBuild::Result::Built) << first.message.toStdString();
         ASSERT_EQ(second.result, QueryBuild::Result::Built) << second.message.toStdString();
-        EXPECT_TRUE(first.query.where.text.contains(u'?') || value == AllValues || c.field == u"缴纳否"_s
+        EXPECT_TRUE(first.query.where.text.text().contains(u'?') || value == AllValues || c.field == u"缴纳否"_s
                     || value == EmptyValue)
-            << first.query.where.text.toStdString();
-        EXPECT_EQ(first.query.statement.text, second.query.statement.text);
+            << first.query.where.text.text().toStdString();
+        EXPECT_EQ(first.query.statement.text.text(), second.query.statement.text.text());
         EXPECT_EQ(first.query.statement.values, second.query.statement.values);
         EXPECT_EQ(first.rows->recordCount(), second.rows->recordCount());
         id += 2;

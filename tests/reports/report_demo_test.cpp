@@ -38,7 +38,7 @@ TEST_F(DemoReports, EveryReportOfTheMenusAndTheNavigationShowsRowsAndTotals)
     for (int id : {316, 323, 400, 401, 402, 403, 410, 411, 412, 413, 414, 415, 416, 417, 110, 120, 121}) {
         ReportBuild build = run(id);
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << id << ": " << build.message.toStdString();
-        EXPECT_GT(build.rows->recordCount(), 0) << id << ": " << build.query.statement.text.toStdString();
+        EXPECT_GT(build.rows->recordCount(), 0) << id << ": " << build.query.statement.text.text().toStdString();
         const bool totalled = std::any_of(build.query.columns.begin(), build.query.columns.end(),
                                           [](const ReportColumn& c) { return c.totalled; });
         EXPECT_EQ(build.totals.made, totalled) << id;
@@ -84,7 +84,9 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
         ReportBuild build = run(c.id);
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << c.id << ": " << build.message.toStdString();
         db::Recordset expected;
-        ASSERT_FALSE(expected.open(c.handSql, connection).isError()) << c.handSql.toStdString();
+        ASSERT_FALSE(
+            expected.open(wy::db::Sql::asWritten(c.handSql, wy::db::Sql::Written::TestPlant), connection).isError())
+            << c.handSql.toStdString();
         ASSERT_EQ(build.rows->fieldCount(), expected.fieldCount()) << c.id;
         long count = 0;
         for (wy::db::firstRow(expected), wy::db::firstRow(*build.rows); !expected.eof(); wy::db::nextRow(expected)) {
@@ -135,8 +137,9 @@ TEST_P(DemoReportsOnEngines, TheArrearsListShowsTheRowsOwingMoneyOfEveryPeriod)
         listed << build.rows->value(0).toText() + u'/' + build.rows->value(4).toText();
     db::Recordset owing;
     ASSERT_FALSE(owing
-                     .open(u"SELECT 用户编号, 期间 FROM 交费 WHERE 期间 = "_s + closed
-                               + " AND 缴纳否 <> 'Y' AND 应缴金额 <> 0 ORDER BY 用户编号",
+                     .open(wy::db::Sql::asWritten(u"SELECT 用户编号, 期间 FROM 交费 WHERE 期间 = "_s + closed
+                                                      + " AND 缴纳否 <> 'Y' AND 应缴金额 <> 0 ORDER BY 用户编号",
+                                                  wy::db::Sql::Written::TestPlant),
                            connection)
                      .isError());
     QStringList expected;
@@ -156,9 +159,12 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
     const QString period = QString::number(state.period);
     const QString earlier = QString::number(state.period - 1);
     db::Recordset first;
-    ASSERT_FALSE(
-        first.open(u"SELECT TOP 4 用户编号 FROM IC交费 WHERE FPeriod = "_s + period + " ORDER BY 用户编号", connection)
-            .isError());
+    ASSERT_FALSE(first
+                     .open(wy::db::Sql::asWritten(u"SELECT TOP 4 用户编号 FROM IC交费 WHERE FPeriod = "_s + period
+                                                      + " ORDER BY 用户编号",
+                                                  wy::db::Sql::Written::TestPlant),
+                           connection)
+                     .isError());
     QStringList codes;
     for (; !first.eof(); wy::db::nextRow(first))
         codes << first.value(0).toText();
@@ -288,7 +294,10 @@ TEST_P(DemoReportsOnEngines, ConditionValuesSelectExactlyTheirRowsWhateverTheyHo
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << build.message.toStdString();
         const QString where = u" FROM 交费 WHERE 期间 = "_s + QString::number(state.period) + " AND " + c.where;
         db::Recordset expected;
-        const db::DbError listed = expected.open(u"SELECT 用户编号"_s + where + " ORDER BY 用户编号", connection);
+        const db::DbError listed =
+            expected.open(wy::db::Sql::asWritten(u"SELECT 用户编号"_s + where + " ORDER BY 用户编号",
+                                                 wy::db::Sql::Written::TestPlant),
+                          connection);
         ASSERT_FALSE(listed.isError()) << where.toStdString() << ": " << listed.description.toStdString();
         const QString householders = column(expected, 0);
         ASSERT_FALSE(householders.isEmpty()) << c.where.toStdString();
@@ -314,8 +323,9 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
                                   "2.5",   "NULL",   "12345678.915", large,     "-0.004", "7"};
     db::Recordset householders;
     ASSERT_FALSE(householders
-                     .open(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = "_s + QString::number(state.period)
-                               + " ORDER BY 用户编号",
+                     .open(wy::db::Sql::asWritten(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = "_s
+                                                      + QString::number(state.period) + " ORDER BY 用户编号",
+                                                  wy::db::Sql::Written::TestPlant),
                            connection)
                      .isError());
     QString last;

@@ -328,12 +328,13 @@ TEST_F(DemoDesigns, AStoredDesignRunsAsItWasBuiltAndAgainAfterReopening)
     ReportBuild second = run(451);
     ASSERT_EQ(first.result, QueryBuild::Result::Built) << first.message.toStdString();
     ASSERT_EQ(second.result, QueryBuild::Result::Built) << second.message.toStdString();
-    EXPECT_EQ(first.query.statement.text, second.query.statement.text);
+    EXPECT_EQ(first.query.statement.text.text(), second.query.statement.text.text());
     EXPECT_EQ(first.query.statement.values, second.query.statement.values);
-    EXPECT_TRUE(first.query.statement.text.contains(u"NOT LIKE ?"_s)) << first.query.statement.text.toStdString();
+    EXPECT_TRUE(first.query.statement.text.text().contains(u"NOT LIKE ?"_s))
+        << first.query.statement.text.text().toStdString();
     EXPECT_NE(std::find(first.query.statement.values.begin(), first.query.statement.values.end(), text::Value("%'%")),
               first.query.statement.values.end());
-    ASSERT_GT(first.rows->recordCount(), 0) << first.query.statement.text.toStdString();
+    ASSERT_GT(first.rows->recordCount(), 0) << first.query.statement.text.text().toStdString();
     EXPECT_EQ(first.rows->recordCount(), second.rows->recordCount());
     EXPECT_EQ(first.totals.texts, second.totals.texts);
 }

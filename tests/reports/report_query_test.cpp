@@ -82,7 +82,7 @@ TEST_F(ReportQueryTest, MoneyIsFormattedSummedAndSortedByItsNumber)
 {
     const QueryBuild built = build({output("本期金额", "求和", "降序", "合计"), output("区域名称", "GROUP", "升序")});
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
-    EXPECT_EQ(built.query.statement.text,
+    EXPECT_EQ(built.query.statement.text.text(),
               "SELECT Format(SUM([本期金额]),'0.00') AS [Sum0],[区域名称] FROM 交费 WHERE 交费.期间 =? "
               "GROUP BY [区域名称] ORDER BY VAL(Format(SUM([本期金额]),'0.00')) DESC,[区域名称]");
     EXPECT_EQ(built.query.statement.values, std::vector<text::Value>{text::Value(202403)});
@@ -97,7 +97,7 @@ TEST_F(ReportQueryTest, DatesAndTimesAreShownInTheirOwnForms)
     const QueryBuild built =
         build({output("缴费日期", {}, "升序"), output("抄表时间"), output("录入时间")}, u"MM区域"_s);
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
-    EXPECT_EQ(built.query.statement.text,
+    EXPECT_EQ(built.query.statement.text.text(),
               "SELECT (Format([缴费日期],'yyyy-mm-dd')) AS [缴费日期],(Format([抄表时间],'hh:mm')) AS [抄表时间],"
               "(Format([录入时间],'yyyy-mm-dd hh:mm')) AS [录入时间] FROM MM区域 ORDER BY 1")
         << "a table that is no period view gets no period condition";
@@ -110,7 +110,7 @@ TEST_F(ReportQueryTest, ConditionSetsJoinWithTheirConnectivesAndThePeriod)
                     condition("用户编号", "LIKE", "01*", "")};
     const QueryBuild built = build(rows);
     ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
-    EXPECT_EQ(built.query.where.text,
+    EXPECT_EQ(built.query.where.text.text(),
               "交费.期间 =? and (([区域名称] = ? OR ([区域名称] = ? and [本期金额] > ?)) "
               "and ([用户编号] LIKE ?))");
     QStringList values;
@@ -124,11 +124,11 @@ TEST_F(ReportQueryTest, APeriodConditionOfItsOwnReplacesTheWindowsPeriod)
     for (const char* value : {"<全部>", "当前期间"}) {
         context.conditions.words.currentPeriod = u"202402"_s;
         const QueryBuild built = build({output("区域名称"), condition("期间", "=", QString::fromUtf8(value), "")});
-        EXPECT_FALSE(built.query.where.text.contains(u"交费.期间"_s)) << value;
+        EXPECT_FALSE(built.query.where.text.text().contains(u"交费.期间"_s)) << value;
     }
     context.conditions.periodOp = u"小于等于"_s;
     const QueryBuild built = build({output("区域名称")});
-    EXPECT_EQ(built.query.where.text, "交费.期间 <=?");
+    EXPECT_EQ(built.query.where.text.text(), "交费.期间 <=?");
     EXPECT_EQ(built.query.where.values, std::vector<text::Value>{text::Value(202403)});
 }
 
@@ -138,7 +138,7 @@ TEST_F(ReportQueryTest, ConditionsThatGiveNoTermWriteNoConnective)
     const QueryBuild built = build({output("区域名称"), condition("备注", "=", "x", "AND"),
                                     condition("区域名称", "=", "一区", "AND"), condition("无此字段", "=", "y", "")},
                                    u"楼座"_s);
-    EXPECT_EQ(built.query.where.text, "[区域名称] = ?");
+    EXPECT_EQ(built.query.where.text.text(), "[区域名称] = ?");
 }
 
 TEST_F(ReportQueryTest, GroupRulesTakeAComparisonAndALiteralOnly)
@@ -163,8 +163,8 @@ TEST_F(ReportQueryTest, GroupRulesTakeAComparisonAndALiteralOnly)
             EXPECT_TRUE(built.message.startsWith(u"分组条件"_s)) << c.rule;
         } else {
             ASSERT_EQ(built.result, QueryBuild::Result::Built) << c.rule;
-            EXPECT_TRUE(built.query.statement.text.endsWith(QString::fromUtf8(c.having)))
-                << c.rule << ": " << built.query.statement.text.toStdString();
+            EXPECT_TRUE(built.query.statement.text.text().endsWith(QString::fromUtf8(c.having)))
+                << c.rule << ": " << built.query.statement.text.text().toStdString();
         }
     }
 }
@@ -208,7 +208,8 @@ TEST_F(ReportQueryTest, ExpressionColumnsAreTranslatedWholeOrRefused)
             EXPECT_TRUE(built.message.startsWith(c.message)) << built.message.toStdString();
         } else {
             ASSERT_EQ(built.result, QueryBuild::Result::Built) << built.message.toStdString();
-            EXPECT_TRUE(built.query.statement.text.contains(c.selected)) << built.query.statement.text.toStdString();
+            EXPECT_TRUE(built.query.statement.text.text().contains(c.selected))
+                << built.query.statement.text.text().toStdString();
         }
     }
 }
@@ -223,7 +224,7 @@ TEST_F(ReportQueryTest, SkippedAndHiddenColumnsKeepTheNumbering)
     EXPECT_TRUE(built.query.columns[0].totalled);
     EXPECT_EQ(built.query.columns[1].name, "Cnt1");
     EXPECT_EQ(built.query.columns[1].type, 3);
-    EXPECT_TRUE(built.query.statement.text.endsWith(" ORDER BY 2"));
+    EXPECT_TRUE(built.query.statement.text.text().endsWith(" ORDER BY 2"));
 }
 
 } // namespace

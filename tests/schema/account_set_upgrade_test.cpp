@@ -46,7 +46,7 @@ protected:
     void makeFirstVersion()
     {
         db::Recordset views;
-        ASSERT_FALSE(views.open(u"SELECT name, sql FROM sqlite_master WHERE type = 'view'"_s, native).isError());
+        ASSERT_FALSE(views.open(u"SELECT name, sql FROM sqlite_master WHERE type = 'view'", native).isError());
         QStringList statements;
         static const QRegularExpression source(u" source=[^ *]*"_s);
         for (; !views.eof(); wy::db::nextRow(views))
@@ -106,7 +106,10 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
     // period, now read an index instead of sorting.
     const auto planOf = [&](const QString& select) {
         db::Recordset plan;
-        EXPECT_FALSE(plan.open(u"EXPLAIN QUERY PLAN "_s + select, native).isError());
+        EXPECT_FALSE(
+            plan.open(wy::db::Sql::asWritten(u"EXPLAIN QUERY PLAN "_s + select, wy::db::Sql::Written::TestPlant),
+                      native)
+                .isError());
         QStringList steps;
         for (; plan.isOpen() && !plan.eof(); wy::db::nextRow(plan))
             steps << plan.value(3).toText();

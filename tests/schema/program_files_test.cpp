@@ -89,14 +89,16 @@ TEST_F(DemoAccountSet, HoldsTheOfficeItDescribes)
 TEST_F(DemoAccountSet, FeeItemExpressionsRunOverTheFeeView)
 {
     db::Recordset items;
-    ASSERT_FALSE(items.open(u"SELECT 取值, 结转 FROM MM收费项目 ORDER BY 计算顺序"_s, connection_).isError());
+    ASSERT_FALSE(items.open(u"SELECT 取值, 结转 FROM MM收费项目 ORDER BY 计算顺序", connection_).isError());
     int tried = 0;
     for (; !items.eof(); wy::db::nextRow(items))
         for (int column : {0, 1})
             if (const QString expression = items.value(column).toText(); !expression.isEmpty()) {
                 db::Recordset check;
                 const db::DbError error =
-                    check.open(u"SELECT * FROM 交费 WHERE "_s + expression + u"=0"_s, connection_);
+                    check.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE "_s + expression + u"=0"_s,
+                                                      wy::db::Sql::Written::TestPlant),
+                               connection_);
                 EXPECT_FALSE(error.isError()) << expression.toStdString() << ": " << error.description.toStdString();
                 ++tried;
             }
@@ -108,8 +110,8 @@ TEST_F(DemoAccountSet, FeeItemExpressionsRunOverTheFeeView)
 TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
 {
     db::Recordset rows;
-    const db::DbError opened = rows.open(u"SELECT ID, Node, Example, HZField_Name FROM OUTINI WHERE ID = 110 OR ID "_s
-                                         u"BETWEEN 120 AND 121 OR ID BETWEEN 400 AND 403 ORDER BY ID"_s,
+    const db::DbError opened = rows.open(u"SELECT ID, Node, Example, HZField_Name FROM OUTINI WHERE ID = 110 OR ID "
+                                         u"BETWEEN 120 AND 121 OR ID BETWEEN 400 AND 403 ORDER BY ID",
                                          connection_);
     ASSERT_FALSE(opened.isError()) << opened.jetText.toStdString();
     std::map<int, QString> tables;
@@ -126,7 +128,8 @@ TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
     for (const auto& [id, field] : fields) {
         const QString sql = u"SELECT ["_s + field + u"] FROM ["_s + tables[id] + u"]"_s;
         db::Recordset column;
-        EXPECT_FALSE(column.open(sql, connection_).isError()) << id << ": " << sql.toStdString();
+        EXPECT_FALSE(column.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_).isError())
+            << id << ": " << sql.toStdString();
     }
 }
 

@@ -382,7 +382,7 @@ void TemplateAcceptance::run(const Step& step)
     case Op::ExecFails: {
         db::Recordset rs;
         EXPECT_TRUE(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError()
-                    || rs.open(sql, connection_).isError());
+                    || rs.open(db::Sql::asWritten(sql, db::Sql::Written::TestPlant), connection_).isError());
         break;
     }
     case Op::KeyViolation:
@@ -392,14 +392,14 @@ void TemplateAcceptance::run(const Step& step)
     case Op::Value: EXPECT_EQ(test::firstValue(connection_, sql), expected); break;
     case Op::Opens: {
         db::Recordset rs;
-        const db::DbError error = rs.open(sql, connection_);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_GT(rs.fieldCount(), 0);
         break;
     }
     case Op::FieldTypes: {
         db::Recordset rs;
-        const db::DbError error = rs.open(sql, connection_);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         QStringList actual;
         for (int i = 0; i < rs.fieldCount(); ++i) {
@@ -414,7 +414,7 @@ void TemplateAcceptance::run(const Step& step)
     }
     case Op::FieldNames: {
         db::Recordset rs;
-        const db::DbError error = rs.open(sql, connection_);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         QStringList names;
         for (int i = 0; i < rs.fieldCount(); ++i)
@@ -434,25 +434,35 @@ void TemplateAcceptance::run(const Step& step)
 void TemplateAcceptance::build(int reportId)
 {
     db::Recordset table;
-    ASSERT_FALSE(table.open(u"SELECT * FROM OUTINI where ID = %1"_s.arg(reportId), connection_).isError());
+    ASSERT_FALSE(table
+                     .open(wy::db::Sql::asWritten(u"SELECT * FROM OUTINI where ID = %1"_s.arg(reportId),
+                                                  wy::db::Sql::Written::TestPlant),
+                           connection_)
+                     .isError());
     ASSERT_FALSE(table.find(u"Node = '表'"_s).isError());
     ASSERT_FALSE(table.eof()) << "no 表 row";
     const QString word = table.value(u"Example"_s).toText();
 
     db::Recordset outputs;
-    ASSERT_FALSE(outputs
-                     .open(u"SELECT * FROM OUTINI where ID = %1 and Node = '输出' ORDER BY FSerialNum"_s.arg(reportId),
-                           connection_)
-                     .isError());
+    ASSERT_FALSE(
+        outputs
+            .open(wy::db::Sql::asWritten(
+                      u"SELECT * FROM OUTINI where ID = %1 and Node = '输出' ORDER BY FSerialNum"_s.arg(reportId),
+                      wy::db::Sql::Written::TestPlant),
+                  connection_)
+            .isError());
     QStringList select;
     for (; !outputs.eof(); wy::db::nextRow(outputs)) {
         const QString display = outputs.value(u"HZField_Name"_s).toText();
         db::Recordset field;
-        ASSERT_FALSE(field
-                         .open(u"SELECT * FROM MMFieldInfo where Table_Name = '"_s + services::FixQuote(word) + u'\''
-                                   + u" and NoUsed = 0 and HZ_XX = '"_s + services::FixQuote(display) + u'\'',
-                               connection_)
-                         .isError());
+        ASSERT_FALSE(
+            field
+                .open(wy::db::Sql::asWritten(u"SELECT * FROM MMFieldInfo where Table_Name = '"_s
+                                                 + services::FixQuote(word) + u'\'' + u" and NoUsed = 0 and HZ_XX = '"_s
+                                                 + services::FixQuote(display) + u'\'',
+                                             wy::db::Sql::Written::TestPlant),
+                      connection_)
+                .isError());
         ASSERT_FALSE(field.eof()) << "not in the dictionary of " << word.toStdString() << ": " << display.toStdString();
         const QString name = field.value(u"Field_Name"_s).toText();
         const int type = int(field.value(u"Field_Type"_s).asInteger());
@@ -465,7 +475,8 @@ void TemplateAcceptance::build(int reportId)
     const QString where = periodic ? u"WHERE "_s + word + u".期间 =202405"_s : QString();
     const QString statement = u"SELECT "_s + select.join(u',') + u" FROM "_s + word + u' ' + where + u"   "_s;
     db::Recordset report;
-    const db::DbError opened = report.open(statement, connection_, db::CursorType::Static);
+    const db::DbError opened = report.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant),
+                                           connection_, db::CursorType::Static);
     ASSERT_FALSE(opened.isError()) << statement.toStdString() << "\n" << opened.description.toStdString();
     EXPECT_EQ(report.fieldCount(), select.size());
     EXPECT_EQ(report.recordCount(), 1) << statement.toStdString();
@@ -478,7 +489,10 @@ void TemplateAcceptance::build(int reportId)
         db::Sql::Written::TestPlant));
     ASSERT_FALSE(created.isError()) << created.description.toStdString();
     db::Recordset totals;
-    ASSERT_FALSE(totals.open(u"SELECT COUNT(*) FROM "_s + view, connection_).isError());
+    ASSERT_FALSE(totals
+                     .open(wy::db::Sql::asWritten(u"SELECT COUNT(*) FROM "_s + view, wy::db::Sql::Written::TestPlant),
+                           connection_)
+                     .isError());
     ASSERT_FALSE(totals.eof());
     EXPECT_EQ(totals.value(0).asInteger(), 1) << "the view holds the report's one row";
 }

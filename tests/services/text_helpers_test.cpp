@@ -93,7 +93,7 @@ TEST(NzField, ReadsTheFieldsOfTheCurrentRow)
                      .isError());
     ASSERT_FALSE(conn.execute(u"INSERT INTO t (n) VALUES (5)").isError());
     wy::db::Recordset rs;
-    ASSERT_FALSE(rs.open(u"SELECT * FROM t"_s, conn).isError());
+    ASSERT_FALSE(rs.open(u"SELECT * FROM t", conn).isError());
     EXPECT_EQ(NzField(rs.field(u"m"_s)), Value(0));
     EXPECT_EQ(NzField(rs.field(u"s"_s)), Value(QString()));
     EXPECT_EQ(NzField(rs.field(u"d"_s)), Value(QString()));

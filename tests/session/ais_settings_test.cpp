@@ -23,7 +23,10 @@ protected:
         wy::db::Connection connection;
         EXPECT_FALSE(connection.openFile(dir.filePath(wy::session::current().aisFile)).isError());
         wy::db::Recordset row;
-        EXPECT_FALSE(row.open("SELECT " + column + " FROM MMAisSet", connection).isError());
+        EXPECT_FALSE(
+            row.open(wy::db::Sql::asWritten("SELECT " + column + " FROM MMAisSet", wy::db::Sql::Written::TestPlant),
+                     connection)
+                .isError());
         return row.value(0);
     }
 

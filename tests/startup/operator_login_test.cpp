@@ -38,7 +38,7 @@ protected:
     QString administratorColumn(const char* column)
     {
         db::Recordset row;
-        EXPECT_FALSE(row.open(u"SELECT * FROM DBUser WHERE FUserName='ADMIN'"_s, connection).isError());
+        EXPECT_FALSE(row.open(u"SELECT * FROM DBUser WHERE FUserName='ADMIN'", connection).isError());
         return row.eof() ? u"<no row>"_s : row.value(QString::fromUtf8(column)).toText();
     }
 };

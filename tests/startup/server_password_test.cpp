@@ -134,7 +134,7 @@ protected:
         db::Connection posConfig;
         EXPECT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         db::Recordset row;
-        EXPECT_FALSE(row.open(u"SELECT FSQL_Password FROM MMPosSet"_s, posConfig).isError());
+        EXPECT_FALSE(row.open(u"SELECT FSQL_Password FROM MMPosSet", posConfig).isError());
         return row.value(0).toText();
     }
     test::FakeSecretStore store;

@@ -35,7 +35,7 @@ struct StampedRow {
 inline QMap<QString, StampedRow> everyFeeRow(db::Connection& connection)
 {
     db::Recordset rows;
-    EXPECT_FALSE(rows.open(u"SELECT * FROM IC交费"_s, connection).isError());
+    EXPECT_FALSE(rows.open(u"SELECT * FROM IC交费", connection).isError());
     QMap<QString, StampedRow> byKey;
     for (; !rows.eof(); wy::db::nextRow(rows)) {
         StampedRow row;

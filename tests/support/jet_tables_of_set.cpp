@@ -118,7 +118,8 @@ std::vector<jet::Table> jetTablesOf(db::Connection& source)
                           rows = std::shared_ptr<db::ForwardReader>()](jet::Row& row) mutable {
             if (!rows) {
                 rows = std::make_shared<db::ForwardReader>();
-                if (const db::DbError error = rows->open(u"SELECT * FROM ["_s + name + u"]"_s, source); error.isError())
+                if (const db::DbError error = rows->open(u"SELECT * FROM " + wy::db::Sql::name(name), source);
+                    error.isError())
                     throw std::runtime_error(error.description.toStdString());
             }
             if (!rows->next()) {

@@ -33,7 +33,7 @@ struct NumberedList {
                 .isError());
         ASSERT_FALSE(conn.openFile(path).isError());
         const db::DbError opened =
-            lists::openPagedList(rs, u"SELECT n, s FROM t ORDER BY n"_s, conn, db::LockType::Optimistic);
+            lists::openPagedList(rs, wy::db::Sql(u"SELECT n, s FROM t ORDER BY n"), conn, db::LockType::Optimistic);
         ASSERT_FALSE(opened.isError()) << qPrintable(opened.description);
         model.setColumns(std::vector<lists::GridColumn>(2));
         model.setRecordset(&rs);

@@ -16,9 +16,11 @@ inline QStringList storedDefinition(db::Connection& connection, int id)
 {
     db::Recordset rows;
     if (const db::DbError error =
-            rows.open(u"SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, FSerialNum, "
-                      "Sum, FGroupRule FROM OUTINI WHERE ID = "_s
-                          + QString::number(id) + u" ORDER BY rowid"_s,
+            rows.open(wy::db::Sql::asWritten(
+                          u"SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, FSerialNum, "_s
+                          "Sum, FGroupRule FROM OUTINI WHERE ID = "
+                              + QString::number(id) + u" ORDER BY rowid"_s,
+                          wy::db::Sql::Written::TestPlant),
                       connection);
         error.isError())
         return {u"error: "_s + error.description};

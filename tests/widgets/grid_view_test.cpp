@@ -28,7 +28,7 @@ protected:
         ASSERT_FALSE(conn.execute(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                                   "WHERE i < 200) INSERT INTO t SELECT i, 'r' || i FROM c")
                          .isError());
-        ASSERT_FALSE(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn).isError());
+        ASSERT_FALSE(rs.open(u"SELECT n, s FROM t ORDER BY n", conn).isError());
         std::vector<wy::lists::GridColumn> columns(2);
         columns[0].widthTwips = 1500;
         columns[1].widthTwips = 0;
@@ -109,7 +109,7 @@ TEST_F(GridOverRecords, ABoundColumnShowsItsCaptionWholeAndGrowsForItsValues)
     ASSERT_FALSE(conn.execute(u"CREATE TABLE p (d TEXT(10), s TEXT(10))").isError());
     ASSERT_FALSE(conn.execute(u"INSERT INTO p VALUES ('2018-01-01', '')").isError());
     wy::db::Recordset dates;
-    ASSERT_FALSE(dates.open(u"SELECT d, s FROM p"_s, conn).isError());
+    ASSERT_FALSE(dates.open(u"SELECT d, s FROM p", conn).isError());
     std::vector<wy::lists::GridColumn> columns(2);
     columns[0].widthTwips = 450;
     columns[1].caption = u"物业费单价"_s;

@@ -34,7 +34,7 @@ protected:
 
     void open()
     {
-        ASSERT_FALSE(rs.open(u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn,
+        ASSERT_FALSE(rs.open(u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号", conn,
                              wy::db::CursorType::Dynamic, wy::db::LockType::Optimistic)
                          .isError());
         std::vector<wy::lists::GridColumn> columns(5);
@@ -116,9 +116,9 @@ TEST_F(RecordsetModel, ComparesKeyColumnsEachOnItsOwn)
     for (const bool paged : {false, true}) {
         SCOPED_TRACE(paged ? "paged list" : "snapshot");
         if (paged) {
-            ASSERT_FALSE(
-                wy::lists::openPagedList(rs, u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"_s, conn)
-                    .isError());
+            ASSERT_FALSE(wy::lists::openPagedList(
+                             rs, wy::db::Sql(u"SELECT 楼号, 区号, 名称, 面积, 日期 FROM 楼座 ORDER BY 区号"), conn)
+                             .isError());
         }
         // "23" + "1" and "2" + "31" would both join to "231".
         EXPECT_EQ(model.findRow({{0, u"23"_s}, {1, u"2"_s}}), 2);

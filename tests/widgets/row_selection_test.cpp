@@ -32,7 +32,7 @@ protected:
                 conn.execute(wy::db::Sql::asWritten(u"INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)"_s.arg(k),
                                                     wy::db::Sql::Written::TestPlant))
                     .isError());
-        ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号"_s, conn).isError());
+        ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号", conn).isError());
         model.setColumns(std::vector<wy::lists::GridColumn>(1));
         model.setRecordset(&rs);
         view.setModel(&model);

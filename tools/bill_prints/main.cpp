@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     QString error;
     const QString block = billprint::readBillSettings(session::AisConn(), billprint::PaymentBillType, error)
         + u"\r\nPRN=PDF 文件\r\nP=9\r\nW=210\r\nH=297"_s;
-    db::SqlFragment condition(u"用户编号="_s);
+    db::SqlFragment condition(u"用户编号=");
     condition.bind(householder);
     const QString title = u"阳光物业管理有限公司收费收据"_s;
     if (command == QLatin1String("pdf")) {
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         dialogs.next = folder.filePath(u"custom.pdf"_s);
         billprint::PrintCustomBill(u"打印"_s, condition, block, title);
     } else if (command == QLatin1String("preview")) {
-        billprint::PrintStandardBill(u"预览"_s, QString(), block, title);
+        billprint::PrintStandardBill(u"预览"_s, {}, block, title);
     } else if (command == QLatin1String("dialog")) {
         const billprint::PrnSetupOutcome outcome = billprint::openPrnSetup({}, block, billprint::PaymentBillType);
         std::printf("%s\n%s\n", qPrintable(outcome.result), qPrintable(outcome.block));

@@ -124,15 +124,15 @@ bool createPosConfig(const QString& path, const QString& layout)
     if (layout != u"默认"_s)
         navSet += u",LOGO显示否=T,LOGOX=20,LOGOY=16,SN显示否=T,SNX=150,SNY=22,SNC=16777215,"
                   "CORP显示否=T,CORPY=56,分割线C0=4210752,分割线C=12632256"_s;
-    QString columns = u"FNavSet, FLogoPicSet2, FLogoPic2"_s;
+    wy::db::Sql columns = u"FNavSet, FLogoPicSet2, FLogoPic2";
     std::vector<wy::text::Value> values = {scrambled(navSet), scrambled(u"方式=自定义图片"_s), png(storedLogo())};
     if (layout == u"自定义图片"_s) {
-        columns += u", FNavPic"_s;
+        columns += u", FNavPic";
         values.push_back(png(storedBackground(QSize(640, 468))));
     }
-    const QString marks = QStringList(int(values.size()), u"?"_s).join(u", "_s);
+    const wy::db::Sql marks = wy::db::Sql::joined(std::vector<wy::db::Sql>(values.size(), u"?"), u", ");
     wy::db::WriteSteps steps(connection, u"look"_s, u"\n"_s);
-    steps.run(u"look"_s, u"INSERT INTO MMOemSet (%1) VALUES (%2)"_s.arg(columns, marks), values, 1);
+    steps.run(u"look"_s, u"INSERT INTO MMOemSet (" + columns + u") VALUES (" + marks + u")", values, 1);
     if (const QString failure = steps.finish(u"look"_s); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return false;

@@ -80,7 +80,9 @@ QString cellText(const text::Value& value)
 DbError printRows(db::Connection& connection, const QString& statement, QTextStream& out)
 {
     db::Recordset rs;
-    if (DbError error = rs.open(statement, connection, db::CursorType::ForwardOnly); error.isError())
+    if (DbError error = rs.open(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell), connection,
+                                db::CursorType::ForwardOnly);
+        error.isError())
         return error;
     for (; !rs.eof(); db::nextRow(rs)) {
         for (int i = 0; i < rs.fieldCount(); ++i) {
@@ -108,7 +110,7 @@ int runSqlShell(db::Connection& connection, QTextStream& in, QTextStream& out)
             error = printRows(connection, statement, out);
         } else {
             long long changed = 0;
-            error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::Typed), &changed);
+            error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell), &changed);
             if (!error.isError())
                 out << changed << '\n';
         }

@@ -145,7 +145,7 @@ QString dlgAisInfo::fill()
 {
     labTitle_->setText(services::AppTitle());
     db::Recordset settings;
-    if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet"_s, session::AisConn()); error.isError())
+    if (const db::DbError error = settings.open(u"SELECT * FROM MMAisSet", session::AisConn()); error.isError())
         return error.description;
     if (settings.eof())
         return u"帐套设置表中没有记录。"_s;

@@ -532,7 +532,7 @@ void dlgSet::filterChosen(int index)
     if (filterLocked_ || index < 0)
         return;
     auto rows = std::make_unique<db::Recordset>();
-    const QString statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
+    const db::Sql statement = listStatement(list_, filterCondition(cboSX_->itemText(index)));
     const db::DbError error = lists::openPagedList(*rows, statement, session::AisConn(), db::LockType::Optimistic);
     if (error.isError()) { // the grid keeps the rows it shows
         ui::msgBox(u"打开"_s + listTitle_ + u"表失败！"_s, ui::MsgButtons::OK, ui::MsgIcon::Critical, windowTitle());

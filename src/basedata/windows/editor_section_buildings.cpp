@@ -60,7 +60,7 @@ QString buildBuildingSection(dlgSet_Dlg& editor)
     if (editor.flagged())
         editor.lockCombo(areas);
     db::Recordset rs;
-    if (const db::DbError error = rs.open(u"MM区域"_s, session::AisConn()); error.isError())
+    if (const db::DbError error = rs.open(u"MM区域", session::AisConn()); error.isError())
         return error.description;
     const QString stored = editor.field(2)->text().trimmed();
     int chosen = -1;
@@ -80,7 +80,7 @@ QString buildHouseholderTypeSection(dlgSet_Dlg& editor)
     editor.placeButtons(4000, 3500, true);
     editor.setStepText(u"打开单价项目表失败！"_s);
     db::Recordset names;
-    if (const db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码"_s, session::AisConn());
+    if (const db::DbError error = names.open(u"SELECT * FROM MM单价项目 ORDER BY 单价代码", session::AisConn());
         error.isError())
         return error.description;
     std::vector<FieldSpec> fields = {

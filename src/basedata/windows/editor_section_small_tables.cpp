@@ -40,7 +40,7 @@ QString buildChargeToSection(dlgSet_Dlg& editor)
     dlgSet_Dlg::setNextCode(items, kButtonCode);
     db::Recordset rs;
     if (const db::DbError error =
-            rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=? and 输入值否=? ORDER BY 计算顺序"_s, session::AisConn(),
+            rs.open(u"SELECT * FROM MM收费项目 WHERE 缴费否=? and 输入值否=? ORDER BY 计算顺序", session::AisConn(),
                     db::CursorType::Unspecified, db::LockType::Unspecified, {services::DBTrue, services::DBTrue});
         error.isError())
         return error.description;

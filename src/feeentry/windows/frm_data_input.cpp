@@ -457,8 +457,8 @@ void FrmDataInput::scrollCheckBoxes(int top)
 bool FrmDataInput::buildGridColumns()
 {
     db::Recordset shape;
-    if (const db::DbError error = shape.open(u"SELECT * FROM "_s + variant_.view + u" WHERE 1=0"_s, session::AisConn(),
-                                             db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    if (const db::DbError error = shape.open(u"SELECT * FROM " + db::Sql::name(variant_.view) + u" WHERE 1=0",
+                                             session::AisConn(), db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError()) {
         ui::msgBox(variant_.openFailure + u"\n\r"_s + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    variant_.columnsTitle);

@@ -65,7 +65,7 @@ public:
     EditState editState() const { return editState_; }
     int shownPeriod() const { return list_.shownPeriod; }
     const FeeFilter& filter() const { return list_.filter; }
-    QString order() const { return list_.order; }
+    QString order() const { return list_.order.text(); }
     db::Recordset* list() const { return list_.rows(); }
     bool hasCurrentRow() const { return list_.hasRow(); }
     QString currentValue(const QString& column) const { return list_.value(column); }
@@ -161,7 +161,7 @@ private:
     void auditAll(AuditAction action);
     bool auditCurrent(AuditAction action);
     void clearFilter();
-    void chooseOrder(const QString& order);
+    void chooseOrder(const db::Sql& order);
     bool showConditionPanel();
     // A row write may go on: a current row of the current period.
     bool rowWritable() const;

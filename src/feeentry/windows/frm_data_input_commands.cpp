@@ -219,7 +219,7 @@ void FrmDataInput::clearFilter()
     openFeeQuery();
 }
 
-void FrmDataInput::chooseOrder(const QString& order)
+void FrmDataInput::chooseOrder(const db::Sql& order)
 {
     list_.order = order;
     openFeeQuery();

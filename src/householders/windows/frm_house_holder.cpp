@@ -302,7 +302,7 @@ void FrmHouseHolder::load()
         return fail(u"打开区域表失败！\r\n"_s + failure);
     if (const QString failure = panel_->prepare(session::AisConn()); !failure.isEmpty())
         return fail(failure);
-    orderBy_ = u"用户编号"_s;
+    orderBy_ = u"用户编号";
     if (!openHouseholderQuery(shownPeriod_))
         return;
     if (cancellationScreen_) {
@@ -446,7 +446,7 @@ const widgets::CommandTable<FrmHouseHolder>& FrmHouseHolder::commands()
             return false;
         };
     };
-    const auto order = [](const QString& by) -> Command {
+    const auto order = [](const db::Sql& by) -> Command {
         return [by](FrmHouseHolder& w) {
             w.orderBy_ = by;
             return true;
@@ -467,9 +467,9 @@ const widgets::CommandTable<FrmHouseHolder>& FrmHouseHolder::commands()
               {u"SEEK_联系电话"_s, u"按联系电话查找"_s, seek(u"SEEK_联系电话"_s)}}},
             {{u"排序"_s, u"排序"_s, u"设置显示顺序"_s, u"sort_des"_s},
              menu(u"SORT_NO"_s),
-             {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号"_s)},
-              {u"SORT_NAME"_s, u"按用户名称"_s, order(u"用户名称, 用户编号"_s)},
-              {u"SORT_LZ"_s, u"按楼座"_s, order(u"区域号+楼座号, 用户编号"_s)}}},
+             {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号")},
+              {u"SORT_NAME"_s, u"按用户名称"_s, order(u"用户名称, 用户编号")},
+              {u"SORT_LZ"_s, u"按楼座"_s, order(u"区域号+楼座号, 用户编号")}}},
             {{u"筛选"_s, u"筛选"_s, u"显示指定条件的用户"_s, u"SQL"_s},
              menu(u"区域楼座"_s),
              {{u"ALL"_s, u"全部"_s,

@@ -120,7 +120,7 @@ private:
     int refreshInterval_ = 0;
     db::SqlFragment filterWhere_;
     QString filterText_;
-    QString orderBy_ = u"用户编号"_s;
+    db::Sql orderBy_ = u"用户编号";
 
     std::unique_ptr<db::Recordset> list_;
     QTimer timer1_;

@@ -143,7 +143,7 @@ QString HouseholderPanel::prepare(db::Connection& connection)
     connection_ = &connection;
     std::vector<QWidget*> bound(boxes_.begin(), boxes_.end());
     // The boxes take only the fields' types and sizes: no row need be read.
-    if (const QString failure = widgets::InitBoundFields(u"SELECT * FROM 用户 WHERE 1=0"_s, connection, bound, false);
+    if (const QString failure = widgets::InitBoundFields(u"SELECT * FROM 用户 WHERE 1=0", connection, bound, false);
         !failure.isEmpty())
         return failure;
     widgets::setMaxLength(boxes_[BoxUnit], 2);
@@ -158,7 +158,7 @@ QString HouseholderPanel::prepare(db::Connection& connection)
     lists_[ListBuilding]->setCurrentIndex(-1);
 
     db::Recordset types;
-    if (const db::DbError error = types.open(u"SELECT FHouseTypeNo,FHouseType FROM MMHouseType ORDER BY FHouseTypeNo"_s,
+    if (const db::DbError error = types.open(u"SELECT FHouseTypeNo,FHouseType FROM MMHouseType ORDER BY FHouseTypeNo",
                                              connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
         error.isError())
         return u"打开用户类型表失败！\r\n"_s + error.description;

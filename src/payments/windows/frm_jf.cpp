@@ -292,7 +292,7 @@ bool FrmJF::initGrids()
     db::Recordset view;
     db::DbError error = readFeeItemColumns(session::AisConn(), items);
     if (!error.isError())
-        error = view.open(u"SELECT * FROM 交费 WHERE 1=0"_s, session::AisConn());
+        error = view.open(u"SELECT * FROM 交费 WHERE 1=0", session::AisConn());
     if (error.isError()) {
         fail(u"程序打开交费表失败！"_s + u"\n\r"_s + error.description);
         return false;

@@ -306,7 +306,7 @@ void FrmJFMan::fillAreas()
     cbo_[0]->addItem(u"    |全部区域"_s);
     db::Recordset areas;
     // A failure leaves the item for all areas, as in the other windows' area lists.
-    (void)areas.open(u"SELECT * FROM MM区域 ORDER BY 区号"_s, session::AisConn(), db::CursorType::ForwardOnly);
+    (void)areas.open(u"SELECT * FROM MM区域 ORDER BY 区号", session::AisConn(), db::CursorType::ForwardOnly);
     for (; areas.isOpen() && !areas.eof(); db::nextRow(areas))
         cbo_[0]->addItem(areas.value(u"区号"_s).toText().leftJustified(4, u' ', true) + u'|'
                          + areas.value(u"名称"_s).toText());
@@ -322,7 +322,7 @@ void FrmJFMan::fillBuildings()
     if (!area.isEmpty()) {
         db::Recordset buildings;
         // A failure leaves the item for all buildings, as in the other windows' building lists.
-        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号=? ORDER BY 楼号"_s, session::AisConn(),
+        (void)buildings.open(u"SELECT * FROM MM楼座 WHERE 区号=? ORDER BY 楼号", session::AisConn(),
                              db::CursorType::ForwardOnly, db::LockType::Unspecified, {area});
         for (; buildings.isOpen() && !buildings.eof(); db::nextRow(buildings))
             cbo_[1]->addItem(buildings.value(u"楼号"_s).toText().leftJustified(4, u' ', true) + u'|'
@@ -585,8 +585,8 @@ SettleResult FrmJFMan::settleMarkedRows(const SettleRequest& request)
     for (const QString& field : shown)
         if (!read.contains(field))
             read << field;
-    return settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read).text,
-                        shown, [&wait] { return wait.wasCanceled(); });
+    return settleMarked(session::AisConn(), request, list_, marks_, progress,
+                        listQuery(scope_, order_, {}, read).text.text(), shown, [&wait] { return wait.wasCanceled(); });
 }
 
 // The list's commands work on the period the list was shown: a set another
@@ -703,12 +703,12 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     cancelMarking();
     db::SqlFragment condition;
     if (field == u"联系电话"_s)
-        condition.bind(u"联系电话 LIKE "_s, text::Value(u'%' + value + u'%'));
+        condition.bind(u"联系电话 LIKE ", text::Value(u'%' + value + u'%'));
     else
-        condition.bind(db::bracketedName(field) + u"="_s, text::Value(value));
+        condition.bind(db::Sql::name(field) + u"=", text::Value(value));
     // The list's order, which its index gives a chunk at a time; the rows
     // found are the list's, in its order: the first of them is the row sought.
-    const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}).text, QString(),
+    const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}).text.text(), QString(),
                                          condition.values};
     auto carried = std::make_shared<CarriedMarks>();
     auto first = std::make_shared<std::optional<db::Bookmark>>();
@@ -752,7 +752,7 @@ const widgets::CommandTable<FrmJFMan>& FrmJFMan::commands()
         };
     };
     const auto seek = [](const QString& item) { return widgets::withKey(&FrmJFMan::askSeek, item); };
-    const auto order = [](const QString& by, const QString& label) -> Command {
+    const auto order = [](const db::Sql& by, const QString& label) -> Command {
         return [by, label](FrmJFMan& w) {
             w.order_ = by;
             w.sortLabel_ = label;
@@ -834,9 +834,9 @@ const widgets::CommandTable<FrmJFMan>& FrmJFMan::commands()
               {u"SEEK_联系电话"_s, u"按联系电话"_s, seek(u"SEEK_联系电话"_s)}}},
             {{u"排序"_s, u"排序"_s, u"排序"_s, u"sort_des"_s},
              menu(u"SORT_NO"_s),
-             {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号"_s, u"用户编号"_s)},
-              {u"SORT_NAME"_s, u"按用户名称"_s, order(u"用户名称, 用户编号"_s, u"用户名称"_s)},
-              {u"SORT_LZ"_s, u"按区域楼座"_s, order(u"区域号+楼座号, 用户编号"_s, u"区域楼座"_s)}}},
+             {{u"SORT_NO"_s, u"按用户编号"_s, order(u"用户编号", u"用户编号"_s)},
+              {u"SORT_NAME"_s, u"按用户名称"_s, order(u"用户名称, 用户编号", u"用户名称"_s)},
+              {u"SORT_LZ"_s, u"按区域楼座"_s, order(u"区域号+楼座号, 用户编号", u"区域楼座"_s)}}},
             {{u"筛选"_s, u"筛选"_s, {}, u"SQL"_s},
              menu(u"ALL"_s),
              {{u"ALL"_s, u"全部"_s,
@@ -1015,20 +1015,21 @@ bool FrmJFMan::markAll(const QString& key)
     // unmarked. Its stamp is read only once the set was written since: a
     // fee row read for each row found would cost the marking most of its time.
     const QString unchanged = list_.recordCountPending() ? QString() : u" AND "_s + unchangedSince(list_.keysetFence());
-    const auto finding = [&](const QString& order, const QString& condition) {
+    const auto finding = [&](const db::Sql& order, const db::Sql& condition) {
         const QStringList key{u"用户编号"_s};
-        return db::Recordset::Finding{listQuery(scope_, order, condition, key).text,
+        return db::Recordset::Finding{listQuery(scope_, order, condition, key).text.text(),
                                       unchanged.isEmpty() ? QString()
-                                                          : listQuery(scope_, order, condition + unchanged, key).text,
+                                                          : listQuery(scope_, u"", condition, key).text.text()
+                                              + unchanged + u"  ORDER BY "_s + order.text(),
                                       {}};
     };
     std::vector<db::Recordset::Finding> findings;
     if (paid)
-        findings.push_back(finding(order_, u"缴纳否='Y'"_s));
+        findings.push_back(finding(order_, u"缴纳否='Y'"));
     else
-        for (const auto& [unpaid, byIndex] :
-             {std::pair{u"缴纳否<'Y'"_s, u"缴纳否, 缴纳期间"_s}, std::pair{u"缴纳否>'Y'"_s, u"缴纳否, 缴纳期间"_s},
-              std::pair{u"缴纳否 Is Null"_s, u"缴纳期间"_s}})
+        for (const auto& [unpaid, byIndex] : {std::pair{db::Sql(u"缴纳否<'Y'"), db::Sql(u"缴纳否, 缴纳期间")},
+                                              std::pair{db::Sql(u"缴纳否>'Y'"), db::Sql(u"缴纳否, 缴纳期间")},
+                                              std::pair{db::Sql(u"缴纳否 Is Null"), db::Sql(u"缴纳期间")}})
             findings.push_back(finding(byIndex, unpaid));
     // Among the rows listed where every key is in, else with the list read again.
     auto carried = std::make_shared<CarriedMarks>();

@@ -159,7 +159,7 @@ private:
 
     QString editState_ = u"浏览"_s;
     ListScope scope_;
-    QString order_ = u"用户编号"_s;
+    db::Sql order_ = u"用户编号";
     QString sortLabel_ = u"用户编号"_s;
     QString billPrnSetup_;
     session::AisConnHold connection_; // the shared connection, held while the window is open

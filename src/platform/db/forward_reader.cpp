@@ -27,7 +27,7 @@ ForwardReader::~ForwardReader() = default;
 ForwardReader::ForwardReader(ForwardReader&&) noexcept = default;
 ForwardReader& ForwardReader::operator=(ForwardReader&&) noexcept = default;
 
-DbError ForwardReader::open(const QString& sql, Connection& connection, const std::vector<text::Value>& parameters)
+DbError ForwardReader::open(const Sql& sql, Connection& connection, const std::vector<text::Value>& parameters)
 {
     close();
     if (!connection.isOpen())
@@ -35,7 +35,7 @@ DbError ForwardReader::open(const QString& sql, Connection& connection, const st
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     TranslatedStatement translated;
     // The reader only reads: a lock met in the schema is a read's.
-    if (DbError error = core->translate(sql, {}, translated); error.isError())
+    if (DbError error = core->translate(sql.text(), {}, translated); error.isError())
         return asReadError(std::move(error));
     StatementHandle statement;
     const DbError started = core->start(translated, statement);

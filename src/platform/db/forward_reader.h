@@ -6,7 +6,7 @@
 // instead (CursorType::Keyset fetches its rows by page).
 //
 //   db::ForwardReader rows;
-//   if (db::DbError e = rows.open(u"SELECT 用户编号, 金额 FROM 交费 WHERE 期间 = ?"_s, conn,
+//   if (db::DbError e = rows.open(u"SELECT 用户编号, 金额 FROM 交费 WHERE 期间 = ?", conn,
 //                                 {text::Value(period)}); e.isError())
 //       return e;
 //   const int amount = rows.fieldIndex(u"金额"_s);
@@ -23,6 +23,7 @@
 #include "platform/db/ado_types.h"
 #include "platform/db/db_error.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QByteArrayView>
@@ -46,7 +47,7 @@ public:
     // Prepares the statement (Access SQL, "?" parameters numbered from 0 in
     // the order of the marks) and stands before its first row. A statement
     // that returns no rows is an error.
-    DbError open(const QString& sql, Connection& connection, const std::vector<text::Value>& parameters = {});
+    DbError open(const Sql& sql, Connection& connection, const std::vector<text::Value>& parameters = {});
     // Steps to the next row; false at the end and after an error.
     bool next();
     // Reads the statement again from its start with other values, without

@@ -26,7 +26,7 @@ DbError openQuery(Recordset& rows, const Sql& sql, const std::vector<text::Value
     if (!statement.onlyReads())
         return notAQuery();
     statement.finalize();
-    return rows.open(sql.text(), connection, cursorType, LockType::ReadOnly, values);
+    return rows.open(sql, connection, cursorType, LockType::ReadOnly, values);
 }
 
 } // namespace wy::db

@@ -110,7 +110,7 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
             });
 }
 
-DbError Recordset::open(const QString& source, Connection& connection, CursorType cursorType, LockType lockType,
+DbError Recordset::open(const Sql& source, Connection& connection, CursorType cursorType, LockType lockType,
                         const std::vector<Value>& parameters)
 {
     close();
@@ -123,10 +123,10 @@ DbError Recordset::open(const QString& source, Connection& connection, CursorTyp
     static const QRegularExpression query(u"^\\s*SELECT\\b(?!.*\\bINTO\\b)"_s,
                                           QRegularExpression::CaseInsensitiveOption
                                               | QRegularExpression::DotMatchesEverythingOption);
-    const bool reads = query.match(source).hasMatch();
+    const bool reads = query.match(source.text()).hasMatch();
     auto statement = std::make_shared<TranslatedStatement>();
     if (DbError error = core->translate(
-            source, TranslateOptions{writesAllowed(lockType), cursorType == CursorType::Keyset}, *statement);
+            source.text(), TranslateOptions{writesAllowed(lockType), cursorType == CursorType::Keyset}, *statement);
         error.isError())
         return reads ? asReadError(std::move(error)) : error;
     fence_.clear();

@@ -45,7 +45,7 @@ public:
     // returns no rows is run and leaves the recordset closed. The values are
     // bound, in order, to the statement's "?" marks (as many values as marks)
     // at open, on requery and for every page a keyset cursor fetches.
-    DbError open(const QString& source, Connection& connection, CursorType cursorType = CursorType::Unspecified,
+    DbError open(const Sql& source, Connection& connection, CursorType cursorType = CursorType::Unspecified,
                  LockType lockType = LockType::Unspecified, const std::vector<text::Value>& parameters = {});
     void close();
     ObjectState state() const;

@@ -4,20 +4,23 @@
 // checked as the program compiles, or such texts joined with "+". A text
 // built while the program runs does not convert, so a value spliced into the
 // statement does not compile: values go bound to its "?" marks. A text the
-// program builds for a person to see or to store, and runs as it stands,
-// comes in through Sql::asWritten, naming its kind, so that each such place
-// is found by that name. The entry points of the layer that take an Sql are
+// program composes of parts that are not literals (a report definition's SQL,
+// an expression's translation), and runs as it stands, comes in through
+// Sql::asWritten, naming its kind, so that each such place is found by that
+// name; never a text read from a set or a file as it was read. The entry points of the layer that take an Sql are
 // named in docs/architecture.md; the others are held to bound values by
 // cmake/check_bound_values.cmake.
 #include <QString>
 
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace wy::db {
 
 class Sql {
 public:
+    Sql() = default; // no text yet
     // A string literal; anything else (a QString, a pointer, an array filled
     // while the program runs) is refused by the compiler.
     template <std::size_t N>
@@ -34,8 +37,10 @@ public:
     // program made), in brackets with every closing bracket doubled, so that
     // it stays one name whatever it holds: a name, never a value.
     static Sql name(const QString& name);
+    // The texts one after another, separator between each two.
+    static Sql joined(const std::vector<Sql>& texts, const Sql& separator);
 
-    // The texts of statements built for a person to see or to store.
+    // The texts the program composes while it runs, by kind.
     enum class Written {
         // A report definition's SQL as the designer shows and stores it
         // (reports/report_query.*), and the designer's lists of a
@@ -46,16 +51,14 @@ public:
         // and from the fee items (a column's or an index's definition, a fee
         // view, a copied table's columns in the program's own type words).
         Schema,
-        // SQL the expression compiler writes from a fee item's expression,
-        // which it parsed and checked: its own words, never the text typed.
-        FeeExpression,
-        // A text handed on by a part of the layer that still takes a QString
-        // (WriteSteps::run, SqlFragment), held to bound values by
-        // cmake/check_bound_values.cmake until it takes an Sql too.
-        HeldByCheck,
-        // A statement a person types into the SQL shell (tools/sqlshell), run
-        // as typed on a set of their own.
-        Typed,
+        // An operator's expression (a fee item's value, a quantity a bill
+        // works out) as the expression translator writes it in SQL, checked
+        // to stay one expression (expressions/expression_sql.h): its own
+        // words, never the text typed.
+        ExpressionTranslation,
+        // A statement a developer types into the shell of tools/sqlshell,
+        // which is there to run it.
+        DeveloperShell,
         // A test's or a benchmark's own statement, planting what the program
         // never writes.
         TestPlant,

@@ -1,10 +1,8 @@
 #include "platform/db/sql_fragment.h"
 
-using namespace Qt::StringLiterals;
-
 namespace wy::db {
 
-SqlFragment& SqlFragment::operator+=(const QString& more)
+SqlFragment& SqlFragment::operator+=(const Sql& more)
 {
     text += more;
     return *this;
@@ -19,12 +17,12 @@ SqlFragment& SqlFragment::operator+=(const SqlFragment& more)
 
 SqlFragment& SqlFragment::bind(const text::Value& value)
 {
-    text += u'?';
+    text += u"?";
     values.push_back(value);
     return *this;
 }
 
-SqlFragment& SqlFragment::bind(const QString& before, const text::Value& value)
+SqlFragment& SqlFragment::bind(const Sql& before, const text::Value& value)
 {
     text += before;
     return bind(value);
@@ -34,7 +32,7 @@ SqlFragment& SqlFragment::where(const SqlFragment& condition)
 {
     if (condition.isEmpty())
         return *this;
-    text += u" WHERE "_s;
+    text += u" WHERE ";
     return *this += condition;
 }
 
@@ -42,9 +40,9 @@ SqlFragment& SqlFragment::andWhere(const SqlFragment& condition)
 {
     if (condition.isEmpty())
         return *this;
-    text += u" AND ("_s;
+    text += u" AND (";
     *this += condition;
-    text += u')';
+    text += u")";
     return *this;
 }
 

@@ -17,4 +17,12 @@ Sql Sql::name(const QString& name)
     return Sql(bracketedName(name));
 }
 
+Sql Sql::joined(const std::vector<Sql>& texts, const Sql& separator)
+{
+    Sql all;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        all += i ? separator + texts[i] : texts[i];
+    return all;
+}
+
 } // namespace wy::db

@@ -39,13 +39,13 @@ WriteSteps::~WriteSteps()
         (void)connection_.rollbackTrans(); // left without finish(): no one is waiting for its outcome
 }
 
-bool WriteSteps::run(const QString& step, const QString& sql, const std::vector<text::Value>& values,
+bool WriteSteps::run(const QString& step, const Sql& sql, const std::vector<text::Value>& values,
                      long long expectedRows)
 {
     if (failed())
         return false;
     PreparedStatement statement;
-    DbError error = connection_.prepare(Sql::asWritten(sql, Sql::Written::HeldByCheck), statement);
+    DbError error = connection_.prepare(sql, statement);
     if (!error.isError())
         error = statement.bindAll(values);
     long long changed = 0;

@@ -4,10 +4,10 @@
 // the rows a statement changed.
 //
 //     db::WriteSteps steps(connection, u"更新“交费”失败！"_s);    // BEGIN IMMEDIATE
-//     steps.run(u"更新“交费”失败！"_s, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)"_s,
+//     steps.run(u"更新“交费”失败！"_s, u"Insert Into IC交费 (FPeriod,用户编号) Values (?,?)",
 //               {period, number});
 //     // The row must still be there: any other count is the "row changed" error.
-//     steps.run(u"程序更新用户表失败！"_s, u"Update MM用户 Set 注销日期=Null Where 用户编号=?"_s,
+//     steps.run(u"程序更新用户表失败！"_s, u"Update MM用户 Set 注销日期=Null Where 用户编号=?",
 //               {number}, 1);
 //     steps.perform(u"重新生成视图失败！"_s, [&] { return createFeeViews(connection, name); });
 //     if (const QString failure = steps.finish(u"程序更新收费数据表失败！"_s); !failure.isEmpty())
@@ -67,7 +67,7 @@ public:
     // workstation changed or deleted the row first (rowChangedError() of
     // db_error_texts.h).
     // False when this or an earlier step failed.
-    bool run(const QString& step, const QString& sql, const std::vector<text::Value>& values = {},
+    bool run(const QString& step, const Sql& sql, const std::vector<text::Value>& values = {},
              long long expectedRows = AnyRows);
     // A step that is more than one statement: work returns its failure's
     // description, empty on success. Not called after a failure.

@@ -47,7 +47,7 @@ private:
 // rewind runs the statement again.
 class ForwardRows : public LayoutRows {
 public:
-    ForwardRows(db::Connection& connection, QString sql, std::vector<text::Value> values = {});
+    ForwardRows(db::Connection& connection, db::Sql sql, std::vector<text::Value> values = {});
     bool next() override;
     bool rewind() override;
     std::optional<text::Value> value(const QString& column) const override;
@@ -55,7 +55,7 @@ public:
 
 private:
     db::Connection& connection_;
-    const QString sql_;
+    const db::Sql sql_;
     const std::vector<text::Value> values_;
     db::ForwardReader reader_;
     bool opened_ = false;

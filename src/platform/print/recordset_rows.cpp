@@ -31,7 +31,7 @@ std::optional<text::Value> RecordsetRows::value(const QString& column) const
     return recordset_.value(index);
 }
 
-ForwardRows::ForwardRows(db::Connection& connection, QString sql, std::vector<text::Value> values)
+ForwardRows::ForwardRows(db::Connection& connection, db::Sql sql, std::vector<text::Value> values)
     : connection_(connection), sql_(std::move(sql)), values_(std::move(values))
 {
 }

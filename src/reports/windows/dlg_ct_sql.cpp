@@ -559,8 +559,7 @@ void dlgCtSQL::openConditionEditor(int grid, const QModelIndex& target)
     case ValueEditor::CodeList: {
         db::Recordset list;
         if (const db::DbError error =
-                db::openQuery(list, db::Sql::asWritten(editing.listSql.text, db::Sql::Written::ReportDefinition),
-                              editing.listSql.values, session::AisConn());
+                db::openQuery(list, editing.listSql.text, editing.listSql.values, session::AisConn());
             error.isError()) {
             designerMessage(u"调入条件值列表失败！\r\n"_s + error.description);
             return;

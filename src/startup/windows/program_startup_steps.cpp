@@ -36,7 +36,7 @@ ConfigReading unhandled(const db::DbError& error)
 db::DbError readPosSet(db::Connection& posConfig, WorkstationConfig& config, QString& password)
 {
     db::Recordset row;
-    db::DbError error = row.open(u"MMPosSet"_s, posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    db::DbError error = row.open(u"MMPosSet", posConfig, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     if (error.isError())
         return error;
     if (row.eof())

@@ -36,7 +36,7 @@ LargeSetSpec smallSpec()
 QByteArray contentDigest(db::Connection& connection)
 {
     db::Recordset rs;
-    EXPECT_FALSE(rs.open(u"SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号"_s, connection).isError());
+    EXPECT_FALSE(rs.open(u"SELECT * FROM IC交费 ORDER BY FPeriod, 用户编号", connection).isError());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (; !rs.eof(); wy::db::nextRow(rs))
         for (int i = 0; i < rs.fieldCount(); ++i)

@@ -51,7 +51,7 @@ protected:
                                                "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c"_s.arg(count),
                                                Sql::Written::TestPlant)));
         ASSERT_OK(conn.openFile(path));
-        ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
         if (added.empty())
             return;
         ASSERT_EQ(rows(), count);

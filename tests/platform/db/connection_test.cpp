@@ -122,7 +122,7 @@ TEST(ConnectionOpen, UsesTheRollbackJournal)
     Connection conn(nativeSqlite());
     ASSERT_OK(conn.openFile(path));
     Recordset mode;
-    ASSERT_OK(mode.open(u"PRAGMA journal_mode"_s, conn));
+    ASSERT_OK(mode.open(u"PRAGMA journal_mode", conn));
     EXPECT_EQ(mode.value(0), Value("delete"));
 }
 
@@ -331,7 +331,7 @@ TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
 {
     ASSERT_OK(conn.execute(u"CREATE TABLE big (b LONGBINARY)"));
     Recordset pages;
-    ASSERT_OK(pages.open(u"PRAGMA page_count"_s, conn));
+    ASSERT_OK(pages.open(u"PRAGMA page_count", conn));
     const long long used = pages.value(0).asInteger();
     ASSERT_OK(conn.execute(Sql::asWritten(u"PRAGMA max_page_count = %1"_s.arg(used + 2), Sql::Written::TestPlant)));
     ASSERT_OK(conn.beginTrans());
@@ -372,17 +372,17 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
         {"forward-only recordset",
          [&] {
              Recordset rows;
-             return rows.open(u"SELECT * FROM t"_s, reader, CursorType::ForwardOnly, LockType::ReadOnly);
+             return rows.open(u"SELECT * FROM t", reader, CursorType::ForwardOnly, LockType::ReadOnly);
          }},
         {"keyset recordset",
          [&] {
              Recordset rows;
-             return rows.open(u"SELECT * FROM t"_s, reader, CursorType::Keyset, LockType::Optimistic);
+             return rows.open(u"SELECT * FROM t", reader, CursorType::Keyset, LockType::Optimistic);
          }},
         {"forward reader",
          [&] {
              ForwardReader rows;
-             if (DbError error = rows.open(u"SELECT * FROM t"_s, reader); error.isError())
+             if (DbError error = rows.open(u"SELECT * FROM t", reader); error.isError())
                  return error;
              while (rows.next()) {
              }
@@ -394,7 +394,7 @@ TEST_F(ConnectionOnFile, ALockMetWhileReadingSaysItCouldNotRead)
         {"insert through a recordset",
          [&] {
              Recordset none;
-             return none.open(u"INSERT INTO t VALUES ('c', 3)"_s, reader);
+             return none.open(u"INSERT INTO t VALUES ('c', 3)", reader);
          }},
         {"begin", [&] { return reader.beginTrans(); }},
     };
@@ -483,7 +483,8 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
 
     Recordset rows;
     checks = 0;
-    EXPECT_EQ(rows.open(endless, conn).category, ErrorCategory::Interrupted);
+    EXPECT_EQ(rows.open(wy::db::Sql::asWritten(endless, wy::db::Sql::Written::TestPlant), conn).category,
+              ErrorCategory::Interrupted);
 
     conn.setInterruptCheck({});
     EXPECT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
@@ -509,7 +510,7 @@ TEST_F(ConnectionOnFile, ARecordsetOutlivesItsConnectionButNoLongerReads)
 {
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     Recordset rs;
-    ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"t", conn, CursorType::Static, LockType::Optimistic));
     ASSERT_OK(conn.close());
     EXPECT_EQ(conn.state(), ObjectState::Closed);
     EXPECT_EQ(rs.value(u"k"_s), Value("a"));
@@ -521,7 +522,7 @@ TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
 {
     ASSERT_OK(conn.execute(u"INSERT INTO t VALUES ('a', 1)"));
     Recordset rs;
-    ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"t", conn, CursorType::Static, LockType::Optimistic));
 
     Connection other(nativeSqlite());
     ASSERT_OK(other.openFile(path));
@@ -529,7 +530,7 @@ TEST_F(ConnectionOnFile, ASchemaChangeOnAnotherConnectionIsSeen)
     ASSERT_OK(other.execute(u"CREATE VIEW t AS SELECT * FROM t2"));
 
     // The name now reads a view: no stale statement.
-    ASSERT_OK(rs.open(u"t"_s, conn, CursorType::Static, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"t", conn, CursorType::Static, LockType::Optimistic));
     EXPECT_EQ(rs.value(u"k"_s), Value("a"));
     ASSERT_OK(conn.execute(u"INSERT INTO t2 VALUES ('b', 2)"));
     ASSERT_OK(rs.requery());

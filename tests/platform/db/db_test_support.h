@@ -44,7 +44,8 @@ inline DbError createFileWith(const QString& path, std::initializer_list<const c
 inline std::string rowsOf(Connection& connection, const QString& sql, const std::vector<text::Value>& values = {})
 {
     ForwardReader reader;
-    if (DbError error = reader.open(sql, connection, values); error.isError())
+    if (DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection, values);
+        error.isError())
         return "error: " + error.description.toStdString();
     std::string rows;
     while (reader.next()) {

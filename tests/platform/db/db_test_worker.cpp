@@ -139,7 +139,7 @@ int incrementOnce(Connection& conn)
     if (DbError error = conn.beginTrans(); error.isError())
         return fail(error);
     Recordset counter;
-    DbError error = counter.open(u"SELECT n FROM counter"_s, conn);
+    DbError error = counter.open(u"SELECT n FROM counter", conn);
     if (!error.isError())
         error = conn.execute(Sql::asWritten(u"UPDATE counter SET n = %1"_s.arg(counter.value(0).asInteger() + 1),
                                             Sql::Written::TestPlant));
@@ -159,11 +159,11 @@ int incrementOptimistically(Connection& conn, long long& conflicts)
 {
     while (true) {
         Recordset counter;
-        if (DbError error = counter.open(u"SELECT n FROM counter"_s, conn); error.isError())
+        if (DbError error = counter.open(u"SELECT n FROM counter", conn); error.isError())
             return fail(error);
         const std::int64_t read = counter.value(0).asInteger();
         WriteSteps steps(conn, u"increment"_s);
-        steps.run(u"increment"_s, u"UPDATE counter SET n = ? WHERE n = ?"_s,
+        steps.run(u"increment"_s, u"UPDATE counter SET n = ? WHERE n = ?",
                   {wy::text::Value(read + 1), wy::text::Value(read)}, 1);
         if (steps.finish(u"increment"_s).isEmpty())
             return 0;
@@ -216,14 +216,14 @@ int takeNumber(Connection& conn)
     long long next = 0;
     steps.perform(u"读取"_s, [&] {
         ForwardReader counter;
-        DbError error = counter.open(u"SELECT n FROM counter"_s, conn);
+        DbError error = counter.open(u"SELECT n FROM counter", conn);
         if (!error.isError() && counter.next())
             next = counter.integer(0) + 1;
         return error.isError() ? error : counter.error();
     });
-    steps.run(u"取号"_s, u"UPDATE counter SET n = ? WHERE n = ?"_s,
+    steps.run(u"取号"_s, u"UPDATE counter SET n = ? WHERE n = ?",
               {wy::text::Value(std::int64_t(next)), wy::text::Value(std::int64_t(next - 1))}, 1);
-    steps.run(u"记录"_s, u"INSERT INTO taken (n, taker) VALUES (?, ?)"_s,
+    steps.run(u"记录"_s, u"INSERT INTO taken (n, taker) VALUES (?, ?)",
               {wy::text::Value(std::int64_t(next)), wy::text::Value(std::int64_t(getpid()))}, 1);
     const QString failure = steps.finish(u"取号"_s);
     if (!failure.isEmpty())

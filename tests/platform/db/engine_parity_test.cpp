@@ -108,7 +108,7 @@ TEST_P(EngineParity, ValuesComeBackInTheirKinds)
               "2|Null|Null|Null|Null|;"
               "3|9007199254740993|-1E+300|-0.0001|Ab|?1 ? -- not a mark");
     ForwardReader reader;
-    ASSERT_OK(reader.open(u"SELECT money, whole FROM v WHERE id = ?"_s, conn, {text::Value(1)}));
+    ASSERT_OK(reader.open(u"SELECT money, whole FROM v WHERE id = ?", conn, {text::Value(1)}));
     ASSERT_TRUE(reader.next());
     EXPECT_EQ(reader.value(0).kind(), text::Value::Kind::Currency) << "money is exact on every engine";
     EXPECT_EQ(reader.value(0).toText(), u"1234.5678"_s);
@@ -135,7 +135,7 @@ TEST_P(EngineParity, StatementsRunAgainWithOtherValues)
     EXPECT_EQ(rowsOf(conn, u"SELECT count(*), sum(amount), count(amount) FROM t"_s), "6|150|5");
 
     ForwardReader reader;
-    ASSERT_OK(reader.open(u"SELECT amount FROM t WHERE id >= ? ORDER BY id"_s, conn, {text::Value(4)}));
+    ASSERT_OK(reader.open(u"SELECT amount FROM t WHERE id >= ? ORDER BY id", conn, {text::Value(4)}));
     std::string seen;
     for (const int from : {4, 2, 6}) {
         if (from != 4)
@@ -174,7 +174,8 @@ TEST_P(EngineParity, CountsAndExpectedStateWhereClauses)
     };
     for (const Case& c : cases) {
         WriteSteps steps(conn, u"写入"_s);
-        steps.run(u"写入"_s, QString::fromUtf8(c.sql), c.values, c.expectedRows);
+        steps.run(u"写入"_s, wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant),
+                  c.values, c.expectedRows);
         EXPECT_EQ(steps.finish(u"写入"_s).isEmpty(), c.succeeds) << c.sql;
     }
     EXPECT_EQ(rowsOf(conn, u"SELECT id, amount FROM t ORDER BY id"_s), "1|10;2|99;3|31");
@@ -266,7 +267,8 @@ TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
     };
     for (const auto& [sql, category] : cases) {
         ForwardReader reader;
-        DbError error = reader.open(QString::fromUtf8(sql), conn);
+        DbError error =
+            reader.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn);
         if (!error.isError()) {
             reader.next();
             error = reader.error();
@@ -274,7 +276,7 @@ TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
         EXPECT_EQ(error.category, category) << sql << ": " << error.description.toStdString();
     }
     ForwardReader missing;
-    EXPECT_EQ(missing.open(u"SELECT * FROM missing"_s, conn).description, u"找不到输入表或查询“missing”。"_s)
+    EXPECT_EQ(missing.open(u"SELECT * FROM missing", conn).description, u"找不到输入表或查询“missing”。"_s)
         << "the operator reads the same words on both engines";
     run("CREATE TABLE r (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
     EXPECT_EQ(conn.execute(u"INSERT INTO r (id) VALUES (1)").description,
@@ -374,7 +376,7 @@ TEST_P(EngineParity, AColumnAnotherConnectionAddsIsSeen)
     ASSERT_OK(other.execute(u"UPDATE t SET name = 'x'"));
     EXPECT_EQ(rowsOf(conn, u"SELECT * FROM t"_s), "1|x");
     Recordset rows;
-    ASSERT_OK(rows.open(u"SELECT * FROM t"_s, conn));
+    ASSERT_OK(rows.open(u"SELECT * FROM t", conn));
     EXPECT_EQ(rows.fieldCount(), 2);
 }
 
@@ -383,10 +385,13 @@ TEST_P(EngineParity, AnInterruptCheckStopsARunningStatement)
     int asked = 0;
     conn.setInterruptCheck([&asked] { return ++asked > 1; });
     ForwardReader reader;
-    DbError error = reader.open(
-        QString::fromUtf8(pick("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT count(*) FROM c",
-                               "SELECT pg_sleep(30)")),
-        conn);
+    DbError error =
+        reader.open(wy::db::Sql::asWritten(
+                        QString::fromUtf8(pick(
+                            "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT count(*) FROM c",
+                            "SELECT pg_sleep(30)")),
+                        wy::db::Sql::Written::TestPlant),
+                    conn);
     if (!error.isError()) {
         reader.next();
         error = reader.error();
@@ -405,9 +410,9 @@ TEST_P(EngineParity, AnInterruptCheckReplacedIsNeverAskedAgain)
     run("INSERT INTO t VALUES (1), (2), (3)");
     const auto readAll = [this] {
         Recordset kept;
-        ASSERT_OK(kept.open(u"SELECT * FROM t ORDER BY id"_s, conn));
+        ASSERT_OK(kept.open(u"SELECT * FROM t ORDER BY id", conn));
         ForwardReader reader;
-        ASSERT_OK(reader.open(u"SELECT * FROM t ORDER BY id"_s, conn));
+        ASSERT_OK(reader.open(u"SELECT * FROM t ORDER BY id", conn));
         while (reader.next()) {
         }
         ASSERT_OK(reader.error());
@@ -430,7 +435,7 @@ TEST_P(EngineParity, ARecordsetReadsTheRowsAndFieldsTheReaderDoes)
              "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(10), amount NUMERIC(19,4))"));
     run("INSERT INTO t VALUES (1, 'a', 1.5), (2, NULL, 2.25), (3, 'c', NULL)");
     Recordset rows;
-    ASSERT_OK(rows.open(u"SELECT id, name, amount FROM t ORDER BY id"_s, conn));
+    ASSERT_OK(rows.open(u"SELECT id, name, amount FROM t ORDER BY id", conn));
     std::string seen;
     for (; !rows.eof(); wy::db::nextRow(rows))
         seen += (seen.empty() ? "" : ";") + rows.value(u"id"_s).toText().toStdString() + "|"
@@ -459,7 +464,7 @@ TEST_P(EngineParity, APagedListKeepsItsRowsWhileAnotherConnectionWrites)
     ASSERT_OK(open(other));
 
     Recordset list;
-    ASSERT_OK(list.open(u"h"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(list.open(u"h", conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_EQ(list.recordCount(), Rows);
     EXPECT_EQ(list.value(u"name"_s).toText(), u"住户1"_s);
     ASSERT_OK(other.execute(u"UPDATE h SET name = '新' WHERE code IN ('H0001', 'H0800')"));
@@ -552,7 +557,7 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
             ASSERT_OK(conn.beginTrans());
         const long before = heldKilobytes();
         ForwardReader reader;
-        ASSERT_OK(reader.open(u"SELECT n, t FROM wide"_s, conn));
+        ASSERT_OK(reader.open(u"SELECT n, t FROM wide", conn));
         ASSERT_TRUE(reader.next());
         EXPECT_LT(heldKilobytes() - before, 10 * 1024) << (inTransaction ? "in a transaction" : "");
         EXPECT_EQ(rowsOf(conn, u"SELECT count(*) FROM wide"_s), "200000") << "the connection is free meanwhile";
@@ -575,7 +580,7 @@ TEST_P(EngineParity, AForwardPassHoldsItsRowNotTheWholeResult)
     // (on a server, on the same reading connection) reads every row.
     for (const long long expected : {1LL, 200000LL}) {
         ForwardReader reader;
-        ASSERT_OK(reader.open(u"SELECT n FROM wide ORDER BY n"_s, conn));
+        ASSERT_OK(reader.open(u"SELECT n FROM wide ORDER BY n", conn));
         long long rows = 0;
         while (rows < expected && reader.next())
             ++rows;

@@ -38,7 +38,7 @@ protected:
 TEST_F(ForwardReaderOnFile, ReadsRowsInTheFormsOfFields)
 {
     ForwardReader rows;
-    ASSERT_OK(rows.open(u"SELECT * FROM 费 WHERE 次数 >= ? ORDER BY 编号"_s, conn, {Value(1)}));
+    ASSERT_OK(rows.open(u"SELECT * FROM 费 WHERE 次数 >= ? ORDER BY 编号", conn, {Value(1)}));
     ASSERT_EQ(rows.fieldCount(), 5);
     EXPECT_EQ(rows.fieldIndex(u"已交"_s), 3);
     EXPECT_EQ(rows.fieldType(1).type, AdoType::Currency);
@@ -76,12 +76,14 @@ TEST_F(ForwardReaderOnFile, RefusesWhatIsNotARowSource)
          }) {
         SCOPED_TRACE(c.sql);
         ForwardReader rows;
-        EXPECT_TRUE(rows.open(QString::fromUtf8(c.sql), conn, c.parameters).isError());
+        EXPECT_TRUE(rows.open(wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant), conn,
+                              c.parameters)
+                        .isError());
         EXPECT_FALSE(rows.isOpen());
         EXPECT_FALSE(rows.next());
     }
     ForwardReader zeros;
-    ASSERT_OK(zeros.open(u"SELECT Count(*) FROM 费 WHERE 次数 = 0"_s, conn));
+    ASSERT_OK(zeros.open(u"SELECT Count(*) FROM 费 WHERE 次数 = 0", conn));
     ASSERT_TRUE(zeros.next());
     EXPECT_EQ(zeros.integer(0), 0) << "the refused UPDATE did not run";
 }
@@ -90,7 +92,7 @@ TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
 {
     const QString write = u"UPDATE 费 SET 次数 = 次数 + 1"_s;
     ForwardReader rows;
-    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
+    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费", conn));
     ASSERT_TRUE(rows.next());
     EXPECT_TRUE(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)).isError())
         << "a reader part way through blocks a writer's commit";
@@ -98,12 +100,12 @@ TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
     }
     EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)));
 
-    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
+    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费", conn));
     ASSERT_TRUE(rows.next());
     rows.close();
     EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)));
 
-    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费"_s, conn));
+    ASSERT_OK(rows.open(u"SELECT 编号 FROM 费", conn));
     ASSERT_TRUE(rows.next());
     ASSERT_OK(conn.close());
     EXPECT_FALSE(rows.next());
@@ -115,7 +117,7 @@ TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
 TEST_F(ForwardReaderOnFile, RunAgainWithOtherValuesGivesTheirRows)
 {
     ForwardReader rows;
-    ASSERT_OK(rows.open(u"SELECT 次数 FROM 费 WHERE 编号 LIKE ?"_s, conn, {Value(u"A%"_s)}));
+    ASSERT_OK(rows.open(u"SELECT 次数 FROM 费 WHERE 编号 LIKE ?", conn, {Value(u"A%"_s)}));
     const auto read = [&] {
         QStringList seen;
         while (rows.next())
@@ -142,7 +144,7 @@ TEST(ForwardReader, AnUntypedColumnTakesTheTypeOfItsFirstValue)
     Connection conn(nativeSqlite());
     ASSERT_OK(conn.openInMemory());
     ForwardReader rows;
-    ASSERT_OK(rows.open(u"SELECT NULL UNION ALL SELECT 2.5 UNION ALL SELECT 3"_s, conn));
+    ASSERT_OK(rows.open(u"SELECT NULL UNION ALL SELECT 2.5 UNION ALL SELECT 3", conn));
     QList<AdoType> types;
     while (rows.next())
         types << rows.fieldType(0).type;

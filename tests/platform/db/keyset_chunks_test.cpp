@@ -34,7 +34,8 @@ std::vector<std::vector<Value>> rowsOf(Connection& conn, const std::string& sql,
                                        long long most)
 {
     Recordset rs;
-    EXPECT_OK(rs.open(QString::fromStdString(sql), conn, CursorType::ForwardOnly, LockType::ReadOnly, parameters));
+    EXPECT_OK(rs.open(wy::db::Sql::asWritten(QString::fromStdString(sql), wy::db::Sql::Written::TestPlant), conn,
+                      CursorType::ForwardOnly, LockType::ReadOnly, parameters));
     std::vector<std::vector<Value>> rows;
     for (; rs.isOpen() && !rs.eof() && (long long)rows.size() < most; wy::db::nextRow(rs)) {
         std::vector<Value>& row = rows.emplace_back();

@@ -31,7 +31,7 @@ namespace wy::db {
 namespace {
 
 constexpr int CountedRows = 1000; // many more than the keys read at open
-const QString CountedListSql = u"SELECT n, s FROM t ORDER BY n"_s;
+const wy::db::Sql CountedListSql = u"SELECT n, s FROM t ORDER BY n";
 
 // Every row of the list, as it shows them.
 QStringList shown(Recordset& rs)
@@ -433,7 +433,7 @@ protected:
 TEST_P(KeysAfterTheRowsKnown, ReadOnInTheListsOrderWithoutTheCount)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n, s FROM u ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT n, s FROM u ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_TRUE(rs.recordCountPending());
     for (int read = 0; read < CountedRows && rs.knownRecordCount() < CountedRows; ++read) {
         const long long known = rs.knownRecordCount();
@@ -456,7 +456,7 @@ TEST_P(KeysAfterTheRowsKnown, ReadOnInTheListsOrderWithoutTheCount)
 TEST_P(KeysAfterTheRowsKnown, AnOrderThatCannotBeSoughtCountsTheRows)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
     ASSERT_TRUE(rs.recordCountPending());
     ASSERT_OK(rs.knowMoreRecords(100));
     if (GetParam() == TestEngine::Postgres) {

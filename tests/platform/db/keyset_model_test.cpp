@@ -615,8 +615,8 @@ void ModelReader::openList(bool requery)
     if (requery) {
         ASSERT_OK(rs_.requery());
     } else {
-        ASSERT_OK(rs_.open(QString::fromUtf8(list_.sql), conn, CursorType::Keyset,
-                           random_.oneIn(2) ? LockType::ReadOnly : LockType::Optimistic));
+        ASSERT_OK(rs_.open(wy::db::Sql::asWritten(QString::fromUtf8(list_.sql), wy::db::Sql::Written::TestPlant), conn,
+                           CursorType::Keyset, random_.oneIn(2) ? LockType::ReadOnly : LockType::Optimistic));
         ASSERT_EQ(rs_.fieldCount(), list_.width);
     }
     openedBy_ = version();
@@ -1175,7 +1175,8 @@ TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
     ASSERT_OK(database.open(conn));
     Timeline timeline(seed, list);
     Recordset rs;
-    ASSERT_OK(rs.open(QString::fromUtf8(list.sql), conn, CursorType::Keyset, LockType::ReadOnly));
+    ASSERT_OK(rs.open(wy::db::Sql::asWritten(QString::fromUtf8(list.sql), wy::db::Sql::Written::TestPlant), conn,
+                      CursorType::Keyset, LockType::ReadOnly));
     std::vector<QString> keys;
     for (long long p = 0; p < rs.recordCount(); ++p) {
         const Line line = lineOf(rs, p);
@@ -1316,7 +1317,7 @@ TEST_P(KeysetModelFixed, ARowAddedAfterTheOpenJoinsAtTheRequeryAndNoRowIsLost)
                      + std::to_string(r.start));
         ASSERT_OK(other.execute(u"DELETE FROM t WHERE id = 5000"));
         Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT id, a FROM t ORDER BY a"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_OK(rs.open(u"SELECT id, a FROM t ORDER BY a", conn, CursorType::Keyset, LockType::ReadOnly));
         ASSERT_EQ(rs.recordCount(), Rows);
         ASSERT_OK(other.execute(u"INSERT INTO t VALUES (5000, 19)"));
         if (r.end == AtTheEnd) {

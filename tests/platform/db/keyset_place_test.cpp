@@ -72,8 +72,8 @@ protected:
     std::vector<Row> rowsInOrder(bool descending)
     {
         Recordset rs;
-        EXPECT_OK(rs.open(onServer() ? u"SELECT wy_rowid, n, s FROM t"_s : u"SELECT rowid, n, s FROM t"_s, plain(),
-                          CursorType::ForwardOnly));
+        EXPECT_OK(rs.open(onServer() ? Sql(u"SELECT wy_rowid, n, s FROM t") : Sql(u"SELECT rowid, n, s FROM t"),
+                          plain(), CursorType::ForwardOnly));
         std::vector<Row> rows;
         for (; !rs.eof(); wy::db::nextRow(rs)) {
             const Value n = rs.value(1);
@@ -162,7 +162,8 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
                 ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant)));
                 const std::vector<Row> before = rowsInOrder(descending);
                 Recordset rs;
-                ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
+                ASSERT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn,
+                                  CursorType::Keyset, LockType::Optimistic));
                 if (reading != Reading::CountedAfter) {
                     EXPECT_EQ(rs.recordCount(), ListRows);
                 }
@@ -260,7 +261,7 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
             ASSERT_OK(emptied());
             ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant)));
             Recordset rs;
-            ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+            ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n", conn, CursorType::Keyset, LockType::ReadOnly));
             ASSERT_TRUE(rs.recordCountPending());
             ASSERT_EQ(rs.knownRecordCount(), ReadAtOpen);
             for (long long p = 0; p < ReadAtOpen; ++p) // the first screens shown
@@ -335,8 +336,9 @@ TEST_P(KeysetOnFixtureF, FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
     for (const char* order : {"用户编号", "用户编号 DESC"}) {
         SCOPED_TRACE(order);
         Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT * FROM 用户 ORDER BY "_s + QString::fromUtf8(order), fixture.connection(),
-                          CursorType::Keyset));
+        ASSERT_OK(rs.open(wy::db::Sql::asWritten(u"SELECT * FROM 用户 ORDER BY "_s + QString::fromUtf8(order),
+                                                 wy::db::Sql::Written::TestPlant),
+                          fixture.connection(), CursorType::Keyset));
         std::vector<long long> listed; // the rows of 0001 in the list
         for (long long p = 0; p < rs.recordCount(); ++p)
             if (rs.valueAt(p, rs.fieldIndex(u"用户编号"_s)).toText() == u"0001"_s)
@@ -378,8 +380,10 @@ TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
         SCOPED_TRACE(sql);
         Recordset snapshot;
         Recordset keyset;
-        ASSERT_OK(snapshot.open(QString::fromUtf8(sql), fixture.connection(), CursorType::Static));
-        ASSERT_OK(keyset.open(QString::fromUtf8(sql), fixture.connection(), CursorType::Keyset));
+        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant),
+                                fixture.connection(), CursorType::Static));
+        ASSERT_OK(keyset.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant),
+                              fixture.connection(), CursorType::Keyset));
         ASSERT_GT(snapshot.recordCount(), 2 * ReadAtOpen);
         ASSERT_EQ(keyset.recordCount(), snapshot.recordCount());
         QStringList shown;
@@ -403,7 +407,8 @@ TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
         std::sort(sortedExpected.begin(), sortedExpected.end());
         EXPECT_EQ(sortedShown, sortedExpected);
         Recordset fromTheStart;
-        ASSERT_OK(fromTheStart.open(QString::fromUtf8(sql), fixture.connection(), CursorType::Keyset));
+        ASSERT_OK(fromTheStart.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant),
+                                    fixture.connection(), CursorType::Keyset));
         QStringList read;
         for (long long p = 0; p < fromTheStart.recordCount(); ++p) {
             QStringList cells;

@@ -66,7 +66,7 @@ TEST_P(KeysetReadAhead, ARowReadAheadShowsAsReadUnlessTheListWasNumberedAnew)
         SCOPED_TRACE(c.name);
         ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"));
         Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
         ASSERT_TRUE(rs.recordCountPending());
         rs.readAhead(100, 110);
         awaitRead(rs);
@@ -83,7 +83,7 @@ TEST_P(KeysetReadAhead, ARowReadAheadShowsAsReadUnlessTheListWasNumberedAnew)
 TEST_P(KeysetReadAhead, InsideATransactionThatWroteTheRowsAreReadOnTheListsConnection)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
     ASSERT_OK(conn.beginTrans());
     ASSERT_OK(conn.execute(u"UPDATE t SET s = 'own' WHERE id = 102"));
     rs.readAhead(100, 110);
@@ -100,7 +100,7 @@ TEST_P(KeysetReadAhead, InsideATransactionThatWroteTheRowsAreReadOnTheListsConne
 TEST_P(KeysetReadAhead, AReadAheadApartDoneBeforeTheListsConnectionWroteIsDropped)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
     const bool apart = rs.readsAheadApart();
     rs.readAhead(100, 110);
     awaitRead(rs); // done, and taken in only between events
@@ -132,7 +132,7 @@ TEST_P(KeysetReadAhead, ARowReadInsideTheListsTransactionShowsWhatIsCommittedOnc
         SCOPED_TRACE(c.name);
         ASSERT_OK(other.execute(u"UPDATE t SET s = 'old'"));
         Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
         ASSERT_EQ(rs.recordCount(), Rows); // the whole keys in, so that no later taking in reads rows again
         ASSERT_OK(conn.beginTrans());
         const auto write = [&] {
@@ -187,7 +187,7 @@ TEST_P(KeysetReadAhead, ARowNeededWhileItsReadIsUnderWayWaitsForIt)
         });
         {
             Recordset rs;
-            ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+            ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
             const bool apart = rs.readsAheadApart();
             EXPECT_EQ(apart, GetParam() == TestEngine::Postgres);
             rs.readAhead(100, 110);
@@ -210,7 +210,7 @@ TEST_P(KeysetReadAhead, AListClosedOrReadAgainWhileReadingAheadDropsTheReads)
     for (const bool requery : {false, true}) {
         SCOPED_TRACE(requery ? "requery" : "close");
         Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id"_s, conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
         rs.readAhead(64, 255);
         if (requery) {
             ASSERT_OK(rs.requery());

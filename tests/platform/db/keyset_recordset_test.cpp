@@ -101,9 +101,12 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
         Recordset snapshot;
         Recordset keyset;
         Recordset fromTheEnd;
-        ASSERT_OK(snapshot.open(QString::fromUtf8(sql), conn, CursorType::Static));
-        ASSERT_OK(keyset.open(QString::fromUtf8(sql), conn, CursorType::Keyset));
-        ASSERT_OK(fromTheEnd.open(QString::fromUtf8(sql), conn, CursorType::Keyset));
+        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn,
+                                CursorType::Static));
+        ASSERT_OK(keyset.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn,
+                              CursorType::Keyset));
+        ASSERT_OK(fromTheEnd.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn,
+                                  CursorType::Keyset));
         ASSERT_EQ(keyset.fieldCount(), snapshot.fieldCount());
         for (int f = 0; f < keyset.fieldCount(); ++f) {
             EXPECT_EQ(keyset.field(f).name(), snapshot.field(f).name());
@@ -121,7 +124,7 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
 TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号", conn, CursorType::Keyset));
     const auto readAhead = [&](long long first, long long last) {
         rs.readAhead(first, last);
         EXPECT_TRUE(wy::test::waitUntil([&] { return !rs.readingAhead(); }));
@@ -146,7 +149,7 @@ TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
 TEST_F(KeysetRecordset, BookmarksFindAndPositionsWorkAcrossPages)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT * FROM 户 ORDER BY 编号 DESC"_s, conn, CursorType::Keyset));
+    ASSERT_OK(rs.open(u"SELECT * FROM 户 ORDER BY 编号 DESC", conn, CursorType::Keyset));
     ASSERT_EQ(rs.recordCount(), KeysetRows);
     ASSERT_OK(rs.find(u"编号 = 'h0042'"_s)); // compared without regard to case
     EXPECT_EQ(rs.currentPosition(), KeysetRows - 42);
@@ -175,7 +178,7 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
 {
     for (const CursorType cursor : {CursorType::Keyset, CursorType::Static}) {
         Recordset rs;
-        ASSERT_OK(rs.open(u"SELECT 编号, 名称, 类型 FROM 户 ORDER BY 名称, 编号"_s, conn, cursor));
+        ASSERT_OK(rs.open(u"SELECT 编号, 名称, 类型 FROM 户 ORDER BY 名称, 编号", conn, cursor));
         ASSERT_OK(rs.move(5));
         std::vector<Bookmark> found;
         ASSERT_OK(rs.bookmarksWhere(u"类型"_s, FindOp::Equal, Value(u"a"_s), found));
@@ -198,7 +201,7 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
 TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号"_s, conn, CursorType::Keyset,
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号", conn, CursorType::Keyset,
                       LockType::Optimistic));
     const long long count = rs.recordCount();
     ASSERT_OK(other.execute(u"UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'"));
@@ -247,7 +250,7 @@ TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
 TEST_F(KeysetRecordset, OtherWorkstationsWriteWhileTheListIsOpen)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号", conn, CursorType::Keyset));
     EXPECT_EQ(rs.value(1).toText(), u"住户1"_s);
     EXPECT_EQ(rs.valueAt(100, 0).toText(), u"H0101"_s);
     ASSERT_OK(other.execute(u"UPDATE 户 SET 名称 = '新' WHERE 编号 IN ('H0001', 'H0201')"));
@@ -289,10 +292,11 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
     }
     const QString sql = u"SELECT 编号, 名称 FROM 长 ORDER BY 编号"_s;
     Recordset rs;
-    ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn, CursorType::Keyset,
+                      LockType::Optimistic));
     ASSERT_OK(rs.move(1)); // current: L00002, read now
     Recordset snapshot;
-    ASSERT_OK(snapshot.open(sql, conn, CursorType::Static));
+    ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn, CursorType::Static));
     EXPECT_EQ(dump(*rs.clone()), dump(snapshot)) << "every value across the pages let go of";
 
     ASSERT_OK(other.execute(u"UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')"));
@@ -325,7 +329,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
     };
     const auto rowsFrom250 = [&] {
         Recordset plain;
-        EXPECT_OK(plain.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Static));
+        EXPECT_OK(plain.open(u"SELECT 编号 FROM 户 ORDER BY 编号", conn, CursorType::Static));
         QStringList rows;
         for (long long p = 250; p < plain.recordCount(); ++p)
             rows << plain.valueAt(p, 0).toText();
@@ -337,7 +341,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
             ASSERT_OK(conn.execute(u"DELETE FROM 户 WHERE 编号 = 'H0000'"));
             QStringList expected = rowsFrom250();
             Recordset rs;
-            ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
+            ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号", conn, CursorType::Keyset));
             EXPECT_TRUE(rs.recordCountPending());
             if (countFirst) {
                 EXPECT_EQ(rs.recordCount(), KeysetRows);
@@ -378,7 +382,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
 TEST_F(KeysetRecordset, NothingIsToldOfAReadTheListHasSinceReplaced)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号"_s, conn, CursorType::Keyset));
+    ASSERT_OK(rs.open(u"SELECT 编号 FROM 户 ORDER BY 编号", conn, CursorType::Keyset));
     ASSERT_TRUE(rs.recordCountPending());
     ASSERT_OK(other.execute(u"INSERT INTO 户 (编号) VALUES ('H0000')")); // before the rows shown
     ASSERT_EQ(rs.recordCount(), KeysetRows + 1);

@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     QStringList kept;
     for (QStringList& pass : read) {
         db::ForwardReader rows;
-        if (db::DbError e = rows.open(u"SELECT 交费日期 FROM 记录 ORDER BY 序号"_s, conn); e.isError())
+        if (db::DbError e = rows.open(u"SELECT 交费日期 FROM 记录 ORDER BY 序号", conn); e.isError())
             return fail(e);
         while (rows.next()) {
             pass << described(rows.value(0).asDate());

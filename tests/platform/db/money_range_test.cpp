@@ -43,7 +43,9 @@ protected:
     std::int64_t storedTicks(int row)
     {
         ForwardReader rows;
-        EXPECT_OK(rows.open(u"SELECT 金额 FROM 费 WHERE 号 = %1"_s.arg(row), conn));
+        EXPECT_OK(rows.open(
+            wy::db::Sql::asWritten(u"SELECT 金额 FROM 费 WHERE 号 = %1"_s.arg(row), wy::db::Sql::Written::TestPlant),
+            conn));
         return rows.next() ? rows.value(0).asCurrency().ticks() : -1;
     }
 
@@ -114,7 +116,7 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
         bool written = false;
         {
             WriteSteps steps(conn, u"写入"_s);
-            steps.run(u"写入金额"_s, c.sql, c.values);
+            steps.run(u"写入金额"_s, wy::db::Sql::asWritten(c.sql, wy::db::Sql::Written::TestPlant), c.values);
             written = steps.finish(u"提交"_s).isEmpty();
             if (!onServer && !c.fileKeeps) {
                 EXPECT_EQ(steps.error().category, ErrorCategory::Function);
@@ -159,7 +161,7 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
     };
     const auto write = [&](const QString& sql, const std::vector<text::Value>& values, DbError& error) {
         WriteSteps steps(conn, u"写入"_s);
-        steps.run(u"写入金额"_s, sql, values);
+        steps.run(u"写入金额"_s, wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), values);
         const bool written = steps.finish(u"提交"_s).isEmpty();
         error = steps.error();
         return written;
@@ -196,8 +198,7 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
          [&](std::int64_t ticks, DbError& error) {
              Recordset rs;
              // Money the server works out comes without a column's type.
-             if (error = rs.open(u"SELECT CCur(金额) AS 金额 FROM 源 WHERE 号 = 1"_s, conn);
-                 error.isError() || rs.eof())
+             if (error = rs.open(u"SELECT CCur(金额) AS 金额 FROM 源 WHERE 号 = 1", conn); error.isError() || rs.eof())
                  return false;
              PreparedStatement insert;
              if (error = conn.prepare(u"INSERT INTO 费 (号, 金额) VALUES (9, ?)", insert); error.isError())
@@ -236,7 +237,7 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
         {"a sum read and written back",
          [&](std::int64_t ticks, DbError& error) {
              ForwardReader sum;
-             if (error = sum.open(u"SELECT Sum(金额) AS 合计 FROM 源 WHERE 号 = 2"_s, conn);
+             if (error = sum.open(u"SELECT Sum(金额) AS 合计 FROM 源 WHERE 号 = 2", conn);
                  error.isError() || !sum.next())
                  return false;
              const text::Value total = sum.value(0);

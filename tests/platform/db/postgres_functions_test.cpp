@@ -150,7 +150,9 @@ private:
 QString accessValue(Connection& connection, const QString& expression)
 {
     ForwardReader rows;
-    if (DbError error = rows.open(u"SELECT "_s + expression, connection); error.isError())
+    if (DbError error =
+            rows.open(wy::db::Sql::asWritten(u"SELECT "_s + expression, wy::db::Sql::Written::TestPlant), connection);
+        error.isError())
         return u"error: "_s + error.jetText;
     if (!rows.next())
         return rows.error().isError() ? u"error: "_s + rows.error().jetText : u"no row"_s;

@@ -48,7 +48,7 @@ TEST_F(PreparedOnMemory, InsertsManyRowsWithBoundValues)
 
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT count(*), sum(金额), max(日期), sum(状态), count(名称), "
-                      "typeof(min(日期)) FROM 费"_s,
+                      "typeof(min(日期)) FROM 费",
                       conn));
     EXPECT_EQ(rs.value(0), Value(1000));
     EXPECT_DOUBLE_EQ(rs.value(1).asDouble(), 1234.0 * 500.5 * 1000 / 10000);
@@ -109,7 +109,7 @@ protected:
     {
         QStringList read;
         Recordset rs;
-        EXPECT_OK(rs.open(u"SELECT 名称 FROM 费 ORDER BY n"_s, conn));
+        EXPECT_OK(rs.open(u"SELECT 名称 FROM 费 ORDER BY n", conn));
         for (; !rs.eof(); wy::db::nextRow(rs))
             read << rs.value(0).toText();
         return read;
@@ -148,7 +148,7 @@ TEST_P(PreparedEach, AFailedRunFailsTheCommand)
     ASSERT_OK(conn.rollbackTrans());
     EXPECT_EQ(names(), (QStringList{u"原"_s, u"原"_s, u"原"_s}));
     Recordset count;
-    ASSERT_OK(count.open(u"SELECT count(*) FROM 费"_s, conn));
+    ASSERT_OK(count.open(u"SELECT count(*) FROM 费", conn));
     EXPECT_EQ(count.value(0), Value(3));
 }
 

@@ -178,7 +178,9 @@ TEST_F(BoundQuery, AsManyValuesAsMarksOrNothingRuns)
                       ErrorCategory::Parameter)
                 << c.sql << " cursor " << int(cursor);
             EXPECT_FALSE(rows.isOpen());
-            EXPECT_EQ(rows.open(QString::fromUtf8(c.sql), conn, cursor, LockType::ReadOnly, c.values).category,
+            EXPECT_EQ(rows.open(wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant), conn,
+                                cursor, LockType::ReadOnly, c.values)
+                          .category,
                       ErrorCategory::Parameter)
                 << c.sql;
         }

@@ -41,8 +41,8 @@ QString text(const Recordset& rs, const char* field)
 void findStopsAtTheFirstMatchOrAtEof(FixtureF& f)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号"_s, f.connection(),
-                      CursorType::Static, LockType::ReadOnly));
+    ASSERT_OK(rs.open(u"SELECT * FROM 用户 WHERE (期间= 202405)  ORDER BY 用户编号", f.connection(), CursorType::Static,
+                      LockType::ReadOnly));
     EXPECT_FALSE(rs.moveFirst().isError());
     EXPECT_OK(rs.find(u"联系电话 Like '%138%'"_s));
     ASSERT_FALSE(rs.eof());
@@ -59,8 +59,7 @@ void findStopsAtTheFirstMatchOrAtEof(FixtureF& f)
 void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
 {
     Recordset buildings;
-    ASSERT_OK(
-        buildings.open(u"SELECT * FROM 分摊费用 WHERE  (期间=202405)   ORDER BY 区域号,楼座号"_s, f.connection()));
+    ASSERT_OK(buildings.open(u"SELECT * FROM 分摊费用 WHERE  (期间=202405)   ORDER BY 区域号,楼座号", f.connection()));
     EXPECT_OK(buildings.find(u"楼座号='0102' AND 区域号='01'"_s));
     ASSERT_FALSE(buildings.eof());
     EXPECT_EQ(text(buildings, "区域号"), "01");
@@ -78,20 +77,20 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
             u"INSERT INTO \"MM打印样式主体\" (\"行号\", \"说明\", \"状态\") VALUES (%1, '行%1', -1)"_s.arg(line),
             Sql::Written::TestPlant)));
     Recordset lines;
-    ASSERT_OK(lines.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号"_s, f.connection()));
+    ASSERT_OK(lines.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号", f.connection()));
     EXPECT_OK(lines.find(u"行号 >= 2"_s));
     ASSERT_FALSE(lines.eof());
     EXPECT_EQ(lines.value(u"行号"_s), Value(2));
 
     ASSERT_OK(f.plainExecute(u"INSERT INTO \"MMEmployee\" (\"FNo\", \"FName\") VALUES ('a01', '钱七')"));
     Recordset staff;
-    ASSERT_OK(staff.open(u"SELECT * FROM MMEmployee ORDER BY FNo"_s, f.connection()));
+    ASSERT_OK(staff.open(u"SELECT * FROM MMEmployee ORDER BY FNo", f.connection()));
     EXPECT_OK(staff.find(u"FNO='A01'"_s));
     ASSERT_FALSE(staff.eof());
     EXPECT_EQ(text(staff, "FName"), "钱七");
 
     Recordset dictionary;
-    ASSERT_OK(dictionary.open(u"SELECT * FROM MMFieldInfo"_s, f.connection()));
+    ASSERT_OK(dictionary.open(u"SELECT * FROM MMFieldInfo", f.connection()));
     const DbError malformed = dictionary.find(u"HZ_XX = 'O'Neil'"_s);
     EXPECT_EQ(malformed.category, ErrorCategory::Syntax);
 }
@@ -99,7 +98,7 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
 void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
 {
     Recordset fees;
-    ASSERT_OK(fees.open(u"SELECT * FROM 交费 WHERE 1=0"_s, f.connection()));
+    ASSERT_OK(fees.open(u"SELECT * FROM 交费 WHERE 1=0", f.connection()));
     const QStringList expected =
         u"缴纳否 审核 期间 用户编号 用户名称 通讯地址 用户类型 概况 建筑面积 本期金额 期初结余 滞纳金 应缴金额 "
         "实缴金额 "
@@ -130,7 +129,7 @@ void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
     EXPECT_GT(fees.field(u"备注信息"_s).definedSize(), 65535);
 
     Recordset definition;
-    ASSERT_OK(definition.open(u"SELECT * FROM OUTINI where ID = 1 and Node = '输出'"_s, f.connection()));
+    ASSERT_OK(definition.open(u"SELECT * FROM OUTINI where ID = 1 and Node = '输出'", f.connection()));
     EXPECT_TRUE(definition.bof() && definition.eof());
     EXPECT_TRUE(definition.field(u"FSerialNum"_s).isValid());
 }
@@ -138,7 +137,7 @@ void feeViewGivesItsFieldsNamesTypesAndSizes(FixtureF& f)
 void feeViewExpressionColumnsAreDouble(FixtureF& f)
 {
     Recordset fees;
-    ASSERT_OK(fees.open(u"SELECT * FROM 交费 WHERE 1=0"_s, f.connection()));
+    ASSERT_OK(fees.open(u"SELECT * FROM 交费 WHERE 1=0", f.connection()));
     EXPECT_EQ(fees.field(u"年度"_s).type(), AdoType::Double);
     EXPECT_EQ(fees.field(u"季度"_s).type(), AdoType::Double);
 }
@@ -146,7 +145,7 @@ void feeViewExpressionColumnsAreDouble(FixtureF& f)
 void aRepeatedColumnKeepsBothFields(FixtureF& f)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 用户编号,用户编号,用户名称 FROM MM用户"_s, f.connection()));
+    ASSERT_OK(rs.open(u"SELECT 用户编号,用户编号,用户名称 FROM MM用户", f.connection()));
     EXPECT_EQ(rs.fieldCount(), 3);
     EXPECT_EQ(rs.field(u"用户编号"_s).index(), 0);
     EXPECT_EQ(rs.field(1).name(), "用户编号");
@@ -156,18 +155,18 @@ void aRepeatedColumnKeepsBothFields(FixtureF& f)
 void valuesKeepTheirTypesAndNulls(FixtureF& f)
 {
     Recordset fee;
-    ASSERT_OK(fee.open(u"SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'"_s, f.connection()));
+    ASSERT_OK(fee.open(u"SELECT * FROM IC交费 WHERE FPeriod=202404 AND 用户编号='0001'", f.connection()));
     EXPECT_EQ(fee.value(u"缴费日期"_s), Value(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
-    ASSERT_OK(fee.open(u"SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'"_s, f.connection()));
+    ASSERT_OK(fee.open(u"SELECT * FROM IC交费 WHERE FPeriod=202405 AND 用户编号='0001'", f.connection()));
     EXPECT_EQ(fee.value(u"期初结余"_s), Value(*text::Currency::parse(u"12.34"_s)));
 
     Recordset item;
-    ASSERT_OK(item.open(u"SELECT 状态 FROM MM收费项目 WHERE 取费代码='01'"_s, f.connection()));
+    ASSERT_OK(item.open(u"SELECT 状态 FROM MM收费项目 WHERE 取费代码='01'", f.connection()));
     EXPECT_EQ(item.value(0), Value(true));
 
     // What NzField needs: a real Null and the type that picks its default.
     Recordset user;
-    ASSERT_OK(user.open(u"SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'"_s, f.connection()));
+    ASSERT_OK(user.open(u"SELECT 注销日期, 楼层, 联系电话 FROM MM用户 WHERE 用户编号='0001'", f.connection()));
     EXPECT_TRUE(user.value(0).isNull());
     ASSERT_OK(f.connection().execute(u"UPDATE MM用户 SET 楼层=NULL, 联系电话=NULL WHERE 用户编号='0001'"));
     ASSERT_OK(user.requery());
@@ -184,7 +183,7 @@ void bookmarksMoveAndAClonePagesApart(FixtureF& f)
         ASSERT_OK(
             f.plainExecute(Sql::asWritten(u"INSERT INTO \"五行\" (n) VALUES (%1)"_s.arg(n), Sql::Written::TestPlant)));
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n"_s, f.connection()));
+    ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n", f.connection()));
     const Bookmark first = rs.bookmark();
     EXPECT_FALSE(rs.move(3, first).isError());
     EXPECT_EQ(rs.value(0), Value(4));
@@ -206,7 +205,7 @@ void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 void requerySeesAnotherConnectionsWrite(FixtureF& f)
 {
     Recordset settings;
-    ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet"_s, f.connection(), CursorType::Static));
+    ASSERT_OK(settings.open(u"SELECT * FROM MMAisSet", f.connection(), CursorType::Static));
     Connection other;
     ASSERT_OK(other.open(f.connection().connectionString()));
     ASSERT_OK(other.execute(u"UPDATE MMAisSet SET FCorpName='新公司'"));

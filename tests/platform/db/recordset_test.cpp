@@ -38,7 +38,7 @@ protected:
     QString column(const QString& sql)
     {
         Recordset rs;
-        EXPECT_OK(rs.open(sql, conn));
+        EXPECT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn));
         QStringList values;
         for (; !rs.eof(); wy::db::nextRow(rs))
             values << (rs.value(0).isNull() ? u"NULL"_s : rs.value(0).toText());
@@ -69,7 +69,7 @@ class RecordsetMoves : public RecordsetOnMemory, public ::testing::WithParamInte
 TEST_P(RecordsetMoves, EndWhereAdoEnds)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n FROM 行 ORDER BY n"_s, conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 ORDER BY n", conn));
     GetParam().moves(rs);
     EXPECT_EQ(where(rs), GetParam().expected);
 }
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE 1=0"_s, conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE 1=0", conn));
     EXPECT_TRUE(rs.bof());
     EXPECT_TRUE(rs.eof());
     EXPECT_FALSE(rs.moveFirst().isError());
@@ -155,7 +155,7 @@ TEST_F(RecordsetOnMemory, AnEmptyRecordsetIsAtBothEnds)
 TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"行", conn, CursorType::Dynamic, LockType::Optimistic));
     int notified = 0;
     QObject::connect(&rs, &Recordset::currentRowChanged, [&] { ++notified; });
     EXPECT_FALSE(rs.moveNext().isError());
@@ -175,7 +175,7 @@ TEST_F(RecordsetOnMemory, NotifiesEveryChangeOfTheCurrentRow)
 TEST_F(RecordsetOnMemory, ReadsRowsByPlaceWithoutMoving)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"行", conn, CursorType::Dynamic, LockType::Optimistic));
     ASSERT_OK(rs.moveNext());
     EXPECT_EQ(rs.valueAt(4, 1).toText(), "e");
     EXPECT_TRUE(rs.valueAt(5, 1).isEmpty());
@@ -196,7 +196,7 @@ TEST_F(RecordsetOnMemory, ReadsRowsByPlaceWithoutMoving)
 TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n FROM 行 ORDER BY n"_s, conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 ORDER BY n", conn));
     EXPECT_FALSE(rs.moveLast().isError());
     const auto clone = rs.clone();
     EXPECT_EQ(where(*clone), "1");
@@ -211,7 +211,7 @@ TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
     EXPECT_FALSE(rs.bookmark() == clone->bookmark());
 
     Recordset other;
-    ASSERT_OK(other.open(u"SELECT n FROM 行 WHERE n > 10"_s, conn));
+    ASSERT_OK(other.open(u"SELECT n FROM 行 WHERE n > 10", conn));
     EXPECT_TRUE(other.setBookmark(rs.bookmark()).isError());
     EXPECT_TRUE(rs.setBookmark(Bookmark()).isError());
 }
@@ -219,7 +219,7 @@ TEST_F(RecordsetOnMemory, ClonesShareTheRowsButNotThePosition)
 TEST_F(RecordsetOnMemory, FindStartsAtTheCurrentRowAndEndsAtEof)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n, 名称 FROM 行 ORDER BY n"_s, conn));
+    ASSERT_OK(rs.open(u"SELECT n, 名称 FROM 行 ORDER BY n", conn));
     ASSERT_OK(rs.find(u"n >= 1"_s));
     EXPECT_EQ(where(rs), "1") << "the current row itself is searched";
     EXPECT_FALSE(rs.moveNext().isError());
@@ -242,7 +242,7 @@ TEST_F(RecordsetOnMemory, FieldsCarryTheDeclaredTypesAndTypedValues)
 {
     ASSERT_OK(conn.execute(u"UPDATE 行 SET 图 = x'00010203040506070809' WHERE n = 1"));
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n"_s, conn));
+    ASSERT_OK(rs.open(u"SELECT n, 名称, 金额, 日期, 状态, 图, 备注 FROM 行 ORDER BY n", conn));
     const AdoType types[] = {AdoType::Integer, AdoType::VarWChar,      AdoType::Currency,    AdoType::Date,
                              AdoType::Boolean, AdoType::LongVarBinary, AdoType::LongVarWChar};
     for (int i = 0; i < rs.fieldCount(); ++i)
@@ -269,7 +269,7 @@ TEST_F(RecordsetOnMemory, ExpressionColumnsTakeTheTypeOfTheirFirstValue)
 {
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT CASE WHEN n > 1 THEN n * 2 END AS 整数, n / 2.0 AS 小数, "
-                      "名称 || '!' AS 文字, NULL AS 空, count(*) OVER () AS 计数 FROM 行 ORDER BY n"_s,
+                      "名称 || '!' AS 文字, NULL AS 空, count(*) OVER () AS 计数 FROM 行 ORDER BY n",
                       conn));
     EXPECT_EQ(rs.field(0).type(), AdoType::Integer);
     EXPECT_EQ(rs.field(1).type(), AdoType::Double);
@@ -296,21 +296,21 @@ TEST(RecordsetNames, AClosingBracketInANameStaysInTheName)
     ASSERT_OK(conn.openFile(path));
     ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('k', 1)"));
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT * FROM [帐]]表]"_s, conn, CursorType::Keyset, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT * FROM [帐]]表]", conn, CursorType::Keyset, LockType::Optimistic));
     EXPECT_EQ(rs.field(1).name(), "a]b");
     ASSERT_OK(conn.execute(u"INSERT INTO [帐]]表] ([键]]], [a]]b]) VALUES ('m', 3)"));
     ASSERT_OK(rs.requery());
     ASSERT_OK(rs.find(u"[键]]]='m'"_s));
     EXPECT_EQ(rs.value(u"a]b"_s), Value(3));
     Recordset check;
-    ASSERT_OK(check.open(u"SELECT [键]]] & [a]]b] FROM [帐]]表] WHERE [a]]b] = 1"_s, conn));
+    ASSERT_OK(check.open(u"SELECT [键]]] & [a]]b] FROM [帐]]表] WHERE [a]]b] = 1", conn));
     EXPECT_EQ(check.value(0), Value("k1"));
 }
 
 TEST_F(RecordsetOnMemory, RequeryReadsTheRowsAgainFromTheFirst)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE n > 3 ORDER BY n"_s, conn));
+    ASSERT_OK(rs.open(u"SELECT n FROM 行 WHERE n > 3 ORDER BY n", conn));
     EXPECT_FALSE(rs.moveLast().isError());
     ASSERT_OK(conn.execute(u"INSERT INTO 行 (n) VALUES (9)"));
     EXPECT_EQ(rs.recordCount(), 2);
@@ -324,20 +324,20 @@ TEST_F(RecordsetOnMemory, OpenAndCloseStates)
     Recordset rs;
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     EXPECT_EQ(rs.recordCount(), -1);
-    EXPECT_EQ(rs.open(u"SELECT * FROM 无此表"_s, conn).category, ErrorCategory::ObjectMissing);
+    EXPECT_EQ(rs.open(u"SELECT * FROM 无此表", conn).category, ErrorCategory::ObjectMissing);
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     // A statement without rows runs and leaves the recordset closed.
-    ASSERT_OK(rs.open(u"UPDATE 行 SET 名称='x' WHERE n=5"_s, conn));
+    ASSERT_OK(rs.open(u"UPDATE 行 SET 名称='x' WHERE n=5", conn));
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     EXPECT_EQ(column(u"SELECT 名称 FROM 行 WHERE n=5"_s), "x");
-    ASSERT_OK(rs.open(u"行"_s, conn, CursorType::ForwardOnly, LockType::ReadOnly));
+    ASSERT_OK(rs.open(u"行", conn, CursorType::ForwardOnly, LockType::ReadOnly));
     EXPECT_EQ(rs.cursorType(), CursorType::ForwardOnly);
     EXPECT_EQ(rs.state(), ObjectState::Open);
     rs.close();
     EXPECT_EQ(rs.state(), ObjectState::Closed);
     EXPECT_EQ(rs.clone(), nullptr);
     Connection closed;
-    EXPECT_TRUE(rs.open(u"行"_s, closed).isError());
+    EXPECT_TRUE(rs.open(u"行", closed).isError());
 }
 
 TEST(RecordsetRead, LeavesNoLockBehind)
@@ -356,7 +356,7 @@ TEST(RecordsetRead, LeavesNoLockBehind)
         ASSERT_OK(writer.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(i), Sql::Written::TestPlant)));
     ASSERT_OK(writer.commitTrans());
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT n FROM t"_s, reader));
+    ASSERT_OK(rs.open(u"SELECT n FROM t", reader));
     ASSERT_OK(writer.beginTrans());
     ASSERT_OK(writer.execute(u"DELETE FROM t"));
     EXPECT_OK(writer.commitTrans());
@@ -412,13 +412,13 @@ TEST(RecordsetDialect, TakesHiddenKeysAndTypesFromTheTranslation)
     ASSERT_OK(conn.execute(u"INSERT INTO 行 VALUES (2, 'b')"));
 
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 名称 FROM 视图"_s, conn, CursorType::Dynamic, LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT 名称 FROM 视图", conn, CursorType::Dynamic, LockType::Optimistic));
     EXPECT_EQ(rs.fieldCount(), 1);
     ASSERT_OK(rs.moveNext());
     EXPECT_EQ(rs.value(0), Value("b"));
 
     Recordset logged;
-    ASSERT_OK(logged.open(u"记录"_s, conn));
+    ASSERT_OK(logged.open(u"记录", conn));
     EXPECT_EQ(logged.field(0).type(), AdoType::Double);
     EXPECT_EQ(logged.value(0), Value(1.0));
     EXPECT_EQ(logged.field(1).type(), AdoType::Integer);

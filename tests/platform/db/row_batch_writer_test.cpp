@@ -97,7 +97,7 @@ TEST_P(RowBatchWriterTest, EveryValueComesBackAsWritten)
     ASSERT_OK(conn.commitTrans());
 
     ForwardReader read;
-    ASSERT_OK(read.open(u"SELECT * FROM 宽 ORDER BY n"_s, conn));
+    ASSERT_OK(read.open(u"SELECT * FROM 宽 ORDER BY n", conn));
     int n = 0;
     while (read.next()) {
         const std::vector<Value> expected = row(++n);
@@ -132,7 +132,7 @@ TEST_P(RowBatchWriterTest, RefusedBatchLeavesTheTransactionToTheCaller)
     ASSERT_OK(conn.execute(u"INSERT INTO 宽 (n) VALUES (2)"));
     ASSERT_OK(conn.commitTrans());
     ForwardReader read;
-    ASSERT_OK(read.open(u"SELECT n FROM 宽"_s, conn));
+    ASSERT_OK(read.open(u"SELECT n FROM 宽", conn));
     ASSERT_TRUE(read.next());
     EXPECT_EQ(read.value(0), Value(2));
     EXPECT_FALSE(read.next());
@@ -162,7 +162,7 @@ TEST_P(RowBatchWriterTest, BatchRefusedAfterOthersKeepsThemAndTellsWhere)
         EXPECT_GT(before, 0);
         EXPECT_LT(before, Written - 1);
         ForwardReader read;
-        ASSERT_OK(read.open(u"SELECT COUNT(*), MAX(n) FROM 宽"_s, conn));
+        ASSERT_OK(read.open(u"SELECT COUNT(*), MAX(n) FROM 宽", conn));
         ASSERT_TRUE(read.next());
         EXPECT_EQ(read.value(0).asInteger(), before);
         EXPECT_EQ(read.value(1).asInteger(), before);

@@ -240,9 +240,8 @@ std::string describedOnFile(Connection& file, const QString& table)
 {
     std::string description;
     ForwardReader columns;
-    if (DbError error =
-            columns.open(u"SELECT name, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"_s, file,
-                         {text::Value(table)});
+    if (DbError error = columns.open(u"SELECT name, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid",
+                                     file, {text::Value(table)});
         error.isError())
         return error.description.toStdString();
     std::map<long long, std::string> key;
@@ -266,7 +265,7 @@ std::string describedOnServer(Connection& server, const QString& table)
     if (DbError error = columns.open(u"SELECT a.attname, a.attnotnull::int, pg_get_expr(d.adbin, d.adrelid) "
                                      "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid "
                                      "AND d.adnum = a.attnum WHERE a.attrelid = quote_ident(?)::regclass "
-                                     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s,
+                                     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
                                      server, {text::Value(table)});
         error.isError())
         return error.description.toStdString();
@@ -289,7 +288,7 @@ std::string describedOnServer(Connection& server, const QString& table)
 TEST_F(ServerTables, HoldTheFilesColumnsKeysAndDefaults)
 {
     ForwardReader tables;
-    ASSERT_OK(tables.open(u"SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"_s, onFile));
+    ASSERT_OK(tables.open(u"SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", onFile));
     int count = 0;
     while (tables.next()) {
         const QString table = tables.value(0).toText();

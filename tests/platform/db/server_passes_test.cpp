@@ -30,7 +30,8 @@ DbError readPassRows(Connection& connection, const QString& sql, const std::vect
 {
     rows.clear();
     ForwardReader reader;
-    if (DbError error = reader.open(sql, connection, values); error.isError())
+    if (DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection, values);
+        error.isError())
         return error;
     while (reader.next()) {
         rows.emplace_back();
@@ -168,7 +169,7 @@ TEST_F(ServerPasses, AReadingConnectionLostInThePassEndsItWithAnError)
         if (inMoment)
             moment.emplace(conn);
         ForwardReader reader;
-        ASSERT_OK(reader.open(u"SELECT n, t FROM wide"_s, conn));
+        ASSERT_OK(reader.open(u"SELECT n, t FROM wide", conn));
         ASSERT_TRUE(reader.next());
         EXPECT_EQ(rowsOf(other,
                          u"WITH copying AS MATERIALIZED (SELECT pid FROM pg_stat_activity "

@@ -41,7 +41,7 @@ protected:
     QString rows()
     {
         Recordset rs;
-        EXPECT_OK(rs.open(u"SELECT 号 || '=' || 名 FROM 户 ORDER BY 号"_s, conn));
+        EXPECT_OK(rs.open(u"SELECT 号 || '=' || 名 FROM 户 ORDER BY 号", conn));
         QStringList lines;
         for (; !rs.eof(); wy::db::nextRow(rs))
             lines << rs.value(0).toText();
@@ -55,8 +55,8 @@ protected:
 TEST_P(WriteStepsTest, CommitsAllStepsWithBoundValues)
 {
     WriteSteps steps(conn, u"begin"_s);
-    EXPECT_TRUE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES (?, ?)"_s, {Value("2"), Value("O'Neil")}, 1));
-    EXPECT_TRUE(steps.run(u"rename"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));
+    EXPECT_TRUE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES (?, ?)", {Value("2"), Value("O'Neil")}, 1));
+    EXPECT_TRUE(steps.run(u"rename"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?", {Value("乙"), Value("1")}, 1));
     EXPECT_TRUE(steps.perform(u"work"_s, [] { return QString(); }));
     EXPECT_EQ(steps.finish(u"commit"_s), QString());
     EXPECT_FALSE(conn.inTransaction());
@@ -76,18 +76,18 @@ TEST_P(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
     const QString gone = rowChangedError().description;
     const std::vector<Case> cases = {
         {"statement error",
-         [](WriteSteps& s) { s.run(u"坏"_s, u"INSERT INTO 无此表 VALUES (1)"_s); },
+         [](WriteSteps& s) { s.run(u"坏"_s, u"INSERT INTO 无此表 VALUES (1)"); },
          ErrorCategory::ObjectMissing,
          {}},
         {"key violation",
-         [](WriteSteps& s) { s.run(u"坏"_s, u"INSERT INTO 户 VALUES ('1', '重')"_s); },
+         [](WriteSteps& s) { s.run(u"坏"_s, u"INSERT INTO 户 VALUES ('1', '重')"); },
          ErrorCategory::KeyViolation,
          {}},
-        {"row gone", [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 = ?"_s, {Value("9")}, 1); },
+        {"row gone", [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 = ?", {Value("9")}, 1); },
          ErrorCategory::RowChanged, u"坏\n\r"_s + gone},
         // The WHERE no longer states one row: the rows the step added meet it too.
         {"more rows than stated",
-         [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 >= ?"_s, {Value("1")}, 1); },
+         [](WriteSteps& s) { s.run(u"坏"_s, u"UPDATE 户 SET 名 = '丙' WHERE 号 >= ?", {Value("1")}, 1); },
          ErrorCategory::RowChanged, u"坏\n\r"_s + gone},
         {"work", [](WriteSteps& s) { s.perform(u"坏"_s, [] { return u"算错了"_s; }); }, ErrorCategory::Other,
          u"坏\n\r算错了"_s},
@@ -96,7 +96,7 @@ TEST_P(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteSteps steps(conn, u"begin"_s, u"\n\r"_s);
-        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s);
+        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')");
         c.failingStep(steps);
         bool laterRan = false;
         EXPECT_FALSE(steps.perform(u"later"_s, [&] {
@@ -118,7 +118,7 @@ TEST_P(WriteStepsTest, FirstFailureNamesItsStepAndRollsEverythingBack)
 TEST_P(WriteStepsTest, RowChangedIsTheOneErrorOfItsKind)
 {
     WriteSteps steps(conn, u"begin"_s);
-    steps.run(u"改"_s, u"DELETE FROM 户 WHERE 号 = '1'"_s, {}, 2);
+    steps.run(u"改"_s, u"DELETE FROM 户 WHERE 号 = '1'", {}, 2);
     steps.finish(u"commit"_s);
     EXPECT_EQ(steps.error().number, -2147217864);
     EXPECT_EQ(steps.error().description, rowChangedError().description);
@@ -137,7 +137,7 @@ TEST_P(WriteStepsTest, RunnerLeftWithoutFinishRollsBack)
 {
     {
         WriteSteps steps(conn, u"begin"_s);
-        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s);
+        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')");
         ASSERT_TRUE(conn.inTransaction());
     }
     EXPECT_FALSE(conn.inTransaction());
@@ -153,7 +153,7 @@ TEST_P(WriteStepsTest, BeginThatCannotTakeTheLockIsTheFailingStep)
     ASSERT_OK(other.beginTrans());
     conn.setBusyTimeout(50);
     WriteSteps steps(conn, u"开始失败"_s);
-    EXPECT_FALSE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s));
+    EXPECT_FALSE(steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"));
     EXPECT_TRUE(steps.finish(u"commit"_s).startsWith(u"开始失败\r\n"_s));
     EXPECT_TRUE(other.inTransaction());
     ASSERT_OK(other.rollbackTrans());
@@ -171,7 +171,7 @@ TEST_P(WriteStepsTest, GuardRefusesTheWriteOnceAnotherConnectionMovedTheState)
     {
         WriteSteps steps(conn, u"开始"_s, guard);
         EXPECT_FALSE(steps.refused());
-        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')"_s, {}, 1);
+        steps.run(u"add"_s, u"INSERT INTO 户 VALUES ('2', '乙')", {}, 1);
         EXPECT_EQ(steps.finish(u"commit"_s), QString());
     }
     Connection other(nativeSqlite());
@@ -220,7 +220,7 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
         {"steps",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
              WriteSteps steps(connection, u"begin"_s);
-             steps.run(u"改名"_s, sql, values);
+             steps.run(u"改名"_s, wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), values);
              EXPECT_EQ(steps.finish(u"commit"_s), u"改名\r\n"_s + steps.error().description);
              return steps.error();
          }},
@@ -257,7 +257,7 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
         EXPECT_EQ(connection->execute(u"UPDATE 户 SET 名 = ?").description, u"语句有 1 个参数，却给出了 0 个值。"_s);
     EXPECT_EQ(rows(), u"1=甲"_s);
     WriteSteps steps(access, u"begin"_s);
-    EXPECT_TRUE(steps.run(u"改名"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?"_s, {Value("乙"), Value("1")}, 1));
+    EXPECT_TRUE(steps.run(u"改名"_s, u"UPDATE 户 SET 名 = ? WHERE 号 = ?", {Value("乙"), Value("1")}, 1));
     EXPECT_EQ(steps.finish(u"commit"_s), QString());
     EXPECT_EQ(rows(), u"1=乙"_s);
 }

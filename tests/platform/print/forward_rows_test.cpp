@@ -22,7 +22,7 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
                                                      db::Sql::Written::TestPlant))
                          .isError());
 
-    ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号"_s, {text::Value(1)});
+    ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号", {text::Value(1)});
     for (int pass = 0; pass < 2; ++pass) {
         QStringList names;
         while (rows.next())
@@ -53,7 +53,7 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     ASSERT_EQ(result.model.pages.size(), 4u);
     EXPECT_EQ(result.model.pages[3].items[0].text, "4/4");
 
-    ForwardRows broken(connection, u"SELECT 没有 FROM 清单"_s);
+    ForwardRows broken(connection, u"SELECT 没有 FROM 清单");
     EXPECT_FALSE(broken.next());
     EXPECT_FALSE(broken.error().isEmpty());
     EXPECT_FALSE(broken.rewind()) << "a statement that failed does not run again";

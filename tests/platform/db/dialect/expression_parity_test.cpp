@@ -249,7 +249,7 @@ std::string outcomeText(Connection& connection, const std::string& expression, c
         ? u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row)
         : u"SELECT Count(*) AS v FROM "_s + QLatin1StringView(row) + u" WHERE "_s + QString::fromStdString(expression);
     ForwardReader reader;
-    DbError error = reader.open(sql, connection);
+    DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
     if (!error.isError() && !reader.next())
         error = reader.error().isError() ? reader.error() : DbError::make(ErrorCategory::Other, u"no row"_s);
     if (error.isError())
@@ -674,7 +674,8 @@ TEST_P(BoundText, ComparedWithANumberMustReadAsOne)
     for (const auto& [bound, expected] : cases)
         for (const QString& sql : {u"SELECT i FROM y WHERE n = ?"_s, u"SELECT i FROM y WHERE ? = n"_s}) {
             ForwardReader reader;
-            DbError error = reader.open(sql, connection, {bound});
+            DbError error =
+                reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection, {bound});
             int rows = 0;
             while (!error.isError() && reader.next())
                 ++rows;

@@ -31,7 +31,7 @@ protected:
     Value scalar(const QString& sql)
     {
         Recordset rs;
-        const DbError error = rs.open(sql, access_);
+        const DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), access_);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         return error.isError() || rs.eof() ? Value() : rs.value(0);
     }
@@ -44,7 +44,7 @@ protected:
 TEST_P(AccessRecordsets, ExpressionColumnsOfAViewHaveJetTypes)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT * FROM 交费 WHERE 1=0"_s, access_));
+    ASSERT_OK(rs.open(u"SELECT * FROM 交费 WHERE 1=0", access_));
     EXPECT_EQ(rs.field(u"年度"_s).type(), AdoType::Double);
     EXPECT_EQ(rs.field(u"季度"_s).type(), AdoType::Double);
     EXPECT_EQ(rs.field(u"缴纳否"_s).type(), AdoType::VarWChar);
@@ -91,10 +91,10 @@ TEST_P(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
         SCOPED_TRACE(list.select);
         Recordset byPage;
         Recordset snapshot;
-        ASSERT_OK(byPage.open(QString::fromUtf8(list.select), access_, CursorType::Keyset, LockType::Optimistic,
-                              list.values));
-        ASSERT_OK(snapshot.open(QString::fromUtf8(list.select), access_, CursorType::Static, LockType::ReadOnly,
-                                list.values));
+        ASSERT_OK(byPage.open(wy::db::Sql::asWritten(QString::fromUtf8(list.select), wy::db::Sql::Written::TestPlant),
+                              access_, CursorType::Keyset, LockType::Optimistic, list.values));
+        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(list.select), wy::db::Sql::Written::TestPlant),
+                                access_, CursorType::Static, LockType::ReadOnly, list.values));
         EXPECT_GE(byPage.recordCount(), 3);
         EXPECT_EQ(dump(byPage), dump(snapshot));
     }

@@ -135,7 +135,8 @@ protected:
     std::string rows(const QString& statement, CursorType cursor, LockType lock)
     {
         Recordset rs;
-        const DbError error = rs.open(statement, connection(), cursor, lock);
+        const DbError error =
+            rs.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), connection(), cursor, lock);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
         return error.isError() ? std::string() : wy::test::sortedRows(rs).toStdString();
     }
@@ -145,9 +146,9 @@ protected:
         QStringList views;
         Recordset names;
         ASSERT_OK(names.open(GetParam() == TestEngine::Sqlite
-                                 ? u"SELECT name FROM sqlite_master WHERE type = 'view'"_s
-                                 : u"SELECT table_name FROM information_schema.views WHERE table_schema = "
-                                   "current_schema()"_s,
+                                 ? Sql(u"SELECT name FROM sqlite_master WHERE type = 'view'")
+                                 : Sql(u"SELECT table_name FROM information_schema.views WHERE table_schema = "
+                                       "current_schema()"),
                              fixture_.plain(), CursorType::ForwardOnly));
         for (; !names.eof(); wy::db::nextRow(names))
             views << names.value(0).toText();
@@ -201,12 +202,18 @@ TEST_P(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
         const QString statement = QString::fromUtf8(select);
         SCOPED_TRACE(select);
         Recordset forward;
-        ASSERT_FALSE(forward.open(statement, connection(), CursorType::ForwardOnly).isError());
+        ASSERT_FALSE(forward
+                         .open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), connection(),
+                               CursorType::ForwardOnly)
+                         .isError());
         const QStringList inOrder = wy::test::rowTexts(forward);
         ASSERT_GT(inOrder.size(), 3);
         for (const LockType lock : {LockType::ReadOnly, LockType::Optimistic}) {
             Recordset paged;
-            ASSERT_FALSE(paged.open(statement, connection(), CursorType::Keyset, lock).isError());
+            ASSERT_FALSE(paged
+                             .open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), connection(),
+                                   CursorType::Keyset, lock)
+                             .isError());
             EXPECT_EQ(wy::test::rowTexts(paged), inOrder);
         }
     }

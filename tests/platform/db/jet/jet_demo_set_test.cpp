@@ -44,8 +44,9 @@ TEST(JetDemoSet, TheDemoSetWrittenAsJetReadsBackEqualTableByTable)
         db::ForwardReader expected;
         db::ForwardReader read;
         const QString sql = u"SELECT * FROM ["_s + table + u"]"_s;
-        ASSERT_FALSE(expected.open(sql, source).isError());
-        ASSERT_FALSE(read.open(sql, jet).isError()) << table.toStdString();
+        ASSERT_FALSE(expected.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), source).isError());
+        ASSERT_FALSE(read.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), jet).isError())
+            << table.toStdString();
         while (expected.next()) {
             ASSERT_TRUE(read.next()) << table.toStdString() << ": " << read.error().jetText.toStdString();
             for (int i = 0; i < expected.fieldCount(); ++i)

@@ -95,7 +95,7 @@ TEST_F(JetEngineTest, CatalogueNamesTheUserTablesAndTheirColumns)
     ASSERT_FALSE(db::readViewNames(connection, queries).isError());
     EXPECT_EQ(queries, (QStringList{u"欠费清单"_s, u"交费"_s}));
     db::ForwardReader query;
-    EXPECT_TRUE(query.open(u"SELECT * FROM [欠费清单]"_s, connection).isError());
+    EXPECT_TRUE(query.open(u"SELECT * FROM [欠费清单]", connection).isError());
     QStringList columns;
     ASSERT_FALSE(db::readTableColumns(connection, u"类型"_s, columns).isError());
     EXPECT_EQ(columns.size(), 13);
@@ -133,7 +133,7 @@ TEST_F(JetEngineTest, EveryTypeReadsAtItsEdgesExactlyAsWritten)
     const QString path = write({typesTable()});
     ASSERT_FALSE(connection.openFile(path).isError());
     db::ForwardReader rows;
-    const db::DbError opened = rows.open(u"SELECT * FROM [类型]"_s, connection);
+    const db::DbError opened = rows.open(u"SELECT * FROM [类型]", connection);
     ASSERT_FALSE(opened.isError()) << opened.jetText.toStdString();
     const auto text = [&](int i) { return QString::fromUtf8(rows.utf8(i)); };
 
@@ -185,7 +185,7 @@ TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
         db::Connection connection;
         ASSERT_FALSE(connection.openFile(write({numberedTable("Many", 20000), wideTable(120)}, options)).isError());
         db::ForwardReader rows;
-        ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
+        ASSERT_FALSE(rows.open(u"SELECT * FROM Many", connection).isError());
         int count = 0;
         while (rows.next()) {
             ASSERT_EQ(rows.integer(0), count);
@@ -198,7 +198,7 @@ TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
     ASSERT_FALSE(connection.openFile(write({numberedTable("Many", 20000), wideTable(120)})).isError());
     db::ForwardReader rows;
     // A pass stops when asked to, within a few hundred rows.
-    ASSERT_FALSE(rows.open(u"SELECT * FROM Many"_s, connection).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM Many", connection).isError());
     ASSERT_TRUE(rows.next());
     connection.interrupt();
     int count = 0;
@@ -206,7 +206,7 @@ TEST_F(JetEngineTest, ManyRowsOverManyPagesAndManyColumnsStreamInOrder)
         ++count;
     EXPECT_EQ(rows.error().category, db::ErrorCategory::Interrupted);
     EXPECT_LT(count, 256);
-    ASSERT_FALSE(rows.open(u"SELECT * FROM [Wide]"_s, connection).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [Wide]", connection).isError());
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.fieldCount(), 120);
     EXPECT_EQ(rows.integer(119), 119);
@@ -226,7 +226,7 @@ TEST_F(JetEngineTest, Jet3TextsInGbkAndPasswordedOrEncodedFilesRead)
     db::Connection connection;
     ASSERT_FALSE(connection.openFile(write({users}, gbk)).isError());
     db::ForwardReader rows;
-    ASSERT_FALSE(rows.open(u"SELECT * FROM [用户]"_s, connection).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [用户]", connection).isError());
     ASSERT_TRUE(rows.next()) << rows.error().jetText.toStdString();
     EXPECT_EQ(rows.value(0).toText(), u"张三"_s);
     EXPECT_EQ(rows.value(1).toText(), QString(700, u'x'));
@@ -236,7 +236,7 @@ TEST_F(JetEngineTest, Jet3TextsInGbkAndPasswordedOrEncodedFilesRead)
     encoded.password = "secret";
     db::Connection second;
     ASSERT_FALSE(second.openFile(write({typesTable()}, encoded)).isError());
-    ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]"_s, second).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]", second).isError());
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(4).asCurrency().ticks(), MaxTicks);
 }
@@ -255,7 +255,7 @@ TEST_F(JetEngineTest, TheFileIsLeftUnchangedByteForByte)
         db::Connection connection;
         ASSERT_FALSE(connection.openFile(path).isError());
         db::ForwardReader rows;
-        ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]"_s, connection).isError());
+        ASSERT_FALSE(rows.open(u"SELECT * FROM [类型]", connection).isError());
         while (rows.next()) {
         }
         EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]").isError());
@@ -272,11 +272,11 @@ TEST_F(JetEngineTest, StatementsOtherThanAWholeTablesReadAreRefused)
     for (const QString& sql :
          {u"SELECT Flag FROM [类型]"_s, u"SELECT * FROM [类型] WHERE Small = 1"_s, u"UPDATE [类型] SET Small = 2"_s,
           u"INSERT INTO [类型] (Small) VALUES (1)"_s, u"DROP TABLE [类型]"_s}) {
-        const db::DbError error = rows.open(sql, connection);
+        const db::DbError error = rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
         EXPECT_TRUE(error.isError()) << sql.toStdString();
         EXPECT_FALSE(error.description.isEmpty());
     }
-    EXPECT_EQ(rows.open(u"SELECT * FROM [Missing]"_s, connection).category, db::ErrorCategory::ObjectMissing);
+    EXPECT_EQ(rows.open(u"SELECT * FROM [Missing]", connection).category, db::ErrorCategory::ObjectMissing);
     EXPECT_TRUE(connection.beginTrans().isError());
     EXPECT_TRUE(connection.execute(u"DELETE FROM [类型]").isError());
 }
@@ -335,7 +335,7 @@ TEST_F(JetEngineTest, DamagedFilesAreRefusedInChineseNamingTheFileAndTheTable)
         db::DbError error = connection.openFile(path);
         if (!error.isError()) {
             db::ForwardReader rows;
-            error = rows.open(u"SELECT * FROM [类型]"_s, connection);
+            error = rows.open(u"SELECT * FROM [类型]", connection);
             while (!error.isError() && rows.next()) {
             }
             if (!error.isError())
@@ -378,7 +378,7 @@ TEST_F(JetEngineTest, LongValuesAreReadOnceSoATableNeverGivesMoreThanItHolds)
         ASSERT_FALSE(connection.openFile(path).isError());
         qint64 handedOver = 0;
         db::ForwardReader rows;
-        db::DbError error = rows.open(u"SELECT * FROM [备注]"_s, connection);
+        db::DbError error = rows.open(u"SELECT * FROM [备注]", connection);
         while (!error.isError() && rows.next())
             handedOver += rows.value(1).toText().toUtf8().size();
         if (!error.isError())
@@ -398,7 +398,8 @@ std::vector<std::vector<std::string>> engineRowsAsLibmdbText(db::Connection& con
 {
     std::vector<std::vector<std::string>> out;
     db::ForwardReader rows;
-    if (const db::DbError error = rows.open(u"SELECT * FROM ["_s + table + u"]"_s, connection); error.isError()) {
+    if (const db::DbError error = rows.open(u"SELECT * FROM " + wy::db::Sql::name(table), connection);
+        error.isError()) {
         ADD_FAILURE() << error.jetText.toStdString();
         return out;
     }
@@ -512,7 +513,7 @@ TEST_F(JetEngineTest, ATimeRoundingUpToMidnightIsTheNextDaysStart)
     db::Connection connection;
     ASSERT_FALSE(connection.openFile(write({days})).isError());
     db::ForwardReader rows;
-    ASSERT_FALSE(rows.open(u"SELECT * FROM Days"_s, connection).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM Days", connection).isError());
     QStringList read;
     while (rows.next())
         read << QString::fromUtf8(rows.utf8(0));

@@ -106,7 +106,7 @@ bool readsCleanly(const QString& path)
             error.isError() && error.description.isEmpty())
             return false;
         db::ForwardReader rows;
-        db::DbError error = rows.open(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]"), connection);
+        db::DbError error = rows.open(u"SELECT * FROM " + wy::db::Sql::name(table), connection);
         if (!error.isError()) {
             while (rows.next()) {
                 for (int i = 0; i < rows.fieldCount(); ++i)

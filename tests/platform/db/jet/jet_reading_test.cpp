@@ -92,7 +92,8 @@ Readings readTable(const QString& path, const QString& table)
     }
     const QString sql = u"SELECT * FROM ["_s + table + u"]"_s;
     db::ForwardReader rows;
-    if (const db::DbError error = rows.open(sql, connection); error.isError()) {
+    if (const db::DbError error = rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+        error.isError()) {
         ADD_FAILURE() << error.jetText.toStdString();
         return read;
     }
@@ -110,7 +111,8 @@ Readings readTable(const QString& path, const QString& table)
     EXPECT_FALSE(rows.error().isError()) << rows.error().jetText.toStdString();
     rows.close();
     db::Recordset kept;
-    if (const db::DbError error = kept.open(sql, connection); error.isError()) {
+    if (const db::DbError error = kept.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+        error.isError()) {
         ADD_FAILURE() << error.jetText.toStdString();
         return read;
     }
@@ -328,11 +330,11 @@ TEST_F(JetReading, DecimalsOfEveryScaleReadDigitForDigit)
     db::Connection connection;
     ASSERT_FALSE(connection.openFile(path).isError());
     db::ForwardReader rows;
-    ASSERT_FALSE(rows.open(u"SELECT * FROM [小数位]"_s, connection).isError());
+    ASSERT_FALSE(rows.open(u"SELECT * FROM [小数位]", connection).isError());
     const auto libmdb = libmdbRows(path.toStdString(), "小数位");
     ASSERT_EQ(libmdb.size(), unscaled.size());
     db::Recordset kept;
-    ASSERT_FALSE(kept.open(u"SELECT * FROM [小数位]"_s, connection).isError());
+    ASSERT_FALSE(kept.open(u"SELECT * FROM [小数位]", connection).isError());
     for (std::size_t r = 0; r < unscaled.size(); ++r, (void)kept.moveNext()) {
         ASSERT_TRUE(rows.next()) << rows.error().jetText.toStdString();
         ASSERT_FALSE(kept.eof());
@@ -383,7 +385,7 @@ TEST_F(JetReading, ADateBeyondWhatAccessHoldsIsRefusedNamingItsPlace)
         db::Connection connection;
         ASSERT_FALSE(connection.openFile(path).isError());
         db::ForwardReader rows;
-        ASSERT_FALSE(rows.open(u"SELECT * FROM [日期]"_s, connection).isError());
+        ASSERT_FALSE(rows.open(u"SELECT * FROM [日期]", connection).isError());
         ASSERT_TRUE(rows.next());
         EXPECT_FALSE(rows.next());
         const QString refusal = rows.error().description;
