@@ -175,11 +175,14 @@ public:
         onServer_ = onServer;
         const schema::TableScript script = schema::tableScript(schema::SchemaScript::TemplateTables, onServer);
         // An index that holds nothing unique is built once over the rows in, as a sort, rather than grown row by
-        // row; keys and unique indexes are there first, to refuse a row twice as it comes.
+        // row; keys and unique indexes are there first, to refuse a row twice as it comes. A backup holds none:
+        // its restore builds the set's indexes over the rows it takes and never reads a backup's own
+        // (backup_rows.h), so writing them would only lengthen the backup and the wait for it.
         QStringList afterRows;
         for (const QString& statement : script.tables) {
             if (isSecondaryIndex(statement)) {
-                afterRows << statement;
+                if (!intoBackup_)
+                    afterRows << statement;
                 continue;
             }
             if (const db::DbError error = db::executeNative(*target_, statement); error.isError())
