@@ -23,10 +23,11 @@ const QByteArray PackedMark("WY-BACKUP-ZSTD-1", 16);
 constexpr qint64 HeaderSize = 16 + 8;
 
 // Chosen by measuring a server set's backup of 20,000 householders over 12
-// periods (77 MB, its rows and keys): level 1 makes 20.1 MB in 0.87 s, 3
-// makes 17.9 MB in 1.45 s, against the server's own dump of 14.3 MB; the
-// backup is waited for, and 1.4 times the dump is small enough to carry.
-constexpr int Level = 1;
+// periods (77 MB, its rows and keys) beside busy processes: level -1 makes
+// 20.6 MB in 0.62 s, 1 makes 20.1 MB in 0.88 s, 3 makes 17.9 MB in 1.45 s,
+// against the server's own dump of 14.3 MB. The operator waits for the
+// backup, and 1.45 times the dump is small enough to carry.
+constexpr int Level = -1;
 // A set's backup shrinks about five times; a nearly empty one's pages of
 // zeros far more, which the floor allows. A claim beyond both is no backup.
 constexpr qint64 MostPlausibleRatio = 1000;

@@ -601,8 +601,16 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
-Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, int version, std::vector<TableTally>& tallies,
-                bool& leftoverRemoved)
+// A backup's file is packed the moment it is committed and then removed
+// (account_set_copy.h): only the packed backup must reach the disk, so the
+// file is never synced to it.
+db::DbError buildAsBackup(db::Connection& target)
+{
+    return db::executeNative(target, u"PRAGMA synchronous = OFF"_s);
+}
+
+Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool backup, int version,
+                std::vector<TableTally>& tallies, bool& leftoverRemoved)
 {
     if (QFileInfo::exists(path))
         return {u"目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(QDir::toNativeSeparators(path)),
@@ -613,7 +621,8 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, int vers
         path,
         [&](const QString& buildPath) {
             db::Connection target;
-            if (const db::DbError error = target.openFile(buildPath); error.isError())
+            if (db::DbError error = target.openFile(buildPath);
+                error.isError() || (backup && (error = buildAsBackup(target)).isError()))
                 failure = saidOf(error);
             else
                 failure = copyWithin(copy, target, false, version, tallies);
@@ -776,7 +785,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     if (!result.failure.isEmpty())
         return result;
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, target.fileMark, version, result.tallies, result.leftoverRemoved)
+        ? copyToFile(copy, target.text, target.fileMark, target.backup, version, result.tallies, result.leftoverRemoved)
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();
