@@ -601,14 +601,6 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
-// A backup's file is packed the moment it is committed and then removed
-// (account_set_copy.h): only the packed backup must reach the disk, so the
-// file is never synced to it.
-db::DbError buildAsBackup(db::Connection& target)
-{
-    return db::executeNative(target, u"PRAGMA synchronous = OFF"_s);
-}
-
 Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool backup, int version,
                 std::vector<TableTally>& tallies, bool& leftoverRemoved)
 {
@@ -621,8 +613,10 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool bac
         path,
         [&](const QString& buildPath) {
             db::Connection target;
+            // A backup's file is packed the moment it is committed and then removed (account_set_copy.h): only
+            // the packed backup must reach the disk.
             if (db::DbError error = target.openFile(buildPath);
-                error.isError() || (backup && (error = buildAsBackup(target)).isError()))
+                error.isError() || (backup && (error = db::commitUnsynced(target)).isError()))
                 failure = saidOf(error);
             else
                 failure = copyWithin(copy, target, false, version, tallies);
