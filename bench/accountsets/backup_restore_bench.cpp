@@ -6,7 +6,10 @@
 // operator waits for: a backup to its file in place, a restore to the set
 // replaced.
 // On a file the hand side copies the set's file to its backup
-// (std::filesystem::copy_file) and the backup back over the set. With
+// (std::filesystem::copy_file), and restores it by the fastest row copy a
+// person would write: a new file with the backup's tables and indexes, the
+// backup ATTACHed and one INSERT … SELECT a table, in one transaction, then
+// renamed over the set. With
 // --server, on the test server (scripts/pg_test_server.sh) reached over TCP,
 // it writes the set's database to a file with `pg_dump -Fc`, and restores
 // that archive as a restore must to be equal: an empty database made,
@@ -29,6 +32,7 @@
 //   bench_backup_restore (SET.ZQ | --householders N [--periods P]) [pairs] [--server]
 #include "accountsets/set_store.h"
 #include "accountsets/set_tally.h"
+#include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
 #include "generator/exit_on_error.h"
@@ -38,6 +42,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/server_databases.h"
+#include "platform/db/sqlite/sqlite_access.h"
 #include "platform/text/local_time_zone.h"
 
 #include <QCoreApplication>
@@ -107,29 +112,75 @@ void copyFile(const QString& from, const QString& to)
     bench::exitOnFailure(error ? QString::fromLocal8Bit(error.message()) : QString(), u"copying to "_s + to);
 }
 
+// The backup's rows copied by hand into a new file at target: its tables
+// and indexes as the backup declares them, the backup ATTACHed and one
+// INSERT … SELECT a table, all in one transaction.
+void copyRowsByHand(const QString& backup, const QString& target)
+{
+    QFile::remove(target);
+    sqlite3* db =
+        bench::openAsTheLayer(QFile::encodeName(target).toStdString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    bench::exitOnFailure(db ? QString() : u"cannot be made"_s, target);
+    // The set's indexes keep text in the program's order, which a connection writing them registers.
+    db::dialect::registerTextCollation(db);
+    const QByteArray backupName = QFile::encodeName(backup);
+    sqlite3_stmt* attach = nullptr;
+    bool attached = sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS backup", -1, &attach, nullptr) == SQLITE_OK
+        && sqlite3_bind_text(attach, 1, backupName.constData(), int(backupName.size()), SQLITE_STATIC) == SQLITE_OK
+        && sqlite3_step(attach) == SQLITE_DONE;
+    attached = sqlite3_finalize(attach) == SQLITE_OK && attached;
+    bench::exitOnFailure(attached ? QString() : QString::fromUtf8(sqlite3_errmsg(db)), u"attaching "_s + backup);
+    std::vector<std::string> statements{"BEGIN"};
+    std::vector<std::string> tables;
+    const bool read = bench::eachBareRow(
+        db,
+        "SELECT type, name, sql FROM backup.sqlite_schema WHERE type IN ('table', 'index') "
+        "AND sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY type DESC",
+        [&](sqlite3_stmt* row) {
+            statements.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)));
+            if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(row, 0))) == "table")
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)));
+        });
+    bench::exitOnFailure(read ? QString() : u"its schema was not read"_s, backup);
+    for (const std::string& table : tables)
+        statements.push_back("INSERT INTO main.\"" + table + "\" SELECT * FROM backup.\"" + table + '"');
+    statements.emplace_back("COMMIT");
+    bool copied = true;
+    for (const std::string& statement : statements)
+        copied = copied && bench::execBare(db, statement);
+    sqlite3_close(db);
+    bench::exitOnFailure(copied ? QString() : u"the rows were not copied"_s, target);
+}
+
 class FileSides : public SetSides {
 public:
-    explicit FileSides(const bench::GeneratedSet& set) : set_(set)
-    {
-        bench::exitOnFailure(set.fresh() ? QString() : u"cannot copy"_s, set.copy());
-    }
+    explicit FileSides(const bench::GeneratedSet& set) : set_(set) { fresh(); }
     QString place() const override { return set_.copy(); }
     db::DbError open(db::Connection& connection) const override { return connection.openFile(set_.copy()); }
     void backUpByHand(const QString& backup) override { copyFile(set_.copy(), backup); }
     QString restoreByHand(const QString& backup) override
     {
-        copyFile(backup, set_.copy());
+        const QString made = set_.copy() + u".hand"_s;
+        copyRowsByHand(backup, made);
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(made).toStdString(), QFile::encodeName(set_.copy()).toStdString(),
+                                error);
+        bench::exitOnFailure(error ? QString::fromLocal8Bit(error.message()) : QString(), made);
         return {};
     }
+    // The set as it was made, whichever side restored it last (the hand side makes no triggers nor views).
     void afterRestore(const QString& kept) override
     {
         if (!kept.isEmpty())
             QFile::remove(kept);
+        fresh();
     }
     const char* handBackup() const override { return "copy_file of the set"; }
-    const char* handRestore() const override { return "copy_file back over the set"; }
+    const char* handRestore() const override { return "ATTACH, INSERT ... SELECT a table, rename"; }
 
 private:
+    void fresh() const { bench::exitOnFailure(set_.fresh() ? QString() : u"cannot copy"_s, set_.copy()); }
+
     const bench::GeneratedSet& set_;
 };
 

@@ -49,17 +49,16 @@ BackupContent::BackupContent(const QString& backupPath)
     if (failure_ = work_.failure(); !failure_.isEmpty())
         return;
     content_ = work_.filePath(u"backup.ZQ"_s);
-    // A backup as carried is unpacked first, here; an earlier version's is read as it stands.
-    const QString unpackedPath = work_.filePath(u"backup.bk"_s);
-    const UnpackedBackup unpacked = unpackBackup(backupPath, unpackedPath);
+    // A backup as carried is unpacked straight into its content here, both seals checked on the way; an earlier
+    // version's is read as it stands.
+    const UnpackedBackup unpacked = unpackBackup(backupPath, content_);
     if (unpacked.state != UnpackedBackup::State::Unpacked && unpacked.state != UnpackedBackup::State::NotPacked) {
         failure_ = unpacked.reason;
         return;
     }
-    const bool wasPacked = unpacked.state == UnpackedBackup::State::Unpacked;
-    const UnsealedBackup unsealed = unsealBackup(wasPacked ? unpackedPath : backupPath, content_, backupPath);
-    if (wasPacked)
-        QFile::remove(unpackedPath);
+    const UnsealedBackup unsealed = unpacked.state == UnpackedBackup::State::Unpacked
+        ? unpacked.sealed
+        : unsealBackup(backupPath, content_, backupPath);
     verified_ = unsealed.state == UnsealedBackup::State::Verified;
     failure_ = unsealed.reason;
     if (failure_.isEmpty() && isServerArchive(content_))

@@ -22,10 +22,12 @@ namespace {
 const QByteArray PackedMark("WY-BACKUP-ZSTD-1", 16);
 constexpr qint64 HeaderSize = 16 + 8;
 
-// Chosen by measuring a set of 20,000 householders over 12 periods (105 MB):
-// level 1 makes 25.7 MB, 3 makes 22.6 MB in about the same time, 6 makes
-// 21.2 MB taking 1.7 times as long.
-constexpr int Level = 3;
+// Chosen by measuring a server set's backup of 20,000 householders over 12
+// periods (77 MB, its rows and keys) beside busy processes: level -1 makes
+// 20.6 MB in 0.62 s, 1 makes 20.1 MB in 0.88 s, 3 makes 17.9 MB in 1.45 s,
+// against the server's own dump of 14.3 MB. The operator waits for the
+// backup, and 1.45 times the dump is small enough to carry.
+constexpr int Level = -1;
 // A set's backup shrinks about five times; a nearly empty one's pages of
 // zeros far more, which the floor allows. A claim beyond both is no backup.
 constexpr qint64 MostPlausibleRatio = 1000;
@@ -63,17 +65,16 @@ bool isPacked(QFile& file)
 }
 
 // Refused as a file no backup of this size could be, or one the folder has no room for.
-QString refusalOfClaim(qint64 claimed, qint64 packedSize, const QString& packedPath, const QString& unpackedPath)
+QString refusalOfClaim(qint64 claimed, qint64 packedSize, const QString& packedPath, const QString& contentPath)
 {
     if (claimed > std::max(packedSize * MostPlausibleRatio, PlausibleFloor))
         return fileNamed(packedPath) + u"不是本程序写的备份：它只有 "_s + megabytes(packedSize) + u"，却声称解开后有 "_s
             + megabytes(claimed) + u"。"_s;
-    const QString folder = QFileInfo(unpackedPath).absolutePath();
+    const QString folder = QFileInfo(contentPath).absolutePath();
     const qint64 free = QStorageInfo(folder).bytesAvailable();
-    // The unpacked backup and the content read out of it lie in the folder together.
-    if (claimed > (free - SpareRoom) / 2)
+    if (claimed > free - SpareRoom)
         return u"临时文件夹“"_s + QDir::toNativeSeparators(folder) + u"”的可用空间（"_s + megabytes(free)
-            + u"）不足以解开"_s + fileNamed(packedPath) + u"（需要 "_s + megabytes(2 * claimed + SpareRoom)
+            + u"）不足以解开"_s + fileNamed(packedPath) + u"（需要 "_s + megabytes(claimed + SpareRoom)
             + u"）。请腾出磁盘空间后再恢复。"_s;
     return {};
 }
@@ -131,14 +132,14 @@ QString packBackup(const QString& backupPath, const QString& packedPath)
     return {};
 }
 
-UnpackedBackup unpackBackup(const QString& packedPath, const QString& unpackedPath)
+UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPath)
 {
     using State = UnpackedBackup::State;
     QFile packed(packedPath);
     if (!packed.open(QIODevice::ReadOnly))
-        return {State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString()};
+        return {State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString(), {}};
     if (!isPacked(packed))
-        return {State::NotPacked, {}};
+        return {State::NotPacked, {}, {}};
     const QString damaged = fileNamed(packedPath) + u"已损坏："_s;
     const qint64 size = packed.size();
     QByteArray header;
@@ -152,19 +153,17 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& unpackedPa
         }
     }
     if (mark != SealMark || header.size() != HeaderSize || !packed.seek(HeaderSize))
-        return {State::Refused, damaged + u"末尾的校验值已缺失或不完整（文件可能被截短）。"_s};
+        return {State::Refused, damaged + u"末尾的校验值已缺失或不完整（文件可能被截短）。"_s, {}};
     const qint64 claimed = qint64(qFromLittleEndian<quint64>(header.constData() + PackedMark.size()));
     if (claimed < 0)
-        return {State::Refused, damaged + u"它声称的解开后大小无效。"_s};
-    if (QString refusal = refusalOfClaim(claimed, size, packedPath, unpackedPath); !refusal.isEmpty())
-        return {State::Refused, refusal};
+        return {State::Refused, damaged + u"它声称的解开后大小无效。"_s, {}};
+    if (QString refusal = refusalOfClaim(claimed, size, packedPath, contentPath); !refusal.isEmpty())
+        return {State::Refused, refusal, {}};
 
-    QFile unpacked(unpackedPath);
-    if (!unpacked.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {State::Unreadable, fileNamed(unpackedPath) + u"无法写入："_s + unpacked.errorString()};
+    UnsealingWriter content(contentPath, claimed, packedPath);
     const auto failed = [&](State state, const QString& why) {
-        unpacked.remove();
-        return UnpackedBackup{state, why};
+        content.discard();
+        return UnpackedBackup{state, why, {}};
     };
     const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> decompressor(ZSTD_createDCtx());
     if (!decompressor)
@@ -191,20 +190,19 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& unpackedPa
             written += qint64(output.pos);
             if (written > claimed)
                 return failed(State::Refused, damaged + u"解开的内容超出它声称的大小。"_s);
-            if (unpacked.write(out.constData(), qint64(output.pos)) != qint64(output.pos))
-                return failed(State::Unreadable, fileNamed(unpackedPath) + u"无法写入："_s + unpacked.errorString());
+            if (!content.add(QByteArrayView(out.constData(), qsizetype(output.pos))))
+                return failed(State::Unreadable, content.finish().reason);
         }
     }
     if (frameLeft != 0 || written != claimed)
         return failed(State::Refused, damaged + u"压缩的内容不完整。"_s);
-    if (!unpacked.flush())
-        return failed(State::Unreadable, fileNamed(unpackedPath) + u"无法写入："_s + unpacked.errorString());
+    // The packed backup's seal first: the content's own is only read once what carried it is whole.
     const QByteArray digest = digestOf(hash, mark);
     if (digest.isEmpty())
         return failed(State::Unreadable, fileNamed(packedPath) + u"无法计算校验值（SHA-256）。"_s);
     if (digest != stored)
         return failed(State::Refused, damaged + u"其内容与备份时写下的校验值（SHA-256）不符。"_s);
-    return {State::Unpacked, {}};
+    return {State::Unpacked, {}, content.finish()};
 }
 
 } // namespace wy::accountsets

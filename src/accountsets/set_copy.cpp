@@ -182,11 +182,14 @@ public:
         onServer_ = onServer;
         const schema::TableScript script = schema::tableScript(schema::SchemaScript::TemplateTables, onServer);
         // An index that holds nothing unique is built once over the rows in, as a sort, rather than grown row by
-        // row; keys and unique indexes are there first, to refuse a row twice as it comes.
+        // row; keys and unique indexes are there first, to refuse a row twice as it comes. A backup holds none:
+        // its restore builds the set's indexes over the rows it takes and never reads a backup's own
+        // (backup_rows.h), so writing them would only lengthen the backup and the wait for it.
         QStringList afterRows;
         for (const QString& statement : script.tables) {
             if (isSecondaryIndex(statement)) {
-                afterRows << statement;
+                if (!intoBackup_)
+                    afterRows << statement;
                 continue;
             }
             if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
@@ -605,8 +608,8 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
-Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, int version, std::vector<TableTally>& tallies,
-                bool& leftoverRemoved)
+Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool backup, int version,
+                std::vector<TableTally>& tallies, bool& leftoverRemoved)
 {
     if (QFileInfo::exists(path))
         return {u"目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(QDir::toNativeSeparators(path)),
@@ -617,7 +620,10 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, int vers
         path,
         [&](const QString& buildPath) {
             db::Connection target;
-            if (const db::DbError error = target.openFile(buildPath); error.isError())
+            // A backup's file is packed the moment it is committed and then removed (account_set_copy.h): only
+            // the packed backup must reach the disk.
+            if (db::DbError error = target.openFile(buildPath);
+                error.isError() || (backup && (error = db::commitUnsynced(target)).isError()))
                 failure = saidOf(error);
             else
                 failure = copyWithin(copy, target, false, version, tallies);
@@ -780,7 +786,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     if (!result.failure.isEmpty())
         return result;
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, target.fileMark, version, result.tallies, result.leftoverRemoved)
+        ? copyToFile(copy, target.text, target.fileMark, target.backup, version, result.tallies, result.leftoverRemoved)
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

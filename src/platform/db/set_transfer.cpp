@@ -58,6 +58,12 @@ DbError gatherStatistics(Connection& connection)
     return engine ? engine->gatherStatistics() : ConnectionCore::closedError();
 }
 
+DbError commitUnsynced(Connection& connection)
+{
+    EngineConnection* engine = openEngine(connection);
+    return engine ? engine->commitUnsynced() : ConnectionCore::closedError();
+}
+
 struct RowBatchWriter::Batch {
     int rows = 0;
     StatementHandle statement;

@@ -43,6 +43,10 @@ DbError executeNative(Connection& connection, const Sql& sql);
 // open transaction: a set just copied in is planned as one long in use.
 DbError gatherStatistics(Connection& connection);
 
+// What the connection commits from now on is never synced to the disk: for a
+// file read whole and removed at once (EngineConnection::commitUnsynced).
+DbError commitUnsynced(Connection& connection);
+
 // Writes many rows into one table in the connection's open transaction, many
 // rows a statement of the engine's own SQL (a multi-row INSERT, prepared once
 // for each size of batch), the values bound as the layer stores them

@@ -149,6 +149,11 @@ public:
     // Gathers the planner's statistics of the database's tables, as after a
     // bulk load; where the engine plans well without them, nothing.
     virtual DbError gatherStatistics() = 0;
+    // What the connection commits from now on is left to the system to
+    // write, never synced to the disk: for a file read whole and removed at
+    // once, which a crash loses with no harm. Where the engine's commits are
+    // its server's, nothing.
+    virtual DbError commitUnsynced() = 0;
 
     // A write transaction that waits for every other writer at its start, so
     // that two workstations never wait for each other in its middle.

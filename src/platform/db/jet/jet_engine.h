@@ -63,6 +63,7 @@ public:
     DbError beginOneMomentRead() override { return {}; }
     void endOneMomentRead() override {}
     DbError gatherStatistics() override { return {}; }
+    DbError commitUnsynced() override { return {}; }
     DbError beginWrite() override;
     DbError commit() override;
     DbError rollback() override;

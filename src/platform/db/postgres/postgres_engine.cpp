@@ -590,6 +590,7 @@ public:
             sql += (i ? ", " : "") + dialect::quoteName(tables[i]);
         return session_->run(sql);
     }
+    DbError commitUnsynced() override { return {}; }
 
     DbError beginWrite() override { return session_->beginWrite(); }
     DbError commit() override { return session_->endTransaction(true); }

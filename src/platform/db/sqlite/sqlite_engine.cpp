@@ -222,6 +222,11 @@ DbError SqliteEngine::markSetVersion(int version)
     return run("PRAGMA user_version = " + std::to_string(version));
 }
 
+DbError SqliteEngine::commitUnsynced()
+{
+    return run("PRAGMA synchronous = OFF");
+}
+
 // Reading the schema table also brings SQLite's view of the schema up to date
 // after another connection changed it.
 DbError SqliteEngine::rowKey(const std::string& table, std::vector<std::string>& columns)

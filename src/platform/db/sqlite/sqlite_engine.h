@@ -50,6 +50,7 @@ public:
     DbError commitMark(std::string& mark) override;
     // Plans by the indexes alone: statistics would be a table the set does not know.
     DbError gatherStatistics() override { return {}; }
+    DbError commitUnsynced() override;
     DbError beginWrite() override;
     DbError commit() override;
     DbError rollback() override;
