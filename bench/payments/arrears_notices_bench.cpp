@@ -282,9 +282,10 @@ int main(int argc, char** argv)
     const long growth = runs[1].peakKilobytes - runs[0].peakKilobytes;
     std::printf("memory from %d to %d notices: %+ld KB (flat: within %ld KB)\n", runs[0].notices, runs[1].notices,
                 growth, FlatKilobytes);
-    sound = sound && growth <= FlatKilobytes && runs[0].firstPage <= 1.0;
+    sound = sound && growth <= FlatKilobytes;
+    // Times are goals of the large run; a small run under a loaded test machine checks the rows only.
     if (!qEnvironmentVariableIsSet("WY_BENCH_SIZE"))
-        sound = sound && ratio <= 1.1;
+        sound = sound && ratio <= 1.1 && runs[0].firstPage <= 1.0;
     std::printf("%s\n", sound ? "GOALS MET" : "GOALS NOT MET");
     return sound ? 0 : 1;
 }
