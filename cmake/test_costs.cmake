@@ -4,20 +4,19 @@
 # order them by. Keep a figure roughly right when its test grows or shrinks a
 # lot, and add a test that takes more than about 5 s.
 set(WY_TEST_SECONDS
-  Lists/KeysetModel=68 Dialect/AcceptanceTable=30 BothEngines/EngineParity=35 LargeClosing=25
-  Dialect/ParityTable=12 Dialect/CatalogueFunctions=9 ServerSetStoreTest=22 SetCopy=16 Engines/SetBackupTest=24
-  Paths/EveryWritePath=15 package_checks=14 Engines/KeysetPlace=14 Engines/EngineClosing=13 PasswordDialog=13
-  MarkedRowsTwoWorkstations=13 layer_rules_refuse_each_way_around_as_built=12 Rows/RecordsetAcceptance=12
-  bench_set_copy=11 OperatorLoginOnAccountSet=11 Engines/PaymentRaceTest=11 bench_period_end_closing_server=11
-  LargeOfficePeriodTest=10 bench_db_read_server=10 Engines/PeriodChangeTest=9 OwnServerConnection=9
-  package_build=9 Engines/ZeroChargeTest=9 Engines/PagedStatements=9 LoginDialog=9 Engines/AccessRecordsets=9
-  bench_backup_restore_server=15
-  Dialect/ViewWrites=6 bench_marked_settle_server=8 format_rules=8 AccountSetWindows=8 package_installed_start=7
-  AccountSetCopy=7 Engines/FeeItemSchemaOnEngines=7 Engines/PagedKeys=7 FrmJFMan/WritesElsewhere=7
-  Engines/SmallSet=7 Engines/FeeRowWriterOnEngines=6 bench_report_print_small=6 Engines/ReportWindowOnEngines=5
-  Engines/FeeEntryWindowOnEngines=5 ExpressionParity=12 ServerTables=5 bench_server_access_pages=5
-  OlderBooksCopy=12 DbImportWindow=6 include_rules_refuse_each_way_around=10
-  bound_value_rules_refuse_each_splice=8 sql_text_takes_only_literals=8 bench_arrears_notices_server_small=10
+  ExpressionParity=114 Engines/SetBackupTest=105 Lists/KeysetModel=67 OlderBooksCopy=39
+  layer_rules_refuse_each_way_around_as_built=38 MarkedRowsTwoWorkstations=30 SetCopy=29 LargeOfficePeriodTest=29
+  OperatorLoginOnAccountSet=27 package_checks=27 sql_text_takes_only_literals=23 Dialect/AcceptanceTable=22
+  LoginDialog=22 Engines/KeysetPlace=21 BothEngines/EngineParity=19 CopiedRows=18 Engines/EngineClosing=17
+  Paths/EveryWritePath=17 LargeClosing=16 ServerSetStoreTest=16 bench_period_end_closing_server=16
+  PasswordDialog=16 Engines/SetBackupRowsTest=15 Engines/PeriodChangeTest=15 OwnServerConnection=13
+  Dialect/CatalogueFunctions=12 Engines/PaymentRaceTest=12 bench_backup_restore_server=12 bench_db_read_server=12
+  Versions/OlderBooksInJet=12 include_rules_refuse_each_way_around=12 AccountSetWindows=12 Dialect/ParityTable=11
+  format_rules=11 Engines/FeeItemSchemaOnEngines=11 Engines/PagedStatements=10 bench_set_copy=10 DbImportWindow=10
+  bench_marked_settle_server=10 bound_value_rules_refuse_each_splice=9 bench_arrears_notices_server_small=9
+  Engines/ZeroChargeTest=9 Engines/DlgSetOnEngines=8 package_build=7 bench_report_print_small=7 Engines/MoneyRange=7
+  Engines/HouseholderImport=6 Rows/RecordsetAcceptance=6 AccountSetCopy=5 PasswordUpdateOnAccountSet=5 Lifecycle=5
+  ServerSetAutovacuum=5 ServerSetPassword=5 Account/AccountCases=5 package_installed_start=5
   bench_arrears_notices_small=5)
 
 # The test's seconds from the table into out; 0 for a test it does not list.
