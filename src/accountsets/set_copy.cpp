@@ -445,8 +445,13 @@ private:
         const QString& table = tables_[index];
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
             return cancelled();
+        // The backup's every column, in the order of the target's: the engine may take its records whole.
+        QStringList made;
+        if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
+            return saidOf(error);
         long long rows = 0;
-        if (const db::DbError error = attached_->copyRows(table, columns, targetNames, rows); error.isError()) {
+        if (const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows);
+            error.isError()) {
             if (error.category == db::ErrorCategory::KeyViolation)
                 if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
                     return twice;

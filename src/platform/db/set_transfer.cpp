@@ -51,7 +51,8 @@ AttachedFile::~AttachedFile()
         (void)engine->detachFile(schema().toStdString()); // the file is the caller's, however it ends
 }
 
-DbError AttachedFile::copyRows(const QString& table, const QStringList& from, const QStringList& into, long long& rows)
+DbError AttachedFile::copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
+                               long long& rows)
 {
     rows = 0;
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
@@ -63,8 +64,10 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
             names << bracketedName(column);
         return names.join(u", "_s);
     };
-    const QString insert = u"INSERT INTO main."_s + bracketedName(table) + u" ("_s + named(into) + u") SELECT "_s
-        + named(from) + u" FROM "_s + bracketedName(schema()) + u"."_s + bracketedName(table);
+    const QString source = bracketedName(schema()) + u"."_s + bracketedName(table);
+    const QString insert = every ? u"INSERT INTO main."_s + bracketedName(table) + u" SELECT * FROM "_s + source
+                                 : u"INSERT INTO main."_s + bracketedName(table) + u" ("_s + named(into)
+            + u") SELECT "_s + named(from) + u" FROM "_s + source;
     StatementHandle statement;
     if (DbError error = core->prepare(insert.toStdString(), statement); error.isError())
         return error;

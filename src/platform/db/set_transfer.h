@@ -63,8 +63,11 @@ public:
     // Copies every row of the file's table into the connection's table of
     // that name, in its open transaction, the columns from taken into the
     // columns into (the same count, in order), their values as stored;
-    // rows receives how many.
-    DbError copyRows(const QString& table, const QStringList& from, const QStringList& into, long long& rows);
+    // rows receives how many. every: from and into are every column of
+    // their tables in its order, so that the engine may take the stored
+    // records whole (SQLite's transfer of an INSERT … SELECT *).
+    DbError copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
+                     long long& rows);
 
 private:
     Connection& connection_;
