@@ -231,20 +231,30 @@ DbError SqliteEngine::commitUnsynced()
     return run("PRAGMA synchronous = OFF");
 }
 
+namespace {
+
+// Runs a statement of one mark, ?1, the text bound to it.
+DbError runWithText(sqlite3* db, const std::string& sql, const QByteArray& text)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    const DbError error = rc == SQLITE_OK ? DbError{} : errorFromSqlite(db, rc);
+    sqlite3_finalize(statement);
+    return error;
+}
+
+} // namespace
+
 DbError SqliteEngine::attachFileReadOnly(const QString& path, const std::string& as)
 {
     // Named as a URI that opens it read only, bound: no part of the path is read as SQL.
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro";
-    sqlite3_stmt* statement = nullptr;
-    const std::string attach = "ATTACH DATABASE ?1 AS \"" + as + '"';
-    int rc = sqlite3_prepare_v2(db_, attach.c_str(), -1, &statement, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_bind_text(statement, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-    const DbError error = rc == SQLITE_OK ? DbError{} : errorFromSqlite(db_, rc);
-    sqlite3_finalize(statement);
-    if (error.isError())
+    if (DbError error =
+            runWithText(db_, "ATTACH DATABASE ?1 AS \"" + as + '"', QUrl::fromLocalFile(path).toEncoded() + "?mode=ro");
+        error.isError())
         return error;
     // A library reading no URIs would have opened a file of that name, writable.
     if (sqlite3_db_readonly(db_, as.c_str()) != 1) {
@@ -257,15 +267,7 @@ DbError SqliteEngine::attachFileReadOnly(const QString& path, const std::string&
 
 DbError SqliteEngine::detachFile(const std::string& as)
 {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "DETACH DATABASE ?1", -1, &statement, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_bind_text(statement, 1, as.data(), int(as.size()), SQLITE_TRANSIENT);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-    const DbError error = rc == SQLITE_OK ? DbError{} : errorFromSqlite(db_, rc);
-    sqlite3_finalize(statement);
-    return error;
+    return runWithText(db_, "DETACH DATABASE ?1", QByteArray::fromStdString(as));
 }
 
 // Reading the schema table also brings SQLite's view of the schema up to date
