@@ -1,6 +1,7 @@
 #include "accountsets/copied_rows.h"
 
 #include "accountsets/fee_expression_sql.h"
+#include "platform/db/sql_literal.h"
 
 #include <algorithm>
 
@@ -35,6 +36,23 @@ bool CopiedRowRules::reads(int column) const
 {
     return column == billNumber_ || column == paid_ || column == payingPeriod_ || column == inWords_
         || std::find(expressions_.begin(), expressions_.end(), column) != expressions_.end();
+}
+
+QStringList CopiedRowRules::mayBeBroken(const QString& table) const
+{
+    if (billNumber_ < 0)
+        return {};
+    const QString number = db::bracketedName(columns_[billNumber_]);
+    const QString from = u" FROM "_s + db::bracketedName(table);
+    QStringList statements{u"SELECT 1"_s + from + u" WHERE "_s + number + u" < 0 LIMIT 1"_s};
+    if (paid_ < 0 || inWords_ < 0 || payingPeriod_ < 0)
+        return statements;
+    // As check() tells a number the cashier gave, by its paying period.
+    statements << u"SELECT 1"_s + from + u" WHERE "_s + number + u" > 0 AND upper("_s
+            + db::bracketedName(columns_[paid_]) + u") = 'Y' AND "_s + db::bracketedName(columns_[inWords_])
+            + u" <> '' GROUP BY coalesce("_s + db::bracketedName(columns_[payingPeriod_]) + u", 0), "_s + number
+            + u" HAVING count(*) > 1 LIMIT 1"_s;
+    return statements;
 }
 
 CopiedRowRules::Broken CopiedRowRules::check(const std::vector<text::Value>& row)

@@ -22,6 +22,15 @@ public:
     // columns: the table's, in the order of the rows checked.
     CopiedRowRules(const QString& table, const QStringList& columns);
 
+    // Whether only the program reads the rules of the table's rows (a fee
+    // item's expressions): its rows are the value copy's to judge.
+    bool readByProgramOnly() const { return !expressions_.empty(); }
+    // Statements of SQLite's own SQL over the table (named as its file names
+    // it), each giving a row where a row may break the rules: a bill number
+    // below zero, one the cashier gave twice in a paying period. None where
+    // the rules read nothing of the table.
+    QStringList mayBeBroken(const QString& table) const;
+
     struct Broken {
         QString column; // empty when the row keeps the rules
         Said why;

@@ -164,6 +164,26 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
     }
 }
 
+db::KeptCell keptInFile(const db::ColumnType& column)
+{
+    switch (column.type) {
+    case db::AdoType::Currency: return db::KeptCell::Money;
+    case db::AdoType::SmallInt: return db::KeptCell::SmallWhole;
+    case db::AdoType::Integer: return db::KeptCell::Whole;
+    case db::AdoType::UnsignedTinyInt: return db::KeptCell::Byte;
+    case db::AdoType::Boolean: return db::KeptCell::YesNo;
+    case db::AdoType::Single: return db::KeptCell::Single;
+    // A Decimal's text of more digits than a Double keeps is the value copy's to read.
+    case db::AdoType::Double:
+    case db::AdoType::Numeric: return db::KeptCell::Real;
+    case db::AdoType::Date: return db::KeptCell::Date;
+    case db::AdoType::VarWChar:
+    case db::AdoType::LongVarWChar: return db::KeptCell::Text;
+    case db::AdoType::LongVarBinary: return db::KeptCell::Bytes;
+    default: return db::KeptCell::NoBytes;
+    }
+}
+
 QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese)
 {
     switch (fault) {

@@ -13,6 +13,7 @@
 // target keeps money as a Double (a set file; a backup keeps it in a form of
 // its own, backup_money.h).
 #include "platform/db/ado_types.h"
+#include "platform/db/kept_cells.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -44,6 +45,13 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
 // character). Refused on every target, so that a set holds nothing it could
 // not take to the other engine. Older books' values are checked so.
 ValueFault faultKeptByNoSet(const text::Value& value);
+
+// What a file's stored cell of the column must be (db::KeptCell) for
+// faultOf to find no fault with it going into a file and for the value copy
+// to write the very cell stored: a file's rows whose every cell is so may be
+// copied engine-side as they stand. Cells that are not (a whole number kept
+// as a real, say) may still be good: they are the value copy's to judge.
+db::KeptCell keptInFile(const db::ColumnType& column);
 
 // What the fault is, in Chinese or in English.
 QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese);

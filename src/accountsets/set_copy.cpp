@@ -172,13 +172,20 @@ public:
         return {};
     }
 
+    // The source is a file whose rows may be copied engine-side where they
+    // stand as the value copy would write them, found by reading it
+    // natively on content; the target reads it attached (db::AttachedFile).
+    void copyAsStoredWhereKept(db::Connection& content) { content_ = &content; }
+
     const QStringList& passwordsToSet() const { return passwordsToSet_; }
     bool wasCancelled() const { return cancelled_; }
 
     // Everything into the target's open transaction, then checked there.
-    Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies)
+    Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies,
+                  db::AttachedFile* attached)
     {
         target_ = &target;
+        attached_ = attached;
         onServer_ = onServer;
         const schema::TableScript script = schema::tableScript(schema::SchemaScript::TemplateTables, onServer);
         // An index that holds nothing unique is built once over the rows in, as a sort, rather than grown row by
@@ -204,6 +211,7 @@ public:
                     return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
+            copiedAsStored_.push_back(false);
             if (Said failure = olderBooks_ ? copyOlderTable(i, tally) : copyTable(i, tally); !failure.isEmpty())
                 return withCause({u"复制表“%1”失败"_s.arg(tables_[i]), u"could not copy table %1"_s.arg(tables_[i])},
                                  failure);
@@ -298,6 +306,15 @@ private:
         if (Said failure = readTarget(table, targetNames, types, key, uniques); !failure.isEmpty())
             return failure;
         CopiedRowRules rules(table, targetNames);
+        if (attached_) {
+            bool judged = true;
+            if (Said failure = rowsToJudge(table, columns, types, rules, judged); !failure.isEmpty())
+                return failure;
+            if (!judged) {
+                rows.close();
+                return copyAsStored(index, columns, targetNames, key, uniques, tally);
+            }
+        }
         db::RowBatchWriter insert(*target_, table, targetNames);
         // A failed batch names the rows it held: those not written before it, or the rows of a key twice.
         const auto failedRows = [&](const db::DbError& error) {
@@ -378,6 +395,72 @@ private:
         QString english;
         QStringList columns;
     };
+
+    // Whether a row of the source's table may be one the value copy refuses or writes otherwise than stored,
+    // or break the rules (copied_rows.h): one statement over the table's stored values, and the rules' own.
+    Said rowsToJudge(const QString& table, const QStringList& columns, const std::vector<db::ColumnType>& types,
+                     const CopiedRowRules& rules, bool& judged)
+    {
+        judged = true;
+        if (rules.readByProgramOnly())
+            return {};
+        // One pass over the stored cells, a call a hundred columns.
+        QStringList calls;
+        std::vector<text::Value> kinds;
+        for (int from = 0; from < columns.size(); from += db::KeptCellsACall) {
+            QString kind;
+            QStringList cells;
+            for (int i = from; i < columns.size() && i < from + db::KeptCellsACall; ++i) {
+                kind += QChar(char(keptInFile(types[std::size_t(i)])));
+                cells << db::bracketedName(columns[i]);
+            }
+            calls << u"acc_first_unkept(?, "_s + cells.join(u", "_s) + u") <> 0"_s;
+            kinds.emplace_back(kind);
+        }
+        const QString from = u" FROM "_s + db::bracketedName(table);
+        std::vector<std::pair<QString, std::vector<text::Value>>> statements{
+            {u"SELECT 1"_s + from + u" WHERE "_s + calls.join(u" OR "_s) + u" LIMIT 1"_s, kinds}};
+        for (const QString& rule : rules.mayBeBroken(table))
+            statements.push_back({rule, {}});
+        for (const auto& [statement, parameters] : statements) {
+            db::ForwardReader found;
+            if (const db::DbError error =
+                    found.open(db::Sql::asWritten(statement, db::Sql::Written::Schema), *content_, parameters);
+                error.isError())
+                return saidOf(error);
+            if (found.next())
+                return {};
+            if (found.error().isError())
+                return saidOf(found.error());
+        }
+        judged = false;
+        return {};
+    }
+
+    // A table whose every row the value copy would take and write as stored, copied engine-side; the check
+    // then counts its rows.
+    Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames, const QStringList& key,
+                      const std::vector<UniqueColumns>& uniques, TableTally& tally)
+    {
+        const QString& table = tables_[index];
+        if (!tell(SetCopyProgress::Stage::Copying, index, 0))
+            return cancelled();
+        // The backup's every column, in the order of the target's: the engine may take its records whole.
+        QStringList made;
+        if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
+            return saidOf(error);
+        long long rows = 0;
+        if (const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows);
+            error.isError()) {
+            if (error.category == db::ErrorCategory::KeyViolation)
+                if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
+                    return twice;
+            return saidOf(error);
+        }
+        tally.rows = rows;
+        copiedAsStored_.back() = true;
+        return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
+    }
 
     // The target's types of the columns written, the key its rows are named by, and what it holds unique.
     Said readTarget(const QString& table, const QStringList& names, std::vector<db::ColumnType>& types,
@@ -554,6 +637,18 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
+    // A table copied as stored, as the check reads it back: its rows.
+    db::DbError countRows(const QString& table, TableTally& counted)
+    {
+        counted = {table};
+        db::ForwardReader rows;
+        if (db::DbError error = rows.open(u"SELECT COUNT(*) FROM " + db::Sql::name(table), *target_); error.isError())
+            return error;
+        if (rows.next())
+            counted.rows = rows.value(0).asInteger();
+        return rows.error();
+    }
+
     // Every table read back from the target as the source's values were read.
     Said check(const std::vector<TableTally>& tallies)
     {
@@ -562,7 +657,9 @@ private:
             if (!tell(SetCopyProgress::Stage::Checking, i, read.rows))
                 return cancelled();
             TableTally written;
-            if (const db::DbError error = tallyTable(*target_, read.table, checked_[std::size_t(i)], written);
+            if (const db::DbError error = copiedAsStored_[std::size_t(i)]
+                    ? countRows(read.table, written)
+                    : tallyTable(*target_, read.table, checked_[std::size_t(i)], written);
                 error.isError())
                 return saidOf(error);
             if (!(written == read))
@@ -591,14 +688,18 @@ private:
     QString administratorPassword_; // as stored
     QStringList passwordsToSet_;
     bool cancelled_ = false;
+    db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
+    db::AttachedFile* attached_ = nullptr;
+    std::vector<bool> copiedAsStored_; // each table's, in tables_'s order
 };
 
 // The copy into a target opened and empty, in one transaction of it.
-Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies)
+Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies,
+                db::AttachedFile* attached = nullptr)
 {
     if (const db::DbError error = target.beginTrans(); error.isError())
         return saidOf(error);
-    Said failure = copy.copyInto(target, onServer, version, tallies);
+    Said failure = copy.copyInto(target, onServer, version, tallies, attached);
     if (failure.isEmpty()) {
         if (const db::DbError error = target.commitTrans(); error.isError())
             failure = saidOf(error);
@@ -608,8 +709,9 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
     return failure;
 }
 
+// attach: the source's file, which the target reads attached to copy rows as stored (empty for none).
 Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool backup, int version,
-                std::vector<TableTally>& tallies, bool& leftoverRemoved)
+                std::vector<TableTally>& tallies, bool& leftoverRemoved, const QString& attach)
 {
     if (QFileInfo::exists(path))
         return {u"目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(QDir::toNativeSeparators(path)),
@@ -625,8 +727,13 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool bac
             if (db::DbError error = target.openFile(buildPath);
                 error.isError() || (backup && (error = db::commitUnsynced(target)).isError()))
                 failure = saidOf(error);
-            else
+            else if (attach.isEmpty())
                 failure = copyWithin(copy, target, false, version, tallies);
+            else {
+                db::AttachedFile attached(target, attach);
+                failure = attached.error().isError() ? saidOf(attached.error())
+                                                     : copyWithin(copy, target, false, version, tallies, &attached);
+            }
             return failure.isEmpty() ? QString() : failure.chinese;
         },
         &leftoverRemoved, mark);
@@ -785,8 +892,23 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     result.failure = copy.checkSource(version, administratorPassword, result);
     if (!result.failure.isEmpty())
         return result;
+    // A backup's content going into a file set: its rows that the value copy would write as they stand are
+    // copied engine-side, found by reading the file natively, as from outside.
+    db::ConnectionOptions nativeOutside = db::nativeSqlite();
+    nativeOutside.readOnly = true;
+    nativeOutside.fromOutside = true;
+    db::Connection content(nativeOutside);
+    const bool asStored = source.backup && source.kind == SetPlace::Kind::File && target.kind == SetPlace::Kind::File;
+    if (asStored) {
+        if (const db::DbError error = content.openFile(source.text); error.isError()) {
+            result.failure = saidOf(error);
+            return result;
+        }
+        copy.copyAsStoredWhereKept(content);
+    }
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, target.fileMark, target.backup, version, result.tallies, result.leftoverRemoved)
+        ? copyToFile(copy, target.text, target.fileMark, target.backup, version, result.tallies, result.leftoverRemoved,
+                     asStored ? source.text : QString())
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

@@ -11,6 +11,7 @@
 #include "closing_account_set.h"
 #include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "support/pg_test_database.h"
@@ -95,6 +96,73 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
     };
     for (const auto& c : cases)
         EXPECT_EQ(faultOf(c.stored, c.column, c.intoServer), c.fault) << c.name;
+}
+
+// The engine's pass over a backup's stored cells lets a cell go as stored only where the value copy would find no
+// fault with it and write that very cell: money at its ten-thousandth within a file's range, whole numbers in their
+// type's range, the date texts the program writes; anything else is the value copy's to judge.
+TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
+{
+    using db::AdoType;
+    using text::Value;
+    const db::ColumnType money{AdoType::Currency, 8}, whole{AdoType::Integer, 4}, small{AdoType::SmallInt, 2},
+        byte{AdoType::UnsignedTinyInt, 1}, yesNo{AdoType::Boolean, 2}, date{AdoType::Date, 8},
+        text{AdoType::VarWChar, 4}, memo{AdoType::LongVarWChar, 0}, binary{AdoType::LongVarBinary, 0},
+        single{AdoType::Single, 4}, real{AdoType::Double, 8};
+    const struct {
+        const char* name;
+        Value stored;
+        db::ColumnType column;
+        bool kept;
+    } cases[] = {
+        {"money", Value(1234.5678), money, true},
+        {"the largest money a file keeps exactly", Value(99999999999.9999), money, true},
+        {"money a file does not keep exactly", Value(100000000000.0), money, false},
+        {"money past its ten-thousandth", Value(1.23456), money, false},
+        {"a text for money", Value(u"12"_s), money, false},
+        {"a backup's form of money", Value(QByteArray(8, '\x01')), money, false},
+        {"Null", Value::null(), money, true},
+        {"a long", Value(std::int64_t(-2147483648)), whole, true},
+        {"past a long", Value(std::int64_t(2147483648)), whole, false},
+        {"a whole real for a long", Value(2.0), whole, false},
+        {"a short", Value(std::int64_t(32767)), small, true},
+        {"past a short", Value(std::int64_t(-32769)), small, false},
+        {"past a byte", Value(std::int64_t(256)), byte, false},
+        {"no", Value(std::int64_t(0)), yesNo, true},
+        {"neither yes nor no", Value(std::int64_t(1)), yesNo, false},
+        {"a single", Value(-1.5), single, true},
+        {"past a single", Value(double(FLT_MAX) * 2), single, false},
+        {"an infinity", Value(HUGE_VAL), real, false},
+        {"a day", Value(u"2024-02-29"_s), date, true},
+        {"a day and a time", Value(u"2026-02-28 13:14:15"_s), date, true},
+        {"a day at midnight, as the program never writes it", Value(u"2026-02-28 00:00:00"_s), date, false},
+        {"a day that is none", Value(u"2026-02-29"_s), date, false},
+        {"an hour that is none", Value(u"2026-02-28 24:00:00"_s), date, false},
+        {"a date in other words", Value(u"2026/02/28"_s), date, false},
+        {"a year Access does not keep", Value(u"0099-01-01"_s), date, false},
+        {"a number for a date", Value(45000.5), date, false},
+        {"a text", Value(u"五个字"_s), text, true},
+        {"a text holding U+0000", Value(u"a"_s + QChar(u'\0') + u"b"_s), memo, false},
+        {"bytes for a text", Value(QByteArray("ab", 2)), text, false},
+        {"bytes", Value(QByteArray("\x00\xff", 2)), binary, true},
+        {"a text for bytes", Value(u"x"_s), binary, false},
+    };
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openInMemory().isError());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::ForwardReader judged;
+        const Value kinds(QString(QChar(char(keptInFile(c.column)))));
+        ASSERT_FALSE(judged
+                         .open(db::Sql::asWritten(u"SELECT acc_first_unkept(?, ?)"_s, db::Sql::Written::TestPlant),
+                               native, {kinds, c.stored})
+                         .isError());
+        ASSERT_TRUE(judged.next());
+        EXPECT_EQ(judged.value(0).asInteger(), c.kept ? 0 : 1);
+        if (c.kept) {
+            EXPECT_EQ(faultOf(c.stored, c.column, false), ValueFault::None);
+        }
+    }
 }
 
 // A bill number is never negative, its nearest negative included; none and nought stand.

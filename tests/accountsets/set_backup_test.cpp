@@ -812,6 +812,29 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
     }
 }
 
+// A table holding a cell the value copy writes otherwise than stored (money past its ten-thousandth) goes value by
+// value, whatever the engine: it comes back as the program writes it.
+TEST_P(SetBackupRowsTest, ATableWithACellTheProgramWritesOtherwiseComesBackAsItWritesIt)
+{
+    const QString planted = path(u"planted.ZQ"_s);
+    ASSERT_TRUE(QFile::copy(path(u"wy.ZQ"_s), planted));
+    {
+        db::Connection native(db::nativeSqlite());
+        ASSERT_FALSE(native.openFile(planted).isError());
+        ASSERT_FALSE(native
+                         .execute(db::Sql::asWritten(
+                             u"INSERT INTO IC交费 (FPeriod, 用户编号, 实缴金额) VALUES (202612, '0002', 1.23456)"_s,
+                             db::Sql::Written::TestPlant))
+                         .isError());
+    }
+    const QString backup = path(u"planted.bk"_s);
+    ASSERT_EQ(storeOf(planted)->backup(backup, {}).file, backup);
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    db::Connection connection;
+    ASSERT_FALSE(set.open(connection).isError());
+    EXPECT_EQ(wy::test::firstValue(connection, u"SELECT COUNT(*) FROM IC交费 WHERE 实缴金额 = 1.2346"_s), u"1"_s);
+}
+
 // The table comes from a file set's backup, then goes through the set's own backup and restore.
 TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
 {

@@ -39,6 +39,44 @@ OneMomentRead::~OneMomentRead()
         engine->endOneMomentRead();
 }
 
+AttachedFile::AttachedFile(Connection& connection, const QString& path) : connection_(connection)
+{
+    EngineConnection* engine = openEngine(connection_);
+    error_ = engine ? engine->attachFileReadOnly(path, schema().toStdString()) : ConnectionCore::closedError();
+}
+
+AttachedFile::~AttachedFile()
+{
+    if (EngineConnection* engine = openEngine(connection_); engine && !error_.isError())
+        (void)engine->detachFile(schema().toStdString()); // the file is the caller's, however it ends
+}
+
+DbError AttachedFile::copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
+                               long long& rows)
+{
+    rows = 0;
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
+    if (!core || !core->isOpen())
+        return ConnectionCore::closedError();
+    const auto named = [](const QStringList& columns) {
+        QStringList names;
+        for (const QString& column : columns)
+            names << bracketedName(column);
+        return names.join(u", "_s);
+    };
+    const QString source = bracketedName(schema()) + u"."_s + bracketedName(table);
+    const QString insert = every ? u"INSERT INTO main."_s + bracketedName(table) + u" SELECT * FROM "_s + source
+                                 : u"INSERT INTO main."_s + bracketedName(table) + u" ("_s + named(into)
+            + u") SELECT "_s + named(from) + u" FROM "_s + source;
+    StatementHandle statement;
+    if (DbError error = core->prepare(insert.toStdString(), statement); error.isError())
+        return error;
+    if (DbError error = core->runToEnd(*statement); error.isError())
+        return error;
+    rows = core->engine().changes();
+    return {};
+}
+
 DbError executeNative(Connection& connection, const Sql& sql)
 {
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);

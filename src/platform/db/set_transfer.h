@@ -47,6 +47,33 @@ DbError gatherStatistics(Connection& connection);
 // file read whole and removed at once (EngineConnection::commitUnsynced).
 DbError commitUnsynced(Connection& connection);
 
+// While it lives, the database file at path is read on the connection (a
+// file set's, outside its transaction) beside its own, read only, as the
+// schema named by schema(): a copy takes its rows engine-side, one
+// INSERT … SELECT a table, rather than value by value through the layer.
+class AttachedFile {
+public:
+    AttachedFile(Connection& connection, const QString& path);
+    ~AttachedFile();
+    AttachedFile(const AttachedFile&) = delete;
+    AttachedFile& operator=(const AttachedFile&) = delete;
+    // Why the file could not be attached; none when it was.
+    const DbError& error() const { return error_; }
+    static QString schema() { return QStringLiteral("attached"); }
+    // Copies every row of the file's table into the connection's table of
+    // that name, in its open transaction, the columns from taken into the
+    // columns into (the same count, in order), their values as stored;
+    // rows receives how many. every: from and into are every column of
+    // their tables in its order, so that the engine may take the stored
+    // records whole (SQLite's transfer of an INSERT … SELECT *).
+    DbError copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
+                     long long& rows);
+
+private:
+    Connection& connection_;
+    DbError error_;
+};
+
 // Writes many rows into one table in the connection's open transaction, many
 // rows a statement of the engine's own SQL (a multi-row INSERT, prepared once
 // for each size of batch), the values bound as the layer stores them

@@ -19,6 +19,17 @@ DbError EngineConnection::copyRowsIn(const std::string&, const std::vector<std::
     return DbError::make(ErrorCategory::Other, u"The engine writes rows by INSERT only."_s);
 }
 
+DbError EngineConnection::attachFileReadOnly(const QString&, const std::string&)
+{
+    return DbError::make(ErrorCategory::Other, u"The engine reads no other database file."_s,
+                         u"该数据库引擎不能读取另一个数据库文件。"_s);
+}
+
+DbError EngineConnection::detachFile(const std::string& as)
+{
+    return attachFileReadOnly({}, as);
+}
+
 bool isHiddenRowKey(const EngineConnection& engine, std::string_view column)
 {
     const auto named = [column](std::string_view name) {

@@ -154,6 +154,12 @@ public:
     // once, which a crash loses with no harm. Where the engine's commits are
     // its server's, nothing.
     virtual DbError commitUnsynced() = 0;
+    // Reads the database file at path beside the connection's own, read only,
+    // as the schema `as`, until detachFile: a copy then reads its rows
+    // engine-side. Outside a transaction. An engine that reads no file so
+    // refuses it.
+    virtual DbError attachFileReadOnly(const QString& path, const std::string& as);
+    virtual DbError detachFile(const std::string& as);
 
     // A write transaction that waits for every other writer at its start, so
     // that two workstations never wait for each other in its middle.

@@ -1,9 +1,12 @@
 #include "platform/db/sqlite/sqlite_engine.h"
 
 #include "platform/db/dialect/sql_text.h"
+#include "platform/db/sqlite/kept_cells.h"
 #include "platform/db/sqlite/sqlite_access.h"
 #include "platform/db/sqlite/sqlite_error.h"
 #include "platform/db/sqlite/sqlite_table_shape.h"
+
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -137,6 +140,7 @@ private:
 SqliteEngine::SqliteEngine(sqlite3* db) : db_(db)
 {
     dialect::registerTextCollation(db_);
+    registerKeptCells(db_);
 }
 
 SqliteEngine::~SqliteEngine()
@@ -225,6 +229,45 @@ DbError SqliteEngine::markSetVersion(int version)
 DbError SqliteEngine::commitUnsynced()
 {
     return run("PRAGMA synchronous = OFF");
+}
+
+namespace {
+
+// Runs a statement of one mark, ?1, the text bound to it.
+DbError runWithText(sqlite3* db, const std::string& sql, const QByteArray& text)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    const DbError error = rc == SQLITE_OK ? DbError{} : errorFromSqlite(db, rc);
+    sqlite3_finalize(statement);
+    return error;
+}
+
+} // namespace
+
+DbError SqliteEngine::attachFileReadOnly(const QString& path, const std::string& as)
+{
+    // Named as a URI that opens it read only, bound: no part of the path is read as SQL.
+    if (DbError error =
+            runWithText(db_, "ATTACH DATABASE ?1 AS \"" + as + '"', QUrl::fromLocalFile(path).toEncoded() + "?mode=ro");
+        error.isError())
+        return error;
+    // A library reading no URIs would have opened a file of that name, writable.
+    if (sqlite3_db_readonly(db_, as.c_str()) != 1) {
+        (void)detachFile(as); // the refusal is the one told
+        return DbError::make(ErrorCategory::Other, u"The database file could not be opened read only."_s,
+                             u"不能以只读方式打开数据库文件。"_s);
+    }
+    return {};
+}
+
+DbError SqliteEngine::detachFile(const std::string& as)
+{
+    return runWithText(db_, "DETACH DATABASE ?1", QByteArray::fromStdString(as));
 }
 
 // Reading the schema table also brings SQLite's view of the schema up to date

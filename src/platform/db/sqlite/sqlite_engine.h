@@ -51,6 +51,8 @@ public:
     // Plans by the indexes alone: statistics would be a table the set does not know.
     DbError gatherStatistics() override { return {}; }
     DbError commitUnsynced() override;
+    DbError attachFileReadOnly(const QString& path, const std::string& as) override;
+    DbError detachFile(const std::string& as) override;
     DbError beginWrite() override;
     DbError commit() override;
     DbError rollback() override;

@@ -1,0 +1,25 @@
+#pragma once
+// What a file's stored cells must be for a copy to take them as they stand,
+// judged engine-side over a whole table in one pass: acc_first_unkept(kinds,
+// c1, …, cn), which every SQLite connection has, gives 0 where each cell ci
+// is as the i-th letter of kinds (a KeptCell) asks, else the first i that is
+// not. A call takes at most KeptCellsACall cells beside its kinds.
+namespace wy::db {
+
+enum class KeptCell : char {
+    NoBytes = 'a',    // anything but bytes
+    Money = 'm',      // Null, or an amount a file's Double keeps exactly, at its ten-thousandth
+    SmallWhole = 's', // Null, or a whole number of a Short
+    Whole = 'i',      // of a Long
+    Byte = 'b',       // of a Byte
+    YesNo = 'y',      // Null, -1 or 0
+    Single = 'f',     // Null, a whole number, or a finite real within a Single's range
+    Real = 'd',       // Null, a whole number, or a finite real
+    Date = 't',       // Null, or "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (not midnight), a valid day from the year 100
+    Text = 'x',       // Null, a whole number, or a text without U+0000
+    Bytes = 'B',      // Null, or bytes
+};
+
+constexpr int KeptCellsACall = 100;
+
+} // namespace wy::db
