@@ -484,6 +484,11 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
     return error;
 }
 
+bool seeksFromTheEnd(const KeysStatement& keys)
+{
+    return seeksByOrder(keys) && !keys.order->terms.empty();
+}
+
 struct KeysetApart::Run {
     std::atomic<bool> cancelled = false;
     std::atomic<bool> ended = false;

@@ -123,6 +123,11 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out);
 DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysMayBeNull, const Keyset& known,
                       long long more, Keyset& out, bool& sought);
 
+// Whether the keys can be read from the list's end, by the order with every
+// term turned (reversedOrder): sought as readKeysAfter seeks, the keys turned
+// with the last term.
+bool seeksFromTheEnd(const KeysStatement& keys);
+
 class KeysetApart {
 public:
     // Called on the reading thread once the keyset (or its error) is there;
