@@ -441,7 +441,7 @@ void GridView::readAheadWhenIdle()
             // ahead that page after page is read before its key comes; here
             // (a file), where a page is a few lookups, a screen each way.
             const int screen = std::max(1, visibleRowCount());
-            const int screensAhead = records->readsAheadApart() ? (RowsReadAheadApart + screen - 1) / screen : 1;
+            const int screensAhead = screensReadAhead(*records);
             // Before the count, the keys of the rows ahead are read too, so
             // that a page down past those known paints rows already read; up
             // among the rows read from the end, those above them.
@@ -456,6 +456,12 @@ void GridView::readAheadWhenIdle()
     });
 }
 
+int GridView::screensReadAhead(const RecordsetTableModel& records) const
+{
+    const int screen = std::max(1, visibleRowCount());
+    return records.readsAheadApart() ? (RowsReadAheadApart + screen - 1) / screen : 1;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     // A key moving past the rows a list knows before it is counted has the
@@ -463,8 +469,10 @@ void GridView::keyPressEvent(QKeyEvent* event)
     // last rows read from the end; where they cannot be, it is handled once
     // the count comes apart, and a key pressed meanwhile drops it.
     endOnceCounted_ = false;
+    // The last rows are read as far up as the grid reads ahead of its screen, in the same short read, so that
+    // the frame after it reads no keys above them.
     if (RecordsetTableModel* records = recordModel(); records && records->countPending() && goesToLastRow(*event)
-        && !records->showLastRows(std::max(1, visibleRowCount()) * 2)) {
+        && !records->showLastRows(std::max(1, visibleRowCount()) * (screensReadAhead(*records) + 2))) {
         endOnceCounted_ = true;
         records->countAfterEvents();
         event->accept();
