@@ -374,16 +374,9 @@ DbError Snapshot::knowMoreRows(int rows) const
     if (!countPending() || stretchesJoined())
         return {};
     Pages& p = *pages_;
-    // Asked for more than a few rows at a time, so that a key after the next
-    // finds them known.
-    auto keyset = std::make_shared<Keyset>();
-    bool sought = false;
-    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *p.keyset,
-                                      std::max<long long>(rows, FirstKeys), *keyset, sought);
-        error.isError())
+    std::shared_ptr<Keyset> keyset;
+    if (DbError error = readKeysOn(p.whole, *p.keyset, rows, keyset); error.isError() || !keyset)
         return error;
-    if (!sought)
-        return readWhole(false);
     // A keyset being read again apart keeps the one it was given.
     const RowId known = p.keyset->size;
     // Reaching the rows read from the end, the two stretches join there.
@@ -431,16 +424,28 @@ DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
 {
     if (!countPending() || !pages_->fromEnd || stretchesJoined())
         return {};
+    std::shared_ptr<Keyset> fromEnd;
+    if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->fromEnd, rows, fromEnd); error.isError() || !fromEnd)
+        return error;
+    takeFromTheEnd(std::move(fromEnd));
+    return {};
+}
+
+DbError Snapshot::readKeysOn(const KeysetQuery& query, const Keyset& known, int rows,
+                             std::shared_ptr<Keyset>& out) const
+{
     Pages& p = *pages_;
-    auto fromEnd = std::make_shared<Keyset>();
+    // Asked for more than a few rows at a time, so that a key after the next
+    // finds them known.
+    auto keyset = std::make_shared<Keyset>();
     bool sought = false;
-    if (DbError error = readKeysAfter(*p.core, p.fromEndQuery, p.keysMayBeNull, *p.fromEnd,
-                                      std::max<long long>(rows, FirstKeys), *fromEnd, sought);
+    if (DbError error = readKeysAfter(*p.core, query, p.keysMayBeNull, known, std::max<long long>(rows, FirstKeys),
+                                      *keyset, sought);
         error.isError())
         return error;
     if (!sought)
         return readWhole(false);
-    takeFromTheEnd(std::move(fromEnd));
+    out = std::move(keyset);
     return {};
 }
 

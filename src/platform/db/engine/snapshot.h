@@ -230,6 +230,10 @@ private:
 
     void findKeyCells(const EngineStatement& statement, const TranslatedStatement& translated, int visible);
     void cancelKeysApart() const;
+    // The known keys, then rows more keys at least read on from the last of
+    // them by the query's order, into out; where that row is gone every key
+    // is read and taken in instead (out stays empty).
+    DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
     // Takes in a stretch read from the end, its first rows the new ones:
     // those up to the first the rows from the first hold, which joins them.
     void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
