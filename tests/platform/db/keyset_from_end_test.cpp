@@ -10,8 +10,12 @@
 #include "test_database.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -195,6 +199,36 @@ TEST_P(KeysFromTheEnd, WritesBeforeTheCount)
         ASSERT_OK(database.run({u"INSERT INTO u (n, s) SELECT 333, 'r999' WHERE NOT EXISTS "
                                 "(SELECT 1 FROM u WHERE s = 'r999')"_s}));
     }
+}
+
+// Read again apart before the count, the list carries marks on the rows
+// read from the end to the same rows, and stands on its row there.
+TEST_P(KeysFromTheEnd, AReadAgainApartCarriesTheMarksOnTheRowsFromTheEnd)
+{
+    Recordset rs;
+    openPaged(rs, Orders[0]);
+    ASSERT_OK(rs.knowLastRecords(40));
+    const long long last = rs.knownRecordCount() - 1;
+    const BookmarkSet marks = rs.bookmarksBetween(last - 4, last);
+    ASSERT_OK(rs.setBookmark(rs.bookmarkAt(last - 2)));
+    std::optional<Recordset::Reread> told;
+    QEventLoop waiting;
+    ASSERT_TRUE(rs.requeryApart(
+        {}, [&marks] { return std::vector<BookmarkSet>{marks}; },
+        [&](Recordset::Reread reread) {
+            told = std::move(reread);
+            waiting.quit();
+        }));
+    QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
+    waiting.exec();
+    ASSERT_TRUE(told.has_value());
+    ASSERT_FALSE(told->error.isError());
+    ASSERT_EQ(told->carried.size(), 1u);
+    const std::vector<Recordset::PositionRun> carried = rs.positionsOf(told->carried[0]);
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0].begin, ListRows - 5);
+    EXPECT_EQ(carried[0].end, ListRows);
+    EXPECT_EQ(rs.currentPosition(), ListRows - 3);
 }
 
 TEST_P(KeysFromTheEnd, AnOrderThatCannotBeSoughtIsNotReadFromTheEnd)

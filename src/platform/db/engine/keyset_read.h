@@ -102,6 +102,9 @@ struct Keyset {
     }
 
     std::string keyOf(RowId row) const;
+    // Adds the key of a row of another keyset (of as many key cells) as the
+    // next row; the index is settled by the caller.
+    void appendKeyOf(const Keyset& from, RowId row);
     bool hasKey(RowId row, std::string_view key) const;
     std::optional<RowId> rowOf(std::string_view key) const
     {

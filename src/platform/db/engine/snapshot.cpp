@@ -309,6 +309,20 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
+    if (countPending() && pages_->fromEnd) {
+        // The rows known, numbered by their positions: the rows read from the end after the first.
+        const Keyset& first = *pages_->keyset;
+        const Keyset& fromEnd = *pages_->fromEnd;
+        auto known = std::make_shared<Keyset>();
+        known->keyCount = first.keyCount;
+        for (RowId row = 0; row < first.size; ++row)
+            known->appendKeyOf(first, row);
+        for (RowId row = fromEnd.size; row-- > 0;)
+            known->appendKeyOf(fromEnd, row);
+        known->size = static_cast<RowId>(known->keys.size());
+        known->index.settle();
+        query.before = std::move(known);
+    }
     query.findAmongBefore = !keysAgain && !pages_->pending;
     query.shownFence = pages_->shownFence;
     return query;
@@ -466,9 +480,7 @@ void Snapshot::takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const
 
 Snapshot::RowId Snapshot::keysetRowOf(RowId row) const
 {
-    // The keyset numbers the rows from the first; before the count it holds those only.
-    const bool held = contains(row) && (!countPending() || !RowOrder::numberedFromEnd(row));
-    return held ? static_cast<RowId>(positionOf(row)) : Keyset::NoRow;
+    return contains(row) ? static_cast<RowId>(positionOf(row)) : Keyset::NoRow;
 }
 
 RowOrder::Runs Snapshot::rowsAtPositions(const RowOrder::Runs& positions) const

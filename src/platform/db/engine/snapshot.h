@@ -102,8 +102,8 @@ public:
     DbError knowRowsBeforeTheEnd(int rows) const;
     // Whether the rows read from the first and those read from the end meet.
     bool stretchesJoined() const;
-    // The row of the keyset read whole (keysetQuery's before) that the row is,
-    // Keyset::NoRow where the keyset does not hold it.
+    // The row of keysetQuery's before (the keys known, by their positions)
+    // that the row is, Keyset::NoRow for none.
     RowId keysetRowOf(RowId row) const;
     // The rows at the runs of positions (first and last held), as runs of their numbers.
     RowOrder::Runs rowsAtPositions(
