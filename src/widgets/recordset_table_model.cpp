@@ -96,7 +96,7 @@ void RecordsetTableModel::settleCount()
         return;
     const int before = rowsBeforeTrailing();
     // The rows between those read from the first and from the end come before the latter.
-    const int between = firstRowFromTheEnd();
+    const int between = recordset_->knownRecordsFromTheEnd() > 0 ? firstRowFromTheEnd() : before;
     awaitedRecords_ = -1;
     followRows(between, rowsBeforeTrailing() - before);
     emit recordsCounted();
