@@ -6,7 +6,9 @@
 // its first frame), of a page down pressed right after that frame (which
 // waits for no count; painted as the next ones are), of End, the page downs
 // past the rows read at open and Ctrl+Home pressed before the count comes
-// (none waits for it: the keys after the rows known are read instead), with
+// (none waits for it: the keys after the rows known are read instead), of
+// Ctrl+End then (the last rows read from the end, checked against the last
+// screen once counted) and the page ups from there, with
 // the interface thread's longest wait among them, of 查找 by the code of a
 // householder in the middle of the payment list pressed then (sought apart,
 // in a wait window: until the row is shown, and the interface thread's
@@ -124,6 +126,8 @@ namespace {
 
 // Enough to carry a grid's window of rows along more than once.
 constexpr int PageDowns = 120;
+// Page ups from the last rows read from the end before the count: past the rows read with them.
+constexpr int PageUpsFromEnd = 12;
 
 // How long the window side waits for its count: only against a hang, since a
 // large set beside other busy processes on the same cores takes minutes.
@@ -138,6 +142,10 @@ struct Result {
     // slowest page down of those that pass the rows read at open, Ctrl+Home.
     double endColumnSeconds = 0;
     double pastReadSeconds = 0;
+    // Ctrl+End before the count (the last rows read from the end), the
+    // slowest of the page ups from there, and Ctrl+Home back.
+    double lastRowsSeconds = 0;
+    double pageUpFromEndSeconds = 0;
     double homeSeconds = 0;
     double longestWaitSeconds = 0; // the interface thread's longest wait among those keys and between them
     // 查找 by a householder's code (the payment list's) before the count:
@@ -419,7 +427,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     WindowProcess process(place);
     bench::paintAsTheMainWindowHas();
     Result result;
-    bench::StoredChecksum count, first, paged, last;
+    bench::StoredChecksum count, first, paged, last, lastBeforeCount;
     const bench::Stopwatch opening;
     std::unique_ptr<QWidget> window = list.open();
     widgets::GridView* grid = list.grid(window.get());
@@ -468,6 +476,17 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         if (grid->currentRow() + screenRows >= readAtOpen)
             result.pastReadSeconds = std::max(result.pastReadSeconds, seconds);
     }
+    // Ctrl+End shows the last rows read from the end: the same rows the
+    // last screen shows once counted.
+    bool lastShown = true;
+    if (model->countPending()) {
+        result.lastRowsSeconds = key(Qt::Key_End, Qt::ControlModifier);
+        if (model->countPending())
+            addScreen(lastBeforeCount, grid, model->recordCount() - screenRows, screenRows);
+        lastShown = grid->currentRow() == model->recordCount() - 1;
+        for (int page = 0; page < PageUpsFromEnd && model->countPending(); ++page)
+            result.pageUpFromEndSeconds = std::max(result.pageUpFromEndSeconds, key(Qt::Key_PageUp, Qt::NoModifier));
+    }
     result.homeSeconds = key(Qt::Key_Home, Qt::ControlModifier);
     bool sought = true;
     if (list.seekCode) {
@@ -514,10 +533,11 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     std::tie(result.endSeconds, result.endCpuSeconds) =
         bench::pressAndPaint(grid, Qt::Key_End, Qt::ControlModifier, painted);
     addScreen(last, grid, result.rows - screenRows, screenRows);
+    lastShown = lastShown && (result.lastRowsSeconds == 0 || lastBeforeCount.value() == last.value());
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
-    result.ok =
-        painted && firstKeyPainted && keysPainted && sought && result.rows > 0 && grid->currentRow() == result.rows - 1;
+    result.ok = painted && firstKeyPainted && keysPainted && sought && lastShown && result.rows > 0
+        && grid->currentRow() == result.rows - 1;
     return result;
 }
 
@@ -778,10 +798,11 @@ int main(int argc, char** argv)
         };
         std::printf(
             "%-20s keys (median ms, fastest-slowest of the runs): first page down %s; before the count: End "
-            "%s, page down past the rows read at open %s (slowest), Ctrl+Home %s; the interface thread's longest "
-            "wait among them %s\n",
+            "%s, page down past the rows read at open %s (slowest), Ctrl+End %s, page up from there %s (slowest), "
+            "Ctrl+Home %s; the interface thread's longest wait among them %s\n",
             "", qPrintable(keySpread(&Result::firstKeySeconds)), qPrintable(keySpread(&Result::endColumnSeconds)),
-            qPrintable(keySpread(&Result::pastReadSeconds)), qPrintable(keySpread(&Result::homeSeconds)),
+            qPrintable(keySpread(&Result::pastReadSeconds)), qPrintable(keySpread(&Result::lastRowsSeconds)),
+            qPrintable(keySpread(&Result::pageUpFromEndSeconds)), qPrintable(keySpread(&Result::homeSeconds)),
             qPrintable(keySpread(&Result::longestWaitSeconds)));
         if (list.seekCode)
             std::printf("%-20s 查找 by code %s right after them: until the row is shown %s, the interface thread's "
@@ -810,7 +831,8 @@ int main(int argc, char** argv)
                          : "the bare side neither makes nor paints a window: only the goals below judge the "
                            "windows");
     std::printf("goals: open and first paint <= 150 ms, the count shown after it, a key pressed meanwhile waiting "
-                "for no count (End, a page down past the rows read at open, Ctrl+Home <= 20 ms); page down median <= "
+                "for no count (End, a page down past the rows read at open, Ctrl+End and page ups from there, "
+                "Ctrl+Home <= 20 ms); page down median <= "
                 "10 ms and slowest <= 20 ms, the work between two keys <= 20 ms; "
                 "Ctrl+End <= 150 ms; peak memory flat from 10,000 to 300,000 householders\n");
     return same ? 0 : 1;

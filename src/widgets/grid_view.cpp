@@ -364,8 +364,13 @@ void GridView::showListRowsThrough(int row)
 void GridView::showRowsTheKeyReaches(const QKeyEvent& event)
 {
     RecordsetTableModel* records = recordModel();
-    if (records && records->countPending() && (event.key() == Qt::Key_Down || event.key() == Qt::Key_PageDown))
-        records->showRowsThrough(currentRow() + visibleRowCount() + 1);
+    if (!records || !records->countPending())
+        return;
+    const int row = currentRow();
+    if ((event.key() == Qt::Key_Down || event.key() == Qt::Key_PageDown) && !records->amongRowsFromTheEnd(row))
+        records->showRowsThrough(row + visibleRowCount() + 1);
+    if (event.key() == Qt::Key_Up || event.key() == Qt::Key_PageUp)
+        records->showRowsAbove(row, visibleRowCount() + 1);
 }
 
 bool GridView::goesToLastRow(const QKeyEvent& event)
@@ -436,24 +441,38 @@ void GridView::readAheadWhenIdle()
             // ahead that page after page is read before its key comes; here
             // (a file), where a page is a few lookups, a screen each way.
             const int screen = std::max(1, visibleRowCount());
-            const int screensAhead = records->readsAheadApart() ? (RowsReadAheadApart + screen - 1) / screen : 1;
+            const int screensAhead = screensReadAhead(*records);
             // Before the count, the keys of the rows ahead are read too, so
-            // that a page down past those known paints rows already read.
-            records->showRowsThrough(topRow() + screen * (screensAhead + 1));
+            // that a page down past those known paints rows already read; up
+            // among the rows read from the end, those above them.
+            const int reach = screen * (screensAhead + 1);
+            if (records->amongRowsFromTheEnd(topRow()))
+                records->showRowsAbove(topRow(), reach);
+            else
+                records->showRowsThrough(topRow() + reach);
             for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))
                 records->readAhead(rows.first, rows.last);
         }
     });
 }
 
+int GridView::screensReadAhead(const RecordsetTableModel& records) const
+{
+    const int screen = std::max(1, visibleRowCount());
+    return records.readsAheadApart() ? (RowsReadAheadApart + screen - 1) / screen : 1;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     // A key moving past the rows a list knows before it is counted has the
-    // keys after them read, a short read, never the count. Ctrl+End, which
-    // needs every row, is handled once the count comes apart; a key pressed
-    // meanwhile drops it.
+    // keys after them read, a short read, never the count. Ctrl+End has the
+    // last rows read from the end; where they cannot be, it is handled once
+    // the count comes apart, and a key pressed meanwhile drops it.
     endOnceCounted_ = false;
-    if (RecordsetTableModel* records = recordModel(); records && records->countPending() && goesToLastRow(*event)) {
+    // The last rows are read as far up as the grid reads ahead of its screen, in the same short read, so that
+    // the frame after it reads no keys above them.
+    if (RecordsetTableModel* records = recordModel(); records && records->countPending() && goesToLastRow(*event)
+        && !records->showLastRows(std::max(1, visibleRowCount()) * (screensReadAhead(*records) + 2))) {
         endOnceCounted_ = true;
         records->countAfterEvents();
         event->accept();

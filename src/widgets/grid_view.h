@@ -100,6 +100,8 @@ private:
     // pages, so that its first reads (a server plans a statement anew for
     // each of its first runs) are done before the keys reach them.
     static constexpr int RowsReadAheadApart = 256;
+    // The screens read ahead each way after a frame.
+    int screensReadAhead(const RecordsetTableModel& records) const;
 
     int minimumRowHeightTwips_ = -1;
     bool applyingSizes_ = false;

@@ -95,20 +95,61 @@ void RecordsetTableModel::settleCount()
     if (!countPending() || recordset_->settleRecordCount().isError())
         return;
     const int before = rowsBeforeTrailing();
+    // The rows between those read from the first and from the end come before the latter.
+    const int between = recordset_->knownRecordsFromTheEnd() > 0 ? firstRowFromTheEnd() : before;
     awaitedRecords_ = -1;
-    followRows(before, rowsBeforeTrailing() - before);
+    followRows(between, rowsBeforeTrailing() - before);
     emit recordsCounted();
 }
 
-void RecordsetTableModel::showRowsThrough(int row)
+bool RecordsetTableModel::amongRowsFromTheEnd(int row) const
 {
+    return countPending() && recordset_->knownRecordsFromTheEnd() > 0 && row >= firstRowFromTheEnd();
+}
+
+int RecordsetTableModel::firstRowFromTheEnd() const
+{
+    return awaitedRecords_ - int(recordset_->knownRecordsFromTheEnd());
+}
+
+bool RecordsetTableModel::showLastRows(int rows)
+{
+    if (!countPending() || !recordset_->readsLastRecords())
+        return false;
     // A failed read (the file locked) is tried again at the next key.
-    if (!countPending() || row < awaitedRecords_ || recordset_->knowMoreRecords(row + 1 - awaitedRecords_).isError())
-        return;
+    if (recordset_->knownRecordsFromTheEnd() == 0 && recordset_->knowLastRecords(rows).isError())
+        return false;
     const int before = rowsBeforeTrailing();
     awaitCount();
     if (const int added = rowsBeforeTrailing() - before; added != 0)
         followRows(before, added);
+    return recordset_->knownRecordsFromTheEnd() > 0;
+}
+
+void RecordsetTableModel::showRowsAbove(int row, int rows)
+{
+    if (!countPending() || recordset_->knownRecordsFromTheEnd() == 0)
+        return;
+    const int between = firstRowFromTheEnd();
+    if (row < between || row - rows >= between || recordset_->knowRecordsBeforeTheEnd(rows - (row - between)).isError())
+        return;
+    const int before = rowsBeforeTrailing();
+    awaitCount();
+    if (const int added = rowsBeforeTrailing() - before; added != 0)
+        followRows(between, added);
+}
+
+void RecordsetTableModel::showRowsThrough(int row)
+{
+    // A failed read (the file locked) is tried again at the next key. The
+    // rows read come after those read from the first, before any read from the end.
+    const int known = countPending() ? firstRowFromTheEnd() : 0;
+    if (!countPending() || row < known || recordset_->knowMoreRecords(row + 1 - known).isError())
+        return;
+    const int before = rowsBeforeTrailing();
+    awaitCount();
+    if (const int added = rowsBeforeTrailing() - before; added != 0)
+        followRows(known, added);
     if (!countPending())
         emit recordsCounted();
 }
@@ -151,7 +192,18 @@ void RecordsetTableModel::followRows(int at, int count)
         }
     }
     const int windowRow = at - windowStart_;
-    if (count > 0 && windowRow <= shownRows_) {
+    if (count > 0 && windowRow > 0 && windowRow < shownRows_ && keptFirst_ >= at) {
+        // Rows come among the window's above the rows the grid keeps in view
+        // (between a list's first rows and those read from its end): those
+        // stay where they are in the window, the rows above them change.
+        windowStart_ += count;
+        emit dataChanged(index(0, 0), index(windowRow - 1, columnCount() - 1));
+        if (const int rows = windowRowsFor(listRows); rows > shownRows_) {
+            beginInsertRows({}, shownRows_, rows - 1);
+            shownRows_ = rows;
+            endInsertRows();
+        }
+    } else if (count > 0 && windowRow <= shownRows_) {
         const int rows = windowRowsFor(listRows);
         const int inserted = std::min(count, rows - windowRow);
         if (inserted > 0) {
@@ -185,6 +237,7 @@ void RecordsetTableModel::keepInWindow(int first, int last)
     // A screenful this far from an end of the window leaves room for a page
     // up or down, and for the rows the wheel turns, before it moves again.
     constexpr int Margin = WindowRows / 4;
+    keptFirst_ = first;
     const int end = windowStart_ + shownRows_;
     const bool inside = first >= windowStart_ && last < end;
     const bool roomAbove = windowStart_ == 0 || first - windowStart_ >= Margin;

@@ -77,8 +77,19 @@ public:
     // Counts the rows now and shows all of them.
     void settleCount();
     // Shows the rows up to row at least, reading the keys after those known
-    // rather than counting every row (Recordset::knowMoreRecords).
+    // from the first rather than counting every row (Recordset::knowMoreRecords).
     void showRowsThrough(int row);
+    // Shows the list's last rows, rows of them at least, reading them from
+    // the end rather than counting every row (Recordset::knowLastRecords):
+    // they follow the rows shown, and the rows between come before them with
+    // the count, the rows in view staying. False where they cannot be read so.
+    bool showLastRows(int rows);
+    // Where the list's row stands among the rows read from the end, shows
+    // rows rows above it at least, reading the keys before those rows: they
+    // come between the two stretches, the rows in view staying.
+    void showRowsAbove(int row, int rows);
+    // Whether the list's row is among the rows read from the end before the count.
+    bool amongRowsFromTheEnd(int row) const;
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
     // Reads the records among the list's rows first..last now, so that
     // showing them later waits for no read; counts nothing.
@@ -126,6 +137,9 @@ private:
     void recordsetReset();
     void resetRows(); // within a reset of the model
     void awaitCount();
+    // The list's first row read from the end while the count is pending
+    // (the rows shown when there is none).
+    int firstRowFromTheEnd() const;
 
     QPointer<db::Recordset> recordset_;
     std::vector<lists::GridColumn> columns_;
@@ -137,6 +151,7 @@ private:
     int windowStart_ = 0;
     int awaitedRecords_ = -1; // the records shown while the count is pending; -1 when counted
     bool countScheduled_ = false;
+    int keptFirst_ = 0; // the first of the rows the grid last kept in the window: those in view
 };
 
 } // namespace wy::widgets

@@ -152,20 +152,58 @@ TEST_F(PagedListCount, PageDownsPastTheRowsReadAtOpenWaitForNoCount)
     EXPECT_EQ(model.text(ListRows - 1, 0), QString::number(ListRows));
 }
 
-// Ctrl+End before the count waits for it off the interface thread: the grid
-// goes to the last row once the count is taken in.
-TEST_F(PagedListCount, CtrlEndGoesToTheLastRowOnceTheCountComes)
+// Ctrl+End before the count reads the last rows from the end and counts
+// nothing; page ups from there read the rows above them; the count, when it
+// comes, places the rows between above them, the rows in view staying; and
+// Ctrl+Home goes back to the first row without it.
+TEST_F(PagedListCount, CtrlEndReadsTheLastRowsWithoutTheCount)
 {
+    // The count comes when the test settles it, not apart after a frame.
+    QObject::disconnect(&view, &GridView::framePainted, &model, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     ASSERT_TRUE(model.countPending());
     view.setCurrentRow(2);
     QSignalSpy counted(&model, &RecordsetTableModel::recordsCounted);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(model.countPending()) << "the key counts nothing here";
-    EXPECT_EQ(view.currentRow(), 2);
-    ASSERT_TRUE(counted.size() == 1 || counted.wait(10000));
+    ASSERT_TRUE(model.countPending()) << "the key counts nothing";
+    EXPECT_EQ(view.currentRow(), model.recordCount() - 1);
+    EXPECT_EQ(model.text(view.currentRow(), 0), QString::number(ListRows));
+    // Each row shown is the list's row as far from its end.
+    const auto fromTheEnd = [this](int row) { return QString::number(ListRows - (model.recordCount() - 1 - row)); };
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QCoreApplication::processEvents(); // the frame, and the rows above read after it
+        for (const int row : {view.currentRow(), view.topRow()})
+            ASSERT_EQ(model.text(row, 0), fromTheEnd(row)) << "row " << row << " after " << press + 1 << " page ups";
+    }
+    EXPECT_TRUE(model.countPending());
+    const QString current = model.text(view.currentRow(), 0);
+    const QString top = model.text(view.topRow(), 0);
+
+    model.settleCount();
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(counted.size(), 1);
     EXPECT_EQ(model.recordCount(), ListRows);
-    EXPECT_EQ(view.currentRow(), ListRows - 1);
-    EXPECT_EQ(model.currentRow(), ListRows - 1);
+    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "the current row stays the same row";
+    EXPECT_EQ(model.text(view.topRow(), 0), top) << "so does the top row";
+    EXPECT_EQ(view.currentRow(), current.toInt() - 1);
+    EXPECT_EQ(model.currentRow(), view.currentRow());
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view.currentRow(), 0);
+}
+
+TEST_F(PagedListCount, CtrlHomeFromTheLastRowsNeedsNoCount)
+{
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(view.currentRow(), 0);
+    EXPECT_EQ(model.text(0, 0), u"1"_s);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(model.text(view.currentRow(), 0), QString::number(ListRows));
 }
 
 } // namespace

@@ -312,6 +312,30 @@ DbError Recordset::knowMoreRecords(long long rows)
         : DbError();
 }
 
+bool Recordset::readsLastRecords() const
+{
+    return snapshot_ && snapshot_->readsFromTheEnd();
+}
+
+DbError Recordset::knowLastRecords(long long rows)
+{
+    return snapshot_
+        ? snapshot_->knowLastRows(static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
+        : DbError();
+}
+
+DbError Recordset::knowRecordsBeforeTheEnd(long long rows)
+{
+    return snapshot_ ? snapshot_->knowRowsBeforeTheEnd(
+               static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
+                     : DbError();
+}
+
+long long Recordset::knownRecordsFromTheEnd() const
+{
+    return snapshot_ ? snapshot_->knownFromTheEnd() : 0;
+}
+
 bool Recordset::countRecordsApart()
 {
     // The snapshot cancels the read when this cursor leaves it, so this
@@ -404,7 +428,9 @@ BookmarkSet Recordset::bookmarksBetween(long long first, long long last) const
     BookmarkSet bookmarks;
     if (!snapshot_ || first > last || !snapshot_->hasPosition(std::max(first, 0LL)))
         return bookmarks;
-    last = std::min<long long>(last, snapshot_->count() - 1);
+    // Counted only where the rows asked for reach past those known.
+    if (last >= snapshot_->knownCount())
+        last = std::min<long long>(last, snapshot_->count() - 1);
     for (const auto& [from, to] :
          snapshot_->rowsBetween(static_cast<int>(std::max(first, 0LL)), static_cast<int>(last)))
         bookmarks.insert(Bookmark(from), Bookmark(to));
@@ -550,21 +576,24 @@ void Recordset::takeReread()
         // is, the rows found among its rows, of the state it was shown from on.
         if (rereading->carry)
             told.carried = rereading->carry();
-        told.found = BookmarkSet(std::move(keyset->found));
+        told.found = BookmarkSet(snapshot_->rowsAtPositions(keyset->found));
         told.fence = snapshot_->fence();
         rereading->done(std::move(told));
         return;
     }
     // The rows marked before, as the same rows' new bookmarks.
     for (const BookmarkSet& marks : rereading->carry ? rereading->carry() : std::vector<BookmarkSet>()) {
-        if (keyset->sameAsBefore) {
+        // Rows read from the end are numbered otherwise than the keys read again number them.
+        if (keyset->sameAsBefore && snapshot_->knownFromTheEnd() == 0) {
             told.carried.push_back(marks);
             continue;
         }
         std::vector<Bookmark> now;
         for (const BookmarkSet::Run& run : marks.runs())
             for (std::int64_t row = run.first.row_; row <= run.last.row_; ++row)
-                if (const Keyset::RowId at = keyset->newRowOf(static_cast<Keyset::RowId>(row)); at != Keyset::NoRow)
+                if (const Keyset::RowId at =
+                        keyset->newRowOf(snapshot_->keysetRowOf(static_cast<Snapshot::RowId>(row)));
+                    at != Keyset::NoRow)
                     now.push_back(Bookmark(at));
         told.carried.push_back(BookmarkSet::of(std::move(now)));
     }
@@ -572,7 +601,7 @@ void Recordset::takeReread()
     told.fence = keyset->fence;
     std::optional<Keyset::RowId> here;
     if (place_ == Place::On)
-        if (const Keyset::RowId at = keyset->newRowOf(row_); at != Keyset::NoRow)
+        if (const Keyset::RowId at = keyset->newRowOf(snapshot_->keysetRowOf(row_)); at != Keyset::NoRow)
             here = at;
     std::shared_ptr<Snapshot> fresh = Snapshot::ofKeyset(*snapshot_, std::move(keyset));
     holdSnapshot(std::move(fresh));

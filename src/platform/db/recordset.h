@@ -85,6 +85,18 @@ public:
     // grid moving past the rows it shows waits for no count; where the order
     // cannot be sought so, counts the rows instead.
     DbError knowMoreRecords(long long rows);
+    // Whether the last rows can be read before the count (knowLastRecords).
+    bool readsLastRecords() const;
+    // Reads the keys of the last rows (rows of them at least) by the list's
+    // order turned, without the count: they are known after those read from
+    // the first, their positions counted from the end until the count
+    // arrives, when the rows between come before them (their bookmarks stay).
+    // Where the rows from the first reach them (knowMoreRecords) or they reach
+    // those (knowRecordsBeforeTheEnd) the two join, no row twice.
+    DbError knowLastRecords(long long rows);
+    DbError knowRecordsBeforeTheEnd(long long rows);
+    // The last rows known that were read from the end, 0 without them.
+    long long knownRecordsFromTheEnd() const;
     // Has a keyset cursor's keys read whole on a thread of their own, with a
     // connection of its own to the file, while the first rows are read and
     // shown; recordCountArrived() follows once they are taken in (or

@@ -477,6 +477,7 @@ private:
         Count,
         CountApart,
         KnowMore,
+        FromTheEnd,
         Find,
         Where,
         Requery,
@@ -503,7 +504,17 @@ private:
     void marks();
     void pass();
     void knowMore();
-    // Reads the writer's lines until one that done accepts, waiting up to
+    void fromTheEnd();
+    // Whether the keys read on, added, are those after the row (none: from
+    // the first) in the order at a version from from to to, leaving out those
+    // known there, stopping at a row the other stretch holds (joined), as many
+    // as asked at least where there are; order gives a version's order, the
+    // list's or turned.
+    bool readOnAtSomeVersion(const std::function<std::vector<QString>(int)>& order, const QString* after,
+                             const std::vector<QString>& added, const std::set<QString>& known,
+                             const std::set<QString>& other, long long asked, int from, int to);
+    // The key at a position while the rows are not counted: of the first rows, or counted from the end.
+    QString knownKeyAt(long long position) const; // Reads the writer's lines until one that done accepts, waiting up to
     // the deadline for more (none: only the lines there are); false when
     // none came.
     bool readWriter(const std::function<bool(const QByteArray&)>& done, int deadlineMs);
@@ -513,7 +524,10 @@ private:
     void awaitWrite();
     // Between two chunks of a read of the keys, on the list's own thread.
     void betweenChunks();
-    long long rowsNow() const { return keys_ ? (long long)keys_->size() : (long long)first_.size(); }
+    long long rowsNow() const
+    {
+        return keys_ ? (long long)keys_->size() : (long long)(first_.size() + fromEnd_.size());
+    }
     QString keyOf(const Line& line) const;
     Criterion someCriterion();
 
@@ -528,8 +542,15 @@ private:
     int from_ = 0;                             // the version just before the list was opened or read again
     int openedBy_ = 0;                         // ... and once that returned
     std::vector<QString> first_;               // the keys known while the rows are not counted
+    std::vector<QString> fromEnd_;             // and those read from the end, the last row's first
+    bool joined_ = false;                      // the two stretches met
     std::optional<std::vector<QString>> keys_; // once they are in
-    std::vector<std::pair<Bookmark, long long>> marks_;
+    struct Mark {
+        Bookmark bookmark;
+        long long position; // counted from the end for a row read from it
+        bool fromEnd;
+    };
+    std::vector<Mark> marks_;
     int acknowledged_ = 0;  // the last version the writer said it wrote
     int writesAwaited_ = 0; // writes waited for, each after an open or requery
     int passes_ = 0;
@@ -542,11 +563,12 @@ private:
 ModelReader::Action ModelReader::someAction()
 {
     static const std::pair<Action, int> weights[] = {
-        {Action::First, 4},     {Action::Last, 4},   {Action::Next, 10},      {Action::Previous, 6},
-        {Action::PageDown, 12}, {Action::PageUp, 8}, {Action::Jump, 8},       {Action::Line, 14},
-        {Action::Screen, 6},    {Action::Count, 3},  {Action::CountApart, 3}, {Action::KnowMore, 8},
-        {Action::Find, 8},      {Action::Where, 2},  {Action::Requery, 4},    {Action::Marks, 4},
-        {Action::Rescan, 2},    {Action::Pass, 3},   {Action::ReadAhead, 6},  {Action::Writer, 3},
+        {Action::First, 4},      {Action::Last, 4},   {Action::Next, 10},      {Action::Previous, 6},
+        {Action::PageDown, 12},  {Action::PageUp, 8}, {Action::Jump, 8},       {Action::Line, 14},
+        {Action::Screen, 6},     {Action::Count, 3},  {Action::CountApart, 3}, {Action::KnowMore, 8},
+        {Action::FromTheEnd, 8}, {Action::Find, 8},   {Action::Where, 2},      {Action::Requery, 4},
+        {Action::Marks, 4},      {Action::Rescan, 2}, {Action::Pass, 3},       {Action::ReadAhead, 6},
+        {Action::Writer, 3},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)
@@ -574,6 +596,7 @@ const char* actionName(int action)
                                         "count",
                                         "count apart",
                                         "read the keys after the rows known",
+                                        "read the keys from the end",
                                         "find",
                                         "bookmarksWhere",
                                         "requery",
@@ -622,6 +645,8 @@ void ModelReader::openList(bool requery)
     openedBy_ = version();
     keys_.reset();
     first_.clear();
+    fromEnd_.clear();
+    joined_ = false;
     marks_.clear();
     if (rs_.recordCountPending())
         checkFirstRead();
@@ -640,7 +665,7 @@ QString ModelReader::keyOf(const Line& line) const
 // from the open's start to its end.
 void ModelReader::checkFirstRead()
 {
-    const long long known = rs_.knownRecordCount();
+    const long long known = rs_.knownRecordCount() - (long long)fromEnd_.size();
     for (long long p = (long long)first_.size(); p < known; ++p)
         first_.push_back(keyOf(lineOf(rs_, p)));
     const auto isPrefix = [&](const std::vector<QString>& order) {
@@ -667,8 +692,12 @@ void ModelReader::pinKeys(int now)
     std::vector<QString> keys;
     for (long long p = 0; p < count; ++p)
         keys.push_back(keyOf(lineOf(rs_, p)));
-    restarted_ =
-        !first_.empty() && (keys.size() < first_.size() || !std::equal(first_.begin(), first_.end(), keys.begin()));
+    // The rows read from the end are its last, and where the stretches joined no row is between.
+    const std::size_t known = first_.size() + fromEnd_.size();
+    restarted_ = !first_.empty()
+        && (keys.size() < known || (joined_ && keys.size() != known)
+            || !std::equal(first_.begin(), first_.end(), keys.begin())
+            || !std::equal(fromEnd_.begin(), fromEnd_.end(), keys.rbegin()));
     if (restarted_) { // read as a requery is
         ++restarts_;
         marks_.clear();
@@ -770,7 +799,7 @@ void ModelReader::checkLine(long long position, const Line& line, int now)
         ADD_FAILURE() << "a line at position " << position << " outside the " << rowsNow() << " rows";
         return;
     }
-    const QString key = keys_ ? (*keys_)[position] : first_[position];
+    const QString key = keys_ ? (*keys_)[position] : knownKeyAt(position);
     if (keyOf(line) != key) {
         ADD_FAILURE() << "position " << position << " shows [" << lineText(line).toStdString() << "], the row there is "
                       << key.toStdString();
@@ -792,7 +821,7 @@ void ModelReader::checkAfterStep()
     const int now = version();
     if (!rs_.recordCountPending() && !keys_)
         pinKeys(now);
-    else if (rs_.recordCountPending() && rs_.knownRecordCount() != (long long)first_.size())
+    else if (rs_.recordCountPending() && rs_.knownRecordCount() != rowsNow())
         checkFirstRead();
     if (keys_) {
         EXPECT_EQ(rs_.recordCount(), (long long)keys_->size()) << "the count is the keys'";
@@ -889,24 +918,31 @@ void ModelReader::where()
 }
 
 // Bookmarks name the row at their position, and keep naming it.
+// Before the count, among the rows known (a row read from the end is
+// counted from it: the rows between come before it with the count).
 void ModelReader::marks()
 {
-    const long long count = rs_.recordCount();
+    const bool known = rs_.recordCountPending() && random_.oneIn(2);
+    const long long count = known ? rs_.knownRecordCount() : rs_.recordCount();
     checkAfterStep(); // the keys came now: a list that starts again drops its bookmarks
     if (count == 0 || restarted_)
         return;
-    for (const auto& [mark, position] : marks_) {
-        EXPECT_EQ(rs_.positionOf(mark), position) << "a bookmark moved";
+    const auto positionNow = [this](const Mark& mark) {
+        return mark.fromEnd ? rowsNow() - 1 - mark.position : mark.position;
+    };
+    for (const Mark& mark : marks_) {
+        EXPECT_EQ(rs_.positionOf(mark.bookmark), positionNow(mark)) << "a bookmark moved";
     }
     for (int i = 0; i < 3; ++i) {
         const long long p = random_.below(int(count));
         const Bookmark mark = rs_.bookmarkAt(p);
         EXPECT_EQ(rs_.positionOf(mark), p);
-        marks_.emplace_back(mark, p);
+        const bool fromEnd = !keys_ && p >= (long long)first_.size();
+        marks_.push_back({mark, fromEnd ? count - 1 - p : p, fromEnd});
     }
-    const auto& [mark, position] = marks_[random_.below(int(marks_.size()))];
-    ASSERT_OK(rs_.setBookmark(mark));
-    EXPECT_EQ(rs_.currentPosition(), position);
+    const Mark& mark = marks_[random_.below(int(marks_.size()))];
+    ASSERT_OK(rs_.setBookmark(mark.bookmark));
+    EXPECT_EQ(rs_.currentPosition(), positionNow(mark));
     const BookmarkSet all = rs_.bookmarksBetween(0, count - 1);
     EXPECT_EQ(rs_.rowsIn(all), count);
     const std::vector<Recordset::PositionRun> runs = rs_.positionsOf(all);
@@ -1000,25 +1036,16 @@ void ModelReader::knowMore()
     const int to = version();
     if (!rs_.recordCountPending())
         return; // pinned by the step's check
-    ASSERT_EQ(known, (long long)first_.size());
+    ASSERT_EQ(known, rowsNow());
     std::vector<QString> added;
-    for (long long p = known; p < rs_.knownRecordCount(); ++p)
+    for (long long p = (long long)first_.size(); p < rs_.knownRecordCount() - (long long)fromEnd_.size(); ++p)
         added.push_back(keyOf(lineOf(rs_, p)));
     const std::set<QString> before(first_.begin(), first_.end());
-    for (int v = from; v <= to; ++v) {
-        const std::vector<QString>& order = timeline_.order(v);
-        auto next = std::find(order.begin(), order.end(), first_.back());
-        if (next == order.end())
-            continue;
-        std::vector<QString> after;
-        long long passed = 0;
-        for (++next; next != order.end() && after.size() < added.size(); ++next, ++passed)
-            if (!before.contains(*next))
-                after.push_back(*next);
-        if (after == added && (next == order.end() || passed >= asked)) {
-            first_.insert(first_.end(), added.begin(), added.end());
-            return;
-        }
+    const std::set<QString> other(fromEnd_.begin(), fromEnd_.end());
+    if (readOnAtSomeVersion([this](int v) { return timeline_.order(v); }, &first_.back(), added, before, other, asked,
+                            from, to)) {
+        first_.insert(first_.end(), added.begin(), added.end());
+        return;
     }
     ADD_FAILURE() << "the " << added.size() << " keys read after row " << first_.back().toStdString() << " ["
                   << keysText(added, 0, 8) << "] follow it at no version from " << from << " to " << to
@@ -1026,9 +1053,85 @@ void ModelReader::knowMore()
     first_.insert(first_.end(), added.begin(), added.end());
 }
 
+bool ModelReader::readOnAtSomeVersion(const std::function<std::vector<QString>(int)>& orderAt, const QString* after,
+                                      const std::vector<QString>& added, const std::set<QString>& known,
+                                      const std::set<QString>& other, long long asked, int from, int to)
+{
+    for (int v = from; v <= to; ++v) {
+        const std::vector<QString> order = orderAt(v);
+        auto next = after ? std::find(order.begin(), order.end(), *after) : order.begin();
+        if (next == order.end())
+            continue;
+        if (after)
+            ++next;
+        std::vector<QString> read;
+        long long passed = 0;
+        bool joined = false;
+        for (; next != order.end() && read.size() < added.size(); ++next, ++passed)
+            if (!known.contains(*next))
+                read.push_back(*next);
+        // The next row not known, where the read stopped short of what was asked.
+        while (next != order.end() && known.contains(*next))
+            ++next, ++passed;
+        joined = next != order.end() && other.contains(*next);
+        if (read == added && (next == order.end() || passed >= asked || joined)) {
+            joined_ = joined_ || joined;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString ModelReader::knownKeyAt(long long position) const
+{
+    return position < (long long)first_.size() ? first_[position] : fromEnd_[rowsNow() - 1 - position];
+}
+
+// Before the count, the keys of the last rows, or of those before the
+// first of them read so: at one version from the step's start to its end,
+// the rows of the order turned from the end (or after that row's place
+// there), leaving out those known, up to a row the first rows hold (the
+// stretches join there), as many as asked at least where there are.
+void ModelReader::fromTheEnd()
+{
+    if (!rs_.recordCountPending() || !rs_.readsLastRecords())
+        return;
+    if (!fromEnd_.empty() && random_.oneIn(3)) {
+        knowMore(); // towards the rows from the end
+        return;
+    }
+    const int asked = 1 + random_.below(3 * Page);
+    const int from = version();
+    if (fromEnd_.empty())
+        ASSERT_OK(rs_.knowLastRecords(asked));
+    else
+        ASSERT_OK(rs_.knowRecordsBeforeTheEnd(asked));
+    const int to = version();
+    if (!rs_.recordCountPending())
+        return; // the row gone, every key was read: pinned by the step's check
+    std::vector<QString> added;
+    const long long known = rs_.knownRecordCount();
+    for (long long j = (long long)fromEnd_.size(); j < rs_.knownRecordsFromTheEnd(); ++j)
+        added.push_back(keyOf(lineOf(rs_, known - 1 - j)));
+    const std::set<QString> before(fromEnd_.begin(), fromEnd_.end());
+    const std::set<QString> other(first_.begin(), first_.end());
+    const auto turned = [this](int v) {
+        std::vector<QString> order = timeline_.order(v);
+        std::reverse(order.begin(), order.end());
+        return order;
+    };
+    // The first read from the end is one bounded statement: as many as asked, not more.
+    const bool first = fromEnd_.empty();
+    if (!readOnAtSomeVersion(turned, first ? nullptr : &fromEnd_.back(), added, before, other, asked, from, to)
+        || (first && (long long)added.size() > asked))
+        ADD_FAILURE() << "the " << added.size() << " keys read from the end [" << keysText(added, 0, 8)
+                      << "] are there at no version from " << from << " to " << to << "; at version " << to
+                      << " the list is [" << keysText(timeline_.order(to), 0, 8) << "]";
+    fromEnd_.insert(fromEnd_.end(), added.begin(), added.end());
+}
+
 void ModelReader::step(Action action)
 {
-    const long long at = rs_.bof() ? -1 : rs_.eof() ? rowsNow() : rs_.currentPosition();
     restarted_ = false;
     switch (action) {
     case Action::First:
@@ -1053,9 +1156,11 @@ void ModelReader::step(Action action)
             : action == Action::Previous            ? -1
             : action == Action::PageDown            ? Page
                                                     : -Page;
+        // A row read from the end moves back by the rows placed before it as the move reads every key.
+        const Bookmark was = rs_.bookmark();
         ASSERT_OK(by == 1 ? rs_.moveNext() : by == -1 ? rs_.movePrevious() : rs_.move(by));
         checkAfterStep();
-        checkMove(at + by, true);
+        checkMove(rs_.positionOf(was) + by, true);
         break;
     }
     case Action::Jump: {
@@ -1094,6 +1199,7 @@ void ModelReader::step(Action action)
         }
         break;
     case Action::KnowMore: knowMore(); break;
+    case Action::FromTheEnd: fromTheEnd(); break;
     case Action::Find: find(); break;
     case Action::Where: where(); break;
     case Action::Requery: openList(true); break;

@@ -20,6 +20,14 @@ std::string keyOrderBy(const KeyOrder& order, int keyCount)
     return sql;
 }
 
+KeyOrder reversedOrder(const KeyOrder& order)
+{
+    KeyOrder reversed = order;
+    for (SortTerm& term : reversed.terms)
+        term.descending = !term.descending;
+    return reversed;
+}
+
 std::string orderedKeys(const KeyOrder& order, int keyCount, long long limit)
 {
     return keysOf(order.sql, keyCount) + keyOrderBy(order, keyCount)

@@ -29,6 +29,10 @@ inline std::string hiddenSortName(std::size_t t)
     return "wy_sort" + std::to_string(t);
 }
 
+// The same rows in the opposite order, every term turned: as SQLite orders
+// (Null first ascending, last descending), the list read from its end.
+KeyOrder reversedOrder(const KeyOrder& order);
+
 // " ORDER BY …" of the list's order: the terms, then the keys.
 std::string keyOrderBy(const KeyOrder& order, int keyCount);
 

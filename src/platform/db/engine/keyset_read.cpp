@@ -21,6 +21,17 @@ std::string Keyset::keyOf(RowId row) const
     return keyText(encoder);
 }
 
+void Keyset::appendKeyOf(const Keyset& from, RowId row)
+{
+    thread_local std::vector<RawCell> cells;
+    thread_local RowEncoder encoder;
+    RowStore::decode(from.keys.data(row), keyCount, cells);
+    encoder.clear();
+    for (const RawCell& cell : cells)
+        encoder.add(cell);
+    index.add(keyBytes(encoder), keys.append(encoder));
+}
+
 bool Keyset::hasKey(RowId row, std::string_view key) const
 {
     // The row's cells are stored as encoded: equal bytes are equal cells. A
@@ -451,13 +462,8 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
         out.keyCount = keyCount;
         out.fence = known.fence;
         RowEncoder encoder;
-        for (Keyset::RowId row = 0; row < known.size; ++row) {
-            RowStore::decode(known.keys.data(row), keyCount, cells);
-            encoder.clear();
-            for (const RawCell& cell : cells)
-                encoder.add(cell);
-            out.index.add(keyBytes(encoder), out.keys.append(encoder));
-        }
+        for (Keyset::RowId row = 0; row < known.size; ++row)
+            out.appendKeyOf(known, row);
         out.index.settle();
         std::vector<RawCell> lastCells;
         RowStore::decode(last.bytes().data(), columns, lastCells);
@@ -479,6 +485,11 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
     if (error.isError() || !sought)
         out = Keyset();
     return error;
+}
+
+bool seeksFromTheEnd(const KeysStatement& keys)
+{
+    return seeksByOrder(keys) && !keys.order->terms.empty();
 }
 
 struct KeysetApart::Run {

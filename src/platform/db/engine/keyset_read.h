@@ -107,6 +107,9 @@ struct Keyset {
     }
 
     std::string keyOf(RowId row) const;
+    // Adds the key of a row of another keyset (of as many key cells) as the
+    // next row; the index is settled by the caller.
+    void appendKeyOf(const Keyset& from, RowId row);
     bool hasKey(RowId row, std::string_view key) const;
     std::optional<RowId> rowOf(std::string_view key) const
     {
@@ -127,6 +130,11 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out);
 // the order cannot be sought): out is then left empty.
 DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysMayBeNull, const Keyset& known,
                       long long more, Keyset& out, bool& sought);
+
+// Whether the keys can be read from the list's end, by the order with every
+// term turned (reversedOrder): sought as readKeysAfter seeks, the keys turned
+// with the last term.
+bool seeksFromTheEnd(const KeysStatement& keys);
 
 class KeysetApart {
 public:

@@ -14,17 +14,31 @@ namespace wy::db {
 class RowOrder {
 public:
     using RowId = std::uint32_t;
+    // The rows reached from the list's end, before the rows between are
+    // known, are numbered down from here, the last row's first: their
+    // numbers stay in the list's order, after every other row's, and stay
+    // theirs once the rows between come.
+    static constexpr RowId LastRow = 0xFFFFFFFEu;
+    // Whether a number is one of those (a list's positions are ints: a row
+    // from the first is numbered below half the numbers).
+    static constexpr bool numberedFromEnd(RowId row) { return row > LastRow / 2; }
 
-    int size() const { return static_cast<int>(made_); }
+    int size() const { return static_cast<int>(made_ + fromEnd_); }
     // The row at the position, which must be below size().
     RowId at(int position) const
     {
         Q_ASSERT(position >= 0 && position < size());
-        return static_cast<RowId>(position);
+        const auto at = static_cast<RowId>(position);
+        return at < made_ ? at : LastRow - (made_ + fromEnd_ - 1 - at);
     }
     // The position of the row; size() for a row not made.
-    int positionOf(RowId row) const { return static_cast<int>(std::min(row, made_)); }
-    bool contains(RowId row) const { return row < made_; }
+    int positionOf(RowId row) const
+    {
+        if (row < made_)
+            return static_cast<int>(row);
+        return fromEnd(row) ? size() - 1 - static_cast<int>(LastRow - row) : size();
+    }
+    bool contains(RowId row) const { return row < made_ || fromEnd(row); }
     // Rows as runs of their numbers, first and last both held: ascending, apart.
     using Runs = std::vector<std::pair<std::int64_t, std::int64_t>>;
     // The positions of the rows the runs name (rows not made stand nowhere),
@@ -52,32 +66,44 @@ public:
     {
         from = std::max(from, 0);
         to = std::min(to, size() - 1);
-        if (from > to)
-            return {};
-        return {{at(from), at(to)}};
+        Runs rows;
+        const int firstFromEnd = static_cast<int>(made_);
+        if (from <= std::min(to, firstFromEnd - 1))
+            rows.emplace_back(at(from), at(std::min(to, firstFromEnd - 1)));
+        if (std::max(from, firstFromEnd) <= to)
+            rows.emplace_back(at(std::max(from, firstFromEnd)), at(to));
+        return rows;
     }
+    // The rows made from the first on.
     RowId made() const { return made_; }
+    // The rows made from the last back.
+    RowId madeFromEnd() const { return fromEnd_; }
     // Rows up to this number are made (rows are made in their order).
     void makeThrough(RowId made) { made_ = std::max(made_, made); }
+    // The last rows, this many of them, are made.
+    void makeFromEnd(RowId rows) { fromEnd_ = std::max(fromEnd_, rows); }
 
 private:
-    // Each run's positions (begin held, end not), those of no row left out.
+    bool fromEnd(RowId row) const { return row <= LastRow && LastRow - row < fromEnd_; }
+    // Each run's positions (begin held, end not), those of no row left out:
+    // the rows from the first, then those from the end, whose numbers follow.
     template <typename Visit>
     void eachPositionRun(const Runs& rows, const Visit& visit) const
     {
+        const std::int64_t lastFromStart = std::int64_t(made_) - 1;
+        const std::int64_t firstFromEnd = std::int64_t(LastRow) - fromEnd_ + 1;
         for (auto [first, last] : rows) {
-            if (first >= made_)
-                break;
-            const auto from = static_cast<RowId>(std::max<std::int64_t>(first, 0));
-            const auto to = static_cast<RowId>(std::min<std::int64_t>(last, made_ - 1) + 1);
-            const int begin = positionOf(from);
-            const int end = positionOf(to);
-            if (end > begin)
-                visit(begin, end);
+            if (const std::int64_t to = std::min(last, lastFromStart); std::max<std::int64_t>(first, 0) <= to)
+                visit(static_cast<int>(std::max<std::int64_t>(first, 0)), static_cast<int>(to) + 1);
+            const std::int64_t from = std::max(first, firstFromEnd);
+            const std::int64_t to = std::min<std::int64_t>(last, LastRow);
+            if (fromEnd_ > 0 && from <= to)
+                visit(positionOf(static_cast<RowId>(from)), positionOf(static_cast<RowId>(to)) + 1);
         }
     }
 
     RowId made_ = 0;
+    RowId fromEnd_ = 0;
 };
 
 } // namespace wy::db

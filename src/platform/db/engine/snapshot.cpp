@@ -55,6 +55,9 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
+    std::shared_ptr<Keyset> fromEnd;    // the last rows' keys read before the count, the last row first
+    KeysetQuery fromEndQuery;           // the keys in the order turned
+    bool joined = false;                // the rows read from the first reach those read from the end
     long long shownFence = -1;          // the fence of the read the rows were first shown from
     int batch = 1;                      // the rows a statement reads by their keys
     std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
@@ -74,15 +77,27 @@ struct Snapshot::Pages {
     std::vector<RawCell> cells;
 
     // The encoded key cells of a row.
-    const std::uint8_t* keyData(RowId row) const { return keyset->keys.data(row); }
+    const std::uint8_t* keyData(RowId row) const
+    {
+        return RowOrder::numberedFromEnd(row) ? fromEnd->keys.data(RowOrder::LastRow - row) : keyset->keys.data(row);
+    }
+    std::string keyOf(RowId row) const
+    {
+        return RowOrder::numberedFromEnd(row) ? fromEnd->keyOf(RowOrder::LastRow - row) : keyset->keyOf(row);
+    }
     RowsByKeyShape rowsByKeyShape() const
     {
         return {static_cast<int>(parameters.size()) + 1, keyCount, static_cast<std::size_t>(batch)};
     }
     std::optional<RowId> rowOfKey(const std::string& key) const
     {
-        if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size)
-            return row;
+        // Read whole, the keyset holds the rows read from the end as its last.
+        if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size) {
+            const RowId fromTheLast = keyset->size - 1 - *row;
+            return fromEnd && !pending && fromTheLast < fromEnd->size ? RowOrder::LastRow - fromTheLast : *row;
+        }
+        if (const std::optional<RowId> row = fromEnd ? fromEnd->rowOf(key) : std::nullopt; row && *row < fromEnd->size)
+            return RowOrder::LastRow - *row;
         return std::nullopt;
     }
 };
@@ -294,6 +309,20 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
+    if (countPending() && pages_->fromEnd) {
+        // The rows known, numbered by their positions: the rows read from the end after the first.
+        const Keyset& first = *pages_->keyset;
+        const Keyset& fromEnd = *pages_->fromEnd;
+        auto known = std::make_shared<Keyset>();
+        known->keyCount = first.keyCount;
+        for (RowId row = 0; row < first.size; ++row)
+            known->appendKeyOf(first, row);
+        for (RowId row = fromEnd.size; row-- > 0;)
+            known->appendKeyOf(fromEnd, row);
+        known->size = static_cast<RowId>(known->keys.size());
+        known->index.settle();
+        query.before = std::move(known);
+    }
     query.findAmongBefore = !keysAgain && !pages_->pending;
     query.shownFence = pages_->shownFence;
     return query;
@@ -356,25 +385,111 @@ DbError Snapshot::readWhole(bool tellCounted) const
 
 DbError Snapshot::knowMoreRows(int rows) const
 {
-    if (!countPending())
+    if (!countPending() || stretchesJoined())
         return {};
+    Pages& p = *pages_;
+    std::shared_ptr<Keyset> keyset;
+    if (DbError error = readKeysOn(p.whole, *p.keyset, rows, keyset); error.isError() || !keyset)
+        return error;
+    // A keyset being read again apart keeps the one it was given.
+    const RowId known = p.keyset->size;
+    // Reaching the rows read from the end, the two stretches join there.
+    for (RowId row = known; p.fromEnd && row < keyset->size; ++row) {
+        if (const auto atEnd = p.fromEnd->rowOf(keyset->keyOf(row)); atEnd && *atEnd < p.fromEnd->size) {
+            keyset->size = row;
+            p.joined = true;
+        }
+    }
+    p.keyset = std::move(keyset);
+    rows_.appendPending(p.keyset->size - known);
+    order_.makeThrough(p.keyset->size);
+    return {};
+}
+
+bool Snapshot::readsFromTheEnd() const
+{
+    return countPending() && seeksFromTheEnd(pages_->whole.keys);
+}
+
+bool Snapshot::stretchesJoined() const
+{
+    return pages_ && pages_->joined;
+}
+
+DbError Snapshot::knowLastRows(int rows) const
+{
+    if (!readsFromTheEnd() || pages_->fromEnd)
+        return {};
+    Pages& p = *pages_;
+    p.fromEndQuery = p.whole;
+    p.fromEndQuery.keys.order = reversedOrder(*p.whole.keys.order);
+    KeysetQuery last = p.fromEndQuery;
+    last.keys.sql = orderedKeys(*last.keys.order, p.keyCount, std::max(rows, 1));
+    last.keys.order.reset(); // a bounded read, in one statement
+    last.fence.clear();
+    auto fromEnd = std::make_shared<Keyset>();
+    if (DbError error = readKeyset(*p.core, last, *fromEnd); error.isError())
+        return error;
+    takeFromTheEnd(std::move(fromEnd));
+    return {};
+}
+
+DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
+{
+    if (!countPending() || !pages_->fromEnd || stretchesJoined())
+        return {};
+    std::shared_ptr<Keyset> fromEnd;
+    if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->fromEnd, rows, fromEnd); error.isError() || !fromEnd)
+        return error;
+    takeFromTheEnd(std::move(fromEnd));
+    return {};
+}
+
+DbError Snapshot::readKeysOn(const KeysetQuery& query, const Keyset& known, int rows,
+                             std::shared_ptr<Keyset>& out) const
+{
     Pages& p = *pages_;
     // Asked for more than a few rows at a time, so that a key after the next
     // finds them known.
     auto keyset = std::make_shared<Keyset>();
     bool sought = false;
-    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *p.keyset,
-                                      std::max<long long>(rows, FirstKeys), *keyset, sought);
+    if (DbError error = readKeysAfter(*p.core, query, p.keysMayBeNull, known, std::max<long long>(rows, FirstKeys),
+                                      *keyset, sought);
         error.isError())
         return error;
     if (!sought)
         return readWhole(false);
-    // A keyset being read again apart keeps the one it was given.
-    const RowId known = p.keyset->size;
-    p.keyset = std::move(keyset);
-    rows_.appendPending(p.keyset->size - known);
-    order_.makeThrough(p.keyset->size);
+    out = std::move(keyset);
     return {};
+}
+
+void Snapshot::takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const
+{
+    Pages& p = *pages_;
+    const RowId known = p.fromEnd ? p.fromEnd->size : 0;
+    for (RowId row = known; row < fromEnd->size; ++row) {
+        if (p.rowOfKey(fromEnd->keyOf(row))) {
+            fromEnd->size = row;
+            p.joined = true;
+        }
+    }
+    p.fromEnd = std::move(fromEnd);
+    rows_.appendPendingFromEnd(p.fromEnd->size - known);
+    order_.makeFromEnd(p.fromEnd->size);
+}
+
+Snapshot::RowId Snapshot::keysetRowOf(RowId row) const
+{
+    return contains(row) ? static_cast<RowId>(positionOf(row)) : Keyset::NoRow;
+}
+
+RowOrder::Runs Snapshot::rowsAtPositions(const RowOrder::Runs& positions) const
+{
+    RowOrder::Runs rows;
+    for (const auto& [first, last] : positions)
+        for (const auto& run : order_.rowsBetween(static_cast<int>(first), static_cast<int>(last)))
+            rows.push_back(run);
+    return rows;
 }
 
 bool Snapshot::keysApart(const void* cursor, std::function<void()> arrived)
@@ -436,25 +551,32 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     Pages& p = *pages_;
     Q_ASSERT(p.pending && order_.made() == p.keyset->size);
     const RowId shown = p.keyset->size;
-    bool same = whole->size >= shown;
+    const RowId fromEnd = p.fromEnd ? p.fromEnd->size : 0;
+    // The rows known from the first are the whole read's first, those read
+    // from the end its last, and where they joined no row is between.
+    bool same = whole->size >= shown + fromEnd && (!p.joined || whole->size == shown + fromEnd);
     for (RowId row = 0; same && row < shown; ++row)
         same = p.keyset->keyOf(row) == whole->keyOf(row);
+    for (RowId row = 0; same && row < fromEnd; ++row)
+        same = p.fromEnd->keyOf(row) == whole->keyOf(whole->size - 1 - row);
     // The keys of the rows the cursors hold, to find them among the rows read again.
     std::vector<RowId> held;
     for (const auto& cursor : cursors_)
         cursor.held(held);
     std::vector<std::pair<RowId, std::string>> heldKeys;
     for (const RowId row : held)
-        if (row < shown)
-            heldKeys.emplace_back(row, p.keyset->keyOf(row));
+        if (contains(row))
+            heldKeys.emplace_back(row, p.keyOf(row));
     p.keyset = std::move(whole);
     p.pending = false;
+    p.joined = false;
     // Rows being read ahead were asked for before: they show as they are now when next shown.
     ++p.numbering;
     p.asked.clear();
     if (same) {
-        rows_.appendPending(p.keyset->size - shown);
-        order_.makeThrough(p.keyset->size);
+        // The rows between come before those read from the end, which keep their numbers.
+        rows_.appendPending(p.keyset->size - fromEnd - shown);
+        order_.makeThrough(p.keyset->size - fromEnd);
         // The rows fetched before the whole read show as they are now when
         // next shown; a row a cursor stands on stays as it read it.
         std::sort(held.begin(), held.end());
@@ -469,7 +591,8 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     } else {
         p.shownFence = p.keyset->fence;
         p.fetched.clear();
-        rows_ = RowStore();
+        p.fromEnd.reset();
+        rows_ = ListRows();
         rows_.appendPending(p.keyset->size);
         order_ = RowOrder();
         order_.makeThrough(p.keyset->size);

@@ -19,6 +19,7 @@
 // so other workstations can write.
 #include "platform/db/ado_types.h"
 #include "platform/db/engine/keyset_read.h"
+#include "platform/db/engine/list_rows.h"
 #include "platform/db/engine/result_fields.h"
 #include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
@@ -65,8 +66,12 @@ public:
     // The rows of the list; a keyed snapshot reads all its keys first if it has not.
     int count() const;
     // The rows known without reading every key: all of them once read, else
-    // the first rows' (at least one when there is any row).
+    // the first rows' (at least one when there is any row) and those read
+    // from the end, after them.
     int knownCount() const { return order_.size(); }
+    // The last rows known, read from the end (knowLastRows), 0 without them:
+    // until the count, the rows before them may not all be known yet.
+    int knownFromTheEnd() const { return static_cast<int>(order_.madeFromEnd()); }
     bool countPending() const;
     // Reads every key of a keyed snapshot if it has not yet; a read running
     // apart is cancelled.
@@ -76,8 +81,33 @@ public:
     // list's order; where it cannot be sought so (no order, an order placing
     // Null, the row gone), reads every key as settleCount() does. The whole
     // read, once taken in, checks the rows known as it checks the first.
+    // Where a stretch read from the end is held and the two meet, no row is
+    // read twice: they join, and the rows known are the whole list's unless
+    // another workstation wrote meanwhile (the whole read tells).
     DbError knowMoreRows(int rows) const;
-    // Has every key of a keyed snapshot read on a thread of its own
+    // Whether the last rows can be read while the count is pending: an order
+    // sought as knowMoreRows seeks it.
+    bool readsFromTheEnd() const;
+    // Reads the keys of the last rows, rows of them at least, while the count
+    // is pending, by the list's order with every term turned (one short read,
+    // bound as the list's): they stand after the rows known, their positions
+    // counted from the end until the whole read is taken in, which places the
+    // rows between before them (the rows read from the end keep their
+    // numbers). Nothing where they are known or cannot be read so.
+    DbError knowLastRows(int rows) const;
+    // Reads the keys of rows more rows at least before the first of those
+    // read from the end, by the order turned from that row, as knowMoreRows
+    // reads after the last of the first rows; where the row is gone, reads
+    // every key as settleCount() does. They come between the two stretches.
+    DbError knowRowsBeforeTheEnd(int rows) const;
+    // Whether the rows read from the first and those read from the end meet.
+    bool stretchesJoined() const;
+    // The row of keysetQuery's before (the keys known, by their positions)
+    // that the row is, Keyset::NoRow for none.
+    RowId keysetRowOf(RowId row) const;
+    // The rows at the runs of positions (first and last held), as runs of their numbers.
+    RowOrder::Runs rowsAtPositions(
+        const RowOrder::Runs& positions) const; // Has every key of a keyed snapshot read on a thread of its own
     // (KeysetApart) for the cursor, unless they are read or being read, or
     // another connection would not see the rows this one sees (false then:
     // settleCount()). arrived is called on that thread once the keys are
@@ -201,6 +231,13 @@ private:
 
     void findKeyCells(const EngineStatement& statement, const TranslatedStatement& translated, int visible);
     void cancelKeysApart() const;
+    // The known keys, then rows more keys at least read on from the last of
+    // them by the query's order, into out; where that row is gone every key
+    // is read and taken in instead (out stays empty).
+    DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
+    // Takes in a stretch read from the end, its first rows the new ones:
+    // those up to the first the rows from the first hold, which joins them.
+    void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
     // Reads the whole keyset here and takes it in.
     DbError readWhole(bool tellCounted) const;
     // Takes in the whole keyset; the cursors are told where the list was read
@@ -236,7 +273,7 @@ private:
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
     std::vector<std::pair<int, int>> keyShownIn_; // a visible field showing key column k
-    mutable RowStore rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
+    mutable ListRows rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
     mutable RowOrder order_;       // the rows made: read at open, or the keyset's
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
     std::vector<Cursor> cursors_;

@@ -1,0 +1,246 @@
+// A list read by page reaches its last rows before the count: their keys are
+// read by the list's order turned, and stand after the rows known from the
+// first, counted from the end. Reading on from either stretch towards the
+// other joins them, no row twice and none missing; the count, when it comes,
+// places the rows between before them and keeps their bookmarks, or, where
+// another workstation wrote them meanwhile, reads the list again.
+#include "db_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "test_database.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::db {
+namespace {
+
+using test::TestEngine;
+
+constexpr int ListRows = 1000; // many more than the keys read at open
+
+QString line(Recordset& rs, long long position)
+{
+    return rs.valueAt(position, 0).toText() + u'|' + rs.valueAt(position, 1).toText();
+}
+
+// The rows known, in their positions.
+QStringList known(Recordset& rs)
+{
+    QStringList rows;
+    for (long long p = 0; p < rs.knownRecordCount(); ++p)
+        rows << line(rs, p);
+    return rows;
+}
+
+class KeysFromTheEnd : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createTables({u"CREATE TABLE u (n DOUBLE NOT NULL, s TEXT(10) NOT NULL)"_s,
+                                         u"CREATE INDEX u_n ON u (n)"_s, u"CREATE TABLE t (n DOUBLE, s TEXT(10))"_s}));
+        // Three rows a value of n: runs of ties the keys order.
+        for (const char* table : {"u", "t"})
+            ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                    "INSERT INTO %2 (n, s) SELECT i / 3, 'r' || i FROM c"_s.arg(ListRows)
+                                        .arg(QString::fromLatin1(table))}));
+        ASSERT_OK(database.open(conn));
+    }
+
+    // Every row of the list, counted first (ties stand in the order of their keys).
+    QStringList whole(const Sql& sql)
+    {
+        Recordset all;
+        EXPECT_OK(all.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
+        EXPECT_OK(all.settleRecordCount());
+        return known(all);
+    }
+
+    void openPaged(Recordset& rs, const Sql& sql)
+    {
+        ASSERT_OK(rs.open(sql, conn, CursorType::Keyset, LockType::Optimistic));
+        ASSERT_TRUE(rs.recordCountPending());
+        ASSERT_TRUE(rs.readsLastRecords());
+    }
+
+    test::TestDatabase database{GetParam()};
+    Connection conn;
+};
+
+const Sql Orders[] = {u"SELECT n, s FROM u ORDER BY n", u"SELECT n, s FROM u ORDER BY n DESC",
+                      u"SELECT n, s FROM u ORDER BY s DESC", u"SELECT n, s FROM u ORDER BY n DESC, s"};
+
+TEST_P(KeysFromTheEnd, TheLastRowsAndThoseBeforeThemJoinTheFirstWithoutTheCount)
+{
+    for (const Sql& sql : Orders) {
+        SCOPED_TRACE(sql.text().toStdString());
+        const QStringList expected = whole(sql);
+        Recordset rs;
+        openPaged(rs, sql);
+        const long long first = rs.knownRecordCount();
+        ASSERT_OK(rs.knowLastRecords(40));
+        const long long fromEnd = rs.knownRecordsFromTheEnd();
+        ASSERT_GE(fromEnd, 40);
+        ASSERT_TRUE(rs.recordCountPending()) << "read without counting";
+        ASSERT_EQ(rs.knownRecordCount(), first + fromEnd);
+        EXPECT_EQ(known(rs), expected.mid(0, first) + expected.mid(ListRows - fromEnd));
+        // Up from the end, a few rows at a time, until the stretches meet.
+        for (int read = 0; read < ListRows && rs.knownRecordCount() < ListRows; ++read) {
+            const long long before = rs.knownRecordCount();
+            ASSERT_OK(rs.knowRecordsBeforeTheEnd(100));
+            ASSERT_TRUE(rs.recordCountPending());
+            ASSERT_GT(rs.knownRecordCount(), before);
+        }
+        EXPECT_EQ(known(rs), expected) << "no row twice, none missing";
+        ASSERT_OK(rs.knowRecordsBeforeTheEnd(100));
+        EXPECT_EQ(rs.knownRecordCount(), ListRows) << "joined, nothing is read on";
+        bool reset = false;
+        QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
+        ASSERT_OK(rs.settleRecordCount());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(reset) << "the rows known are the whole read's";
+        EXPECT_EQ(known(rs), expected);
+    }
+}
+
+TEST_P(KeysFromTheEnd, TheFirstRowsReadOnJoinTheLast)
+{
+    const Sql sql = Orders[3];
+    const QStringList expected = whole(sql);
+    Recordset rs;
+    openPaged(rs, sql);
+    ASSERT_OK(rs.knowLastRecords(300));
+    for (int read = 0; read < ListRows && rs.knownRecordCount() < ListRows; ++read) {
+        const long long before = rs.knownRecordCount();
+        ASSERT_OK(rs.knowMoreRecords(100));
+        ASSERT_GT(rs.knownRecordCount(), before);
+    }
+    EXPECT_EQ(known(rs), expected);
+    ASSERT_OK(rs.knowMoreRecords(100));
+    EXPECT_EQ(rs.knownRecordCount(), ListRows);
+    ASSERT_TRUE(rs.recordCountPending());
+}
+
+// The count places the rows between before those read from the end: their
+// bookmarks, the marks over them and the row the cursor stands on stay theirs.
+TEST_P(KeysFromTheEnd, TheCountKeepsTheRowsReadFromTheEnd)
+{
+    const Sql sql = Orders[1];
+    const QStringList expected = whole(sql);
+    Recordset rs;
+    openPaged(rs, sql);
+    ASSERT_OK(rs.knowLastRecords(40));
+    const long long fromEnd = rs.knownRecordsFromTheEnd();
+    const long long last = rs.knownRecordCount() - 1;
+    const Bookmark lastRow = rs.bookmarkAt(last);
+    const Bookmark firstFromEnd = rs.bookmarkAt(last + 1 - fromEnd);
+    const BookmarkSet marks = rs.bookmarksBetween(last - 9, last);
+    const BookmarkSet acrossTheGap = rs.bookmarksBetween(0, last);
+    ASSERT_OK(rs.setBookmark(firstFromEnd));
+    ASSERT_OK(rs.settleRecordCount());
+    EXPECT_EQ(rs.recordCount(), ListRows);
+    EXPECT_EQ(rs.positionOf(lastRow), ListRows - 1);
+    EXPECT_EQ(rs.positionOf(firstFromEnd), ListRows - fromEnd);
+    EXPECT_EQ(rs.bookmark(), firstFromEnd) << "the cursor stays on its row";
+    EXPECT_EQ(rs.currentPosition(), ListRows - fromEnd);
+    EXPECT_EQ(line(rs, rs.positionOf(firstFromEnd)), expected[ListRows - fromEnd]);
+    const std::vector<Recordset::PositionRun> marked = rs.positionsOf(marks);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].begin, ListRows - 10);
+    EXPECT_EQ(marked[0].end, ListRows);
+    // The rows known then, not those between that came since.
+    EXPECT_EQ(rs.rowsIn(acrossTheGap), last + 1);
+    EXPECT_EQ(known(rs), expected);
+}
+
+// Another workstation's writes between the two reads and the count: a row
+// added between the stretches comes with the count, the rows read from the
+// end keeping their bookmarks; a row read from the end deleted meanwhile has
+// the list read again.
+TEST_P(KeysFromTheEnd, WritesBeforeTheCount)
+{
+    const Sql sql = Orders[0];
+    struct Case {
+        const char* name;
+        QString write;
+        bool readAgain;
+    } cases[] = {
+        {"a row added between", u"INSERT INTO u (n, s) VALUES (150.5, 'new')"_s, false},
+        {"a row read from the end deleted", u"DELETE FROM u WHERE s = 'r999'"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        openPaged(rs, sql);
+        ASSERT_OK(rs.knowLastRecords(40));
+        const Bookmark lastRow = rs.bookmarkAt(rs.knownRecordCount() - 1);
+        const QString lastLine = line(rs, rs.knownRecordCount() - 1);
+        ASSERT_OK(database.run({c.write}));
+        bool reset = false;
+        QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
+        ASSERT_OK(rs.settleRecordCount());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reset, c.readAgain);
+        const QStringList expected = whole(sql);
+        EXPECT_EQ(known(rs), expected);
+        if (!c.readAgain) {
+            EXPECT_EQ(rs.positionOf(lastRow), ListRows);
+            EXPECT_EQ(line(rs, ListRows), lastLine);
+        }
+        ASSERT_OK(database.run({u"DELETE FROM u WHERE s = 'new'"_s}));
+        ASSERT_OK(database.run({u"INSERT INTO u (n, s) SELECT 333, 'r999' WHERE NOT EXISTS "
+                                "(SELECT 1 FROM u WHERE s = 'r999')"_s}));
+    }
+}
+
+// Read again apart before the count, the list carries marks on the rows
+// read from the end to the same rows, and stands on its row there.
+TEST_P(KeysFromTheEnd, AReadAgainApartCarriesTheMarksOnTheRowsFromTheEnd)
+{
+    Recordset rs;
+    openPaged(rs, Orders[0]);
+    ASSERT_OK(rs.knowLastRecords(40));
+    const long long last = rs.knownRecordCount() - 1;
+    const BookmarkSet marks = rs.bookmarksBetween(last - 4, last);
+    ASSERT_OK(rs.setBookmark(rs.bookmarkAt(last - 2)));
+    std::optional<Recordset::Reread> told;
+    QEventLoop waiting;
+    ASSERT_TRUE(rs.requeryApart(
+        {}, [&marks] { return std::vector<BookmarkSet>{marks}; },
+        [&](Recordset::Reread reread) {
+            told = std::move(reread);
+            waiting.quit();
+        }));
+    QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
+    waiting.exec();
+    ASSERT_TRUE(told.has_value());
+    ASSERT_FALSE(told->error.isError());
+    ASSERT_EQ(told->carried.size(), 1u);
+    const std::vector<Recordset::PositionRun> carried = rs.positionsOf(told->carried[0]);
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0].begin, ListRows - 5);
+    EXPECT_EQ(carried[0].end, ListRows);
+    EXPECT_EQ(rs.currentPosition(), ListRows - 3);
+}
+
+TEST_P(KeysFromTheEnd, AnOrderThatCannotBeSoughtIsNotReadFromTheEnd)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
+    // A server places Null otherwise than the file does.
+    EXPECT_EQ(rs.readsLastRecords(), GetParam() == TestEngine::Sqlite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysFromTheEnd, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         [](const auto& info) { return test::engineName(info.param); });
+
+} // namespace
+} // namespace wy::db
