@@ -58,7 +58,6 @@ set(allowed
   "src/platform/db/postgres/cursor_rows.cpp|the batch size, a constant of the program, where FETCH takes no mark"
   "src/platform/db/engine/key_order.cpp|the numbers of the marks it writes (?1, ?2), no values"
   "src/session/server_location.cpp|the reading of a quoted setting of the server file, not SQL"
-  "src/payments/row_stamps.cpp|the fence a finding of the payment list leaves rows written since out by, a number the program read from its own counter: a finding binds only the list's own values so far"
   "src/expressions/cast_sql_functions.cpp|the expression translator's output: the format mask of a decimals count, which the person's expression names"
 )
 

@@ -20,9 +20,6 @@ db::SqlFragment listQuery(const ListScope& scope, const db::Sql& order, const db
         sql += u")";
     }
     const ListFilter& f = scope.filter;
-    // The scope's values are the statement's only marks, so that the list's
-    // findings and narrowed reads, made of this statement with other orders
-    // and conditions without values, take the list's values.
     if (f.kind == ListFilter::Area || f.kind == ListFilter::Building) {
         sql += u" and (区域号=";
         sql.bind(f.area);

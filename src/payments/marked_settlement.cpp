@@ -17,7 +17,7 @@ constexpr long long ChunkRows = 64;
 // at a time by key.
 class MarkedRows {
 public:
-    MarkedRows(const db::Recordset& list, const PaymentMarks& marks, const QString& narrowed,
+    MarkedRows(const db::Recordset& list, const PaymentMarks& marks, const db::SqlFragment& narrowed,
                const QStringList& shownFields)
         : list_(list), marks_(marks), narrowed_(narrowed), reader_(list), shown_(list, shownFields)
     {
@@ -105,7 +105,7 @@ private:
 
     const db::Recordset& list_;
     const PaymentMarks& marks_;
-    const QString narrowed_;
+    const db::SqlFragment narrowed_;
     const BillRowReader reader_;
     const ShownRowReader shown_;
     long long count_ = 0;
@@ -117,7 +117,7 @@ private:
 } // namespace
 
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
-                          const PaymentMarks& marks, const Progress& progress, const QString& narrowed,
+                          const PaymentMarks& marks, const Progress& progress, const db::SqlFragment& narrowed,
                           const QStringList& shownFields, const Stop& stop)
 {
     MarkedRows rows(list, marks, narrowed, shownFields);

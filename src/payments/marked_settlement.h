@@ -22,7 +22,8 @@ class PaymentMarks;
 // the marks saw of each row: a row written since its marking is written while
 // they are as seen.
 SettleResult settleMarked(db::Connection& connection, const SettleRequest& request, const db::Recordset& list,
-                          const PaymentMarks& marks, const Progress& progress = {}, const QString& narrowed = {},
-                          const QStringList& shownFields = {}, const Stop& stop = {});
+                          const PaymentMarks& marks, const Progress& progress = {},
+                          const db::SqlFragment& narrowed = {}, const QStringList& shownFields = {},
+                          const Stop& stop = {});
 
 } // namespace wy::payments

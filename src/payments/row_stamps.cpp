@@ -14,10 +14,13 @@ db::Sql stampFenceStatement()
     return u"SELECT FLastStamp FROM IC交费变更";
 }
 
-QString unchangedSince(long long fence)
+db::SqlFragment unchangedSince(long long fence)
 {
-    return u"EXISTS (SELECT 1 FROM IC交费 AS 印 WHERE 印.FPeriod=交费.期间 AND 印.用户编号=交费.用户编号 AND 印.FStamp<="_s
-        + QString::number(fence) + u')';
+    db::SqlFragment condition;
+    condition.bind(
+        u"EXISTS (SELECT 1 FROM IC交费 AS 印 WHERE 印.FPeriod=交费.期间 AND 印.用户编号=交费.用户编号 AND 印.FStamp<=",
+        text::Value(fence));
+    return condition += u")";
 }
 
 db::DbError readStampFence(db::Connection& connection, long long& fence)

@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/sql.h"
+#include "platform/db/sql_fragment.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ db::Sql stampFenceStatement();
 db::DbError readStampFence(db::Connection& connection, long long& fence);
 // A condition on a row of the fee view 交费 (its 期间 and 用户编号): its fee
 // row is unchanged since the fence.
-QString unchangedSince(long long fence);
+db::SqlFragment unchangedSince(long long fence);
 
 // A fee row's stamp and payment state as stored now.
 struct RowStamp {

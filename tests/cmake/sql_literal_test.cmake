@@ -71,6 +71,19 @@ expect_compile(write_steps_run
   "${code_only} wy::db::WriteSteps steps(connection, code); (void)steps.run(code, u\"DELETE FROM t WHERE k = \"_s + code);"
   "u\"\"" refused)
 expect_compile(fragment_text "${code_only} wy::db::SqlFragment where(u\"k = \"_s + code);" "where.text" refused)
+# A keyset cursor's findings and narrowed reads: fragments of literals, their values bound.
+set(bound_value "wy::db::SqlFragment found(u\"SELECT k FROM t\"); found.bind(u\" WHERE a = \", code);")
+expect_compile(recordset_findings_and_narrowed_of_literals
+  "${code_only} ${bound_value} wy::db::Recordset rows; (void)rows.readRows({}, found, {});
+   (void)rows.requeryApart({{found, found}}, {}, {});" "u\"\"" holds)
+expect_compile(recordset_finding_rows
+  "${code_only} wy::db::Recordset::Finding finding{u\"SELECT k FROM t WHERE a = \"_s + code, {}};" "u\"\"" refused)
+expect_compile(recordset_finding_once_written
+  "${code_only} ${bound_value} wy::db::Recordset::Finding finding{found, u\"SELECT k FROM t WHERE a = \"_s + code};"
+  "u\"\"" refused)
+expect_compile(recordset_read_rows
+  "${code_only} wy::db::Recordset rows; (void)rows.readRows({}, u\"SELECT k FROM t WHERE a = \"_s + code, {});"
+  "u\"\"" refused)
 expect_compile(array_filled_while_running
   "(void)code; char16_t text[] = u\"SELECT 0\"; text[7] = char16_t(u'0' + period % 10);" "text" refused)
 expect_connection_compile(execute_literal "connection.execute(u\"DELETE FROM 交费 WHERE 期间 = 0\")" holds)

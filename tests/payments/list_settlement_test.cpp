@@ -170,8 +170,8 @@ TEST_F(ListSettlementTest, MarkedRowsReadThroughTheNarrowedListAreSettledAsThrou
         ASSERT_FALSE(lists::openPagedList(list, listQuery(all, order), connection).isError());
         PaymentMarks everyRow;
         everyRow.mark(list.bookmarksBetween(0, list.recordCount() - 1), list.keysetFence());
-        const SettleResult result = settleMarked(connection, request(action), list, everyRow, {},
-                                                 listQuery(all, order, {}, settledFields()).text.text());
+        const SettleResult result =
+            settleMarked(connection, request(action), list, everyRow, {}, listQuery(all, order, {}, settledFields()));
         ASSERT_FALSE(result.error.isError()) << result.error.description.toStdString();
         EXPECT_EQ(result.asked, 403);
         EXPECT_EQ(result.written, 403);

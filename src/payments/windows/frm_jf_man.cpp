@@ -585,8 +585,8 @@ SettleResult FrmJFMan::settleMarkedRows(const SettleRequest& request)
     for (const QString& field : shown)
         if (!read.contains(field))
             read << field;
-    return settleMarked(session::AisConn(), request, list_, marks_, progress,
-                        listQuery(scope_, order_, {}, read).text.text(), shown, [&wait] { return wait.wasCanceled(); });
+    return settleMarked(session::AisConn(), request, list_, marks_, progress, listQuery(scope_, order_, {}, read),
+                        shown, [&wait] { return wait.wasCanceled(); });
 }
 
 // The list's commands work on the period the list was shown: a set another
@@ -708,8 +708,7 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
         condition.bind(db::Sql::name(field) + u"=", text::Value(value));
     // The list's order, which its index gives a chunk at a time; the rows
     // found are the list's, in its order: the first of them is the row sought.
-    const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}).text.text(), QString(),
-                                         condition.values};
+    const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}), {}};
     auto carried = std::make_shared<CarriedMarks>();
     auto first = std::make_shared<std::optional<db::Bookmark>>();
     auto failed = std::make_shared<bool>(false);
@@ -1035,14 +1034,18 @@ bool FrmJFMan::markAll(const QString& key)
     // still show it as it was, and a command would refuse it, so it is left
     // unmarked. Its stamp is read only once the set was written since: a
     // fee row read for each row found would cost the marking most of its time.
-    const QString unchanged = list_.recordCountPending() ? QString() : u" AND "_s + unchangedSince(list_.keysetFence());
+    const db::SqlFragment unchanged =
+        list_.recordCountPending() ? db::SqlFragment() : unchangedSince(list_.keysetFence());
     const auto finding = [&](const db::Sql& order, const db::Sql& condition) {
         const QStringList key{u"用户编号"_s};
-        return db::Recordset::Finding{listQuery(scope_, order, condition, key).text.text(),
-                                      unchanged.isEmpty() ? QString()
-                                                          : listQuery(scope_, u"", condition, key).text.text()
-                                              + unchanged + u"  ORDER BY "_s + order.text(),
-                                      {}};
+        db::Recordset::Finding found{listQuery(scope_, order, condition, key), {}};
+        if (!unchanged.isEmpty()) {
+            found.onceWritten = listQuery(scope_, u"", condition, key);
+            found.onceWritten += u" AND ";
+            found.onceWritten += unchanged;
+            found.onceWritten += u"  ORDER BY " + order;
+        }
+        return found;
     };
     std::vector<db::Recordset::Finding> findings;
     if (paid)

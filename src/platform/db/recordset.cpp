@@ -428,7 +428,7 @@ long long Recordset::rowsIn(const BookmarkSet& bookmarks) const
     return snapshot_ ? snapshot_->countIn(bookmarks.spans()) : 0;
 }
 
-DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
+DbError Recordset::readRows(const BookmarkSet& rows, const SqlFragment& narrowed,
                             const std::function<void(Bookmark, const RowValues*)>& visit) const
 {
     if (!snapshot_ || !core_)
@@ -436,7 +436,8 @@ DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
     TranslatedStatement through;
     if (!narrowed.isEmpty()) {
         if (DbError error = core_->translate(
-                narrowed, TranslateOptions{writesAllowed(lockType_), cursorType_ == CursorType::Keyset}, through);
+                narrowed.text.text(), TranslateOptions{writesAllowed(lockType_), cursorType_ == CursorType::Keyset},
+                through);
             error.isError())
             return error;
     }
@@ -444,7 +445,7 @@ DbError Recordset::readRows(const BookmarkSet& rows, const QString& narrowed,
     for (const BookmarkSet::Run& run : rows.runs())
         for (std::int64_t row = run.first.row_; row <= run.last.row_ && row <= UINT32_MAX; ++row)
             named.push_back(static_cast<Snapshot::RowId>(row));
-    return snapshot_->readByKey(named, narrowed.isEmpty() ? nullptr : &through,
+    return snapshot_->readByKey(named, narrowed.isEmpty() ? nullptr : &through, narrowed.values,
                                 [&](Snapshot::RowId row, const std::vector<RawCell>* cells) {
                                     if (!cells) {
                                         visit(Bookmark(row), nullptr);
@@ -498,16 +499,17 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
     // (the list's, or an index's order) is read in chunks in that order; one
     // without is read in one, without the ORDER BY by the keys it would
     // otherwise take, which sorts every row read.
-    const auto keysOfFinding = [this](const QString& finding, KeysStatement& sql) {
+    const auto keysOfFinding = [this](const SqlFragment& finding, FindingStatement& sql) {
         TranslatedStatement through;
-        if (core_->translate(finding, TranslateOptions{writesAllowed(lockType_), true}, through).isError()
+        if (core_->translate(finding.text.text(), TranslateOptions{writesAllowed(lockType_), true}, through).isError()
             || !snapshot_->namesRowsAs(through))
             return false;
         if (through.keyOrder && !through.keyOrder->terms.empty())
-            sql = {orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder};
+            sql.keys = {orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder};
         else
-            sql = {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()),
-                   std::nullopt};
+            sql.keys = {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()),
+                        std::nullopt};
+        sql.parameters = finding.values;
         return true;
     };
     std::vector<FindingStatements> sqls;
@@ -515,17 +517,16 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
         FindingStatements& sql = sqls.emplace_back();
         if (!keysOfFinding(finding.rows, sql.rows))
             return false;
-        sql.parameters = finding.values;
         if (finding.onceWritten.isEmpty())
             continue;
         if (!keysOfFinding(finding.onceWritten, sql.onceWritten.emplace()))
             return false;
         // A chunk goes on after the last row read by either statement's order.
-        const auto termsOf = [](const KeysStatement& keys) {
-            return keys.order ? keys.order->terms : std::vector<SortTerm>();
+        const auto termsOf = [](const FindingStatement& statement) {
+            return statement.keys.order ? statement.keys.order->terms : std::vector<SortTerm>();
         };
         if (termsOf(sql.rows) != termsOf(*sql.onceWritten))
-            sql = {*sql.onceWritten, std::nullopt, finding.values};
+            sql = {*sql.onceWritten, std::nullopt};
     }
     rereading_ = std::make_unique<Rereading>(Rereading{std::move(sqls), keys == ApartKeys::Again, std::move(carry),
                                                        std::move(done),

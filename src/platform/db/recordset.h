@@ -14,6 +14,7 @@
 #include "platform/db/find_criteria.h"
 #include "platform/db/raw_cell.h"
 #include "platform/db/sql.h"
+#include "platform/db/sql_fragment.h"
 #include "platform/text/value.h"
 
 #include <QObject>
@@ -126,14 +127,15 @@ public:
     long long rowsIn(const BookmarkSet& bookmarks) const;
     // Reads the rows named, each by its key as the recordset's statement
     // gives it now (narrowed, when given: the recordset's own statement
-    // reading only the fields visit asks for, its other fields Null; a
-    // statement that names its rows otherwise is not used), one statement
-    // for them all: a bulk command reads many rows without fetching pages.
-    // visit gets nullptr for a row no longer among the statement's rows (another
-    // workstation deleted it, or it no longer meets the condition). Holds no
-    // row; write nothing on the connection until it returns. Keyset cursors only.
+    // reading only the fields visit asks for, with its own values, its other
+    // fields Null; a statement that names its rows otherwise is not used),
+    // one statement for them all: a bulk command reads many rows without
+    // fetching pages. visit gets nullptr for a row no longer among the
+    // statement's rows (another workstation deleted it, or it no longer
+    // meets the condition). Holds no row; write nothing on the connection
+    // until it returns. Keyset cursors only.
     using RowValues = std::function<text::Value(int index)>;
-    DbError readRows(const BookmarkSet& rows, const QString& narrowed,
+    DbError readRows(const BookmarkSet& rows, const SqlFragment& narrowed,
                      const std::function<void(Bookmark, const RowValues*)>& visit) const;
     // A keyset cursor's row's key as the list read it: its write target's
     // key columns by name, with their values; empty for no such row.
@@ -179,13 +181,10 @@ public:
     // one that leaves those out, in the same order. The first is read while
     // the set's fence, read in the same read, still stands there, so that
     // its rows need no test of their own; the second once it has moved
-    // (empty: the first throughout).
-    // A finding's own values (its "?" marks after the recordset's own) are
-    // bound to both statements.
+    // (empty: the first throughout). Each is bound to its own values alone.
     struct Finding {
-        QString rows;
-        QString onceWritten;
-        std::vector<text::Value> values;
+        SqlFragment rows;
+        SqlFragment onceWritten;
     };
     bool requeryApart(const std::vector<Finding>& findings, std::function<std::vector<BookmarkSet>()> carry,
                       std::function<void(Reread)> done, ApartKeys keys = ApartKeys::Again);

@@ -257,10 +257,10 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
             query.findAmongBefore = true;
             // Rows of two findings, apart, next to each other and both: one set of runs. The second
             // binds values of its own.
-            query.findings = {{{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}, std::nullopt, {}},
-                              {{"SELECT id AS wy_key0 FROM t WHERE id BETWEEN ? AND ?", std::nullopt},
-                               std::nullopt,
-                               {Value(998), Value(1001)}}};
+            query.findings = {
+                {{{"SELECT id AS wy_key0 FROM t WHERE id % 500 = 0", std::nullopt}, {}}, std::nullopt},
+                {{{"SELECT id AS wy_key0 FROM t WHERE id BETWEEN ? AND ?", std::nullopt}, {Value(998), Value(1001)}},
+                 std::nullopt}};
             for (const char* write : c.firstWrites)
                 ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
         }
@@ -295,6 +295,8 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
 // statement leaving out the rows written since: on a file each chunk asks
 // again, on a server the one read asks. Two rows are written here where the
 // fence does not tell, so that which statement gave a chunk's rows shows.
+// Each statement is bound to its own values, the second to one more than the
+// first (as a fence is), whichever a chunk reads.
 TEST(KeysetChunks, AFindingsOwnRowsAreReadWhileTheFenceStands)
 {
     using test::TestEngine;
@@ -327,18 +329,18 @@ TEST(KeysetChunks, AFindingsOwnRowsAreReadWhileTheFenceStands)
         Connection conn;
         ASSERT_OK(database.open(conn));
         ConnectionCore& core = *ConnectionAccess::core(conn);
-        const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t", {{false, {}, {}}}};
-        KeysetQuery query{{orderedKeys(order, 1), order}, 1, {}, "SELECT n FROM f", {}, nullptr};
+        const KeyOrder order{"SELECT id AS wy_key0, a AS wy_sort0 FROM t WHERE id >= ?", {{false, {}, {}}}};
+        KeysetQuery query{{orderedKeys(order, 1), order}, 1, {Value(1)}, "SELECT n FROM f", {}, nullptr};
         query.chunkTime = std::chrono::milliseconds(0); // 256 rows a chunk
         auto before = std::make_shared<Keyset>();
         ASSERT_OK(readKeyset(core, query, *before));
         query.before = before;
         query.findAmongBefore = true;
         query.shownFence = before->fence;
-        const KeyOrder unwritten{"SELECT id AS wy_key0, a AS wy_sort0 FROM t WHERE b = 0", order.terms};
-        FindingStatements finding{query.keys, std::nullopt, {}};
+        const KeyOrder unwritten{"SELECT id AS wy_key0, a AS wy_sort0 FROM t WHERE id >= ? AND b <= ?", order.terms};
+        FindingStatements finding{{query.keys, query.parameters}, std::nullopt};
         if (c.onceWritten)
-            finding.onceWritten = KeysStatement{orderedKeys(unwritten, 1), unwritten};
+            finding.onceWritten = FindingStatement{{orderedKeys(unwritten, 1), unwritten}, {Value(1), Value(0)}};
         query.findings = {finding};
         ASSERT_OK(database.run({u"UPDATE t SET b = 1 WHERE id IN (10, 1510)"_s}));
         if (c.movedBefore)

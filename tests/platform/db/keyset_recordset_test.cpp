@@ -195,20 +195,21 @@ TEST_F(KeysetRecordset, BookmarksWhereAFindStops)
 // Rows read by key come as the statement gives them now: a row another
 // workstation changed with its new values, one it deleted as gone, and the
 // others as reading them by position gives them. Through the statement
-// narrowed to some fields the same rows come with the same values of those
-// fields, the others Null; a statement that names its rows by other keys is
-// not used.
+// narrowed to some fields, bound to values of its own, the same rows come
+// with the same values of those fields, the others Null, and a row its own
+// condition leaves out as gone; a statement that names its rows by other keys
+// is not used.
 TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
 {
     Recordset rs;
-    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 ORDER BY 名称, 编号", conn, CursorType::Keyset,
-                      LockType::Optimistic));
+    ASSERT_OK(rs.open(u"SELECT 编号, 名称, 面积 FROM 户 WHERE 面积 > ? ORDER BY 名称, 编号", conn, CursorType::Keyset,
+                      LockType::Optimistic, {Value(0)}));
     const long long count = rs.recordCount();
     ASSERT_OK(other.execute(u"UPDATE 户 SET 面积 = 7 WHERE 编号 = 'H0100'"));
     ASSERT_OK(other.execute(u"DELETE FROM 户 WHERE 编号 = 'H0200'"));
     const BookmarkSet every = rs.bookmarksBetween(0, count - 1);
 
-    const auto read = [&](const QString& narrowed) {
+    const auto read = [&](const SqlFragment& narrowed) {
         std::map<long long, std::vector<Value>> rows;
         std::set<long long> gone;
         EXPECT_OK(rs.readRows(every, narrowed, [&](Bookmark row, const Recordset::RowValues* values) {
@@ -221,7 +222,7 @@ TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
         }));
         return std::pair{rows, gone};
     };
-    const auto [plain, gone] = read(QString());
+    const auto [plain, gone] = read({});
     ASSERT_EQ((long long)plain.size(), count - 1);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_TRUE(rs.valueAt(*gone.begin(), 1).isNull()) << "shown as deleted";
@@ -231,7 +232,14 @@ TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
     }
     EXPECT_EQ(plain.at(rs.positionOf(rs.bookmarkAt(0)))[0].toText(), rs.valueAt(0, 0).toText());
 
-    const auto [narrowed, narrowedGone] = read(u"SELECT 编号, 名称 FROM 户 ORDER BY 名称, 编号"_s);
+    SqlFragment narrowedBy(u"SELECT 编号, 名称 FROM 户");
+    narrowedBy.bind(u" WHERE 面积 > ", Value(0));
+    SqlFragment leavingOne = narrowedBy;
+    leavingOne.bind(u" AND 编号 <> ", Value(u"H0150"_s));
+    const Sql order = u" ORDER BY 名称, 编号";
+    narrowedBy += order;
+    leavingOne += order;
+    const auto [narrowed, narrowedGone] = read(narrowedBy);
     EXPECT_EQ(narrowedGone, gone);
     ASSERT_EQ(narrowed.size(), plain.size());
     for (const auto& [position, values] : plain) {
@@ -239,7 +247,15 @@ TEST_F(KeysetRecordset, RowsReadByKeyComeAsTheStatementGivesThemNow)
         EXPECT_EQ(narrowed.at(position)[1].toText(), values[1].toText()) << position;
         EXPECT_TRUE(narrowed.at(position)[2].isNull()) << position;
     }
-    const auto [otherKeys, otherGone] = read(u"SELECT 类型 AS 编号, 类名 AS 名称 FROM 类 ORDER BY 类型"_s);
+    const auto [leftOut, leftOutGone] = read(leavingOne);
+    std::set<long long> goneWithIt = gone;
+    for (long long position = 0; position < count; ++position)
+        if (rs.valueAt(position, 0).toText() == u"H0150"_s)
+            goneWithIt.insert(position);
+    ASSERT_EQ(goneWithIt.size(), gone.size() + 1);
+    EXPECT_EQ(leftOutGone, goneWithIt);
+    EXPECT_EQ(leftOut.size(), plain.size() - 1);
+    const auto [otherKeys, otherGone] = read(SqlFragment(u"SELECT 类型 AS 编号, 类名 AS 名称 FROM 类 ORDER BY 类型"));
     EXPECT_EQ(otherGone, gone);
     ASSERT_EQ(otherKeys.size(), plain.size());
     for (const auto& [position, values] : plain)

@@ -196,8 +196,10 @@ DbError stepRowsAfter(ConnectionCore& core, const std::vector<text::Value>& para
 
 // Called inside each chunk's read before its rows: whether it is the first
 // chunk, and whether another connection committed between two chunks so far;
-// sets the order the chunk reads by (its terms the same in every chunk).
-using AtChunk = std::function<DbError(bool first, bool torn, const KeyOrder*& order)>;
+// sets the order the chunk reads by (its terms the same in every chunk) and
+// the values its statement binds.
+using AtChunk =
+    std::function<DbError(bool first, bool torn, const KeyOrder*& order, const std::vector<text::Value>*& parameters)>;
 
 // Reads the keys in the order a chunk at a time, each chunk a read of its own
 // going on after the last row of the chunk before, whatever others commit
@@ -206,7 +208,6 @@ using AtChunk = std::function<DbError(bool first, bool torn, const KeyOrder*& or
 DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChunk& atChunk, const Visit& visit)
 {
     const int keyCount = query.keyCount;
-    const std::vector<text::Value>& parameters = query.parameters;
     int columns = keyCount;
     bool torn = false;
     std::optional<std::string> mark; // of the chunk before
@@ -221,14 +222,15 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
         torn = torn || (mark && now != *mark);
         mark = std::move(now);
         const KeyOrder* order = nullptr;
+        const std::vector<text::Value>* parameters = nullptr;
         if (!error.isError())
-            error = atChunk(!started, torn, order);
+            error = atChunk(!started, torn, order, parameters);
         ChunkClock chunk(query.chunkTime);
         long long rows = 0;
         bool full = false; // the chunk's time ran out before its last row did
         if (!error.isError()) {
             columns = keyCount + static_cast<int>(order->terms.size());
-            error = stepRowsAfter(core, parameters, *order, keyCount, started ? &lastCells : nullptr, {},
+            error = stepRowsAfter(core, *parameters, *order, keyCount, started ? &lastCells : nullptr, {},
                                   [&](const EngineStatement& st) {
                                       if (rows == 0)
                                           chunk.firstRow();
@@ -278,12 +280,13 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     if (readsInChunks(core, query.keys))
         return readInChunks(
             core, query,
-            [&](bool first, bool tornSoFar, const KeyOrder*& order) {
+            [&](bool first, bool tornSoFar, const KeyOrder*& order, const std::vector<text::Value>*& parameters) {
                 // A chunk after a commit finds the rows met before by their keys.
                 torn = tornSoFar;
                 if (torn)
                     out.index.settle();
                 order = &*query.keys.order;
+                parameters = &query.parameters;
                 return first ? readFence() : DbError();
             },
             keep);
@@ -318,12 +321,12 @@ public:
         moved_ = error.isError() || now != query_.shownFence;
         return error;
     }
-    const KeysStatement& statement() const { return moved_ ? *finding_.onceWritten : finding_.rows; }
+    const FindingStatement& statement() const { return moved_ ? *finding_.onceWritten : finding_.rows; }
     // Both statements read a chunk at a time, by the same terms.
     bool inChunks() const
     {
-        return readsInChunks(core_, finding_.rows)
-            && (!finding_.onceWritten || readsInChunks(core_, *finding_.onceWritten));
+        return readsInChunks(core_, finding_.rows.keys)
+            && (!finding_.onceWritten || readsInChunks(core_, finding_.onceWritten->keys));
     }
 
 private:
@@ -351,30 +354,24 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     RowEncoder encoder;
     std::vector<Keyset::RowId> rows;
     for (const FindingStatements& finding : query.findings) {
-        std::optional<KeysetQuery> withValues;
-        if (!finding.parameters.empty()) {
-            withValues = query;
-            withValues->parameters.insert(withValues->parameters.end(), finding.parameters.begin(),
-                                          finding.parameters.end());
-        }
-        const KeysetQuery& findingQuery = withValues ? *withValues : query;
         const auto place = [&](std::string_view key) {
             if (const auto row = rowsFound.rowOf(key); row && *row < rowsFound.size)
                 rows.push_back(*row);
         };
-        FindingRead read(core, findingQuery, finding);
+        FindingRead read(core, query, finding);
         if (read.inChunks()) {
             const Visit find = [&](const EngineStatement& st) {
                 encoder.clear();
                 encodeColumns(st, query.keyCount, encoder);
                 place(keyBytes(encoder));
             };
-            const AtChunk at = [&](bool, bool, const KeyOrder*& order) {
+            const AtChunk at = [&](bool, bool, const KeyOrder*& order, const std::vector<text::Value>*& parameters) {
                 const DbError error = read.ask();
-                order = &*read.statement().order;
+                order = &*read.statement().keys.order;
+                parameters = &read.statement().parameters;
                 return error;
             };
-            if (DbError error = readInChunks(core, findingQuery, at, find); error.isError())
+            if (DbError error = readInChunks(core, query, at, find); error.isError())
                 return error;
         } else {
             // Read in one statement, its rows placed once the read is over, so
@@ -389,7 +386,7 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
                 return error;
             DbError error = read.ask();
             if (!error.isError())
-                error = stepRows(core, read.statement().sql, findingQuery.parameters, keep);
+                error = stepRows(core, read.statement().keys.sql, read.statement().parameters, keep);
             core.engine().endOneMomentRead();
             if (error.isError())
                 return error;

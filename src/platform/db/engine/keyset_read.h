@@ -43,24 +43,29 @@ struct KeysStatement {
     std::optional<KeyOrder> order;
 };
 
+// A statement of a finding, with the values of its own "?" marks (the
+// list's among them where it repeats its condition).
+struct FindingStatement {
+    KeysStatement keys;
+    std::vector<text::Value> parameters;
+};
+
 // A finding: its own rows while the set's fence, read in the same read, is
 // still the one the list was shown from (no row was written since), and once
 // it has moved the rows of onceWritten, which leaves out the rows written
 // since (none: its own throughout). Read in chunks, each chunk asks again;
 // both give the rows in the same order.
 struct FindingStatements {
-    KeysStatement rows;
-    std::optional<KeysStatement> onceWritten;
-    // The finding's own values (a name sought, say), bound after the list's.
-    std::vector<text::Value> parameters;
+    FindingStatement rows;
+    std::optional<FindingStatement> onceWritten;
 };
 
 struct KeysetQuery {
     KeysStatement keys; // the list's rows, in its order
     int keyCount = 0;
-    std::vector<text::Value> parameters;     // bound to the first parameters of every statement but the fence
+    std::vector<text::Value> parameters;     // bound to the first parameters of the keys' statements
     std::string fence;                       // gives one integer, or empty
-    std::vector<FindingStatements> findings; // each gives some of the rows
+    std::vector<FindingStatements> findings; // each gives some of the rows, its statements bound to their own values
     // The list's keys before, when it is read again: each of its rows is
     // found among the new ones (Keyset::rowOfBefore).
     std::shared_ptr<const struct Keyset> before;

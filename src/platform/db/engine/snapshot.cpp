@@ -945,19 +945,24 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
 }
 
 DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStatement* narrowed,
+                            const std::vector<text::Value>& narrowedValues,
                             const std::function<void(RowId, const std::vector<RawCell>*)>& visit) const
 {
     const Pages& p = *pages_;
     const bool narrow = narrowed && namesRowsAs(*narrowed);
+    const std::vector<text::Value>& values = narrow ? narrowedValues : p.parameters;
+    // The keys' parameters are numbered after the statement's own values.
+    const RowsByKeyShape shape{static_cast<int>(values.size()) + 1, p.keyCount, static_cast<std::size_t>(p.batch)};
     StatementHandle byKey;
-    if (DbError error = p.core->prepare(narrow ? "SELECT * FROM " + derivedRows(narrowed->rowsReadByKey()) + " WHERE "
-                                                + p.keyCondition
-                                               : p.rowByKeySql,
-                                        byKey);
+    if (DbError error =
+            p.core->prepare(narrow ? "SELECT * FROM " + derivedRows(narrowed->rowsReadByKey()) + " WHERE "
+                                    + keysAmongParameters(p.keyCount, values.size() + 1, p.keysMayBeNull, p.batch)
+                                   : p.rowByKeySql,
+                            byKey);
         error.isError())
         return error;
     EngineStatement& st = *byKey;
-    if (DbError error = p.core->bindParameters(st, p.parameters, p.keyCount * p.batch); error.isError())
+    if (DbError error = p.core->bindParameters(st, values, p.keyCount * p.batch); error.isError())
         return error;
     const int visible = st.columnCount() - p.keyCount;
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
@@ -971,8 +976,8 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     std::vector<std::vector<std::uint8_t>> given(static_cast<std::size_t>(p.batch));
     std::vector<bool> came(static_cast<std::size_t>(p.batch), false);
     RowEncoder encoder;
-    return stepByKeys(
-        st, wanted,
+    return stepRowsByKey(
+        st, shape, wanted.size(), [&](std::size_t i) { return p.keyData(wanted[i]); },
         [&](std::size_t i, const EngineStatement& row) {
             const std::size_t slot = i % given.size();
             if (came[slot])

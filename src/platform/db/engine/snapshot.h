@@ -187,10 +187,11 @@ public:
     // its rows by: the same key columns of the same write target.
     bool namesRowsAs(const TranslatedStatement& statement) const;
     // Reads the rows named (ascending) by their keys, each as the statement
-    // (the snapshot's own, or narrowed as for firstWhere) gives it now, a
-    // fetch a row: visit gets the row and its cells, nullptr for a row no
-    // longer among the statement's rows. Keeps none of them.
+    // (the snapshot's own, or narrowed as for firstWhere, bound to its own
+    // values) gives it now, a fetch a row: visit gets the row and its cells,
+    // nullptr for a row no longer among the statement's rows. Keeps none of them.
     DbError readByKey(const std::vector<RowId>& rows, const TranslatedStatement* narrowed,
+                      const std::vector<text::Value>& narrowedValues,
                       const std::function<void(RowId, const std::vector<RawCell>*)>& visit) const;
 
 private:
