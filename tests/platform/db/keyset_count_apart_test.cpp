@@ -7,6 +7,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_fragment.h"
 #include "support/wait_until.h"
 #include "test_database.h"
 
@@ -270,8 +271,11 @@ TEST_F(KeysetCountApart, AFindingAmongTheKeysWaitsForTheirReadApart)
         }
         std::optional<Recordset::Reread> told;
         QEventLoop waiting;
+        SqlFragment finding(Sql(u"SELECT n, s FROM t WHERE "));
+        finding.bind(u"s = ", text::Value(sought));
+        finding += u" ORDER BY n";
         ASSERT_TRUE(rs.requeryApart(
-            {{u"SELECT n, s FROM t WHERE s = ? ORDER BY n"_s, {}, {text::Value(sought)}}}, {},
+            {{finding, {}}}, {},
             [&](Recordset::Reread reread) {
                 told = std::move(reread);
                 waiting.quit();
