@@ -724,6 +724,9 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
                 if (const std::vector<db::BookmarkSet::Run> runs = reread.found.runs(); !runs.empty())
                     *first = runs.front().first;
                 showMarks();
+                // Its screen read apart first, so that showing it waits for no round trip.
+                if (*first && rereadWait_ && readAroundApart(**first, *rereadWait_))
+                    return;
                 if (rereadWait_)
                     rereadWait_->quit();
             },
@@ -734,6 +737,24 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     if (!*first)
         return Sought::Missing;
     return !list_.setBookmark(**first).isError() ? Sought::Found : Sought::Missing;
+}
+
+bool FrmJFMan::readAroundApart(db::Bookmark row, QEventLoop& wait)
+{
+    if (!list_.readsAheadApart())
+        return false;
+    // The row's own page first, then the screens around it.
+    const long long at = list_.positionOf(row);
+    const int screen = std::max(1, grid_->visibleRowCount());
+    list_.readAhead(at, at);
+    list_.readAhead(at - screen, at + screen);
+    if (list_.holdsRow(row))
+        return false;
+    connect(&list_, &db::Recordset::rowsReadAhead, &wait, [this, row, &wait] {
+        if (list_.holdsRow(row) || !list_.readingAhead())
+            wait.quit();
+    });
+    return true;
 }
 
 // The tool bar's buttons and their drop-downs' items. A button's command

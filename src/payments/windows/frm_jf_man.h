@@ -110,9 +110,13 @@ private:
     enum class Sought { Found, Missing, Stopped };
     Sought seek(const QString& value, const QString& field);
     // The first row whose field holds the value, sought apart from the
-    // window (the keys too, while they are still being read) in a wait whose
-    // 取消 stops it; nullopt where the list cannot be read apart.
+    // window (once the keys being read apart are in) in a wait whose 取消
+    // stops it; nullopt where the list cannot be read apart.
     std::optional<Sought> seekApart(const QString& value, const QString& field);
+    // Has the screens around the row read ahead apart, the wait quitting
+    // once the row is in; false where they are not read so (a file reads
+    // them as shown) or the row is held already.
+    bool readAroundApart(db::Bookmark row, QEventLoop& wait);
     // A marking by condition still being read is dropped: a later mark command supersedes it.
     void cancelMarking();
     // Waits for the list's reading apart in the wait window; false when the

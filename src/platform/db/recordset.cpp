@@ -215,7 +215,9 @@ DbError Recordset::readWholeForPass()
 {
     // A pass (moves to the end, a find, a count) sees one read: the list is
     // read whole before it moves, never while it crosses from the first rows.
-    return snapshot_ ? snapshot_->settleCount() : DbError();
+    DbError error = snapshot_ ? snapshot_->settleCount() : DbError();
+    rereadOnceCounted();
+    return error;
 }
 
 DbError Recordset::moveFirst()
@@ -287,7 +289,9 @@ DbError Recordset::setBookmark(Bookmark bookmark)
 
 long long Recordset::recordCount() const
 {
-    return snapshot_ ? snapshot_->count() : -1;
+    const long long count = snapshot_ ? snapshot_->count() : -1;
+    rereadOnceCounted();
+    return count;
 }
 
 bool Recordset::recordCountPending() const
@@ -302,7 +306,7 @@ long long Recordset::knownRecordCount() const
 
 DbError Recordset::settleRecordCount()
 {
-    return snapshot_ ? snapshot_->settleCount() : DbError();
+    return readWholeForPass();
 }
 
 DbError Recordset::knowMoreRecords(long long rows)
@@ -346,6 +350,7 @@ bool Recordset::countRecordsApart()
             [this] {
                 if (snapshot_)
                     snapshot_->takeKeysApart();
+                rereadOnceCounted();
             },
             Qt::QueuedConnection);
     });
@@ -388,6 +393,7 @@ std::function<void()> Recordset::readAheadArrived()
             [this] {
                 if (snapshot_)
                     snapshot_->takeReadAhead();
+                emit rowsReadAhead();
             },
             Qt::QueuedConnection);
     };
@@ -396,6 +402,12 @@ std::function<void()> Recordset::readAheadArrived()
 bool Recordset::readingAhead() const
 {
     return snapshot_ && snapshot_->readingAhead();
+}
+
+bool Recordset::holdsRow(Bookmark row) const
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        && snapshot_->holdsRow(static_cast<Snapshot::RowId>(row.row_));
 }
 
 Bookmark Recordset::bookmarkAt(long long position) const
@@ -494,16 +506,13 @@ long long Recordset::keysetFence() const
 // A reading apart: its thread, and what to tell once the rows are in.
 class Recordset::Rereading {
 public:
-    Rereading(KeysetApart::Arrived arrived, const ConnectionCore& core, KeysetQuery query,
-              std::function<std::vector<BookmarkSet>()> carry, std::function<void(Reread)> done)
-        : carry(std::move(carry)), done(std::move(done)),
-          apart(core.readerOpener(), std::move(query), std::move(arrived))
-    {
-    }
-
+    std::vector<FindingStatements> findings;
+    bool keysAgain = true;
     std::function<std::vector<BookmarkSet>()> carry;
     std::function<void(Reread)> done;
-    KeysetApart apart;
+    KeysetApart::Arrived arrived;
+    // None while the findings wait for the list's keys, being read apart.
+    std::unique_ptr<KeysetApart> apart;
 };
 
 bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function<std::vector<BookmarkSet>()> carry,
@@ -545,13 +554,34 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
         if (termsOf(sql.rows) != termsOf(*sql.onceWritten))
             sql = {*sql.onceWritten, std::nullopt};
     }
-    rereading_ = std::make_unique<Rereading>(
-        [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { takeReread(); }, Qt::QueuedConnection);
-        },
-        *core_, snapshot_->keysetQuery(std::move(sqls), keys == ApartKeys::Again), std::move(carry), std::move(done));
+    rereading_ = std::make_unique<Rereading>(Rereading{std::move(sqls), keys == ApartKeys::Again, std::move(carry),
+                                                       std::move(done),
+                                                       [this] {
+                                                           QMetaObject::invokeMethod(
+                                                               this, [this] { takeReread(); }, Qt::QueuedConnection);
+                                                       },
+                                                       nullptr});
+    // Findings among the keys kept, while those keys are still being read
+    // apart, wait for that read rather than read them a second time beside it.
+    if (keys == ApartKeys::Kept && snapshot_->countPending() && countRecordsApart())
+        return true;
+    startReread();
     return true;
+}
+
+void Recordset::startReread() const
+{
+    rereading_->apart = std::make_unique<KeysetApart>(
+        core_->readerOpener(), snapshot_->keysetQuery(std::move(rereading_->findings), rereading_->keysAgain),
+        rereading_->arrived);
+}
+
+void Recordset::rereadOnceCounted() const
+{
+    // Where the keys' read apart failed, the reading reads them itself, and
+    // tells its own failure.
+    if (rereading_ && !rereading_->apart && snapshot_ && !snapshot_->readingKeysApart())
+        startReread();
 }
 
 void Recordset::cancelRequeryApart()
@@ -561,13 +591,13 @@ void Recordset::cancelRequeryApart()
 
 void Recordset::takeReread()
 {
-    if (!rereading_ || !rereading_->apart.ended())
+    if (!rereading_ || !rereading_->apart || !rereading_->apart->ended())
         return;
     const std::unique_ptr<Rereading> rereading = std::move(rereading_);
     Reread told;
-    std::unique_ptr<Keyset> keyset = rereading->apart.take();
+    std::unique_ptr<Keyset> keyset = rereading->apart->take();
     if (!keyset) {
-        told.error = rereading->apart.error();
+        told.error = rereading->apart->error();
         rereading->done(std::move(told));
         return;
     }

@@ -123,6 +123,8 @@ public:
     // Whether rows read ahead apart are still being read; once not, those
     // read wait among the events to be taken in.
     bool readingAhead() const;
+    // Whether the row's values are held, so that showing it reads nothing.
+    bool holdsRow(Bookmark row) const;
     long long positionOf(Bookmark bookmark) const; // -1 when it names no row
     // The rows a set of bookmarks names, as runs of positions from begin up
     // to (not including) end, in order.
@@ -174,7 +176,9 @@ public:
     // bookmarks, with the fence of the keys' read: a row found that changed
     // since is newer than it. With ApartKeys::Kept and every key read, the
     // keys are not read again: the rows stay (no rowsReset), the findings are
-    // read among them, and the fence is keysetFence(). False (done not called) when it cannot be read
+    // read among them, and the fence is keysetFence(); while the keys are
+    // still being read apart, the findings wait for that read (once) rather
+    // than read every key beside it. False (done not called) when it cannot be read
     // apart: not a keyset cursor, or another connection would not see what
     // this one sees. A requery, a close or another reading apart cancels it.
     enum class ApartKeys { Again, Kept };
@@ -227,6 +231,7 @@ signals:
     void currentRowChanged();
     void rowsReset();          // opened, closed or read again
     void recordCountArrived(); // the keys read apart have been taken in: recordCount() is all the rows
+    void rowsReadAhead();      // rows read ahead apart have been taken in (readingAhead() may still hold)
 
 private:
     friend class Field;
@@ -249,6 +254,11 @@ private:
     // Takes the rows (or none), telling them which rows this cursor holds.
     void holdSnapshot(std::shared_ptr<Snapshot> snapshot);
     void takeReread();
+    // Starts the reading apart rereading_ holds.
+    void startReread() const;
+    // Starts a reading apart that waited for the keys once they are in
+    // (counted apart, or here by whatever needed them).
+    void rereadOnceCounted() const;
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;

@@ -7,6 +7,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_fragment.h"
 #include "support/wait_until.h"
 #include "test_database.h"
 
@@ -226,6 +227,82 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
         EXPECT_EQ(rs.recordCountPending(), !c.countedAtOnce);
         EXPECT_EQ(rs.recordCount(), c.rows);
         EXPECT_EQ(shown(rs).size(), c.rows);
+    }
+}
+
+// A finding among the keys kept, asked for while they are still being read
+// apart, waits for that read instead of reading them again beside it: the
+// list stays the one shown (no reset), the rows found are its own, and the
+// keys come in once, whether the count was started by the list or by the
+// finding, another workstation wrote after the keys were read, or something
+// needed the count at once meanwhile.
+TEST_F(KeysetCountApart, AFindingAmongTheKeysWaitsForTheirReadApart)
+{
+    struct Case {
+        const char* name;
+        bool countedFirst;
+        std::function<void(Recordset&)> meanwhile; // just before the keys come in
+        int arrivals;                              // recordCountArrived
+    };
+    const Case cases[] = {
+        {"counted by the list", true, {}, 1},
+        {"counted for the finding", false, {}, 1},
+        {"another workstation writes after the read", true,
+         [this](Recordset&) {
+             ASSERT_OK(other.execute(u"UPDATE t SET n = 300.5 WHERE s = 'r900'"));
+             ASSERT_OK(other.execute(u"DELETE FROM t WHERE s = 'r10'"));
+         },
+         1},
+        {"the count needed at once", true, [](Recordset& rs) { EXPECT_EQ(rs.recordCount(), CountedRows); }, 0},
+    };
+    const QString sought = u"r777"_s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refill();
+        Recordset rs;
+        ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        const Bookmark firstRow = rs.bookmarkAt(0);
+        int arrived = 0;
+        int resets = 0;
+        QObject::connect(&rs, &Recordset::recordCountArrived, [&arrived] { ++arrived; });
+        QObject::connect(&rs, &Recordset::rowsReset, [&resets] { ++resets; });
+        if (c.countedFirst) {
+            ASSERT_TRUE(rs.countRecordsApart());
+        }
+        std::optional<Recordset::Reread> told;
+        QEventLoop waiting;
+        SqlFragment finding(Sql(u"SELECT n, s FROM t WHERE "));
+        finding.bind(u"s = ", text::Value(sought));
+        finding += u" ORDER BY n";
+        ASSERT_TRUE(rs.requeryApart(
+            {{finding, {}}}, {},
+            [&](Recordset::Reread reread) {
+                told = std::move(reread);
+                waiting.quit();
+            },
+            Recordset::ApartKeys::Kept));
+        if (c.meanwhile) {
+            ASSERT_TRUE(beforeTheKeysComeIn(rs, [&] { c.meanwhile(rs); }));
+        }
+        if (!told) {
+            QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
+            waiting.exec();
+        }
+        ASSERT_TRUE(told.has_value()) << "the finding was read";
+        QCoreApplication::processEvents(); // what the keys' coming posted
+        EXPECT_FALSE(told->error.isError()) << told->error.description.toStdString();
+        EXPECT_EQ(resets, 0) << "the list shown stays";
+        EXPECT_EQ(arrived, c.arrivals);
+        EXPECT_FALSE(rs.recordCountPending());
+        EXPECT_EQ(rs.recordCount(), CountedRows);
+        EXPECT_EQ(rs.positionOf(firstRow), 0);
+        const std::vector<BookmarkSet::Run> found = told->found.runs();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front().first, found.front().last);
+        const QStringList rows = shown(rs);
+        const auto at =
+            std::find_if(rows.begin(), rows.end(), [&](const QString& row) { return row.section(u'|', 1) == sought; });
+        EXPECT_EQ(at - rows.begin(), rs.positionOf(found.front().first));
     }
 }
 

@@ -522,6 +522,11 @@ void Snapshot::takeKeysApart() const
         (void)readWhole(true); // failing, it is tried again when next asked for
 }
 
+bool Snapshot::readingKeysApart() const
+{
+    return pages_ && pages_->apart;
+}
+
 void Snapshot::cancelKeysApart() const
 {
     if (!pages_ || !pages_->apart)

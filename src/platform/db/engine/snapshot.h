@@ -117,6 +117,8 @@ public:
     // Takes in the keys read apart, once they have arrived, as settleCount()
     // does (reading here when the read apart failed); the cursors are told.
     void takeKeysApart() const;
+    // Whether every key is being read apart, not yet taken in.
+    bool readingKeysApart() const;
     bool keyed() const { return pages_ != nullptr; }
     int keyCount() const;
     // The fence read with the keys the rows were first shown from (-1
@@ -168,6 +170,8 @@ public:
     void takeReadAhead() const;
     // Whether a read ahead apart is not yet done and told.
     bool readingAhead() const;
+    // Whether the row's values are held (read ahead, or fetched).
+    bool holdsRow(RowId row) const { return !unread(row); }
 
     // The rows a cursor over the snapshot holds decoded (its current row): a
     // keyed snapshot, which keeps only its latest fetched pages, never lets go
