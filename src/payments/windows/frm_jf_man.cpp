@@ -1034,8 +1034,10 @@ bool FrmJFMan::markAll(const QString& key)
     // still show it as it was, and a command would refuse it, so it is left
     // unmarked. Its stamp is read only once the set was written since: a
     // fee row read for each row found would cost the marking most of its time.
-    const db::SqlFragment unchanged =
-        list_.recordCountPending() ? db::SqlFragment() : unchangedSince(list_.keysetFence());
+    // Before the count the list's fence is not yet the one its keys end at:
+    // the keys are read again with the findings, at the fence of that read.
+    const bool counted = !list_.recordCountPending();
+    const db::SqlFragment unchanged = counted ? unchangedSince(list_.keysetFence()) : db::SqlFragment();
     const auto finding = [&](const db::Sql& order, const db::Sql& condition) {
         const QStringList key{u"用户编号"_s};
         db::Recordset::Finding found{listQuery(scope_, order, condition, key), {}};
@@ -1060,7 +1062,7 @@ bool FrmJFMan::markAll(const QString& key)
     if (list_.requeryApart(
             findings, carryMarks(carried),
             [this, carried](db::Recordset::Reread reread) { takeMarking(std::move(reread), std::move(*carried)); },
-            db::Recordset::ApartKeys::Kept)) {
+            counted ? db::Recordset::ApartKeys::Kept : db::Recordset::ApartKeys::Again)) {
         showMarks();
         return false; // the end steps follow the marks
     }
