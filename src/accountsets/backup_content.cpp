@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
@@ -72,22 +74,33 @@ BackupContent::BackupContent(const QString& backupPath)
         return;
     }
     // A seal tells only that nobody changed the bytes since someone sealed
-    // them: its tables' declarations, then its every page, before a row is read.
+    // them: its tables' declarations before a row is read.
     if (failure_ = refusalOfDeclaredTables(content_, named_); !failure_.isEmpty())
         return;
-    if (const db::DbError error = backedUp->checkIntegrity(); error.isError()) {
-        failure_ = named_ + u"已损坏："_s + error.description;
-        return;
-    }
-    // The backup's values as they stand (its views only read), then what it holds.
+    // The backup's values as they stand (its views only read), then what it holds. Its every page is read by
+    // the engine's check beside the copy (copyInto); a refusal here may come of damage, which it then names.
     failure_ = refusalOfSet(content_, named_);
     if (failure_.isEmpty())
         failure_ = prepareFileSet(content_, named_);
+    if (!failure_.isEmpty())
+        if (QString damage = damageOf(); !damage.isEmpty())
+            failure_ = damage;
+}
+
+QString BackupContent::damageOf() const
+{
+    const db::DbError error = db::databaseStoreAt(content_)->checkIntegrity();
+    return error.isError() ? named_ + u"已损坏："_s + error.description : QString();
 }
 
 QString BackupContent::copyInto(const SetPlace& target) const
 {
+    // The check reads the content on a connection of its own while the rows are copied; damage refuses the
+    // restore whatever the copy made of it, and the place filled is then never put in the set's.
+    std::future<QString> damage = std::async(std::launch::async, [this] { return damageOf(); });
     const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target);
+    if (QString damaged = damage.get(); !damaged.isEmpty())
+        return damaged;
     return copied.copied() ? QString() : named_ + u"无法恢复："_s + copied.failure.chinese;
 }
 

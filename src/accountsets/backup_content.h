@@ -4,10 +4,11 @@
 // its content read once into a file there (the seal checked over the bytes
 // read, backup_seal.h), and read as a file from
 // outside whether sealed or not (anyone can seal one): refused unless it
-// declares the program's tables as the program does (backup_tables.h), every
-// page of it is sound, and it is an account-set file holding only what the
-// program would make for it (backup_rows.h); then copied by the program's
-// row copy straight into the place the restore fills: a new file, or the
+// declares the program's tables as the program does (backup_tables.h) and it
+// is an account-set file holding only what the program would make for it
+// (backup_rows.h); then copied by the program's row copy straight into the
+// place the restore fills while the engine checks its every page beside the
+// copy, damage refusing it: a new file, or the
 // empty database of a server that takes the set's place. Nothing of a backup reaches a server
 // but the rows the program copies: an earlier version's backup of a server
 // set (an archive of the server's dump tool, whose texts the server would
@@ -35,6 +36,9 @@ public:
     QString copyInto(const SetPlace& target) const;
 
 private:
+    // Why the content is damaged, by the engine's check of every page; empty when sound.
+    QString damageOf() const;
+
     RestoreWorkFolder work_;
     QString content_;
     QString named_;
