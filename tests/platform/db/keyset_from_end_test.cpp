@@ -201,6 +201,57 @@ TEST_P(KeysFromTheEnd, WritesBeforeTheCount)
     }
 }
 
+// Where rows are read ahead apart (a server), the last rows' keys are read
+// ahead too, and Ctrl+End takes them as that read gave them: another
+// workstation's write since shows as the list's rules say, a row deleted
+// shown as deleted in its place, a row added not among them; the count then
+// reads the list again. On a file they are read at the key.
+TEST_P(KeysFromTheEnd, TheLastRowsReadAheadShowWritesSince)
+{
+    const Sql sql = Orders[0];
+    struct Case {
+        const char* name;
+        QString write;
+        QString lastReadAhead; // the last row's s, Null shown as empty
+        QString lastReadAtTheKey;
+        QString undo;
+    } cases[] = {
+        {"the last row deleted", u"DELETE FROM u WHERE s = 'r1000'"_s, u""_s, u"r999"_s,
+         u"INSERT INTO u (n, s) VALUES (333, 'r1000')"_s},
+        {"a row added after the last", u"INSERT INTO u (n, s) VALUES (400, 'new')"_s, u"r1000"_s, u"new"_s,
+         u"DELETE FROM u WHERE s = 'new'"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        openPaged(rs, sql);
+        bool arrived = false;
+        QEventLoop waiting;
+        QObject::connect(&rs, &Recordset::rowsReadAhead, &waiting, [&] {
+            arrived = true;
+            waiting.quit();
+        });
+        const bool readAhead = rs.readsAheadApart();
+        ASSERT_EQ(readAhead, GetParam() == TestEngine::Postgres);
+        if (readAhead) {
+            QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
+            waiting.exec();
+            ASSERT_TRUE(arrived) << "the last rows' keys read ahead never came";
+        }
+        ASSERT_OK(database.run({c.write}));
+        ASSERT_OK(rs.knowLastRecords(40));
+        const long long last = rs.knownRecordCount() - 1;
+        EXPECT_EQ(rs.valueAt(last, 1).toText(), readAhead ? c.lastReadAhead : c.lastReadAtTheKey);
+        bool reset = false;
+        QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
+        ASSERT_OK(rs.settleRecordCount());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reset, readAhead) << "the rows read ahead are not the whole read's last";
+        EXPECT_EQ(known(rs), whole(sql));
+        ASSERT_OK(database.run({c.undo}));
+    }
+}
+
 // Read again apart before the count, the list carries marks on the rows
 // read from the end to the same rows, and stands on its row there.
 TEST_P(KeysFromTheEnd, AReadAgainApartCarriesTheMarksOnTheRowsFromTheEnd)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,10 @@ constexpr long long FirstKeys = 4 * PageRows;
 // in trouble takes this long.
 constexpr std::chrono::milliseconds AwaitedRead{200};
 
+// The last rows' keys read ahead apart for Ctrl+End: as far up as a grid
+// reads ahead of its last screen, so that the key takes them as they are.
+constexpr int LastKeysAhead = 8 * PageRows;
+
 } // namespace
 
 // The rows one fetch read, in one block that is let go of as a whole.
@@ -55,15 +60,16 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
-    std::shared_ptr<Keyset> fromEnd;    // the last rows' keys read before the count, the last row first
-    KeysetQuery fromEndQuery;           // the keys in the order turned
-    bool joined = false;                // the rows read from the first reach those read from the end
-    long long shownFence = -1;          // the fence of the read the rows were first shown from
-    int batch = 1;                      // the rows a statement reads by their keys
-    std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
-    std::string rowByKeySql;            // the statement narrowed to a batch of rows by their keys
-    StatementHandle rowByKey;           // prepared at the first fetch, reset after every batch
-    std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
+    std::shared_ptr<Keyset> fromEnd;        // the last rows' keys read before the count, the last row first
+    KeysetQuery fromEndQuery;               // the keys in the order turned
+    std::unique_ptr<KeysetApart> lastAhead; // the last rows' keys read ahead apart, until taken or the count
+    bool joined = false;                    // the rows read from the first reach those read from the end
+    long long shownFence = -1;              // the fence of the read the rows were first shown from
+    int batch = 1;                          // the rows a statement reads by their keys
+    std::string keyCondition;               // the keys equal to a batch's, parameters after the statement's own
+    std::string rowByKeySql;                // the statement narrowed to a batch of rows by their keys
+    StatementHandle rowByKey;               // prepared at the first fetch, reset after every batch
+    std::unique_ptr<KeysetApart> apart;     // the whole read running apart, for the cursor apartFor
     const void* apartFor = nullptr;
     std::unique_ptr<RowsByKeyApart> ahead; // rows read ahead apart, for the cursor aheadFor
     const void* aheadFor = nullptr;
@@ -423,15 +429,46 @@ DbError Snapshot::knowLastRows(int rows) const
     Pages& p = *pages_;
     p.fromEndQuery = p.whole;
     p.fromEndQuery.keys.order = reversedOrder(*p.whole.keys.order);
-    KeysetQuery last = p.fromEndQuery;
-    last.keys.sql = orderedKeys(*last.keys.order, p.keyCount, std::max(rows, 1));
-    last.keys.order.reset(); // a bounded read, in one statement
-    last.fence.clear();
-    auto fromEnd = std::make_shared<Keyset>();
-    if (DbError error = readKeyset(*p.core, last, *fromEnd); error.isError())
-        return error;
+    std::shared_ptr<Keyset> fromEnd = takeLastKeysAhead(rows);
+    if (!fromEnd) {
+        fromEnd = std::make_shared<Keyset>();
+        if (DbError error = readKeyset(*p.core, lastKeysQuery(rows), *fromEnd); error.isError())
+            return error;
+    }
     takeFromTheEnd(std::move(fromEnd));
     return {};
+}
+
+KeysetQuery Snapshot::lastKeysQuery(int rows) const
+{
+    KeysetQuery last = pages_->whole;
+    last.keys.order = reversedOrder(*pages_->whole.keys.order);
+    last.keys.sql = orderedKeys(*last.keys.order, pages_->keyCount, std::max(rows, 1));
+    last.keys.order.reset(); // a bounded read, in one statement
+    last.fence.clear();
+    return last;
+}
+
+void Snapshot::readLastKeysAhead(std::function<void()> arrived) const
+{
+    if (!readsFromTheEnd() || pages_->fromEnd || pages_->lastAhead)
+        return;
+    pages_->lastAhead =
+        std::make_unique<KeysetApart>(pages_->core->readerOpener(), lastKeysQuery(LastKeysAhead), std::move(arrived));
+}
+
+std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
+{
+    const std::unique_ptr<KeysetApart> ahead = std::move(pages_->lastAhead);
+    // Still running, it is cancelled and read here: its reader may yet be
+    // opening. Another connection does not see this one's writes not yet committed.
+    if (!ahead || !ahead->ended() || ahead->error().isError() || !pages_->core->readersSeeAll())
+        return nullptr;
+    std::shared_ptr<Keyset> keys = ahead->take();
+    // Fewer than asked for: enough only where the list has no more rows.
+    if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, LastKeysAhead))
+        return nullptr;
+    return keys;
 }
 
 DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
@@ -544,6 +581,7 @@ void Snapshot::detachCursor(const void* cursor)
         cancelKeysApart();
     // So would its rows read ahead.
     if (pages_ && pages_->aheadFor == cursor) {
+        pages_->lastAhead.reset();
         pages_->ahead.reset();
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
@@ -575,6 +613,7 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     p.keyset = std::move(whole);
     p.pending = false;
     p.joined = false;
+    p.lastAhead.reset();
     // Rows being read ahead were asked for before: they show as they are now when next shown.
     ++p.numbering;
     p.asked.clear();
@@ -717,6 +756,8 @@ bool Snapshot::openReadAhead(const void* cursor, std::function<void()> arrived) 
         return false;
     Pages& p = *pages_;
     if (!p.ahead) {
+        // Ctrl+End then takes the last rows' keys without a round trip.
+        readLastKeysAhead(arrived);
         p.ahead =
             std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters, p.rowsByKeyShape(),
                                              cellCount_, std::move(arrived), p.core->afterReadAhead());

@@ -93,7 +93,9 @@ public:
     // bound as the list's): they stand after the rows known, their positions
     // counted from the end until the whole read is taken in, which places the
     // rows between before them (the rows read from the end keep their
-    // numbers). Nothing where they are known or cannot be read so.
+    // numbers). Nothing where they are known or cannot be read so. Where
+    // they were read ahead apart (openReadAhead) and that read is done, it
+    // is taken instead, a read of that moment.
     DbError knowLastRows(int rows) const;
     // Reads the keys of rows more rows at least before the first of those
     // read from the end, by the order turned from that row, as knowMoreRows
@@ -162,7 +164,9 @@ public:
     // Whether the cursor's reads ahead go apart (above).
     bool readsAheadApart(const void* cursor) const;
     // Makes the reader that reads ahead apart for the cursor, if they go so,
-    // before any read is asked for: it opens and prepares meanwhile.
+    // before any read is asked for: it opens and prepares meanwhile. The
+    // last rows' keys are read ahead then too, on a reader of their own,
+    // where they can be read before the count (arrived is called once done).
     bool openReadAhead(const void* cursor, std::function<void()> arrived) const;
     // Keeps the rows read ahead apart that are still unread here; rows read
     // before the list's rows were numbered anew, or while this connection
@@ -239,6 +243,13 @@ private:
     // them by the query's order, into out; where that row is gone every key
     // is read and taken in instead (out stays empty).
     DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
+    // The keys of the last rows, rows of them, in one bounded read by the order turned.
+    KeysetQuery lastKeysQuery(int rows) const;
+    // Starts reading the last rows' keys apart, where they can be read before the count.
+    void readLastKeysAhead(std::function<void()> arrived) const;
+    // The last rows' keys read ahead apart, rows of them at least, once that
+    // read is done; null where it is not (it is then dropped).
+    std::shared_ptr<Keyset> takeLastKeysAhead(int rows) const;
     // Takes in a stretch read from the end, its first rows the new ones:
     // those up to the first the rows from the first hold, which joins them.
     void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
