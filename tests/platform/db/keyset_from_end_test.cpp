@@ -7,6 +7,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/wait_until.h"
 #include "test_database.h"
 
 #include <QCoreApplication>
@@ -201,24 +202,26 @@ TEST_P(KeysFromTheEnd, WritesBeforeTheCount)
     }
 }
 
-// Where rows are read ahead apart (a server), the last rows' keys are read
-// ahead too, and Ctrl+End takes them as that read gave them: another
-// workstation's write since shows as the list's rules say, a row deleted
-// shown as deleted in its place, a row added not among them; the count then
-// reads the list again. On a file they are read at the key.
+// Where rows are read ahead apart (a server), the last rows' keys and their
+// last page's rows are read ahead too, and Ctrl+End takes them as those
+// reads gave them: another workstation's write since shows as the list's
+// rules say, a row deleted above that page shown as deleted in its place, a
+// row added not among them; the count then reads the list again. On a file
+// they are read at the key.
 TEST_P(KeysFromTheEnd, TheLastRowsReadAheadShowWritesSince)
 {
     const Sql sql = Orders[0];
     struct Case {
         const char* name;
         QString write;
-        QString lastReadAhead; // the last row's s, Null shown as empty
-        QString lastReadAtTheKey;
+        int fromTheLast;   // the row looked at, counted from the last
+        QString readAhead; // its s, Null shown as empty
+        QString readAtTheKey;
         QString undo;
     } cases[] = {
-        {"the last row deleted", u"DELETE FROM u WHERE s = 'r1000'"_s, u""_s, u"r999"_s,
-         u"INSERT INTO u (n, s) VALUES (333, 'r1000')"_s},
-        {"a row added after the last", u"INSERT INTO u (n, s) VALUES (400, 'new')"_s, u"r1000"_s, u"new"_s,
+        {"a row above the last page deleted", u"DELETE FROM u WHERE s = 'r900'"_s, 100, u""_s, u"r899"_s,
+         u"INSERT INTO u (n, s) VALUES (300, 'r900')"_s},
+        {"a row added after the last", u"INSERT INTO u (n, s) VALUES (400, 'new')"_s, 0, u"r1000"_s, u"new"_s,
          u"DELETE FROM u WHERE s = 'new'"_s},
     };
     for (const Case& c : cases) {
@@ -237,11 +240,15 @@ TEST_P(KeysFromTheEnd, TheLastRowsReadAheadShowWritesSince)
             QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
             waiting.exec();
             ASSERT_TRUE(arrived) << "the last rows' keys read ahead never came";
+            ASSERT_TRUE(wy::test::waitUntil([&rs] {
+                QCoreApplication::processEvents();
+                return !rs.readingAhead();
+            })) << "their last page never came";
         }
         ASSERT_OK(database.run({c.write}));
-        ASSERT_OK(rs.knowLastRecords(40));
+        ASSERT_OK(rs.knowLastRecords(200));
         const long long last = rs.knownRecordCount() - 1;
-        EXPECT_EQ(rs.valueAt(last, 1).toText(), readAhead ? c.lastReadAhead : c.lastReadAtTheKey);
+        EXPECT_EQ(rs.valueAt(last - c.fromTheLast, 1).toText(), readAhead ? c.readAhead : c.readAtTheKey);
         bool reset = false;
         QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
         ASSERT_OK(rs.settleRecordCount());

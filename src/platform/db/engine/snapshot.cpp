@@ -62,14 +62,17 @@ struct Snapshot::Pages {
     bool pending = false;
     std::shared_ptr<Keyset> fromEnd;        // the last rows' keys read before the count, the last row first
     KeysetQuery fromEndQuery;               // the keys in the order turned
-    std::unique_ptr<KeysetApart> lastAhead; // the last rows' keys read ahead apart, until taken or the count
-    bool joined = false;                    // the rows read from the first reach those read from the end
-    long long shownFence = -1;              // the fence of the read the rows were first shown from
-    int batch = 1;                          // the rows a statement reads by their keys
-    std::string keyCondition;               // the keys equal to a batch's, parameters after the statement's own
-    std::string rowByKeySql;                // the statement narrowed to a batch of rows by their keys
-    StatementHandle rowByKey;               // prepared at the first fetch, reset after every batch
-    std::unique_ptr<KeysetApart> apart;     // the whole read running apart, for the cursor apartFor
+    std::unique_ptr<KeysetApart> lastAhead; // the last rows' keys read ahead apart, until done
+    std::shared_ptr<Keyset> lastKeys;       // ... once done, until Ctrl+End takes them or the count
+    // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
+    std::vector<RowsByKeyApart::Read> lastRows;
+    bool joined = false;                // the rows read from the first reach those read from the end
+    long long shownFence = -1;          // the fence of the read the rows were first shown from
+    int batch = 1;                      // the rows a statement reads by their keys
+    std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
+    std::string rowByKeySql;            // the statement narrowed to a batch of rows by their keys
+    StatementHandle rowByKey;           // prepared at the first fetch, reset after every batch
+    std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
     const void* apartFor = nullptr;
     std::unique_ptr<RowsByKeyApart> ahead; // rows read ahead apart, for the cursor aheadFor
     const void* aheadFor = nullptr;
@@ -430,12 +433,22 @@ DbError Snapshot::knowLastRows(int rows) const
     p.fromEndQuery = p.whole;
     p.fromEndQuery.keys.order = reversedOrder(*p.whole.keys.order);
     std::shared_ptr<Keyset> fromEnd = takeLastKeysAhead(rows);
+    std::vector<RowsByKeyApart::Read> lastRows = std::move(p.lastRows);
+    p.lastRows.clear();
     if (!fromEnd) {
+        if (std::erase_if(p.asked, [](const auto& asked) { return RowOrder::numberedFromEnd(asked.first); }) > 0) {
+            // The last page's rows asked for by other keys than those read here.
+            ++p.numbering;
+            p.asked.clear();
+        }
+        lastRows.clear();
         fromEnd = std::make_shared<Keyset>();
         if (DbError error = readKeyset(*p.core, lastKeysQuery(rows), *fromEnd); error.isError())
             return error;
     }
     takeFromTheEnd(std::move(fromEnd));
+    for (const RowsByKeyApart::Read& read : lastRows)
+        keepReadAhead(read);
     return {};
 }
 
@@ -457,14 +470,36 @@ void Snapshot::readLastKeysAhead(std::function<void()> arrived) const
         std::make_unique<KeysetApart>(pages_->core->readerOpener(), lastKeysQuery(LastKeysAhead), std::move(arrived));
 }
 
+void Snapshot::takeLastKeysRead() const
+{
+    Pages& p = *pages_;
+    if (!p.lastAhead || !p.lastAhead->ended())
+        return;
+    const std::unique_ptr<KeysetApart> ahead = std::move(p.lastAhead);
+    if (ahead->error().isError() || !countPending() || p.fromEnd)
+        return;
+    p.lastKeys = ahead->take();
+    if (!p.lastKeys || !p.ahead)
+        return;
+    // Their last page's rows too, numbered as Ctrl+End will number them.
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    for (RowId row = 0; row < std::min<RowId>(p.lastKeys->size, PageRows); ++row)
+        addToAsk(ask, RowOrder::LastRow - row, p.lastKeys->keys.data(row));
+    const std::uint64_t number = p.ahead->ask(std::move(ask));
+    for (RowId row = 0; row < std::min<RowId>(p.lastKeys->size, PageRows); ++row)
+        p.asked.emplace(RowOrder::LastRow - row, number);
+}
+
 std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
 {
-    const std::unique_ptr<KeysetApart> ahead = std::move(pages_->lastAhead);
-    // Still running, it is cancelled and read here: its reader may yet be
+    // Still running, it is dropped and read here: its reader may yet be
     // opening. Another connection does not see this one's writes not yet committed.
-    if (!ahead || !ahead->ended() || ahead->error().isError() || !pages_->core->readersSeeAll())
+    takeLastKeysRead();
+    pages_->lastAhead.reset();
+    std::shared_ptr<Keyset> keys = std::move(pages_->lastKeys);
+    if (!keys || !pages_->core->readersSeeAll())
         return nullptr;
-    std::shared_ptr<Keyset> keys = ahead->take();
     // Fewer than asked for: enough only where the list has no more rows.
     if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, LastKeysAhead))
         return nullptr;
@@ -582,6 +617,8 @@ void Snapshot::detachCursor(const void* cursor)
     // So would its rows read ahead.
     if (pages_ && pages_->aheadFor == cursor) {
         pages_->lastAhead.reset();
+        pages_->lastKeys.reset();
+        pages_->lastRows.clear();
         pages_->ahead.reset();
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
@@ -614,6 +651,8 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     p.pending = false;
     p.joined = false;
     p.lastAhead.reset();
+    p.lastKeys.reset();
+    p.lastRows.clear();
     // Rows being read ahead were asked for before: they show as they are now when next shown.
     ++p.numbering;
     p.asked.clear();
@@ -783,8 +822,6 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
         return false;
     }
     bool asked = false;
-    std::vector<RawCell> keyCells;
-    RowEncoder key;
     for (int page = from; page < to; page += PageRows) {
         RowsByKeyApart::Ask ask;
         ask.ticket = p.numbering;
@@ -793,13 +830,7 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
             const std::uint8_t* keyData = p.keyData(row);
             if (!unread(row) || !keyData || p.asked.contains(row))
                 continue;
-            RowStore::decode(keyData, p.keyCount, keyCells);
-            key.clear();
-            for (const RawCell& cell : keyCells)
-                key.add(cell);
-            ask.rows.push_back(row);
-            ask.keyAt.push_back(ask.keys.size());
-            ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
+            addToAsk(ask, row, keyData);
         }
         if (ask.rows.empty())
             continue;
@@ -810,6 +841,18 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
         asked = true;
     }
     return asked;
+}
+
+void Snapshot::addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const
+{
+    std::vector<RawCell> cells;
+    RowStore::decode(keyData, pages_->keyCount, cells);
+    RowEncoder key;
+    for (const RawCell& cell : cells)
+        key.add(cell);
+    ask.rows.push_back(row);
+    ask.keyAt.push_back(ask.keys.size());
+    ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
 }
 
 void Snapshot::awaitReadAhead(RowId row) const
@@ -833,7 +876,8 @@ void Snapshot::takeReadAhead() const
     if (!pages_ || !pages_->ahead)
         return;
     Pages& p = *pages_;
-    for (const RowsByKeyApart::Read& read : p.ahead->take()) {
+    takeLastKeysRead();
+    for (RowsByKeyApart::Read& read : p.ahead->take()) {
         p.aheadLate = false;
         if (read.ticket != p.numbering)
             continue;
@@ -841,26 +885,35 @@ void Snapshot::takeReadAhead() const
             p.asked.erase(row);
         if (read.error.isError() || !p.core->readersSeeAll())
             continue;
-        FetchedPage page;
-        std::vector<std::size_t> offsets;
-        for (std::size_t i = 0; i < read.rows.size(); ++i) {
-            const RowId row = read.rows[i];
-            if (!contains(row) || !unread(row))
-                continue;
-            offsets.push_back(page.bytes.size());
-            page.rows.push_back(row);
-            const auto [at, size] = read.cells[i];
-            if (size > 0) {
-                page.bytes.insert(page.bytes.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                  read.bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
-                continue;
-            }
-            // Deleted by another workstation, or no longer among the statement's rows.
-            encodeShownAsDeleted(row);
-            page.bytes.insert(page.bytes.end(), p.encoder.bytes().begin(), p.encoder.bytes().end());
-        }
-        keepPage(std::move(page), offsets);
+        if (!p.fromEnd && !read.rows.empty() && RowOrder::numberedFromEnd(read.rows.front()))
+            p.lastRows.push_back(std::move(read));
+        else
+            keepReadAhead(read);
     }
+}
+
+void Snapshot::keepReadAhead(const RowsByKeyApart::Read& read) const
+{
+    Pages& p = *pages_;
+    FetchedPage page;
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < read.rows.size(); ++i) {
+        const RowId row = read.rows[i];
+        if (!contains(row) || !unread(row))
+            continue;
+        offsets.push_back(page.bytes.size());
+        page.rows.push_back(row);
+        const auto [at, size] = read.cells[i];
+        if (size > 0) {
+            page.bytes.insert(page.bytes.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                              read.bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+            continue;
+        }
+        // Deleted by another workstation, or no longer among the statement's rows.
+        encodeShownAsDeleted(row);
+        page.bytes.insert(page.bytes.end(), p.encoder.bytes().begin(), p.encoder.bytes().end());
+    }
+    keepPage(std::move(page), offsets);
 }
 
 bool Snapshot::readingAhead() const

@@ -23,6 +23,7 @@
 #include "platform/db/engine/result_fields.h"
 #include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
+#include "platform/db/engine/rows_by_key.h"
 #include "platform/db/engine/sql_dialect.h"
 #include "platform/text/value.h"
 
@@ -247,9 +248,16 @@ private:
     KeysetQuery lastKeysQuery(int rows) const;
     // Starts reading the last rows' keys apart, where they can be read before the count.
     void readLastKeysAhead(std::function<void()> arrived) const;
+    // Takes the last rows' keys read ahead apart once that read is done,
+    // and asks for their last page's rows ahead.
+    void takeLastKeysRead() const;
     // The last rows' keys read ahead apart, rows of them at least, once that
     // read is done; null where it is not (it is then dropped).
     std::shared_ptr<Keyset> takeLastKeysAhead(int rows) const;
+    // Adds a row, by its encoded key cells, to a read ahead asked for.
+    void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
+    // Keeps the rows of a read ahead that are among the rows and still unread.
+    void keepReadAhead(const RowsByKeyApart::Read& read) const;
     // Takes in a stretch read from the end, its first rows the new ones:
     // those up to the first the rows from the first hold, which joins them.
     void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
