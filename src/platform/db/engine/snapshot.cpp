@@ -60,10 +60,10 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
-    std::shared_ptr<Keyset> fromEnd;        // the last rows' keys read before the count, the last row first
-    KeysetQuery fromEndQuery;               // the keys in the order turned
-    std::unique_ptr<KeysetApart> lastAhead; // the last rows' keys read ahead apart, until done
-    std::shared_ptr<Keyset> lastKeys;       // ... once done, until Ctrl+End takes them or the count
+    std::shared_ptr<Keyset> fromEnd;  // the last rows' keys read before the count, the last row first
+    KeysetQuery fromEndQuery;         // the keys in the order turned
+    bool lastKeysAsked = false;       // the last rows' keys are read ahead apart, not yet taken
+    std::shared_ptr<Keyset> lastKeys; // ... once taken, until Ctrl+End takes them or the count
     // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
     std::vector<RowsByKeyApart::Read> lastRows;
     bool joined = false;                // the rows read from the first reach those read from the end
@@ -462,25 +462,24 @@ KeysetQuery Snapshot::lastKeysQuery(int rows) const
     return last;
 }
 
-void Snapshot::readLastKeysAhead(std::function<void()> arrived) const
+void Snapshot::readLastKeysAhead() const
 {
-    if (!readsFromTheEnd() || pages_->fromEnd || pages_->lastAhead)
+    if (!readsFromTheEnd() || pages_->fromEnd || !pages_->ahead)
         return;
-    pages_->lastAhead =
-        std::make_unique<KeysetApart>(pages_->core->readerOpener(), lastKeysQuery(LastKeysAhead), std::move(arrived));
+    pages_->ahead->readKeysWhenIdle(lastKeysQuery(LastKeysAhead));
+    pages_->lastKeysAsked = true;
 }
 
 void Snapshot::takeLastKeysRead() const
 {
     Pages& p = *pages_;
-    if (!p.lastAhead || !p.lastAhead->ended())
+    if (!p.lastKeysAsked || !p.ahead || !p.ahead->keysRead())
         return;
-    const std::unique_ptr<KeysetApart> ahead = std::move(p.lastAhead);
-    if (ahead->error().isError() || !countPending() || p.fromEnd)
+    p.lastKeysAsked = false;
+    std::unique_ptr<Keyset> keys = p.ahead->takeKeys();
+    if (!keys || !countPending() || p.fromEnd)
         return;
-    p.lastKeys = ahead->take();
-    if (!p.lastKeys || !p.ahead)
-        return;
+    p.lastKeys = std::move(keys);
     // Their last page's rows too, numbered as Ctrl+End will number them.
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
@@ -493,10 +492,10 @@ void Snapshot::takeLastKeysRead() const
 
 std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
 {
-    // Still running, it is dropped and read here: its reader may yet be
+    // Not yet read, they are read here: the reader may be busy or yet
     // opening. Another connection does not see this one's writes not yet committed.
     takeLastKeysRead();
-    pages_->lastAhead.reset();
+    pages_->lastKeysAsked = false;
     std::shared_ptr<Keyset> keys = std::move(pages_->lastKeys);
     if (!keys || !pages_->core->readersSeeAll())
         return nullptr;
@@ -616,7 +615,7 @@ void Snapshot::detachCursor(const void* cursor)
         cancelKeysApart();
     // So would its rows read ahead.
     if (pages_ && pages_->aheadFor == cursor) {
-        pages_->lastAhead.reset();
+        pages_->lastKeysAsked = false;
         pages_->lastKeys.reset();
         pages_->lastRows.clear();
         pages_->ahead.reset();
@@ -650,7 +649,7 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     p.keyset = std::move(whole);
     p.pending = false;
     p.joined = false;
-    p.lastAhead.reset();
+    p.lastKeysAsked = false;
     p.lastKeys.reset();
     p.lastRows.clear();
     // Rows being read ahead were asked for before: they show as they are now when next shown.
@@ -795,12 +794,12 @@ bool Snapshot::openReadAhead(const void* cursor, std::function<void()> arrived) 
         return false;
     Pages& p = *pages_;
     if (!p.ahead) {
-        // Ctrl+End then takes the last rows' keys without a round trip.
-        readLastKeysAhead(arrived);
         p.ahead =
             std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters, p.rowsByKeyShape(),
                                              cellCount_, std::move(arrived), p.core->afterReadAhead());
         p.aheadFor = cursor;
+        // Ctrl+End then takes the last rows' keys without a round trip.
+        readLastKeysAhead();
     }
     return true;
 }

@@ -166,7 +166,7 @@ public:
     bool readsAheadApart(const void* cursor) const;
     // Makes the reader that reads ahead apart for the cursor, if they go so,
     // before any read is asked for: it opens and prepares meanwhile. The
-    // last rows' keys are read ahead then too, on a reader of their own,
+    // last rows' keys are read ahead by it too once it has nothing asked,
     // where they can be read before the count (arrived is called once done).
     bool openReadAhead(const void* cursor, std::function<void()> arrived) const;
     // Keeps the rows read ahead apart that are still unread here; rows read
@@ -246,8 +246,8 @@ private:
     DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
     // The keys of the last rows, rows of them, in one bounded read by the order turned.
     KeysetQuery lastKeysQuery(int rows) const;
-    // Starts reading the last rows' keys apart, where they can be read before the count.
-    void readLastKeysAhead(std::function<void()> arrived) const;
+    // Has the reader ahead read the last rows' keys once idle, where they can be read before the count.
+    void readLastKeysAhead() const;
     // Takes the last rows' keys read ahead apart once that read is done,
     // and asks for their last page's rows ahead.
     void takeLastKeysRead() const;
