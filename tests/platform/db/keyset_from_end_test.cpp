@@ -7,6 +7,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/wait_until.h"
 #include "test_database.h"
 
 #include <QCoreApplication>
@@ -198,6 +199,63 @@ TEST_P(KeysFromTheEnd, WritesBeforeTheCount)
         ASSERT_OK(database.run({u"DELETE FROM u WHERE s = 'new'"_s}));
         ASSERT_OK(database.run({u"INSERT INTO u (n, s) SELECT 333, 'r999' WHERE NOT EXISTS "
                                 "(SELECT 1 FROM u WHERE s = 'r999')"_s}));
+    }
+}
+
+// Where rows are read ahead apart (a server), the last rows' keys and their
+// last page's rows are read ahead too, and Ctrl+End takes them as those
+// reads gave them: another workstation's write since shows as the list's
+// rules say, a row deleted above that page shown as deleted in its place, a
+// row added not among them; the count then reads the list again. On a file
+// they are read at the key.
+TEST_P(KeysFromTheEnd, TheLastRowsReadAheadShowWritesSince)
+{
+    const Sql sql = Orders[0];
+    struct Case {
+        const char* name;
+        QString write;
+        int fromTheLast;   // the row looked at, counted from the last
+        QString readAhead; // its s, Null shown as empty
+        QString readAtTheKey;
+        QString undo;
+    } cases[] = {
+        {"a row above the last page deleted", u"DELETE FROM u WHERE s = 'r900'"_s, 100, u""_s, u"r899"_s,
+         u"INSERT INTO u (n, s) VALUES (300, 'r900')"_s},
+        {"a row added after the last", u"INSERT INTO u (n, s) VALUES (400, 'new')"_s, 0, u"r1000"_s, u"new"_s,
+         u"DELETE FROM u WHERE s = 'new'"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        openPaged(rs, sql);
+        bool arrived = false;
+        QEventLoop waiting;
+        QObject::connect(&rs, &Recordset::rowsReadAhead, &waiting, [&] {
+            arrived = true;
+            waiting.quit();
+        });
+        const bool readAhead = rs.readsAheadApart();
+        ASSERT_EQ(readAhead, GetParam() == TestEngine::Postgres);
+        if (readAhead) {
+            QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
+            waiting.exec();
+            ASSERT_TRUE(arrived) << "the last rows' keys read ahead never came";
+            ASSERT_TRUE(wy::test::waitUntil([&rs] {
+                QCoreApplication::processEvents();
+                return !rs.readingAhead();
+            })) << "their last page never came";
+        }
+        ASSERT_OK(database.run({c.write}));
+        ASSERT_OK(rs.knowLastRecords(200));
+        const long long last = rs.knownRecordCount() - 1;
+        EXPECT_EQ(rs.valueAt(last - c.fromTheLast, 1).toText(), readAhead ? c.readAhead : c.readAtTheKey);
+        bool reset = false;
+        QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
+        ASSERT_OK(rs.settleRecordCount());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reset, readAhead) << "the rows read ahead are not the whole read's last";
+        EXPECT_EQ(known(rs), whole(sql));
+        ASSERT_OK(database.run({c.undo}));
     }
 }
 

@@ -539,11 +539,13 @@ private:
     Recordset rs_;
     const std::thread::id thread_ = std::this_thread::get_id();
     std::vector<std::string> trace_;
-    int from_ = 0;                             // the version just before the list was opened or read again
-    int openedBy_ = 0;                         // ... and once that returned
-    std::vector<QString> first_;               // the keys known while the rows are not counted
-    std::vector<QString> fromEnd_;             // and those read from the end, the last row's first
-    bool joined_ = false;                      // the two stretches met
+    int from_ = 0;                 // the version just before the list was opened or read again
+    int openedBy_ = 0;             // ... and once that returned
+    std::vector<QString> first_;   // the keys known while the rows are not counted
+    std::vector<QString> fromEnd_; // and those read from the end, the last row's first
+    bool joined_ = false;          // the two stretches met
+    // The version before the last rows' keys could begin to be read ahead apart (the first read ahead).
+    std::optional<int> lastKeysAheadFrom_;
     std::optional<std::vector<QString>> keys_; // once they are in
     struct Mark {
         Bookmark bookmark;
@@ -647,6 +649,7 @@ void ModelReader::openList(bool requery)
     first_.clear();
     fromEnd_.clear();
     joined_ = false;
+    lastKeysAheadFrom_.reset();
     marks_.clear();
     if (rs_.recordCountPending())
         checkFirstRead();
@@ -1101,7 +1104,9 @@ void ModelReader::fromTheEnd()
         return;
     }
     const int asked = 1 + random_.below(3 * Page);
-    const int from = version();
+    // The last rows' keys read ahead apart are of a version since that read began.
+    const bool readAhead = fromEnd_.empty() && lastKeysAheadFrom_;
+    const int from = readAhead ? *lastKeysAheadFrom_ : version();
     if (fromEnd_.empty())
         ASSERT_OK(rs_.knowLastRecords(asked));
     else
@@ -1120,10 +1125,10 @@ void ModelReader::fromTheEnd()
         std::reverse(order.begin(), order.end());
         return order;
     };
-    // The first read from the end is one bounded statement: as many as asked, not more.
+    // The first read from the end is one bounded statement: as many as asked, not more, or as read ahead.
     const bool first = fromEnd_.empty();
     if (!readOnAtSomeVersion(turned, first ? nullptr : &fromEnd_.back(), added, before, other, asked, from, to)
-        || (first && (long long)added.size() > asked))
+        || (first && !readAhead && (long long)added.size() > asked))
         ADD_FAILURE() << "the " << added.size() << " keys read from the end [" << keysText(added, 0, 8)
                       << "] are there at no version from " << from << " to " << to << "; at version " << to
                       << " the list is [" << keysText(timeline_.order(to), 0, 8) << "]";
@@ -1223,6 +1228,8 @@ void ModelReader::step(Action action)
         if (rowsNow() == 0)
             break;
         const long long p = random_.below(int(rowsNow()));
+        if (!lastKeysAheadFrom_ && rs_.recordCountPending())
+            lastKeysAheadFrom_ = version();
         rs_.readAhead(p, p + 2 * Page);
         if (random_.oneIn(2)) {
             EXPECT_TRUE(wy::test::waitUntil([&] {

@@ -81,7 +81,10 @@ struct RowsByKeyApart::Run {
     std::deque<std::pair<std::uint64_t, Ask>> asks; // by their numbers
     std::uint64_t asksMade = 0;
     std::vector<Read> done;
-    std::size_t waiting = 0; // asked, not yet read and told
+    std::size_t waiting = 0;             // asked, not yet read and told
+    std::optional<KeysetQuery> idleKeys; // read once nothing is asked
+    std::unique_ptr<Keyset> keys;
+    bool keysRead = false;
 
     // The reader and its statement live on the reading thread alone.
     std::shared_ptr<ConnectionCore> reader;
@@ -133,19 +136,40 @@ struct RowsByKeyApart::Run {
         return read;
     }
 
+    void readKeys(const ConnectionCore::ReaderOpener& open, const KeysetQuery& query)
+    {
+        auto read = std::make_unique<Keyset>();
+        const bool readOk = !start(open).isError() && !readKeyset(*reader, query, *read).isError();
+        const std::lock_guard lock(mutex);
+        keys = readOk ? std::move(read) : nullptr;
+        keysRead = true;
+    }
+
     void serve(const ConnectionCore::ReaderOpener& open, const Arrived& arrived)
     {
         // Failing now, it is tried again by the first read, which tells why.
         (void)start(open);
         for (;;) {
             std::pair<std::uint64_t, Ask> next;
+            std::optional<KeysetQuery> keysQuery;
             {
                 std::unique_lock lock(mutex);
-                asked.wait(lock, [this] { return cancelled || !asks.empty(); });
+                asked.wait(lock, [this] { return cancelled || !asks.empty() || idleKeys; });
                 if (cancelled)
                     break;
-                next = std::move(asks.front());
-                asks.pop_front();
+                if (asks.empty()) {
+                    keysQuery = std::move(idleKeys);
+                    idleKeys.reset();
+                } else {
+                    next = std::move(asks.front());
+                    asks.pop_front();
+                }
+            }
+            if (keysQuery) {
+                readKeys(open, *keysQuery);
+                if (!cancelled && arrived)
+                    arrived();
+                continue;
             }
             Read done = read(open, next.first, next.second);
             {
@@ -200,6 +224,27 @@ std::uint64_t RowsByKeyApart::ask(Ask ask)
     }
     run_->asked.notify_one();
     return number;
+}
+
+void RowsByKeyApart::readKeysWhenIdle(KeysetQuery query)
+{
+    {
+        const std::lock_guard lock(run_->mutex);
+        run_->idleKeys = std::move(query);
+    }
+    run_->asked.notify_one();
+}
+
+bool RowsByKeyApart::keysRead() const
+{
+    const std::lock_guard lock(run_->mutex);
+    return run_->keysRead;
+}
+
+std::unique_ptr<Keyset> RowsByKeyApart::takeKeys()
+{
+    const std::lock_guard lock(run_->mutex);
+    return std::move(run_->keys);
 }
 
 bool RowsByKeyApart::await(std::uint64_t number, std::chrono::milliseconds bound)

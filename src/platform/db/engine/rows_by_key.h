@@ -3,6 +3,7 @@
 // list's own connection and a read ahead on a thread of its own. Internal to
 // the layer.
 #include "platform/db/engine/connection_core.h"
+#include "platform/db/engine/keyset_read.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,6 +74,11 @@ public:
 
     // Returns the read's number, by which it can be waited for.
     std::uint64_t ask(Ask ask);
+    // Reads the query's keyset once no read is asked for (Arrived told then).
+    void readKeysWhenIdle(KeysetQuery query);
+    // Whether those keys were read (or failed); the keyset, taken once (null where it failed).
+    bool keysRead() const;
+    std::unique_ptr<Keyset> takeKeys();
     // Waits at most bound for the read numbered so, reading it next if it
     // is not begun; true once it is done and not yet taken.
     bool await(std::uint64_t number, std::chrono::milliseconds bound);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,10 @@ constexpr long long FirstKeys = 4 * PageRows;
 // in trouble takes this long.
 constexpr std::chrono::milliseconds AwaitedRead{200};
 
+// The last rows' keys read ahead apart for Ctrl+End: as far up as a grid
+// reads ahead of its last screen, so that the key takes them as they are.
+constexpr int LastKeysAhead = 8 * PageRows;
+
 } // namespace
 
 // The rows one fetch read, in one block that is let go of as a whole.
@@ -55,8 +60,12 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
-    std::shared_ptr<Keyset> fromEnd;    // the last rows' keys read before the count, the last row first
-    KeysetQuery fromEndQuery;           // the keys in the order turned
+    std::shared_ptr<Keyset> fromEnd;  // the last rows' keys read before the count, the last row first
+    KeysetQuery fromEndQuery;         // the keys in the order turned
+    bool lastKeysAsked = false;       // the last rows' keys are read ahead apart, not yet taken
+    std::shared_ptr<Keyset> lastKeys; // ... once taken, until Ctrl+End takes them or the count
+    // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
+    std::vector<RowsByKeyApart::Read> lastRows;
     bool joined = false;                // the rows read from the first reach those read from the end
     long long shownFence = -1;          // the fence of the read the rows were first shown from
     int batch = 1;                      // the rows a statement reads by their keys
@@ -423,15 +432,77 @@ DbError Snapshot::knowLastRows(int rows) const
     Pages& p = *pages_;
     p.fromEndQuery = p.whole;
     p.fromEndQuery.keys.order = reversedOrder(*p.whole.keys.order);
-    KeysetQuery last = p.fromEndQuery;
-    last.keys.sql = orderedKeys(*last.keys.order, p.keyCount, std::max(rows, 1));
+    std::shared_ptr<Keyset> fromEnd = takeLastKeysAhead(rows);
+    std::vector<RowsByKeyApart::Read> lastRows = std::move(p.lastRows);
+    p.lastRows.clear();
+    if (!fromEnd) {
+        if (std::erase_if(p.asked, [](const auto& asked) { return RowOrder::numberedFromEnd(asked.first); }) > 0) {
+            // The last page's rows asked for by other keys than those read here.
+            ++p.numbering;
+            p.asked.clear();
+        }
+        lastRows.clear();
+        fromEnd = std::make_shared<Keyset>();
+        if (DbError error = readKeyset(*p.core, lastKeysQuery(rows), *fromEnd); error.isError())
+            return error;
+    }
+    takeFromTheEnd(std::move(fromEnd));
+    for (const RowsByKeyApart::Read& read : lastRows)
+        keepReadAhead(read);
+    return {};
+}
+
+KeysetQuery Snapshot::lastKeysQuery(int rows) const
+{
+    KeysetQuery last = pages_->whole;
+    last.keys.order = reversedOrder(*pages_->whole.keys.order);
+    last.keys.sql = orderedKeys(*last.keys.order, pages_->keyCount, std::max(rows, 1));
     last.keys.order.reset(); // a bounded read, in one statement
     last.fence.clear();
-    auto fromEnd = std::make_shared<Keyset>();
-    if (DbError error = readKeyset(*p.core, last, *fromEnd); error.isError())
-        return error;
-    takeFromTheEnd(std::move(fromEnd));
-    return {};
+    return last;
+}
+
+void Snapshot::readLastKeysAhead() const
+{
+    if (!readsFromTheEnd() || pages_->fromEnd || !pages_->ahead)
+        return;
+    pages_->ahead->readKeysWhenIdle(lastKeysQuery(LastKeysAhead));
+    pages_->lastKeysAsked = true;
+}
+
+void Snapshot::takeLastKeysRead() const
+{
+    Pages& p = *pages_;
+    if (!p.lastKeysAsked || !p.ahead || !p.ahead->keysRead())
+        return;
+    p.lastKeysAsked = false;
+    std::unique_ptr<Keyset> keys = p.ahead->takeKeys();
+    if (!keys || !countPending() || p.fromEnd)
+        return;
+    p.lastKeys = std::move(keys);
+    // Their last page's rows too, numbered as Ctrl+End will number them.
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    for (RowId row = 0; row < std::min<RowId>(p.lastKeys->size, PageRows); ++row)
+        addToAsk(ask, RowOrder::LastRow - row, p.lastKeys->keys.data(row));
+    const std::uint64_t number = p.ahead->ask(std::move(ask));
+    for (RowId row = 0; row < std::min<RowId>(p.lastKeys->size, PageRows); ++row)
+        p.asked.emplace(RowOrder::LastRow - row, number);
+}
+
+std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
+{
+    // Not yet read, they are read here: the reader may be busy or yet
+    // opening. Another connection does not see this one's writes not yet committed.
+    takeLastKeysRead();
+    pages_->lastKeysAsked = false;
+    std::shared_ptr<Keyset> keys = std::move(pages_->lastKeys);
+    if (!keys || !pages_->core->readersSeeAll())
+        return nullptr;
+    // Fewer than asked for: enough only where the list has no more rows.
+    if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, LastKeysAhead))
+        return nullptr;
+    return keys;
 }
 
 DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
@@ -544,6 +615,9 @@ void Snapshot::detachCursor(const void* cursor)
         cancelKeysApart();
     // So would its rows read ahead.
     if (pages_ && pages_->aheadFor == cursor) {
+        pages_->lastKeysAsked = false;
+        pages_->lastKeys.reset();
+        pages_->lastRows.clear();
         pages_->ahead.reset();
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
@@ -575,6 +649,9 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     p.keyset = std::move(whole);
     p.pending = false;
     p.joined = false;
+    p.lastKeysAsked = false;
+    p.lastKeys.reset();
+    p.lastRows.clear();
     // Rows being read ahead were asked for before: they show as they are now when next shown.
     ++p.numbering;
     p.asked.clear();
@@ -721,6 +798,8 @@ bool Snapshot::openReadAhead(const void* cursor, std::function<void()> arrived) 
             std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters, p.rowsByKeyShape(),
                                              cellCount_, std::move(arrived), p.core->afterReadAhead());
         p.aheadFor = cursor;
+        // Ctrl+End then takes the last rows' keys without a round trip.
+        readLastKeysAhead();
     }
     return true;
 }
@@ -742,8 +821,6 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
         return false;
     }
     bool asked = false;
-    std::vector<RawCell> keyCells;
-    RowEncoder key;
     for (int page = from; page < to; page += PageRows) {
         RowsByKeyApart::Ask ask;
         ask.ticket = p.numbering;
@@ -752,13 +829,7 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
             const std::uint8_t* keyData = p.keyData(row);
             if (!unread(row) || !keyData || p.asked.contains(row))
                 continue;
-            RowStore::decode(keyData, p.keyCount, keyCells);
-            key.clear();
-            for (const RawCell& cell : keyCells)
-                key.add(cell);
-            ask.rows.push_back(row);
-            ask.keyAt.push_back(ask.keys.size());
-            ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
+            addToAsk(ask, row, keyData);
         }
         if (ask.rows.empty())
             continue;
@@ -769,6 +840,18 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
         asked = true;
     }
     return asked;
+}
+
+void Snapshot::addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const
+{
+    std::vector<RawCell> cells;
+    RowStore::decode(keyData, pages_->keyCount, cells);
+    RowEncoder key;
+    for (const RawCell& cell : cells)
+        key.add(cell);
+    ask.rows.push_back(row);
+    ask.keyAt.push_back(ask.keys.size());
+    ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
 }
 
 void Snapshot::awaitReadAhead(RowId row) const
@@ -792,7 +875,8 @@ void Snapshot::takeReadAhead() const
     if (!pages_ || !pages_->ahead)
         return;
     Pages& p = *pages_;
-    for (const RowsByKeyApart::Read& read : p.ahead->take()) {
+    takeLastKeysRead();
+    for (RowsByKeyApart::Read& read : p.ahead->take()) {
         p.aheadLate = false;
         if (read.ticket != p.numbering)
             continue;
@@ -800,26 +884,35 @@ void Snapshot::takeReadAhead() const
             p.asked.erase(row);
         if (read.error.isError() || !p.core->readersSeeAll())
             continue;
-        FetchedPage page;
-        std::vector<std::size_t> offsets;
-        for (std::size_t i = 0; i < read.rows.size(); ++i) {
-            const RowId row = read.rows[i];
-            if (!contains(row) || !unread(row))
-                continue;
-            offsets.push_back(page.bytes.size());
-            page.rows.push_back(row);
-            const auto [at, size] = read.cells[i];
-            if (size > 0) {
-                page.bytes.insert(page.bytes.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                  read.bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
-                continue;
-            }
-            // Deleted by another workstation, or no longer among the statement's rows.
-            encodeShownAsDeleted(row);
-            page.bytes.insert(page.bytes.end(), p.encoder.bytes().begin(), p.encoder.bytes().end());
-        }
-        keepPage(std::move(page), offsets);
+        if (!p.fromEnd && !read.rows.empty() && RowOrder::numberedFromEnd(read.rows.front()))
+            p.lastRows.push_back(std::move(read));
+        else
+            keepReadAhead(read);
     }
+}
+
+void Snapshot::keepReadAhead(const RowsByKeyApart::Read& read) const
+{
+    Pages& p = *pages_;
+    FetchedPage page;
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < read.rows.size(); ++i) {
+        const RowId row = read.rows[i];
+        if (!contains(row) || !unread(row))
+            continue;
+        offsets.push_back(page.bytes.size());
+        page.rows.push_back(row);
+        const auto [at, size] = read.cells[i];
+        if (size > 0) {
+            page.bytes.insert(page.bytes.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                              read.bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+            continue;
+        }
+        // Deleted by another workstation, or no longer among the statement's rows.
+        encodeShownAsDeleted(row);
+        page.bytes.insert(page.bytes.end(), p.encoder.bytes().begin(), p.encoder.bytes().end());
+    }
+    keepPage(std::move(page), offsets);
 }
 
 bool Snapshot::readingAhead() const

@@ -23,6 +23,7 @@
 #include "platform/db/engine/result_fields.h"
 #include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
+#include "platform/db/engine/rows_by_key.h"
 #include "platform/db/engine/sql_dialect.h"
 #include "platform/text/value.h"
 
@@ -93,7 +94,9 @@ public:
     // bound as the list's): they stand after the rows known, their positions
     // counted from the end until the whole read is taken in, which places the
     // rows between before them (the rows read from the end keep their
-    // numbers). Nothing where they are known or cannot be read so.
+    // numbers). Nothing where they are known or cannot be read so. Where
+    // they were read ahead apart (openReadAhead) and that read is done, it
+    // is taken instead, a read of that moment.
     DbError knowLastRows(int rows) const;
     // Reads the keys of rows more rows at least before the first of those
     // read from the end, by the order turned from that row, as knowMoreRows
@@ -162,7 +165,9 @@ public:
     // Whether the cursor's reads ahead go apart (above).
     bool readsAheadApart(const void* cursor) const;
     // Makes the reader that reads ahead apart for the cursor, if they go so,
-    // before any read is asked for: it opens and prepares meanwhile.
+    // before any read is asked for: it opens and prepares meanwhile. The
+    // last rows' keys are read ahead by it too once it has nothing asked,
+    // where they can be read before the count (arrived is called once done).
     bool openReadAhead(const void* cursor, std::function<void()> arrived) const;
     // Keeps the rows read ahead apart that are still unread here; rows read
     // before the list's rows were numbered anew, or while this connection
@@ -239,6 +244,20 @@ private:
     // them by the query's order, into out; where that row is gone every key
     // is read and taken in instead (out stays empty).
     DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
+    // The keys of the last rows, rows of them, in one bounded read by the order turned.
+    KeysetQuery lastKeysQuery(int rows) const;
+    // Has the reader ahead read the last rows' keys once idle, where they can be read before the count.
+    void readLastKeysAhead() const;
+    // Takes the last rows' keys read ahead apart once that read is done,
+    // and asks for their last page's rows ahead.
+    void takeLastKeysRead() const;
+    // The last rows' keys read ahead apart, rows of them at least, once that
+    // read is done; null where it is not (it is then dropped).
+    std::shared_ptr<Keyset> takeLastKeysAhead(int rows) const;
+    // Adds a row, by its encoded key cells, to a read ahead asked for.
+    void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
+    // Keeps the rows of a read ahead that are among the rows and still unread.
+    void keepReadAhead(const RowsByKeyApart::Read& read) const;
     // Takes in a stretch read from the end, its first rows the new ones:
     // those up to the first the rows from the first hold, which joins them.
     void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
