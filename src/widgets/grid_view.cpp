@@ -182,8 +182,6 @@ void GridView::linkRecordset(RecordsetTableModel* model)
     connect(this, &GridView::framePainted, model, &RecordsetTableModel::countAfterEvents);
     // The window moving under a view that stays put shows other rows of the list.
     connect(model, &RecordsetTableModel::listRowsChanged, this, &GridView::syncListBar);
-    // Rows that became known without a frame (their keys read apart) are read ahead as a frame's are.
-    connect(model, &RecordsetTableModel::listRowsChanged, this, &GridView::readAheadWhenIdle);
     connect(model, &QAbstractItemModel::layoutChanged, this, &GridView::syncListBar);
     // The grid's own current row: a row the window moved away from is brought back.
     connect(model, &RecordsetTableModel::currentRowChanged, this, [this](int row) {
