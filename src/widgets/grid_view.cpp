@@ -442,14 +442,14 @@ void GridView::readAheadWhenIdle()
             // (a file), where a page is a few lookups, a screen each way.
             const int screen = std::max(1, visibleRowCount());
             const int screensAhead = screensReadAhead(*records);
-            // Before the count, the keys of the rows ahead are read too, so
-            // that a page down past those known paints rows already read; up
-            // among the rows read from the end, those above them.
+            // Before the count, the keys of the rows ahead are read too (apart
+            // with the rows), so that a page down past those known paints rows
+            // already read; up among the rows read from the end, those above them.
             const int reach = screen * (screensAhead + 1);
             if (records->amongRowsFromTheEnd(topRow()))
                 records->showRowsAbove(topRow(), reach);
             else
-                records->showRowsThrough(topRow() + reach);
+                records->showRowsThroughWhenRead(topRow() + reach);
             for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))
                 records->readAhead(rows.first, rows.last);
         }

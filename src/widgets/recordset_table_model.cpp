@@ -39,6 +39,10 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
     if (recordset) {
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
         connect(recordset, &db::Recordset::recordCountArrived, this, &RecordsetTableModel::settleCount);
+        connect(recordset, &db::Recordset::moreRecordsKnown, this, [this] {
+            if (countPending())
+                showRowsKnownAfter(firstRowFromTheEnd());
+        });
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
             // A move past the rows shown (to the last, say) needs them counted.
             if (currentRow() >= recordCount())
@@ -146,6 +150,18 @@ void RecordsetTableModel::showRowsThrough(int row)
     const int known = countPending() ? firstRowFromTheEnd() : 0;
     if (!countPending() || row < known || recordset_->knowMoreRecords(row + 1 - known).isError())
         return;
+    showRowsKnownAfter(known);
+}
+
+void RecordsetTableModel::showRowsThroughWhenRead(int row)
+{
+    const int known = countPending() ? firstRowFromTheEnd() : 0;
+    if (!countPending() || row < known || !recordset_->knowMoreRecordsApart(row + 1 - known))
+        showRowsThrough(row);
+}
+
+void RecordsetTableModel::showRowsKnownAfter(int known)
+{
     const int before = rowsBeforeTrailing();
     awaitCount();
     if (const int added = rowsBeforeTrailing() - before; added != 0)

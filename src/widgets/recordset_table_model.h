@@ -79,6 +79,10 @@ public:
     // Shows the rows up to row at least, reading the keys after those known
     // from the first rather than counting every row (Recordset::knowMoreRecords).
     void showRowsThrough(int row);
+    // As showRowsThrough, the keys read on the thread that reads ahead apart
+    // where reads go so (a server): the rows show once those are taken in
+    // between events, the rows in view staying; else at once.
+    void showRowsThroughWhenRead(int row);
     // Shows the list's last rows, rows of them at least, reading them from
     // the end rather than counting every row (Recordset::knowLastRecords):
     // they follow the rows shown, and the rows between come before them with
@@ -137,6 +141,9 @@ private:
     void recordsetReset();
     void resetRows(); // within a reset of the model
     void awaitCount();
+    // Shows the rows become known after those read from the first, which
+    // ended at the list's row known.
+    void showRowsKnownAfter(int known);
     // The list's first row read from the end while the count is pending
     // (the rows shown when there is none).
     int firstRowFromTheEnd() const;

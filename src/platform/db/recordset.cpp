@@ -316,6 +316,14 @@ DbError Recordset::knowMoreRecords(long long rows)
         : DbError();
 }
 
+bool Recordset::knowMoreRecordsApart(long long rows)
+{
+    return snapshot_
+        && snapshot_->knowMoreRowsApart(
+            static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())), this,
+            readAheadArrived());
+}
+
 bool Recordset::readsLastRecords() const
 {
     return snapshot_ && snapshot_->readsFromTheEnd();
@@ -391,9 +399,14 @@ std::function<void()> Recordset::readAheadArrived()
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (snapshot_)
+                bool keysEnded = false;
+                if (snapshot_) {
                     snapshot_->takeReadAhead();
+                    keysEnded = snapshot_->takeKeysReadOn();
+                }
                 emit rowsReadAhead();
+                if (keysEnded)
+                    emit moreRecordsKnown();
             },
             Qt::QueuedConnection);
     };

@@ -85,6 +85,12 @@ public:
     // grid moving past the rows it shows waits for no count; where the order
     // cannot be sought so, counts the rows instead.
     DbError knowMoreRecords(long long rows);
+    // Reads those keys as knowMoreRecords does, on the thread that reads
+    // ahead apart (readsAheadApart()), so that a grid reading ahead waits for
+    // no round trip: moreRecordsKnown() follows once they are taken in
+    // between events. True while such a read is under way; false where reads
+    // ahead do not go apart (knowMoreRecords() then).
+    bool knowMoreRecordsApart(long long rows);
     // Whether the last rows can be read before the count (knowLastRecords).
     bool readsLastRecords() const;
     // Reads the keys of the last rows (rows of them at least) by the list's
@@ -232,6 +238,7 @@ signals:
     void rowsReset();          // opened, closed or read again
     void recordCountArrived(); // the keys read apart have been taken in: recordCount() is all the rows
     void rowsReadAhead();      // rows read ahead apart have been taken in (readingAhead() may still hold)
+    void moreRecordsKnown();   // a read of knowMoreRecordsApart() ended: knownRecordCount() may have grown
 
 private:
     friend class Field;

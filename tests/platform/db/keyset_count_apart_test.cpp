@@ -545,6 +545,61 @@ TEST_P(KeysAfterTheRowsKnown, AnOrderThatCannotBeSoughtCountsTheRows)
     }
 }
 
+// On a server the keys after those known are read apart, with the rows read
+// ahead, and taken in between events: read before another workstation's
+// write and taken in after it, they are the rows of their read (the row
+// added since not among them, the row deleted since shown as deleted), and
+// the count then reads the list again, the rows known not its first. Keys
+// read here meanwhile stand; those read apart from the rows known before are
+// dropped. A file reads them at once.
+TEST_P(KeysAfterTheRowsKnown, KeysReadApartAreTheirReadsRowsWhenTakenIn)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT n, s FROM u ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
+    const long long known = rs.knownRecordCount();
+    if (GetParam() == TestEngine::Sqlite) {
+        EXPECT_FALSE(rs.knowMoreRecordsApart(100)) << "a file's keys are read at once";
+        return;
+    }
+    int ended = 0;
+    QObject::connect(&rs, &Recordset::moreRecordsKnown, [&ended] { ++ended; });
+    const auto takenIn = [&](int reads) {
+        return wy::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return ended == reads;
+        });
+    };
+    ASSERT_TRUE(rs.knowMoreRecordsApart(100));
+    ASSERT_TRUE(wy::test::waitUntil([&] { return !rs.readingAhead(); }));
+    Connection other;
+    ASSERT_OK(database.open(other));
+    ASSERT_OK(other.execute(u"INSERT INTO u (n, s) VALUES (100.5, 'added')"));
+    ASSERT_OK(other.execute(u"DELETE FROM u WHERE s = 'r400'"));
+    EXPECT_EQ(rs.knownRecordCount(), known) << "taken in between events only";
+    ASSERT_TRUE(takenIn(1));
+    ASSERT_TRUE(rs.recordCountPending());
+    ASSERT_GE(rs.knownRecordCount(), known + 100);
+    for (long long p = 0; p < rs.knownRecordCount(); ++p)
+        EXPECT_EQ(rs.valueAt(p, 1).toText(), p == 399 ? QString() : u"r%1"_s.arg(p + 1)) << p;
+
+    const long long readApart = rs.knownRecordCount();
+    ASSERT_TRUE(rs.knowMoreRecordsApart(100));
+    ASSERT_OK(rs.knowMoreRecords(100)); // a key that needs them before they come
+    const long long readHere = rs.knownRecordCount();
+    ASSERT_GE(readHere, readApart + 100);
+    ASSERT_TRUE(takenIn(2));
+    EXPECT_EQ(rs.knownRecordCount(), readHere) << "the keys read apart from the rows known before are dropped";
+
+    bool reset = false;
+    QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
+    ASSERT_OK(rs.settleRecordCount());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reset) << "the rows known are not the whole read's first";
+    Recordset fresh;
+    ASSERT_OK(fresh.open(u"SELECT n, s FROM u ORDER BY n", other, CursorType::Keyset, LockType::Optimistic));
+    EXPECT_EQ(shown(rs), shown(fresh));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeysAfterTheRowsKnown, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          [](const auto& info) { return test::engineName(info.param); });
 

@@ -457,6 +457,7 @@ public:
     int passes() const { return passes_; }
     int restarts() const { return restarts_; }
     int tornReads() const { return tornReads_; }
+    int keysReadApart() const { return keysReadApart_; }
 
     // Its keys read from a file in chunks of 256 rows, which the writer's commits tear.
     Connection conn;
@@ -556,8 +557,9 @@ private:
     int acknowledged_ = 0;  // the last version the writer said it wrote
     int writesAwaited_ = 0; // writes waited for, each after an open or requery
     int passes_ = 0;
-    int restarts_ = 0;  // lists whose keys, once in, began otherwise than their first read
-    int tornReads_ = 0; // lists whose keys were of no one version, read in chunks torn by the writer
+    int restarts_ = 0;      // lists whose keys, once in, began otherwise than their first read
+    int tornReads_ = 0;     // lists whose keys were of no one version, read in chunks torn by the writer
+    int keysReadApart_ = 0; // keys after those known read apart and taken in after a write
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on
 };
@@ -1027,7 +1029,9 @@ void ModelReader::pass()
 // the step's start to its end, the rows after that row's place there,
 // leaving out those known already (a row that moved on past it stays where
 // it was first met), as many as asked at least where there are. Where that
-// row has gone the rows are counted instead.
+// row has gone the rows are counted instead. On a server an odd number is
+// read apart, with the rows read ahead: those keys, read before the writer's
+// next write, are taken in after it and show the state they were read at.
 void ModelReader::knowMore()
 {
     if (!rs_.recordCountPending())
@@ -1035,8 +1039,25 @@ void ModelReader::knowMore()
     const long long known = rs_.knownRecordCount();
     const int asked = 1 + random_.below(3 * Page);
     const int from = version();
-    ASSERT_OK(rs_.knowMoreRecords(asked));
-    const int to = version();
+    int to = from;
+    const bool apart = asked % 2 == 1 && rs_.knowMoreRecordsApart(asked);
+    if (apart) {
+        bool ended = false;
+        const QObject told;
+        QObject::connect(&rs_, &Recordset::moreRecordsKnown, &told, [&ended] { ended = true; });
+        ASSERT_TRUE(wy::test::waitUntil([&] { return !rs_.readingAhead(); })) << "the keys read apart never came";
+        to = version();
+        write();
+        EXPECT_EQ(rs_.knownRecordCount(), known) << "keys read apart are taken in between events only";
+        EXPECT_TRUE(wy::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return ended;
+        })) << "the keys read apart were never taken in";
+        ++keysReadApart_;
+    } else {
+        ASSERT_OK(rs_.knowMoreRecords(asked));
+        to = version();
+    }
     if (!rs_.recordCountPending())
         return; // pinned by the step's check
     ASSERT_EQ(known, rowsNow());
@@ -1045,8 +1066,17 @@ void ModelReader::knowMore()
         added.push_back(keyOf(lineOf(rs_, p)));
     const std::set<QString> before(first_.begin(), first_.end());
     const std::set<QString> other(fromEnd_.begin(), fromEnd_.end());
-    if (readOnAtSomeVersion([this](int v) { return timeline_.order(v); }, &first_.back(), added, before, other, asked,
-                            from, to)) {
+    // Read apart, none where the last row known was gone at the read (the count follows apart).
+    const auto goneAtSomeVersion = [&] {
+        for (int v = from; v <= to; ++v)
+            if (const std::vector<QString> order = timeline_.order(v);
+                std::find(order.begin(), order.end(), first_.back()) == order.end())
+                return true;
+        return false;
+    };
+    if ((apart && added.empty() && goneAtSomeVersion())
+        || readOnAtSomeVersion([this](int v) { return timeline_.order(v); }, &first_.back(), added, before, other,
+                               asked, from, to)) {
         first_.insert(first_.end(), added.begin(), added.end());
         return;
     }
@@ -1369,6 +1399,7 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     RecordProperty("longest write (ms)", report[2].toInt());
     RecordProperty("restarts", reader.restarts());
     RecordProperty("torn reads", reader.tornReads());
+    RecordProperty("keys read apart", reader.keysReadApart());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel,

@@ -101,14 +101,6 @@ DbError stepRows(ConnectionCore& core, const std::string& sql, const std::vector
     return step == EngineStatement::Step::Done ? DbError() : asReadError(st->failure());
 }
 
-// Whether the keys can be sought after a row by their order (orderedKeysAfter).
-bool seeksByOrder(const KeysStatement& keys)
-{
-    return keys.order && std::all_of(keys.order->terms.begin(), keys.order->terms.end(), [](const SortTerm& term) {
-               return term.nulls.empty();
-           });
-}
-
 bool readsInChunks(ConnectionCore& core, const KeysStatement& keys)
 {
     return seeksByOrder(keys) && core.engine().readsHoldOffWriters();
@@ -485,6 +477,13 @@ DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysM
     if (error.isError() || !sought)
         out = Keyset();
     return error;
+}
+
+bool seeksByOrder(const KeysStatement& keys)
+{
+    return keys.order && std::all_of(keys.order->terms.begin(), keys.order->terms.end(), [](const SortTerm& term) {
+               return term.nulls.empty();
+           });
 }
 
 bool seeksFromTheEnd(const KeysStatement& keys)

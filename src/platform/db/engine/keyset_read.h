@@ -131,6 +131,10 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out);
 DbError readKeysAfter(ConnectionCore& core, const KeysetQuery& query, bool keysMayBeNull, const Keyset& known,
                       long long more, Keyset& out, bool& sought);
 
+// Whether the keys can be sought after a row by their order (orderedKeysAfter),
+// as readKeysAfter seeks them.
+bool seeksByOrder(const KeysStatement& keys);
+
 // Whether the keys can be read from the list's end, by the order with every
 // term turned (reversedOrder): sought as readKeysAfter seeks, the keys turned
 // with the last term.

@@ -118,6 +118,10 @@ struct RowsByKeyApart::Run {
         read.cells.assign(ask.rows.size(), {0, 0});
         if (read.error = start(open); read.error.isError())
             return read;
+        if (ask.work) {
+            read.error = ask.work(*reader);
+            return read;
+        }
         RowEncoder encoder;
         read.error = stepRowsByKey(
             *statement, shape, ask.rows.size(), [&](std::size_t i) { return ask.keys.data() + ask.keyAt[i]; },

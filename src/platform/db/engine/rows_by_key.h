@@ -40,7 +40,8 @@ DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::siz
 // Reads rows by key on a thread of its own, over a read-only connection of
 // its own (ConnectionCore::ReaderOpener) opened and its statement prepared
 // as soon as it is made, so that a read asked for later waits for neither;
-// the reads in the order asked, save one waited for, which is read next.
+// the reads in the order asked, save one waited for, which is read next
+// (and other short reads of the list's, such as its keys read on).
 // What it reads it keeps until taken; it touches nothing of the list's, so
 // the list's thread goes on meanwhile.
 class RowsByKeyApart {
@@ -50,6 +51,9 @@ public:
         std::vector<std::uint32_t> rows; // the rows' numbers, given back
         std::vector<std::uint8_t> keys;  // each row's encoded key cells, one after another
         std::vector<std::size_t> keyAt;  // where each row's begin
+        // Else, in its turn among the reads, other work on the reader (the
+        // keys after those a list knows), its rows none.
+        std::function<DbError(ConnectionCore& reader)> work;
     };
     struct Read {
         std::uint64_t ticket = 0;

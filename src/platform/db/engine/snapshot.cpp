@@ -33,6 +33,13 @@ constexpr std::size_t KeptPages = 32;
 // Keys read at open, a few screens' worth.
 constexpr long long FirstKeys = 4 * PageRows;
 
+// Keys a read on from the last known asks for: more than a few rows at a
+// time, so that a key after the next finds them known.
+long long keysAskedOn(int rows)
+{
+    return std::max<long long>(rows, FirstKeys);
+}
+
 // How long a row needed waits for the read ahead that has it before it is
 // read here instead: a read is a round trip or two, far less; only a reader
 // in trouble takes this long.
@@ -49,6 +56,14 @@ struct Snapshot::FetchedPage {
     std::vector<std::uint8_t> bytes;
     std::vector<RowId> rows;
     std::uint64_t writeSpan = 0; // read while the list's connection wrote: its writes shown may yet be undone
+};
+
+// Keys read after those known on the thread that reads ahead apart.
+struct Snapshot::KeysReadOn {
+    std::shared_ptr<const Keyset> after; // the keys known when asked
+    std::shared_ptr<Keyset> read;        // those and the keys after them; none where the last row was gone
+    std::uint64_t number = 0;            // the reader's number for the read
+    bool ended = false;                  // its read taken (takeReadAhead), failed or not
 };
 
 struct Snapshot::Pages {
@@ -78,6 +93,7 @@ struct Snapshot::Pages {
     const void* aheadFor = nullptr;
     std::uint64_t numbering = 0; // changes whenever the rows are numbered, or their reads go stale, anew
     std::unordered_map<RowId, std::uint64_t> asked; // rows being read ahead apart, by their read's number
+    std::shared_ptr<KeysReadOn> keysReadOn;         // keys being read on apart
     bool aheadLate = false;            // a read waited for did not come in time: none is waited for until one comes
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
     bool writesShown = false;          // a page kept was read while the list's connection wrote
@@ -396,10 +412,54 @@ DbError Snapshot::knowMoreRows(int rows) const
 {
     if (!countPending() || stretchesJoined())
         return {};
-    Pages& p = *pages_;
     std::shared_ptr<Keyset> keyset;
-    if (DbError error = readKeysOn(p.whole, *p.keyset, rows, keyset); error.isError() || !keyset)
+    if (DbError error = readKeysOn(pages_->whole, *pages_->keyset, rows, keyset); error.isError() || !keyset)
         return error;
+    takeKeysAfter(std::move(keyset));
+    return {};
+}
+
+bool Snapshot::knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const
+{
+    // An order that cannot be sought so has the rows counted, here as ever.
+    if (!countPending() || stretchesJoined() || !seeksByOrder(pages_->whole.keys)
+        || !openReadAhead(cursor, std::move(arrived)))
+        return false;
+    Pages& p = *pages_;
+    if (p.keysReadOn)
+        return true;
+    auto job = std::make_shared<KeysReadOn>();
+    job->after = p.keyset;
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    ask.work = [job, query = p.whole, keysMayBeNull = p.keysMayBeNull,
+                more = keysAskedOn(rows)](ConnectionCore& reader) {
+        auto keyset = std::make_shared<Keyset>();
+        bool sought = false;
+        const DbError error = readKeysAfter(reader, query, keysMayBeNull, *job->after, more, *keyset, sought);
+        if (!error.isError() && sought)
+            job->read = std::move(keyset);
+        return error;
+    };
+    job->number = p.ahead->ask(std::move(ask));
+    p.keysReadOn = std::move(job);
+    return true;
+}
+
+bool Snapshot::takeKeysReadOn() const
+{
+    if (!pages_ || !pages_->keysReadOn || !pages_->keysReadOn->ended)
+        return false;
+    const std::shared_ptr<KeysReadOn> job = std::move(pages_->keysReadOn);
+    if (job->read && countPending() && !stretchesJoined() && pages_->keyset == job->after
+        && pages_->core->readersSeeAll())
+        takeKeysAfter(std::move(job->read));
+    return true;
+}
+
+void Snapshot::takeKeysAfter(std::shared_ptr<Keyset> keyset) const
+{
+    Pages& p = *pages_;
     // A keyset being read again apart keeps the one it was given.
     const RowId known = p.keyset->size;
     // Reaching the rows read from the end, the two stretches join there.
@@ -412,7 +472,6 @@ DbError Snapshot::knowMoreRows(int rows) const
     p.keyset = std::move(keyset);
     rows_.appendPending(p.keyset->size - known);
     order_.makeThrough(p.keyset->size);
-    return {};
 }
 
 bool Snapshot::readsFromTheEnd() const
@@ -520,12 +579,9 @@ DbError Snapshot::readKeysOn(const KeysetQuery& query, const Keyset& known, int 
                              std::shared_ptr<Keyset>& out) const
 {
     Pages& p = *pages_;
-    // Asked for more than a few rows at a time, so that a key after the next
-    // finds them known.
     auto keyset = std::make_shared<Keyset>();
     bool sought = false;
-    if (DbError error = readKeysAfter(*p.core, query, p.keysMayBeNull, known, std::max<long long>(rows, FirstKeys),
-                                      *keyset, sought);
+    if (DbError error = readKeysAfter(*p.core, query, p.keysMayBeNull, known, keysAskedOn(rows), *keyset, sought);
         error.isError())
         return error;
     if (!sought)
@@ -621,6 +677,7 @@ void Snapshot::detachCursor(const void* cursor)
         pages_->ahead.reset();
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
+        pages_->keysReadOn.reset();
         pages_->aheadLate = false;
     }
 }
@@ -878,6 +935,8 @@ void Snapshot::takeReadAhead() const
     takeLastKeysRead();
     for (RowsByKeyApart::Read& read : p.ahead->take()) {
         p.aheadLate = false;
+        if (p.keysReadOn && read.number == p.keysReadOn->number)
+            p.keysReadOn->ended = true;
         if (read.ticket != p.numbering)
             continue;
         for (const RowId row : read.rows)

@@ -86,6 +86,17 @@ public:
     // read twice: they join, and the rows known are the whole list's unless
     // another workstation wrote meanwhile (the whole read tells).
     DbError knowMoreRows(int rows) const;
+    // Reads those keys as knowMoreRows does, on the thread that reads ahead
+    // apart for the cursor (openReadAhead), in its turn among the rows asked
+    // for there: arrived is called as for those, and the cursor's thread then
+    // calls takeKeysReadOn(). One read at a time (true while one is under
+    // way); false where reads ahead do not go apart: knowMoreRows() then.
+    bool knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const;
+    // Takes in the keys read on apart, once read, as knowMoreRows takes its
+    // own; dropped where the rows known changed meanwhile (read here, counted,
+    // read again), where the last row known was gone, or while this
+    // connection writes in a transaction. Whether such a read ended.
+    bool takeKeysReadOn() const;
     // Whether the last rows can be read while the count is pending: an order
     // sought as knowMoreRows seeks it.
     bool readsFromTheEnd() const;
@@ -231,6 +242,7 @@ public:
 
 private:
     struct Pages;
+    struct KeysReadOn;
     struct FetchedPage;
     struct Cursor {
         const void* cursor;
@@ -258,6 +270,9 @@ private:
     void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
     // Keeps the rows of a read ahead that are among the rows and still unread.
     void keepReadAhead(const RowsByKeyApart::Read& read) const;
+    // Takes in keys read after those known from the first (readKeysOn), up to
+    // a row the stretch read from the end holds, where the two join.
+    void takeKeysAfter(std::shared_ptr<Keyset> keyset) const;
     // Takes in a stretch read from the end, its first rows the new ones:
     // those up to the first the rows from the first hold, which joins them.
     void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
