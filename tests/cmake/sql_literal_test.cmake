@@ -11,6 +11,17 @@ endforeach()
 
 set(failures "")
 set(headers "#include \"platform/db/sql.h\"\nnamespace wy::db { class Connection; }\n")
+# Compiles the source written for name; a failure noted unless the outcome (holds or refused) is met.
+# A macro, so that the failure lands in the calling function's list.
+macro(judge_compile name outcome)
+  execute_process(COMMAND ${CXX} ${flags} ${WORK_DIR}/${name}.cpp RESULT_VARIABLE result ERROR_VARIABLE said)
+  if("${outcome}" STREQUAL "holds" AND NOT result EQUAL 0)
+    list(APPEND failures "${name}: should compile: ${said}")
+  elseif("${outcome}" STREQUAL "refused" AND result EQUAL 0)
+    list(APPEND failures "${name}: should not compile")
+  endif()
+endmacro()
+
 # Compiles the call with the statement given, after the headers; outcome holds or refused.
 function(expect_compile name before statement outcome)
   file(WRITE ${WORK_DIR}/${name}.cpp
@@ -18,12 +29,7 @@ function(expect_compile name before statement outcome)
     "int run(const wy::db::Sql& sql) { return int(sql.text().size()); }\n"
     "int statement(long long period, const QString& code, wy::db::Connection& connection) {\n"
     "  (void)connection;\n  ${before}\n  return run(${statement});\n}\n")
-  execute_process(COMMAND ${CXX} ${flags} ${WORK_DIR}/${name}.cpp RESULT_VARIABLE result ERROR_VARIABLE said)
-  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
-    list(APPEND failures "${name}: should compile: ${said}")
-  elseif(outcome STREQUAL "refused" AND result EQUAL 0)
-    list(APPEND failures "${name}: should not compile")
-  endif()
+  judge_compile(${name} ${outcome})
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
@@ -34,12 +40,7 @@ function(expect_connection_compile name statement outcome)
     "using namespace Qt::StringLiterals;\n"
     "bool statement(wy::db::Connection& connection, long long period, const QString& code) {\n"
     "  (void)period, (void)code;\n  return ${statement}.isError();\n}\n")
-  execute_process(COMMAND ${CXX} ${flags} ${WORK_DIR}/${name}.cpp RESULT_VARIABLE result ERROR_VARIABLE said)
-  if(outcome STREQUAL "holds" AND NOT result EQUAL 0)
-    list(APPEND failures "${name}: should compile: ${said}")
-  elseif(outcome STREQUAL "refused" AND result EQUAL 0)
-    list(APPEND failures "${name}: should not compile")
-  endif()
+  judge_compile(${name} ${outcome})
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
