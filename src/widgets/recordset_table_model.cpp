@@ -78,6 +78,7 @@ void RecordsetTableModel::awaitCount()
 {
     const bool pending = recordset_ && recordset_->isOpen() && recordset_->recordCountPending();
     awaitedRecords_ = pending ? int(recordset_->knownRecordCount()) : -1;
+    shownFromTheEnd_ = pending ? int(recordset_->knownRecordsFromTheEnd()) : 0;
 }
 
 void RecordsetTableModel::countAfterEvents()
@@ -108,12 +109,12 @@ void RecordsetTableModel::settleCount()
 
 bool RecordsetTableModel::amongRowsFromTheEnd(int row) const
 {
-    return countPending() && recordset_->knownRecordsFromTheEnd() > 0 && row >= firstRowFromTheEnd();
+    return countPending() && shownFromTheEnd_ > 0 && row >= firstRowFromTheEnd();
 }
 
 int RecordsetTableModel::firstRowFromTheEnd() const
 {
-    return awaitedRecords_ - int(recordset_->knownRecordsFromTheEnd());
+    return awaitedRecords_ - shownFromTheEnd_;
 }
 
 bool RecordsetTableModel::showLastRows(int rows)
@@ -141,6 +142,14 @@ void RecordsetTableModel::showRowsAbove(int row, int rows)
     awaitCount();
     if (const int added = rowsBeforeTrailing() - before; added != 0)
         followRows(between, added);
+}
+
+void RecordsetTableModel::showRowsAboveWhenRead(int row, int rows)
+{
+    const int between = countPending() ? firstRowFromTheEnd() : 0;
+    if (!amongRowsFromTheEnd(row) || row - rows >= between
+        || !recordset_->knowRecordsBeforeTheEndApart(rows - (row - between)))
+        showRowsAbove(row, rows);
 }
 
 void RecordsetTableModel::showRowsThrough(int row)
@@ -195,7 +204,10 @@ void RecordsetTableModel::followRows(int at, int count)
 {
     const int listRows = rowsToShow();
     listRows_ = listRows;
-    if (count != 0 && at < windowStart_) {
+    // Rows come at the window's first row, above the rows the grid keeps in view (between a list's first
+    // rows and those read from its end): they come before the window as well.
+    const bool beforeKept = count > 0 && at > 0 && at == windowStart_ && keptFirst_ >= at;
+    if (count != 0 && (at < windowStart_ || beforeKept)) {
         // Rows before the window: it goes on showing the rows it showed, as
         // far as they stay.
         const int before = count > 0 ? count : -std::min(-count, windowStart_ - at);
