@@ -268,6 +268,46 @@ TEST_F(EstimatedList, TheBarStandsOnTheLastCountAndSettlesWithoutMovingTheRowsIn
     EXPECT_EQ(bar->value(), top.toInt() - 1 + 10) << "where the top row really stands";
 }
 
+// The bar's places, the grid not shown: the first rows known at its top, the
+// rows read from the end and the trailing rows at its bottom, the rows not
+// known yet between; once counted, every row at its place.
+TEST_F(PagedListCount, TheBarPlacesTheRowsKnownAroundThoseEstimated)
+{
+    model.settleCount();
+    ASSERT_FALSE(rs.requery().isError());
+    model.setTrailingRows({TrailingRow{{u"合计"_s}, {}, {}}});
+    constexpr int FromTheEnd = 50;
+    ASSERT_TRUE(model.showLastRows(FromTheEnd));
+    const int known = model.recordCount();
+    const int firstFromTheEnd = known - FromTheEnd;
+    const wy::db::Bookmark lastTop = model.bookmarkAt(firstFromTheEnd);
+    struct Place {
+        int row;
+        int place;
+    };
+    const Place places[] = {
+        {0, 0},
+        {firstFromTheEnd - 1, firstFromTheEnd - 1},
+        {firstFromTheEnd, ListRows - FromTheEnd},
+        {known - 1, ListRows - 1},
+        {known, ListRows}, // the trailing row
+    };
+    EXPECT_EQ(model.barRowCount(), ListRows + 1);
+    for (const Place& p : places) {
+        EXPECT_EQ(model.barPlaceOf(p.row), p.place) << "row " << p.row;
+        EXPECT_EQ(model.rowAtBarPlace(p.place), p.row) << "place " << p.place;
+    }
+    EXPECT_EQ(model.rowAtBarPlace(firstFromTheEnd), -1) << "among the rows not known yet";
+    EXPECT_EQ(model.rowAtBarPlace(ListRows - FromTheEnd - 1), -1);
+
+    model.settleCount();
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(model.barRowCount(), ListRows + 1);
+    EXPECT_EQ(model.rowOf(lastTop), ListRows - FromTheEnd);
+    EXPECT_EQ(model.barPlaceOf(ListRows - FromTheEnd), ListRows - FromTheEnd);
+    EXPECT_EQ(model.rowAtBarPlace(500), 500);
+}
+
 // The bar moved among the rows not known yet goes to the nearest the list
 // shows without waiting for the count.
 TEST_F(EstimatedList, MovingTheBarPastTheRowsKnownShowsTheNearestWithoutTheCount)

@@ -298,8 +298,8 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (error.isError())
         return error;
     pages->shownFence = pages->keyset->fence;
-    // One key more than the first screens' tells that there are more.
     pages->countedAs = countedAs(pages->whole.keys.sql, parameters);
+    // One key more than the first screens' tells that there are more.
     if (pages->keyset->size > FirstKeys) {
         pages->keyset->size = FirstKeys;
         pages->pending = true;
