@@ -141,7 +141,7 @@ public:
 signals:
     void currentRowChanged(int row);
     void recordsCounted();  // the rows of a list shown before it was counted are all shown now
-    void listRowsChanged(); // listRowCount() may have changed
+    void listRowsChanged(); // listRowCount() or barRowCount() may have changed
 
 private:
     int fieldOf(int column) const;

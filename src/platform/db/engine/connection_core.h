@@ -50,8 +50,8 @@ public:
     DbError estimateRows(const std::string& query, const std::vector<text::Value>& values,
                          std::optional<long long>& rows);
     // The rows a list's statement gave when last counted on this connection,
-    // by the statement and its values (each as rememberCount names them): a
-    // list read again stands on them until it is counted.
+    // named by one text of the statement and its values: a list read again
+    // stands on them until it is counted.
     void rememberCount(const std::string& statement, long long rows);
     std::optional<long long> rememberedCount(const std::string& statement) const;
     // Runs a statement that returns no rows once for each of rows' values,
@@ -115,7 +115,7 @@ private:
     std::uint64_t writeSpan_ = 1;
     std::uint64_t committedSpan_ = 0;                               // none: spans start at 1
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
-    std::unordered_map<std::string, long long> counts_;
+    std::unordered_map<std::string, long long> counts_;             // by rememberCount's text
 };
 
 } // namespace wy::db
