@@ -809,6 +809,8 @@ int main(int argc, char** argv)
                         "longest wait in it %s\n",
                         "", qPrintable(code), qPrintable(keySpread(&Result::seekSeconds)),
                         qPrintable(keySpread(&Result::seekWaitSeconds)));
+        std::printf("%-20s Ctrl+End after the count (median ms, fastest-slowest of the runs): %s\n", "",
+                    qPrintable(keySpread(&Result::endSeconds)));
         printRatios(windows, bares);
         const bool allFree = std::all_of(windows.begin(), windows.end(), [](const Result& r) { return r.fileFree; });
         const bool agree = std::all_of(windows.begin(), windows.end(),

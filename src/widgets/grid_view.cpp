@@ -54,9 +54,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     verticalScrollBar()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::followScroll);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &GridView::syncListBar);
-    connect(listBar_, &QScrollBar::valueChanged, this, [this](int row) {
+    connect(listBar_, &QScrollBar::valueChanged, this, [this](int place) {
         if (!followingScroll_)
-            setTopRow(row);
+            scrollListTo(place);
     });
 }
 
@@ -157,9 +157,24 @@ void GridView::syncListBar()
         return;
     const QSignalBlocker quiet(listBar_);
     const int page = std::max(1, visibleRowCount());
-    listBar_->setRange(0, std::max(0, records->listRowCount() - page));
+    listBar_->setRange(0, std::max(0, records->barRowCount() - page));
     listBar_->setPageStep(page);
-    listBar_->setValue(topRow());
+    listBar_->setValue(records->barPlaceOf(topRow()));
+}
+
+void GridView::scrollListTo(int place)
+{
+    RecordsetTableModel* records = recordModel();
+    if (!records)
+        return;
+    setTopRow(records->topRowForBarPlace(place, std::max(1, visibleRowCount()), lastRowsToRead(*records)));
+    // The bar stands where the rows shown do.
+    syncListBar();
+}
+
+int GridView::lastRowsToRead(const RecordsetTableModel& records) const
+{
+    return std::max(1, visibleRowCount()) * (screensReadAhead(records) + 2);
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event)
@@ -469,10 +484,8 @@ void GridView::keyPressEvent(QKeyEvent* event)
     // last rows read from the end; where they cannot be, it is handled once
     // the count comes apart, and a key pressed meanwhile drops it.
     endOnceCounted_ = false;
-    // The last rows are read as far up as the grid reads ahead of its screen, in the same short read, so that
-    // the frame after it reads no keys above them.
     if (RecordsetTableModel* records = recordModel(); records && records->countPending() && goesToLastRow(*event)
-        && !records->showLastRows(std::max(1, visibleRowCount()) * (screensReadAhead(*records) + 2))) {
+        && !records->showLastRows(lastRowsToRead(*records))) {
         endOnceCounted_ = true;
         records->countAfterEvents();
         event->accept();

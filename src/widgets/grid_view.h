@@ -92,6 +92,12 @@ private:
     // Moves a bound list's window along with what the view shows.
     void followScroll();
     void syncListBar();
+    // Shows the rows at a place of the list's bar, or the nearest the list
+    // shows without waiting where those are not known yet.
+    void scrollListTo(int place);
+    // The last rows read from the end for Ctrl+End: as far up as the grid
+    // reads ahead of its screen, so that the frame after it reads no keys above them.
+    int lastRowsToRead(const RecordsetTableModel& records) const;
     // After a frame of a bound list, once the events waiting are handled:
     // the screens beside the one shown are read (ReadAheadScreens), so that
     // the next page up or down paints rows already read.

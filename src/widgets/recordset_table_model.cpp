@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,8 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
             if (countPending())
                 showRowsKnownAfter(firstRowFromTheEnd());
         });
+        // The list's bar stands on the rows estimated.
+        connect(recordset, &db::Recordset::recordEstimateArrived, this, &RecordsetTableModel::listRowsChanged);
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
             // A move past the rows shown (to the last, say) needs them counted.
             if (currentRow() >= recordCount())
@@ -115,6 +118,48 @@ bool RecordsetTableModel::amongRowsFromTheEnd(int row) const
 int RecordsetTableModel::firstRowFromTheEnd() const
 {
     return awaitedRecords_ - shownFromTheEnd_;
+}
+
+int RecordsetTableModel::barRowCount() const
+{
+    const int records = countPending() ? int(std::clamp<long long>(recordset_->estimatedRecordCount(), awaitedRecords_,
+                                                                   std::numeric_limits<int>::max() / 2))
+                                       : recordCount();
+    return std::max(listRows_, std::max(records, minimumRows_) + int(trailing_.size()));
+}
+
+int RecordsetTableModel::rowAfterTheFirstKnown() const
+{
+    return countPending() ? firstRowFromTheEnd() : listRows_;
+}
+
+int RecordsetTableModel::barRowsNotKnown() const
+{
+    return barRowCount() - listRows_;
+}
+
+int RecordsetTableModel::barPlaceOf(int row) const
+{
+    return row < rowAfterTheFirstKnown() ? row : row + barRowsNotKnown();
+}
+
+int RecordsetTableModel::rowAtBarPlace(int place) const
+{
+    const int known = rowAfterTheFirstKnown();
+    const int notKnown = barRowsNotKnown();
+    return place < known ? place : place >= known + notKnown ? place - notKnown : -1;
+}
+
+int RecordsetTableModel::topRowForBarPlace(int place, int screen, int lastRows)
+{
+    if (const int row = rowAtBarPlace(place); row >= 0)
+        return row;
+    const int known = rowAfterTheFirstKnown();
+    if (place - known > known + barRowsNotKnown() - place && showLastRows(lastRows)) {
+        const int row = rowAtBarPlace(place);
+        return row >= 0 ? row : firstRowFromTheEnd();
+    }
+    return std::max(0, rowAfterTheFirstKnown() - screen);
 }
 
 bool RecordsetTableModel::showLastRows(int rows)

@@ -97,6 +97,21 @@ public:
     void showRowsAboveWhenRead(int row, int rows);
     // Whether the list's row is among the rows read from the end before the count.
     bool amongRowsFromTheEnd(int row) const;
+    // The rows the list's scroll bar stands for: every row once counted;
+    // until then the rows the list is taken to hold (at least those known,
+    // Recordset::estimatedRecordCount), with the filler and trailing rows.
+    int barRowCount() const;
+    // A list's row's place on that bar, the rows after those known from the
+    // first counted from its end; and the row at a place, -1 for a place
+    // among the rows not known yet.
+    int barPlaceOf(int row) const;
+    int rowAtBarPlace(int place) const;
+    // The top row for a place the bar is moved to: the row there; among the
+    // rows not known yet, the nearest the list shows without waiting: nearer
+    // the end, the last rows, lastRows of them read from the end where they
+    // are not (as Ctrl+End reads them); else the last screen of those known
+    // from the first, the grid's read ahead reading on from there.
+    int topRowForBarPlace(int place, int screen, int lastRows);
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
     // Reads the records among the list's rows first..last now, so that
     // showing them later waits for no read; counts nothing.
@@ -129,7 +144,7 @@ public:
 signals:
     void currentRowChanged(int row);
     void recordsCounted();  // the rows of a list shown before it was counted are all shown now
-    void listRowsChanged(); // listRowCount() may have changed
+    void listRowsChanged(); // listRowCount() or barRowCount() may have changed
 
 private:
     int fieldOf(int column) const;
@@ -150,6 +165,10 @@ private:
     // The list's first row read from the end, of the rows shown, while the
     // count is pending (the rows shown when there is none).
     int firstRowFromTheEnd() const;
+    // The first of the rows after those known from the first, and the places
+    // on the list's bar that stand for rows not known yet, before them.
+    int rowAfterTheFirstKnown() const;
+    int barRowsNotKnown() const;
 
     QPointer<db::Recordset> recordset_;
     std::vector<lists::GridColumn> columns_;

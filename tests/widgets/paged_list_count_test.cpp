@@ -10,6 +10,7 @@
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,6 +205,134 @@ TEST_F(PagedListCount, CtrlHomeFromTheLastRowsNeedsNoCount)
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(model.countPending());
     EXPECT_EQ(model.text(view.currentRow(), 0), QString::number(ListRows));
+}
+
+// A list read again stands on the count last taken of it: its bar spans
+// that many rows before the count comes, the rows read from the end at its
+// bottom; once counted (another workstation added rows meanwhile) the rows in
+// view stay, and the bar moves to where they really stand.
+class EstimatedList : public PagedListCount {
+public:
+    void SetUp() override
+    {
+        PagedListCount::SetUp();
+        // The count comes when the test settles it, not apart after a frame.
+        QObject::disconnect(&view, &GridView::framePainted, &model, nullptr);
+        model.settleCount();
+        ASSERT_FALSE(rs.requery().isError());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
+        ASSERT_TRUE(model.countPending());
+        page = view.visibleRowCount();
+    }
+
+    QScrollBar* listBar() const
+    {
+        // It lies over the view's own bar, in the same place.
+        for (QScrollBar* bar : view.verticalScrollBar()->parentWidget()->findChildren<QScrollBar*>())
+            if (bar != view.verticalScrollBar())
+                return bar;
+        return nullptr;
+    }
+
+    int page = 0;
+};
+
+TEST_F(EstimatedList, TheBarStandsOnTheLastCountAndSettlesWithoutMovingTheRowsInView)
+{
+    QScrollBar* bar = listBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(model.listRowCount(), ListRows);
+    EXPECT_EQ(model.barRowCount(), ListRows);
+    EXPECT_EQ(bar->maximum(), ListRows - page);
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    ASSERT_TRUE(model.countPending());
+    const QString top = model.text(view.topRow(), 0);
+    const QString current = model.text(view.currentRow(), 0);
+    EXPECT_EQ(bar->value(), top.toInt() - 1) << "the rows from the end at the bar's end";
+    EXPECT_EQ(model.rowAtBarPlace(bar->value()), view.topRow());
+
+    wy::db::Connection other{wy::db::nativeSqlite()};
+    ASSERT_FALSE(other.openFile(conn.dataSource()).isError());
+    ASSERT_FALSE(other.execute(u"INSERT INTO t SELECT n, 'x' FROM t WHERE n BETWEEN 600 AND 609").isError());
+    model.settleCount();
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(model.recordCount(), ListRows + 10);
+    EXPECT_EQ(model.text(view.topRow(), 0), top) << "the top row stays the same row";
+    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "so does the current row";
+    EXPECT_EQ(bar->maximum(), ListRows + 10 - page);
+    EXPECT_EQ(bar->value(), view.topRow());
+    EXPECT_EQ(bar->value(), top.toInt() - 1 + 10) << "where the top row really stands";
+}
+
+// The bar's places, the grid not shown: the first rows known at its top, the
+// rows read from the end and the trailing rows at its bottom, the rows not
+// known yet between; once counted, every row at its place.
+TEST_F(PagedListCount, TheBarPlacesTheRowsKnownAroundThoseEstimated)
+{
+    model.settleCount();
+    ASSERT_FALSE(rs.requery().isError());
+    model.setTrailingRows({TrailingRow{{u"合计"_s}, {}, {}}});
+    constexpr int FromTheEnd = 50;
+    ASSERT_TRUE(model.showLastRows(FromTheEnd));
+    const int known = model.recordCount();
+    const int firstFromTheEnd = known - FromTheEnd;
+    const wy::db::Bookmark lastTop = model.bookmarkAt(firstFromTheEnd);
+    struct Place {
+        int row;
+        int place;
+    };
+    const Place places[] = {
+        {0, 0},
+        {firstFromTheEnd - 1, firstFromTheEnd - 1},
+        {firstFromTheEnd, ListRows - FromTheEnd},
+        {known - 1, ListRows - 1},
+        {known, ListRows}, // the trailing row
+    };
+    EXPECT_EQ(model.barRowCount(), ListRows + 1);
+    for (const Place& p : places) {
+        EXPECT_EQ(model.barPlaceOf(p.row), p.place) << "row " << p.row;
+        EXPECT_EQ(model.rowAtBarPlace(p.place), p.row) << "place " << p.place;
+    }
+    EXPECT_EQ(model.rowAtBarPlace(firstFromTheEnd), -1) << "among the rows not known yet";
+    EXPECT_EQ(model.rowAtBarPlace(ListRows - FromTheEnd - 1), -1);
+
+    model.settleCount();
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(model.barRowCount(), ListRows + 1);
+    EXPECT_EQ(model.rowOf(lastTop), ListRows - FromTheEnd);
+    EXPECT_EQ(model.barPlaceOf(ListRows - FromTheEnd), ListRows - FromTheEnd);
+    EXPECT_EQ(model.rowAtBarPlace(500), 500);
+}
+
+// The bar moved among the rows not known yet goes to the nearest the list
+// shows without waiting for the count.
+TEST_F(EstimatedList, MovingTheBarPastTheRowsKnownShowsTheNearestWithoutTheCount)
+{
+    QScrollBar* bar = listBar();
+    ASSERT_NE(bar, nullptr);
+    const int known = model.recordCount();
+    struct Case {
+        const char* name;
+        int place;
+        int topShows; // the number the top row shows
+    };
+    const Case cases[] = {
+        {"among the first rows known", 100, 101},
+        {"past them, nearer them", known + 100, known - page + 1},
+        {"near the end, the last rows read from it", ListRows - page - 10, ListRows - page - 10 + 1},
+        {"back among the first rows", 10, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(c.place);
+        EXPECT_TRUE(model.countPending());
+        EXPECT_EQ(model.text(view.topRow(), 0), QString::number(c.topShows));
+        EXPECT_EQ(bar->value(), model.barPlaceOf(view.topRow())) << "the bar where the rows shown stand";
+    }
 }
 
 } // namespace

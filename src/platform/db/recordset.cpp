@@ -304,6 +304,11 @@ long long Recordset::knownRecordCount() const
     return snapshot_ ? snapshot_->knownCount() : -1;
 }
 
+long long Recordset::estimatedRecordCount() const
+{
+    return snapshot_ ? snapshot_->estimatedCount() : -1;
+}
+
 DbError Recordset::settleRecordCount()
 {
     return readWholeForPass();
@@ -408,13 +413,17 @@ std::function<void()> Recordset::readAheadArrived()
             this,
             [this] {
                 bool keysEnded = false;
+                bool estimated = false;
                 if (snapshot_) {
                     snapshot_->takeReadAhead();
                     keysEnded = snapshot_->takeKeysReadOn();
+                    estimated = snapshot_->takeEstimateRead();
                 }
                 emit rowsReadAhead();
                 if (keysEnded)
                     emit moreRecordsKnown();
+                if (estimated)
+                    emit recordEstimateArrived();
             },
             Qt::QueuedConnection);
     };

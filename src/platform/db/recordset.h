@@ -78,6 +78,12 @@ public:
     // and has the rows counted once it has drawn them.
     bool recordCountPending() const;
     long long knownRecordCount() const; // -1 when closed
+    // The rows a list not yet counted is taken to hold, never fewer than
+    // those known: the count last taken on this connection of the same
+    // statement and values, else the database's own estimate where it keeps
+    // one (read apart with the rows ahead; recordEstimateArrived() tells),
+    // else the rows known. Once counted, the count; -1 when closed.
+    long long estimatedRecordCount() const;
     // Counts the rows now (cancelling a count apart).
     DbError settleRecordCount();
     // Reads the keys of rows more rows at least after those known, in a short
@@ -245,6 +251,7 @@ signals:
     void rowsReadAhead();      // rows read ahead apart have been taken in (readingAhead() may still hold)
     // A read of knowMoreRecordsApart() or knowRecordsBeforeTheEndApart() ended: knownRecordCount() may have grown.
     void moreRecordsKnown();
+    void recordEstimateArrived(); // estimatedRecordCount() changed before the count
 
 private:
     friend class Field;

@@ -31,11 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(database.failure(), u""_s);
-        ASSERT_OK(database.createTables({GetParam() == TestEngine::Sqlite
-                                             ? u"CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT(10))"_s
-                                             : u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, s TEXT(10))"_s}));
-        ASSERT_OK(database.run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
-                                "INSERT INTO t SELECT i, 'old' FROM c"_s.arg(Rows)}));
+        ASSERT_OK(database.createIdTable(Rows));
         ASSERT_OK(database.open(conn));
         ASSERT_OK(database.open(other));
     }

@@ -113,6 +113,17 @@ DbError TestDatabase::createTables(const QStringList& sqliteStatements)
     return run(engine_ == TestEngine::Sqlite ? sqliteStatements : serverTableStatements(sqliteStatements));
 }
 
+DbError TestDatabase::createIdTable(int rows)
+{
+    if (DbError error = createTables({engine_ == TestEngine::Sqlite
+                                          ? u"CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT(10))"_s
+                                          : u"CREATE TABLE t (id LONG NOT NULL PRIMARY KEY, s TEXT(10))"_s});
+        error.isError())
+        return error;
+    return run({u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                "INSERT INTO t SELECT i, 'old' FROM c"_s.arg(rows)});
+}
+
 DbError TestDatabase::run(const QStringList& statements)
 {
     Connection plain(nativeSqlite());

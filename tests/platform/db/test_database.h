@@ -55,6 +55,8 @@ public:
     DbError createTables(const QStringList& sqliteStatements);
     // Runs the engine's own statements as they stand, in one transaction.
     DbError run(const QStringList& statements);
+    // A table t of the ids 1 to rows, the key, each with s 'old'.
+    DbError createIdTable(int rows);
 
 private:
     TestEngine engine_;

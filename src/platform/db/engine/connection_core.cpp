@@ -106,6 +106,24 @@ DbError ConnectionCore::runToEnd(EngineStatement& statement)
     return error;
 }
 
+DbError ConnectionCore::estimateRows(const std::string& query, const std::vector<text::Value>& values,
+                                     std::optional<long long>& rows)
+{
+    return engine_->estimateRows(
+        query, [&](EngineStatement& statement) { return bindParameters(statement, values); }, rows);
+}
+
+void ConnectionCore::rememberCount(const std::string& statement, long long rows)
+{
+    counts_[statement] = rows;
+}
+
+std::optional<long long> ConnectionCore::rememberedCount(const std::string& statement) const
+{
+    const auto counted = counts_.find(statement);
+    return counted == counts_.end() ? std::nullopt : std::optional<long long>(counted->second);
+}
+
 DbError ConnectionCore::runEach(EngineStatement& statement, const std::vector<std::vector<text::Value>>& rows,
                                 std::vector<long long>& changes)
 {

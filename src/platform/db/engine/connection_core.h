@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,15 @@ public:
     DbError bindParameters(EngineStatement& statement, const std::vector<text::Value>& values, int trailing = 0) const;
     // Steps to the end, dropping any rows.
     DbError runToEnd(EngineStatement& statement);
+    // The engine's own estimate of the rows a query gives, the values bound
+    // in order (EngineConnection::estimateRows).
+    DbError estimateRows(const std::string& query, const std::vector<text::Value>& values,
+                         std::optional<long long>& rows);
+    // The rows a list's statement gave when last counted on this connection,
+    // named by one text of the statement and its values: a list read again
+    // stands on them until it is counted.
+    void rememberCount(const std::string& statement, long long rows);
+    std::optional<long long> rememberedCount(const std::string& statement) const;
     // Runs a statement that returns no rows once for each of rows' values,
     // the rows each run changed in changes; on a server in one round trip.
     DbError runEach(EngineStatement& statement, const std::vector<std::vector<text::Value>>& rows,
@@ -105,6 +115,7 @@ private:
     std::uint64_t writeSpan_ = 1;
     std::uint64_t committedSpan_ = 0;                               // none: spans start at 1
     std::unordered_map<std::string, TranslatedStatement> cache_[4]; // by TranslateOptions::updatable and paged
+    std::unordered_map<std::string, long long> counts_;             // by rememberCount's text
 };
 
 } // namespace wy::db

@@ -19,6 +19,14 @@ DbError EngineConnection::copyRowsIn(const std::string&, const std::vector<std::
     return DbError::make(ErrorCategory::Other, u"The engine writes rows by INSERT only."_s);
 }
 
+// None by default: SQLite's planner, without the statistics no set gathers, guesses a table's size.
+DbError EngineConnection::estimateRows(const std::string&, const std::function<DbError(EngineStatement&)>&,
+                                       std::optional<long long>& rows)
+{
+    rows.reset();
+    return {};
+}
+
 DbError EngineConnection::attachFileReadOnly(const QString&, const std::string&)
 {
     return DbError::make(ErrorCategory::Other, u"The engine reads no other database file."_s,

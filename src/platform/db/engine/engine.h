@@ -149,6 +149,11 @@ public:
     // Gathers the planner's statistics of the database's tables, as after a
     // bulk load; where the engine plans well without them, nothing.
     virtual DbError gatherStatistics() = 0;
+    // The engine's own estimate of the rows a query gives, its parameters
+    // bound by bind, in one short statement that reads none of them (a
+    // server's planner's); nullopt where the engine keeps none worth showing.
+    virtual DbError estimateRows(const std::string& query, const std::function<DbError(EngineStatement&)>& bind,
+                                 std::optional<long long>& rows);
     // What the connection commits from now on is left to the system to
     // write, never synced to the disk: for a file read whole and removed at
     // once, which a crash loses with no harm. Where the engine's commits are

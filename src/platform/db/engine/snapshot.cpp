@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,17 @@ constexpr std::chrono::milliseconds AwaitedRead{200};
 // reads ahead of its last screen, so that the key takes them as they are.
 constexpr int LastKeysAhead = 8 * PageRows;
 
+// A list's statement and its values, as its connection remembers their count.
+std::string countedAs(const std::string& keys, const std::vector<text::Value>& values)
+{
+    RowEncoder encoder;
+    for (const text::Value& value : values) {
+        QByteArray holder;
+        encoder.add(storageOf(value, holder));
+    }
+    return keys + '\0' + keyText(encoder);
+}
+
 } // namespace
 
 // The rows one fetch read, in one block that is let go of as a whole.
@@ -68,6 +80,13 @@ struct Snapshot::KeysReadOn {
     bool ended = false;                  // its read taken (takeReadAhead), failed or not
 };
 
+// The engine's estimate of the rows read on the thread that reads ahead apart.
+struct Snapshot::EstimateRead {
+    std::optional<long long> rows;
+    std::uint64_t number = 0; // the reader's number for the read
+    bool ended = false;       // its read taken (takeReadAhead), failed or not
+};
+
 struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
     std::string mainSql;
@@ -77,10 +96,13 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
-    std::shared_ptr<Keyset> fromEnd;  // the last rows' keys read before the count, the last row first
-    KeysetQuery fromEndQuery;         // the keys in the order turned
-    bool lastKeysAsked = false;       // the last rows' keys are read ahead apart, not yet taken
-    std::shared_ptr<Keyset> lastKeys; // ... once taken, until Ctrl+End takes them or the count
+    std::string countedAs;                    // the statement and values whose count the connection remembers
+    std::optional<long long> estimate;        // the rows taken to be the list's while pending
+    std::shared_ptr<EstimateRead> estimating; // the engine's estimate being read apart
+    std::shared_ptr<Keyset> fromEnd;          // the last rows' keys read before the count, the last row first
+    KeysetQuery fromEndQuery;                 // the keys in the order turned
+    bool lastKeysAsked = false;               // the last rows' keys are read ahead apart, not yet taken
+    std::shared_ptr<Keyset> lastKeys;         // ... once taken, until Ctrl+End takes them or the count
     // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
     std::vector<RowsByKeyApart::Read> lastRows;
     bool joined = false;                // the rows read from the first reach those read from the end
@@ -278,10 +300,14 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (error.isError())
         return error;
     pages->shownFence = pages->keyset->fence;
+    pages->countedAs = countedAs(pages->whole.keys.sql, parameters);
     // One key more than the first screens' tells that there are more.
     if (pages->keyset->size > FirstKeys) {
         pages->keyset->size = FirstKeys;
         pages->pending = true;
+        pages->estimate = core->rememberedCount(pages->countedAs);
+    } else {
+        core->rememberCount(pages->countedAs, pages->keyset->size);
     }
     snapshot->pages_ = pages;
     snapshot->rows_.appendPending(pages->keyset->size);
@@ -323,7 +349,9 @@ std::shared_ptr<Snapshot> Snapshot::ofKeyset(const Snapshot& like, std::unique_p
     pages->keyCondition = from.keyCondition;
     pages->rowByKeySql = from.rowByKeySql;
     pages->nullRow = from.nullRow;
+    pages->countedAs = from.countedAs;
     pages->keyset = std::move(keyset);
+    pages->core->rememberCount(pages->countedAs, pages->keyset->size);
     pages->shownFence = pages->keyset->fence;
     snapshot->pages_ = pages;
     snapshot->rows_.appendPending(pages->keyset->size);
@@ -381,6 +409,24 @@ long long Snapshot::fence() const
 bool Snapshot::countPending() const
 {
     return pages_ && pages_->pending;
+}
+
+int Snapshot::estimatedCount() const
+{
+    if (!countPending() || !pages_->estimate)
+        return knownCount();
+    return static_cast<int>(std::clamp<long long>(*pages_->estimate, knownCount(), std::numeric_limits<int>::max()));
+}
+
+bool Snapshot::takeEstimateRead() const
+{
+    if (!pages_ || !pages_->estimating || !pages_->estimating->ended)
+        return false;
+    const std::shared_ptr<EstimateRead> job = std::move(pages_->estimating);
+    if (!countPending() || pages_->estimate || !job->rows)
+        return false;
+    pages_->estimate = job->rows;
+    return true;
 }
 
 int Snapshot::count() const
@@ -696,6 +742,7 @@ void Snapshot::detachCursor(const void* cursor)
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
         pages_->keysReadOn.reset();
+        pages_->estimating.reset();
         pages_->aheadLate = false;
     }
 }
@@ -721,8 +768,11 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     for (const RowId row : held)
         if (contains(row))
             heldKeys.emplace_back(row, p.keyOf(row));
+    p.core->rememberCount(p.countedAs, whole->size);
     p.keyset = std::move(whole);
     p.pending = false;
+    p.estimate.reset();
+    p.estimating.reset();
     p.joined = false;
     p.lastKeysAsked = false;
     p.lastKeys.reset();
@@ -761,6 +811,7 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
                 return p.keyset->rowOf(key);
         return std::nullopt;
     };
+    readLastPageAhead();
     if (same && !tellCounted)
         return;
     for (const auto& cursor : cursors_)
@@ -873,10 +924,35 @@ bool Snapshot::openReadAhead(const void* cursor, std::function<void()> arrived) 
             std::make_unique<RowsByKeyApart>(p.core->readerOpener(), p.rowByKeySql, p.parameters, p.rowsByKeyShape(),
                                              cellCount_, std::move(arrived), p.core->afterReadAhead());
         p.aheadFor = cursor;
+        estimateAhead();
         // Ctrl+End then takes the last rows' keys without a round trip.
         readLastKeysAhead();
     }
     return true;
+}
+
+void Snapshot::estimateAhead() const
+{
+    Pages& p = *pages_;
+    if (!countPending() || p.estimate)
+        return;
+    auto job = std::make_shared<EstimateRead>();
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    ask.work = [job, query = p.whole](ConnectionCore& reader) {
+        return reader.estimateRows(query.keys.sql, query.parameters, job->rows);
+    };
+    job->number = p.ahead->ask(std::move(ask));
+    p.estimating = std::move(job);
+}
+
+void Snapshot::readLastPageAhead() const
+{
+    Pages& p = *pages_;
+    if (countPending() || !p.ahead || !p.core->isOpen() || !p.core->readersSeeAll())
+        return;
+    const int rows = knownCount();
+    askRowsAhead(std::max(0, rows - PageRows), rows);
 }
 
 bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const
@@ -884,7 +960,6 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
     if (!pages_ || !pages_->core->isOpen())
         return false;
     letGoOfWritesEnded();
-    Pages& p = *pages_;
     // Whole pages, as a fetch here reads them; of the rows known, so that
     // reading ahead never waits for the count.
     const int from = std::max(first, 0) / PageRows * PageRows;
@@ -895,6 +970,12 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
                 fetchPage(position);
         return false;
     }
+    return askRowsAhead(from, to);
+}
+
+bool Snapshot::askRowsAhead(int from, int to) const
+{
+    Pages& p = *pages_;
     bool asked = false;
     for (int page = from; page < to; page += PageRows) {
         RowsByKeyApart::Ask ask;
@@ -955,6 +1036,8 @@ void Snapshot::takeReadAhead() const
         p.aheadLate = false;
         if (p.keysReadOn && read.number == p.keysReadOn->number)
             p.keysReadOn->ended = true;
+        if (p.estimating && read.number == p.estimating->number)
+            p.estimating->ended = true;
         if (read.ticket != p.numbering)
             continue;
         for (const RowId row : read.rows)
@@ -1050,6 +1133,7 @@ void Snapshot::letGoOfOldPages() const
         }
         ++generation_;
     }
+    readLastPageAhead();
 }
 
 void Snapshot::letGoOfWritesEnded() const

@@ -74,6 +74,14 @@ public:
     // until the count, the rows before them may not all be known yet.
     int knownFromTheEnd() const { return static_cast<int>(order_.madeFromEnd()); }
     bool countPending() const;
+    // The rows the list is taken to hold until it is counted, never fewer than
+    // those known: the count this connection last took of the same statement
+    // and values, else the engine's estimate (read apart, estimateAhead);
+    // the rows known without either, and once counted the count.
+    int estimatedCount() const;
+    // Takes in the engine's estimate read apart, once read. Whether the rows
+    // estimated changed.
+    bool takeEstimateRead() const;
     // Reads every key of a keyed snapshot if it has not yet; a read running
     // apart is cancelled.
     DbError settleCount() const;
@@ -249,6 +257,7 @@ public:
 private:
     struct Pages;
     struct KeysReadOn;
+    struct EstimateRead;
     struct FetchedPage;
     struct Cursor {
         const void* cursor;
@@ -271,12 +280,20 @@ private:
     KeysetQuery lastKeysQuery(int rows) const;
     // Has the reader ahead read the last rows' keys once idle, where they can be read before the count.
     void readLastKeysAhead() const;
+    // Has the reader ahead read the engine's estimate of the rows first, where the count is pending and none stands.
+    void estimateAhead() const;
+    // Once counted: has the reader ahead read the last page's rows, so that
+    // going to the last row reads nothing then.
+    void readLastPageAhead() const;
     // Takes the last rows' keys read ahead apart once that read is done,
     // and asks for their last page's rows ahead.
     void takeLastKeysRead() const;
     // The last rows' keys read ahead apart, rows of them at least, once that
     // read is done; null where it is not (it is then dropped).
     std::shared_ptr<Keyset> takeLastKeysAhead(int rows) const;
+    // Asks the reader ahead for the rows at positions from up to to (not
+    // held, not yet asked for), a page at a time; whether any were asked for.
+    bool askRowsAhead(int from, int to) const;
     // Adds a row, by its encoded key cells, to a read ahead asked for.
     void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
     // Keeps the rows of a read ahead that are among the rows and still unread.

@@ -17,6 +17,9 @@
 #include "platform/db/postgres/server_table_shape.h"
 #include "platform/db/postgres/statement_text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -574,6 +577,33 @@ public:
         if (ownMoment_)
             session_->endMoment();
         ownMoment_ = false;
+    }
+
+    // The planner's rows of the plan's top, planned with the values bound as
+    // the query would be run with them.
+    DbError estimateRows(const std::string& query, const std::function<DbError(EngineStatement&)>& bind,
+                         std::optional<long long>& rows) override
+    {
+        rows.reset();
+        StatementHandle explain;
+        if (DbError error = prepare("EXPLAIN (FORMAT JSON) " + query, explain); error.isError())
+            return error;
+        if (DbError error = bind(*explain); error.isError())
+            return error;
+        if (explain->step() != EngineStatement::Step::Row)
+            return explain->failure();
+        const RawCell plan = explain->cell(0);
+        const QJsonValue planned = QJsonDocument::fromJson(QByteArray(plan.bytes, plan.size))
+                                       .array()
+                                       .at(0)
+                                       .toObject()
+                                       .value(u"Plan"_s)
+                                       .toObject()
+                                       .value(u"Plan Rows"_s);
+        if (planned.isDouble())
+            rows = static_cast<long long>(planned.toDouble());
+        explain->reset();
+        return {};
     }
 
     // A database just filled has none until autovacuum comes by, and its
