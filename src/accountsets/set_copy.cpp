@@ -16,6 +16,7 @@
 #include "schema/account_set_template.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
+#include "services/work_points.h"
 #include "startup/password_check.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ public:
                     return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
-            copiedAsStored_.push_back(false);
+            storedKinds_.emplace_back();
             if (Said failure = olderBooks_ ? copyOlderTable(i, tally) : copyTable(i, tally); !failure.isEmpty())
                 return withCause({u"复制表“%1”失败"_s.arg(tables_[i]), u"could not copy table %1"_s.arg(tables_[i])},
                                  failure);
@@ -226,6 +227,7 @@ public:
                 return withCause({u"建立触发器失败"_s, u"could not make the triggers"_s}, saidOf(error));
         if (const QString failure = schema::makeViews(*target_); !failure.isEmpty())
             return {u"建立查询（视图）失败："_s + failure, u"could not make the views: "_s + failure};
+        services::reachWorkPoint("copy written");
         if (Said failure = check(tallies); !failure.isEmpty())
             return failure;
         if (const db::DbError error = db::gatherStatistics(*target_); error.isError())
@@ -307,12 +309,12 @@ private:
             return failure;
         CopiedRowRules rules(table, targetNames);
         if (attached_) {
-            bool judged = true;
-            if (Said failure = rowsToJudge(table, columns, types, rules, judged); !failure.isEmpty())
+            QString kinds;
+            if (Said failure = rowsToJudge(table, columns, types, rules, kinds, tally); !failure.isEmpty())
                 return failure;
-            if (!judged) {
+            if (!kinds.isEmpty()) {
                 rows.close();
-                return copyAsStored(index, columns, targetNames, key, uniques, tally);
+                return copyAsStored(index, columns, targetNames, key, uniques, kinds, tally);
             }
         }
         db::RowBatchWriter insert(*target_, table, targetNames);
@@ -396,36 +398,26 @@ private:
         QStringList columns;
     };
 
-    // Whether a row of the source's table may be one the value copy refuses or writes otherwise than stored,
-    // or break the rules (copied_rows.h): one statement over the table's stored values, and the rules' own.
+    // Whether every row of the source's table is one the value copy would take and write as stored, and keep
+    // the rules (copied_rows.h): one pass of the engine over the table's stored cells, which also tallies its
+    // rows, and the rules' own statements. kinds receives each column's KeptCell where it is, else nothing.
     Said rowsToJudge(const QString& table, const QStringList& columns, const std::vector<db::ColumnType>& types,
-                     const CopiedRowRules& rules, bool& judged)
+                     const CopiedRowRules& rules, QString& kinds, TableTally& tally)
     {
-        judged = true;
+        kinds.clear();
         if (rules.readByProgramOnly())
             return {};
-        // One pass over the stored cells, a call a hundred columns.
-        QStringList calls;
-        std::vector<text::Value> kinds;
-        for (int from = 0; from < columns.size(); from += db::KeptCellsACall) {
-            QString kind;
-            QStringList cells;
-            for (int i = from; i < columns.size() && i < from + db::KeptCellsACall; ++i) {
-                kind += QChar(char(keptInFile(types[std::size_t(i)])));
-                cells << db::bracketedName(columns[i]);
-            }
-            calls << u"acc_first_unkept(?, "_s + cells.join(u", "_s) + u") <> 0"_s;
-            kinds.emplace_back(kind);
-        }
-        const QString from = u" FROM "_s + db::bracketedName(table);
-        std::vector<std::pair<QString, std::vector<text::Value>>> statements{
-            {u"SELECT 1"_s + from + u" WHERE "_s + calls.join(u" OR "_s) + u" LIMIT 1"_s, kinds}};
-        for (const QString& rule : rules.mayBeBroken(table))
-            statements.push_back({rule, {}});
-        for (const auto& [statement, parameters] : statements) {
+        QString asked;
+        for (const db::ColumnType& type : types)
+            asked += QChar(char(keptInFile(type)));
+        db::KeptRows kept;
+        if (const db::DbError error = db::readKeptRows(*content_, table, columns, asked, kept); error.isError())
+            return saidOf(error);
+        if (!kept.digest)
+            return {};
+        for (const QString& rule : rules.mayBeBroken(table)) {
             db::ForwardReader found;
-            if (const db::DbError error =
-                    found.open(db::Sql::asWritten(statement, db::Sql::Written::Schema), *content_, parameters);
+            if (const db::DbError error = found.open(db::Sql::asWritten(rule, db::Sql::Written::Schema), *content_);
                 error.isError())
                 return saidOf(error);
             if (found.next())
@@ -433,14 +425,16 @@ private:
             if (found.error().isError())
                 return saidOf(found.error());
         }
-        judged = false;
+        kinds = asked;
+        tally.rows = kept.rows;
+        tally.checksum = *kept.digest;
         return {};
     }
 
     // A table whose every row the value copy would take and write as stored, copied engine-side; the check
-    // then counts its rows.
+    // then reads it back in one pass of the engine, as the source was read, every value tallied.
     Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames, const QStringList& key,
-                      const std::vector<UniqueColumns>& uniques, TableTally& tally)
+                      const std::vector<UniqueColumns>& uniques, const QString& kinds, const TableTally& tally)
     {
         const QString& table = tables_[index];
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
@@ -457,8 +451,8 @@ private:
                     return twice;
             return saidOf(error);
         }
-        tally.rows = rows;
-        copiedAsStored_.back() = true;
+        checked_.back() = targetNames;
+        storedKinds_.back() = kinds;
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
@@ -637,16 +631,19 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // A table copied as stored, as the check reads it back: its rows.
-    db::DbError countRows(const QString& table, TableTally& counted)
+    // A table copied as stored, read back as its source was: its rows and their digest.
+    db::DbError readKeptRows(int index, const TableTally& source, TableTally& read)
     {
-        counted = {table};
-        db::ForwardReader rows;
-        if (db::DbError error = rows.open(u"SELECT COUNT(*) FROM " + db::Sql::name(table), *target_); error.isError())
+        read = {source.table};
+        db::KeptRows kept;
+        if (db::DbError error = db::readKeptRows(*target_, tables_[index], checked_[std::size_t(index)],
+                                                 storedKinds_[std::size_t(index)], kept);
+            error.isError())
             return error;
-        if (rows.next())
-            counted.rows = rows.value(0).asInteger();
-        return rows.error();
+        read.rows = kept.rows;
+        // A cell no longer kept is a checksum no tally of kept cells gives.
+        read.checksum = kept.digest.value_or(~source.checksum);
+        return {};
     }
 
     // Every table read back from the target as the source's values were read.
@@ -657,9 +654,9 @@ private:
             if (!tell(SetCopyProgress::Stage::Checking, i, read.rows))
                 return cancelled();
             TableTally written;
-            if (const db::DbError error = copiedAsStored_[std::size_t(i)]
-                    ? countRows(read.table, written)
-                    : tallyTable(*target_, read.table, checked_[std::size_t(i)], written);
+            if (const db::DbError error = storedKinds_[std::size_t(i)].isEmpty()
+                    ? tallyTable(*target_, read.table, checked_[std::size_t(i)], written)
+                    : readKeptRows(i, read, written);
                 error.isError())
                 return saidOf(error);
             if (!(written == read))
@@ -690,7 +687,7 @@ private:
     bool cancelled_ = false;
     db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
     db::AttachedFile* attached_ = nullptr;
-    std::vector<bool> copiedAsStored_; // each table's, in tables_'s order
+    std::vector<QString> storedKinds_; // each table's, in tables_'s order: its KeptCells where copied as stored
 };
 
 // The copy into a target opened and empty, in one transaction of it.

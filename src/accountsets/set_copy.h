@@ -16,10 +16,11 @@
 // office's own tables and columns come along (own_tables.h); a refusal
 // names the table, the row and the column. A backup's table going into a
 // file whose every stored cell the value copy would take and write as it
-// stands (one pass of the engine over its cells, db::KeptCell, and over the
-// rules' columns) is copied engine-side instead, one INSERT … SELECT, and
-// checked by its rows; a table with any other cell goes value by value,
-// which judges and names it.
+// stands (one pass of the engine over its cells, db::KeptCell, which also
+// tallies them, and over the rules' columns) is copied engine-side instead,
+// one INSERT … SELECT, and checked as every table is: its rows read back by
+// the engine in one pass, every value tallied as the value copy tallies it;
+// a table with any other cell goes value by value, which judges and names it.
 //
 // The source may also be books of the older form (a Jet file, or a set
 // without this program's version mark, older_books.h): the set made of them

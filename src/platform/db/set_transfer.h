@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,18 @@ DbError gatherStatistics(Connection& connection);
 // What the connection commits from now on is never synced to the disk: for a
 // file read whole and removed at once (EngineConnection::commitUnsynced).
 DbError commitUnsynced(Connection& connection);
+
+struct KeptRows {
+    long long rows = 0;
+    std::optional<std::uint64_t> digest; // none where a cell is not as its column's kind asks
+};
+
+// Every row of the table of the file's main schema on the connection (any
+// dialect, in its open transaction), its columns in order, each of the kind
+// at its place in kinds (kept_cells.h): read once by the engine, in the
+// table's own order, its rows counted and digested.
+DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
+                     KeptRows& read);
 
 // While it lives, the database file at path is read on the connection (a
 // file set's, outside its transaction) beside its own, read only, as the
