@@ -707,7 +707,7 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
 }
 
 // attach: the source's file, which the target reads attached to copy rows as stored (empty for none).
-Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool backup, int version,
+Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool passing, int version,
                 std::vector<TableTally>& tallies, bool& leftoverRemoved, const QString& attach)
 {
     if (QFileInfo::exists(path))
@@ -719,10 +719,9 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool bac
         path,
         [&](const QString& buildPath) {
             db::Connection target;
-            // A backup's file is packed the moment it is committed and then removed (account_set_copy.h): only
-            // the packed backup must reach the disk.
+            // A file only passing through never needs the disk (SetPlace::passing).
             if (db::DbError error = target.openFile(buildPath);
-                error.isError() || (backup && (error = db::commitUnsynced(target)).isError()))
+                error.isError() || (passing && (error = db::commitUnsynced(target)).isError()))
                 failure = saidOf(error);
             else if (attach.isEmpty())
                 failure = copyWithin(copy, target, false, version, tallies);
@@ -904,8 +903,8 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         copy.copyAsStoredWhereKept(content);
     }
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, target.fileMark, target.backup, version, result.tallies, result.leftoverRemoved,
-                     asStored ? source.text : QString())
+        ? copyToFile(copy, target.text, target.fileMark, target.backup || target.passing, version, result.tallies,
+                     result.leftoverRemoved, asStored ? source.text : QString())
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

@@ -47,14 +47,23 @@ struct SetPlace {
     // A file made as the target carries it in its header from its first
     // write on (a backup's mark: a file still being written is no set).
     std::uint32_t fileMark = 0;
+    // A file read whole once written and then removed, whose commits need
+    // never reach the disk: a backup's (packed at once, and only the packed
+    // backup must be there), a restore's new set (its pages then go into the
+    // set's under the set's own journal, and a restore stopped before that
+    // removes it). Every backup passes so.
+    bool passing = false;
 
     // A path ending in ".ZQ", or a file that is there, names a file; a
     // postgresql:// or postgres:// URI, or libpq's key=value form (service=…
     // among them), a server database; anything else a file.
     static SetPlace read(const QString& argument);
-    static SetPlace file(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, false, mark}; }
-    static SetPlace server(const QString& connection) { return {Kind::Server, connection, false, 0}; }
-    static SetPlace backupFile(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, true, mark}; }
+    static SetPlace file(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, false, mark, false}; }
+    static SetPlace server(const QString& connection) { return {Kind::Server, connection, false, 0, false}; }
+    static SetPlace backupFile(const QString& path, std::uint32_t mark = 0)
+    {
+        return {Kind::File, path, true, mark, true};
+    }
     // The place a connection string (db::ConnectionString) names.
     static SetPlace of(const QString& connectionString);
     // The connection string naming it (db::ConnectionString).
