@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -308,14 +309,11 @@ private:
         if (Said failure = readTarget(table, targetNames, types, key, uniques); !failure.isEmpty())
             return failure;
         CopiedRowRules rules(table, targetNames);
-        if (attached_) {
-            QString kinds;
-            if (Said failure = rowsToJudge(table, columns, types, rules, kinds, tally); !failure.isEmpty())
+        if (attached_ && !rules.readByProgramOnly()) {
+            bool asStored = false;
+            if (Said failure = copyAsStored(index, columns, targetNames, types, rules, key, uniques, tally, asStored);
+                !failure.isEmpty() || asStored)
                 return failure;
-            if (!kinds.isEmpty()) {
-                rows.close();
-                return copyAsStored(index, columns, targetNames, key, uniques, kinds, tally);
-            }
         }
         db::RowBatchWriter insert(*target_, table, targetNames);
         // A failed batch names the rows it held: those not written before it, or the rows of a key twice.
@@ -405,8 +403,6 @@ private:
                      const CopiedRowRules& rules, QString& kinds, TableTally& tally)
     {
         kinds.clear();
-        if (rules.readByProgramOnly())
-            return {};
         QString asked;
         for (const db::ColumnType& type : types)
             asked += QChar(char(keptInFile(type)));
@@ -431,10 +427,13 @@ private:
         return {};
     }
 
-    // A table whose every row the value copy would take and write as stored, copied engine-side; the check
-    // then reads it back in one pass of the engine, as the source was read, every value tallied.
-    Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames, const QStringList& key,
-                      const std::vector<UniqueColumns>& uniques, const QString& kinds, const TableTally& tally)
+    // A table whose every row the value copy would take and write as stored is copied engine-side (asStored);
+    // the check then reads it back in one pass of the engine, as the source was read, every value tallied. The
+    // pass over the source that decides it runs on the content's own connection beside the copy, which is taken
+    // back where the pass finds a row to judge: the table then goes value by value.
+    Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames,
+                      const std::vector<db::ColumnType>& types, const CopiedRowRules& rules, const QStringList& key,
+                      const std::vector<UniqueColumns>& uniques, TableTally& tally, bool& asStored)
     {
         const QString& table = tables_[index];
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
@@ -443,9 +442,24 @@ private:
         QStringList made;
         if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
             return saidOf(error);
+        QString kinds;
+        Said judged;
+        std::future<void> judging =
+            std::async(std::launch::async, [&] { judged = rowsToJudge(table, columns, types, rules, kinds, tally); });
+        const auto kept = [&] {
+            judging.get();
+            return judged.isEmpty() && !kinds.isEmpty();
+        };
         long long rows = 0;
-        if (const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows);
-            error.isError()) {
+        const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows, kept);
+        if (judging.valid())
+            judging.get();
+        if (!judged.isEmpty())
+            return judged;
+        asStored = !kinds.isEmpty();
+        if (!asStored)
+            return {};
+        if (error.isError()) {
             if (error.category == db::ErrorCategory::KeyViolation)
                 if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
                     return twice;

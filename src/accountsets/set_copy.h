@@ -17,7 +17,8 @@
 // names the table, the row and the column. A backup's table going into a
 // file whose every stored cell the value copy would take and write as it
 // stands (one pass of the engine over its cells, db::KeptCell, which also
-// tallies them, and over the rules' columns) is copied engine-side instead,
+// tallies them, and over the rules' columns, beside the copy it decides,
+// which is taken back where it finds another) is copied engine-side instead,
 // one INSERT … SELECT, and checked as every table is: its rows read back by
 // the engine in one pass, every value tallied as the value copy tallies it;
 // a table with any other cell goes value by value, which judges and names it.

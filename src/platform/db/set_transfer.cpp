@@ -53,7 +53,7 @@ AttachedFile::~AttachedFile()
 }
 
 DbError AttachedFile::copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
-                               long long& rows)
+                               long long& rows, const std::function<bool()>& keep)
 {
     rows = 0;
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
@@ -69,13 +69,26 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
     const QString insert = every ? u"INSERT INTO main."_s + bracketedName(table) + u" SELECT * FROM "_s + source
                                  : u"INSERT INTO main."_s + bracketedName(table) + u" ("_s + named(into)
             + u") SELECT "_s + named(from) + u" FROM "_s + source;
-    StatementHandle statement;
-    if (DbError error = core->prepare(insert.toStdString(), statement); error.isError())
+    // Under a savepoint of the open transaction, which takes back only the pages the rows wrote.
+    const auto run = [&](const std::string& sql) {
+        StatementHandle statement;
+        DbError error = core->prepare(sql, statement);
+        return error.isError() ? error : core->runToEnd(*statement);
+    };
+    if (DbError error = run("SAVEPOINT copied_rows"); error.isError()) {
+        (void)keep(); // the caller's judgement is waited for whatever became of the rows
         return error;
-    if (DbError error = core->runToEnd(*statement); error.isError())
-        return error;
-    rows = core->engine().changes();
-    return {};
+    }
+    DbError error = run(insert.toStdString());
+    rows = error.isError() ? 0 : core->engine().changes();
+    if (!keep() || error.isError()) {
+        rows = 0;
+        if (DbError undone = run("ROLLBACK TO copied_rows"); undone.isError() && !error.isError())
+            error = undone;
+    }
+    if (DbError released = run("RELEASE copied_rows"); released.isError() && !error.isError())
+        error = released;
+    return error;
 }
 
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,

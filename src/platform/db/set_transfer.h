@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -79,9 +80,11 @@ public:
     // columns into (the same count, in order), their values as stored;
     // rows receives how many. every: from and into are every column of
     // their tables in its order, so that the engine may take the stored
-    // records whole (SQLite's transfer of an INSERT … SELECT *).
+    // records whole (SQLite's transfer of an INSERT … SELECT *). keep,
+    // asked once the rows are in (or have failed to go in), says whether
+    // they stay: false takes them back, as if never copied.
     DbError copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
-                     long long& rows);
+                     long long& rows, const std::function<bool()>& keep);
 
 private:
     Connection& connection_;
