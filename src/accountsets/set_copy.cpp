@@ -917,7 +917,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         copy.copyAsStoredWhereKept(content);
     }
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, target.fileMark, target.backup || target.passing, version, result.tallies,
+        ? copyToFile(copy, target.text, target.fileMark, target.passing, version, result.tallies,
                      result.leftoverRemoved, asStored ? source.text : QString())
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
