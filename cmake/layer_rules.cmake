@@ -17,7 +17,7 @@
 # 4. A folder's library links only the libraries of its own rank or lower.
 # 5. Inside platform/db its parts stand in ranks of their own, so that no two
 #    include each other: the values every part shares (the root's db_error,
-#    db_error_texts, raw_cell, ado_types and kept_cells, and the public declarations an
+#    db_error_texts, raw_cell, row_digest, ado_types and kept_cells, and the public declarations an
 #    engine implements: database_store.h the store of a whole database every
 #    engine gives, database_copy.h SQLite's whole-file copies,
 #    server_databases.h a server's whole databases, server_reach.h whether a
@@ -56,7 +56,7 @@ set(qt_widgets_library "/libQt6?Widgets\\.so")
 
 # The parts of platform/db by rank; parts of one rank stand beside each other.
 set(db_part_ranks values=0 engine=1 dialect=2 sqlite=3 postgres=3 jet=3 layer=4)
-set(db_values "^src/platform/db/((db_error|db_error_texts|raw_cell|ado_types|kept_cells|database_copy|server_databases|server_reach)\\.(h|cpp)|(database_store|table_shape)\\.h)$")
+set(db_values "^src/platform/db/((db_error|db_error_texts|raw_cell|row_digest|ado_types|kept_cells|database_copy|server_databases|server_reach)\\.(h|cpp)|(database_store|table_shape)\\.h)$")
 
 # The layer itself, its tests and the benchmarks may reach inside it.
 set(db_insiders "^((src|tests)/platform/db|bench)/")

@@ -19,10 +19,11 @@
 // What the program does that its hand side does not: the backup seals its
 // file and reads back what it wrote (on a server it asks the tools' version
 // first); the restore checks the seal, builds the set from the program's
-// template and brings the backup's rows into it, checks what it built as an
-// account set, keeps the set it replaces (a file beside it, a database under
-// another name) and on a server gathers the new set's statistics; a file is
-// replaced under its write lock.
+// template and brings the backup's rows into it, reads every table back and
+// tallies every value against the backup's (a table copied engine-side as
+// well), checks what it built as an account set, keeps the set it replaces (a
+// file beside it, a database under another name) and on a server gathers the
+// new set's statistics; a file is replaced under its write lock.
 // In each pair both sides make their backup, then each side's backup is
 // restored, the sides taking turns to go first; each ratio (backup, restore)
 // is the median of the pairs' ratios, with its spread. After every restore

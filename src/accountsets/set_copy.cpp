@@ -16,6 +16,7 @@
 #include "schema/account_set_template.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
+#include "services/work_points.h"
 #include "startup/password_check.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -211,7 +213,7 @@ public:
                     return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
-            copiedAsStored_.push_back(false);
+            storedKinds_.emplace_back();
             if (Said failure = olderBooks_ ? copyOlderTable(i, tally) : copyTable(i, tally); !failure.isEmpty())
                 return withCause({u"复制表“%1”失败"_s.arg(tables_[i]), u"could not copy table %1"_s.arg(tables_[i])},
                                  failure);
@@ -226,6 +228,7 @@ public:
                 return withCause({u"建立触发器失败"_s, u"could not make the triggers"_s}, saidOf(error));
         if (const QString failure = schema::makeViews(*target_); !failure.isEmpty())
             return {u"建立查询（视图）失败："_s + failure, u"could not make the views: "_s + failure};
+        services::reachWorkPoint("copy written");
         if (Said failure = check(tallies); !failure.isEmpty())
             return failure;
         if (const db::DbError error = db::gatherStatistics(*target_); error.isError())
@@ -306,14 +309,11 @@ private:
         if (Said failure = readTarget(table, targetNames, types, key, uniques); !failure.isEmpty())
             return failure;
         CopiedRowRules rules(table, targetNames);
-        if (attached_) {
-            bool judged = true;
-            if (Said failure = rowsToJudge(table, columns, types, rules, judged); !failure.isEmpty())
+        if (attached_ && !rules.readByProgramOnly()) {
+            bool asStored = false;
+            if (Said failure = copyAsStored(index, columns, targetNames, types, rules, key, uniques, tally, asStored);
+                !failure.isEmpty() || asStored)
                 return failure;
-            if (!judged) {
-                rows.close();
-                return copyAsStored(index, columns, targetNames, key, uniques, tally);
-            }
         }
         db::RowBatchWriter insert(*target_, table, targetNames);
         // A failed batch names the rows it held: those not written before it, or the rows of a key twice.
@@ -396,36 +396,24 @@ private:
         QStringList columns;
     };
 
-    // Whether a row of the source's table may be one the value copy refuses or writes otherwise than stored,
-    // or break the rules (copied_rows.h): one statement over the table's stored values, and the rules' own.
+    // Whether every row of the source's table is one the value copy would take and write as stored, and keep
+    // the rules (copied_rows.h): one pass of the engine over the table's stored cells, which also tallies its
+    // rows, and the rules' own statements. kinds receives each column's KeptCell where it is, else nothing.
     Said rowsToJudge(const QString& table, const QStringList& columns, const std::vector<db::ColumnType>& types,
-                     const CopiedRowRules& rules, bool& judged)
+                     const CopiedRowRules& rules, QString& kinds, TableTally& tally)
     {
-        judged = true;
-        if (rules.readByProgramOnly())
+        kinds.clear();
+        QString asked;
+        for (const db::ColumnType& type : types)
+            asked += QChar(char(keptInFile(type)));
+        db::KeptRows kept;
+        if (const db::DbError error = db::readKeptRows(*content_, table, columns, asked, kept); error.isError())
+            return saidOf(error);
+        if (!kept.digest)
             return {};
-        // One pass over the stored cells, a call a hundred columns.
-        QStringList calls;
-        std::vector<text::Value> kinds;
-        for (int from = 0; from < columns.size(); from += db::KeptCellsACall) {
-            QString kind;
-            QStringList cells;
-            for (int i = from; i < columns.size() && i < from + db::KeptCellsACall; ++i) {
-                kind += QChar(char(keptInFile(types[std::size_t(i)])));
-                cells << db::bracketedName(columns[i]);
-            }
-            calls << u"acc_first_unkept(?, "_s + cells.join(u", "_s) + u") <> 0"_s;
-            kinds.emplace_back(kind);
-        }
-        const QString from = u" FROM "_s + db::bracketedName(table);
-        std::vector<std::pair<QString, std::vector<text::Value>>> statements{
-            {u"SELECT 1"_s + from + u" WHERE "_s + calls.join(u" OR "_s) + u" LIMIT 1"_s, kinds}};
-        for (const QString& rule : rules.mayBeBroken(table))
-            statements.push_back({rule, {}});
-        for (const auto& [statement, parameters] : statements) {
+        for (const QString& rule : rules.mayBeBroken(table)) {
             db::ForwardReader found;
-            if (const db::DbError error =
-                    found.open(db::Sql::asWritten(statement, db::Sql::Written::Schema), *content_, parameters);
+            if (const db::DbError error = found.open(db::Sql::asWritten(rule, db::Sql::Written::Schema), *content_);
                 error.isError())
                 return saidOf(error);
             if (found.next())
@@ -433,14 +421,19 @@ private:
             if (found.error().isError())
                 return saidOf(found.error());
         }
-        judged = false;
+        kinds = asked;
+        tally.rows = kept.rows;
+        tally.checksum = *kept.digest;
         return {};
     }
 
-    // A table whose every row the value copy would take and write as stored, copied engine-side; the check
-    // then counts its rows.
-    Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames, const QStringList& key,
-                      const std::vector<UniqueColumns>& uniques, TableTally& tally)
+    // A table whose every row the value copy would take and write as stored is copied engine-side (asStored);
+    // the check then reads it back in one pass of the engine, as the source was read, every value tallied. The
+    // pass over the source that decides it runs on the content's own connection beside the copy, which is taken
+    // back where the pass finds a row to judge: the table then goes value by value.
+    Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames,
+                      const std::vector<db::ColumnType>& types, const CopiedRowRules& rules, const QStringList& key,
+                      const std::vector<UniqueColumns>& uniques, TableTally& tally, bool& asStored)
     {
         const QString& table = tables_[index];
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
@@ -449,16 +442,31 @@ private:
         QStringList made;
         if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
             return saidOf(error);
+        QString kinds;
+        Said judged;
+        std::future<void> judging =
+            std::async(std::launch::async, [&] { judged = rowsToJudge(table, columns, types, rules, kinds, tally); });
+        const auto kept = [&] {
+            judging.get();
+            return judged.isEmpty() && !kinds.isEmpty();
+        };
         long long rows = 0;
-        if (const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows);
-            error.isError()) {
+        const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows, kept);
+        if (judging.valid())
+            judging.get();
+        if (!judged.isEmpty())
+            return judged;
+        asStored = !kinds.isEmpty();
+        if (!asStored)
+            return {};
+        if (error.isError()) {
             if (error.category == db::ErrorCategory::KeyViolation)
                 if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
                     return twice;
             return saidOf(error);
         }
-        tally.rows = rows;
-        copiedAsStored_.back() = true;
+        checked_.back() = targetNames;
+        storedKinds_.back() = kinds;
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
@@ -637,16 +645,19 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // A table copied as stored, as the check reads it back: its rows.
-    db::DbError countRows(const QString& table, TableTally& counted)
+    // A table copied as stored, read back as its source was: its rows and their digest.
+    db::DbError readKeptRows(int index, const TableTally& source, TableTally& read)
     {
-        counted = {table};
-        db::ForwardReader rows;
-        if (db::DbError error = rows.open(u"SELECT COUNT(*) FROM " + db::Sql::name(table), *target_); error.isError())
+        read = {source.table};
+        db::KeptRows kept;
+        if (db::DbError error = db::readKeptRows(*target_, tables_[index], checked_[std::size_t(index)],
+                                                 storedKinds_[std::size_t(index)], kept);
+            error.isError())
             return error;
-        if (rows.next())
-            counted.rows = rows.value(0).asInteger();
-        return rows.error();
+        read.rows = kept.rows;
+        // A cell no longer kept is a checksum no tally of kept cells gives.
+        read.checksum = kept.digest.value_or(~source.checksum);
+        return {};
     }
 
     // Every table read back from the target as the source's values were read.
@@ -657,9 +668,9 @@ private:
             if (!tell(SetCopyProgress::Stage::Checking, i, read.rows))
                 return cancelled();
             TableTally written;
-            if (const db::DbError error = copiedAsStored_[std::size_t(i)]
-                    ? countRows(read.table, written)
-                    : tallyTable(*target_, read.table, checked_[std::size_t(i)], written);
+            if (const db::DbError error = storedKinds_[std::size_t(i)].isEmpty()
+                    ? tallyTable(*target_, read.table, checked_[std::size_t(i)], written)
+                    : readKeptRows(i, read, written);
                 error.isError())
                 return saidOf(error);
             if (!(written == read))
@@ -690,7 +701,7 @@ private:
     bool cancelled_ = false;
     db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
     db::AttachedFile* attached_ = nullptr;
-    std::vector<bool> copiedAsStored_; // each table's, in tables_'s order
+    std::vector<QString> storedKinds_; // each table's, in tables_'s order: its KeptCells where copied as stored
 };
 
 // The copy into a target opened and empty, in one transaction of it.
@@ -710,7 +721,7 @@ Said copyWithin(SetCopy& copy, db::Connection& target, bool onServer, int versio
 }
 
 // attach: the source's file, which the target reads attached to copy rows as stored (empty for none).
-Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool backup, int version,
+Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool passing, int version,
                 std::vector<TableTally>& tallies, bool& leftoverRemoved, const QString& attach)
 {
     if (QFileInfo::exists(path))
@@ -722,10 +733,9 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool bac
         path,
         [&](const QString& buildPath) {
             db::Connection target;
-            // A backup's file is packed the moment it is committed and then removed (account_set_copy.h): only
-            // the packed backup must reach the disk.
+            // A file only passing through never needs the disk (SetPlace::passing).
             if (db::DbError error = target.openFile(buildPath);
-                error.isError() || (backup && (error = db::commitUnsynced(target)).isError()))
+                error.isError() || (passing && (error = db::commitUnsynced(target)).isError()))
                 failure = saidOf(error);
             else if (attach.isEmpty())
                 failure = copyWithin(copy, target, false, version, tallies);
@@ -907,8 +917,8 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         copy.copyAsStoredWhereKept(content);
     }
     result.failure = target.kind == SetPlace::Kind::File
-        ? copyToFile(copy, target.text, target.fileMark, target.backup, version, result.tallies, result.leftoverRemoved,
-                     asStored ? source.text : QString())
+        ? copyToFile(copy, target.text, target.fileMark, target.passing, version, result.tallies,
+                     result.leftoverRemoved, asStored ? source.text : QString())
         : copyToServer(copy, target.text, version, result.tallies, result.target, result.leftoverTaken);
     if (result.copied())
         result.passwordsToSet = copy.passwordsToSet();

@@ -16,10 +16,12 @@
 // office's own tables and columns come along (own_tables.h); a refusal
 // names the table, the row and the column. A backup's table going into a
 // file whose every stored cell the value copy would take and write as it
-// stands (one pass of the engine over its cells, db::KeptCell, and over the
-// rules' columns) is copied engine-side instead, one INSERT … SELECT, and
-// checked by its rows; a table with any other cell goes value by value,
-// which judges and names it.
+// stands (one pass of the engine over its cells, db::KeptCell, which also
+// tallies them, and over the rules' columns, beside the copy it decides,
+// which is taken back where it finds another) is copied engine-side instead,
+// one INSERT … SELECT, and checked as every table is: its rows read back by
+// the engine in one pass, every value tallied as the value copy tallies it;
+// a table with any other cell goes value by value, which judges and names it.
 //
 // The source may also be books of the older form (a Jet file, or a set
 // without this program's version mark, older_books.h): the set made of them
@@ -46,14 +48,23 @@ struct SetPlace {
     // A file made as the target carries it in its header from its first
     // write on (a backup's mark: a file still being written is no set).
     std::uint32_t fileMark = 0;
+    // A file read whole once written and then removed, whose commits need
+    // never reach the disk: a backup's (packed at once, and only the packed
+    // backup must be there), a restore's new set (its pages then go into the
+    // set's under the set's own journal, and a restore stopped before that
+    // removes it). Every backup passes so.
+    bool passing = false;
 
     // A path ending in ".ZQ", or a file that is there, names a file; a
     // postgresql:// or postgres:// URI, or libpq's key=value form (service=…
     // among them), a server database; anything else a file.
     static SetPlace read(const QString& argument);
-    static SetPlace file(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, false, mark}; }
-    static SetPlace server(const QString& connection) { return {Kind::Server, connection, false, 0}; }
-    static SetPlace backupFile(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, true, mark}; }
+    static SetPlace file(const QString& path, std::uint32_t mark = 0) { return {Kind::File, path, false, mark, false}; }
+    static SetPlace server(const QString& connection) { return {Kind::Server, connection, false, 0, false}; }
+    static SetPlace backupFile(const QString& path, std::uint32_t mark = 0)
+    {
+        return {Kind::File, path, true, mark, true};
+    }
     // The place a connection string (db::ConnectionString) names.
     static SetPlace of(const QString& connectionString);
     // The connection string naming it (db::ConnectionString).

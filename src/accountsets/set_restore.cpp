@@ -46,7 +46,9 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
         return refused(refusalOf(error));
     if (!claimed)
         return refused(u"另一工作站正在恢复帐套数据库，请稍后再试。"_s);
-    if (QString failure = backup.copyInto(SetPlace::of(replacement->place().connectionString())); !failure.isEmpty())
+    SetPlace place = SetPlace::of(replacement->place().connectionString());
+    place.passing = true;
+    if (QString failure = backup.copyInto(place); !failure.isEmpty())
         return refused(failure);
     services::reachWorkPoint("restore copied");
     QString kept;

@@ -7,10 +7,10 @@
 #include "platform/db/ado_types.h"
 #include "platform/db/connection.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/row_digest.h"
 #include "platform/db/sql.h"
 #include "platform/text/value.h"
 
-#include <QChar>
 #include <QString>
 #include <QStringList>
 
@@ -32,15 +32,7 @@ public:
 
 private:
     friend struct TableTally;
-    void word(std::uint64_t word);
-    void bytes(const void* data, std::size_t size);
-    void text(const QChar* text, qsizetype size);
-    void whole(std::int64_t whole);
-    void real(double real);
-
-    std::uint64_t state_ = Start;
-    std::vector<QChar> widened_; // an ASCII text's characters, kept for the next
-    static constexpr std::uint64_t Start = 0x243f6a8885a308d3ULL;
+    db::RowDigest digest_;
 };
 
 struct TableTally {

@@ -153,10 +153,11 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
         SCOPED_TRACE(c.name);
         db::ForwardReader judged;
         const Value kinds(QString(QChar(char(keptInFile(c.column)))));
-        ASSERT_FALSE(judged
-                         .open(db::Sql::asWritten(u"SELECT acc_first_unkept(?, ?)"_s, db::Sql::Written::TestPlant),
-                               native, {kinds, c.stored})
-                         .isError());
+        ASSERT_FALSE(
+            judged
+                .open(db::Sql::asWritten(u"SELECT acc_row_digest(?, ?) IS NULL"_s, db::Sql::Written::TestPlant), native,
+                      {kinds, c.stored})
+                .isError());
         ASSERT_TRUE(judged.next());
         EXPECT_EQ(judged.value(0).asInteger(), c.kept ? 0 : 1);
         if (c.kept) {

@@ -21,6 +21,7 @@
 #include "platform/db/database_copy.h"
 #include "platform/db/database_store.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/last_opened_file.h"
 #include "platform/db/server_databases.h"
 #include "platform/text/clock.h"
 #include "server_account_set.h"
@@ -40,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <sys/wait.h>
@@ -360,9 +362,10 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
     waitpid(child, &status, 0);
     ASSERT_TRUE(copied);
     EXPECT_TRUE(WIFSIGNALED(status));
+    // The place being filled (and of a file the set as it stood, kept beside it meanwhile), nothing kept.
     const QStringList left = besideTheSet();
-    EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
-    EXPECT_TRUE(left.join(u' ').contains(u"_恢复中_20261214093005"_s)) << left.join(u' ').toStdString();
+    EXPECT_FALSE(left.isEmpty());
+    EXPECT_EQ(left.filter(u"_恢复中_20261214093005"_s), left) << left.join(u' ').toStdString();
     EXPECT_EQ(everyRow(), rows);
     EXPECT_EQ(workFolders().size(), 1);
 
@@ -959,6 +962,66 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
         wy::test::firstValue(connection, u"SELECT Format(实缴金额, '0.0000') FROM IC交费 WHERE 用户编号 = '0009'"_s),
         u"-922337203685477.5807"_s);
 }
+
+class FileRestoreTest : public SetBackupTest {};
+
+// A table copied engine-side into the set's new file is read back and tallied as its source was: a cell changed on
+// the program's own connection between the copy and that check refuses the restore naming the table, the set as it
+// was and nothing left beside it; the same restore untouched goes through.
+TEST_P(FileRestoreTest, ACellChangedBetweenTheCopyAndItsCheckRefusesTheRestore)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString rows = everyRow();
+    const QString changed = state();
+    bool meddled = false;
+    {
+        // The new set is built under a name of its own until it is whole (schema/new_file.h).
+        const db::test::LastOpenedFile working(u"_恢复中_20261214093005.ZQ.part"_s);
+        services::setWorkPointHook([&](const char* point) {
+            if (std::string_view(point) == "copy written")
+                meddled = working.run(u"UPDATE MM区域 SET 名称 = '北区' WHERE 区号 = '01'"_s);
+        });
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        services::setWorkPointHook({});
+    }
+    ASSERT_TRUE(meddled);
+    EXPECT_TRUE(failure.contains(u"核对失败：表“MM区域”源 2 行"_s)) << failure.toStdString();
+    EXPECT_EQ(everyRow(), rows);
+    EXPECT_EQ(besideTheSet(), QStringList());
+
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    EXPECT_NE(state(), changed);
+}
+
+// The set a file's restore replaces is kept as it stood while the new file was filled; a commit another workstation
+// made to the set meanwhile is in what is kept, whenever it came.
+TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsKeptAsItWasLast)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QString backedUp = state();
+    bool written = false;
+    services::setWorkPointHook([&](const char* point) {
+        if (std::string_view(point) != "copy written")
+            return;
+        db::Connection other;
+        written = !set.open(other).isError()
+            && !other
+                    .execute(db::Sql::asWritten(u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, db::Sql::Written::TestPlant))
+                    .isError();
+    });
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    services::setWorkPointHook({});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(state(), backedUp);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(stateOf(kept[0]), u"1 | 202612"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, FileRestoreTest, ::testing::Values(db::test::TestEngine::Sqlite),
+                         [](const auto& info) { return db::test::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetBackupRowsTest,
                          ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),

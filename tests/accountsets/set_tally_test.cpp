@@ -5,6 +5,7 @@
 // read back on either engine tallies as the values its reader gives do.
 #include "accountsets/set_tally.h"
 
+#include "accountsets/copied_value.h"
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/set_transfer.h"
@@ -141,6 +142,71 @@ TEST_P(TableReadBack, TalliesAsTheValuesItsReaderGives)
     ASSERT_FALSE(tallyTable(connection, u"表"_s, columns, read).isError());
     EXPECT_EQ(read.rows, server ? 60 : 61);
     EXPECT_EQ(read, plain) << read.checksumText().toStdString() << " " << plain.checksumText().toStdString();
+}
+
+// The engine's one pass over a file's table (a copy as stored, and its check) digests every kept cell as the tally
+// of the values its reader gives, over a row wider than one call too; a cell not kept gives no digest.
+TEST(KeptRows, TheEnginesDigestIsTheTallyOfTheValuesItsReaderGives)
+{
+    db::test::TestDatabase database(db::test::TestEngine::Sqlite);
+    ASSERT_EQ(database.failure(), u""_s);
+    QStringList columns{u"n"_s, u"金额"_s, u"日期"_s, u"名"_s, u"图"_s, u"实数"_s, u"单"_s, u"是否"_s, u"小"_s};
+    QString create = u"CREATE TABLE 表 (n LONG NOT NULL PRIMARY KEY, 金额 CURRENCY, 日期 DATETIME, 名 TEXT(40), "
+                     "图 LONGBINARY, 实数 DOUBLE, 单 SINGLE, 是否 YESNO, 小 SHORT"_s;
+    for (int i = 0; i < 120; ++i) {
+        columns << u"c%1"_s.arg(i);
+        create += u", c%1 LONG"_s.arg(i);
+    }
+    ASSERT_FALSE(database.createTables({create + u")"_s}).isError());
+    db::Connection connection;
+    ASSERT_FALSE(database.open(connection).isError());
+    const Value texts[] = {Value(u"0010110101"_s), Value(u"王丽"_s), Value(u"𠀀 ok"_s), Value(u""_s), Value::null()};
+    const QDateTime noon(QDate(2026, 12, 16), QTime(12, 0, 1));
+    ASSERT_FALSE(connection.beginTrans().isError());
+    {
+        db::RowBatchWriter writer(connection, u"表"_s, columns);
+        for (int n = 0; n < 40; ++n) {
+            std::vector<Value> row{Value(n),
+                                   n % 5 == 0 ? Value::null() : Value(text::Currency::fromTicks(n * 123457 - 99999)),
+                                   n % 4 == 0 ? Value::null() : Value(noon.addDays(n * 400 - 9000).addSecs(n * 3)),
+                                   texts[n % std::size(texts)],
+                                   n % 3 == 0 ? Value::null()
+                                              : Value(QByteArray("\0\xff\x01", 3) + QByteArray::number(n)),
+                                   Value(0.1 * n - 1.7),
+                                   Value(double(float(n) / 3)),
+                                   n % 5 == 0 ? Value::null() : Value(n % 2 == 0),
+                                   Value(n - 30)};
+            for (int i = 0; i < 120; ++i)
+                row.emplace_back(n * i);
+            ASSERT_FALSE(writer.add(row).isError());
+        }
+        ASSERT_FALSE(writer.flush().isError());
+    }
+    ASSERT_FALSE(connection.commitTrans().isError());
+    // What a file holds as the program writes it beside its declared types: money as a whole number, a day
+    // without its time, a whole number in a text.
+    ASSERT_FALSE(database.run({u"INSERT INTO 表 (n, 金额, 日期, 名) VALUES (100, 7, '2026-02-28', 12)"_s}).isError());
+    QList<db::ColumnDescription> described;
+    ASSERT_FALSE(db::readColumnDescriptions(connection, u"表"_s, described).isError());
+    QString kinds;
+    for (const db::ColumnDescription& column : described)
+        kinds += QChar(char(keptInFile(column.type)));
+    TableTally read;
+    ASSERT_FALSE(tallyTable(connection, u"表"_s, columns, read).isError());
+    db::KeptRows kept;
+    ASSERT_FALSE(db::readKeptRows(connection, u"表"_s, columns, kinds, kept).isError());
+    EXPECT_EQ(kept.rows, 41);
+    ASSERT_TRUE(kept.digest);
+    EXPECT_EQ(*kept.digest, read.checksum);
+
+    ASSERT_FALSE(database.run({u"UPDATE 表 SET c119 = c119 + 1 WHERE n = 39"_s}).isError());
+    ASSERT_FALSE(db::readKeptRows(connection, u"表"_s, columns, kinds, kept).isError());
+    ASSERT_TRUE(kept.digest);
+    EXPECT_NE(*kept.digest, read.checksum);
+    ASSERT_FALSE(database.run({u"UPDATE 表 SET 金额 = 0.00001 WHERE n = 1"_s}).isError());
+    ASSERT_FALSE(db::readKeptRows(connection, u"表"_s, columns, kinds, kept).isError());
+    EXPECT_EQ(kept.rows, 41);
+    EXPECT_FALSE(kept.digest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableReadBack,

@@ -55,6 +55,12 @@ bool isDatabaseFile(const QString& path);
 // 0 for a file without one or no database.
 std::uint32_t applicationIdOf(const QString& path);
 
+// SQLite's count of the commits made to the file (its header's change
+// counter), read from the header's bytes alone: a file kept as it stood is
+// still the file while the count is what it was before the keeping began.
+// 0 for no database.
+std::uint32_t changeCountOf(const QString& path);
+
 // Marks the database file with the id in its header.
 DbError markApplicationId(const QString& path, std::uint32_t id);
 

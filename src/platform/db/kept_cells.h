@@ -1,9 +1,15 @@
 #pragma once
 // What a file's stored cells must be for a copy to take them as they stand,
-// judged engine-side over a whole table in one pass: acc_first_unkept(kinds,
-// c1, …, cn), which every SQLite connection has, gives 0 where each cell ci
-// is as the i-th letter of kinds (a KeptCell) asks, else the first i that is
-// not. A call takes at most KeptCellsACall cells beside its kinds.
+// judged engine-side over a whole table in one pass, which also gives the
+// digest of its rows (row_digest.h): each cell folded as the value a field of
+// its kind reads of it, so that a table copied as stored is proven to hold
+// every value of its source. Every SQLite connection has the functions:
+// acc_row_digest(kinds, c1, …, cn), the row's digest state after its cells,
+// each as the i-th letter of kinds (a KeptCell) asks, or Null where one is
+// not; acc_row_digest_on(prior, kinds, c1, …) goes on from a prior call's
+// state (Null stays Null); acc_rows_digest(state), the table's digest, Null
+// when any row's state is. A call takes at most KeptCellsACall cells beside
+// its kinds.
 namespace wy::db {
 
 enum class KeptCell : char {

@@ -3,6 +3,7 @@
 #include "platform/db/connection_access.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
+#include "platform/db/kept_cells.h"
 #include "platform/db/sql_literal.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ AttachedFile::~AttachedFile()
 }
 
 DbError AttachedFile::copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
-                               long long& rows)
+                               long long& rows, const std::function<bool()>& keep)
 {
     rows = 0;
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection_);
@@ -68,12 +69,56 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
     const QString insert = every ? u"INSERT INTO main."_s + bracketedName(table) + u" SELECT * FROM "_s + source
                                  : u"INSERT INTO main."_s + bracketedName(table) + u" ("_s + named(into)
             + u") SELECT "_s + named(from) + u" FROM "_s + source;
+    // Under a savepoint of the open transaction, which takes back only the pages the rows wrote.
+    const auto run = [&](const std::string& sql) {
+        StatementHandle statement;
+        DbError error = core->prepare(sql, statement);
+        return error.isError() ? error : core->runToEnd(*statement);
+    };
+    if (DbError error = run("SAVEPOINT copied_rows"); error.isError()) {
+        (void)keep(); // the caller's judgement is waited for whatever became of the rows
+        return error;
+    }
+    DbError error = run(insert.toStdString());
+    rows = error.isError() ? 0 : core->engine().changes();
+    if (!keep() || error.isError()) {
+        rows = 0;
+        if (DbError undone = run("ROLLBACK TO copied_rows"); undone.isError() && !error.isError())
+            error = undone;
+    }
+    if (DbError released = run("RELEASE copied_rows"); released.isError() && !error.isError())
+        error = released;
+    return error;
+}
+
+DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
+                     KeptRows& read)
+{
+    read = {};
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
+    if (!core || !core->isOpen())
+        return ConnectionCore::closedError();
+    // A row wider than a call goes on in the next, from where the one before left it.
+    QString row;
+    std::vector<text::Value> parameters;
+    for (qsizetype from = 0; from < columns.size(); from += KeptCellsACall) {
+        QStringList cells;
+        for (qsizetype i = from; i < columns.size() && i < from + KeptCellsACall; ++i)
+            cells << bracketedName(columns[i]);
+        row = (from == 0 ? u"acc_row_digest(?, "_s : u"acc_row_digest_on("_s + row + u"), ?, "_s) + cells.join(u", "_s);
+        parameters.emplace_back(kinds.mid(from, KeptCellsACall));
+    }
+    const QString select = u"SELECT COUNT(*), acc_rows_digest("_s + row + u")) FROM main."_s + bracketedName(table);
     StatementHandle statement;
-    if (DbError error = core->prepare(insert.toStdString(), statement); error.isError())
+    if (DbError error = core->prepare(select.toStdString(), statement); error.isError())
         return error;
-    if (DbError error = core->runToEnd(*statement); error.isError())
+    if (DbError error = core->bindParameters(*statement, parameters); error.isError())
         return error;
-    rows = core->engine().changes();
+    if (statement->step() != EngineStatement::Step::Row)
+        return statement->failure();
+    read.rows = statement->cell(0).integer;
+    if (const RawCell digest = statement->cell(1); digest.kind == RawCell::Kind::Integer)
+        read.digest = std::uint64_t(digest.integer);
     return {};
 }
 

@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,18 @@ DbError gatherStatistics(Connection& connection);
 // file read whole and removed at once (EngineConnection::commitUnsynced).
 DbError commitUnsynced(Connection& connection);
 
+struct KeptRows {
+    long long rows = 0;
+    std::optional<std::uint64_t> digest; // none where a cell is not as its column's kind asks
+};
+
+// Every row of the table of the file's main schema on the connection (any
+// dialect, in its open transaction), its columns in order, each of the kind
+// at its place in kinds (kept_cells.h): read once by the engine, in the
+// table's own order, its rows counted and digested.
+DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
+                     KeptRows& read);
+
 // While it lives, the database file at path is read on the connection (a
 // file set's, outside its transaction) beside its own, read only, as the
 // schema named by schema(): a copy takes its rows engine-side, one
@@ -65,9 +80,11 @@ public:
     // columns into (the same count, in order), their values as stored;
     // rows receives how many. every: from and into are every column of
     // their tables in its order, so that the engine may take the stored
-    // records whole (SQLite's transfer of an INSERT … SELECT *).
+    // records whole (SQLite's transfer of an INSERT … SELECT *). keep,
+    // asked once the rows are in (or have failed to go in), says whether
+    // they stay: false takes them back, as if never copied.
     DbError copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,
-                     long long& rows);
+                     long long& rows, const std::function<bool()>& keep);
 
 private:
     Connection& connection_;

@@ -161,8 +161,9 @@ public:
     virtual DbError commitUnsynced() = 0;
     // Reads the database file at path beside the connection's own, read only,
     // as the schema `as`, until detachFile: a copy then reads its rows
-    // engine-side. Outside a transaction. An engine that reads no file so
-    // refuses it.
+    // engine-side, and the sorts of the indexes built over them may take
+    // helper threads meanwhile. Outside a transaction. An engine that reads
+    // no file so refuses it.
     virtual DbError attachFileReadOnly(const QString& path, const std::string& as);
     virtual DbError detachFile(const std::string& as);
 

@@ -346,19 +346,33 @@ bool isDatabaseFile(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-std::uint32_t applicationIdOf(const QString& path)
+namespace {
+
+// A number of the header, big-endian as every one of them.
+std::uint32_t headerNumber(const QString& path, qint64 at)
 {
-    constexpr qint64 IdAt = 68; // big-endian, as every number of the header
     QFile file(path);
-    if (!isDatabaseFile(path) || !file.open(QIODevice::ReadOnly) || !file.seek(IdAt))
+    if (!isDatabaseFile(path) || !file.open(QIODevice::ReadOnly) || !file.seek(at))
         return 0;
     const QByteArray bytes = file.read(4);
     if (bytes.size() != 4)
         return 0;
-    std::uint32_t id = 0;
+    std::uint32_t number = 0;
     for (const char byte : bytes)
-        id = (id << 8) | std::uint8_t(byte);
-    return id;
+        number = (number << 8) | std::uint8_t(byte);
+    return number;
+}
+
+} // namespace
+
+std::uint32_t applicationIdOf(const QString& path)
+{
+    return headerNumber(path, 68);
+}
+
+std::uint32_t changeCountOf(const QString& path)
+{
+    return headerNumber(path, 24);
 }
 
 DbError markApplicationId(const QString& path, std::uint32_t id)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -46,11 +48,20 @@ class FileReplacement final : public DatabaseReplacement {
 public:
     FileReplacement(QString path, ReplacementNames names, std::unique_ptr<QLockFile> claim, QString working)
         : path_(std::move(path)), names_(std::move(names)), claim_(std::move(claim)), working_(std::move(working)),
-          place_(fileStore(working_))
+          snapshot_(working_ + u"-kept"_s), place_(fileStore(working_))
     {
+        // The set is kept as it stands while the place is filled, which takes the processor while the keeping
+        // takes the disk; named as the working place, so that a replacement stopped midway leaves it to be removed.
+        if (QFileInfo::exists(path_)) {
+            changes_ = changeCountOf(path_);
+            keeping_ = std::async(std::launch::async, [this] { return keepDatabaseFile(path_, snapshot_); });
+        }
     }
     ~FileReplacement() override
     {
+        if (keeping_.valid())
+            keeping_.wait();
+        QFile::remove(snapshot_);
         if (!working_.isEmpty())
             removeWorking();
     }
@@ -64,9 +75,12 @@ public:
         QString keptPlace;
         if (QFileInfo::exists(path_)) {
             keptPlace = freePlace(path_, names_, names_.kept, u".bk"_s);
-            if (const DbError error = keepDatabaseFile(path_, keptPlace); error.isError())
+            if (const DbError error = keptAsItStands(); error.isError())
                 return DbError::make(error.category, u"Could not keep the database replaced: "_s + error.jetText,
                                      u"无法保留被替换的数据库："_s + error.description);
+            if (!QFile::rename(snapshot_, keptPlace))
+                return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(keptPlace),
+                                     u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(keptPlace)));
         }
         if (const DbError error = restoreDatabaseFile(working_, path_); error.isError()) {
             if (!keptPlace.isEmpty())
@@ -80,6 +94,15 @@ public:
     }
 
 private:
+    // The snapshot taken while the place was filled, taken again where the set was written since (or could not
+    // be kept then).
+    DbError keptAsItStands()
+    {
+        if (keeping_.valid() && !keeping_.get().isError() && changeCountOf(path_) == changes_)
+            return {};
+        return keepDatabaseFile(path_, snapshot_);
+    }
+
     void removeWorking() const
     {
         QFile::remove(working_ + u"-journal"_s);
@@ -89,7 +112,10 @@ private:
     QString path_;
     ReplacementNames names_;
     std::unique_ptr<QLockFile> claim_;
-    QString working_; // to fill, not yet in the place
+    QString working_;  // to fill, not yet in the place
+    QString snapshot_; // the set as it stood, until it is kept under its own name
+    std::uint32_t changes_ = 0;
+    std::future<DbError> keeping_;
     std::unique_ptr<DatabaseStore> place_;
 };
 

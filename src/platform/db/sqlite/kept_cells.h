@@ -1,5 +1,6 @@
 #pragma once
-// acc_first_unkept (platform/db/kept_cells.h), given to every connection.
+// acc_row_digest, acc_row_digest_on and acc_rows_digest
+// (platform/db/kept_cells.h), given to every connection.
 struct sqlite3;
 
 namespace wy::db {

@@ -247,6 +247,9 @@ DbError runWithText(sqlite3* db, const std::string& sql, const QByteArray& text)
     return error;
 }
 
+// Helper threads a copy's sorts may take: two, beside a copy that reads and checks on threads of its own.
+constexpr int CopySortHelpers = 2;
+
 } // namespace
 
 DbError SqliteEngine::attachFileReadOnly(const QString& path, const std::string& as)
@@ -262,11 +265,14 @@ DbError SqliteEngine::attachFileReadOnly(const QString& path, const std::string&
         return DbError::make(ErrorCategory::Other, u"The database file could not be opened read only."_s,
                              u"不能以只读方式打开数据库文件。"_s);
     }
+    // An index over a whole copied table is one long sort, which SQLite's sorter shares with helper threads.
+    sqlite3_limit(db_, SQLITE_LIMIT_WORKER_THREADS, CopySortHelpers);
     return {};
 }
 
 DbError SqliteEngine::detachFile(const std::string& as)
 {
+    sqlite3_limit(db_, SQLITE_LIMIT_WORKER_THREADS, 0);
     return runWithText(db_, "DETACH DATABASE ?1", QByteArray::fromStdString(as));
 }
 
