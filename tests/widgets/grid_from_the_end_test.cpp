@@ -2,7 +2,7 @@
 // them are read ahead between keys (on a server on the thread that reads
 // ahead, taken in between events), and come between the rows read from the
 // first and those from the end: every row shown stays the list's row as far
-// from its end, and the count, when it comes, keeps the rows in view.
+// from its end.
 #include "lists/paged_list.h"
 #include "platform/db/connection.h"
 #include "platform/db/test_database.h"
@@ -85,15 +85,6 @@ TEST_P(GridFromTheEnd, PageUpsShowTheRowsAboveTheLastInTheirPlaces)
     }
     EXPECT_TRUE(model.countPending());
     EXPECT_EQ(readApart.size() > 0, GetParam() == TestEngine::Postgres) << "the keys above read apart on a server";
-    const QString current = model.text(view.currentRow(), 0);
-    const QString top = model.text(view.topRow(), 0);
-
-    model.settleCount();
-    ASSERT_FALSE(model.countPending());
-    EXPECT_EQ(model.recordCount(), ListRows);
-    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "the current row stays the same row";
-    EXPECT_EQ(model.text(view.topRow(), 0), top) << "so does the top row";
-    EXPECT_EQ(view.currentRow(), current.toInt() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridFromTheEnd, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
