@@ -462,7 +462,7 @@ void GridView::readAheadWhenIdle()
             // already read; up among the rows read from the end, those above them.
             const int reach = screen * (screensAhead + 1);
             if (records->amongRowsFromTheEnd(topRow()))
-                records->showRowsAboveWhenRead(topRow(), reach);
+                records->showRowsAbove(topRow(), reach);
             else
                 records->showRowsThroughWhenRead(topRow() + reach);
             for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))

@@ -81,7 +81,6 @@ void RecordsetTableModel::awaitCount()
 {
     const bool pending = recordset_ && recordset_->isOpen() && recordset_->recordCountPending();
     awaitedRecords_ = pending ? int(recordset_->knownRecordCount()) : -1;
-    shownFromTheEnd_ = pending ? int(recordset_->knownRecordsFromTheEnd()) : 0;
 }
 
 void RecordsetTableModel::countAfterEvents()
@@ -112,12 +111,12 @@ void RecordsetTableModel::settleCount()
 
 bool RecordsetTableModel::amongRowsFromTheEnd(int row) const
 {
-    return countPending() && shownFromTheEnd_ > 0 && row >= firstRowFromTheEnd();
+    return countPending() && recordset_->knownRecordsFromTheEnd() > 0 && row >= firstRowFromTheEnd();
 }
 
 int RecordsetTableModel::firstRowFromTheEnd() const
 {
-    return awaitedRecords_ - shownFromTheEnd_;
+    return awaitedRecords_ - int(recordset_->knownRecordsFromTheEnd());
 }
 
 int RecordsetTableModel::barRowCount() const
@@ -187,14 +186,6 @@ void RecordsetTableModel::showRowsAbove(int row, int rows)
     awaitCount();
     if (const int added = rowsBeforeTrailing() - before; added != 0)
         followRows(between, added);
-}
-
-void RecordsetTableModel::showRowsAboveWhenRead(int row, int rows)
-{
-    const int between = countPending() ? firstRowFromTheEnd() : 0;
-    if (!amongRowsFromTheEnd(row) || row - rows >= between
-        || !recordset_->knowRecordsBeforeTheEndApart(rows - (row - between)))
-        showRowsAbove(row, rows);
 }
 
 void RecordsetTableModel::showRowsThrough(int row)

@@ -92,9 +92,6 @@ public:
     // rows rows above it at least, reading the keys before those rows: they
     // come between the two stretches, the rows in view staying.
     void showRowsAbove(int row, int rows);
-    // As showRowsAbove, the keys read on the thread that reads ahead apart
-    // where reads go so, as showRowsThroughWhenRead reads after the first rows.
-    void showRowsAboveWhenRead(int row, int rows);
     // Whether the list's row is among the rows read from the end before the count.
     bool amongRowsFromTheEnd(int row) const;
     // The rows the list's scroll bar stands for: every row once counted;
@@ -159,11 +156,11 @@ private:
     void recordsetReset();
     void resetRows(); // within a reset of the model
     void awaitCount();
-    // Shows the rows become known between those read from the first and
-    // those read from the end, which met at the list's row known.
+    // Shows the rows become known after those read from the first, which
+    // ended at the list's row known.
     void showRowsKnownAfter(int known);
-    // The list's first row read from the end, of the rows shown, while the
-    // count is pending (the rows shown when there is none).
+    // The list's first row read from the end while the count is pending
+    // (the rows shown when there is none).
     int firstRowFromTheEnd() const;
     // The first of the rows after those known from the first, and the places
     // on the list's bar that stand for rows not known yet, before them.
@@ -179,7 +176,6 @@ private:
     int listRows_ = 0;  // rowsToShow() as the views last learnt it
     int windowStart_ = 0;
     int awaitedRecords_ = -1; // the records shown while the count is pending; -1 when counted
-    int shownFromTheEnd_ = 0; // of those, the rows read from the end: keys read apart may have come since
     bool countScheduled_ = false;
     int keptFirst_ = 0; // the first of the rows the grid last kept in the window: those in view
 };

@@ -348,14 +348,6 @@ DbError Recordset::knowRecordsBeforeTheEnd(long long rows)
                      : DbError();
 }
 
-bool Recordset::knowRecordsBeforeTheEndApart(long long rows)
-{
-    return snapshot_
-        && snapshot_->knowRowsBeforeTheEndApart(
-            static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())), this,
-            readAheadArrived());
-}
-
 long long Recordset::knownRecordsFromTheEnd() const
 {
     return snapshot_ ? snapshot_->knownFromTheEnd() : 0;

@@ -107,11 +107,6 @@ public:
     // those (knowRecordsBeforeTheEnd) the two join, no row twice.
     DbError knowLastRecords(long long rows);
     DbError knowRecordsBeforeTheEnd(long long rows);
-    // Reads those keys as knowRecordsBeforeTheEnd does, apart, as
-    // knowMoreRecordsApart reads the keys after the first rows (one read of
-    // either at a time; moreRecordsKnown() follows): false where reads ahead
-    // do not go apart.
-    bool knowRecordsBeforeTheEndApart(long long rows);
     // The last rows known that were read from the end, 0 without them.
     long long knownRecordsFromTheEnd() const;
     // Has a keyset cursor's keys read whole on a thread of their own, with a
@@ -246,11 +241,10 @@ public:
 
 signals:
     void currentRowChanged();
-    void rowsReset();          // opened, closed or read again
-    void recordCountArrived(); // the keys read apart have been taken in: recordCount() is all the rows
-    void rowsReadAhead();      // rows read ahead apart have been taken in (readingAhead() may still hold)
-    // A read of knowMoreRecordsApart() or knowRecordsBeforeTheEndApart() ended: knownRecordCount() may have grown.
-    void moreRecordsKnown();
+    void rowsReset();             // opened, closed or read again
+    void recordCountArrived();    // the keys read apart have been taken in: recordCount() is all the rows
+    void rowsReadAhead();         // rows read ahead apart have been taken in (readingAhead() may still hold)
+    void moreRecordsKnown();      // a read of knowMoreRecordsApart() ended: knownRecordCount() may have grown
     void recordEstimateArrived(); // estimatedRecordCount() changed before the count
 
 private:

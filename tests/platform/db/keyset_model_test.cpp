@@ -506,12 +506,6 @@ private:
     void pass();
     void knowMore();
     void fromTheEnd();
-    // Keys read apart (read() asks for them; false where they do not go
-    // apart): once read, the writer writes, and they are taken in between
-    // events after it. to: the last version they may have been read at.
-    bool readApart(const std::function<bool()>& read, int& to);
-    // Whether the row was not among the list's rows at some version from..to.
-    bool goneAtSomeVersion(const QString& key, int from, int to);
     // Whether the keys read on, added, are those after the row (none: from
     // the first) in the order at a version from from to to, leaving out those
     // known there, stopping at a row the other stretch holds (joined), as many
@@ -565,7 +559,7 @@ private:
     int passes_ = 0;
     int restarts_ = 0;      // lists whose keys, once in, began otherwise than their first read
     int tornReads_ = 0;     // lists whose keys were of no one version, read in chunks torn by the writer
-    int keysReadApart_ = 0; // keys between the stretches known read apart and taken in after a write
+    int keysReadApart_ = 0; // keys after those known read apart and taken in after a write
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on
 };
@@ -1046,8 +1040,21 @@ void ModelReader::knowMore()
     const int asked = 1 + random_.below(3 * Page);
     const int from = version();
     int to = from;
-    const bool apart = asked % 2 == 1 && readApart([&] { return rs_.knowMoreRecordsApart(asked); }, to);
-    if (!apart) {
+    const bool apart = asked % 2 == 1 && rs_.knowMoreRecordsApart(asked);
+    if (apart) {
+        bool ended = false;
+        const QObject told;
+        QObject::connect(&rs_, &Recordset::moreRecordsKnown, &told, [&ended] { ended = true; });
+        ASSERT_TRUE(wy::test::waitUntil([&] { return !rs_.readingAhead(); })) << "the keys read apart never came";
+        to = version();
+        write();
+        EXPECT_EQ(rs_.knownRecordCount(), known) << "keys read apart are taken in between events only";
+        EXPECT_TRUE(wy::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return ended;
+        })) << "the keys read apart were never taken in";
+        ++keysReadApart_;
+    } else {
         ASSERT_OK(rs_.knowMoreRecords(asked));
         to = version();
     }
@@ -1060,7 +1067,14 @@ void ModelReader::knowMore()
     const std::set<QString> before(first_.begin(), first_.end());
     const std::set<QString> other(fromEnd_.begin(), fromEnd_.end());
     // Read apart, none where the last row known was gone at the read (the count follows apart).
-    if ((apart && added.empty() && goneAtSomeVersion(first_.back(), from, to))
+    const auto goneAtSomeVersion = [&] {
+        for (int v = from; v <= to; ++v)
+            if (const std::vector<QString> order = timeline_.order(v);
+                std::find(order.begin(), order.end(), first_.back()) == order.end())
+                return true;
+        return false;
+    };
+    if ((apart && added.empty() && goneAtSomeVersion())
         || readOnAtSomeVersion([this](int v) { return timeline_.order(v); }, &first_.back(), added, before, other,
                                asked, from, to)) {
         first_.insert(first_.end(), added.begin(), added.end());
@@ -1070,35 +1084,6 @@ void ModelReader::knowMore()
                   << keysText(added, 0, 8) << "] follow it at no version from " << from << " to " << to
                   << "; at version " << to << " the list is [" << keysText(timeline_.order(to), 0, 8) << "]";
     first_.insert(first_.end(), added.begin(), added.end());
-}
-
-bool ModelReader::readApart(const std::function<bool()>& read, int& to)
-{
-    const long long known = rs_.knownRecordCount();
-    if (!read())
-        return false;
-    bool ended = false;
-    const QObject told;
-    QObject::connect(&rs_, &Recordset::moreRecordsKnown, &told, [&ended] { ended = true; });
-    EXPECT_TRUE(wy::test::waitUntil([&] { return !rs_.readingAhead(); })) << "the keys read apart never came";
-    to = version();
-    write();
-    EXPECT_EQ(rs_.knownRecordCount(), known) << "keys read apart are taken in between events only";
-    EXPECT_TRUE(wy::test::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return ended;
-    })) << "the keys read apart were never taken in";
-    ++keysReadApart_;
-    return true;
-}
-
-bool ModelReader::goneAtSomeVersion(const QString& key, int from, int to)
-{
-    for (int v = from; v <= to; ++v)
-        if (const std::vector<QString> order = timeline_.order(v);
-            std::find(order.begin(), order.end(), key) == order.end())
-            return true;
-    return false;
 }
 
 bool ModelReader::readOnAtSomeVersion(const std::function<std::vector<QString>(int)>& orderAt, const QString* after,
@@ -1152,17 +1137,11 @@ void ModelReader::fromTheEnd()
     // The last rows' keys read ahead apart are of a version since that read began.
     const bool readAhead = fromEnd_.empty() && lastKeysAheadFrom_;
     const int from = readAhead ? *lastKeysAheadFrom_ : version();
-    int to = from;
-    // On a server an odd number before those from the end is read apart, as knowMore reads after the first.
-    const bool apart =
-        !fromEnd_.empty() && asked % 2 == 1 && readApart([&] { return rs_.knowRecordsBeforeTheEndApart(asked); }, to);
-    if (!apart) {
-        if (fromEnd_.empty())
-            ASSERT_OK(rs_.knowLastRecords(asked));
-        else
-            ASSERT_OK(rs_.knowRecordsBeforeTheEnd(asked));
-        to = version();
-    }
+    if (fromEnd_.empty())
+        ASSERT_OK(rs_.knowLastRecords(asked));
+    else
+        ASSERT_OK(rs_.knowRecordsBeforeTheEnd(asked));
+    const int to = version();
     if (!rs_.recordCountPending())
         return; // the row gone, every key was read: pinned by the step's check
     std::vector<QString> added;
@@ -1178,9 +1157,6 @@ void ModelReader::fromTheEnd()
     };
     // The first read from the end is one bounded statement: as many as asked, not more, or as read ahead.
     const bool first = fromEnd_.empty();
-    // Read apart, none where the first row read from the end was gone at the read.
-    if (apart && added.empty() && goneAtSomeVersion(fromEnd_.back(), from, to))
-        return;
     if (!readOnAtSomeVersion(turned, first ? nullptr : &fromEnd_.back(), added, before, other, asked, from, to)
         || (first && !readAhead && (long long)added.size() > asked))
         ADD_FAILURE() << "the " << added.size() << " keys read from the end [" << keysText(added, 0, 8)

@@ -70,11 +70,9 @@ struct Snapshot::FetchedPage {
     std::uint64_t writeSpan = 0; // read while the list's connection wrote: its writes shown may yet be undone
 };
 
-// Keys read on from a stretch known (after the first rows, or before those
-// read from the end) on the thread that reads ahead apart.
+// Keys read after those known on the thread that reads ahead apart.
 struct Snapshot::KeysReadOn {
-    std::shared_ptr<const Keyset> after; // the stretch's keys known when asked
-    bool fromEnd = false;                // read before the rows read from the end, by the order turned
+    std::shared_ptr<const Keyset> after; // the keys known when asked
     std::shared_ptr<Keyset> read;        // those and the keys after them; none where the last row was gone
     std::uint64_t number = 0;            // the reader's number for the read
     bool ended = false;                  // its read taken (takeReadAhead), failed or not
@@ -470,30 +468,18 @@ DbError Snapshot::knowMoreRows(int rows) const
 bool Snapshot::knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const
 {
     // An order that cannot be sought so has the rows counted, here as ever.
-    return countPending() && !stretchesJoined() && seeksByOrder(pages_->whole.keys)
-        && readKeysOnApart(pages_->whole, pages_->keyset, false, rows, cursor, std::move(arrived));
-}
-
-bool Snapshot::knowRowsBeforeTheEndApart(int rows, const void* cursor, std::function<void()> arrived) const
-{
-    return countPending() && pages_->fromEnd && !stretchesJoined()
-        && readKeysOnApart(pages_->fromEndQuery, pages_->fromEnd, true, rows, cursor, std::move(arrived));
-}
-
-bool Snapshot::readKeysOnApart(const KeysetQuery& query, std::shared_ptr<Keyset> known, bool fromEnd, int rows,
-                               const void* cursor, std::function<void()> arrived) const
-{
-    if (!openReadAhead(cursor, std::move(arrived)))
+    if (!countPending() || stretchesJoined() || !seeksByOrder(pages_->whole.keys)
+        || !openReadAhead(cursor, std::move(arrived)))
         return false;
     Pages& p = *pages_;
     if (p.keysReadOn)
         return true;
     auto job = std::make_shared<KeysReadOn>();
-    job->after = std::move(known);
-    job->fromEnd = fromEnd;
+    job->after = p.keyset;
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
-    ask.work = [job, query, keysMayBeNull = p.keysMayBeNull, more = keysAskedOn(rows)](ConnectionCore& reader) {
+    ask.work = [job, query = p.whole, keysMayBeNull = p.keysMayBeNull,
+                more = keysAskedOn(rows)](ConnectionCore& reader) {
         auto keyset = std::make_shared<Keyset>();
         bool sought = false;
         const DbError error = readKeysAfter(reader, query, keysMayBeNull, *job->after, more, *keyset, sought);
@@ -511,12 +497,8 @@ bool Snapshot::takeKeysReadOn() const
     if (!pages_ || !pages_->keysReadOn || !pages_->keysReadOn->ended)
         return false;
     const std::shared_ptr<KeysReadOn> job = std::move(pages_->keysReadOn);
-    const std::shared_ptr<Keyset>& stretch = job->fromEnd ? pages_->fromEnd : pages_->keyset;
-    if (!job->read || !countPending() || stretchesJoined() || stretch != job->after || !pages_->core->readersSeeAll())
-        return true;
-    if (job->fromEnd)
-        takeFromTheEnd(std::move(job->read));
-    else
+    if (job->read && countPending() && !stretchesJoined() && pages_->keyset == job->after
+        && pages_->core->readersSeeAll())
         takeKeysAfter(std::move(job->read));
     return true;
 }

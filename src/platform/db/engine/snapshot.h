@@ -100,12 +100,10 @@ public:
     // calls takeKeysReadOn(). One read at a time (true while one is under
     // way); false where reads ahead do not go apart: knowMoreRows() then.
     bool knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const;
-    // Takes in the keys read on apart (knowMoreRowsApart,
-    // knowRowsBeforeTheEndApart), once read, as their reads here take their
-    // own; dropped where the stretch they were read on from changed
-    // meanwhile (read here, counted, read again), where its last row was
-    // gone, or while this connection writes in a transaction. Whether such a
-    // read ended.
+    // Takes in the keys read on apart, once read, as knowMoreRows takes its
+    // own; dropped where the rows known changed meanwhile (read here, counted,
+    // read again), where the last row known was gone, or while this
+    // connection writes in a transaction. Whether such a read ended.
     bool takeKeysReadOn() const;
     // Whether the last rows can be read while the count is pending: an order
     // sought as knowMoreRows seeks it.
@@ -124,10 +122,6 @@ public:
     // reads after the last of the first rows; where the row is gone, reads
     // every key as settleCount() does. They come between the two stretches.
     DbError knowRowsBeforeTheEnd(int rows) const;
-    // Reads those keys on the thread that reads ahead apart, as
-    // knowMoreRowsApart reads the keys after the first rows (one read of
-    // either at a time): false where reads ahead do not go apart.
-    bool knowRowsBeforeTheEndApart(int rows, const void* cursor, std::function<void()> arrived) const;
     // Whether the rows read from the first and those read from the end meet.
     bool stretchesJoined() const;
     // The row of keysetQuery's before (the keys known, by their positions)
@@ -271,11 +265,6 @@ private:
     // them by the query's order, into out; where that row is gone every key
     // is read and taken in instead (out stays empty).
     DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
-    // Has the keys after the last of the stretch known (the rows read from
-    // the first by query, or those read from the end by the order turned)
-    // read on the reader ahead, as knowMoreRowsApart tells.
-    bool readKeysOnApart(const KeysetQuery& query, std::shared_ptr<Keyset> known, bool fromEnd, int rows,
-                         const void* cursor, std::function<void()> arrived) const;
     // The keys of the last rows, rows of them, in one bounded read by the order turned.
     KeysetQuery lastKeysQuery(int rows) const;
     // Has the reader ahead read the last rows' keys once idle, where they can be read before the count.
