@@ -75,13 +75,22 @@ struct Snapshot::Pages {
     KeysetQuery whole;              // reads the whole keyset
     std::shared_ptr<Keyset> keyset; // the list's keys; only the first rows' while the whole read is pending
     bool pending = false;
-    std::shared_ptr<Keyset> fromEnd;  // the last rows' keys read before the count, the last row first
+    std::shared_ptr<Keyset> fromEnd; // the last rows' keys read before the count, the last row first
+    // The keys read around a row found before the count, a stretch each, in
+    // the list's order: the row found numbered base, those after it on up
+    // (after, the row found first), those before it on down (before, by the
+    // order turned, the row found first).
+    struct Amid {
+        RowId base;
+        std::shared_ptr<Keyset> after;
+        std::shared_ptr<Keyset> before;
+    };
+    std::vector<Amid> amid;
     KeysetQuery fromEndQuery;         // the keys in the order turned
     bool lastKeysAsked = false;       // the last rows' keys are read ahead apart, not yet taken
     std::shared_ptr<Keyset> lastKeys; // ... once taken, until Ctrl+End takes them or the count
     // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
     std::vector<RowsByKeyApart::Read> lastRows;
-    bool joined = false;                // the rows read from the first reach those read from the end
     long long shownFence = -1;          // the fence of the read the rows were first shown from
     int batch = 1;                      // the rows a statement reads by their keys
     std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
@@ -101,31 +110,76 @@ struct Snapshot::Pages {
     RowEncoder encoder;
     std::vector<RawCell> cells;
 
-    // The encoded key cells of a row.
-    const std::uint8_t* keyData(RowId row) const
-    {
-        return RowOrder::numberedFromEnd(row) ? fromEnd->keys.data(RowOrder::LastRow - row) : keyset->keys.data(row);
-    }
-    std::string keyOf(RowId row) const
-    {
-        return RowOrder::numberedFromEnd(row) ? fromEnd->keyOf(RowOrder::LastRow - row) : keyset->keyOf(row);
-    }
     RowsByKeyShape rowsByKeyShape() const
     {
         return {static_cast<int>(parameters.size()) + 1, keyCount, static_cast<std::size_t>(batch)};
     }
-    std::optional<RowId> rowOfKey(const std::string& key) const
-    {
-        // Read whole, the keyset holds the rows read from the end as its last.
-        if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size) {
-            const RowId fromTheLast = keyset->size - 1 - *row;
-            return fromEnd && !pending && fromTheLast < fromEnd->size ? RowOrder::LastRow - fromTheLast : *row;
-        }
-        if (const std::optional<RowId> row = fromEnd ? fromEnd->rowOf(key) : std::nullopt; row && *row < fromEnd->size)
-            return RowOrder::LastRow - *row;
-        return std::nullopt;
-    }
 };
+
+namespace {
+
+// The row of the key among a stretch's keys (by their numbers in it), within those taken.
+std::optional<RowStore::RowId> heldIn(const Keyset* keys, const std::string& key)
+{
+    const std::optional<RowStore::RowId> row = keys ? keys->rowOf(key) : std::nullopt;
+    return row && *row < keys->size ? row : std::nullopt;
+}
+
+} // namespace
+
+std::pair<const Keyset*, Snapshot::RowId> Snapshot::keyPlace(RowId row) const
+{
+    const Pages& p = *pages_;
+    if (!p.pending) {
+        // Read whole, the keyset's rows are the list's positions.
+        const auto position = static_cast<RowId>(positionOf(row));
+        return {position < p.keyset->size ? p.keyset.get() : nullptr, position};
+    }
+    if (row < p.keyset->size)
+        return {p.keyset.get(), row};
+    if (p.fromEnd && row <= RowOrder::LastRow && RowOrder::LastRow - row < p.fromEnd->size)
+        return {p.fromEnd.get(), RowOrder::LastRow - row};
+    for (const Pages::Amid& amid : p.amid) {
+        if (row >= amid.base && row - amid.base < amid.after->size)
+            return {amid.after.get(), row - amid.base};
+        if (row < amid.base && amid.base - row < amid.before->size)
+            return {amid.before.get(), amid.base - row};
+    }
+    return {nullptr, 0};
+}
+
+const std::uint8_t* Snapshot::keyData(RowId row) const
+{
+    const auto [keys, at] = keyPlace(row);
+    return keys ? keys->keys.data(at) : nullptr;
+}
+
+std::string Snapshot::keyOf(RowId row) const
+{
+    const auto [keys, at] = keyPlace(row);
+    return keys ? keys->keyOf(at) : std::string();
+}
+
+std::optional<Snapshot::RowId> Snapshot::heldRowOfKey(const std::string& key) const
+{
+    const Pages& p = *pages_;
+    if (!p.pending) {
+        const std::optional<RowId> position = heldIn(p.keyset.get(), key);
+        return position && std::cmp_less(*position, knownCount()) ? std::optional(order_.at(int(*position)))
+                                                                  : std::nullopt;
+    }
+    if (const std::optional<RowId> row = heldIn(p.keyset.get(), key))
+        return row;
+    if (const std::optional<RowId> row = heldIn(p.fromEnd.get(), key))
+        return RowOrder::LastRow - *row;
+    for (const Pages::Amid& amid : p.amid) {
+        if (const std::optional<RowId> row = heldIn(amid.after.get(), key))
+            return amid.base + *row;
+        if (const std::optional<RowId> row = heldIn(amid.before.get(), key))
+            return amid.base - *row;
+    }
+    return std::nullopt;
+}
 
 void Snapshot::findKeyCells(const EngineStatement& st, const TranslatedStatement& statement, int visible)
 {
@@ -276,6 +330,10 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     if (error.isError())
         return error;
     pages->shownFence = pages->keyset->fence;
+    if (seeksFromTheEnd(pages->whole.keys)) {
+        pages->fromEndQuery = pages->whole;
+        pages->fromEndQuery.keys.order = reversedOrder(*pages->whole.keys.order);
+    }
     // One key more than the first screens' tells that there are more.
     if (pages->keyset->size > FirstKeys) {
         pages->keyset->size = FirstKeys;
@@ -334,16 +392,14 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
-    if (countPending() && pages_->fromEnd) {
-        // The rows known, numbered by their positions: the rows read from the end after the first.
-        const Keyset& first = *pages_->keyset;
-        const Keyset& fromEnd = *pages_->fromEnd;
+    if (countPending() && !numberedByPosition()) {
+        // The rows known, numbered by their positions: each stretch's after the one before.
         auto known = std::make_shared<Keyset>();
-        known->keyCount = first.keyCount;
-        for (RowId row = 0; row < first.size; ++row)
-            known->appendKeyOf(first, row);
-        for (RowId row = fromEnd.size; row-- > 0;)
-            known->appendKeyOf(fromEnd, row);
+        known->keyCount = pages_->keyset->keyCount;
+        for (int position = 0; position < knownCount(); ++position) {
+            const auto [keys, at] = keyPlace(order_.at(position));
+            known->appendKeyOf(*keys, at);
+        }
         known->size = static_cast<RowId>(known->keys.size());
         known->index.settle();
         query.before = std::move(known);
@@ -356,13 +412,13 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
 std::vector<RawCell> Snapshot::keyCellsOf(RowId row) const
 {
     std::vector<RawCell> cells;
-    RowStore::decode(pages_->keyData(row), pages_->keyCount, cells);
+    RowStore::decode(keyData(row), pages_->keyCount, cells);
     return cells;
 }
 
 std::optional<Snapshot::RowId> Snapshot::rowOfKey(const std::string& key) const
 {
-    const std::optional<RowId> row = pages_->rowOfKey(key);
+    const std::optional<RowId> row = heldRowOfKey(key);
     return row && contains(*row) ? row : std::nullopt;
 }
 
@@ -410,7 +466,7 @@ DbError Snapshot::readWhole(bool tellCounted) const
 
 DbError Snapshot::knowMoreRows(int rows) const
 {
-    if (!countPending() || stretchesJoined())
+    if (!countPending() || order_.stretches().front().meetsNext)
         return {};
     std::shared_ptr<Keyset> keyset;
     if (DbError error = readKeysOn(pages_->whole, *pages_->keyset, rows, keyset); error.isError() || !keyset)
@@ -422,7 +478,7 @@ DbError Snapshot::knowMoreRows(int rows) const
 bool Snapshot::knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const
 {
     // An order that cannot be sought so has the rows counted, here as ever.
-    if (!countPending() || stretchesJoined() || !seeksByOrder(pages_->whole.keys)
+    if (!countPending() || order_.stretches().front().meetsNext || !seeksByOrder(pages_->whole.keys)
         || !openReadAhead(cursor, std::move(arrived)))
         return false;
     Pages& p = *pages_;
@@ -451,7 +507,7 @@ bool Snapshot::takeKeysReadOn() const
     if (!pages_ || !pages_->keysReadOn || !pages_->keysReadOn->ended)
         return false;
     const std::shared_ptr<KeysReadOn> job = std::move(pages_->keysReadOn);
-    if (job->read && countPending() && !stretchesJoined() && pages_->keyset == job->after
+    if (job->read && countPending() && !order_.stretches().front().meetsNext && pages_->keyset == job->after
         && pages_->core->readersSeeAll())
         takeKeysAfter(std::move(job->read));
     return true;
@@ -462,13 +518,8 @@ void Snapshot::takeKeysAfter(std::shared_ptr<Keyset> keyset) const
     Pages& p = *pages_;
     // A keyset being read again apart keeps the one it was given.
     const RowId known = p.keyset->size;
-    // Reaching the rows read from the end, the two stretches join there.
-    for (RowId row = known; p.fromEnd && row < keyset->size; ++row) {
-        if (const auto atEnd = p.fromEnd->rowOf(keyset->keyOf(row)); atEnd && *atEnd < p.fromEnd->size) {
-            keyset->size = row;
-            p.joined = true;
-        }
-    }
+    if (cutAtKnown(*keyset, known, order_.roomAfter(0)))
+        order_.meetNext(0);
     p.keyset = std::move(keyset);
     rows_.appendPending(p.keyset->size - known);
     order_.makeThrough(p.keyset->size);
@@ -481,7 +532,25 @@ bool Snapshot::readsFromTheEnd() const
 
 bool Snapshot::stretchesJoined() const
 {
-    return pages_ && pages_->joined;
+    const auto& stretches = order_.stretches();
+    return pages_ && stretches.size() > 1
+        && std::all_of(stretches.begin(), stretches.end() - 1, [](const auto& s) { return s.meetsNext; });
+}
+
+bool Snapshot::numberedByPosition() const
+{
+    return order_.stretches().size() == 1;
+}
+
+bool Snapshot::cutAtKnown(Keyset& read, RowId known, RowId room) const
+{
+    read.size = std::min<RowId>(read.size, known + room);
+    for (RowId row = known; row < read.size; ++row)
+        if (heldRowOfKey(read.keyOf(row))) {
+            read.size = row;
+            return true;
+        }
+    return false;
 }
 
 DbError Snapshot::knowLastRows(int rows) const
@@ -489,13 +558,14 @@ DbError Snapshot::knowLastRows(int rows) const
     if (!readsFromTheEnd() || pages_->fromEnd)
         return {};
     Pages& p = *pages_;
-    p.fromEndQuery = p.whole;
-    p.fromEndQuery.keys.order = reversedOrder(*p.whole.keys.order);
     std::shared_ptr<Keyset> fromEnd = takeLastKeysAhead(rows);
     std::vector<RowsByKeyApart::Read> lastRows = std::move(p.lastRows);
     p.lastRows.clear();
     if (!fromEnd) {
-        if (std::erase_if(p.asked, [](const auto& asked) { return RowOrder::numberedFromEnd(asked.first); }) > 0) {
+        if (std::erase_if(
+                p.asked,
+                [this](const auto& asked) { return !contains(asked.first) && RowOrder::numberedFromEnd(asked.first); })
+            > 0) {
             // The last page's rows asked for by other keys than those read here.
             ++p.numbering;
             p.asked.clear();
@@ -566,12 +636,147 @@ std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
 
 DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
 {
-    if (!countPending() || !pages_->fromEnd || stretchesJoined())
+    if (!countPending() || !pages_->fromEnd || order_.stretches()[order_.stretches().size() - 2].meetsNext)
         return {};
     std::shared_ptr<Keyset> fromEnd;
     if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->fromEnd, rows, fromEnd); error.isError() || !fromEnd)
         return error;
     takeFromTheEnd(std::move(fromEnd));
+    return {};
+}
+
+DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const
+{
+    found = Found::Unplaced;
+    if (!readsFromTheEnd() || !finding.keys.order)
+        return {};
+    Pages& p = *pages_;
+    // The row sought: the finding's first in the list's order, one bounded read.
+    KeysetQuery first = p.whole;
+    first.keys = {orderedKeys(*finding.keys.order, p.keyCount, 1), std::nullopt};
+    first.parameters = finding.parameters;
+    first.fence.clear();
+    auto sought = std::make_shared<Keyset>();
+    if (DbError error = readKeyset(*p.core, first, *sought); error.isError())
+        return error;
+    if (sought->size == 0) {
+        found = Found::None;
+        return {};
+    }
+    if (const std::optional<RowId> held = rowOfKey(sought->keyOf(0))) {
+        found = Found::Row;
+        row = *held;
+        return {};
+    }
+    // A page after it by the list's order and one before it by the order turned, each from the row on.
+    auto after = std::make_shared<Keyset>();
+    auto before = std::make_shared<Keyset>();
+    bool afterSought = false;
+    bool beforeSought = false;
+    if (DbError error =
+            readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *sought, keysAskedOn(rows), *after, afterSought);
+        error.isError() || !afterSought)
+        return error;
+    if (DbError error =
+            readKeysAfter(*p.core, p.fromEndQuery, p.keysMayBeNull, *sought, keysAskedOn(rows), *before, beforeSought);
+        error.isError() || !beforeSought)
+        return error;
+    const std::optional<std::size_t> left = stretchBefore(*after, *before);
+    if (!left)
+        return {};
+    const bool afterMet = after->size < after->keys.size();
+    const bool beforeMet = before->size < before->keys.size();
+    const RowId base = order_.placeAfter(*left);
+    const std::size_t placed = *left + 1;
+    order_.growBefore(placed, before->size - 1);
+    order_.growAfter(placed, after->size - 1);
+    rows_.appendPending(base, false, after->size);
+    rows_.appendPending(base - 1, true, before->size - 1);
+    p.amid.insert(p.amid.begin() + static_cast<std::ptrdiff_t>(*left), Pages::Amid{base, after, before});
+    if (afterMet)
+        order_.meetNext(placed);
+    if (beforeMet)
+        order_.meetNext(*left);
+    found = Found::Row;
+    row = base;
+    return {};
+}
+
+std::optional<std::size_t> Snapshot::stretchBefore(Keyset& after, Keyset& before) const
+{
+    // Each read stops at a key another stretch holds: the stretch it meets.
+    const auto met = [this](Keyset& read) -> std::optional<std::size_t> {
+        if (!cutAtKnown(read, 1, RowOrder::LastRow))
+            return std::nullopt;
+        return order_.stretchOf(*heldRowOfKey(read.keyOf(read.size)));
+    };
+    const std::optional<std::size_t> next = met(after);
+    const std::optional<std::size_t> previous = met(before);
+    const auto& stretches = order_.stretches();
+    const std::size_t last = stretches.size() - 1;
+    // Not met, the rows read from the first stand before it, those from the
+    // end after it; a stretch around another row found may stand on either side.
+    std::optional<std::size_t> left = previous;
+    if (next) {
+        if (*next == 0 || (left && *left + 1 != *next))
+            return std::nullopt;
+        left = *next - 1;
+    }
+    const std::size_t amid = stretches.size() - (order_.hasEnd() ? 2 : 1);
+    if (!left && amid > 0)
+        return std::nullopt;
+    const std::size_t at = left.value_or(0);
+    const bool certainAfter = next || at == last || (order_.hasEnd() && at + 1 == last);
+    if ((!previous && at != 0) || !certainAfter || stretches[at].meetsNext)
+        return std::nullopt;
+    // Numbered halfway between the two, with room on either side for the rows read.
+    const RowId from = stretches[at].end();
+    const RowId to = at < last ? stretches[at + 1].first : RowOrder::LastRow + 1;
+    const RowId base = from + (to - from) / 2;
+    if (base - from < before.size - 1 || to - base < after.size)
+        return std::nullopt;
+    return at;
+}
+
+DbError Snapshot::knowRowsAfter(RowId row, int rows) const
+{
+    const std::size_t stretch = order_.stretchOf(row);
+    if (stretch == 0)
+        return knowMoreRows(rows);
+    if (!countPending() || stretch > pages_->amid.size() || order_.stretches()[stretch].meetsNext)
+        return {};
+    Pages::Amid& amid = pages_->amid[stretch - 1];
+    std::shared_ptr<Keyset> read;
+    if (DbError error = readKeysOn(pages_->whole, *amid.after, rows, read); error.isError() || !read)
+        return error;
+    const RowId known = amid.after->size;
+    const bool met = cutAtKnown(*read, known, order_.roomAfter(stretch));
+    rows_.appendPending(amid.base, false, read->size - known);
+    order_.growAfter(stretch, read->size - known);
+    amid.after = std::move(read);
+    if (met)
+        order_.meetNext(stretch);
+    return {};
+}
+
+DbError Snapshot::knowRowsBefore(RowId row, int rows) const
+{
+    const std::size_t stretch = order_.stretchOf(row);
+    if (countPending() && order_.hasEnd() && stretch + 1 == order_.stretches().size())
+        return knowRowsBeforeTheEnd(rows);
+    if (!countPending() || stretch == 0 || stretch > pages_->amid.size() || order_.stretches()[stretch - 1].meetsNext)
+        return {};
+    Pages::Amid& amid = pages_->amid[stretch - 1];
+    std::shared_ptr<Keyset> read;
+    if (DbError error = readKeysOn(pages_->fromEndQuery, *amid.before, rows, read); error.isError() || !read)
+        return error;
+    const RowId known = amid.before->size;
+    const bool met = cutAtKnown(*read, known, order_.roomBefore(stretch));
+    rows_.appendPending(amid.base - 1, true, read->size - known);
+    order_.growBefore(stretch, read->size - known);
+    amid.before = std::move(read);
+    if (met)
+        order_.meetNext(stretch - 1);
     return {};
 }
 
@@ -594,14 +799,12 @@ void Snapshot::takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const
 {
     Pages& p = *pages_;
     const RowId known = p.fromEnd ? p.fromEnd->size : 0;
-    for (RowId row = known; row < fromEnd->size; ++row) {
-        if (p.rowOfKey(fromEnd->keyOf(row))) {
-            fromEnd->size = row;
-            p.joined = true;
-        }
-    }
+    order_.makeFromEnd(known);
+    const std::size_t end = order_.stretches().size() - 1;
+    if (cutAtKnown(*fromEnd, known, order_.roomBefore(end)))
+        order_.meetNext(end - 1);
     p.fromEnd = std::move(fromEnd);
-    rows_.appendPendingFromEnd(p.fromEnd->size - known);
+    rows_.appendPending(RowOrder::LastRow, true, p.fromEnd->size - known);
     order_.makeFromEnd(p.fromEnd->size);
 }
 
@@ -686,15 +889,12 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
 {
     Pages& p = *pages_;
     Q_ASSERT(p.pending && order_.made() == p.keyset->size);
-    const RowId shown = p.keyset->size;
-    const RowId fromEnd = p.fromEnd ? p.fromEnd->size : 0;
-    // The rows known from the first are the whole read's first, those read
-    // from the end its last, and where they joined no row is between.
-    bool same = whole->size >= shown + fromEnd && (!p.joined || whole->size == shown + fromEnd);
-    for (RowId row = 0; same && row < shown; ++row)
-        same = p.keyset->keyOf(row) == whole->keyOf(row);
-    for (RowId row = 0; same && row < fromEnd; ++row)
-        same = p.fromEnd->keyOf(row) == whole->keyOf(whole->size - 1 - row);
+    const std::optional<std::vector<RowId>> between = rowsBetweenStretches(*whole);
+    const bool same = between.has_value();
+    // Where each stretch's rows numbered on up start: the first row, a row found.
+    std::vector<RowId> upFrom{0};
+    for (const Pages::Amid& amid : p.amid)
+        upFrom.push_back(amid.base);
     // The keys of the rows the cursors hold, to find them among the rows read again.
     std::vector<RowId> held;
     for (const auto& cursor : cursors_)
@@ -702,10 +902,10 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     std::vector<std::pair<RowId, std::string>> heldKeys;
     for (const RowId row : held)
         if (contains(row))
-            heldKeys.emplace_back(row, p.keyOf(row));
+            heldKeys.emplace_back(row, keyOf(row));
     p.keyset = std::move(whole);
     p.pending = false;
-    p.joined = false;
+    p.amid.clear();
     p.lastKeysAsked = false;
     p.lastKeys.reset();
     p.lastRows.clear();
@@ -713,9 +913,14 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     ++p.numbering;
     p.asked.clear();
     if (same) {
-        // The rows between come before those read from the end, which keep their numbers.
-        rows_.appendPending(p.keyset->size - fromEnd - shown);
-        order_.makeThrough(p.keyset->size - fromEnd);
+        // The rows between two stretches come after the first of them, numbered
+        // on from its last: every row known keeps its number.
+        for (std::size_t stretch = 0; stretch < between->size(); ++stretch) {
+            if (const RowId rows = (*between)[stretch]; rows > 0) {
+                rows_.appendPending(upFrom[stretch], false, rows);
+                order_.growAfter(stretch, rows);
+            }
+        }
         // The rows fetched before the whole read show as they are now when
         // next shown; a row a cursor stands on stays as it read it.
         std::sort(held.begin(), held.end());
@@ -748,6 +953,36 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     for (const auto& cursor : cursors_)
         if (cursor.counted)
             cursor.counted(same ? nullptr : &reread);
+}
+
+std::optional<std::vector<Snapshot::RowId>> Snapshot::rowsBetweenStretches(const Keyset& whole) const
+{
+    const auto& stretches = order_.stretches();
+    std::vector<RowId> between(stretches.size(), 0);
+    RowId at = 0; // the whole read's row after the stretches matched so far
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const RowOrder::Stretch& stretch = stretches[i];
+        std::optional<RowId> start = RowId(0);
+        if (i + 1 == stretches.size() && order_.hasEnd())
+            start = whole.size >= stretch.count ? std::optional(whole.size - stretch.count) : std::nullopt;
+        else if (i > 0)
+            start = heldIn(&whole, keyOf(stretch.first));
+        if (!start || *start < at || whole.size - *start < stretch.count)
+            return std::nullopt;
+        if (i > 0) {
+            between[i - 1] = *start - at;
+            if ((stretches[i - 1].meetsNext && between[i - 1] > 0) || between[i - 1] > order_.roomAfter(i - 1))
+                return std::nullopt;
+        }
+        for (RowId row = 0; row < stretch.count; ++row)
+            if (keyOf(stretch.first + row) != whole.keyOf(*start + row))
+                return std::nullopt;
+        at = *start + stretch.count;
+    }
+    if (order_.hasEnd())
+        return at == whole.size ? std::optional(between) : std::nullopt;
+    between.back() = whole.size - at;
+    return between.back() <= order_.roomAfter(stretches.size() - 1) ? std::optional(between) : std::nullopt;
 }
 
 bool Snapshot::unread(RowId row) const
@@ -883,10 +1118,10 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
         ask.ticket = p.numbering;
         for (int position = page; position < std::min(to, page + PageRows); ++position) {
             const RowId row = order_.at(position);
-            const std::uint8_t* keyData = p.keyData(row);
-            if (!unread(row) || !keyData || p.asked.contains(row))
+            const std::uint8_t* keyCells = keyData(row);
+            if (!unread(row) || !keyCells || p.asked.contains(row))
                 continue;
-            addToAsk(ask, row, keyData);
+            addToAsk(ask, row, keyCells);
         }
         if (ask.rows.empty())
             continue;
@@ -943,7 +1178,8 @@ void Snapshot::takeReadAhead() const
             p.asked.erase(row);
         if (read.error.isError() || !p.core->readersSeeAll())
             continue;
-        if (!p.fromEnd && !read.rows.empty() && RowOrder::numberedFromEnd(read.rows.front()))
+        if (!p.fromEnd && !read.rows.empty() && !contains(read.rows.front())
+            && RowOrder::numberedFromEnd(read.rows.front()))
             p.lastRows.push_back(std::move(read));
         else
             keepReadAhead(read);
@@ -982,7 +1218,7 @@ bool Snapshot::readingAhead() const
 void Snapshot::encodeShownAsDeleted(RowId row) const
 {
     Pages& p = *pages_;
-    RowStore::decode(p.keyData(row), p.keyCount, p.cells);
+    RowStore::decode(keyData(row), p.keyCount, p.cells);
     p.encoder.clear();
     for (int c = 0; c < cellCount_; ++c) {
         if (const int key = keyShownBy(c); key >= 0)
@@ -998,7 +1234,7 @@ DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows
 {
     const Pages& p = *pages_;
     return stepRowsByKey(
-        st, p.rowsByKeyShape(), rows.size(), [&](std::size_t i) { return p.keyData(rows[i]); }, found, batchDone);
+        st, p.rowsByKeyShape(), rows.size(), [&](std::size_t i) { return keyData(rows[i]); }, found, batchDone);
 }
 
 void Snapshot::letGoOfOldPages() const
@@ -1089,7 +1325,7 @@ std::optional<long long> Snapshot::firstByKeys(int start,
         return std::nullopt;
     std::vector<RawCell> keys;
     for (int position = std::max(0, start); position < count(); ++position) {
-        RowStore::decode(pages_->keyData(rowAt(position)), pages_->keyCount, keys);
+        RowStore::decode(keyData(rowAt(position)), pages_->keyCount, keys);
         if (visit(keys))
             return position;
     }
@@ -1252,7 +1488,7 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     std::vector<bool> came(static_cast<std::size_t>(p.batch), false);
     RowEncoder encoder;
     return stepRowsByKey(
-        st, shape, wanted.size(), [&](std::size_t i) { return p.keyData(wanted[i]); },
+        st, shape, wanted.size(), [&](std::size_t i) { return keyData(wanted[i]); },
         [&](std::size_t i, const EngineStatement& row) {
             const std::size_t slot = i % given.size();
             if (came[slot])
