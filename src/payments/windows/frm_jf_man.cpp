@@ -709,6 +709,12 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     // The list's order, which its index gives a chunk at a time; the rows
     // found are the list's, in its order: the first of them is the row sought.
     const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}), {}};
+    // Before the count, a householder's row is read with the rows around it,
+    // a few short reads by the list's order: no wait for the count.
+    if (const std::optional<int> row = field == u"用户编号"_s
+            ? model_->showRowsAround(finding.rows, std::max(1, grid_->visibleRowCount()) * 2)
+            : std::nullopt)
+        return *row >= 0 && !list_.setBookmark(list_.bookmarkAt(*row)).isError() ? Sought::Found : Sought::Missing;
     auto carried = std::make_shared<CarriedMarks>();
     auto first = std::make_shared<std::optional<db::Bookmark>>();
     auto failed = std::make_shared<bool>(false);
