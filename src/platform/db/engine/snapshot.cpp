@@ -668,17 +668,17 @@ DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Foun
         row = *held;
         return {};
     }
-    // A page after it by the list's order and one before it by the order turned, each from the row on.
+    // A page after it by the list's order and one before it by the order
+    // turned, each from the row on: the grid reads on from them as it pages.
+    const long long page = std::max(rows, PageRows);
     auto after = std::make_shared<Keyset>();
     auto before = std::make_shared<Keyset>();
     bool afterSought = false;
     bool beforeSought = false;
-    if (DbError error =
-            readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *sought, keysAskedOn(rows), *after, afterSought);
+    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *sought, page, *after, afterSought);
         error.isError() || !afterSought)
         return error;
-    if (DbError error =
-            readKeysAfter(*p.core, p.fromEndQuery, p.keysMayBeNull, *sought, keysAskedOn(rows), *before, beforeSought);
+    if (DbError error = readKeysAfter(*p.core, p.fromEndQuery, p.keysMayBeNull, *sought, page, *before, beforeSought);
         error.isError() || !beforeSought)
         return error;
     const std::optional<std::size_t> left = stretchBefore(*after, *before);
