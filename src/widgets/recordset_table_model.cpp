@@ -43,6 +43,11 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
             if (countPending())
                 showRowsCameAt(endOfFirstRows(), rowsBeforeTrailing());
         });
+        connect(recordset, &db::Recordset::recordsAroundKnown, this,
+                [this](db::Recordset::Around around, db::Bookmark found) {
+                    const std::optional<int> row = showFoundAround(around, found);
+                    emit rowFoundAround(row.value_or(-1), row.has_value());
+                });
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
             // A move past the rows shown (to the last, say) needs them counted.
             if (currentRow() >= recordCount())
@@ -200,11 +205,25 @@ std::optional<int> RecordsetTableModel::showRowsAround(const db::SqlFragment& fi
         return std::nullopt;
     db::Recordset::Around around = db::Recordset::Around::Unplaced;
     db::Bookmark found;
-    if (recordset_->knowRecordsAround(finding, rows, around, found).isError()
-        || around == db::Recordset::Around::Unplaced)
+    if (recordset_->knowRecordsAround(finding, rows, around, found).isError())
+        return std::nullopt;
+    return showFoundAround(around, found);
+}
+
+bool RecordsetTableModel::showRowsAroundWhenRead(const db::SqlFragment& finding, int rows)
+{
+    return countPending() && recordset_->knowRecordsAroundApart(finding, rows);
+}
+
+std::optional<int> RecordsetTableModel::showFoundAround(db::Recordset::Around around, db::Bookmark found)
+{
+    if (around == db::Recordset::Around::Unplaced)
         return std::nullopt;
     if (around == db::Recordset::Around::Missing)
         return -1;
+    // Counted meanwhile, the rows between are placed as the count places them.
+    if (countPending() && !recordset_->recordCountPending())
+        settleCount();
     // A new stretch comes after those before it: its rows are at its first.
     const long long at = recordset_->positionOf(found);
     const std::vector<db::Recordset::KnownStretch> known = recordset_->knownStretches();

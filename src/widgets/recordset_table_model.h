@@ -108,6 +108,11 @@ public:
     // its list's row, -1 for none; nullopt where it cannot be placed before
     // the count.
     std::optional<int> showRowsAround(const db::SqlFragment& finding, int rows);
+    // As showRowsAround, read on the thread that reads ahead apart where reads
+    // go so (a server): rowFoundAround() follows once they are taken in
+    // between events, the rows in view staying. False where they cannot be
+    // read so (showRowsAround() then).
+    bool showRowsAroundWhenRead(const db::SqlFragment& finding, int rows);
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
     // Reads the records among the list's rows first..last now, so that
     // showing them later waits for no read; counts nothing.
@@ -141,6 +146,9 @@ signals:
     void currentRowChanged(int row);
     void recordsCounted();  // the rows of a list shown before it was counted are all shown now
     void listRowsChanged(); // listRowCount() may have changed
+    // A read of showRowsAroundWhenRead() ended: the list's row found (-1 for
+    // none) where placed, else it cannot be placed before the count.
+    void rowFoundAround(int row, bool placed);
 
 private:
     int fieldOf(int column) const;
@@ -162,6 +170,8 @@ private:
     // Shows the rows that became known at the list's row at, the records
     // shown having been before of them, the rows in view staying.
     void showRowsCameAt(int at, int before);
+    // Shows the rows read around a row found, as showRowsAround tells.
+    std::optional<int> showFoundAround(db::Recordset::Around around, db::Bookmark found);
 
     QPointer<db::Recordset> recordset_;
     std::vector<lists::GridColumn> columns_;

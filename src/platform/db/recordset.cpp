@@ -354,11 +354,26 @@ DbError Recordset::knowRecordsAround(const SqlFragment& finding, long long rows,
     Snapshot::RowId row = 0;
     if (DbError error = snapshot_->knowRowsAround(sql, rowsAsked(rows), where, row); error.isError())
         return error;
-    around = where == Snapshot::Found::Row ? Around::Found
-        : where == Snapshot::Found::None   ? Around::Missing
-                                           : Around::Unplaced;
+    around = aroundOf(int(where));
     found = where == Snapshot::Found::Row ? Bookmark(row) : Bookmark();
     return {};
+}
+
+Recordset::Around Recordset::aroundOf(int found)
+{
+    switch (Snapshot::Found(found)) {
+    case Snapshot::Found::Row: return Around::Found;
+    case Snapshot::Found::None: return Around::Missing;
+    case Snapshot::Found::Unplaced: break;
+    }
+    return Around::Unplaced;
+}
+
+bool Recordset::knowRecordsAroundApart(const SqlFragment& finding, long long rows)
+{
+    FindingStatement sql;
+    return snapshot_ && snapshot_->readsFromTheEnd() && keysOfFinding(finding, sql)
+        && snapshot_->knowRowsAroundApart(sql, rowsAsked(rows), this, readAheadArrived());
 }
 
 DbError Recordset::knowRecordsAfter(Bookmark row, long long rows)
@@ -445,13 +460,20 @@ std::function<void()> Recordset::readAheadArrived()
             this,
             [this] {
                 bool keysEnded = false;
+                bool aroundEnded = false;
+                Snapshot::Found found = Snapshot::Found::Unplaced;
+                Snapshot::RowId row = 0;
                 if (snapshot_) {
                     snapshot_->takeReadAhead();
                     keysEnded = snapshot_->takeKeysReadOn();
+                    aroundEnded = snapshot_->takeRowsAround(found, row);
                 }
                 emit rowsReadAhead();
                 if (keysEnded)
                     emit moreRecordsKnown();
+                if (aroundEnded)
+                    emit recordsAroundKnown(aroundOf(int(found)),
+                                            found == Snapshot::Found::Row ? Bookmark(row) : Bookmark());
             },
             Qt::QueuedConnection);
     };

@@ -115,6 +115,11 @@ public:
     // cannot be read so (the count places it). Found: found names the row.
     enum class Around { Found, Missing, Unplaced };
     DbError knowRecordsAround(const SqlFragment& finding, long long rows, Around& around, Bookmark& found);
+    // Reads those rows as knowRecordsAround does, on the thread that reads
+    // ahead apart (readsAheadApart()), so that the interface waits for no
+    // round trip: recordsAroundKnown() follows once they are taken in
+    // between events. False where they cannot be read so (knowRecordsAround() then).
+    bool knowRecordsAroundApart(const SqlFragment& finding, long long rows);
     // Reads the keys of rows more rows at least after the last (before the
     // first) of the stretch of rows known that holds the row, as
     // knowMoreRecords (knowRecordsBeforeTheEnd) does for the first (last).
@@ -265,6 +270,8 @@ signals:
     void recordCountArrived(); // the keys read apart have been taken in: recordCount() is all the rows
     void rowsReadAhead();      // rows read ahead apart have been taken in (readingAhead() may still hold)
     void moreRecordsKnown();   // a read of knowMoreRecordsApart() ended: knownRecordCount() may have grown
+    // A read of knowRecordsAroundApart() ended, its rows taken in as knowRecordsAround() tells.
+    void recordsAroundKnown(wy::db::Recordset::Around around, wy::db::Bookmark found);
 
 private:
     friend class Field;
@@ -274,6 +281,8 @@ private:
     DbError readWholeForPass();
     // The statement of a finding over the same rows, as the keys it gives; false where it names them otherwise.
     bool keysOfFinding(const SqlFragment& finding, FindingStatement& sql) const;
+    // As a snapshot tells where a row found stands.
+    static Around aroundOf(int found);
     // Told on the reading thread: the rows read ahead apart are taken in among the events.
     std::function<void()> readAheadArrived();
     void goTo(long long position);

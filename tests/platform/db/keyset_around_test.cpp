@@ -8,11 +8,15 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/wait_until.h"
 #include "test_database.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -258,6 +262,41 @@ TEST_P(KeysAroundARowFound, WritesBeforeTheCount)
         ASSERT_OK(database.run({u"INSERT INTO u (n, s) SELECT 500, 'r1501' WHERE NOT EXISTS "
                                 "(SELECT 1 FROM u WHERE s = 'r1501')"_s}));
     }
+}
+
+// On a server the row and the rows around it are read on the thread that
+// reads ahead, taken in between events, as read at the key; a file reads
+// them at the key.
+TEST_P(KeysAroundARowFound, AServerReadsThemApart)
+{
+    const ListOrder order = Lists[3];
+    const QStringList expected = whole(order.list());
+    Recordset rs;
+    openPaged(rs, order);
+    SqlFragment finding(order.from);
+    finding.bind(u" WHERE s = ", text::Value(u"r1500"_s));
+    finding += u" " + order.orderBy;
+    std::optional<std::pair<Recordset::Around, Bookmark>> told;
+    QObject::connect(&rs, &Recordset::recordsAroundKnown,
+                     [&told](Recordset::Around around, Bookmark found) { told.emplace(around, found); });
+    const bool apart = rs.knowRecordsAroundApart(finding, 40);
+    ASSERT_EQ(apart, GetParam() == TestEngine::Postgres);
+    if (!apart)
+        return;
+    EXPECT_EQ(rs.knownStretches().size(), 1u) << "taken in between events only";
+    ASSERT_TRUE(wy::test::waitUntil([&told] {
+        QCoreApplication::processEvents();
+        return told.has_value();
+    })) << "the rows read apart never came";
+    ASSERT_EQ(told->first, Recordset::Around::Found);
+    EXPECT_EQ(rs.valueAt(rs.positionOf(told->second), 1).toText(), u"r1500"_s);
+    const Recordset::KnownStretch amid = rs.knownStretches().at(1);
+    const long long sought = expected.indexOf(rowText(rs, rs.positionOf(told->second)));
+    EXPECT_EQ(rowsKnown(rs).mid(amid.begin, amid.end - amid.begin),
+              expected.mid(sought - (rs.positionOf(told->second) - amid.begin), amid.end - amid.begin));
+    ASSERT_OK(rs.settleRecordCount());
+    EXPECT_EQ(rowsKnown(rs), expected);
+    EXPECT_EQ(rs.positionOf(told->second), sought);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeysAroundARowFound, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

@@ -103,6 +103,7 @@ struct Snapshot::Pages {
     std::uint64_t numbering = 0; // changes whenever the rows are numbered, or their reads go stale, anew
     std::unordered_map<RowId, std::uint64_t> asked; // rows being read ahead apart, by their read's number
     std::shared_ptr<KeysReadOn> keysReadOn;         // keys being read on apart
+    std::shared_ptr<RowsAround> around;             // a row found and the rows around it, being read apart
     bool aheadLate = false;            // a read waited for did not come in time: none is waited for until one comes
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
     bool writesShown = false;          // a page kept was read while the list's connection wrote
@@ -645,45 +646,104 @@ DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
     return {};
 }
 
+namespace {
+
+// The row sought: the finding's first in the list's order, one bounded read;
+// then a page after it by the list's order and one before it by the order
+// turned, each from the row on (the grid reads on from them as it pages).
+DbError readAround(ConnectionCore& core, const KeysetQuery& whole, const KeysetQuery& turned, bool keysMayBeNull,
+                   const FindingStatement& finding, long long page, Snapshot::RowsAround& out)
+{
+    KeysetQuery first = whole;
+    first.keys = {orderedKeys(*finding.keys.order, whole.keyCount, 1), std::nullopt};
+    first.parameters = finding.parameters;
+    first.fence.clear();
+    out.sought = std::make_shared<Keyset>();
+    if (DbError error = readKeyset(core, first, *out.sought); error.isError() || out.sought->size == 0)
+        return error;
+    out.after = std::make_shared<Keyset>();
+    out.before = std::make_shared<Keyset>();
+    bool afterSought = false;
+    bool beforeSought = false;
+    if (DbError error = readKeysAfter(core, whole, keysMayBeNull, *out.sought, page, *out.after, afterSought);
+        error.isError() || !afterSought)
+        return error;
+    if (DbError error = readKeysAfter(core, turned, keysMayBeNull, *out.sought, page, *out.before, beforeSought);
+        error.isError() || !beforeSought)
+        return error;
+    out.read = true;
+    return {};
+}
+
+} // namespace
+
 DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const
 {
     found = Found::Unplaced;
     if (!readsFromTheEnd() || !finding.keys.order)
         return {};
     Pages& p = *pages_;
-    // The row sought: the finding's first in the list's order, one bounded read.
-    KeysetQuery first = p.whole;
-    first.keys = {orderedKeys(*finding.keys.order, p.keyCount, 1), std::nullopt};
-    first.parameters = finding.parameters;
-    first.fence.clear();
-    auto sought = std::make_shared<Keyset>();
-    if (DbError error = readKeyset(*p.core, first, *sought); error.isError())
+    RowsAround read;
+    if (DbError error =
+            readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
+        error.isError())
         return error;
-    if (sought->size == 0) {
+    placeAround(read, found, row);
+    return {};
+}
+
+bool Snapshot::knowRowsAroundApart(const FindingStatement& finding, int rows, const void* cursor,
+                                   std::function<void()> arrived) const
+{
+    if (!readsFromTheEnd() || !finding.keys.order || !openReadAhead(cursor, std::move(arrived)))
+        return false;
+    Pages& p = *pages_;
+    auto job = std::make_shared<RowsAround>();
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    ask.work = [job, whole = p.whole, turned = p.fromEndQuery, keysMayBeNull = p.keysMayBeNull, finding,
+                page = std::max(rows, PageRows)](ConnectionCore& reader) {
+        return readAround(reader, whole, turned, keysMayBeNull, finding, page, *job);
+    };
+    job->number = p.ahead->ask(std::move(ask));
+    p.around = std::move(job);
+    return true;
+}
+
+bool Snapshot::takeRowsAround(Found& found, RowId& row) const
+{
+    if (!pages_ || !pages_->around || !pages_->around->ended)
+        return false;
+    const std::shared_ptr<RowsAround> read = std::move(pages_->around);
+    found = Found::Unplaced;
+    // Another connection does not see this one's writes not yet committed.
+    if (pages_->core->readersSeeAll())
+        placeAround(*read, found, row);
+    return true;
+}
+
+void Snapshot::placeAround(RowsAround& read, Found& found, RowId& row) const
+{
+    found = Found::Unplaced;
+    if (!read.sought)
+        return;
+    if (read.sought->size == 0) {
         found = Found::None;
-        return {};
+        return;
     }
-    if (const std::optional<RowId> held = rowOfKey(sought->keyOf(0))) {
+    if (const std::optional<RowId> held = rowOfKey(read.sought->keyOf(0))) {
         found = Found::Row;
         row = *held;
-        return {};
+        return;
     }
-    // A page after it by the list's order and one before it by the order
-    // turned, each from the row on: the grid reads on from them as it pages.
-    const long long page = std::max(rows, PageRows);
-    auto after = std::make_shared<Keyset>();
-    auto before = std::make_shared<Keyset>();
-    bool afterSought = false;
-    bool beforeSought = false;
-    if (DbError error = readKeysAfter(*p.core, p.whole, p.keysMayBeNull, *sought, page, *after, afterSought);
-        error.isError() || !afterSought)
-        return error;
-    if (DbError error = readKeysAfter(*p.core, p.fromEndQuery, p.keysMayBeNull, *sought, page, *before, beforeSought);
-        error.isError() || !beforeSought)
-        return error;
+    if (!read.read || !readsFromTheEnd())
+        return;
+    std::shared_ptr<Keyset> after = std::move(read.after);
+    std::shared_ptr<Keyset> before = std::move(read.before);
     const std::optional<std::size_t> left = stretchBefore(*after, *before);
     if (!left)
-        return {};
+        return;
+    Pages& p = *pages_;
     const bool afterMet = after->size < after->keys.size();
     const bool beforeMet = before->size < before->keys.size();
     const RowId base = order_.placeAfter(*left);
@@ -699,7 +759,6 @@ DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Foun
         order_.meetNext(*left);
     found = Found::Row;
     row = base;
-    return {};
 }
 
 std::optional<std::size_t> Snapshot::stretchBefore(Keyset& after, Keyset& before) const
@@ -881,6 +940,7 @@ void Snapshot::detachCursor(const void* cursor)
         pages_->aheadFor = nullptr;
         pages_->asked.clear();
         pages_->keysReadOn.reset();
+        pages_->around.reset();
         pages_->aheadLate = false;
     }
 }
@@ -1172,6 +1232,8 @@ void Snapshot::takeReadAhead() const
         p.aheadLate = false;
         if (p.keysReadOn && read.number == p.keysReadOn->number)
             p.keysReadOn->ended = true;
+        if (p.around && read.number == p.around->number)
+            p.around->ended = true;
         if (read.ticket != p.numbering)
             continue;
         for (const RowId row : read.rows)

@@ -123,6 +123,26 @@ public:
     // no row; Unplaced where it cannot be placed so (the count settles it).
     enum class Found { Row, None, Unplaced };
     DbError knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const;
+    // Reads those rows as knowRowsAround does, on the thread that reads ahead
+    // apart for the cursor (openReadAhead), in its turn among the rows asked
+    // for there: arrived is called as for those, and the cursor's thread
+    // then calls takeRowsAround(). False where reads ahead do not go apart.
+    bool knowRowsAroundApart(const FindingStatement& finding, int rows, const void* cursor,
+                             std::function<void()> arrived) const;
+    // Places the rows read around apart, once read, as knowRowsAround places
+    // its own (a row the list holds meanwhile, the count come say, is found
+    // where it stands). Whether such a read ended.
+    bool takeRowsAround(Found& found, RowId& row) const;
+    // A row found and the rows around it, as read (sought empty: none sought;
+    // read: the rows around it too).
+    struct RowsAround {
+        std::shared_ptr<Keyset> sought;
+        std::shared_ptr<Keyset> after;
+        std::shared_ptr<Keyset> before;
+        bool read = false;
+        std::uint64_t number = 0; // the reader's number for the read
+        bool ended = false;       // its read taken (takeReadAhead), failed or not
+    };
     // Reads the keys of rows more rows at least after the last (before the
     // first) of the stretch that holds the row, as knowMoreRows (or
     // knowRowsBeforeTheEnd) reads them for the first (last) rows; nothing
@@ -303,6 +323,8 @@ private:
     // before it, each read cut where it meets another) goes after; none
     // where its place among the others is not certain or its numbers do not fit.
     std::optional<std::size_t> stretchBefore(Keyset& after, Keyset& before) const;
+    // Places a row found and the rows read around it, as knowRowsAround tells.
+    void placeAround(RowsAround& read, Found& found, RowId& row) const;
     // Where the whole read holds each stretch's rows one after another, in
     // their order, the first from its first row and those read from the end
     // as its last, none between two that met: the rows it has after each
