@@ -447,12 +447,9 @@ void GridView::readAheadWhenIdle()
             // already read; among the rows read from the end or around a row
             // found, those above them (and below those around a row found).
             const int reach = screen * (screensAhead + 1);
-            if (records->amongRowsReadApart(topRow())) {
-                records->showRowsAbove(topRow(), reach);
-                records->showRowsBelow(topRow(), reach);
-            } else {
-                records->showRowsThroughWhenRead(topRow() + reach);
-            }
+            if (records->amongRowsReadApart(topRow()))
+                records->showRowsAboveWhenRead(topRow(), reach);
+            records->showRowsBelowWhenRead(topRow(), reach);
             for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))
                 records->readAhead(rows.first, rows.last);
         }

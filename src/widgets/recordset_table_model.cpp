@@ -41,7 +41,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
         connect(recordset, &db::Recordset::recordCountArrived, this, &RecordsetTableModel::settleCount);
         connect(recordset, &db::Recordset::moreRecordsKnown, this, [this] {
             if (countPending())
-                showRowsCameAt(endOfFirstRows(), rowsBeforeTrailing());
+                showStretchGrown();
         });
         connect(recordset, &db::Recordset::recordsAroundKnown, this,
                 [this](db::Recordset::Around around, db::Bookmark found) {
@@ -197,6 +197,49 @@ void RecordsetTableModel::showRowsBelow(int row, int rows)
         || recordset_->knowRecordsAfter(recordset_->bookmarkAt(end - 1), row + rows + 1 - end).isError())
         return;
     showRowsCameAt(end, rowsBeforeTrailing());
+}
+
+void RecordsetTableModel::showRowsAboveWhenRead(int row, int rows)
+{
+    const std::size_t stretch = stretchOf(row);
+    const bool apart = amongRowsReadApart(row) && !stretches_[stretch - 1].meetsNext
+        && row - rows < stretches_[stretch].begin
+        && recordset_->knowRecordsBeforeApart(recordset_->bookmarkAt(int(stretches_[stretch].begin)),
+                                              rows - (row - int(stretches_[stretch].begin)));
+    if (!apart)
+        showRowsAbove(row, rows);
+}
+
+void RecordsetTableModel::showRowsBelowWhenRead(int row, int rows)
+{
+    const std::size_t stretch = stretchOf(row);
+    if (stretch == 0) {
+        showRowsThroughWhenRead(row + rows);
+        return;
+    }
+    const bool apart = stretch + 1 < stretches_.size() && !stretches_[stretch].meetsNext
+        && row + rows >= stretches_[stretch].end
+        && recordset_->knowRecordsAfterApart(recordset_->bookmarkAt(int(stretches_[stretch].end) - 1),
+                                             row + rows + 1 - int(stretches_[stretch].end));
+    if (!apart)
+        showRowsBelow(row, rows);
+}
+
+void RecordsetTableModel::showStretchGrown()
+{
+    // One read on at a time: the stretch whose rows grew, after its last or
+    // before its first (its first row then stands further on).
+    const std::vector<db::Recordset::KnownStretch> now = recordset_->knownStretches();
+    int at = endOfFirstRows();
+    for (std::size_t stretch = 0; stretch < now.size() && now.size() == stretches_.size(); ++stretch) {
+        const db::Recordset::KnownStretch& was = stretches_[stretch];
+        if (now[stretch].end - now[stretch].begin == was.end - was.begin)
+            continue;
+        const bool before = stretch > 0 && recordset_->positionOf(stretchFirsts_[stretch - 1]) != was.begin;
+        at = int(before ? was.begin : was.end);
+        break;
+    }
+    showRowsCameAt(at, rowsBeforeTrailing());
 }
 
 std::optional<int> RecordsetTableModel::showRowsAround(const db::SqlFragment& finding, int rows)

@@ -99,6 +99,11 @@ public:
     // those around a row found): they come between it and the next, the
     // rows in view staying. Nothing among the rows read from the end.
     void showRowsBelow(int row, int rows);
+    // As showRowsAbove and showRowsBelow, the keys read on the thread that
+    // reads ahead apart where reads go so (a server): the rows show once
+    // those are taken in between events, the rows in view staying; else at once.
+    void showRowsAboveWhenRead(int row, int rows);
+    void showRowsBelowWhenRead(int row, int rows);
     // Whether the list's row is among the rows read from the end or around
     // a row found before the count: rows not yet known may stand above it.
     bool amongRowsReadApart(int row) const;
@@ -170,6 +175,8 @@ private:
     // Shows the rows that became known at the list's row at, the records
     // shown having been before of them, the rows in view staying.
     void showRowsCameAt(int at, int before);
+    // Shows the rows a stretch of those shown gained (read on apart), the rows in view staying.
+    void showStretchGrown();
     // Shows the rows read around a row found, as showRowsAround tells.
     std::optional<int> showFoundAround(db::Recordset::Around around, db::Bookmark found);
 

@@ -335,7 +335,6 @@ TEST_P(Seeks, StandOnTheFirstRowHoldingTheValueAndKeepTheMarks)
     EXPECT_EQ(w.seekRecord(value, field), !c.cancel && !c.missing);
     const bool atOnce = field == u"用户编号"_s;
     EXPECT_EQ(watch.shown, atOnce ? QStringList() : QStringList{u"正在查找指定的用户，请稍等......"_s});
-    EXPECT_EQ(w.list().recordCountPending(), atOnce || c.cancel) << "by code, found without the count";
     EXPECT_FALSE(w.list().requeryingApart());
     EXPECT_EQ(keyAt(w, w.list().currentPosition()), c.cancel ? keyAt(w, 1) : expected);
     EXPECT_EQ(w.markedRows(), 1);

@@ -390,6 +390,20 @@ DbError Recordset::knowRecordsBefore(Bookmark row, long long rows)
         : DbError();
 }
 
+bool Recordset::knowRecordsAfterApart(Bookmark row, long long rows)
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        && snapshot_->knowRowsOnApart(static_cast<Snapshot::RowId>(row.row_), true, rowsAsked(rows), this,
+                                      readAheadArrived());
+}
+
+bool Recordset::knowRecordsBeforeApart(Bookmark row, long long rows)
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        && snapshot_->knowRowsOnApart(static_cast<Snapshot::RowId>(row.row_), false, rowsAsked(rows), this,
+                                      readAheadArrived());
+}
+
 std::vector<Recordset::KnownStretch> Recordset::knownStretches() const
 {
     std::vector<KnownStretch> stretches;

@@ -125,6 +125,11 @@ public:
     // knowMoreRecords (knowRecordsBeforeTheEnd) does for the first (last).
     DbError knowRecordsAfter(Bookmark row, long long rows);
     DbError knowRecordsBefore(Bookmark row, long long rows);
+    // Reads those keys as knowMoreRecordsApart does (moreRecordsKnown()
+    // follows); false where they cannot be read so (knowRecordsAfter(),
+    // knowRecordsBefore() then).
+    bool knowRecordsAfterApart(Bookmark row, long long rows);
+    bool knowRecordsBeforeApart(Bookmark row, long long rows);
     // The stretches of rows known before the count, in their order, by
     // position (begin held, end not): the first rows', those read around
     // rows found, those read from the end (maybe none of them).

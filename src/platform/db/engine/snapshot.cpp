@@ -60,7 +60,7 @@ struct Snapshot::FetchedPage {
 
 // Keys read after those known on the thread that reads ahead apart.
 struct Snapshot::KeysReadOn {
-    std::shared_ptr<const Keyset> after; // the keys known when asked
+    std::shared_ptr<const Keyset> after; // the keys of the stretch read on from, when asked
     std::shared_ptr<Keyset> read;        // those and the keys after them; none where the last row was gone
     std::uint64_t number = 0;            // the reader's number for the read
     bool ended = false;                  // its read taken (takeReadAhead), failed or not
@@ -478,18 +478,34 @@ DbError Snapshot::knowMoreRows(int rows) const
 
 bool Snapshot::knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const
 {
-    // An order that cannot be sought so has the rows counted, here as ever.
-    if (!countPending() || order_.stretches().front().meetsNext || !seeksByOrder(pages_->whole.keys)
-        || !openReadAhead(cursor, std::move(arrived)))
+    return knowRowsOnApart(0, true, rows, cursor, std::move(arrived));
+}
+
+bool Snapshot::knowRowsOnApart(RowId row, bool after, int rows, const void* cursor, std::function<void()> arrived) const
+{
+    if (!countPending())
         return false;
     Pages& p = *pages_;
+    const auto& stretches = order_.stretches();
+    const std::size_t stretch = order_.stretchOf(row);
+    const bool end = order_.hasEnd() && stretch + 1 == stretches.size();
+    // The keys the stretch holds that a read on starts from: its last, or its first by the order turned.
+    std::shared_ptr<const Keyset> known;
+    if (stretch < stretches.size() && after && !end)
+        known = stretch == 0 ? p.keyset : p.amid[stretch - 1].after;
+    else if (stretch < stretches.size() && !after && stretch > 0)
+        known = end ? p.fromEnd : p.amid[stretch - 1].before;
+    const bool meets = after ? known && stretches[stretch].meetsNext : known && stretches[stretch - 1].meetsNext;
+    // An order that cannot be sought so has the rows counted, here as ever.
+    if (!known || meets || !seeksByOrder(p.whole.keys) || !openReadAhead(cursor, std::move(arrived)))
+        return false;
     if (p.keysReadOn)
         return true;
     auto job = std::make_shared<KeysReadOn>();
-    job->after = p.keyset;
+    job->after = known;
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
-    ask.work = [job, query = p.whole, keysMayBeNull = p.keysMayBeNull,
+    ask.work = [job, query = after ? p.whole : p.fromEndQuery, keysMayBeNull = p.keysMayBeNull,
                 more = keysAskedOn(rows)](ConnectionCore& reader) {
         auto keyset = std::make_shared<Keyset>();
         bool sought = false;
@@ -508,9 +524,21 @@ bool Snapshot::takeKeysReadOn() const
     if (!pages_ || !pages_->keysReadOn || !pages_->keysReadOn->ended)
         return false;
     const std::shared_ptr<KeysReadOn> job = std::move(pages_->keysReadOn);
-    if (job->read && countPending() && !order_.stretches().front().meetsNext && pages_->keyset == job->after
-        && pages_->core->readersSeeAll())
+    if (!job->read || !countPending() || !pages_->core->readersSeeAll())
+        return true;
+    // Taken by the stretch it read on from, where that still holds the keys it read on from.
+    Pages& p = *pages_;
+    const auto& stretches = order_.stretches();
+    if (p.keyset == job->after && !stretches.front().meetsNext)
         takeKeysAfter(std::move(job->read));
+    else if (p.fromEnd == job->after && !stretches[stretches.size() - 2].meetsNext)
+        takeFromTheEnd(std::move(job->read));
+    for (std::size_t amid = 0; amid < p.amid.size() && job->read; ++amid) {
+        if (p.amid[amid].after == job->after && !stretches[amid + 1].meetsNext)
+            takeAmidAfter(amid + 1, std::move(job->read));
+        else if (p.amid[amid].before == job->after && !stretches[amid].meetsNext)
+            takeAmidBefore(amid + 1, std::move(job->read));
+    }
     return true;
 }
 
@@ -804,10 +832,17 @@ DbError Snapshot::knowRowsAfter(RowId row, int rows) const
         return knowMoreRows(rows);
     if (!countPending() || stretch > pages_->amid.size() || order_.stretches()[stretch].meetsNext)
         return {};
-    Pages::Amid& amid = pages_->amid[stretch - 1];
     std::shared_ptr<Keyset> read;
-    if (DbError error = readKeysOn(pages_->whole, *amid.after, rows, read); error.isError() || !read)
+    if (DbError error = readKeysOn(pages_->whole, *pages_->amid[stretch - 1].after, rows, read);
+        error.isError() || !read)
         return error;
+    takeAmidAfter(stretch, std::move(read));
+    return {};
+}
+
+void Snapshot::takeAmidAfter(std::size_t stretch, std::shared_ptr<Keyset> read) const
+{
+    Pages::Amid& amid = pages_->amid[stretch - 1];
     const RowId known = amid.after->size;
     const bool met = cutAtKnown(*read, known, order_.roomAfter(stretch));
     rows_.appendPending(amid.base, false, read->size - known);
@@ -815,7 +850,18 @@ DbError Snapshot::knowRowsAfter(RowId row, int rows) const
     amid.after = std::move(read);
     if (met)
         order_.meetNext(stretch);
-    return {};
+}
+
+void Snapshot::takeAmidBefore(std::size_t stretch, std::shared_ptr<Keyset> read) const
+{
+    Pages::Amid& amid = pages_->amid[stretch - 1];
+    const RowId known = amid.before->size;
+    const bool met = cutAtKnown(*read, known, order_.roomBefore(stretch));
+    rows_.appendPending(amid.base - 1, true, read->size - known);
+    order_.growBefore(stretch, read->size - known);
+    amid.before = std::move(read);
+    if (met)
+        order_.meetNext(stretch - 1);
 }
 
 DbError Snapshot::knowRowsBefore(RowId row, int rows) const
@@ -825,17 +871,11 @@ DbError Snapshot::knowRowsBefore(RowId row, int rows) const
         return knowRowsBeforeTheEnd(rows);
     if (!countPending() || stretch == 0 || stretch > pages_->amid.size() || order_.stretches()[stretch - 1].meetsNext)
         return {};
-    Pages::Amid& amid = pages_->amid[stretch - 1];
     std::shared_ptr<Keyset> read;
-    if (DbError error = readKeysOn(pages_->fromEndQuery, *amid.before, rows, read); error.isError() || !read)
+    if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->amid[stretch - 1].before, rows, read);
+        error.isError() || !read)
         return error;
-    const RowId known = amid.before->size;
-    const bool met = cutAtKnown(*read, known, order_.roomBefore(stretch));
-    rows_.appendPending(amid.base - 1, true, read->size - known);
-    order_.growBefore(stretch, read->size - known);
-    amid.before = std::move(read);
-    if (met)
-        order_.meetNext(stretch - 1);
+    takeAmidBefore(stretch, std::move(read));
     return {};
 }
 

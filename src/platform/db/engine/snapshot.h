@@ -92,6 +92,10 @@ public:
     // calls takeKeysReadOn(). One read at a time (true while one is under
     // way); false where reads ahead do not go apart: knowMoreRows() then.
     bool knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const;
+    // As knowMoreRowsApart, for the stretch that holds the row: the keys
+    // after its last (after) or before its first, as knowRowsAfter and
+    // knowRowsBefore read them; taken in by takeKeysReadOn() as they take theirs.
+    bool knowRowsOnApart(RowId row, bool after, int rows, const void* cursor, std::function<void()> arrived) const;
     // Takes in the keys read on apart, once read, as knowMoreRows takes its
     // own; dropped where the rows known changed meanwhile (read here, counted,
     // read again), where the last row known was gone, or while this
@@ -323,6 +327,10 @@ private:
     // before it, each read cut where it meets another) goes after; none
     // where its place among the others is not certain or its numbers do not fit.
     std::optional<std::size_t> stretchBefore(Keyset& after, Keyset& before) const;
+    // Takes in keys read on after (before) the stretch around a row found at
+    // the index, up to a row another stretch holds, where the two join.
+    void takeAmidAfter(std::size_t stretch, std::shared_ptr<Keyset> read) const;
+    void takeAmidBefore(std::size_t stretch, std::shared_ptr<Keyset> read) const;
     // Places a row found and the rows read around it, as knowRowsAround tells.
     void placeAround(RowsAround& read, Found& found, RowId& row) const;
     // Where the whole read holds each stretch's rows one after another, in
