@@ -761,9 +761,11 @@ std::optional<std::optional<int>> FrmJFMan::waitForRowAround()
     // Read apart, the rows come between events; a wait past a second shows itself, with 取消.
     std::optional<std::optional<int>> found;
     QEventLoop loop;
-    connect(model_, &widgets::RecordsetTableModel::rowFoundAround, &loop, [&found, &loop](int row, bool placed) {
+    connect(model_, &widgets::RecordsetTableModel::rowFoundAround, &loop, [this, &found, &loop](int row, bool placed) {
         found = placed ? std::optional(row) : std::nullopt;
-        loop.quit();
+        // Its screen read apart too, so that showing it waits for no round trip.
+        if (!placed || row < 0 || !readAroundApart(list_.bookmarkAt(row), loop))
+            loop.quit();
     });
     QProgressDialog wait(u"正在查找指定的用户，请稍等......"_s, u"取消"_s, 0, 0, this);
     ui::makeModalWait(wait, ListTitle);

@@ -535,9 +535,9 @@ bool Snapshot::takeKeysReadOn() const
         takeFromTheEnd(std::move(job->read));
     for (std::size_t amid = 0; amid < p.amid.size() && job->read; ++amid) {
         if (p.amid[amid].after == job->after && !stretches[amid + 1].meetsNext)
-            takeAmidAfter(amid + 1, std::move(job->read));
+            takeAmidRead(amid + 1, true, std::move(job->read));
         else if (p.amid[amid].before == job->after && !stretches[amid].meetsNext)
-            takeAmidBefore(amid + 1, std::move(job->read));
+            takeAmidRead(amid + 1, false, std::move(job->read));
     }
     return true;
 }
@@ -836,32 +836,25 @@ DbError Snapshot::knowRowsAfter(RowId row, int rows) const
     if (DbError error = readKeysOn(pages_->whole, *pages_->amid[stretch - 1].after, rows, read);
         error.isError() || !read)
         return error;
-    takeAmidAfter(stretch, std::move(read));
+    takeAmidRead(stretch, true, std::move(read));
     return {};
 }
 
-void Snapshot::takeAmidAfter(std::size_t stretch, std::shared_ptr<Keyset> read) const
+void Snapshot::takeAmidRead(std::size_t stretch, bool after, std::shared_ptr<Keyset> read) const
 {
     Pages::Amid& amid = pages_->amid[stretch - 1];
-    const RowId known = amid.after->size;
-    const bool met = cutAtKnown(*read, known, order_.roomAfter(stretch));
-    rows_.appendPending(amid.base, false, read->size - known);
-    order_.growAfter(stretch, read->size - known);
-    amid.after = std::move(read);
+    std::shared_ptr<Keyset>& keys = after ? amid.after : amid.before;
+    const RowId known = keys->size;
+    const bool met = cutAtKnown(*read, known, after ? order_.roomAfter(stretch) : order_.roomBefore(stretch));
+    // Numbered on up from the row found, or down from the row before it.
+    rows_.appendPending(after ? amid.base : amid.base - 1, !after, read->size - known);
+    if (after)
+        order_.growAfter(stretch, read->size - known);
+    else
+        order_.growBefore(stretch, read->size - known);
+    keys = std::move(read);
     if (met)
-        order_.meetNext(stretch);
-}
-
-void Snapshot::takeAmidBefore(std::size_t stretch, std::shared_ptr<Keyset> read) const
-{
-    Pages::Amid& amid = pages_->amid[stretch - 1];
-    const RowId known = amid.before->size;
-    const bool met = cutAtKnown(*read, known, order_.roomBefore(stretch));
-    rows_.appendPending(amid.base - 1, true, read->size - known);
-    order_.growBefore(stretch, read->size - known);
-    amid.before = std::move(read);
-    if (met)
-        order_.meetNext(stretch - 1);
+        order_.meetNext(after ? stretch : stretch - 1);
 }
 
 DbError Snapshot::knowRowsBefore(RowId row, int rows) const
@@ -875,7 +868,7 @@ DbError Snapshot::knowRowsBefore(RowId row, int rows) const
     if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->amid[stretch - 1].before, rows, read);
         error.isError() || !read)
         return error;
-    takeAmidBefore(stretch, std::move(read));
+    takeAmidRead(stretch, false, std::move(read));
     return {};
 }
 

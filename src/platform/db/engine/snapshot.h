@@ -329,8 +329,7 @@ private:
     std::optional<std::size_t> stretchBefore(Keyset& after, Keyset& before) const;
     // Takes in keys read on after (before) the stretch around a row found at
     // the index, up to a row another stretch holds, where the two join.
-    void takeAmidAfter(std::size_t stretch, std::shared_ptr<Keyset> read) const;
-    void takeAmidBefore(std::size_t stretch, std::shared_ptr<Keyset> read) const;
+    void takeAmidRead(std::size_t stretch, bool after, std::shared_ptr<Keyset> read) const;
     // Places a row found and the rows read around it, as knowRowsAround tells.
     void placeAround(RowsAround& read, Found& found, RowId& row) const;
     // Where the whole read holds each stretch's rows one after another, in
