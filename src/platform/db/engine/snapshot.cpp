@@ -559,13 +559,6 @@ bool Snapshot::readsFromTheEnd() const
     return countPending() && seeksFromTheEnd(pages_->whole.keys);
 }
 
-bool Snapshot::stretchesJoined() const
-{
-    const auto& stretches = order_.stretches();
-    return pages_ && stretches.size() > 1
-        && std::all_of(stretches.begin(), stretches.end() - 1, [](const auto& s) { return s.meetsNext; });
-}
-
 bool Snapshot::numberedByPosition() const
 {
     return order_.stretches().size() == 1;

@@ -153,8 +153,6 @@ public:
     // where it meets the next (previous) stretch already.
     DbError knowRowsAfter(RowId row, int rows) const;
     DbError knowRowsBefore(RowId row, int rows) const;
-    // Whether every stretch of the rows known meets the next: the rows known are the list's.
-    bool stretchesJoined() const;
     // Whether the rows are numbered by their positions (one stretch, from the first).
     bool numberedByPosition() const;
     // The stretches of the rows known, in the list's order.
