@@ -10,8 +10,9 @@
 // Ctrl+End then (the last rows read from the end, checked against the last
 // screen once counted) and the page ups from there, with
 // the interface thread's longest wait among them, of 查找 by the code of a
-// householder in the middle of the payment list pressed then (sought apart,
-// in a wait window: until the row is shown, and the interface thread's
+// householder in the middle of the payment list pressed then (the row and a
+// page each way around it read before the count, on a server on the reader
+// ahead between events: until the row is shown, and the interface thread's
 // longest wait meanwhile), of each page down (key
 // press, current row moved, the frame painted as the program's event loop
 // paints it: what changed, into the window's backing store; wall and

@@ -382,8 +382,8 @@ void GridView::showRowsTheKeyReaches(const QKeyEvent& event)
     if (!records || !records->countPending())
         return;
     const int row = currentRow();
-    if ((event.key() == Qt::Key_Down || event.key() == Qt::Key_PageDown) && !records->amongRowsFromTheEnd(row))
-        records->showRowsThrough(row + visibleRowCount() + 1);
+    if (event.key() == Qt::Key_Down || event.key() == Qt::Key_PageDown)
+        records->showRowsBelow(row, visibleRowCount() + 1);
     if (event.key() == Qt::Key_Up || event.key() == Qt::Key_PageUp)
         records->showRowsAbove(row, visibleRowCount() + 1);
 }
@@ -459,12 +459,12 @@ void GridView::readAheadWhenIdle()
             const int screensAhead = screensReadAhead(*records);
             // Before the count, the keys of the rows ahead are read too (apart
             // with the rows), so that a page down past those known paints rows
-            // already read; up among the rows read from the end, those above them.
+            // already read; among the rows read from the end or around a row
+            // found, those above them (and below those around a row found).
             const int reach = screen * (screensAhead + 1);
-            if (records->amongRowsFromTheEnd(topRow()))
-                records->showRowsAbove(topRow(), reach);
-            else
-                records->showRowsThroughWhenRead(topRow() + reach);
+            if (records->amongRowsReadApart(topRow()))
+                records->showRowsAboveWhenRead(topRow(), reach);
+            records->showRowsBelowWhenRead(topRow(), reach);
             for (const ReadAheadScreens::Rows& rows : readAheadScreens_.next(topRow(), screen, screensAhead))
                 records->readAhead(rows.first, rows.last);
         }

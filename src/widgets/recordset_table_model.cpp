@@ -42,10 +42,15 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
         connect(recordset, &db::Recordset::recordCountArrived, this, &RecordsetTableModel::settleCount);
         connect(recordset, &db::Recordset::moreRecordsKnown, this, [this] {
             if (countPending())
-                showRowsKnownAfter(firstRowFromTheEnd());
+                showStretchGrown();
         });
         // The list's bar stands on the rows estimated.
         connect(recordset, &db::Recordset::recordEstimateArrived, this, &RecordsetTableModel::listRowsChanged);
+        connect(recordset, &db::Recordset::recordsAroundKnown, this,
+                [this](db::Recordset::Around around, db::Bookmark found) {
+                    const std::optional<int> row = showFoundAround(around, found);
+                    emit rowFoundAround(row.value_or(-1), row.has_value());
+                });
         connect(recordset, &db::Recordset::currentRowChanged, this, [this] {
             // A move past the rows shown (to the last, say) needs them counted.
             if (currentRow() >= recordCount())
@@ -81,6 +86,10 @@ void RecordsetTableModel::awaitCount()
 {
     const bool pending = recordset_ && recordset_->isOpen() && recordset_->recordCountPending();
     awaitedRecords_ = pending ? int(recordset_->knownRecordCount()) : -1;
+    stretches_ = pending ? recordset_->knownStretches() : std::vector<db::Recordset::KnownStretch>();
+    stretchFirsts_.clear();
+    for (std::size_t stretch = 1; stretch < stretches_.size(); ++stretch)
+        stretchFirsts_.push_back(recordset_->bookmarkAt(stretches_[stretch].begin));
 }
 
 void RecordsetTableModel::countAfterEvents()
@@ -102,16 +111,55 @@ void RecordsetTableModel::settleCount()
     if (!countPending() || recordset_->settleRecordCount().isError())
         return;
     const int before = rowsBeforeTrailing();
-    // The rows between those read from the first and from the end come before the latter.
-    const int between = recordset_->knownRecordsFromTheEnd() > 0 ? firstRowFromTheEnd() : before;
-    awaitedRecords_ = -1;
-    followRows(between, rowsBeforeTrailing() - before);
+    // The rows between two stretches shown come after the first of them:
+    // each stretch's first row tells how many came before it. They are
+    // shown from the last stretch up, so that the rows before stay where they were.
+    const std::vector<db::Recordset::KnownStretch> stretches = std::move(stretches_);
+    const std::vector<db::Bookmark> firsts = std::move(stretchFirsts_);
+    awaitCount();
+    std::vector<int> came(stretches.size(), 0);
+    int placed = 0;
+    for (std::size_t stretch = 1; stretch < stretches.size(); ++stretch) {
+        const long long now = recordset_->positionOf(firsts[stretch - 1]);
+        came[stretch - 1] = int(now - stretches[stretch].begin) - placed;
+        placed += came[stretch - 1];
+    }
+    if (!stretches.empty())
+        came.back() = rowsBeforeTrailing() - before - placed;
+    for (std::size_t stretch = stretches.size(); stretch-- > 0;)
+        if (came[stretch] != 0)
+            followRows(int(stretches[stretch].end), came[stretch]);
+    if (stretches.empty())
+        followRows(before, rowsBeforeTrailing() - before);
     emit recordsCounted();
 }
 
-bool RecordsetTableModel::amongRowsFromTheEnd(int row) const
+bool RecordsetTableModel::amongRowsReadApart(int row) const
 {
-    return countPending() && recordset_->knownRecordsFromTheEnd() > 0 && row >= firstRowFromTheEnd();
+    const std::size_t stretch = stretchOf(row);
+    return stretch > 0 && stretch < stretches_.size();
+}
+
+int RecordsetTableModel::endOfFirstRows() const
+{
+    return stretches_.empty() ? awaitedRecords_ : int(stretches_.front().end);
+}
+
+std::size_t RecordsetTableModel::stretchOf(int row) const
+{
+    std::size_t stretch = 0;
+    while (stretch < stretches_.size() && (row < stretches_[stretch].begin || row >= stretches_[stretch].end))
+        ++stretch;
+    return stretch;
+}
+
+void RecordsetTableModel::showRowsCameAt(int at, int before)
+{
+    awaitCount();
+    if (const int added = rowsBeforeTrailing() - before; added != 0)
+        followRows(at, added);
+    if (!countPending())
+        emit recordsCounted();
 }
 
 int RecordsetTableModel::firstRowFromTheEnd() const
@@ -168,51 +216,130 @@ bool RecordsetTableModel::showLastRows(int rows)
     // A failed read (the file locked) is tried again at the next key.
     if (recordset_->knownRecordsFromTheEnd() == 0 && recordset_->knowLastRecords(rows).isError())
         return false;
-    const int before = rowsBeforeTrailing();
-    awaitCount();
-    if (const int added = rowsBeforeTrailing() - before; added != 0)
-        followRows(before, added);
+    showRowsCameAt(rowsBeforeTrailing(), rowsBeforeTrailing());
     return recordset_->knownRecordsFromTheEnd() > 0;
 }
 
 void RecordsetTableModel::showRowsAbove(int row, int rows)
 {
-    if (!countPending() || recordset_->knownRecordsFromTheEnd() == 0)
+    if (!amongRowsReadApart(row))
         return;
-    const int between = firstRowFromTheEnd();
-    if (row < between || row - rows >= between || recordset_->knowRecordsBeforeTheEnd(rows - (row - between)).isError())
+    const std::size_t stretch = stretchOf(row);
+    const int first = int(stretches_[stretch].begin);
+    // A failed read (the file locked) is tried again at the next key.
+    if (stretches_[stretch - 1].meetsNext || row - rows >= first
+        || recordset_->knowRecordsBefore(recordset_->bookmarkAt(first), rows - (row - first)).isError())
         return;
-    const int before = rowsBeforeTrailing();
-    awaitCount();
-    if (const int added = rowsBeforeTrailing() - before; added != 0)
-        followRows(between, added);
+    showRowsCameAt(first, rowsBeforeTrailing());
+}
+
+void RecordsetTableModel::showRowsBelow(int row, int rows)
+{
+    const std::size_t stretch = stretchOf(row);
+    if (stretch == 0) {
+        showRowsThrough(row + rows);
+        return;
+    }
+    if (stretch >= stretches_.size() || stretches_[stretch].meetsNext || stretch + 1 == stretches_.size())
+        return; // none after the rows read from the end
+    const int end = int(stretches_[stretch].end);
+    if (row + rows < end
+        || recordset_->knowRecordsAfter(recordset_->bookmarkAt(end - 1), row + rows + 1 - end).isError())
+        return;
+    showRowsCameAt(end, rowsBeforeTrailing());
+}
+
+void RecordsetTableModel::showRowsAboveWhenRead(int row, int rows)
+{
+    const std::size_t stretch = stretchOf(row);
+    const bool apart = amongRowsReadApart(row) && !stretches_[stretch - 1].meetsNext
+        && row - rows < stretches_[stretch].begin
+        && recordset_->knowRecordsBeforeApart(recordset_->bookmarkAt(int(stretches_[stretch].begin)),
+                                              rows - (row - int(stretches_[stretch].begin)));
+    if (!apart)
+        showRowsAbove(row, rows);
+}
+
+void RecordsetTableModel::showRowsBelowWhenRead(int row, int rows)
+{
+    const std::size_t stretch = stretchOf(row);
+    if (stretch == 0) {
+        showRowsThroughWhenRead(row + rows);
+        return;
+    }
+    const bool apart = stretch + 1 < stretches_.size() && !stretches_[stretch].meetsNext
+        && row + rows >= stretches_[stretch].end
+        && recordset_->knowRecordsAfterApart(recordset_->bookmarkAt(int(stretches_[stretch].end) - 1),
+                                             row + rows + 1 - int(stretches_[stretch].end));
+    if (!apart)
+        showRowsBelow(row, rows);
+}
+
+void RecordsetTableModel::showStretchGrown()
+{
+    // One read on at a time: the stretch whose rows grew, after its last or
+    // before its first (its first row then stands further on).
+    const std::vector<db::Recordset::KnownStretch> now = recordset_->knownStretches();
+    int at = endOfFirstRows();
+    for (std::size_t stretch = 0; stretch < now.size() && now.size() == stretches_.size(); ++stretch) {
+        const db::Recordset::KnownStretch& was = stretches_[stretch];
+        if (now[stretch].end - now[stretch].begin == was.end - was.begin)
+            continue;
+        const bool before = stretch > 0 && recordset_->positionOf(stretchFirsts_[stretch - 1]) != was.begin;
+        at = int(before ? was.begin : was.end);
+        break;
+    }
+    showRowsCameAt(at, rowsBeforeTrailing());
+}
+
+std::optional<int> RecordsetTableModel::showRowsAround(const db::SqlFragment& finding, int rows)
+{
+    if (!countPending())
+        return std::nullopt;
+    db::Recordset::Around around = db::Recordset::Around::Unplaced;
+    db::Bookmark found;
+    if (recordset_->knowRecordsAround(finding, rows, around, found).isError())
+        return std::nullopt;
+    return showFoundAround(around, found);
+}
+
+bool RecordsetTableModel::showRowsAroundWhenRead(const db::SqlFragment& finding, int rows)
+{
+    return countPending() && recordset_->knowRecordsAroundApart(finding, rows);
+}
+
+std::optional<int> RecordsetTableModel::showFoundAround(db::Recordset::Around around, db::Bookmark found)
+{
+    if (around == db::Recordset::Around::Unplaced)
+        return std::nullopt;
+    if (around == db::Recordset::Around::Missing)
+        return -1;
+    // Counted meanwhile, the rows between are placed as the count places them.
+    if (countPending() && !recordset_->recordCountPending())
+        settleCount();
+    // A new stretch comes after those before it: its rows are at its first.
+    const long long at = recordset_->positionOf(found);
+    const std::vector<db::Recordset::KnownStretch> known = recordset_->knownStretches();
+    const auto stretch = std::find_if(known.begin(), known.end(), [at](const auto& s) { return at < s.end; });
+    showRowsCameAt(stretch == known.end() ? 0 : int(stretch->begin), rowsBeforeTrailing());
+    return int(recordset_->positionOf(found));
 }
 
 void RecordsetTableModel::showRowsThrough(int row)
 {
     // A failed read (the file locked) is tried again at the next key. The
     // rows read come after those read from the first, before any read from the end.
-    const int known = countPending() ? firstRowFromTheEnd() : 0;
+    const int known = countPending() ? endOfFirstRows() : 0;
     if (!countPending() || row < known || recordset_->knowMoreRecords(row + 1 - known).isError())
         return;
-    showRowsKnownAfter(known);
+    showRowsCameAt(known, rowsBeforeTrailing());
 }
 
 void RecordsetTableModel::showRowsThroughWhenRead(int row)
 {
-    const int known = countPending() ? firstRowFromTheEnd() : 0;
+    const int known = countPending() ? endOfFirstRows() : 0;
     if (!countPending() || row < known || !recordset_->knowMoreRecordsApart(row + 1 - known))
         showRowsThrough(row);
-}
-
-void RecordsetTableModel::showRowsKnownAfter(int known)
-{
-    const int before = rowsBeforeTrailing();
-    awaitCount();
-    if (const int added = rowsBeforeTrailing() - before; added != 0)
-        followRows(known, added);
-    if (!countPending())
-        emit recordsCounted();
 }
 
 int RecordsetTableModel::rowsBeforeTrailing() const

@@ -19,6 +19,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -88,26 +89,49 @@ public:
     // they follow the rows shown, and the rows between come before them with
     // the count, the rows in view staying. False where they cannot be read so.
     bool showLastRows(int rows);
-    // Where the list's row stands among the rows read from the end, shows
-    // rows rows above it at least, reading the keys before those rows: they
-    // come between the two stretches, the rows in view staying.
+    // Where the list's row stands among the rows read from the end or
+    // around a row found, shows rows rows above it at least, reading the keys
+    // before its stretch's first: they come between it and the stretch
+    // before, the rows in view staying.
     void showRowsAbove(int row, int rows);
-    // Whether the list's row is among the rows read from the end before the count.
-    bool amongRowsFromTheEnd(int row) const;
+    // Shows rows rows below the list's row at least, reading the keys after
+    // the last of the stretch that holds it (the rows from the first, or
+    // those around a row found): they come between it and the next, the
+    // rows in view staying. Nothing among the rows read from the end.
+    void showRowsBelow(int row, int rows);
+    // As showRowsAbove and showRowsBelow, the keys read on the thread that
+    // reads ahead apart where reads go so (a server): the rows show once
+    // those are taken in between events, the rows in view staying; else at once.
+    void showRowsAboveWhenRead(int row, int rows);
+    void showRowsBelowWhenRead(int row, int rows);
+    // Whether the list's row is among the rows read from the end or around
+    // a row found before the count: rows not yet known may stand above it.
+    bool amongRowsReadApart(int row) const;
+    // Where the first row the finding gives (the list's statement with a
+    // further condition, in its order) stands before the count, reading the
+    // rows around it if they are not known (Recordset::knowRecordsAround):
+    // its list's row, -1 for none; nullopt where it cannot be placed before
+    // the count.
+    std::optional<int> showRowsAround(const db::SqlFragment& finding, int rows);
+    // As showRowsAround, read on the thread that reads ahead apart where reads
+    // go so (a server): rowFoundAround() follows once they are taken in
+    // between events, the rows in view staying. False where they cannot be
+    // read so (showRowsAround() then).
+    bool showRowsAroundWhenRead(const db::SqlFragment& finding, int rows);
     // The rows the list's scroll bar stands for: every row once counted;
     // until then the rows the list is taken to hold (at least those known,
     // Recordset::estimatedRecordCount), with the filler and trailing rows.
     int barRowCount() const;
-    // A list's row's place on that bar, the rows after those known from the
-    // first counted from its end; and the row at a place, -1 for a place
-    // among the rows not known yet.
+    // A list's row's place on that bar, the rows after those known before
+    // the rows read from the end counted from its end; and the row at a
+    // place, -1 for a place among the rows not known yet.
     int barPlaceOf(int row) const;
     int rowAtBarPlace(int place) const;
     // The top row for a place the bar is moved to: the row there; among the
     // rows not known yet, the nearest the list shows without waiting: nearer
     // the end, the last rows, lastRows of them read from the end where they
     // are not (as Ctrl+End reads them); else the last screen of those known
-    // from the first, the grid's read ahead reading on from there.
+    // before them, the grid's read ahead reading on from there.
     int topRowForBarPlace(int place, int screen, int lastRows);
     bool isRecordRow(int row) const { return row >= 0 && row < recordCount(); }
     // Reads the records among the list's rows first..last now, so that
@@ -142,6 +166,9 @@ signals:
     void currentRowChanged(int row);
     void recordsCounted();  // the rows of a list shown before it was counted are all shown now
     void listRowsChanged(); // listRowCount() or barRowCount() may have changed
+    // A read of showRowsAroundWhenRead() ended: the list's row found (-1 for
+    // none) where placed, else it cannot be placed before the count.
+    void rowFoundAround(int row, bool placed);
 
 private:
     int fieldOf(int column) const;
@@ -156,14 +183,23 @@ private:
     void recordsetReset();
     void resetRows(); // within a reset of the model
     void awaitCount();
-    // Shows the rows become known after those read from the first, which
-    // ended at the list's row known.
-    void showRowsKnownAfter(int known);
+    // The list's row after the rows read from the first while the count is pending.
+    int endOfFirstRows() const;
+    // The stretch of rows shown that holds the list's row (stretches_.size() for none).
+    std::size_t stretchOf(int row) const;
+    // Shows the rows that became known at the list's row at, the records
+    // shown having been before of them, the rows in view staying.
+    void showRowsCameAt(int at, int before);
+    // Shows the rows a stretch of those shown gained (read on apart), the rows in view staying.
+    void showStretchGrown();
+    // Shows the rows read around a row found, as showRowsAround tells.
+    std::optional<int> showFoundAround(db::Recordset::Around around, db::Bookmark found);
     // The list's first row read from the end while the count is pending
     // (the rows shown when there is none).
     int firstRowFromTheEnd() const;
-    // The first of the rows after those known from the first, and the places
-    // on the list's bar that stand for rows not known yet, before them.
+    // The first of the rows read from the end (or after all those known),
+    // and the places on the list's bar that stand for rows not known yet,
+    // before it.
     int rowAfterTheFirstKnown() const;
     int barRowsNotKnown() const;
 
@@ -176,6 +212,10 @@ private:
     int listRows_ = 0;  // rowsToShow() as the views last learnt it
     int windowStart_ = 0;
     int awaitedRecords_ = -1; // the records shown while the count is pending; -1 when counted
+    // The stretches of rows shown while the count is pending, and the first
+    // row of each but the first, to find where each stands once counted.
+    std::vector<db::Recordset::KnownStretch> stretches_;
+    std::vector<db::Bookmark> stretchFirsts_;
     bool countScheduled_ = false;
     int keptFirst_ = 0; // the first of the rows the grid last kept in the window: those in view
 };

@@ -291,11 +291,12 @@ INSTANTIATE_TEST_SUITE_P(
     test::engineAndCaseName<WriteElsewhere>);
 
 // 查找 by a householder's code, name or telephone while the list's keys are
-// still being read (opened again, its first screens' keys only): the row is
-// sought apart in the wait window, the list's keys read there too, and the
-// list stands on the first row holding the value, the row marked before still
-// marked. Cancelled in the wait window, or not found, the list stays on its
-// row.
+// still being read (opened again, its first screens' keys only): by code the
+// row is read with the rows around it at once, without the count; by name or
+// telephone it is sought apart in the wait window, the list's keys read there
+// too. The list stands on the first row holding the value, the row marked
+// before still marked. Cancelled in the wait window, or not found, the list
+// stays on its row.
 struct SoughtRow {
     const char* name;
     const char* field;
@@ -332,7 +333,8 @@ TEST_P(Seeks, StandOnTheFirstRowHoldingTheValueAndKeepTheMarks)
 
     const test::WaitWindowWatch watch(c.cancel);
     EXPECT_EQ(w.seekRecord(value, field), !c.cancel && !c.missing);
-    EXPECT_EQ(watch.shown, QStringList{u"正在查找指定的用户，请稍等......"_s});
+    const bool atOnce = field == u"用户编号"_s;
+    EXPECT_EQ(watch.shown, atOnce ? QStringList() : QStringList{u"正在查找指定的用户，请稍等......"_s});
     EXPECT_FALSE(w.list().requeryingApart());
     EXPECT_EQ(keyAt(w, w.list().currentPosition()), c.cancel ? keyAt(w, 1) : expected);
     EXPECT_EQ(w.markedRows(), 1);
@@ -345,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"name", "用户名称", false, false}),
                     std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"telephone", "联系电话", false, false}),
                     std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"missing", "用户名称", false, true}),
-                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"cancelled", "用户编号", true, false}),
+                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"missingCode", "用户编号", false, true}),
+                    std::tuple(db::test::TestEngine::Sqlite, SoughtRow{"cancelled", "用户名称", true, false}),
                     std::tuple(db::test::TestEngine::Postgres, SoughtRow{"code", "用户编号", false, false}),
                     std::tuple(db::test::TestEngine::Postgres, SoughtRow{"telephone", "联系电话", false, false})),
     test::engineAndCaseName<SoughtRow>);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -193,6 +194,52 @@ TEST_F(PagedListCount, CtrlEndReadsTheLastRowsWithoutTheCount)
 
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(view.currentRow(), 0);
+}
+
+// A row found before the count shows at once with the rows around it,
+// current; page downs and ups from there read on from its stretch; the count,
+// when it comes, places the rows between, the rows in view staying.
+TEST_F(PagedListCount, ARowFoundBeforeTheCountShowsAtOnceAndStaysInViewOnceCounted)
+{
+    QObject::disconnect(&view, &GridView::framePainted, &model, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
+    view.setCurrentRow(2);
+    wy::db::SqlFragment finding(wy::db::Sql(u"SELECT n, s FROM t WHERE n = "));
+    finding.bind(wy::text::Value(800));
+    finding += wy::db::Sql(u" ORDER BY n");
+    const std::optional<int> found = model.showRowsAround(finding, view.visibleRowCount());
+    ASSERT_TRUE(found.has_value());
+    ASSERT_GE(*found, 0);
+    ASSERT_FALSE(rs.setBookmark(rs.bookmarkAt(*found)).isError());
+    ASSERT_TRUE(model.countPending()) << "found without the count";
+    EXPECT_EQ(view.currentRow(), *found);
+    EXPECT_EQ(model.text(view.currentRow(), 0), u"800"_s);
+    view.setFocus();
+    // The rows in view are one stretch of the list: numbered one after another.
+    const auto inOrder = [this] {
+        return model.text(view.topRow(), 0).toInt() + (view.currentRow() - view.topRow())
+            == model.text(view.currentRow(), 0).toInt();
+    };
+    const int firstKnown = model.text(int(rs.knownStretches().at(1).begin), 0).toInt();
+    for (int press = 0; press < 80; ++press) {
+        QTest::keyClick(&view, press < 10 ? Qt::Key_PageDown : Qt::Key_PageUp);
+        QCoreApplication::processEvents(); // the frame, and the rows beside it read after it
+        ASSERT_TRUE(inOrder()) << "after " << press + 1 << " keys at row " << view.currentRow();
+    }
+    ASSERT_TRUE(model.countPending());
+    EXPECT_LT(model.text(view.currentRow(), 0).toInt(), firstKnown) << "up past the rows read around it";
+    const QString current = model.text(view.currentRow(), 0);
+    const QString top = model.text(view.topRow(), 0);
+
+    model.settleCount();
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(model.recordCount(), ListRows);
+    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "the current row stays the same row";
+    EXPECT_EQ(model.text(view.topRow(), 0), top) << "so does the top row";
+    EXPECT_EQ(view.currentRow(), current.toInt() - 1);
+    for (int row = 0; row < ListRows; row += 37)
+        ASSERT_EQ(model.text(row, 0), QString::number(row + 1));
 }
 
 TEST_F(PagedListCount, CtrlHomeFromTheLastRowsNeedsNoCount)

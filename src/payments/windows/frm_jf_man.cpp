@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -709,6 +710,22 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     // The list's order, which its index gives a chunk at a time; the rows
     // found are the list's, in its order: the first of them is the row sought.
     const db::Recordset::Finding finding{listQuery(scope_, order_, condition, {u"用户编号"_s}), {}};
+    // Before the count, a householder's row is read with the rows around it,
+    // a few short reads by the list's order: no wait for the count.
+    if (field == u"用户编号"_s) {
+        const int rows = std::max(1, grid_->visibleRowCount()) * 2;
+        std::optional<int> row;
+        if (model_->showRowsAroundWhenRead(finding.rows, rows)) {
+            const std::optional<std::optional<int>> read = waitForRowAround();
+            if (!read)
+                return Sought::Stopped;
+            row = *read;
+        } else {
+            row = model_->showRowsAround(finding.rows, rows);
+        }
+        if (row)
+            return *row >= 0 && !list_.setBookmark(list_.bookmarkAt(*row)).isError() ? Sought::Found : Sought::Missing;
+    }
     auto carried = std::make_shared<CarriedMarks>();
     auto first = std::make_shared<std::optional<db::Bookmark>>();
     auto failed = std::make_shared<bool>(false);
@@ -737,6 +754,25 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     if (!*first)
         return Sought::Missing;
     return !list_.setBookmark(**first).isError() ? Sought::Found : Sought::Missing;
+}
+
+std::optional<std::optional<int>> FrmJFMan::waitForRowAround()
+{
+    // Read apart, the rows come between events; a wait past a second shows itself, with 取消.
+    std::optional<std::optional<int>> found;
+    QEventLoop loop;
+    connect(model_, &widgets::RecordsetTableModel::rowFoundAround, &loop, [this, &found, &loop](int row, bool placed) {
+        found = placed ? std::optional(row) : std::nullopt;
+        // Its screen read apart too, so that showing it waits for no round trip.
+        if (!placed || row < 0 || !readAroundApart(list_.bookmarkAt(row), loop))
+            loop.quit();
+    });
+    QProgressDialog wait(u"正在查找指定的用户，请稍等......"_s, u"取消"_s, 0, 0, this);
+    ui::makeModalWait(wait, ListTitle);
+    connect(&wait, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::seconds(1), &wait, [&wait] { wait.show(); });
+    loop.exec();
+    return found;
 }
 
 bool FrmJFMan::readAroundApart(db::Bookmark row, QEventLoop& wait)

@@ -314,19 +314,24 @@ DbError Recordset::settleRecordCount()
     return readWholeForPass();
 }
 
+namespace {
+
+// Rows asked for, as a snapshot takes them.
+int rowsAsked(long long rows)
+{
+    return static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 DbError Recordset::knowMoreRecords(long long rows)
 {
-    return snapshot_
-        ? snapshot_->knowMoreRows(static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
-        : DbError();
+    return snapshot_ ? snapshot_->knowMoreRows(rowsAsked(rows)) : DbError();
 }
 
 bool Recordset::knowMoreRecordsApart(long long rows)
 {
-    return snapshot_
-        && snapshot_->knowMoreRowsApart(
-            static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())), this,
-            readAheadArrived());
+    return snapshot_ && snapshot_->knowMoreRowsApart(rowsAsked(rows), this, readAheadArrived());
 }
 
 bool Recordset::readsLastRecords() const
@@ -336,16 +341,85 @@ bool Recordset::readsLastRecords() const
 
 DbError Recordset::knowLastRecords(long long rows)
 {
-    return snapshot_
-        ? snapshot_->knowLastRows(static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
-        : DbError();
+    return snapshot_ ? snapshot_->knowLastRows(rowsAsked(rows)) : DbError();
 }
 
 DbError Recordset::knowRecordsBeforeTheEnd(long long rows)
 {
-    return snapshot_ ? snapshot_->knowRowsBeforeTheEnd(
-               static_cast<int>(std::clamp<long long>(rows, 0, std::numeric_limits<int>::max())))
-                     : DbError();
+    return snapshot_ ? snapshot_->knowRowsBeforeTheEnd(rowsAsked(rows)) : DbError();
+}
+
+DbError Recordset::knowRecordsAround(const SqlFragment& finding, long long rows, Around& around, Bookmark& found)
+{
+    around = Around::Unplaced;
+    FindingStatement sql;
+    if (!snapshot_ || !snapshot_->readsFromTheEnd() || !keysOfFinding(finding, sql))
+        return {};
+    Snapshot::Found where = Snapshot::Found::Unplaced;
+    Snapshot::RowId row = 0;
+    if (DbError error = snapshot_->knowRowsAround(sql, rowsAsked(rows), where, row); error.isError())
+        return error;
+    around = aroundOf(int(where));
+    found = where == Snapshot::Found::Row ? Bookmark(row) : Bookmark();
+    return {};
+}
+
+Recordset::Around Recordset::aroundOf(int found)
+{
+    switch (Snapshot::Found(found)) {
+    case Snapshot::Found::Row: return Around::Found;
+    case Snapshot::Found::None: return Around::Missing;
+    case Snapshot::Found::Unplaced: break;
+    }
+    return Around::Unplaced;
+}
+
+bool Recordset::knowRecordsAroundApart(const SqlFragment& finding, long long rows)
+{
+    FindingStatement sql;
+    return snapshot_ && snapshot_->readsFromTheEnd() && keysOfFinding(finding, sql)
+        && snapshot_->knowRowsAroundApart(sql, rowsAsked(rows), this, readAheadArrived());
+}
+
+DbError Recordset::knowRecordsAfter(Bookmark row, long long rows)
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        ? snapshot_->knowRowsAfter(static_cast<Snapshot::RowId>(row.row_), rowsAsked(rows))
+        : DbError();
+}
+
+DbError Recordset::knowRecordsBefore(Bookmark row, long long rows)
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        ? snapshot_->knowRowsBefore(static_cast<Snapshot::RowId>(row.row_), rowsAsked(rows))
+        : DbError();
+}
+
+bool Recordset::knowRecordsAfterApart(Bookmark row, long long rows)
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        && snapshot_->knowRowsOnApart(static_cast<Snapshot::RowId>(row.row_), true, rowsAsked(rows), this,
+                                      readAheadArrived());
+}
+
+bool Recordset::knowRecordsBeforeApart(Bookmark row, long long rows)
+{
+    return snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        && snapshot_->knowRowsOnApart(static_cast<Snapshot::RowId>(row.row_), false, rowsAsked(rows), this,
+                                      readAheadArrived());
+}
+
+std::vector<Recordset::KnownStretch> Recordset::knownStretches() const
+{
+    std::vector<KnownStretch> stretches;
+    if (!snapshot_ || !snapshot_->countPending())
+        return stretches;
+    long long begin = 0;
+    for (const RowOrder::Stretch& stretch : snapshot_->stretches()) {
+        stretches.push_back({begin, begin + stretch.count, stretch.meetsNext});
+        begin += stretch.count;
+    }
+    return stretches;
 }
 
 long long Recordset::knownRecordsFromTheEnd() const
@@ -406,16 +480,23 @@ std::function<void()> Recordset::readAheadArrived()
             [this] {
                 bool keysEnded = false;
                 bool estimated = false;
+                bool aroundEnded = false;
+                Snapshot::Found found = Snapshot::Found::Unplaced;
+                Snapshot::RowId row = 0;
                 if (snapshot_) {
                     snapshot_->takeReadAhead();
                     keysEnded = snapshot_->takeKeysReadOn();
                     estimated = snapshot_->takeEstimateRead();
+                    aroundEnded = snapshot_->takeRowsAround(found, row);
                 }
                 emit rowsReadAhead();
                 if (keysEnded)
                     emit moreRecordsKnown();
                 if (estimated)
                     emit recordEstimateArrived();
+                if (aroundEnded)
+                    emit recordsAroundKnown(aroundOf(int(found)),
+                                            found == Snapshot::Found::Row ? Bookmark(row) : Bookmark());
             },
             Qt::QueuedConnection);
     };
@@ -547,19 +628,6 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
     // (the list's, or an index's order) is read in chunks in that order; one
     // without is read in one, without the ORDER BY by the keys it would
     // otherwise take, which sorts every row read.
-    const auto keysOfFinding = [this](const SqlFragment& finding, FindingStatement& sql) {
-        TranslatedStatement through;
-        if (core_->translate(finding.text.text(), TranslateOptions{writesAllowed(lockType_), true}, through).isError()
-            || !snapshot_->namesRowsAs(through))
-            return false;
-        if (through.keyOrder && !through.keyOrder->terms.empty())
-            sql.keys = {orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder};
-        else
-            sql.keys = {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()),
-                        std::nullopt};
-        sql.parameters = finding.values;
-        return true;
-    };
     std::vector<FindingStatements> sqls;
     for (const Finding& finding : findings) {
         FindingStatements& sql = sqls.emplace_back();
@@ -588,6 +656,21 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
     if (keys == ApartKeys::Kept && snapshot_->countPending() && countRecordsApart())
         return true;
     startReread();
+    return true;
+}
+
+bool Recordset::keysOfFinding(const SqlFragment& finding, FindingStatement& sql) const
+{
+    TranslatedStatement through;
+    if (core_->translate(finding.text.text(), TranslateOptions{writesAllowed(lockType_), true}, through).isError()
+        || !snapshot_->namesRowsAs(through))
+        return false;
+    if (through.keyOrder && !through.keyOrder->terms.empty())
+        sql.keys = {orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder};
+    else
+        sql.keys = {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()),
+                    std::nullopt};
+    sql.parameters = finding.values;
     return true;
 }
 
@@ -636,7 +719,7 @@ void Recordset::takeReread()
     // The rows marked before, as the same rows' new bookmarks.
     for (const BookmarkSet& marks : rereading->carry ? rereading->carry() : std::vector<BookmarkSet>()) {
         // Rows read from the end are numbered otherwise than the keys read again number them.
-        if (keyset->sameAsBefore && snapshot_->knownFromTheEnd() == 0) {
+        if (keyset->sameAsBefore && snapshot_->numberedByPosition()) {
             told.carried.push_back(marks);
             continue;
         }

@@ -31,6 +31,7 @@ namespace wy::db {
 
 class ConnectionCore;
 class Snapshot;
+struct FindingStatement;
 struct TranslatedStatement;
 
 enum class CursorType { Unspecified = -1, ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
@@ -109,6 +110,41 @@ public:
     DbError knowRecordsBeforeTheEnd(long long rows);
     // The last rows known that were read from the end, 0 without them.
     long long knownRecordsFromTheEnd() const;
+    // Where the first row a finding gives (the recordset's statement with a
+    // further condition, naming its rows by the same keys, in the list's
+    // order) stands before the count, without it: the keys of a page after
+    // it and of one before it are read (bounded reads) and known as a
+    // stretch of their own, after the rows known before it (their positions
+    // counted so until the count, which places the rows between and keeps
+    // their bookmarks); a read on from a stretch that meets another joins
+    // them, no row twice. Missing: the finding has no row; Unplaced: it
+    // cannot be read so (the count places it). Found: found names the row.
+    enum class Around { Found, Missing, Unplaced };
+    DbError knowRecordsAround(const SqlFragment& finding, long long rows, Around& around, Bookmark& found);
+    // Reads those rows as knowRecordsAround does, on the thread that reads
+    // ahead apart (readsAheadApart()), so that the interface waits for no
+    // round trip: recordsAroundKnown() follows once they are taken in
+    // between events. False where they cannot be read so (knowRecordsAround() then).
+    bool knowRecordsAroundApart(const SqlFragment& finding, long long rows);
+    // Reads the keys of rows more rows at least after the last (before the
+    // first) of the stretch of rows known that holds the row, as
+    // knowMoreRecords (knowRecordsBeforeTheEnd) does for the first (last).
+    DbError knowRecordsAfter(Bookmark row, long long rows);
+    DbError knowRecordsBefore(Bookmark row, long long rows);
+    // Reads those keys as knowMoreRecordsApart does (moreRecordsKnown()
+    // follows); false where they cannot be read so (knowRecordsAfter(),
+    // knowRecordsBefore() then).
+    bool knowRecordsAfterApart(Bookmark row, long long rows);
+    bool knowRecordsBeforeApart(Bookmark row, long long rows);
+    // The stretches of rows known before the count, in their order, by
+    // position (begin held, end not): the first rows', those read around
+    // rows found, those read from the end (maybe none of them).
+    struct KnownStretch {
+        long long begin = 0;
+        long long end = 0;
+        bool meetsNext = false; // no row of the list stands between it and the next
+    };
+    std::vector<KnownStretch> knownStretches() const;
     // Has a keyset cursor's keys read whole on a thread of their own, with a
     // connection of its own to the file, while the first rows are read and
     // shown; recordCountArrived() follows once they are taken in (or
@@ -246,6 +282,8 @@ signals:
     void rowsReadAhead();         // rows read ahead apart have been taken in (readingAhead() may still hold)
     void moreRecordsKnown();      // a read of knowMoreRecordsApart() ended: knownRecordCount() may have grown
     void recordEstimateArrived(); // estimatedRecordCount() changed before the count
+    // A read of knowRecordsAroundApart() ended, its rows taken in as knowRecordsAround() tells.
+    void recordsAroundKnown(wy::db::Recordset::Around around, wy::db::Bookmark found);
 
 private:
     friend class Field;
@@ -253,6 +291,10 @@ private:
 
     int position() const;
     DbError readWholeForPass();
+    // The statement of a finding over the same rows, as the keys it gives; false where it names them otherwise.
+    bool keysOfFinding(const SqlFragment& finding, FindingStatement& sql) const;
+    // As a snapshot tells where a row found stands.
+    static Around aroundOf(int found);
     // Told on the reading thread: the rows read ahead apart are taken in among the events.
     std::function<void()> readAheadArrived();
     void goTo(long long position);

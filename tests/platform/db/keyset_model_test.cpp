@@ -458,6 +458,7 @@ public:
     int restarts() const { return restarts_; }
     int tornReads() const { return tornReads_; }
     int keysReadApart() const { return keysReadApart_; }
+    int foundAround() const { return foundAround_; }
 
     // Its keys read from a file in chunks of 256 rows, which the writer's commits tear.
     Connection conn;
@@ -486,7 +487,8 @@ private:
         Rescan,
         Pass,
         ReadAhead,
-        Writer
+        Writer,
+        Around
     };
     static constexpr int Page = 20;
 
@@ -506,6 +508,12 @@ private:
     void pass();
     void knowMore();
     void fromTheEnd();
+    // A row sought before the count and the rows around it, or those read
+    // on from them either way.
+    void around();
+    // Checks the rows read around a row found (the stretch from begin to
+    // end) against the versions from from to to, and holds them.
+    void checkAround(const QString& sought, long long asked, int from, int to);
     // Whether the keys read on, added, are those after the row (none: from
     // the first) in the order at a version from from to to, leaving out those
     // known there, stopping at a row the other stretch holds (joined), as many
@@ -513,8 +521,17 @@ private:
     // list's or turned.
     bool readOnAtSomeVersion(const std::function<std::vector<QString>(int)>& order, const QString* after,
                              const std::vector<QString>& added, const std::set<QString>& known,
-                             const std::set<QString>& other, long long asked, int from, int to);
-    // The key at a position while the rows are not counted: of the first rows, or counted from the end.
+                             const std::set<QString>& other, long long asked, int from, int to, bool& joined);
+    // The keys known while the rows are not counted, in their positions: the
+    // first rows, those around a row found, those read from the end.
+    std::vector<QString> knownKeys() const;
+    // The stretch after the first rows (around a row found, or from the end) and before the last.
+    std::set<QString> nextAfterFirst() const;
+    std::set<QString> nextBeforeEnd() const;
+    // Whether the whole keys hold the stretches known as the list's rules
+    // say: the first rows first, those from the end last, those around a row
+    // found together between them, none between two that joined.
+    bool holdsStretches(const std::vector<QString>& keys) const;
     QString knownKeyAt(long long position) const; // Reads the writer's lines until one that done accepts, waiting up to
     // the deadline for more (none: only the lines there are); false when
     // none came.
@@ -527,7 +544,7 @@ private:
     void betweenChunks();
     long long rowsNow() const
     {
-        return keys_ ? (long long)keys_->size() : (long long)(first_.size() + fromEnd_.size());
+        return keys_ ? (long long)keys_->size() : (long long)(first_.size() + amid_.size() + fromEnd_.size());
     }
     QString keyOf(const Line& line) const;
     Criterion someCriterion();
@@ -544,14 +561,15 @@ private:
     int openedBy_ = 0;             // ... and once that returned
     std::vector<QString> first_;   // the keys known while the rows are not counted
     std::vector<QString> fromEnd_; // and those read from the end, the last row's first
-    bool joined_ = false;          // the two stretches met
+    std::vector<QString> amid_;    // and those read around a row found, between them, in their order
+    bool joined_ = false;          // the first stretch met the next (around a row found, or from the end)
+    bool amidJoinsEnd_ = false;    // the stretch around a row found met the one from the end
     // The version before the last rows' keys could begin to be read ahead apart (the first read ahead).
     std::optional<int> lastKeysAheadFrom_;
     std::optional<std::vector<QString>> keys_; // once they are in
     struct Mark {
         Bookmark bookmark;
-        long long position; // counted from the end for a row read from it
-        bool fromEnd;
+        QString key; // its row's: where the row stands, whichever stretch holds it
     };
     std::vector<Mark> marks_;
     int acknowledged_ = 0;  // the last version the writer said it wrote
@@ -560,6 +578,7 @@ private:
     int restarts_ = 0;      // lists whose keys, once in, began otherwise than their first read
     int tornReads_ = 0;     // lists whose keys were of no one version, read in chunks torn by the writer
     int keysReadApart_ = 0; // keys after those known read apart and taken in after a write
+    int foundAround_ = 0;   // rows found before the count, read with the rows around them
     bool restarted_ = false;
     bool writerLost_ = false; // it did not answer: the steps cannot go on
 };
@@ -572,7 +591,7 @@ ModelReader::Action ModelReader::someAction()
         {Action::Screen, 6},     {Action::Count, 3},  {Action::CountApart, 3}, {Action::KnowMore, 8},
         {Action::FromTheEnd, 8}, {Action::Find, 8},   {Action::Where, 2},      {Action::Requery, 4},
         {Action::Marks, 4},      {Action::Rescan, 2}, {Action::Pass, 3},       {Action::ReadAhead, 6},
-        {Action::Writer, 3},
+        {Action::Writer, 3},     {Action::Around, 8},
     };
     int total = 0;
     for (const auto& [action, weight] : weights)
@@ -608,7 +627,8 @@ const char* actionName(int action)
                                         "read every line",
                                         "pass to the end",
                                         "read ahead",
-                                        "let the writer write"};
+                                        "let the writer write",
+                                        "seek a row before the count, or read on around it"};
     return names[action];
 }
 
@@ -650,7 +670,9 @@ void ModelReader::openList(bool requery)
     keys_.reset();
     first_.clear();
     fromEnd_.clear();
+    amid_.clear();
     joined_ = false;
+    amidJoinsEnd_ = false;
     lastKeysAheadFrom_.reset();
     marks_.clear();
     if (rs_.recordCountPending())
@@ -670,7 +692,7 @@ QString ModelReader::keyOf(const Line& line) const
 // from the open's start to its end.
 void ModelReader::checkFirstRead()
 {
-    const long long known = rs_.knownRecordCount() - (long long)fromEnd_.size();
+    const long long known = rs_.knownRecordCount() - (long long)fromEnd_.size() - (long long)amid_.size();
     for (long long p = (long long)first_.size(); p < known; ++p)
         first_.push_back(keyOf(lineOf(rs_, p)));
     const auto isPrefix = [&](const std::vector<QString>& order) {
@@ -697,12 +719,7 @@ void ModelReader::pinKeys(int now)
     std::vector<QString> keys;
     for (long long p = 0; p < count; ++p)
         keys.push_back(keyOf(lineOf(rs_, p)));
-    // The rows read from the end are its last, and where the stretches joined no row is between.
-    const std::size_t known = first_.size() + fromEnd_.size();
-    restarted_ = !first_.empty()
-        && (keys.size() < known || (joined_ && keys.size() != known)
-            || !std::equal(first_.begin(), first_.end(), keys.begin())
-            || !std::equal(fromEnd_.begin(), fromEnd_.end(), keys.rbegin()));
+    restarted_ = !first_.empty() && !holdsStretches(keys);
     if (restarted_) { // read as a requery is
         ++restarts_;
         marks_.clear();
@@ -923,8 +940,9 @@ void ModelReader::where()
 }
 
 // Bookmarks name the row at their position, and keep naming it.
-// Before the count, among the rows known (a row read from the end is
-// counted from it: the rows between come before it with the count).
+// Before the count, among the rows known (a row read from the end or around
+// a row found stands where its stretch does: the rows between come before it
+// with the count).
 void ModelReader::marks()
 {
     const bool known = rs_.recordCountPending() && random_.oneIn(2);
@@ -932,8 +950,9 @@ void ModelReader::marks()
     checkAfterStep(); // the keys came now: a list that starts again drops its bookmarks
     if (count == 0 || restarted_)
         return;
-    const auto positionNow = [this](const Mark& mark) {
-        return mark.fromEnd ? rowsNow() - 1 - mark.position : mark.position;
+    const std::vector<QString> keys = keys_ ? *keys_ : knownKeys();
+    const auto positionNow = [&keys](const Mark& mark) {
+        return (long long)(std::find(keys.begin(), keys.end(), mark.key) - keys.begin());
     };
     for (const Mark& mark : marks_) {
         EXPECT_EQ(rs_.positionOf(mark.bookmark), positionNow(mark)) << "a bookmark moved";
@@ -942,8 +961,7 @@ void ModelReader::marks()
         const long long p = random_.below(int(count));
         const Bookmark mark = rs_.bookmarkAt(p);
         EXPECT_EQ(rs_.positionOf(mark), p);
-        const bool fromEnd = !keys_ && p >= (long long)first_.size();
-        marks_.push_back({mark, fromEnd ? count - 1 - p : p, fromEnd});
+        marks_.push_back({mark, keys[p]});
     }
     const Mark& mark = marks_[random_.below(int(marks_.size()))];
     ASSERT_OK(rs_.setBookmark(mark.bookmark));
@@ -1062,10 +1080,11 @@ void ModelReader::knowMore()
         return; // pinned by the step's check
     ASSERT_EQ(known, rowsNow());
     std::vector<QString> added;
-    for (long long p = (long long)first_.size(); p < rs_.knownRecordCount() - (long long)fromEnd_.size(); ++p)
+    for (long long p = (long long)first_.size();
+         p < rs_.knownRecordCount() - (long long)fromEnd_.size() - (long long)amid_.size(); ++p)
         added.push_back(keyOf(lineOf(rs_, p)));
     const std::set<QString> before(first_.begin(), first_.end());
-    const std::set<QString> other(fromEnd_.begin(), fromEnd_.end());
+    const std::set<QString> other = nextAfterFirst();
     // Read apart, none where the last row known was gone at the read (the count follows apart).
     const auto goneAtSomeVersion = [&] {
         for (int v = from; v <= to; ++v)
@@ -1076,7 +1095,7 @@ void ModelReader::knowMore()
     };
     if ((apart && added.empty() && goneAtSomeVersion())
         || readOnAtSomeVersion([this](int v) { return timeline_.order(v); }, &first_.back(), added, before, other,
-                               asked, from, to)) {
+                               asked, from, to, joined_)) {
         first_.insert(first_.end(), added.begin(), added.end());
         return;
     }
@@ -1088,7 +1107,8 @@ void ModelReader::knowMore()
 
 bool ModelReader::readOnAtSomeVersion(const std::function<std::vector<QString>(int)>& orderAt, const QString* after,
                                       const std::vector<QString>& added, const std::set<QString>& known,
-                                      const std::set<QString>& other, long long asked, int from, int to)
+                                      const std::set<QString>& other, long long asked, int from, int to,
+                                      bool& joinedThere)
 {
     for (int v = from; v <= to; ++v) {
         const std::vector<QString> order = orderAt(v);
@@ -1108,16 +1128,53 @@ bool ModelReader::readOnAtSomeVersion(const std::function<std::vector<QString>(i
             ++next, ++passed;
         joined = next != order.end() && other.contains(*next);
         if (read == added && (next == order.end() || passed >= asked || joined)) {
-            joined_ = joined_ || joined;
+            joinedThere = joinedThere || joined;
             return true;
         }
     }
     return false;
 }
 
+std::vector<QString> ModelReader::knownKeys() const
+{
+    std::vector<QString> keys = first_;
+    keys.insert(keys.end(), amid_.begin(), amid_.end());
+    keys.insert(keys.end(), fromEnd_.rbegin(), fromEnd_.rend());
+    return keys;
+}
+
 QString ModelReader::knownKeyAt(long long position) const
 {
-    return position < (long long)first_.size() ? first_[position] : fromEnd_[rowsNow() - 1 - position];
+    return knownKeys()[std::size_t(position)];
+}
+
+std::set<QString> ModelReader::nextAfterFirst() const
+{
+    return amid_.empty() ? std::set<QString>(fromEnd_.begin(), fromEnd_.end())
+                         : std::set<QString>(amid_.begin(), amid_.end());
+}
+
+std::set<QString> ModelReader::nextBeforeEnd() const
+{
+    return amid_.empty() ? std::set<QString>(first_.begin(), first_.end())
+                         : std::set<QString>(amid_.begin(), amid_.end());
+}
+
+bool ModelReader::holdsStretches(const std::vector<QString>& keys) const
+{
+    const std::size_t known = first_.size() + amid_.size() + fromEnd_.size();
+    if (keys.size() < known || !std::equal(first_.begin(), first_.end(), keys.begin())
+        || !std::equal(fromEnd_.begin(), fromEnd_.end(), keys.rbegin()))
+        return false;
+    if (amid_.empty())
+        return !joined_ || keys.size() == known;
+    const auto at = std::search(keys.begin() + std::ptrdiff_t(first_.size()),
+                                keys.end() - std::ptrdiff_t(fromEnd_.size()), amid_.begin(), amid_.end());
+    if (at == keys.end() - std::ptrdiff_t(fromEnd_.size()))
+        return false;
+    const std::size_t begin = std::size_t(at - keys.begin());
+    return (!joined_ || begin == first_.size())
+        && (!amidJoinsEnd_ || begin + amid_.size() == keys.size() - fromEnd_.size());
 }
 
 // Before the count, the keys of the last rows, or of those before the
@@ -1149,7 +1206,7 @@ void ModelReader::fromTheEnd()
     for (long long j = (long long)fromEnd_.size(); j < rs_.knownRecordsFromTheEnd(); ++j)
         added.push_back(keyOf(lineOf(rs_, known - 1 - j)));
     const std::set<QString> before(fromEnd_.begin(), fromEnd_.end());
-    const std::set<QString> other(first_.begin(), first_.end());
+    const std::set<QString> other = nextBeforeEnd();
     const auto turned = [this](int v) {
         std::vector<QString> order = timeline_.order(v);
         std::reverse(order.begin(), order.end());
@@ -1157,12 +1214,138 @@ void ModelReader::fromTheEnd()
     };
     // The first read from the end is one bounded statement: as many as asked, not more, or as read ahead.
     const bool first = fromEnd_.empty();
-    if (!readOnAtSomeVersion(turned, first ? nullptr : &fromEnd_.back(), added, before, other, asked, from, to)
+    if (!readOnAtSomeVersion(turned, first ? nullptr : &fromEnd_.back(), added, before, other, asked, from, to,
+                             amid_.empty() ? joined_ : amidJoinsEnd_)
         || (first && !readAhead && (long long)added.size() > asked))
         ADD_FAILURE() << "the " << added.size() << " keys read from the end [" << keysText(added, 0, 8)
                       << "] are there at no version from " << from << " to " << to << "; at version " << to
                       << " the list is [" << keysText(timeline_.order(to), 0, 8) << "]";
     fromEnd_.insert(fromEnd_.end(), added.begin(), added.end());
+}
+
+// Before the count, a row of the list sought by its keys (the list's
+// statement with a condition, in its order) is read with the rows around it,
+// a stretch of its own between the first rows and those from the end: the
+// row sought, at one version from the step's start to its end, with the rows
+// before and after it there, as many as asked at least where there are, up
+// to a row another stretch holds (they join there). Later steps read on from
+// it either way, as the first rows and those from the end are read on.
+void ModelReader::around()
+{
+    if (!rs_.recordCountPending() || !rs_.readsLastRecords())
+        return;
+    const long long asked = 1 + random_.below(3 * Page);
+    const int from = version();
+    if (!amid_.empty()) {
+        const bool after = random_.oneIn(2);
+        const long long begin = (long long)first_.size();
+        const Bookmark edge = rs_.bookmarkAt(after ? begin + (long long)amid_.size() - 1 : begin);
+        ASSERT_OK(after ? rs_.knowRecordsAfter(edge, asked) : rs_.knowRecordsBefore(edge, asked));
+        const int to = version();
+        if (!rs_.recordCountPending())
+            return; // the row gone, every key was read: pinned by the step's check
+        const long long added = rs_.knownRecordCount() - rowsNow();
+        std::vector<QString> read;
+        for (long long j = 0; j < added; ++j)
+            read.push_back(keyOf(lineOf(rs_, after ? begin + (long long)amid_.size() + j : begin + added - 1 - j)));
+        const std::set<QString> known(amid_.begin(), amid_.end());
+        const auto turned = [this](int v) {
+            std::vector<QString> order = timeline_.order(v);
+            std::reverse(order.begin(), order.end());
+            return order;
+        };
+        const bool fine = after
+            ? readOnAtSomeVersion([this](int v) { return timeline_.order(v); }, &amid_.back(), read, known,
+                                  std::set<QString>(fromEnd_.begin(), fromEnd_.end()), asked, from, to, amidJoinsEnd_)
+            : readOnAtSomeVersion(turned, &amid_.front(), read, known, std::set<QString>(first_.begin(), first_.end()),
+                                  asked, from, to, joined_);
+        EXPECT_TRUE(fine) << "the " << read.size() << " keys read " << (after ? "after" : "before")
+                          << " the rows around a row found [" << keysText(read, 0, 8)
+                          << "] are there at no version from " << from << " to " << to;
+        if (after)
+            amid_.insert(amid_.end(), read.begin(), read.end());
+        else
+            amid_.insert(amid_.begin(), read.rbegin(), read.rend());
+        return;
+    }
+    const std::vector<QString> order = timeline_.order(from);
+    if (order.empty())
+        return;
+    const QString sought = order[random_.below(int(order.size()))];
+    const QString sql = QString::fromUtf8(list_.sql);
+    const qsizetype orderBy = sql.indexOf(u" ORDER BY "_s);
+    const QString rows = sql.left(orderBy);
+    SqlFragment finding(
+        Sql::asWritten(rows + (rows.contains(u" WHERE "_s) ? u" AND "_s : u" WHERE "_s), Sql::Written::TestPlant));
+    const QStringList parts = sought.split(u'|');
+    for (std::size_t k = 0; k < list_.keyFields.size(); ++k) {
+        const Sql name =
+            Sql::asWritten((k > 0 ? u" AND "_s : QString()) + rs_.field(list_.keyFields[k]).name() + u" = "_s,
+                           Sql::Written::TestPlant);
+        const bool text = list_.table == u"p"_s && k == 0;
+        finding.bind(name, text ? Value(parts[int(k)]) : Value(parts[int(k)].toInt()));
+    }
+    finding += Sql::asWritten(sql.mid(orderBy), Sql::Written::TestPlant);
+    const std::vector<QString> knownThen = knownKeys();
+    Recordset::Around where = Recordset::Around::Unplaced;
+    Bookmark found;
+    ASSERT_OK(rs_.knowRecordsAround(finding, asked, where, found));
+    const int to = version();
+    if (!rs_.recordCountPending())
+        return; // pinned by the step's check
+    // Where it or a row known was written since the list's read, the row
+    // may stand among or before the rows known, or a row known after it:
+    // its place is left to the count.
+    const auto written = [&](const QString& key) {
+        return timeline_.versionsOf(key, from_, to).size() > 1 || !timeline_.rowAt(key, from_);
+    };
+    if (where == Recordset::Around::Unplaced
+        && (written(sought) || std::any_of(knownThen.begin(), knownThen.end(), written)))
+        return;
+    ASSERT_EQ(where, Recordset::Around::Found) << "row " << sought.toStdString() << ", there at version " << from;
+    EXPECT_EQ(keyOf(lineOf(rs_, rs_.positionOf(found))), sought) << "the row sought";
+    if (const auto held = std::find(knownThen.begin(), knownThen.end(), sought); held != knownThen.end()) {
+        EXPECT_EQ(rs_.knownRecordCount(), rowsNow()) << "a row known is not read again";
+        EXPECT_EQ(rs_.positionOf(found), held - knownThen.begin());
+        return;
+    }
+    checkAround(sought, asked, from, to);
+}
+
+void ModelReader::checkAround(const QString& sought, long long asked, int from, int to)
+{
+    const std::vector<Recordset::KnownStretch> stretches = rs_.knownStretches();
+    ASSERT_EQ(stretches.size(), fromEnd_.empty() ? 2u : 3u) << "a stretch of its own";
+    ASSERT_EQ(stretches[1].begin, (long long)first_.size());
+    std::vector<QString> read;
+    for (long long p = stretches[1].begin; p < stretches[1].end; ++p)
+        read.push_back(keyOf(lineOf(rs_, p)));
+    const std::set<QString> first(first_.begin(), first_.end());
+    const std::set<QString> last(fromEnd_.begin(), fromEnd_.end());
+    for (int v = from; v <= to; ++v) {
+        const std::vector<QString>& order = timeline_.order(v);
+        const auto at = std::find(order.begin(), order.end(), sought);
+        const auto was = std::find(read.begin(), read.end(), sought);
+        if (at == order.end() || was == read.end() || at - order.begin() < was - read.begin()
+            || order.end() - at < read.end() - was || !std::equal(read.begin(), read.end(), at - (was - read.begin())))
+            continue;
+        // Each way as many as asked at least, or up to the list's end or a row another stretch holds.
+        const auto begin = at - (was - read.begin());
+        const auto end = begin + std::ptrdiff_t(read.size());
+        const bool joinsFirst = begin != order.begin() && first.contains(*(begin - 1));
+        const bool joinsLast = end != order.end() && last.contains(*end);
+        if ((was - read.begin() < asked && begin != order.begin() && !joinsFirst)
+            || (read.end() - was - 1 < asked && end != order.end() && !joinsLast))
+            continue;
+        amid_ = read;
+        ++foundAround_;
+        joined_ = joined_ || joinsFirst;
+        amidJoinsEnd_ = amidJoinsEnd_ || joinsLast;
+        return;
+    }
+    ADD_FAILURE() << "the " << read.size() << " keys read around row " << sought.toStdString() << " ["
+                  << keysText(read, 0, 8) << "] stand so at no version from " << from << " to " << to;
+    amid_ = read;
 }
 
 void ModelReader::step(Action action)
@@ -1235,6 +1418,7 @@ void ModelReader::step(Action action)
         break;
     case Action::KnowMore: knowMore(); break;
     case Action::FromTheEnd: fromTheEnd(); break;
+    case Action::Around: around(); break;
     case Action::Find: find(); break;
     case Action::Where: where(); break;
     case Action::Requery: openList(true); break;
@@ -1400,6 +1584,7 @@ TEST_P(KeysetModel, EveryStepShowsOneStateOfTheFile)
     RecordProperty("restarts", reader.restarts());
     RecordProperty("torn reads", reader.tornReads());
     RecordProperty("keys read apart", reader.keysReadApart());
+    RecordProperty("rows found around", reader.foundAround());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, KeysetModel,

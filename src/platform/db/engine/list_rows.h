@@ -1,36 +1,69 @@
 #pragma once
-// The cells of a keyed snapshot's rows by row: the rows numbered from the
-// first in one store, those reached from the list's end (numbered down from
-// RowOrder::LastRow) in another, so that neither grows by the rows between.
-// Internal to the layer.
+// The cells of a keyed snapshot's rows by row: each stretch of the list's
+// rows (RowOrder) keeps them in stores of its own, one for the rows numbered
+// on up from a row and one for those numbered down from it, so that none
+// grows by the rows between. Internal to the layer.
 #include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
+
+#include <vector>
 
 namespace wy::db {
 
 class ListRows {
-public:
     using RowId = RowStore::RowId;
 
-    RowId append(const RowEncoder& row) { return first_.append(row); }
-    // Rows from the first (or from the end) whose cells are not known yet.
-    void appendPending(std::size_t count) { first_.appendPending(count); }
-    void appendPendingFromEnd(std::size_t count) { fromEnd_.appendPending(count); }
+    struct Run {
+        RowId from;
+        bool down;
+        RowStore store;
+        RowId at(RowId id) const { return down ? from - id : id - from; }
+        bool holds(RowId id) const { return (down ? id <= from : id >= from) && at(id) < store.size(); }
+    };
+    template <typename Runs>
+    static auto runOf(Runs& runs, RowId id) -> decltype(&runs.front())
+    {
+        for (auto& run : runs)
+            if (run.holds(id))
+                return &run;
+        return nullptr;
+    }
+
+public:
+    ListRows() { runs_.push_back({0, false, {}}); }
+
+    RowId append(const RowEncoder& row) { return runs_.front().store.append(row); }
+    // Rows numbered on up from the row (or down from it), this many, whose
+    // cells are not known yet; each run goes on from where it ended.
+    void appendPending(RowId from, bool down, std::size_t count)
+    {
+        for (Run& run : runs_)
+            if (run.from == from && run.down == down) {
+                run.store.appendPending(count);
+                return;
+            }
+        runs_.push_back({from, down, {}});
+        runs_.back().store.appendPending(count);
+    }
+    void appendPending(std::size_t count) { appendPending(0, false, count); }
     void adopt(RowId id, const std::uint8_t* row)
     {
-        fromEnd(id) ? fromEnd_.adopt(RowOrder::LastRow - id, row) : first_.adopt(id, row);
+        if (Run* run = runOf(runs_, id))
+            run->store.adopt(run->at(id), row);
     }
-    void release(RowId id) { fromEnd(id) ? fromEnd_.release(RowOrder::LastRow - id) : first_.release(id); }
+    void release(RowId id)
+    {
+        if (Run* run = runOf(runs_, id))
+            run->store.release(run->at(id));
+    }
     const std::uint8_t* data(RowId id) const
     {
-        return fromEnd(id) ? fromEnd_.data(RowOrder::LastRow - id) : first_.data(id);
+        const Run* run = runOf(runs_, id);
+        return run ? run->store.data(run->at(id)) : nullptr;
     }
 
 private:
-    static bool fromEnd(RowId id) { return RowOrder::numberedFromEnd(id); }
-
-    RowStore first_;
-    RowStore fromEnd_;
+    std::vector<Run> runs_; // the rows from the first on first
 };
 
 } // namespace wy::db

@@ -72,7 +72,7 @@ struct Snapshot::FetchedPage {
 
 // Keys read after those known on the thread that reads ahead apart.
 struct Snapshot::KeysReadOn {
-    std::shared_ptr<const Keyset> after; // the keys known when asked
+    std::shared_ptr<const Keyset> after; // the keys of the stretch read on from, when asked
     std::shared_ptr<Keyset> read;        // those and the keys after them; none where the last row was gone
     std::uint64_t number = 0;            // the reader's number for the read
     bool ended = false;                  // its read taken (takeReadAhead), failed or not
@@ -98,12 +98,21 @@ struct Snapshot::Pages {
     std::optional<long long> estimate;        // the rows taken to be the list's while pending
     std::shared_ptr<EstimateRead> estimating; // the engine's estimate being read apart
     std::shared_ptr<Keyset> fromEnd;          // the last rows' keys read before the count, the last row first
-    KeysetQuery fromEndQuery;                 // the keys in the order turned
-    bool lastKeysAsked = false;               // the last rows' keys are read ahead apart, not yet taken
-    std::shared_ptr<Keyset> lastKeys;         // ... once taken, until Ctrl+End takes them or the count
+    // The keys read around a row found before the count, a stretch each, in
+    // the list's order: the row found numbered base, those after it on up
+    // (after, the row found first), those before it on down (before, by the
+    // order turned, the row found first).
+    struct Amid {
+        RowId base;
+        std::shared_ptr<Keyset> after;
+        std::shared_ptr<Keyset> before;
+    };
+    std::vector<Amid> amid;
+    KeysetQuery fromEndQuery;         // the keys in the order turned
+    bool lastKeysAsked = false;       // the last rows' keys are read ahead apart, not yet taken
+    std::shared_ptr<Keyset> lastKeys; // ... once taken, until Ctrl+End takes them or the count
     // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
     std::vector<RowsByKeyApart::Read> lastRows;
-    bool joined = false;                // the rows read from the first reach those read from the end
     long long shownFence = -1;          // the fence of the read the rows were first shown from
     int batch = 1;                      // the rows a statement reads by their keys
     std::string keyCondition;           // the keys equal to a batch's, parameters after the statement's own
@@ -116,6 +125,7 @@ struct Snapshot::Pages {
     std::uint64_t numbering = 0; // changes whenever the rows are numbered, or their reads go stale, anew
     std::unordered_map<RowId, std::uint64_t> asked; // rows being read ahead apart, by their read's number
     std::shared_ptr<KeysReadOn> keysReadOn;         // keys being read on apart
+    std::shared_ptr<RowsAround> around;             // a row found and the rows around it, being read apart
     bool aheadLate = false;            // a read waited for did not come in time: none is waited for until one comes
     std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
     bool writesShown = false;          // a page kept was read while the list's connection wrote
@@ -123,31 +133,76 @@ struct Snapshot::Pages {
     RowEncoder encoder;
     std::vector<RawCell> cells;
 
-    // The encoded key cells of a row.
-    const std::uint8_t* keyData(RowId row) const
-    {
-        return RowOrder::numberedFromEnd(row) ? fromEnd->keys.data(RowOrder::LastRow - row) : keyset->keys.data(row);
-    }
-    std::string keyOf(RowId row) const
-    {
-        return RowOrder::numberedFromEnd(row) ? fromEnd->keyOf(RowOrder::LastRow - row) : keyset->keyOf(row);
-    }
     RowsByKeyShape rowsByKeyShape() const
     {
         return {static_cast<int>(parameters.size()) + 1, keyCount, static_cast<std::size_t>(batch)};
     }
-    std::optional<RowId> rowOfKey(const std::string& key) const
-    {
-        // Read whole, the keyset holds the rows read from the end as its last.
-        if (const std::optional<RowId> row = keyset->rowOf(key); row && *row < keyset->size) {
-            const RowId fromTheLast = keyset->size - 1 - *row;
-            return fromEnd && !pending && fromTheLast < fromEnd->size ? RowOrder::LastRow - fromTheLast : *row;
-        }
-        if (const std::optional<RowId> row = fromEnd ? fromEnd->rowOf(key) : std::nullopt; row && *row < fromEnd->size)
-            return RowOrder::LastRow - *row;
-        return std::nullopt;
-    }
 };
+
+namespace {
+
+// The row of the key among a stretch's keys (by their numbers in it), within those taken.
+std::optional<RowStore::RowId> heldIn(const Keyset* keys, const std::string& key)
+{
+    const std::optional<RowStore::RowId> row = keys ? keys->rowOf(key) : std::nullopt;
+    return row && *row < keys->size ? row : std::nullopt;
+}
+
+} // namespace
+
+std::pair<const Keyset*, Snapshot::RowId> Snapshot::keyPlace(RowId row) const
+{
+    const Pages& p = *pages_;
+    if (!p.pending) {
+        // Read whole, the keyset's rows are the list's positions.
+        const auto position = static_cast<RowId>(positionOf(row));
+        return {position < p.keyset->size ? p.keyset.get() : nullptr, position};
+    }
+    if (row < p.keyset->size)
+        return {p.keyset.get(), row};
+    if (p.fromEnd && row <= RowOrder::LastRow && RowOrder::LastRow - row < p.fromEnd->size)
+        return {p.fromEnd.get(), RowOrder::LastRow - row};
+    for (const Pages::Amid& amid : p.amid) {
+        if (row >= amid.base && row - amid.base < amid.after->size)
+            return {amid.after.get(), row - amid.base};
+        if (row < amid.base && amid.base - row < amid.before->size)
+            return {amid.before.get(), amid.base - row};
+    }
+    return {nullptr, 0};
+}
+
+const std::uint8_t* Snapshot::keyData(RowId row) const
+{
+    const auto [keys, at] = keyPlace(row);
+    return keys ? keys->keys.data(at) : nullptr;
+}
+
+std::string Snapshot::keyOf(RowId row) const
+{
+    const auto [keys, at] = keyPlace(row);
+    return keys ? keys->keyOf(at) : std::string();
+}
+
+std::optional<Snapshot::RowId> Snapshot::heldRowOfKey(const std::string& key) const
+{
+    const Pages& p = *pages_;
+    if (!p.pending) {
+        const std::optional<RowId> position = heldIn(p.keyset.get(), key);
+        return position && std::cmp_less(*position, knownCount()) ? std::optional(order_.at(int(*position)))
+                                                                  : std::nullopt;
+    }
+    if (const std::optional<RowId> row = heldIn(p.keyset.get(), key))
+        return row;
+    if (const std::optional<RowId> row = heldIn(p.fromEnd.get(), key))
+        return RowOrder::LastRow - *row;
+    for (const Pages::Amid& amid : p.amid) {
+        if (const std::optional<RowId> row = heldIn(amid.after.get(), key))
+            return amid.base + *row;
+        if (const std::optional<RowId> row = heldIn(amid.before.get(), key))
+            return amid.base - *row;
+    }
+    return std::nullopt;
+}
 
 void Snapshot::findKeyCells(const EngineStatement& st, const TranslatedStatement& statement, int visible)
 {
@@ -299,6 +354,10 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         return error;
     pages->shownFence = pages->keyset->fence;
     pages->countedAs = countedAs(pages->whole.keys.sql, parameters);
+    if (seeksFromTheEnd(pages->whole.keys)) {
+        pages->fromEndQuery = pages->whole;
+        pages->fromEndQuery.keys.order = reversedOrder(*pages->whole.keys.order);
+    }
     // One key more than the first screens' tells that there are more.
     if (pages->keyset->size > FirstKeys) {
         pages->keyset->size = FirstKeys;
@@ -362,16 +421,14 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
     query.before = pages_->keyset;
-    if (countPending() && pages_->fromEnd) {
-        // The rows known, numbered by their positions: the rows read from the end after the first.
-        const Keyset& first = *pages_->keyset;
-        const Keyset& fromEnd = *pages_->fromEnd;
+    if (countPending() && !numberedByPosition()) {
+        // The rows known, numbered by their positions: each stretch's after the one before.
         auto known = std::make_shared<Keyset>();
-        known->keyCount = first.keyCount;
-        for (RowId row = 0; row < first.size; ++row)
-            known->appendKeyOf(first, row);
-        for (RowId row = fromEnd.size; row-- > 0;)
-            known->appendKeyOf(fromEnd, row);
+        known->keyCount = pages_->keyset->keyCount;
+        for (int position = 0; position < knownCount(); ++position) {
+            const auto [keys, at] = keyPlace(order_.at(position));
+            known->appendKeyOf(*keys, at);
+        }
         known->size = static_cast<RowId>(known->keys.size());
         known->index.settle();
         query.before = std::move(known);
@@ -384,13 +441,13 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
 std::vector<RawCell> Snapshot::keyCellsOf(RowId row) const
 {
     std::vector<RawCell> cells;
-    RowStore::decode(pages_->keyData(row), pages_->keyCount, cells);
+    RowStore::decode(keyData(row), pages_->keyCount, cells);
     return cells;
 }
 
 std::optional<Snapshot::RowId> Snapshot::rowOfKey(const std::string& key) const
 {
-    const std::optional<RowId> row = pages_->rowOfKey(key);
+    const std::optional<RowId> row = heldRowOfKey(key);
     return row && contains(*row) ? row : std::nullopt;
 }
 
@@ -456,7 +513,7 @@ DbError Snapshot::readWhole(bool tellCounted) const
 
 DbError Snapshot::knowMoreRows(int rows) const
 {
-    if (!countPending() || stretchesJoined())
+    if (!countPending() || order_.stretches().front().meetsNext)
         return {};
     std::shared_ptr<Keyset> keyset;
     if (DbError error = readKeysOn(pages_->whole, *pages_->keyset, rows, keyset); error.isError() || !keyset)
@@ -467,18 +524,34 @@ DbError Snapshot::knowMoreRows(int rows) const
 
 bool Snapshot::knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const
 {
-    // An order that cannot be sought so has the rows counted, here as ever.
-    if (!countPending() || stretchesJoined() || !seeksByOrder(pages_->whole.keys)
-        || !openReadAhead(cursor, std::move(arrived)))
+    return knowRowsOnApart(0, true, rows, cursor, std::move(arrived));
+}
+
+bool Snapshot::knowRowsOnApart(RowId row, bool after, int rows, const void* cursor, std::function<void()> arrived) const
+{
+    if (!countPending())
         return false;
     Pages& p = *pages_;
+    const auto& stretches = order_.stretches();
+    const std::size_t stretch = order_.stretchOf(row);
+    const bool end = order_.hasEnd() && stretch + 1 == stretches.size();
+    // The keys the stretch holds that a read on starts from: its last, or its first by the order turned.
+    std::shared_ptr<const Keyset> known;
+    if (stretch < stretches.size() && after && !end)
+        known = stretch == 0 ? p.keyset : p.amid[stretch - 1].after;
+    else if (stretch < stretches.size() && !after && stretch > 0)
+        known = end ? p.fromEnd : p.amid[stretch - 1].before;
+    const bool meets = after ? known && stretches[stretch].meetsNext : known && stretches[stretch - 1].meetsNext;
+    // An order that cannot be sought so has the rows counted, here as ever.
+    if (!known || meets || !seeksByOrder(p.whole.keys) || !openReadAhead(cursor, std::move(arrived)))
+        return false;
     if (p.keysReadOn)
         return true;
     auto job = std::make_shared<KeysReadOn>();
-    job->after = p.keyset;
+    job->after = known;
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
-    ask.work = [job, query = p.whole, keysMayBeNull = p.keysMayBeNull,
+    ask.work = [job, query = after ? p.whole : p.fromEndQuery, keysMayBeNull = p.keysMayBeNull,
                 more = keysAskedOn(rows)](ConnectionCore& reader) {
         auto keyset = std::make_shared<Keyset>();
         bool sought = false;
@@ -497,9 +570,21 @@ bool Snapshot::takeKeysReadOn() const
     if (!pages_ || !pages_->keysReadOn || !pages_->keysReadOn->ended)
         return false;
     const std::shared_ptr<KeysReadOn> job = std::move(pages_->keysReadOn);
-    if (job->read && countPending() && !stretchesJoined() && pages_->keyset == job->after
-        && pages_->core->readersSeeAll())
+    if (!job->read || !countPending() || !pages_->core->readersSeeAll())
+        return true;
+    // Taken by the stretch it read on from, where that still holds the keys it read on from.
+    Pages& p = *pages_;
+    const auto& stretches = order_.stretches();
+    if (p.keyset == job->after && !stretches.front().meetsNext)
         takeKeysAfter(std::move(job->read));
+    else if (p.fromEnd == job->after && !stretches[stretches.size() - 2].meetsNext)
+        takeFromTheEnd(std::move(job->read));
+    for (std::size_t amid = 0; amid < p.amid.size() && job->read; ++amid) {
+        if (p.amid[amid].after == job->after && !stretches[amid + 1].meetsNext)
+            takeAmidRead(amid + 1, true, std::move(job->read));
+        else if (p.amid[amid].before == job->after && !stretches[amid].meetsNext)
+            takeAmidRead(amid + 1, false, std::move(job->read));
+    }
     return true;
 }
 
@@ -508,13 +593,8 @@ void Snapshot::takeKeysAfter(std::shared_ptr<Keyset> keyset) const
     Pages& p = *pages_;
     // A keyset being read again apart keeps the one it was given.
     const RowId known = p.keyset->size;
-    // Reaching the rows read from the end, the two stretches join there.
-    for (RowId row = known; p.fromEnd && row < keyset->size; ++row) {
-        if (const auto atEnd = p.fromEnd->rowOf(keyset->keyOf(row)); atEnd && *atEnd < p.fromEnd->size) {
-            keyset->size = row;
-            p.joined = true;
-        }
-    }
+    if (cutAtKnown(*keyset, known, order_.roomAfter(0)))
+        order_.meetNext(0);
     p.keyset = std::move(keyset);
     rows_.appendPending(p.keyset->size - known);
     order_.makeThrough(p.keyset->size);
@@ -525,9 +605,20 @@ bool Snapshot::readsFromTheEnd() const
     return countPending() && seeksFromTheEnd(pages_->whole.keys);
 }
 
-bool Snapshot::stretchesJoined() const
+bool Snapshot::numberedByPosition() const
 {
-    return pages_ && pages_->joined;
+    return order_.stretches().size() == 1;
+}
+
+bool Snapshot::cutAtKnown(Keyset& read, RowId known, RowId room) const
+{
+    read.size = std::min<RowId>(read.size, known + room);
+    for (RowId row = known; row < read.size; ++row)
+        if (heldRowOfKey(read.keyOf(row))) {
+            read.size = row;
+            return true;
+        }
+    return false;
 }
 
 DbError Snapshot::knowLastRows(int rows) const
@@ -535,13 +626,14 @@ DbError Snapshot::knowLastRows(int rows) const
     if (!readsFromTheEnd() || pages_->fromEnd)
         return {};
     Pages& p = *pages_;
-    p.fromEndQuery = p.whole;
-    p.fromEndQuery.keys.order = reversedOrder(*p.whole.keys.order);
     std::shared_ptr<Keyset> fromEnd = takeLastKeysAhead(rows);
     std::vector<RowsByKeyApart::Read> lastRows = std::move(p.lastRows);
     p.lastRows.clear();
     if (!fromEnd) {
-        if (std::erase_if(p.asked, [](const auto& asked) { return RowOrder::numberedFromEnd(asked.first); }) > 0) {
+        if (std::erase_if(
+                p.asked,
+                [this](const auto& asked) { return !contains(asked.first) && RowOrder::numberedFromEnd(asked.first); })
+            > 0) {
             // The last page's rows asked for by other keys than those read here.
             ++p.numbering;
             p.asked.clear();
@@ -612,12 +704,210 @@ std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
 
 DbError Snapshot::knowRowsBeforeTheEnd(int rows) const
 {
-    if (!countPending() || !pages_->fromEnd || stretchesJoined())
+    if (!countPending() || !pages_->fromEnd || order_.stretches()[order_.stretches().size() - 2].meetsNext)
         return {};
     std::shared_ptr<Keyset> fromEnd;
     if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->fromEnd, rows, fromEnd); error.isError() || !fromEnd)
         return error;
     takeFromTheEnd(std::move(fromEnd));
+    return {};
+}
+
+namespace {
+
+// The row sought: the finding's first in the list's order, one bounded read;
+// then a page after it by the list's order and one before it by the order
+// turned, each from the row on (the grid reads on from them as it pages).
+DbError readAround(ConnectionCore& core, const KeysetQuery& whole, const KeysetQuery& turned, bool keysMayBeNull,
+                   const FindingStatement& finding, long long page, Snapshot::RowsAround& out)
+{
+    KeysetQuery first = whole;
+    first.keys = {orderedKeys(*finding.keys.order, whole.keyCount, 1), std::nullopt};
+    first.parameters = finding.parameters;
+    first.fence.clear();
+    out.sought = std::make_shared<Keyset>();
+    if (DbError error = readKeyset(core, first, *out.sought); error.isError() || out.sought->size == 0)
+        return error;
+    out.after = std::make_shared<Keyset>();
+    out.before = std::make_shared<Keyset>();
+    bool afterSought = false;
+    bool beforeSought = false;
+    if (DbError error = readKeysAfter(core, whole, keysMayBeNull, *out.sought, page, *out.after, afterSought);
+        error.isError() || !afterSought)
+        return error;
+    if (DbError error = readKeysAfter(core, turned, keysMayBeNull, *out.sought, page, *out.before, beforeSought);
+        error.isError() || !beforeSought)
+        return error;
+    out.read = true;
+    return {};
+}
+
+} // namespace
+
+DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const
+{
+    found = Found::Unplaced;
+    if (!readsFromTheEnd() || !finding.keys.order)
+        return {};
+    Pages& p = *pages_;
+    RowsAround read;
+    if (DbError error =
+            readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
+        error.isError())
+        return error;
+    placeAround(read, found, row);
+    return {};
+}
+
+bool Snapshot::knowRowsAroundApart(const FindingStatement& finding, int rows, const void* cursor,
+                                   std::function<void()> arrived) const
+{
+    if (!readsFromTheEnd() || !finding.keys.order || !openReadAhead(cursor, std::move(arrived)))
+        return false;
+    Pages& p = *pages_;
+    auto job = std::make_shared<RowsAround>();
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    ask.work = [job, whole = p.whole, turned = p.fromEndQuery, keysMayBeNull = p.keysMayBeNull, finding,
+                page = std::max(rows, PageRows)](ConnectionCore& reader) {
+        return readAround(reader, whole, turned, keysMayBeNull, finding, page, *job);
+    };
+    job->number = p.ahead->ask(std::move(ask));
+    p.around = std::move(job);
+    return true;
+}
+
+bool Snapshot::takeRowsAround(Found& found, RowId& row) const
+{
+    if (!pages_ || !pages_->around || !pages_->around->ended)
+        return false;
+    const std::shared_ptr<RowsAround> read = std::move(pages_->around);
+    found = Found::Unplaced;
+    // Another connection does not see this one's writes not yet committed.
+    if (pages_->core->readersSeeAll())
+        placeAround(*read, found, row);
+    return true;
+}
+
+void Snapshot::placeAround(RowsAround& read, Found& found, RowId& row) const
+{
+    found = Found::Unplaced;
+    if (!read.sought)
+        return;
+    if (read.sought->size == 0) {
+        found = Found::None;
+        return;
+    }
+    if (const std::optional<RowId> held = rowOfKey(read.sought->keyOf(0))) {
+        found = Found::Row;
+        row = *held;
+        return;
+    }
+    if (!read.read || !readsFromTheEnd())
+        return;
+    std::shared_ptr<Keyset> after = std::move(read.after);
+    std::shared_ptr<Keyset> before = std::move(read.before);
+    const std::optional<std::size_t> left = stretchBefore(*after, *before);
+    if (!left)
+        return;
+    Pages& p = *pages_;
+    const bool afterMet = after->size < after->keys.size();
+    const bool beforeMet = before->size < before->keys.size();
+    const RowId base = order_.placeAfter(*left);
+    const std::size_t placed = *left + 1;
+    order_.growBefore(placed, before->size - 1);
+    order_.growAfter(placed, after->size - 1);
+    rows_.appendPending(base, false, after->size);
+    rows_.appendPending(base - 1, true, before->size - 1);
+    p.amid.insert(p.amid.begin() + static_cast<std::ptrdiff_t>(*left), Pages::Amid{base, after, before});
+    if (afterMet)
+        order_.meetNext(placed);
+    if (beforeMet)
+        order_.meetNext(*left);
+    found = Found::Row;
+    row = base;
+}
+
+std::optional<std::size_t> Snapshot::stretchBefore(Keyset& after, Keyset& before) const
+{
+    // Each read stops at a key another stretch holds: the stretch it meets.
+    const auto met = [this](Keyset& read) -> std::optional<std::size_t> {
+        if (!cutAtKnown(read, 1, RowOrder::LastRow))
+            return std::nullopt;
+        return order_.stretchOf(*heldRowOfKey(read.keyOf(read.size)));
+    };
+    const std::optional<std::size_t> next = met(after);
+    const std::optional<std::size_t> previous = met(before);
+    const auto& stretches = order_.stretches();
+    const std::size_t last = stretches.size() - 1;
+    // Not met, the rows read from the first stand before it, those from the
+    // end after it; a stretch around another row found may stand on either side.
+    std::optional<std::size_t> left = previous;
+    if (next) {
+        if (*next == 0 || (left && *left + 1 != *next))
+            return std::nullopt;
+        left = *next - 1;
+    }
+    const std::size_t amid = stretches.size() - (order_.hasEnd() ? 2 : 1);
+    if (!left && amid > 0)
+        return std::nullopt;
+    const std::size_t at = left.value_or(0);
+    const bool certainAfter = next || at == last || (order_.hasEnd() && at + 1 == last);
+    if ((!previous && at != 0) || !certainAfter || stretches[at].meetsNext)
+        return std::nullopt;
+    // Numbered halfway between the two, with room on either side for the rows read.
+    const RowId from = stretches[at].end();
+    const RowId to = at < last ? stretches[at + 1].first : RowOrder::LastRow + 1;
+    const RowId base = from + (to - from) / 2;
+    if (base - from < before.size - 1 || to - base < after.size)
+        return std::nullopt;
+    return at;
+}
+
+DbError Snapshot::knowRowsAfter(RowId row, int rows) const
+{
+    const std::size_t stretch = order_.stretchOf(row);
+    if (stretch == 0)
+        return knowMoreRows(rows);
+    if (!countPending() || stretch > pages_->amid.size() || order_.stretches()[stretch].meetsNext)
+        return {};
+    std::shared_ptr<Keyset> read;
+    if (DbError error = readKeysOn(pages_->whole, *pages_->amid[stretch - 1].after, rows, read);
+        error.isError() || !read)
+        return error;
+    takeAmidRead(stretch, true, std::move(read));
+    return {};
+}
+
+void Snapshot::takeAmidRead(std::size_t stretch, bool after, std::shared_ptr<Keyset> read) const
+{
+    Pages::Amid& amid = pages_->amid[stretch - 1];
+    std::shared_ptr<Keyset>& keys = after ? amid.after : amid.before;
+    const RowId known = keys->size;
+    const bool met = cutAtKnown(*read, known, after ? order_.roomAfter(stretch) : order_.roomBefore(stretch));
+    // Numbered on up from the row found, or down from the row before it.
+    rows_.appendPending(after ? amid.base : amid.base - 1, !after, read->size - known);
+    if (after)
+        order_.growAfter(stretch, read->size - known);
+    else
+        order_.growBefore(stretch, read->size - known);
+    keys = std::move(read);
+    if (met)
+        order_.meetNext(after ? stretch : stretch - 1);
+}
+
+DbError Snapshot::knowRowsBefore(RowId row, int rows) const
+{
+    const std::size_t stretch = order_.stretchOf(row);
+    if (countPending() && order_.hasEnd() && stretch + 1 == order_.stretches().size())
+        return knowRowsBeforeTheEnd(rows);
+    if (!countPending() || stretch == 0 || stretch > pages_->amid.size() || order_.stretches()[stretch - 1].meetsNext)
+        return {};
+    std::shared_ptr<Keyset> read;
+    if (DbError error = readKeysOn(pages_->fromEndQuery, *pages_->amid[stretch - 1].before, rows, read);
+        error.isError() || !read)
+        return error;
+    takeAmidRead(stretch, false, std::move(read));
     return {};
 }
 
@@ -640,14 +930,12 @@ void Snapshot::takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const
 {
     Pages& p = *pages_;
     const RowId known = p.fromEnd ? p.fromEnd->size : 0;
-    for (RowId row = known; row < fromEnd->size; ++row) {
-        if (p.rowOfKey(fromEnd->keyOf(row))) {
-            fromEnd->size = row;
-            p.joined = true;
-        }
-    }
+    order_.makeFromEnd(known);
+    const std::size_t end = order_.stretches().size() - 1;
+    if (cutAtKnown(*fromEnd, known, order_.roomBefore(end)))
+        order_.meetNext(end - 1);
     p.fromEnd = std::move(fromEnd);
-    rows_.appendPendingFromEnd(p.fromEnd->size - known);
+    rows_.appendPending(RowOrder::LastRow, true, p.fromEnd->size - known);
     order_.makeFromEnd(p.fromEnd->size);
 }
 
@@ -725,6 +1013,7 @@ void Snapshot::detachCursor(const void* cursor)
         pages_->asked.clear();
         pages_->keysReadOn.reset();
         pages_->estimating.reset();
+        pages_->around.reset();
         pages_->aheadLate = false;
     }
 }
@@ -733,15 +1022,12 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
 {
     Pages& p = *pages_;
     Q_ASSERT(p.pending && order_.made() == p.keyset->size);
-    const RowId shown = p.keyset->size;
-    const RowId fromEnd = p.fromEnd ? p.fromEnd->size : 0;
-    // The rows known from the first are the whole read's first, those read
-    // from the end its last, and where they joined no row is between.
-    bool same = whole->size >= shown + fromEnd && (!p.joined || whole->size == shown + fromEnd);
-    for (RowId row = 0; same && row < shown; ++row)
-        same = p.keyset->keyOf(row) == whole->keyOf(row);
-    for (RowId row = 0; same && row < fromEnd; ++row)
-        same = p.fromEnd->keyOf(row) == whole->keyOf(whole->size - 1 - row);
+    const std::optional<std::vector<RowId>> between = rowsBetweenStretches(*whole);
+    const bool same = between.has_value();
+    // Where each stretch's rows numbered on up start: the first row, a row found.
+    std::vector<RowId> upFrom{0};
+    for (const Pages::Amid& amid : p.amid)
+        upFrom.push_back(amid.base);
     // The keys of the rows the cursors hold, to find them among the rows read again.
     std::vector<RowId> held;
     for (const auto& cursor : cursors_)
@@ -749,13 +1035,13 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     std::vector<std::pair<RowId, std::string>> heldKeys;
     for (const RowId row : held)
         if (contains(row))
-            heldKeys.emplace_back(row, p.keyOf(row));
+            heldKeys.emplace_back(row, keyOf(row));
     p.core->rememberCount(p.countedAs, whole->size);
     p.keyset = std::move(whole);
     p.pending = false;
     p.estimate.reset();
     p.estimating.reset();
-    p.joined = false;
+    p.amid.clear();
     p.lastKeysAsked = false;
     p.lastKeys.reset();
     p.lastRows.clear();
@@ -763,9 +1049,14 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     ++p.numbering;
     p.asked.clear();
     if (same) {
-        // The rows between come before those read from the end, which keep their numbers.
-        rows_.appendPending(p.keyset->size - fromEnd - shown);
-        order_.makeThrough(p.keyset->size - fromEnd);
+        // The rows between two stretches come after the first of them, numbered
+        // on from its last: every row known keeps its number.
+        for (std::size_t stretch = 0; stretch < between->size(); ++stretch) {
+            if (const RowId rows = (*between)[stretch]; rows > 0) {
+                rows_.appendPending(upFrom[stretch], false, rows);
+                order_.growAfter(stretch, rows);
+            }
+        }
         // The rows fetched before the whole read show as they are now when
         // next shown; a row a cursor stands on stays as it read it.
         std::sort(held.begin(), held.end());
@@ -799,6 +1090,36 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     for (const auto& cursor : cursors_)
         if (cursor.counted)
             cursor.counted(same ? nullptr : &reread);
+}
+
+std::optional<std::vector<Snapshot::RowId>> Snapshot::rowsBetweenStretches(const Keyset& whole) const
+{
+    const auto& stretches = order_.stretches();
+    std::vector<RowId> between(stretches.size(), 0);
+    RowId at = 0; // the whole read's row after the stretches matched so far
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const RowOrder::Stretch& stretch = stretches[i];
+        std::optional<RowId> start = RowId(0);
+        if (i + 1 == stretches.size() && order_.hasEnd())
+            start = whole.size >= stretch.count ? std::optional(whole.size - stretch.count) : std::nullopt;
+        else if (i > 0)
+            start = heldIn(&whole, keyOf(stretch.first));
+        if (!start || *start < at || whole.size - *start < stretch.count)
+            return std::nullopt;
+        if (i > 0) {
+            between[i - 1] = *start - at;
+            if ((stretches[i - 1].meetsNext && between[i - 1] > 0) || between[i - 1] > order_.roomAfter(i - 1))
+                return std::nullopt;
+        }
+        for (RowId row = 0; row < stretch.count; ++row)
+            if (keyOf(stretch.first + row) != whole.keyOf(*start + row))
+                return std::nullopt;
+        at = *start + stretch.count;
+    }
+    if (order_.hasEnd())
+        return at == whole.size ? std::optional(between) : std::nullopt;
+    between.back() = whole.size - at;
+    return between.back() <= order_.roomAfter(stretches.size() - 1) ? std::optional(between) : std::nullopt;
 }
 
 bool Snapshot::unread(RowId row) const
@@ -964,10 +1285,10 @@ bool Snapshot::askRowsAhead(int from, int to) const
         ask.ticket = p.numbering;
         for (int position = page; position < std::min(to, page + PageRows); ++position) {
             const RowId row = order_.at(position);
-            const std::uint8_t* keyData = p.keyData(row);
-            if (!unread(row) || !keyData || p.asked.contains(row))
+            const std::uint8_t* keyCells = keyData(row);
+            if (!unread(row) || !keyCells || p.asked.contains(row))
                 continue;
-            addToAsk(ask, row, keyData);
+            addToAsk(ask, row, keyCells);
         }
         if (ask.rows.empty())
             continue;
@@ -1020,13 +1341,16 @@ void Snapshot::takeReadAhead() const
             p.keysReadOn->ended = true;
         if (p.estimating && read.number == p.estimating->number)
             p.estimating->ended = true;
+        if (p.around && read.number == p.around->number)
+            p.around->ended = true;
         if (read.ticket != p.numbering)
             continue;
         for (const RowId row : read.rows)
             p.asked.erase(row);
         if (read.error.isError() || !p.core->readersSeeAll())
             continue;
-        if (!p.fromEnd && !read.rows.empty() && RowOrder::numberedFromEnd(read.rows.front()))
+        if (!p.fromEnd && !read.rows.empty() && !contains(read.rows.front())
+            && RowOrder::numberedFromEnd(read.rows.front()))
             p.lastRows.push_back(std::move(read));
         else
             keepReadAhead(read);
@@ -1065,7 +1389,7 @@ bool Snapshot::readingAhead() const
 void Snapshot::encodeShownAsDeleted(RowId row) const
 {
     Pages& p = *pages_;
-    RowStore::decode(p.keyData(row), p.keyCount, p.cells);
+    RowStore::decode(keyData(row), p.keyCount, p.cells);
     p.encoder.clear();
     for (int c = 0; c < cellCount_; ++c) {
         if (const int key = keyShownBy(c); key >= 0)
@@ -1081,7 +1405,7 @@ DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows
 {
     const Pages& p = *pages_;
     return stepRowsByKey(
-        st, p.rowsByKeyShape(), rows.size(), [&](std::size_t i) { return p.keyData(rows[i]); }, found, batchDone);
+        st, p.rowsByKeyShape(), rows.size(), [&](std::size_t i) { return keyData(rows[i]); }, found, batchDone);
 }
 
 void Snapshot::letGoOfOldPages() const
@@ -1173,7 +1497,7 @@ std::optional<long long> Snapshot::firstByKeys(int start,
         return std::nullopt;
     std::vector<RawCell> keys;
     for (int position = std::max(0, start); position < count(); ++position) {
-        RowStore::decode(pages_->keyData(rowAt(position)), pages_->keyCount, keys);
+        RowStore::decode(keyData(rowAt(position)), pages_->keyCount, keys);
         if (visit(keys))
             return position;
     }
@@ -1336,7 +1660,7 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
     std::vector<bool> came(static_cast<std::size_t>(p.batch), false);
     RowEncoder encoder;
     return stepRowsByKey(
-        st, shape, wanted.size(), [&](std::size_t i) { return p.keyData(wanted[i]); },
+        st, shape, wanted.size(), [&](std::size_t i) { return keyData(wanted[i]); },
         [&](std::size_t i, const EngineStatement& row) {
             const std::size_t slot = i % given.size();
             if (came[slot])

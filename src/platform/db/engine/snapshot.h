@@ -100,6 +100,10 @@ public:
     // calls takeKeysReadOn(). One read at a time (true while one is under
     // way); false where reads ahead do not go apart: knowMoreRows() then.
     bool knowMoreRowsApart(int rows, const void* cursor, std::function<void()> arrived) const;
+    // As knowMoreRowsApart, for the stretch that holds the row: the keys
+    // after its last (after) or before its first, as knowRowsAfter and
+    // knowRowsBefore read them; taken in by takeKeysReadOn() as they take theirs.
+    bool knowRowsOnApart(RowId row, bool after, int rows, const void* cursor, std::function<void()> arrived) const;
     // Takes in the keys read on apart, once read, as knowMoreRows takes its
     // own; dropped where the rows known changed meanwhile (read here, counted,
     // read again), where the last row known was gone, or while this
@@ -122,8 +126,45 @@ public:
     // reads after the last of the first rows; where the row is gone, reads
     // every key as settleCount() does. They come between the two stretches.
     DbError knowRowsBeforeTheEnd(int rows) const;
-    // Whether the rows read from the first and those read from the end meet.
-    bool stretchesJoined() const;
+    // Where a finding's first row (by its ORDER BY, the list's) stands
+    // before the count: Row, the row, where it is among the rows known or a
+    // page after it by the list's order and one before it by the order
+    // turned are read (bounded reads, bound as the list's) and held as a
+    // stretch of its own between those read from the first and from the
+    // end, joining a stretch either read meets; None where the finding has
+    // no row; Unplaced where it cannot be placed so (the count settles it).
+    enum class Found { Row, None, Unplaced };
+    DbError knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const;
+    // Reads those rows as knowRowsAround does, on the thread that reads ahead
+    // apart for the cursor (openReadAhead), in its turn among the rows asked
+    // for there: arrived is called as for those, and the cursor's thread
+    // then calls takeRowsAround(). False where reads ahead do not go apart.
+    bool knowRowsAroundApart(const FindingStatement& finding, int rows, const void* cursor,
+                             std::function<void()> arrived) const;
+    // Places the rows read around apart, once read, as knowRowsAround places
+    // its own (a row the list holds meanwhile, the count come say, is found
+    // where it stands). Whether such a read ended.
+    bool takeRowsAround(Found& found, RowId& row) const;
+    // A row found and the rows around it, as read (sought empty: none sought;
+    // read: the rows around it too).
+    struct RowsAround {
+        std::shared_ptr<Keyset> sought;
+        std::shared_ptr<Keyset> after;
+        std::shared_ptr<Keyset> before;
+        bool read = false;
+        std::uint64_t number = 0; // the reader's number for the read
+        bool ended = false;       // its read taken (takeReadAhead), failed or not
+    };
+    // Reads the keys of rows more rows at least after the last (before the
+    // first) of the stretch that holds the row, as knowMoreRows (or
+    // knowRowsBeforeTheEnd) reads them for the first (last) rows; nothing
+    // where it meets the next (previous) stretch already.
+    DbError knowRowsAfter(RowId row, int rows) const;
+    DbError knowRowsBefore(RowId row, int rows) const;
+    // Whether the rows are numbered by their positions (one stretch, from the first).
+    bool numberedByPosition() const;
+    // The stretches of the rows known, in the list's order.
+    const std::vector<RowOrder::Stretch>& stretches() const { return order_.stretches(); }
     // The row of keysetQuery's before (the keys known, by their positions)
     // that the row is, Keyset::NoRow for none.
     RowId keysetRowOf(RowId row) const;
@@ -287,8 +328,33 @@ private:
     void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
     // Keeps the rows of a read ahead that are among the rows and still unread.
     void keepReadAhead(const RowsByKeyApart::Read& read) const;
+    // Where the row is held: its stretch's keys, and its row among them.
+    std::pair<const Keyset*, RowId> keyPlace(RowId row) const;
+    // The encoded key cells of a row, its key.
+    const std::uint8_t* keyData(RowId row) const;
+    std::string keyOf(RowId row) const;
+    // The row of the key among the stretches' keys taken in (contained or not).
+    std::optional<RowId> heldRowOfKey(const std::string& key) const;
+    // Leaves the rows a stretch read on (from row known of the read on, room
+    // of them at most) up to the first another stretch holds: whether it met one.
+    bool cutAtKnown(Keyset& read, RowId known, RowId room) const;
+    // The stretch a stretch read around a row found (the rows after it and
+    // before it, each read cut where it meets another) goes after; none
+    // where its place among the others is not certain or its numbers do not fit.
+    std::optional<std::size_t> stretchBefore(Keyset& after, Keyset& before) const;
+    // Takes in keys read on after (before) the stretch around a row found at
+    // the index, up to a row another stretch holds, where the two join.
+    void takeAmidRead(std::size_t stretch, bool after, std::shared_ptr<Keyset> read) const;
+    // Places a row found and the rows read around it, as knowRowsAround tells.
+    void placeAround(RowsAround& read, Found& found, RowId& row) const;
+    // Where the whole read holds each stretch's rows one after another, in
+    // their order, the first from its first row and those read from the end
+    // as its last, none between two that met: the rows it has after each
+    // (those after the last not read from the end up to its end); nullopt
+    // where it does not, or the numbers left between two stretches are too few.
+    std::optional<std::vector<RowId>> rowsBetweenStretches(const Keyset& whole) const;
     // Takes in keys read after those known from the first (readKeysOn), up to
-    // a row the stretch read from the end holds, where the two join.
+    // a row another stretch holds, where the two join.
     void takeKeysAfter(std::shared_ptr<Keyset> keyset) const;
     // Takes in a stretch read from the end, its first rows the new ones:
     // those up to the first the rows from the first hold, which joins them.
