@@ -367,7 +367,10 @@ void RecordsetTableModel::followRows(int at, int count)
 {
     const int listRows = rowsToShow();
     listRows_ = listRows;
-    if (count != 0 && at < windowStart_) {
+    // Rows come at the window's first row, above the rows the grid keeps in view (between two stretches of
+    // rows known): they come before the window as well.
+    const bool beforeKept = count > 0 && at > 0 && at == windowStart_ && keptFirst_ >= at;
+    if (count != 0 && (at < windowStart_ || beforeKept)) {
         // Rows before the window: it goes on showing the rows it showed, as
         // far as they stay.
         const int before = count > 0 ? count : -std::min(-count, windowStart_ - at);

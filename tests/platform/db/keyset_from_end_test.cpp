@@ -41,6 +41,21 @@ QStringList known(Recordset& rs)
     return rows;
 }
 
+// Waits for the keys read apart to be taken in, which only the events do:
+// until then the list knows the rows it knew.
+bool takenIn(Recordset& rs, long long knownBefore)
+{
+    bool ended = false;
+    const QObject told;
+    QObject::connect(&rs, &Recordset::moreRecordsKnown, &told, [&ended] { ended = true; });
+    if (!wy::test::waitUntil([&] { return !rs.readingAhead(); }) || rs.knownRecordCount() != knownBefore)
+        return false;
+    return wy::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return ended;
+    });
+}
+
 class KeysFromTheEnd : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override
@@ -93,13 +108,29 @@ TEST_P(KeysFromTheEnd, TheLastRowsAndThoseBeforeThemJoinTheFirstWithoutTheCount)
         ASSERT_TRUE(rs.recordCountPending()) << "read without counting";
         ASSERT_EQ(rs.knownRecordCount(), first + fromEnd);
         EXPECT_EQ(known(rs), expected.mid(0, first) + expected.mid(ListRows - fromEnd));
-        // Up from the end, a few rows at a time, until the stretches meet.
+        // Up from the end, a few rows at a time, until the stretches meet. On
+        // a server the first read goes apart, taken in between events; so does
+        // the second, which a longer read here overtakes, leaving it stale: dropped.
+        int readApart = 0;
         for (int read = 0; read < ListRows && rs.knownRecordCount() < ListRows; ++read) {
             const long long before = rs.knownRecordCount();
-            ASSERT_OK(rs.knowRecordsBeforeTheEnd(100));
+            const bool apart =
+                read < 2 && rs.knowRecordsBeforeApart(rs.bookmarkAt(before - rs.knownRecordsFromTheEnd()), 100);
+            const bool overtaken = apart && read == 1;
+            if (!apart || overtaken)
+                ASSERT_OK(rs.knowRecordsBeforeTheEnd(overtaken ? 300 : 100));
+            if (apart) {
+                ++readApart;
+                ASSERT_TRUE(takenIn(rs, overtaken ? rs.knownRecordCount() : before));
+            }
             ASSERT_TRUE(rs.recordCountPending());
             ASSERT_GT(rs.knownRecordCount(), before);
+            if (rs.knownRecordCount() < ListRows) {
+                ASSERT_EQ(known(rs), expected.mid(0, first) + expected.mid(ListRows - rs.knownRecordsFromTheEnd()))
+                    << "after read " << read;
+            }
         }
+        EXPECT_EQ(readApart, GetParam() == TestEngine::Postgres ? 2 : 0);
         EXPECT_EQ(known(rs), expected) << "no row twice, none missing";
         ASSERT_OK(rs.knowRecordsBeforeTheEnd(100));
         EXPECT_EQ(rs.knownRecordCount(), ListRows) << "joined, nothing is read on";
