@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/test_database.h"
 #include "support/wait_until.h"
+#include "widgets/count_keeps_rows_in_view.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -22,6 +23,7 @@ namespace wy::widgets {
 namespace {
 
 using db::test::TestEngine;
+using test::expectCountKeepsRowsInView;
 
 constexpr int ListRows = 3000; // far more than the keys read at open and from the end
 constexpr int PageUps = 60;    // past the rows read from the end with Ctrl+End
@@ -85,15 +87,7 @@ TEST_P(GridFromTheEnd, PageUpsShowTheRowsAboveTheLastInTheirPlaces)
     }
     EXPECT_TRUE(model.countPending());
     EXPECT_EQ(readApart.size() > 0, GetParam() == TestEngine::Postgres) << "the keys above read apart on a server";
-    const QString current = model.text(view.currentRow(), 0);
-    const QString top = model.text(view.topRow(), 0);
-
-    model.settleCount();
-    ASSERT_FALSE(model.countPending());
-    EXPECT_EQ(model.recordCount(), ListRows);
-    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "the current row stays the same row";
-    EXPECT_EQ(model.text(view.topRow(), 0), top) << "so does the top row";
-    EXPECT_EQ(view.currentRow(), current.toInt() - 1);
+    ASSERT_NO_FATAL_FAILURE(expectCountKeepsRowsInView(view, model, ListRows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridFromTheEnd, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

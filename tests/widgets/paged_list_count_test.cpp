@@ -6,6 +6,7 @@
 // the grid then shows every row, once, with filler and trailing rows in
 // their places.
 #include "support/numbered_list.h"
+#include "widgets/count_keeps_rows_in_view.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -21,6 +22,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace wy::widgets;
+using wy::widgets::test::expectCountKeepsRowsInView;
 
 namespace {
 
@@ -180,16 +182,8 @@ TEST_F(PagedListCount, CtrlEndReadsTheLastRowsWithoutTheCount)
             ASSERT_EQ(model.text(row, 0), fromTheEnd(row)) << "row " << row << " after " << press + 1 << " page ups";
     }
     EXPECT_TRUE(model.countPending());
-    const QString current = model.text(view.currentRow(), 0);
-    const QString top = model.text(view.topRow(), 0);
-
-    model.settleCount();
-    ASSERT_FALSE(model.countPending());
+    ASSERT_NO_FATAL_FAILURE(expectCountKeepsRowsInView(view, model, ListRows));
     EXPECT_EQ(counted.size(), 1);
-    EXPECT_EQ(model.recordCount(), ListRows);
-    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "the current row stays the same row";
-    EXPECT_EQ(model.text(view.topRow(), 0), top) << "so does the top row";
-    EXPECT_EQ(view.currentRow(), current.toInt() - 1);
     EXPECT_EQ(model.currentRow(), view.currentRow());
 
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
@@ -229,15 +223,7 @@ TEST_F(PagedListCount, ARowFoundBeforeTheCountShowsAtOnceAndStaysInViewOnceCount
     }
     ASSERT_TRUE(model.countPending());
     EXPECT_LT(model.text(view.currentRow(), 0).toInt(), firstKnown) << "up past the rows read around it";
-    const QString current = model.text(view.currentRow(), 0);
-    const QString top = model.text(view.topRow(), 0);
-
-    model.settleCount();
-    ASSERT_FALSE(model.countPending());
-    EXPECT_EQ(model.recordCount(), ListRows);
-    EXPECT_EQ(model.text(view.currentRow(), 0), current) << "the current row stays the same row";
-    EXPECT_EQ(model.text(view.topRow(), 0), top) << "so does the top row";
-    EXPECT_EQ(view.currentRow(), current.toInt() - 1);
+    ASSERT_NO_FATAL_FAILURE(expectCountKeepsRowsInView(view, model, ListRows));
     for (int row = 0; row < ListRows; row += 37)
         ASSERT_EQ(model.text(row, 0), QString::number(row + 1));
 }
