@@ -4,7 +4,9 @@
 // hand the office a file), so its triggers, views, indexes and functions are
 // never taken: the set is built by the program (the template's tables,
 // triggers and indexes, the fee items' columns, the fee views) and the rows
-// copied into it. An object in the backup that the program does not make
+// copied into it (into a file, with them the entries of an index the backup
+// declares as the template does, set_copy.h). An object in the backup that
+// the program does not make
 // refuses the restore, naming it: a set that carried it was changed by
 // someone, and the office should hear of it rather than lose it unseen.
 #include "platform/db/database_copy.h"

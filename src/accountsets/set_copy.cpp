@@ -192,11 +192,16 @@ public:
         const schema::TableScript script = schema::tableScript(schema::SchemaScript::TemplateTables, onServer);
         // An index that holds nothing unique is built once over the rows in, as a sort, rather than grown row by
         // row; keys and unique indexes are there first, to refuse a row twice as it comes. A backup holds none:
-        // its restore builds the set's indexes over the rows it takes and never reads a backup's own
-        // (backup_rows.h), so writing them would only lengthen the backup and the wait for it.
+        // its restore builds the set's indexes over the rows it takes, or takes the entries of an index its
+        // table holds declared as the template declares it with the table's records as they stand
+        // (copyAsStored), so writing them would only lengthen the backup and the wait for it.
+        QSet<QString> held;
+        if (attached_)
+            if (Said failure = readIndexesOfContent(held); !failure.isEmpty())
+                return failure;
         QStringList afterRows;
         for (const QString& statement : script.tables) {
-            if (isSecondaryIndex(statement)) {
+            if (isSecondaryIndex(statement) && !held.contains(statement)) {
                 if (!intoBackup_)
                     afterRows << statement;
                 continue;
@@ -306,12 +311,14 @@ private:
         std::vector<db::ColumnType> types;
         QStringList key;
         std::vector<UniqueColumns> uniques;
-        if (Said failure = readTarget(table, targetNames, types, key, uniques); !failure.isEmpty())
+        QStringList conditions;
+        if (Said failure = readTarget(table, targetNames, types, key, uniques, conditions); !failure.isEmpty())
             return failure;
         CopiedRowRules rules(table, targetNames);
         if (attached_ && !rules.readByProgramOnly()) {
             bool asStored = false;
-            if (Said failure = copyAsStored(index, columns, targetNames, types, rules, key, uniques, tally, asStored);
+            if (Said failure = copyAsStored(index, {columns, targetNames, types, conditions}, rules, key, uniques,
+                                            tally, asStored);
                 !failure.isEmpty() || asStored)
                 return failure;
         }
@@ -396,20 +403,33 @@ private:
         QStringList columns;
     };
 
+    // A table of the source and the target's declaration of its columns.
+    struct Declared {
+        const QStringList& columns;     // the source's, in its order
+        const QStringList& targetNames; // the same as the target names them
+        const std::vector<db::ColumnType>& types;
+        // The target's CHECKs and NOT NULLs as conditions on a row (the template's own text, never the
+        // source's): the engine moving the stored records whole judges none of them.
+        const QStringList& conditions;
+    };
+
     // Whether every row of the source's table is one the value copy would take and write as stored, and keep
-    // the rules (copied_rows.h): one pass of the engine over the table's stored cells, which also tallies its
-    // rows, and the rules' own statements. kinds receives each column's KeptCell where it is, else nothing.
-    Said rowsToJudge(const QString& table, const QStringList& columns, const std::vector<db::ColumnType>& types,
-                     const CopiedRowRules& rules, QString& kinds, TableTally& tally)
+    // the target's conditions and the rules (copied_rows.h): one pass of the engine over the table's stored
+    // cells, which also tallies its rows, and the rules' own statements. kinds receives each column's
+    // KeptCell where it is, else nothing.
+    Said rowsToJudge(const QString& table, const Declared& declared, const CopiedRowRules& rules, QString& kinds,
+                     TableTally& tally)
     {
         kinds.clear();
         QString asked;
-        for (const db::ColumnType& type : types)
+        for (const db::ColumnType& type : declared.types)
             asked += QChar(char(keptInFile(type)));
         db::KeptRows kept;
-        if (const db::DbError error = db::readKeptRows(*content_, table, columns, asked, kept); error.isError())
+        if (const db::DbError error =
+                db::readKeptRows(*content_, table, declared.columns, asked, kept, declared.conditions);
+            error.isError())
             return saidOf(error);
-        if (!kept.digest)
+        if (!kept.digest || kept.breaking > 0)
             return {};
         for (const QString& rule : rules.mayBeBroken(table)) {
             db::ForwardReader found;
@@ -431,10 +451,10 @@ private:
     // the check then reads it back in one pass of the engine, as the source was read, every value tallied. The
     // pass over the source that decides it runs on the content's own connection beside the copy, which is taken
     // back where the pass finds a row to judge: the table then goes value by value.
-    Said copyAsStored(int index, const QStringList& columns, const QStringList& targetNames,
-                      const std::vector<db::ColumnType>& types, const CopiedRowRules& rules, const QStringList& key,
+    Said copyAsStored(int index, const Declared& declared, const CopiedRowRules& rules, const QStringList& key,
                       const std::vector<UniqueColumns>& uniques, TableTally& tally, bool& asStored)
     {
+        const QStringList& targetNames = declared.targetNames;
         const QString& table = tables_[index];
         if (!tell(SetCopyProgress::Stage::Copying, index, 0))
             return cancelled();
@@ -445,13 +465,14 @@ private:
         QString kinds;
         Said judged;
         std::future<void> judging =
-            std::async(std::launch::async, [&] { judged = rowsToJudge(table, columns, types, rules, kinds, tally); });
+            std::async(std::launch::async, [&] { judged = rowsToJudge(table, declared, rules, kinds, tally); });
         const auto kept = [&] {
             judging.get();
             return judged.isEmpty() && !kinds.isEmpty();
         };
         long long rows = 0;
-        const db::DbError error = attached_->copyRows(table, columns, targetNames, made == targetNames, rows, kept);
+        const db::DbError error =
+            attached_->copyRows(table, declared.columns, targetNames, made == targetNames, rows, kept);
         if (judging.valid())
             judging.get();
         if (!judged.isEmpty())
@@ -470,9 +491,25 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // The target's types of the columns written, the key its rows are named by, and what it holds unique.
+    // The declarations of the indexes the source file read natively holds, as SQLite keeps them.
+    Said readIndexesOfContent(QSet<QString>& statements)
+    {
+        db::ForwardReader indexes;
+        if (const db::DbError error = indexes.open(
+                db::Sql::asWritten(u"SELECT sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"_s,
+                                   db::Sql::Written::Schema),
+                *content_);
+            error.isError())
+            return saidOf(error);
+        while (indexes.next())
+            statements.insert(indexes.value(0).toText());
+        return indexes.error().isError() ? saidOf(indexes.error()) : Said{};
+    }
+
+    // The target's types of the columns written, the key its rows are named by, what it holds unique, and
+    // its CHECKs and NOT NULLs as conditions a row meets.
     Said readTarget(const QString& table, const QStringList& names, std::vector<db::ColumnType>& types,
-                    QStringList& key, std::vector<UniqueColumns>& uniques)
+                    QStringList& key, std::vector<UniqueColumns>& uniques, QStringList& conditions)
     {
         QList<db::ColumnDescription> described;
         if (const db::DbError error = db::readColumnDescriptions(*target_, table, described); error.isError())
@@ -487,6 +524,10 @@ private:
         if (const db::DbError error = db::readTableShape(*target_, table, shape); error.isError())
             return saidOf(error);
         key = shape.primaryKey;
+        conditions = shape.conditions;
+        for (const db::ColumnDescription& column : described)
+            if (!column.nullable)
+                conditions << db::bracketedName(column.name) + u" IS NOT NULL"_s;
         if (!key.isEmpty())
             uniques.push_back({u"主键"_s, u"key"_s, key});
         for (const db::TableIndex& index : shape.indexes)

@@ -16,10 +16,13 @@
 // office's own tables and columns come along (own_tables.h); a refusal
 // names the table, the row and the column. A backup's table going into a
 // file whose every stored cell the value copy would take and write as it
-// stands (one pass of the engine over its cells, db::KeptCell, which also
-// tallies them, and over the rules' columns, beside the copy it decides,
-// which is taken back where it finds another) is copied engine-side instead,
-// one INSERT … SELECT, and checked as every table is: its rows read back by
+// stands, and whose every row keeps the target's CHECKs and NOT NULLs (one
+// pass of the engine over its cells, db::KeptCell, which also tallies them
+// and judges the template's own conditions, and over the rules' columns,
+// beside the copy it decides, which is taken back where it finds another) is
+// copied engine-side instead, one INSERT … SELECT that moves its records and
+// the entries of each index it holds as the template declares it (made
+// before the rows, the rest after), and checked as every table is: its rows read back by
 // the engine in one pass, every value tallied as the value copy tallies it;
 // a table with any other cell goes value by value, which judges and names it.
 //

@@ -995,6 +995,60 @@ TEST_P(FileRestoreTest, ACellChangedBetweenTheCopyAndItsCheckRefusesTheRestore)
     EXPECT_NE(state(), changed);
 }
 
+// The engine moves a backup's table into a file set's as its records stand, judging no CHECK nor NOT NULL of the
+// rows it moves: a row breaking any the template declares (planted past the engine's own checks, the backup's
+// declarations as the template's) refuses the restore naming its table, the set as it was and nothing beside it.
+TEST_P(FileRestoreTest, ARowBreakingACheckOrNotNullOfTheTemplateRefusesTheRestore)
+{
+    const QString backup = path(u"set.bk"_s);
+    const QString ignoringChecks = u"PRAGMA ignore_check_constraints = ON"_s;
+    // A column's NOT NULL taken away for a moment, through the schema's own table, then given back.
+    const auto nullIn = [](const QString& table, const QString& declared, const QString& column) {
+        const QString without = declared;
+        QString with = declared;
+        with.replace(u" NOT NULL"_s, QString());
+        return QStringList{
+            u"PRAGMA writable_schema = ON"_s,
+            u"UPDATE sqlite_schema SET sql = replace(sql, '%1', '%2') WHERE name = '%3'"_s.arg(without, with, table),
+            u"PRAGMA schema_version = 7001"_s,
+            u"UPDATE %1 SET %2 = NULL"_s.arg(table, column),
+            u"UPDATE sqlite_schema SET sql = replace(sql, '%1', '%2') WHERE name = '%3'"_s.arg(with, without, table),
+            u"PRAGMA schema_version = 7002"_s};
+    };
+    const struct {
+        const char* name;
+        QStringList statements;
+        QString says; // the table named, or the damage the engine's check of every page finds
+    } cases[] = {
+        {"a second row where one alone may be (FID = 1)",
+         {ignoringChecks, u"UPDATE MM单据编号 SET FID = 2"_s},
+         u"MM单据编号"_s},
+        {"a clerk named as the administrator in full-width letters (a CHECK over a text's functions)",
+         {ignoringChecks, u"INSERT INTO MMEmployee (FFlag, FNo, FName) VALUES ('N', '0001', '\u200bＡＤＭＩＮ ')"_s},
+         u"MMEmployee"_s},
+        {"a yes or no of 1 (IN)", {ignoringChecks, u"UPDATE MMAisSet SET FClosingFlag = 1"_s}, u"MMAisSet"_s},
+        {"a date of another form (GLOB)",
+         {ignoringChecks, u"UPDATE MMAisSet SET FCurrBeginDate = '2026/12/01'"_s},
+         u"MMAisSet"_s},
+        {"NULL where NOT NULL", nullIn(u"MM单据编号"_s, u"FBillLastNo LONG NOT NULL"_s, u"FBillLastNo"_s), u"已损坏"_s},
+    };
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QByteArray whole = testing::bytesOf(backup);
+    // The backup as it stands goes through.
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    const QString rows = everyRow();
+    const QStringList beside = besideTheSet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testing::writeBytes(backup, whole));
+        ASSERT_TRUE(testing::forgeBackup(backup, c.statements));
+        EXPECT_EQ(restore(backup), u"ERROR"_s);
+        EXPECT_TRUE(failure.contains(c.says)) << failure.toStdString();
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_EQ(besideTheSet(), beside);
+    }
+}
+
 // The set a file's restore replaces is kept as it stood while the new file was filled; a commit another workstation
 // made to the set meanwhile is in what is kept, whenever it came.
 TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsKeptAsItWasLast)

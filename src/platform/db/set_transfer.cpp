@@ -43,7 +43,7 @@ OneMomentRead::~OneMomentRead()
 AttachedFile::AttachedFile(Connection& connection, const QString& path) : connection_(connection)
 {
     EngineConnection* engine = openEngine(connection_);
-    error_ = engine ? engine->attachFileReadOnly(path, schema().toStdString()) : ConnectionCore::closedError();
+    error_ = engine ? engine->attachFile(path, schema().toStdString()) : ConnectionCore::closedError();
 }
 
 AttachedFile::~AttachedFile()
@@ -92,7 +92,7 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
 }
 
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
-                     KeptRows& read)
+                     KeptRows& read, const QStringList& conditions)
 {
     read = {};
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
@@ -108,7 +108,14 @@ DbError readKeptRows(Connection& connection, const QString& table, const QString
         row = (from == 0 ? u"acc_row_digest(?, "_s : u"acc_row_digest_on("_s + row + u"), ?, "_s) + cells.join(u", "_s);
         parameters.emplace_back(kinds.mid(from, KeptCellsACall));
     }
-    const QString select = u"SELECT COUNT(*), acc_rows_digest("_s + row + u")) FROM main."_s + bracketedName(table);
+    // A row breaks a condition where it is false: unknown keeps it.
+    QStringList broken;
+    for (const QString& condition : conditions)
+        broken << u"NOT ("_s + condition + u")"_s;
+    const QString breaking =
+        broken.isEmpty() ? QString() : u", COUNT(*) FILTER (WHERE "_s + broken.join(u" OR "_s) + u")"_s;
+    const QString select =
+        u"SELECT COUNT(*), acc_rows_digest("_s + row + u"))"_s + breaking + u" FROM main."_s + bracketedName(table);
     StatementHandle statement;
     if (DbError error = core->prepare(select.toStdString(), statement); error.isError())
         return error;
@@ -119,6 +126,8 @@ DbError readKeptRows(Connection& connection, const QString& table, const QString
     read.rows = statement->cell(0).integer;
     if (const RawCell digest = statement->cell(1); digest.kind == RawCell::Kind::Integer)
         read.digest = std::uint64_t(digest.integer);
+    if (!broken.isEmpty())
+        read.breaking = statement->cell(2).integer;
     return {};
 }
 

@@ -53,19 +53,23 @@ DbError commitUnsynced(Connection& connection);
 struct KeptRows {
     long long rows = 0;
     std::optional<std::uint64_t> digest; // none where a cell is not as its column's kind asks
+    long long breaking = 0;              // rows breaking any of the conditions asked
 };
 
 // Every row of the table of the file's main schema on the connection (any
 // dialect, in its open transaction), its columns in order, each of the kind
 // at its place in kinds (kept_cells.h): read once by the engine, in the
-// table's own order, its rows counted and digested.
+// table's own order, its rows counted and digested, and those counted that
+// break any of conditions (the program's own SQL of the engine over the
+// table's columns, each kept where it is true or unknown, as a CHECK is).
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
-                     KeptRows& read);
+                     KeptRows& read, const QStringList& conditions = {});
 
-// While it lives, the database file at path is read on the connection (a
-// file set's, outside its transaction) beside its own, read only, as the
-// schema named by schema(): a copy takes its rows engine-side, one
-// INSERT … SELECT a table, rather than value by value through the layer.
+// While it lives, the database file at path (the caller's own copy, which
+// nothing writes) is read on the connection (a file set's, outside its
+// transaction) beside its own, as the schema named by schema(): a copy takes
+// its rows engine-side, one INSERT … SELECT a table, rather than value by
+// value through the layer.
 class AttachedFile {
 public:
     AttachedFile(Connection& connection, const QString& path);
@@ -80,7 +84,10 @@ public:
     // columns into (the same count, in order), their values as stored;
     // rows receives how many. every: from and into are every column of
     // their tables in its order, so that the engine may take the stored
-    // records whole (SQLite's transfer of an INSERT … SELECT *). keep,
+    // records whole (SQLite's transfer of an INSERT … SELECT *, where the
+    // two tables are declared alike, CHECKs included: it then neither reads
+    // a cell nor judges a row, and copies the entries of each index the
+    // file's table has as the target's declares it). keep,
     // asked once the rows are in (or have failed to go in), says whether
     // they stay: false takes them back, as if never copied.
     DbError copyRows(const QString& table, const QStringList& from, const QStringList& into, bool every,

@@ -24,7 +24,10 @@ struct TableShape {
     QStringList generated;     // columns computed from others
     QStringList checked;       // columns a CHECK is part of the definition of
     bool tableChecked = false; // a CHECK over the whole row
-    QStringList foreignKeys;   // columns referring to another table
+    // Of a file's table, each CHECK's condition as its declaration writes it
+    // (the engine's own SQL), whether of a column or of the row; none read of a server's.
+    QStringList conditions;
+    QStringList foreignKeys; // columns referring to another table
     QStringList triggers;
     QStringList rules;
     QStringList policies; // row security policies; "" where row security is on without one

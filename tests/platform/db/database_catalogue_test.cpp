@@ -141,14 +141,19 @@ TEST_P(DatabaseCatalogue, ATablesShapeIsItsKeyIndexesAndWhatItIsMadeWith)
                                u"CREATE POLICY 码_策略 ON 码 USING (true)"_s}
                  : QStringList{u"CREATE TABLE 父 (x INTEGER PRIMARY KEY)"_s,
                                u"CREATE TABLE 码 (a INTEGER DEFAULT 1, b INTEGER CHECK (b > 0), "
-                               "c INTEGER AS (a + 1), d INTEGER REFERENCES 父 (x), CHECK (a < b))"_s,
+                               "c INTEGER AS (a + 1), d INTEGER REFERENCES 父 (x), "
+                               "e TEXT(8) CHECK (trim(e, ')') NOT GLOB '(*' AND \"e\" <> 'CHECK ('), CHECK (a < b))"_s,
                                u"CREATE TRIGGER 码_触发 AFTER UPDATE ON 码 BEGIN SELECT 1; END"_s}));
     TableShape code;
     ASSERT_OK(readTableShape(conn, u"码"_s, code));
     EXPECT_EQ(code.defaulted, QStringList{u"a"_s});
     EXPECT_EQ(code.generated, QStringList{u"c"_s});
-    EXPECT_EQ(code.checked, QStringList{u"b"_s});
+    EXPECT_EQ(code.checked, onServer ? QStringList{u"b"_s} : QStringList({u"b"_s, u"e"_s}));
     EXPECT_TRUE(code.tableChecked);
+    // A file's CHECKs as written, parentheses and quoted texts inside them whole.
+    EXPECT_EQ(code.conditions,
+              onServer ? QStringList()
+                       : QStringList({u"b > 0"_s, u"trim(e, ')') NOT GLOB '(*' AND \"e\" <> 'CHECK ('"_s, u"a < b"_s}));
     EXPECT_EQ(code.foreignKeys, QStringList{u"d"_s});
     EXPECT_EQ(code.triggers, QStringList{u"码_触发"_s});
     EXPECT_EQ(code.rules, onServer ? QStringList{u"码_规则"_s} : QStringList());

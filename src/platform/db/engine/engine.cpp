@@ -27,7 +27,7 @@ DbError EngineConnection::estimateRows(const std::string&, const std::function<D
     return {};
 }
 
-DbError EngineConnection::attachFileReadOnly(const QString&, const std::string&)
+DbError EngineConnection::attachFile(const QString&, const std::string&)
 {
     return DbError::make(ErrorCategory::Other, u"The engine reads no other database file."_s,
                          u"该数据库引擎不能读取另一个数据库文件。"_s);
@@ -35,7 +35,7 @@ DbError EngineConnection::attachFileReadOnly(const QString&, const std::string&)
 
 DbError EngineConnection::detachFile(const std::string& as)
 {
-    return attachFileReadOnly({}, as);
+    return attachFile({}, as);
 }
 
 bool isHiddenRowKey(const EngineConnection& engine, std::string_view column)

@@ -159,16 +159,18 @@ public:
     // once, which a crash loses with no harm. Where the engine's commits are
     // its server's, nothing.
     virtual DbError commitUnsynced() = 0;
-    // Reads the database file at path beside the connection's own, read only,
-    // as the schema `as`, until detachFile: a copy then reads its rows
-    // engine-side, and the sorts of the indexes built over them may take
-    // helper threads meanwhile. Outside a transaction. An engine that reads
-    // no file so refuses it.
-    virtual DbError attachFileReadOnly(const QString& path, const std::string& as);
+    // Reads the database file at path (the caller's own copy, which nothing
+    // writes) beside the connection's own, as the schema `as`, until
+    // detachFile: a copy then reads its rows engine-side, and the sorts of
+    // the indexes built over them may take helper threads meanwhile. Outside
+    // a transaction. An engine that reads no file so refuses it.
+    virtual DbError attachFile(const QString& path, const std::string& as);
     virtual DbError detachFile(const std::string& as);
 
     // A write transaction that waits for every other writer at its start, so
-    // that two workstations never wait for each other in its middle.
+    // that two workstations never wait for each other in its middle (while a
+    // file is attached, which only the copy into a new file of its own does,
+    // the connection's file is taken at its first write).
     virtual DbError beginWrite() = 0;
     virtual DbError commit() = 0;
     virtual DbError rollback() = 0;

@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/sqlite_error.h"
 #include "platform/db/sqlite/sqlite_table_shape.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -252,27 +253,33 @@ constexpr int CopySortHelpers = 2;
 
 } // namespace
 
-DbError SqliteEngine::attachFileReadOnly(const QString& path, const std::string& as)
+DbError SqliteEngine::attachFile(const QString& path, const std::string& as)
 {
-    // Named as a URI that opens it read only, bound: no part of the path is read as SQL.
+    // Named as a URI that opens the file there and makes none, bound: no part of the path is read as SQL.
+    // Writable, as only then does SQLite read the file's CHECKs, which it must find to be the target's before
+    // it moves a table's records as they stand.
     if (DbError error =
-            runWithText(db_, "ATTACH DATABASE ?1 AS \"" + as + '"', QUrl::fromLocalFile(path).toEncoded() + "?mode=ro");
+            runWithText(db_, "ATTACH DATABASE ?1 AS \"" + as + '"', QUrl::fromLocalFile(path).toEncoded() + "?mode=rw");
         error.isError())
         return error;
-    // A library reading no URIs would have opened a file of that name, writable.
-    if (sqlite3_db_readonly(db_, as.c_str()) != 1) {
+    // A library reading no URIs would have made a file of that whole name.
+    const char* attached = sqlite3_db_filename(db_, as.c_str());
+    if (!attached
+        || QFileInfo(QString::fromUtf8(attached)).canonicalFilePath() != QFileInfo(path).canonicalFilePath()) {
         (void)detachFile(as); // the refusal is the one told
-        return DbError::make(ErrorCategory::Other, u"The database file could not be opened read only."_s,
-                             u"不能以只读方式打开数据库文件。"_s);
+        return DbError::make(ErrorCategory::Other, u"The database file could not be opened."_s,
+                             u"不能打开数据库文件。"_s);
     }
     // An index over a whole copied table is one long sort, which SQLite's sorter shares with helper threads.
     sqlite3_limit(db_, SQLITE_LIMIT_WORKER_THREADS, CopySortHelpers);
+    readsAttached_ = true;
     return {};
 }
 
 DbError SqliteEngine::detachFile(const std::string& as)
 {
     sqlite3_limit(db_, SQLITE_LIMIT_WORKER_THREADS, 0);
+    readsAttached_ = false;
     return runWithText(db_, "DETACH DATABASE ?1", QByteArray::fromStdString(as));
 }
 
@@ -310,7 +317,10 @@ void SqliteEngine::endOneMomentRead()
 
 DbError SqliteEngine::beginWrite()
 {
-    return run("BEGIN IMMEDIATE");
+    // BEGIN IMMEDIATE would take an attached file for writing too, and the commit would then wait for every
+    // reader of it: with one attached (a copy's, into a file of its own), the connection's file is taken at
+    // its first write.
+    return run(readsAttached_ ? "BEGIN" : "BEGIN IMMEDIATE");
 }
 
 DbError SqliteEngine::commit()

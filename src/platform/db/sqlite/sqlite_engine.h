@@ -51,7 +51,7 @@ public:
     // Plans by the indexes alone: statistics would be a table the set does not know.
     DbError gatherStatistics() override { return {}; }
     DbError commitUnsynced() override;
-    DbError attachFileReadOnly(const QString& path, const std::string& as) override;
+    DbError attachFile(const QString& path, const std::string& as) override;
     DbError detachFile(const std::string& as) override;
     DbError beginWrite() override;
     DbError commit() override;
@@ -87,6 +87,7 @@ private:
     sqlite3* db_;
     StatementHandle schemaVersionQuery_;
     int seenSchemaVersion_ = -1;
+    bool readsAttached_ = false; // a file is attached (attachFile), which the connection only reads
     std::function<bool()> interruptCheck_;
     int busyTimeoutMs_ = 0;
     bool stoppableWaits_ = false;

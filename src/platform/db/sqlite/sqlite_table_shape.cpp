@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/sqlite_table_shape.h"
 
 #include <cctype>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -12,12 +13,14 @@ bool isWordCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// One definition of a CREATE TABLE's list: its first name (unquoted) and
-// whether the word CHECK stands in it outside quotes.
+// One definition of a CREATE TABLE's list: its first name (unquoted),
+// whether the word CHECK stands in it outside quotes, and each CHECK's
+// condition as written between its parentheses.
 struct TableDefinition {
     QString first;
     bool firstQuoted = false;
     bool hasCheck = false;
+    QStringList conditions;
 };
 
 // The definitions between the outermost parentheses of a CREATE TABLE text,
@@ -28,11 +31,15 @@ std::vector<TableDefinition> tableDefinitions(const std::string& sql)
     int depth = 0;
     TableDefinition current;
     bool started = false;
+    bool checkOpens = false;        // the next parenthesis opens a CHECK's condition
+    std::size_t conditionStart = 0; // the condition's first character, while in it
+    int conditionDepth = 0;         // the depth inside its parentheses, while in it
     const auto noteWord = [&](const std::string& word, bool quoted) {
         if (!started)
             current.first = QString::fromStdString(word), current.firstQuoted = quoted, started = true;
-        if (!quoted && QString::fromStdString(word).compare(u"CHECK"_s, Qt::CaseInsensitive) == 0)
-            current.hasCheck = true;
+        if (!quoted && conditionDepth == 0
+            && QString::fromStdString(word).compare(u"CHECK"_s, Qt::CaseInsensitive) == 0)
+            current.hasCheck = true, checkOpens = true;
     };
     for (std::size_t i = 0; i < sql.size();) {
         const char c = sql[i];
@@ -61,6 +68,12 @@ std::vector<TableDefinition> tableDefinitions(const std::string& sql)
             if (depth >= 1)
                 noteWord(sql.substr(start, i - start), false);
             continue;
+        }
+        if (c == '(' && std::exchange(checkOpens, false))
+            conditionStart = i + 1, conditionDepth = depth + 1;
+        if (c == ')' && conditionDepth > 0 && depth == conditionDepth) {
+            current.conditions << QString::fromUtf8(sql.substr(conditionStart, i - conditionStart));
+            conditionDepth = 0;
         }
         if (c == '(')
             ++depth;
@@ -141,6 +154,7 @@ DbError readSqliteTableShape(EngineConnection& engine, const std::string& table,
     for (const TableDefinition& definition : tableDefinitions(read.front())) {
         if (!definition.hasCheck)
             continue;
+        shape.conditions << definition.conditions;
         if (startsConstraint(definition))
             shape.tableChecked = true;
         else
