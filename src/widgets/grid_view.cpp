@@ -2,6 +2,7 @@
 
 #include "platform/ui/twips.h"
 #include "widgets/flex_grid_model.h"
+#include "widgets/grid_cell_delegate.h"
 #include "widgets/grid_roles.h"
 #include "widgets/grid_wheel_paging.h"
 #include "widgets/overlay_editor_host.h"
@@ -31,6 +32,7 @@ int toPixels(const QWidget* widget, int twips)
 
 GridView::GridView(QWidget* parent) : QTableView(parent)
 {
+    setItemDelegate(new GridCellDelegate(this));
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectRows);

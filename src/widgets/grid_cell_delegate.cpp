@@ -1,0 +1,93 @@
+#include "widgets/grid_cell_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace wy::widgets {
+
+namespace {
+
+// A cell the short way paints as the style would: one line of text, nothing beside it.
+bool plainTextCell(const QStyleOptionViewItem& cell)
+{
+    constexpr auto others =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+    return cell.features & QStyleOptionViewItem::HasDisplay && !(cell.features & others)
+        && !(cell.state & QStyle::State_Editing) && !cell.text.contains(u'\n')
+        && !cell.text.contains(QChar::LineSeparator);
+}
+
+QPalette::ColorGroup colourGroup(const QStyleOptionViewItem& cell)
+{
+    if (!(cell.state & QStyle::State_Enabled))
+        return QPalette::Disabled;
+    return cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+}
+
+} // namespace
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // The style's margins beside the text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect box = cell.rect.adjusted(margin, 0, -margin, 0);
+    if (!plainTextCell(cell)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QStaticText& text = laidOut(cell.text, cell.font);
+    const QSizeF size = text.size();
+    if (size.width() > box.width()) { // elided, as the style elides it
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The background, the selection and the focus, as the style paints them.
+    const bool selected = cell.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = colourGroup(cell);
+    const QColor pen = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QFont font = cell.font;
+    const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+    // A cell neither selected, current nor coloured has nothing under its text.
+    if (selected || cell.state & QStyle::State_HasFocus || cell.backgroundBrush.style() != Qt::NoBrush) {
+        cell.text.clear();
+        cell.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    }
+    // The line placed as the style places it: aligned in the box, centred
+    // down it as a rectangle of whole pixels.
+    const QRect line = QStyle::alignedRect(cell.direction, alignment & Qt::AlignVertical_Mask,
+                                           QSize(box.width(), int(size.height())), box);
+    qreal x = box.left();
+    if (alignment & Qt::AlignRight)
+        x += box.width() - size.width();
+    else if (alignment & Qt::AlignHCenter)
+        x += (box.width() - size.width()) / 2;
+    painter->save();
+    if (size.height() > box.height()) // a row lower than its text
+        painter->setClipRect(box, Qt::IntersectClip);
+    painter->setFont(font);
+    painter->setPen(pen);
+    painter->drawStaticText(QPointF(x, line.top()), text);
+    painter->restore();
+}
+
+const QStaticText& GridCellDelegate::laidOut(const QString& text, const QFont& font) const
+{
+    if (font != font_) {
+        laidOut_.clear();
+        font_ = font;
+    }
+    if (const QStaticText* kept = laidOut_.object(text))
+        return *kept;
+    auto* made = new QStaticText(text);
+    made->setTextFormat(Qt::PlainText);
+    made->prepare(QTransform(), font);
+    laidOut_.insert(text, made);
+    return *made;
+}
+
+} // namespace wy::widgets

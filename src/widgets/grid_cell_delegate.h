@@ -1,0 +1,31 @@
+#pragma once
+// How the grid paints a cell: a cell of one line of text, the most a grid
+// shows, has its text laid out once and kept by its text, so that a frame
+// lays out only the values it has not shown lately; the style's own paint
+// lays out a cell's text three times (its place, its eliding, its drawing),
+// every frame. A cell whose text does not fit, wraps, or shows a check or an
+// icon is painted by the style as ever.
+#include <QCache>
+#include <QFont>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+
+namespace wy::widgets {
+
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // The text laid out in font; kept while that font is the cells'.
+    const QStaticText& laidOut(const QString& text, const QFont& font) const;
+
+    // Texts a few screens of cells show.
+    static constexpr int KeptTexts = 4096;
+    mutable QCache<QString, QStaticText> laidOut_{KeptTexts};
+    mutable QFont font_;
+};
+
+} // namespace wy::widgets
