@@ -751,9 +751,13 @@ DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Foun
         return {};
     Pages& p = *pages_;
     RowsAround read;
-    if (DbError error =
-            readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
-        error.isError())
+    // On a file its few reads are one read, which takes the file's read lock once.
+    const bool oneRead = p.batch == 1 && !p.core->engine().beginOneMomentRead().isError();
+    const DbError error =
+        readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
+    if (oneRead)
+        p.core->engine().endOneMomentRead();
+    if (error.isError())
         return error;
     placeAround(read, found, row);
     return {};
