@@ -1,6 +1,7 @@
 #include "widgets/grid_cell_delegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace wy::widgets {
@@ -39,12 +40,11 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QStaticText& text = laidOut(cell.text, cell.font);
+    const QStaticText* laid = &laidOut(cell.text, cell.font);
+    if (laid->size().width() > box.width()) // cut as the style cuts it
+        laid = &laidOut(elided(cell.text, cell.font, cell.textElideMode, box.width()), cell.font);
+    const QStaticText& text = *laid;
     const QSizeF size = text.size();
-    if (size.width() > box.width()) { // elided, as the style elides it
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     // The background, the selection and the focus, as the style paints them.
     const bool selected = cell.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = colourGroup(cell);
@@ -67,7 +67,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     else if (alignment & Qt::AlignHCenter)
         x += (box.width() - size.width()) / 2;
     painter->save();
-    if (size.height() > box.height()) // a row lower than its text
+    if (size.width() > box.width() || size.height() > box.height()) // a row lower than its text, a text uncut
         painter->setClipRect(box, Qt::IntersectClip);
     painter->setFont(font);
     painter->setPen(pen);
@@ -75,10 +75,21 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+QString GridCellDelegate::elided(const QString& text, const QFont& font, Qt::TextElideMode mode, int width) const
+{
+    const QString key = text + u'\x1f' + QString::number(width) + u'\x1f' + QString::number(int(mode));
+    if (const QString* kept = elided_.object(key))
+        return *kept;
+    const QString cut = QFontMetrics(font).elidedText(text, mode, width);
+    elided_.insert(key, new QString(cut));
+    return cut;
+}
+
 const QStaticText& GridCellDelegate::laidOut(const QString& text, const QFont& font) const
 {
     if (font != font_) {
         laidOut_.clear();
+        elided_.clear();
         font_ = font;
     }
     if (const QStaticText* kept = laidOut_.object(text))

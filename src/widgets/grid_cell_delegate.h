@@ -3,8 +3,9 @@
 // shows, has its text laid out once and kept by its text, so that a frame
 // lays out only the values it has not shown lately; the style's own paint
 // lays out a cell's text three times (its place, its eliding, its drawing),
-// every frame. A cell whose text does not fit, wraps, or shows a check or an
-// icon is painted by the style as ever.
+// every frame. A text wider than its cell is cut as the style cuts it, and
+// the cut kept too. A cell whose text wraps, or that shows a check or an
+// icon, is painted by the style as ever.
 #include <QCache>
 #include <QFont>
 #include <QStaticText>
@@ -21,10 +22,13 @@ public:
 private:
     // The text laid out in font; kept while that font is the cells'.
     const QStaticText& laidOut(const QString& text, const QFont& font) const;
+    // The text cut to width as the style cuts it; kept likewise.
+    QString elided(const QString& text, const QFont& font, Qt::TextElideMode mode, int width) const;
 
     // Texts a few screens of cells show.
     static constexpr int KeptTexts = 4096;
     mutable QCache<QString, QStaticText> laidOut_{KeptTexts};
+    mutable QCache<QString, QString> elided_{KeptTexts};
     mutable QFont font_;
 };
 
