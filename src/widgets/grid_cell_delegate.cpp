@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextOption>
 
 namespace wy::widgets {
 
@@ -40,38 +41,33 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QStaticText* laid = &laidOut(cell.text, cell.font);
-    if (laid->size().width() > box.width()) // cut as the style cuts it
-        laid = &laidOut(elided(cell.text, cell.font, cell.textElideMode, box.width()), cell.font);
-    const QStaticText& text = *laid;
+    // Cut as the style cuts it where it does not fit.
+    const QString shown = laidOut(cell.text, cell.font).size().width() > box.width()
+        ? elided(cell.text, cell.font, cell.textElideMode, box.width())
+        : cell.text;
+    const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+    const QStaticText& text = laidOut(shown, cell.font, box.width(), alignment & Qt::AlignHorizontal_Mask);
     const QSizeF size = text.size();
     // The background, the selection and the focus, as the style paints them.
     const bool selected = cell.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = colourGroup(cell);
     const QColor pen = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QFont font = cell.font;
-    const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
     // A cell neither selected, current nor coloured has nothing under its text.
     if (selected || cell.state & QStyle::State_HasFocus || cell.backgroundBrush.style() != Qt::NoBrush) {
         cell.text.clear();
         cell.features &= ~QStyleOptionViewItem::HasDisplay;
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     }
-    // The line placed as the style places it: aligned in the box, centred
-    // down it as a rectangle of whole pixels.
+    // The line centred down the box as a rectangle of whole pixels, as the style places it.
     const QRect line = QStyle::alignedRect(cell.direction, alignment & Qt::AlignVertical_Mask,
                                            QSize(box.width(), int(size.height())), box);
-    qreal x = box.left();
-    if (alignment & Qt::AlignRight)
-        x += box.width() - size.width();
-    else if (alignment & Qt::AlignHCenter)
-        x += (box.width() - size.width()) / 2;
     painter->save();
     if (size.width() > box.width() || size.height() > box.height()) // a row lower than its text, a text uncut
         painter->setClipRect(box, Qt::IntersectClip);
     painter->setFont(font);
     painter->setPen(pen);
-    painter->drawStaticText(QPointF(x, line.top()), text);
+    painter->drawStaticText(QPointF(box.left(), line.top()), text);
     painter->restore();
 }
 
@@ -85,19 +81,30 @@ QString GridCellDelegate::elided(const QString& text, const QFont& font, Qt::Tex
     return cut;
 }
 
-const QStaticText& GridCellDelegate::laidOut(const QString& text, const QFont& font) const
+const QStaticText& GridCellDelegate::laidOut(const QString& text, const QFont& font, int width,
+                                             Qt::Alignment horizontal) const
 {
     if (font != font_) {
         laidOut_.clear();
         elided_.clear();
         font_ = font;
     }
-    if (const QStaticText* kept = laidOut_.object(text))
+    // Aligned other than left, the line is laid out in the box's width, as the style lays it out.
+    const bool inWidth = horizontal & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+    const QString key =
+        inWidth ? text + u'\x1f' + QString::number(width) + u'\x1f' + QString::number(int(horizontal)) : text;
+    if (const QStaticText* kept = laidOut_.object(key))
         return *kept;
     auto* made = new QStaticText(text);
     made->setTextFormat(Qt::PlainText);
+    if (inWidth) {
+        QTextOption option(horizontal);
+        option.setWrapMode(QTextOption::ManualWrap);
+        made->setTextOption(option);
+        made->setTextWidth(width);
+    }
     made->prepare(QTransform(), font);
-    laidOut_.insert(text, made);
+    laidOut_.insert(key, made);
     return *made;
 }
 

@@ -20,8 +20,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    // The text laid out in font; kept while that font is the cells'.
-    const QStaticText& laidOut(const QString& text, const QFont& font) const;
+    // The text laid out in font, aligned in width; kept while that font is the cells'.
+    const QStaticText& laidOut(const QString& text, const QFont& font, int width = 0,
+                               Qt::Alignment horizontal = Qt::AlignLeft) const;
     // The text cut to width as the style cuts it; kept likewise.
     QString elided(const QString& text, const QFont& font, Qt::TextElideMode mode, int width) const;
 
