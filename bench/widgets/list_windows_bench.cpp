@@ -491,6 +491,8 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     result.homeSeconds = key(Qt::Key_Home, Qt::ControlModifier);
     bool sought = true;
     if (list.seekCode) {
+        // Pressed as the keys before it are: once the work their frames left is done.
+        result.longestWaitSeconds = std::max(result.longestWaitSeconds, idleWork());
         const bench::EventLoopStalls stalls;
         const bench::GridFrames frames(grid);
         const bench::Stopwatch seeking;

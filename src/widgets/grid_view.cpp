@@ -1,7 +1,9 @@
 #include "widgets/grid_view.h"
 
 #include "platform/ui/twips.h"
+#include "widgets/banded_scroll_bar.h"
 #include "widgets/flex_grid_model.h"
+#include "widgets/grid_cell_delegate.h"
 #include "widgets/grid_roles.h"
 #include "widgets/grid_wheel_paging.h"
 #include "widgets/overlay_editor_host.h"
@@ -31,6 +33,9 @@ int toPixels(const QWidget* widget, int twips)
 
 GridView::GridView(QWidget* parent) : QTableView(parent)
 {
+    setItemDelegate(new GridCellDelegate(this));
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectRows);
@@ -49,7 +54,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     wy::widgets::installWheelPaging(this);
     // The view's own bar scrolls the window of a bound list; the list's bar
     // takes its place on screen, in the same spot and style.
-    listBar_ = new QScrollBar(Qt::Vertical, verticalScrollBar()->parentWidget());
+    listBar_ = new BandedScrollBar(Qt::Vertical, verticalScrollBar()->parentWidget());
     listBar_->hide();
     verticalScrollBar()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::followScroll);

@@ -21,7 +21,7 @@ QToolButton* KeyedToolBar::place(const Button& spec)
     button->setText(spec.caption);
     button->setToolTip(spec.tip);
     if (!spec.imageKey.isEmpty())
-        button->setIcon(toolIcon(spec.imageKey));
+        showToolIcon(button, spec.imageKey);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus); // the keys stay with the window's boxes and grid

@@ -3,6 +3,7 @@
 #include "platform/ui/twips.h"
 #include "widgets/theme_picture.h"
 
+#include <QAbstractButton>
 #include <QToolBar>
 
 #include <map>
@@ -46,6 +47,15 @@ QIcon toolIcon(const QString& imageKey)
     if (found == themeNames.end())
         return {};
     return QIcon(themePicture(found->second, 24));
+}
+
+void showToolIcon(QAbstractButton* button, const QString& imageKey)
+{
+    static constexpr const char* shownKey = "wyToolIconKey";
+    if (button->property(shownKey).toString() == imageKey && !button->icon().isNull())
+        return;
+    button->setIcon(toolIcon(imageKey));
+    button->setProperty(shownKey, imageKey);
 }
 
 QToolBar* addTopToolBar(QWidget* dialog, int widthTwips)

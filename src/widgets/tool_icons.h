@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 
+class QAbstractButton;
 class QToolBar;
 class QWidget;
 
@@ -11,6 +12,11 @@ namespace wy::widgets {
 
 // A null icon for a key without a picture.
 QIcon toolIcon(const QString& imageKey);
+
+// Gives button the picture of imageKey where it shows another. A window that
+// sets its buttons' pictures as its current row moves calls this: a picture
+// set again, even the same, lays the whole tool bar out again.
+void showToolIcon(QAbstractButton* button, const QString& imageKey);
 
 // The tool bar along the top of a dialog, captions beside the pictures, as
 // wide as the dialog's inside.

@@ -409,7 +409,7 @@ void FrmHouseHolder::refreshToolbarAndCaption()
         add->setText(mode_ == Adding ? u"更新"_s : u"立户"_s);
         add->setEnabled((mode_ == Adding || browsing) && !readOnlyPeriod_);
         QToolButton* cancel = toolBar_->button(u"注销"_s);
-        cancel->setIcon(widgets::toolIcon(panel_->text(BoxCancelledOrMaker).isEmpty() ? u"delrow"_s : u"undodelrow"_s));
+        widgets::showToolIcon(cancel, panel_->text(BoxCancelledOrMaker).isEmpty() ? u"delrow"_s : u"undodelrow"_s);
         cancel->setEnabled(browsing && !readOnlyPeriod_);
     } else {
         toolBar_->button(u"取消"_s)->setEnabled(!browsing);

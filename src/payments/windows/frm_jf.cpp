@@ -403,7 +403,7 @@ void FrmJF::setPayButton()
 {
     QToolButton* pay = toolBar_->button(u"缴纳"_s);
     const int row = currentBillRow();
-    pay->setIcon(widgets::toolIcon(row >= 0 && bill_.payFlag(row) ? u"del"_s : u"edit"_s));
+    widgets::showToolIcon(pay, row >= 0 && bill_.payFlag(row) ? u"del"_s : u"edit"_s);
     pay->setEnabled(accessMode_ == u"更新"_s && row >= 0);
 }
 

@@ -473,10 +473,10 @@ void FrmJFMan::refreshStatus()
     const bool onRow = currentRow(row);
     QToolButton* pay = toolBar_->button(u"缴纳"_s);
     pay->setEnabled(onRow && editState_ != u"浏览"_s && (row.paidPeriod <= 0 || row.paidPeriod == scope_.currPeriod));
-    pay->setIcon(widgets::toolIcon(onRow && row.isPaid() ? u"del"_s : u"edit"_s));
+    widgets::showToolIcon(pay, onRow && row.isPaid() ? u"del"_s : u"edit"_s);
     QToolButton* edit = toolBar_->button(u"修改"_s);
     const bool editing = editState_ == u"修改"_s;
-    edit->setIcon(widgets::toolIcon(editing ? u"newcont"_s : u"newstop"_s));
+    widgets::showToolIcon(edit, editing ? u"newcont"_s : u"newstop"_s);
     edit->setToolTip(editing ? u"点击按钮进入浏览状态"_s : u"点击按钮进入修改状态"_s);
     setWindowTitle(ListTitle + u" - <"_s + listedRowsText(scope_) + u"> |记录数："_s
                    + (model_->countPending() ? QString() : QString::number(std::max<long long>(list_.recordCount(), 0)))

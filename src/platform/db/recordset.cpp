@@ -376,8 +376,9 @@ Recordset::Around Recordset::aroundOf(int found)
 
 bool Recordset::knowRecordsAroundApart(const SqlFragment& finding, long long rows)
 {
+    // Where the rows are not read apart, the finding is not translated for nothing.
     FindingStatement sql;
-    return snapshot_ && snapshot_->readsFromTheEnd() && keysOfFinding(finding, sql)
+    return snapshot_ && snapshot_->readsFromTheEnd() && snapshot_->readsAheadApart(this) && keysOfFinding(finding, sql)
         && snapshot_->knowRowsAroundApart(sql, rowsAsked(rows), this, readAheadArrived());
 }
 

@@ -751,9 +751,13 @@ DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Foun
         return {};
     Pages& p = *pages_;
     RowsAround read;
-    if (DbError error =
-            readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
-        error.isError())
+    // On a file its few reads are one read, which takes the file's read lock once.
+    const bool oneRead = p.batch == 1 && !p.core->engine().beginOneMomentRead().isError();
+    const DbError error =
+        readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
+    if (oneRead)
+        p.core->engine().endOneMomentRead();
+    if (error.isError())
         return error;
     placeAround(read, found, row);
     return {};
@@ -1173,6 +1177,9 @@ void Snapshot::fetchPage(int position) const
         const auto bytes = p.encoder.bytes();
         page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
     };
+    // A statement a row (a file): the page read in one read, which takes the
+    // file's read lock once, not once a row.
+    const bool oneRead = p.batch == 1 && wanted.size() > 1 && !p.core->engine().beginOneMomentRead().isError();
     // A failed step (busy) leaves the rest unread: fetched again when next asked for.
     (void)stepByKeys(
         *p.rowByKey, wanted,
@@ -1193,6 +1200,8 @@ void Snapshot::fetchPage(int position) const
                 keep(i);
             }
         });
+    if (oneRead)
+        p.core->engine().endOneMomentRead();
     keepPage(std::move(page), offsets);
 }
 

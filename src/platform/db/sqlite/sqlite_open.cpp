@@ -20,6 +20,12 @@ namespace wy::db {
 
 namespace {
 
+// Set as the program loads, before SQLite's first use: SQLite counts the
+// memory it takes under one lock for the whole process, which a list's key
+// held on the interface thread would wait for while a reader apart, holding
+// it, waits for a processor beside busy processes. Nothing reads the counts.
+const bool memoryUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 DbError fileError(const char* text, const QString& path)
 {
     return DbError::make(ErrorCategory::Other, QString::fromUtf8(text).arg(path));

@@ -1,0 +1,130 @@
+// The grid paints its cells and its scroll bars its own way (laid-out text
+// kept, bars in bands): what it paints must be what the style paints.
+#include "widgets/banded_scroll_bar.h"
+#include "widgets/grid_view.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::widgets {
+namespace {
+
+struct Cell {
+    QString text;
+    Qt::Alignment alignment;
+};
+
+// Texts as a list shows them: names, codes, amounts, a flag centred, one
+// too wide for its column, none at all.
+QStandardItemModel* listModel(QObject* parent)
+{
+    const Cell cells[][5] = {
+        {{u"程萍"_s, Qt::AlignLeft},
+         {u"0010110101"_s, Qt::AlignLeft},
+         {u"426.45"_s, Qt::AlignRight},
+         {u"Y"_s, Qt::AlignHCenter},
+         {u"001区01#楼1单元0101室，朝南的那一间"_s, Qt::AlignLeft}},
+        {{u"宋海娜"_s, Qt::AlignLeft},
+         {u"0010110102"_s, Qt::AlignLeft},
+         {u"-0.07"_s, Qt::AlignRight},
+         {u""_s, Qt::AlignHCenter},
+         {u"普通住宅"_s, Qt::AlignLeft}},
+        {{u"Wang Li"_s, Qt::AlignLeft},
+         {u"0010110201"_s, Qt::AlignLeft},
+         {u"1,633.35"_s, Qt::AlignRight},
+         {u"Y"_s, Qt::AlignHCenter},
+         {u"商铺 shop 1"_s, Qt::AlignRight}},
+    };
+    auto* model = new QStandardItemModel(0, 5, parent);
+    for (const auto& row : cells) {
+        QList<QStandardItem*> items;
+        for (const Cell& cell : row) {
+            auto* item = new QStandardItem(cell.text);
+            item->setTextAlignment(cell.alignment | Qt::AlignVCenter);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+QImage viewportOf(GridView& grid)
+{
+    grid.resize(420, 160);
+    grid.show();
+    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels whose colour differs by more than tolerance in a channel.
+int differing(const QImage& a, const QImage& b, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
+TEST(GridPainting, CellsLookAsTheStylePaintsThem)
+{
+    // Each row in turn current and selected, so that selected cells are compared too.
+    for (int current = -1; current < 3; ++current) {
+        GridView grid;
+        GridView asTheStyle;
+        asTheStyle.setItemDelegate(new QStyledItemDelegate(&asTheStyle));
+        for (GridView* view : {&grid, &asTheStyle}) {
+            view->setModel(listModel(view));
+            view->setColumnWidth(4, 120); // the long address is cut
+            if (current >= 0)
+                view->selectRow(current);
+        }
+        const QImage painted = viewportOf(grid);
+        const QImage expected = viewportOf(asTheStyle);
+        ASSERT_EQ(painted.size(), expected.size());
+        EXPECT_EQ(differing(painted, expected, 0), 0) << "current row " << current;
+    }
+}
+
+TEST(GridPainting, BandedBarsLookAsTheStylePaintsThem)
+{
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int value;
+    };
+    // Longer than a band, at either end and between, and one shorter than a band.
+    for (const Case& c :
+         {Case{Qt::Vertical, {16, 433}, 0}, Case{Qt::Vertical, {16, 433}, 500}, Case{Qt::Vertical, {16, 433}, 1000},
+          Case{Qt::Horizontal, {768, 16}, 300}, Case{Qt::Vertical, {16, 40}, 10}}) {
+        QScrollBar plain(c.orientation);
+        BandedScrollBar banded(c.orientation);
+        for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) {
+            bar->setRange(0, 1000);
+            bar->setPageStep(40);
+            bar->setValue(c.value);
+            bar->resize(c.size);
+        }
+        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage painted = banded.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(painted.size(), expected.size());
+        // A layer laid over rounds a shade or two apart from the same drawn in place, no more.
+        EXPECT_EQ(differing(painted, expected, 8), 0)
+            << (c.orientation == Qt::Vertical ? "vertical" : "horizontal") << " at " << c.value;
+    }
+}
+
+} // namespace
+} // namespace wy::widgets
