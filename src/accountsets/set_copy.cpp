@@ -491,19 +491,17 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // The declarations of the indexes the source file read natively holds, as SQLite keeps them.
+    // The declarations of the indexes the source file read natively holds, as its engine keeps them.
     Said readIndexesOfContent(QSet<QString>& statements)
     {
-        db::ForwardReader indexes;
-        if (const db::DbError error = indexes.open(
-                db::Sql::asWritten(u"SELECT sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"_s,
-                                   db::Sql::Written::Schema),
-                *content_);
-            error.isError())
-            return saidOf(error);
-        while (indexes.next())
-            statements.insert(indexes.value(0).toText());
-        return indexes.error().isError() ? saidOf(indexes.error()) : Said{};
+        for (const QString& table : tables_) {
+            db::TableShape shape;
+            if (const db::DbError error = db::readTableShape(*content_, table, shape); error.isError())
+                return saidOf(error);
+            for (const QString& declaration : shape.indexDeclarations)
+                statements.insert(declaration);
+        }
+        return {};
     }
 
     // The target's types of the columns written, the key its rows are named by, what it holds unique, and

@@ -27,6 +27,8 @@ struct TableShape {
     // Of a file's table, each CHECK's condition as its declaration writes it
     // (the engine's own SQL), whether of a column or of the row; none read of a server's.
     QStringList conditions;
+    // Of a file's table, each index made by a statement, that statement as the engine keeps it.
+    QStringList indexDeclarations;
     QStringList foreignKeys; // columns referring to another table
     QStringList triggers;
     QStringList rules;

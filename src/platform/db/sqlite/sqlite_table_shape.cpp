@@ -138,6 +138,9 @@ DbError readSqliteTableShape(EngineConnection& engine, const std::string& table,
         {"SELECT DISTINCT \"from\" FROM pragma_foreign_key_list(?1)", shape.foreignKeys},
         {"SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE ORDER BY name",
          shape.triggers},
+        {"SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "
+         "ORDER BY name",
+         shape.indexDeclarations},
     };
     for (const auto& [sql, into] : lists)
         if (DbError error = columnNameList(engine, sql, {table}, into); error.isError())
