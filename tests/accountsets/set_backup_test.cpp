@@ -143,6 +143,25 @@ protected:
             ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
                 << sql.toStdString();
     }
+    // Each case forges a copy of the backup's bytes: the restore refuses it, its failure holding what `says`
+    // gives of the case, and the set's rows and what lies beside it stay as they were.
+    template <typename Case, std::size_t Count, typename Says>
+    void expectEachForgeryRefused(const QString& backup, const QByteArray& whole, const Case (&cases)[Count], Says says)
+    {
+        const QString before = state();
+        const QString rows = everyRow();
+        const QStringList beside = besideTheSet();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(testing::writeBytes(backup, whole));
+            ASSERT_TRUE(testing::forgeBackup(backup, c.statements));
+            EXPECT_EQ(restore(backup), u"ERROR"_s);
+            EXPECT_TRUE(failure.contains(says(c))) << failure.toStdString();
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(everyRow(), rows);
+            EXPECT_EQ(besideTheSet(), beside);
+        }
+    }
     // A file is replaced once the operator says so (a server's set goes aside
     // unasked): the backup file restored, else "ERROR" with the failure kept.
     QString restore(const QString& backup)
@@ -595,18 +614,9 @@ TEST_P(SetBackupTest, ABackupDeclaringATemplateTableOtherwiseIsRefusedNamingIt)
          u"列“名称”是计算列，本程序的不是"_s},
     };
     ASSERT_NO_FATAL_FAILURE(change());
-    const QString before = state();
-    const QString rows = everyRow();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(testing::writeBytes(backup, whole));
-        ASSERT_TRUE(testing::forgeBackup(backup, c.statements));
-        EXPECT_EQ(restore(backup), u"ERROR"_s);
-        EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(backup) + table + c.says)) << failure.toStdString();
-        EXPECT_EQ(state(), before);
-        EXPECT_EQ(everyRow(), rows);
-        EXPECT_EQ(besideTheSet(), QStringList());
-    }
+    ASSERT_EQ(besideTheSet(), QStringList());
+    expectEachForgeryRefused(backup, whole, cases,
+                             [&](const auto& c) { return QDir::toNativeSeparators(backup) + table + c.says; });
 }
 
 // Every page of every backup is checked, sealed or not: an index whose entries no longer agree with its table
@@ -1036,17 +1046,7 @@ TEST_P(FileRestoreTest, ARowBreakingACheckOrNotNullOfTheTemplateRefusesTheRestor
     const QByteArray whole = testing::bytesOf(backup);
     // The backup as it stands goes through.
     ASSERT_EQ(restore(backup), backup) << failure.toStdString();
-    const QString rows = everyRow();
-    const QStringList beside = besideTheSet();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(testing::writeBytes(backup, whole));
-        ASSERT_TRUE(testing::forgeBackup(backup, c.statements));
-        EXPECT_EQ(restore(backup), u"ERROR"_s);
-        EXPECT_TRUE(failure.contains(c.says)) << failure.toStdString();
-        EXPECT_EQ(everyRow(), rows);
-        EXPECT_EQ(besideTheSet(), beside);
-    }
+    expectEachForgeryRefused(backup, whole, cases, [](const auto& c) { return c.says; });
 }
 
 // The set a file's restore replaces is kept as it stood while the new file was filled; a commit another workstation
