@@ -166,7 +166,43 @@ struct Result {
     std::uint64_t checksum = 0; // every value shown of the first, the last paged-to and the last screen, and the count
     bool fileFree = false;      // another connection could write once the page downs were done
     bool ok = false;
+    unsigned failed = 0; // the window's checks that failed (Check)
 };
+
+// The checks a window's run makes, each a bit of Result::failed where it
+// fails, named for the report of a failed run.
+enum Check : unsigned {
+    FirstFrame = 1u << 0,
+    FirstKeyPainted = 1u << 1,
+    KeysPainted = 1u << 2,
+    Sought = 1u << 3,
+    LastShown = 1u << 4,
+    CountArrived = 1u << 5,
+    Rows = 1u << 6,
+    Painted = 1u << 7,
+    OnLastRow = 1u << 8,
+};
+constexpr std::pair<Check, const char*> CheckNames[] = {
+    {FirstFrame, "first frame painted"},
+    {FirstKeyPainted, "first key painted"},
+    {KeysPainted, "keys before the count painted"},
+    {Sought, "查找 stands on the code sought"},
+    {LastShown, "Ctrl+End before the count shows the last screen"},
+    {CountArrived, "count arrived"},
+    {Rows, "rows counted"},
+    {Painted, "page downs painted"},
+    {OnLastRow, "Ctrl+End stands on the last row"},
+};
+
+// The names of the failed checks, or what ended the run without any.
+std::string failedChecks(unsigned failed)
+{
+    std::string names;
+    for (const auto& [check, name] : CheckNames)
+        if (failed & check)
+            names += (names.empty() ? "" : ", ") + std::string(name);
+    return names.empty() ? "the child gave no result" : names;
+}
 
 // A list as a hand-written reader asks the server for it: its keys in the
 // list's order, and the source and condition of its rows, whose columns are
@@ -437,8 +473,10 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     // there, in the time of the first key.
     const bench::GridFrames firstFrame(grid);
     window->show();
-    if (!firstFrame.awaitOne())
+    if (!firstFrame.awaitOne()) {
+        result.failed = FirstFrame;
         return result;
+    }
     result.openSeconds = opening.wallSeconds();
     result.openCpuSeconds = opening.processorSeconds();
     const auto* model = modelOf(grid);
@@ -515,8 +553,17 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     QApplication::processEvents(); // what the count posted: the caption and the labels that show it
     window->grab();
     result.countedSeconds = opening.wallSeconds();
-    if (model->countPending())
+    const auto check = [&result](bool passed, Check named) {
+        if (!passed)
+            result.failed |= named;
+    };
+    check(firstKeyPainted, FirstKeyPainted);
+    check(keysPainted, KeysPainted);
+    check(sought, Sought);
+    if (model->countPending()) {
+        check(false, CountArrived);
         return result;
+    }
     bench::press(grid, Qt::Key_Home, Qt::ControlModifier);
     result.rows = model->recordCount();
     count.integer(result.rows);
@@ -539,8 +586,11 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     lastShown = lastShown && (result.lastRowsSeconds == 0 || lastBeforeCount.value() == last.value());
     result.checksum = bench::combine({count.value(), first.value(), paged.value(), last.value()});
     result.fileFree = place.onServer() ? serverFreeForWriting(place) : fileFreeForWriting(place.file);
-    result.ok = painted && firstKeyPainted && keysPainted && sought && lastShown && result.rows > 0
-        && grid->currentRow() == result.rows - 1;
+    check(lastShown, LastShown);
+    check(result.rows > 0, Rows);
+    check(painted, Painted);
+    check(grid->currentRow() == result.rows - 1, OnLastRow);
+    result.ok = result.failed == 0;
     return result;
 }
 
@@ -820,6 +870,13 @@ int main(int argc, char** argv)
                                        [&](const Result& r) { return r.ok && r.checksum == bare.checksum; })
             && std::all_of(bares.begin(), bares.end(),
                            [&](const Result& r) { return r.ok && r.checksum == bare.checksum; });
+        for (std::size_t run = 0; run < windows.size(); ++run) {
+            const Result& r = windows[run];
+            if (!r.ok || r.checksum != bare.checksum)
+                std::fprintf(stderr, "%s: window run %zu failed: %s\n", list.name, run + 1,
+                             r.ok ? "the rows shown differ from the hand-written read's"
+                                  : failedChecks(r.failed).c_str());
+        }
         if (!agree || !allFree) {
             std::fprintf(stderr, "%s: %s\n", list.name,
                          !layer.ok || !bare.ok ? "a side failed"

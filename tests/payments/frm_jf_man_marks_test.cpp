@@ -11,11 +11,15 @@
 #include "accountsets/fee_calculation.h"
 
 #include "payment_window_fixture.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "support/qstring_printer.h"
+#include "support/right_after_queued_call.h"
 #include "support/wait_window_watch.h"
+#include "widgets/grid_view.h"
+#include "widgets/recordset_table_model.h"
 
 #include <QLabel>
 #include <QTest>
@@ -352,6 +356,66 @@ INSTANTIATE_TEST_SUITE_P(
                     std::tuple(db::test::TestEngine::Postgres, SoughtRow{"code", "用户编号", false, false}),
                     std::tuple(db::test::TestEngine::Postgres, SoughtRow{"telephone", "联系电话", false, false})),
     test::engineAndCaseName<SoughtRow>);
+
+// On a server 查找 by a householder's code reads the row found with the rows
+// around it apart, then its screen: the count coming in between (the rows
+// before it placed, its place moved) leaves the list on the row found.
+class FrmJFManOnServer : public FrmJFManMarksTest {
+protected:
+    FrmJFManOnServer() : FrmJFManMarksTest(db::test::TestEngine::Postgres) {}
+};
+
+TEST_F(FrmJFManOnServer, ACodeSoughtStandsOnItsRowWhenTheCountComesWhileItsScreenIsRead)
+{
+    calculate();
+    // The period's rows a year before, still due: the row sought stands well
+    // after the first rows, with rows between that the count places.
+    db::Connection other;
+    ASSERT_FALSE(openSet(other).isError());
+    db::Recordset columns;
+    ASSERT_FALSE(columns.open(u"SELECT * FROM IC交费 WHERE 1=0", other).isError());
+    QStringList names;
+    QStringList values;
+    for (int i = 0; i < columns.fieldCount(); ++i) {
+        const QString name = db::Sql::name(columns.field(i).name()).text();
+        names << name;
+        values << (columns.field(i).name() == u"FPeriod"_s ? name + u" - 100"_s : name);
+    }
+    const QString copy =
+        u"INSERT INTO IC交费 (%1) SELECT %2 FROM IC交费 WHERE FPeriod = ?"_s.arg(names.join(u','), values.join(u','));
+    ASSERT_FALSE(db::executeBound(other, db::Sql::asWritten(copy, db::Sql::Written::TestPlant), {text::Value(period)})
+                     .isError());
+    FrmJFMan& w = open();
+    const long long listed = w.list().recordCount();
+    const int index = w.list().fieldIndex(u"用户编号"_s);
+    const QString code = w.list().valueAt(listed - 1, index).toText();
+    w.menuCommand(u"SORT_NO"_s);
+    ASSERT_TRUE(w.list().recordCountPending()) << "the first screens' keys only";
+    auto* model = qobject_cast<widgets::RecordsetTableModel*>(w.grid()->model());
+    ASSERT_NE(model, nullptr);
+    // The count comes when the test takes it in, not apart after a frame.
+    QObject::disconnect(w.grid(), &widgets::GridView::framePainted, model, nullptr);
+    bool found = false;
+    QObject::connect(model, &widgets::RecordsetTableModel::rowFoundAround, [&found] { found = true; });
+    bool countedThen = false;
+    const test::RightAfterQueuedCall countMeanwhile(
+        w.list(), [&found] { return found; },
+        [&] {
+            countedThen = model->countPending() && w.list().readingAhead() && w.list().knownStretches().size() > 1
+                && !w.list().knownStretches().front().meetsNext;
+            model->settleCount();
+        });
+
+    ASSERT_TRUE(w.seekRecord(code, u"用户编号"_s));
+    ASSERT_TRUE(countMeanwhile.ran());
+    EXPECT_TRUE(countedThen) << "counted while the row's screen was read, rows between it and the first rows";
+    ASSERT_FALSE(w.list().recordCountPending());
+    long long first = 0;
+    while (first < listed && w.list().valueAt(first, index).toText() != code)
+        ++first;
+    EXPECT_EQ(w.list().currentPosition(), first);
+    EXPECT_EQ(w.grid()->currentRow(), first);
+}
 
 // Another workstation commits while the list's keys, or the rows a marking
 // finds, are read from the file a chunk at a time (256 rows each here): its

@@ -6,6 +6,7 @@
 // the grid then shows every row, once, with filler and trailing rows in
 // their places.
 #include "support/numbered_list.h"
+#include "support/right_after_queued_call.h"
 #include "widgets/count_keeps_rows_in_view.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -238,6 +239,66 @@ TEST_F(PagedListCount, CtrlHomeFromTheLastRowsNeedsNoCount)
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(model.countPending());
     EXPECT_EQ(model.text(view.currentRow(), 0), QString::number(ListRows));
+}
+
+// The count read apart comes in by a queued call: a paint and a key handled
+// right after it, before anything posted since, find the rows in view where
+// they were (the last rows read from the end, the rows around a row found),
+// the views told of the count in the event that took it in.
+TEST_F(PagedListCount, APaintOrAKeyRightAfterTheCountComesInShowsTheRowsInView)
+{
+    struct Case {
+        const char* name;
+        std::function<int(PagedListCount&)> stand; // stands on a row read apart: its number
+    };
+    const Case cases[] = {
+        {"the last rows read from the end",
+         [](PagedListCount& t) {
+             QTest::keyClick(&t.view, Qt::Key_End, Qt::ControlModifier);
+             return ListRows;
+         }},
+        {"the rows around a row found",
+         [](PagedListCount& t) {
+             wy::db::SqlFragment finding(wy::db::Sql(u"SELECT n, s FROM t WHERE n = "));
+             finding.bind(wy::text::Value(800));
+             finding += wy::db::Sql(u" ORDER BY n");
+             const std::optional<int> found = t.model.showRowsAround(finding, t.view.visibleRowCount());
+             EXPECT_TRUE(found.has_value() && *found >= 0);
+             t.view.setCurrentRow(found.value_or(0));
+             return 800;
+         }},
+    };
+    // The count starts when the test asks for it, not apart after a frame.
+    QObject::disconnect(&view, &GridView::framePainted, &model, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(rs.requery().isError());
+        ASSERT_TRUE(model.countPending());
+        view.setCurrentRow(2);
+        const int number = c.stand(*this);
+        ASSERT_EQ(model.text(view.currentRow(), 0), QString::number(number));
+        ASSERT_TRUE(model.amongRowsReadApart(view.currentRow())) << "read without the count";
+        model.countAfterEvents();
+        QStringList shown; // what the view paints at its current row, then a row up
+        const auto paintedNumber = [this] {
+            return view.model()->data(view.model()->index(view.currentIndex().row(), 0)).toString();
+        };
+        wy::test::RightAfterQueuedCall meanwhile(
+            rs, [this] { return !rs.recordCountPending(); },
+            [&] {
+                view.repaint();
+                shown << paintedNumber();
+                QTest::keyClick(&view, Qt::Key_Up);
+                shown << paintedNumber();
+            });
+        ASSERT_TRUE(meanwhile.await()) << "the count came in";
+        EXPECT_EQ(shown, QStringList({QString::number(number), QString::number(number - 1)}));
+        EXPECT_FALSE(model.countPending());
+        EXPECT_EQ(model.recordCount(), ListRows);
+        EXPECT_EQ(model.text(view.currentRow(), 0), QString::number(number - 1));
+    }
 }
 
 // A list read again stands on the count last taken of it: its bar spans

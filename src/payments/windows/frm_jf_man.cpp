@@ -714,17 +714,17 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     // a few short reads by the list's order: no wait for the count.
     if (field == u"用户编号"_s) {
         const int rows = std::max(1, grid_->visibleRowCount()) * 2;
-        std::optional<int> row;
+        std::optional<db::Bookmark> row;
         if (model_->showRowsAroundWhenRead(finding.rows, rows)) {
-            const std::optional<std::optional<int>> read = waitForRowAround();
+            const std::optional<std::optional<db::Bookmark>> read = waitForRowAround();
             if (!read)
                 return Sought::Stopped;
             row = *read;
-        } else {
-            row = model_->showRowsAround(finding.rows, rows);
+        } else if (const std::optional<int> at = model_->showRowsAround(finding.rows, rows)) {
+            row = *at >= 0 ? list_.bookmarkAt(*at) : db::Bookmark();
         }
         if (row)
-            return *row >= 0 && !list_.setBookmark(list_.bookmarkAt(*row)).isError() ? Sought::Found : Sought::Missing;
+            return row->isValid() && !list_.setBookmark(*row).isError() ? Sought::Found : Sought::Missing;
     }
     auto carried = std::make_shared<CarriedMarks>();
     auto first = std::make_shared<std::optional<db::Bookmark>>();
@@ -756,15 +756,18 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
     return !list_.setBookmark(**first).isError() ? Sought::Found : Sought::Missing;
 }
 
-std::optional<std::optional<int>> FrmJFMan::waitForRowAround()
+std::optional<std::optional<db::Bookmark>> FrmJFMan::waitForRowAround()
 {
     // Read apart, the rows come between events; a wait past a second shows itself, with 取消.
-    std::optional<std::optional<int>> found;
+    std::optional<std::optional<db::Bookmark>> found;
     QEventLoop loop;
     connect(model_, &widgets::RecordsetTableModel::rowFoundAround, &loop, [this, &found, &loop](int row, bool placed) {
-        found = placed ? std::optional(row) : std::nullopt;
+        // Held by its bookmark: the count, coming in while its screen is
+        // read, places the rows before it and moves its place.
+        const db::Bookmark bookmark = placed && row >= 0 ? list_.bookmarkAt(row) : db::Bookmark();
+        found = placed ? std::optional(bookmark) : std::nullopt;
         // Its screen read apart too, so that showing it waits for no round trip.
-        if (!placed || row < 0 || !readAroundApart(list_.bookmarkAt(row), loop))
+        if (!bookmark.isValid() || !readAroundApart(bookmark, loop))
             loop.quit();
     });
     QProgressDialog wait(u"正在查找指定的用户，请稍等......"_s, u"取消"_s, 0, 0, this);

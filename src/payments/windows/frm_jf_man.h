@@ -114,8 +114,9 @@ private:
     // stops it; nullopt where the list cannot be read apart.
     std::optional<Sought> seekApart(const QString& value, const QString& field);
     // Waits for the rows read around a row found (RecordsetTableModel::showRowsAroundWhenRead): the
-    // list's row found (-1: none), nullopt inside where it cannot be placed before the count; none when cancelled.
-    std::optional<std::optional<int>> waitForRowAround();
+    // row found (an invalid bookmark: none), held by its bookmark, which the count arriving meanwhile
+    // leaves its own; nullopt inside where it cannot be placed before the count; none when cancelled.
+    std::optional<std::optional<db::Bookmark>> waitForRowAround();
     // Has the screens around the row read ahead apart, the wait quitting
     // once the row is in; false where they are not read so (a file reads
     // them as shown) or the row is held already.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +68,7 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
     if (snapshot_)
         snapshot_->detachCursor(this);
     snapshot_ = std::move(snapshot);
-    ++snapshotsHeld_;
+    countUntold_ = Untold::Nothing;
     cellsOf_ = nullptr;
     if (snapshot_)
         snapshot_->attachCursor(
@@ -91,23 +92,27 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                     }
                     cellsOf_ = nullptr;
                 }
-                // Told once the events before it are handled: by then the
-                // list may hold another read (requeried, a marking's read
-                // taken in), which told its own, and a reset of this one
-                // would drop what was done with that one (marks).
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, reread = reread != nullptr, held = snapshotsHeld_] {
-                        if (held != snapshotsHeld_)
-                            return;
-                        if (reread) {
-                            emit rowsReset();
-                            emit currentRowChanged();
-                        }
-                        emit recordCountArrived();
-                    },
-                    Qt::QueuedConnection);
+                // Told at the end of the event that took the keys in apart
+                // (countRecordsApart), else once the events before it are
+                // handled: by then the list may hold another read
+                // (requeried, a marking's read taken in), which told its
+                // own, and a reset of this one would drop what was done with
+                // that one (marks).
+                countUntold_ = reread ? Untold::Reread : Untold::Counted;
+                QMetaObject::invokeMethod(this, &Recordset::tellCounted, Qt::QueuedConnection);
             });
+}
+
+void Recordset::tellCounted()
+{
+    const Untold untold = std::exchange(countUntold_, Untold::Nothing);
+    if (untold == Untold::Nothing)
+        return;
+    if (untold == Untold::Reread) {
+        emit rowsReset();
+        emit currentRowChanged();
+    }
+    emit recordCountArrived();
 }
 
 DbError Recordset::open(const Sql& source, Connection& connection, CursorType cursorType, LockType lockType,
@@ -439,6 +444,10 @@ bool Recordset::countRecordsApart()
                 if (snapshot_)
                     snapshot_->takeKeysApart();
                 rereadOnceCounted();
+                // The views learn of the count in the event that took it in:
+                // one handled between the two (a key, a paint) would find
+                // the rows at other places than the views hold them.
+                tellCounted();
             },
             Qt::QueuedConnection);
     });

@@ -147,8 +147,8 @@ public:
     std::vector<KnownStretch> knownStretches() const;
     // Has a keyset cursor's keys read whole on a thread of their own, with a
     // connection of its own to the file, while the first rows are read and
-    // shown; recordCountArrived() follows once they are taken in (or
-    // rowsReset(), where the first rows were not the whole read's first).
+    // shown; recordCountArrived() follows in the event that takes them in
+    // (or rowsReset(), where the first rows were not the whole read's first).
     // False when they are read or cannot be read apart (a database in memory,
     // a transaction of the connection that wrote): settleRecordCount() then.
     // Anything that needs every key meanwhile reads them at once, and closing
@@ -315,10 +315,15 @@ private:
     // Starts a reading apart that waited for the keys once they are in
     // (counted apart, or here by whatever needed them).
     void rereadOnceCounted() const;
+    // Tells the count taken in (and the list read again) that is still untold.
+    void tellCounted();
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
-    std::uint64_t snapshotsHeld_ = 0; // tells a snapshot taken from those before it
+    // The count (or the list read again) the snapshot took in and the views
+    // have not been told of yet.
+    enum class Untold { Nothing, Counted, Reread };
+    Untold countUntold_ = Untold::Nothing;
     std::shared_ptr<const TranslatedStatement> statement_;
     std::vector<text::Value> parameters_;
     QString fenceSource_;

@@ -51,19 +51,31 @@ QStringList readToTheEnd(Connection& connection)
     return shown(rs);
 }
 
-// Whether the count apart arrives within the time, the events handled meanwhile.
-bool arrives(Recordset& rs, int milliseconds = 60000)
-{
-    QEventLoop waiting;
-    bool arrived = false;
-    QObject::connect(&rs, &Recordset::recordCountArrived, &waiting, [&] {
-        arrived = true;
-        waiting.quit();
-    });
-    QTimer::singleShot(milliseconds, &waiting, &QEventLoop::quit);
-    waiting.exec();
-    return arrived;
-}
+// The count apart told to a list, which tells it in the event that takes the
+// keys in: watched from before that event.
+class CountArrival {
+public:
+    explicit CountArrival(Recordset& rs)
+    {
+        QObject::connect(&rs, &Recordset::recordCountArrived, &waiting_, [this] {
+            arrived_ = true;
+            waiting_.quit();
+        });
+    }
+    // Whether it has arrived, or arrives within the time, the events handled meanwhile.
+    bool arrives(int milliseconds = 60000)
+    {
+        if (!arrived_) {
+            QTimer::singleShot(milliseconds, &waiting_, &QEventLoop::quit);
+            waiting_.exec();
+        }
+        return arrived_;
+    }
+
+private:
+    QEventLoop waiting_;
+    bool arrived_ = false;
+};
 
 class KeysetCountApart : public ::testing::Test {
 protected:
@@ -165,11 +177,12 @@ TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
             };
             if (writesFirst)
                 write();
+            CountArrival counted(rs);
             ASSERT_TRUE(rs.countRecordsApart());
             if (!writesFirst) {
                 ASSERT_TRUE(beforeTheKeysComeIn(rs, write));
             }
-            ASSERT_TRUE(arrives(rs));
+            ASSERT_TRUE(counted.arrives());
             EXPECT_FALSE(rs.recordCountPending());
             const QStringList rows = shown(rs);
             EXPECT_EQ(rs.recordCount(), rows.size());
@@ -365,8 +378,9 @@ TEST_F(KeysetCountApart, CountsOnItsOwnConnectionInsideATransactionThatWrote)
 
     Recordset afterIt;
     ASSERT_OK(afterIt.open(CountedListSql, conn, CursorType::Keyset));
+    CountArrival counted(afterIt);
     EXPECT_TRUE(afterIt.countRecordsApart());
-    ASSERT_TRUE(arrives(afterIt));
+    ASSERT_TRUE(counted.arrives());
     EXPECT_EQ(afterIt.recordCount(), CountedRows);
 }
 
@@ -449,8 +463,9 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
         ++turns; // a commit as the list opens and reads
         auto rs = std::make_unique<Recordset>();
         ASSERT_OK(rs->open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        CountArrival counted(*rs);
         ASSERT_TRUE(rs->countRecordsApart());
-        EXPECT_TRUE(arrives(*rs));
+        EXPECT_TRUE(counted.arrives());
         lists.push_back(std::move(rs));
         if (onFile()) {
             EXPECT_GT(gaps.load(), gapsBefore) << "the keys were read in chunks, a commit between them";
