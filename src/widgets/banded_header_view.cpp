@@ -11,4 +11,10 @@ void BandedHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
     paintInBands(*painter, rect, [&](QPainter& band) { QHeaderView::paintSection(&band, rect, logicalIndex); });
 }
 
+void BandedHeaderView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (highlightSections())
+        QHeaderView::selectionChanged(selected, deselected);
+}
+
 } // namespace wy::widgets

@@ -4,6 +4,9 @@
 #include "widgets/banded_scroll_bar.h"
 #include "widgets/grid_view.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -165,6 +168,47 @@ TEST(GridPainting, BandedHeadersLookAsTheStylePaintsThem)
         ASSERT_EQ(painted.size(), asTheStyle.size()) << name;
         EXPECT_EQ(differing(painted, asTheStyle, 8), 0) << name << " header";
     }
+}
+
+// Counts the paints a widget gets.
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST(GridPainting, RowsSelectedLeaveTheColumnHeaderUnpainted)
+{
+    GridView grid;
+    grid.setModel(listModel(&grid));
+    grid.verticalHeader()->show();
+    grid.resize(420, 160);
+    int frames = 0;
+    QObject::connect(&grid, &GridView::framePainted, [&frames] { ++frames; });
+    // The event loop run until the grid paints its next frame, as it paints it for the operator.
+    const auto nextFrame = [&frames] {
+        const int before = frames;
+        for (QDeadlineTimer limit(10000); frames == before && !limit.hasExpired();)
+            QCoreApplication::processEvents();
+        return frames > before;
+    };
+    grid.show();
+    ASSERT_TRUE(nextFrame());
+    const PaintsOf columns(grid.horizontalHeader()->viewport());
+    const PaintsOf rows(grid.verticalHeader()->viewport());
+    for (int row : {1, 2, 0}) {
+        grid.selectRow(row);
+        ASSERT_TRUE(nextFrame()) << row;
+    }
+    EXPECT_EQ(columns.count, 0);
+    EXPECT_GT(rows.count, 0); // the row header shows the row selected
 }
 
 } // namespace
