@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <type_traits>
@@ -62,6 +63,15 @@ inline double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The processor time the calling thread has used so far: the interface
+// thread's own work, without the readers' apart from it.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Wall and processor time from its making on. The processor time is what
 // other work on the machine does not stretch as it stretches wall time.
 class Stopwatch {
@@ -71,10 +81,13 @@ public:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
     }
     double processorSeconds() const { return cpuSeconds() - processor_; }
+    // The processor time of the thread that made it, on that thread.
+    double threadSeconds() const { return threadCpuSeconds() - thread_; }
 
 private:
     std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
     double processor_ = cpuSeconds();
+    double thread_ = threadCpuSeconds();
 };
 
 // The middle of the values (the upper middle of an even count); 0 when none.

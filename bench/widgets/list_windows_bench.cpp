@@ -148,12 +148,21 @@ struct Result {
     double lastRowsSeconds = 0;
     double pageUpFromEndSeconds = 0;
     double homeSeconds = 0;
+    // The interface thread's processor time of each of those keys (of the
+    // slowest page down and page up by it): what busy processes beside it
+    // stretch when one burst of it runs long.
+    double endColumnCpuSeconds = 0;
+    double pastReadCpuSeconds = 0;
+    double lastRowsCpuSeconds = 0;
+    double pageUpFromEndCpuSeconds = 0;
+    double homeCpuSeconds = 0;
     double longestWaitSeconds = 0; // the interface thread's longest wait among those keys and between them
     // 查找 by a householder's code (the payment list's) before the count:
     // until the row found is current and painted, and the interface
     // thread's longest wait in that time.
     double seekSeconds = 0;
     double seekWaitSeconds = 0;
+    double seekCpuSeconds = 0;     // the interface thread's processor time until the row is shown
     double pageDownSeconds = 0;    // median of the page downs
     double pageDownCpuSeconds = 0; // the processor time of that page down
     double slowestPageDownSeconds = 0;
@@ -502,31 +511,38 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
     // the longest work between two keys.
     bool keysPainted = true;
     const int readAtOpen = model->recordCount();
-    const auto key = [&](int pressed, Qt::KeyboardModifiers modifiers) {
+    // Each key's wall time; its interface thread's processor time in cpu, where that is the most yet.
+    const auto key = [&](int pressed, Qt::KeyboardModifiers modifiers, double& cpu) {
         result.longestWaitSeconds = std::max(result.longestWaitSeconds, idleWork());
+        const bench::Stopwatch thread;
         const double seconds = bench::pressAndPaint(grid, pressed, modifiers, keysPainted).first;
+        cpu = std::max(cpu, thread.threadSeconds());
         result.longestWaitSeconds = std::max(result.longestWaitSeconds, seconds);
         return seconds;
     };
-    result.endColumnSeconds = key(Qt::Key_End, Qt::NoModifier);
+    result.endColumnSeconds = key(Qt::Key_End, Qt::NoModifier, result.endColumnCpuSeconds);
     for (int page = 0; page < PageDowns && model->countPending() && grid->currentRow() <= readAtOpen + screenRows;
          ++page) {
-        const double seconds = key(Qt::Key_PageDown, Qt::NoModifier);
-        if (grid->currentRow() + screenRows >= readAtOpen)
+        double cpu = 0;
+        const double seconds = key(Qt::Key_PageDown, Qt::NoModifier, cpu);
+        if (grid->currentRow() + screenRows >= readAtOpen) {
             result.pastReadSeconds = std::max(result.pastReadSeconds, seconds);
+            result.pastReadCpuSeconds = std::max(result.pastReadCpuSeconds, cpu);
+        }
     }
     // Ctrl+End shows the last rows read from the end: the same rows the
     // last screen shows once counted.
     bool lastShown = true;
     if (model->countPending()) {
-        result.lastRowsSeconds = key(Qt::Key_End, Qt::ControlModifier);
+        result.lastRowsSeconds = key(Qt::Key_End, Qt::ControlModifier, result.lastRowsCpuSeconds);
         if (model->countPending())
             addScreen(lastBeforeCount, grid, model->recordCount() - screenRows, screenRows);
         lastShown = grid->currentRow() == model->recordCount() - 1;
         for (int page = 0; page < PageUpsFromEnd && model->countPending(); ++page)
-            result.pageUpFromEndSeconds = std::max(result.pageUpFromEndSeconds, key(Qt::Key_PageUp, Qt::NoModifier));
+            result.pageUpFromEndSeconds = std::max(result.pageUpFromEndSeconds,
+                                                   key(Qt::Key_PageUp, Qt::NoModifier, result.pageUpFromEndCpuSeconds));
     }
-    result.homeSeconds = key(Qt::Key_Home, Qt::ControlModifier);
+    result.homeSeconds = key(Qt::Key_Home, Qt::ControlModifier, result.homeCpuSeconds);
     bool sought = true;
     if (list.seekCode) {
         // Pressed as the keys before it are: once the work their frames left is done.
@@ -537,6 +553,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         sought = list.seekCode(window.get(), code);
         QApplication::sendPostedEvents(); // the frame with the row found
         result.seekSeconds = seeking.wallSeconds();
+        result.seekCpuSeconds = seeking.threadSeconds();
         QApplication::processEvents(); // a beat after the frame: the wait up to it counted
         result.seekWaitSeconds = stalls.longestSeconds();
         sought = sought && frames.count() > 0 && currentCode(grid) == code;
@@ -857,10 +874,18 @@ int main(int argc, char** argv)
             qPrintable(keySpread(&Result::pastReadSeconds)), qPrintable(keySpread(&Result::lastRowsSeconds)),
             qPrintable(keySpread(&Result::pageUpFromEndSeconds)), qPrintable(keySpread(&Result::homeSeconds)),
             qPrintable(keySpread(&Result::longestWaitSeconds)));
+        std::printf(
+            "%-20s the interface thread's processor time of those keys (median ms, fastest-slowest): End %s, "
+            "page down past the rows read %s (slowest), Ctrl+End %s, page up from there %s (slowest), "
+            "Ctrl+Home %s\n",
+            "", qPrintable(keySpread(&Result::endColumnCpuSeconds)), qPrintable(keySpread(&Result::pastReadCpuSeconds)),
+            qPrintable(keySpread(&Result::lastRowsCpuSeconds)), qPrintable(keySpread(&Result::pageUpFromEndCpuSeconds)),
+            qPrintable(keySpread(&Result::homeCpuSeconds)));
         if (list.seekCode)
-            std::printf("%-20s 查找 by code %s right after them: until the row is shown %s, the interface thread's "
-                        "longest wait in it %s\n",
+            std::printf("%-20s 查找 by code %s right after them: until the row is shown %s (the interface thread's "
+                        "processor time %s), the interface thread's longest wait in it %s\n",
                         "", qPrintable(code), qPrintable(keySpread(&Result::seekSeconds)),
+                        qPrintable(keySpread(&Result::seekCpuSeconds)),
                         qPrintable(keySpread(&Result::seekWaitSeconds)));
         std::printf("%-20s Ctrl+End after the count (median ms, fastest-slowest of the runs): %s\n", "",
                     qPrintable(keySpread(&Result::endSeconds)));

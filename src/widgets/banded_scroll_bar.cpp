@@ -1,12 +1,11 @@
 #include "widgets/banded_scroll_bar.h"
 
+#include "widgets/banded_paint.h"
+
 #include <QCursor>
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
-
-#include <algorithm>
 
 namespace wy::widgets {
 
@@ -40,28 +39,9 @@ void BandedScrollBar::paintEvent(QPaintEvent* event)
         option.activeSubControls =
             style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, mapFromGlobal(QCursor::pos()), this);
     }
-    // Each band drawn whole into a layer of its own, laid over the bar: the
-    // style's own clips stay inside the band, and a layer drawn over is the
-    // same as its parts drawn over one by one.
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    const bool vertical = orientation() == Qt::Vertical;
-    const int length = vertical ? dirty.height() : dirty.width();
-    const qreal ratio = devicePixelRatio();
-    for (int from = 0; from < length; from += BandPixels) {
-        const int extent = std::min(BandPixels, length - from);
-        const QRect band = vertical ? QRect(dirty.left(), dirty.top() + from, dirty.width(), extent)
-                                    : QRect(dirty.left() + from, dirty.top(), extent, dirty.height());
-        QImage layer(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        QPainter onLayer(&layer);
-        onLayer.translate(-band.topLeft());
-        onLayer.setClipRect(band); // the engine cuts lines to a clip before it draws them, not to the layer
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onLayer, this);
-        onLayer.end();
-        painter.drawImage(band.topLeft(), layer);
-    }
+    paintInBands(painter, event->rect(),
+                 [&](QPainter& band) { style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &band, this); });
 }
 
 } // namespace wy::widgets

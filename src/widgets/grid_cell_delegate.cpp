@@ -62,13 +62,24 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The line centred down the box as a rectangle of whole pixels, as the style places it.
     const QRect line = QStyle::alignedRect(cell.direction, alignment & Qt::AlignVertical_Mask,
                                            QSize(box.width(), int(size.height())), box);
-    painter->save();
-    if (size.width() > box.width() || size.height() > box.height()) // a row lower than its text, a text uncut
+    // A whole state saved and restored costs more than the cell's text: a
+    // cell drawn unclipped gives the painter back its pen and font alone.
+    const bool clipped = size.width() > box.width() || size.height() > box.height(); // a row lower, a text uncut
+    const QPen penBefore = painter->pen();
+    const QFont fontBefore = painter->font();
+    if (clipped) {
+        painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
+    }
     painter->setFont(font);
     painter->setPen(pen);
     painter->drawStaticText(QPointF(box.left(), line.top()), text);
-    painter->restore();
+    if (clipped) {
+        painter->restore();
+        return;
+    }
+    painter->setPen(penBefore);
+    painter->setFont(fontBefore);
 }
 
 QString GridCellDelegate::elided(const QString& text, const QFont& font, Qt::TextElideMode mode, int width) const

@@ -1,6 +1,7 @@
 #include "widgets/grid_view.h"
 
 #include "platform/ui/twips.h"
+#include "widgets/banded_header_view.h"
 #include "widgets/banded_scroll_bar.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_cell_delegate.h"
@@ -34,6 +35,15 @@ int toPixels(const QWidget* widget, int twips)
 GridView::GridView(QWidget* parent) : QTableView(parent)
 {
     setItemDelegate(new GridCellDelegate(this));
+    // Headers as QTableView makes its own, painted in bands.
+    QHeaderView* columns = new BandedHeaderView(Qt::Horizontal, this);
+    QHeaderView* rows = new BandedHeaderView(Qt::Vertical, this);
+    for (QHeaderView* header : {columns, rows}) {
+        header->setSectionsClickable(true);
+        header->setHighlightSections(true);
+    }
+    setHorizontalHeader(columns);
+    setVerticalHeader(rows);
     setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
     setEditTriggers(NoEditTriggers);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -560,7 +561,11 @@ Value RecordsetTableModel::value(int row, int column) const
 
 QString RecordsetTableModel::text(int row, int column) const
 {
-    const Value cell = value(row, column);
+    return textOf(value(row, column), row, column);
+}
+
+QString RecordsetTableModel::textOf(const Value& cell, int row, int column) const
+{
     if (cell.isNull() || cell.isEmpty())
         return {};
     if (trailingRowAt(row))
@@ -668,12 +673,34 @@ int RecordsetTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= int(columns_.size()))
-        return {};
+    QModelRoleData asked(role);
+    multiData(index, asked);
+    return asked.data();
+}
+
+void RecordsetTableModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!index.isValid() || index.column() >= int(columns_.size())) {
+        for (QModelRoleData& asked : roleDataSpan)
+            asked.clearData();
+        return;
+    }
     const int row = rowOfIndex(index);
+    std::optional<Value> cell;
+    for (QModelRoleData& asked : roleDataSpan)
+        asked.setData(roleData(row, index.column(), asked.role(), cell));
+}
+
+QVariant RecordsetTableModel::roleData(int row, int column, int role, std::optional<Value>& cell) const
+{
+    const auto decoded = [&]() -> const Value& {
+        if (!cell)
+            cell = value(row, column);
+        return *cell;
+    };
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return text(row, index.column());
+    case Qt::ToolTipRole: return textOf(decoded(), row, column);
     case Qt::BackgroundRole: {
         const TrailingRow* trailing = trailingRowAt(row);
         return trailing && trailing->background.isValid() ? QVariant(trailing->background) : QVariant();
@@ -684,12 +711,11 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter);
         };
         if (const TrailingRow* trailing = trailingRowAt(row);
-            trailing && index.column() < int(trailing->alignments.size()) && trailing->alignments[index.column()])
-            return centred(trailing->alignments[index.column()]);
-        if (const Qt::Alignment alignment = columns_[index.column()].alignment)
+            trailing && column < int(trailing->alignments.size()) && trailing->alignments[column])
+            return centred(trailing->alignments[column]);
+        if (const Qt::Alignment alignment = columns_[column].alignment)
             return centred(alignment);
-        const bool number = value(row, index.column()).isNumeric();
-        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (decoded().isNumeric() ? Qt::AlignRight : Qt::AlignLeft));
     }
     default: return {};
     }

@@ -159,6 +159,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The roles a delegate asks for together, the cell's value decoded once for its text and its alignment.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -172,6 +174,10 @@ signals:
 
 private:
     int fieldOf(int column) const;
+    // The text a cell of that value shows.
+    QString textOf(const text::Value& cell, int row, int column) const;
+    // The cell's data in role; its value decoded into cell where the role needs it and cell has none yet.
+    QVariant roleData(int row, int column, int role, std::optional<text::Value>& cell) const;
     int rowsBeforeTrailing() const; // records and filler rows
     int rowsToShow() const;
     int windowRowsFor(int listRows) const;

@@ -1,16 +1,23 @@
-// The grid paints its cells and its scroll bars its own way (laid-out text
-// kept, bars in bands): what it paints must be what the style paints.
+// The grid paints its cells, its scroll bars and its headers its own way
+// (laid-out text kept, bars and sections in bands): what it paints must be
+// what the style paints.
 #include "widgets/banded_scroll_bar.h"
 #include "widgets/grid_view.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +131,84 @@ TEST(GridPainting, BandedBarsLookAsTheStylePaintsThem)
         EXPECT_EQ(differing(painted, expected, 8), 0)
             << (c.orientation == Qt::Vertical ? "vertical" : "horizontal") << " at " << c.value;
     }
+}
+
+TEST(GridPainting, BandedHeadersLookAsTheStylePaintsThem)
+{
+    // Sections narrower and wider than a band, a row header wider than one
+    // (a flex grid's fixed column), the current row's section highlighted,
+    // captions in the window's own font.
+    GridView grid;
+    QTableView plain;
+    for (QTableView* view : {static_cast<QTableView*>(&grid), &plain}) {
+        auto* model = listModel(view);
+        model->setHorizontalHeaderLabels({u"户名"_s, u"用户编号"_s, u"应交金额"_s, u"Y"_s, u"地址"_s});
+        view->setModel(model);
+        QFont font = view->font();
+        font.setPointSize(font.pointSize() + 4);
+        font.setBold(true);
+        view->setFont(font);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->horizontalHeader()->setHighlightSections(false);
+        view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        view->verticalHeader()->show();
+        view->verticalHeader()->setFixedWidth(150);
+        const int widths[] = {40, 64, 65, 150, 260};
+        for (int column = 0; column < 5; ++column)
+            view->setColumnWidth(column, widths[column]);
+        view->selectRow(1);
+        view->resize(760, 160);
+        view->show();
+    }
+    for (const auto& [name, header, expected] :
+         {std::tuple{"column", grid.horizontalHeader(), plain.horizontalHeader()},
+          std::tuple{"row", grid.verticalHeader(), plain.verticalHeader()}}) {
+        const QImage painted = header->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage asTheStyle = expected->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(painted.size(), asTheStyle.size()) << name;
+        EXPECT_EQ(differing(painted, asTheStyle, 8), 0) << name << " header";
+    }
+}
+
+// Counts the paints a widget gets.
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST(GridPainting, RowsSelectedLeaveTheColumnHeaderUnpainted)
+{
+    GridView grid;
+    grid.setModel(listModel(&grid));
+    grid.verticalHeader()->show();
+    grid.resize(420, 160);
+    int frames = 0;
+    QObject::connect(&grid, &GridView::framePainted, [&frames] { ++frames; });
+    // The event loop run until the grid paints its next frame, as it paints it for the operator.
+    const auto nextFrame = [&frames] {
+        const int before = frames;
+        for (QDeadlineTimer limit(10000); frames == before && !limit.hasExpired();)
+            QCoreApplication::processEvents();
+        return frames > before;
+    };
+    grid.show();
+    ASSERT_TRUE(nextFrame());
+    const PaintsOf columns(grid.horizontalHeader()->viewport());
+    const PaintsOf rows(grid.verticalHeader()->viewport());
+    for (int row : {1, 2, 0}) {
+        grid.selectRow(row);
+        ASSERT_TRUE(nextFrame()) << row;
+    }
+    EXPECT_EQ(columns.count, 0);
+    EXPECT_GT(rows.count, 0); // the row header shows the row selected
 }
 
 } // namespace

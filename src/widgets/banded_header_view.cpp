@@ -1,0 +1,20 @@
+#include "widgets/banded_header_view.h"
+
+#include "widgets/banded_paint.h"
+
+#include <QPainter>
+
+namespace wy::widgets {
+
+void BandedHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    paintInBands(*painter, rect, [&](QPainter& band) { QHeaderView::paintSection(&band, rect, logicalIndex); });
+}
+
+void BandedHeaderView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (highlightSections())
+        QHeaderView::selectionChanged(selected, deselected);
+}
+
+} // namespace wy::widgets
