@@ -9,6 +9,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/kept_cells.h"
 #include "platform/db/server_tables.h"
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
@@ -312,13 +313,15 @@ private:
         QStringList key;
         std::vector<UniqueColumns> uniques;
         QStringList conditions;
-        if (Said failure = readTarget(table, targetNames, types, key, uniques, conditions); !failure.isEmpty())
+        std::vector<bool> required;
+        if (Said failure = readTarget(table, targetNames, types, key, uniques, conditions, required);
+            !failure.isEmpty())
             return failure;
         CopiedRowRules rules(table, targetNames);
         if (attached_ && !rules.readByProgramOnly()) {
             bool asStored = false;
-            if (Said failure = copyAsStored(index, {columns, targetNames, types, conditions}, rules, key, uniques,
-                                            tally, asStored);
+            if (Said failure = copyAsStored(index, {columns, targetNames, types, conditions, required}, rules, key,
+                                            uniques, tally, asStored);
                 !failure.isEmpty() || asStored)
                 return failure;
         }
@@ -408,9 +411,11 @@ private:
         const QStringList& columns;     // the source's, in its order
         const QStringList& targetNames; // the same as the target names them
         const std::vector<db::ColumnType>& types;
-        // The target's CHECKs and NOT NULLs as conditions on a row (the template's own text, never the
-        // source's): the engine moving the stored records whole judges none of them.
+        // The target's CHECKs as conditions on a row (the template's own text, never the source's), and
+        // its NOT NULL columns, at the places of types: the engine moving the stored records whole judges
+        // none of them.
         const QStringList& conditions;
+        const std::vector<bool>& required;
     };
 
     // Whether every row of the source's table is one the value copy would take and write as stored, and keep
@@ -422,11 +427,23 @@ private:
     {
         kinds.clear();
         QString asked;
-        for (const db::ColumnType& type : declared.types)
-            asked += QChar(char(keptInFile(type)));
+        for (std::size_t i = 0; i < declared.types.size(); ++i) {
+            asked += QChar(char(keptInFile(declared.types[i])));
+            if (declared.required[i])
+                asked += QChar(db::KeptCellRequired);
+        }
+        // What a cell's kind proves of the rows is not judged again.
+        QStringList judged;
+        for (const QString& condition : declared.conditions) {
+            bool implied = false;
+            for (std::size_t i = 0; i < declared.types.size() && !implied; ++i)
+                implied =
+                    db::keptCellImplies(keptInFile(declared.types[i]), declared.targetNames[qsizetype(i)], condition);
+            if (!implied)
+                judged << condition;
+        }
         db::KeptRows kept;
-        if (const db::DbError error =
-                db::readKeptRows(*content_, table, declared.columns, asked, kept, declared.conditions);
+        if (const db::DbError error = db::readKeptRows(*content_, table, declared.columns, asked, kept, judged);
             error.isError())
             return saidOf(error);
         if (!kept.digest || kept.breaking > 0)
@@ -504,10 +521,11 @@ private:
         return {};
     }
 
-    // The target's types of the columns written, the key its rows are named by, what it holds unique, and
-    // its CHECKs and NOT NULLs as conditions a row meets.
+    // The target's types of the columns written, the key its rows are named by, what it holds unique, its
+    // CHECKs as conditions a row meets, and which of the columns are NOT NULL.
     Said readTarget(const QString& table, const QStringList& names, std::vector<db::ColumnType>& types,
-                    QStringList& key, std::vector<UniqueColumns>& uniques, QStringList& conditions)
+                    QStringList& key, std::vector<UniqueColumns>& uniques, QStringList& conditions,
+                    std::vector<bool>& required)
     {
         QList<db::ColumnDescription> described;
         if (const db::DbError error = db::readColumnDescriptions(*target_, table, described); error.isError())
@@ -517,15 +535,13 @@ private:
                 return c.name.compare(name, Qt::CaseInsensitive) == 0;
             });
             types.push_back(found == described.end() ? db::ColumnType{db::AdoType::Empty, 0} : found->type);
+            required.push_back(found != described.end() && !found->nullable);
         }
         db::TableShape shape;
         if (const db::DbError error = db::readTableShape(*target_, table, shape); error.isError())
             return saidOf(error);
         key = shape.primaryKey;
         conditions = shape.conditions;
-        for (const db::ColumnDescription& column : described)
-            if (!column.nullable)
-                conditions << db::bracketedName(column.name) + u" IS NOT NULL"_s;
         if (!key.isEmpty())
             uniques.push_back({u"主键"_s, u"key"_s, key});
         for (const db::TableIndex& index : shape.indexes)

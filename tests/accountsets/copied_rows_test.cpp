@@ -12,6 +12,7 @@
 #include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/kept_cells.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "support/pg_test_database.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -100,7 +102,8 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
 
 // The engine's pass over a backup's stored cells lets a cell go as stored only where the value copy would find no
 // fault with it and write that very cell: money at its ten-thousandth within a file's range, whole numbers in their
-// type's range, the date texts the program writes; anything else is the value copy's to judge.
+// type's range, the date texts the program writes, and no Null in a NOT NULL column; anything else is the value
+// copy's to judge.
 TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
 {
     using db::AdoType;
@@ -114,6 +117,7 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
         Value stored;
         db::ColumnType column;
         bool kept;
+        bool required = false; // the column NOT NULL
     } cases[] = {
         {"money", Value(1234.5678), money, true},
         {"the largest money a file keeps exactly", Value(99999999999.9999), money, true},
@@ -146,13 +150,16 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
         {"bytes for a text", Value(QByteArray("ab", 2)), text, false},
         {"bytes", Value(QByteArray("\x00\xff", 2)), binary, true},
         {"a text for bytes", Value(u"x"_s), binary, false},
+        {"Null in a NOT NULL column", Value::null(), yesNo, false, true},
+        {"a text in a NOT NULL column", Value(u""_s), text, true, true},
+        {"Null in a NOT NULL text", Value::null(), text, false, true},
     };
     db::Connection native(db::nativeSqlite());
     ASSERT_FALSE(native.openInMemory().isError());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db::ForwardReader judged;
-        const Value kinds(QString(QChar(char(keptInFile(c.column)))));
+        const Value kinds(QString(QChar(char(keptInFile(c.column)))) + (c.required ? u"!"_s : QString()));
         ASSERT_FALSE(
             judged
                 .open(db::Sql::asWritten(u"SELECT acc_row_digest(?, ?) IS NULL"_s, db::Sql::Written::TestPlant), native,
@@ -164,6 +171,36 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
             EXPECT_EQ(faultOf(c.stored, c.column, false), ValueFault::None);
         }
     }
+}
+
+// A CHECK the pass over a backup's cells proves by a cell's kind alone is not judged again: a date's one form and a
+// yes/no cell's two values, as the template writes them; any other condition, or one over another column, is.
+TEST(CopiedValue, OnlyTheChecksACellsKindProvesGoUnjudged)
+{
+    using db::KeptCell;
+    const QString forms = u" GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 缴费日期 GLOB "
+                          "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"_s;
+    const QString dated = u"缴费日期 IS NULL OR 缴费日期"_s + forms;
+    const struct {
+        const char* name;
+        KeptCell kind;
+        QString column;
+        QString condition;
+        bool implied;
+    } cases[] = {
+        {"a date's forms", KeptCell::Date, u"缴费日期"_s, dated, true},
+        {"a date's forms over another column", KeptCell::Date, u"缴费期限"_s, dated, false},
+        {"a date's forms of a text column", KeptCell::Text, u"缴费日期"_s, dated, false},
+        {"a date's forms without Null", KeptCell::Date, u"缴费日期"_s, u"缴费日期"_s + forms, false},
+        {"a day alone", KeptCell::Date, u"缴费日期"_s,
+         u"缴费日期 IS NULL OR 缴费日期 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'"_s, false},
+        {"yes or no", KeptCell::YesNo, u"FCalculated"_s, u"FCalculated IN (-1, 0)"_s, true},
+        {"yes alone", KeptCell::YesNo, u"FCalculated"_s, u"FCalculated IN (-1)"_s, false},
+        {"yes or no of a whole number", KeptCell::Whole, u"FCalculated"_s, u"FCalculated IN (-1, 0)"_s, false},
+        {"one row alone", KeptCell::Whole, u"FID"_s, u"FID = 1"_s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::keptCellImplies(c.kind, c.column, c.condition), c.implied) << c.name;
 }
 
 // A bill number is never negative, its nearest negative included; none and nought stand.
@@ -315,6 +352,32 @@ TEST_F(CopiedRows, ValuesTheProgramWouldNotWriteAreRefusedNamingTableRowAndColum
               QString());
     const SetCopyResult copied = copyAccountSet(SetPlace::file(listPaid), SetPlace::file(dir.filePath(u"OK.ZQ"_s)));
     EXPECT_TRUE(copied.copied()) << copied.failure.chinese.toStdString();
+}
+
+// Every CHECK of the program's set over one date or yes/no column is one the pass proves by the cell's kind.
+TEST_F(CopiedRows, TheTemplatesDateAndYesNoChecksAreProvenByTheCellsKinds)
+{
+    db::Connection connection;
+    ASSERT_FALSE(connection.openFile(demo).isError());
+    QStringList tables;
+    ASSERT_FALSE(db::readTableNames(connection, tables).isError());
+    int proven = 0;
+    for (const QString& table : tables) {
+        db::TableShape shape;
+        QList<db::ColumnDescription> columns;
+        ASSERT_FALSE(db::readTableShape(connection, table, shape).isError());
+        ASSERT_FALSE(db::readColumnDescriptions(connection, table, columns).isError());
+        for (const QString& condition : shape.conditions) {
+            if (!condition.contains(u" GLOB '[0-9][0-9][0-9][0-9]-"_s) && !condition.contains(u" IN (-1, 0)"_s))
+                continue;
+            SCOPED_TRACE((table + u": "_s + condition).toStdString());
+            EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const db::ColumnDescription& column) {
+                return db::keptCellImplies(keptInFile(column.type), column.name, condition);
+            }));
+            ++proven;
+        }
+    }
+    EXPECT_GT(proven, 10);
 }
 
 // A set on a server holds what its column types let it: the rest is the program's to refuse.

@@ -8,6 +8,7 @@
 #include "accountsets/copied_value.h"
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
+#include "platform/db/kept_cells.h"
 #include "platform/db/set_transfer.h"
 #include "platform/db/test_database.h"
 
@@ -145,7 +146,8 @@ TEST_P(TableReadBack, TalliesAsTheValuesItsReaderGives)
 }
 
 // The engine's one pass over a file's table (a copy as stored, and its check) digests every kept cell as the tally
-// of the values its reader gives, over a row wider than one call too; a cell not kept gives no digest.
+// of the values its reader gives, over a row wider than one call too, NOT NULL columns marked in either call; a cell
+// not kept, or Null where the column is NOT NULL, gives no digest.
 TEST(KeptRows, TheEnginesDigestIsTheTallyOfTheValuesItsReaderGives)
 {
     db::test::TestDatabase database(db::test::TestEngine::Sqlite);
@@ -155,7 +157,7 @@ TEST(KeptRows, TheEnginesDigestIsTheTallyOfTheValuesItsReaderGives)
                      "图 LONGBINARY, 实数 DOUBLE, 单 SINGLE, 是否 YESNO, 小 SHORT"_s;
     for (int i = 0; i < 120; ++i) {
         columns << u"c%1"_s.arg(i);
-        create += u", c%1 LONG"_s.arg(i);
+        create += i == 110 ? u", c%1 LONG NOT NULL DEFAULT 0"_s.arg(i) : u", c%1 LONG"_s.arg(i);
     }
     ASSERT_FALSE(database.createTables({create + u")"_s}).isError());
     db::Connection connection;
@@ -188,9 +190,17 @@ TEST(KeptRows, TheEnginesDigestIsTheTallyOfTheValuesItsReaderGives)
     ASSERT_FALSE(database.run({u"INSERT INTO 表 (n, 金额, 日期, 名) VALUES (100, 7, '2026-02-28', 12)"_s}).isError());
     QList<db::ColumnDescription> described;
     ASSERT_FALSE(db::readColumnDescriptions(connection, u"表"_s, described).isError());
-    QString kinds;
-    for (const db::ColumnDescription& column : described)
-        kinds += QChar(char(keptInFile(column.type)));
+    const auto kindsOf = [&](const QString& alsoNotNull) {
+        QString kinds;
+        for (const db::ColumnDescription& column : described) {
+            kinds += QChar(char(keptInFile(column.type)));
+            if (!column.nullable || column.name == alsoNotNull)
+                kinds += QChar(db::KeptCellRequired);
+        }
+        return kinds;
+    };
+    const QString kinds = kindsOf({});
+    ASSERT_EQ(kinds.count(QChar(db::KeptCellRequired)), 2);
     TableTally read;
     ASSERT_FALSE(tallyTable(connection, u"表"_s, columns, read).isError());
     db::KeptRows kept;
@@ -198,6 +208,9 @@ TEST(KeptRows, TheEnginesDigestIsTheTallyOfTheValuesItsReaderGives)
     EXPECT_EQ(kept.rows, 41);
     ASSERT_TRUE(kept.digest);
     EXPECT_EQ(*kept.digest, read.checksum);
+    // 名 holds Nulls.
+    ASSERT_FALSE(db::readKeptRows(connection, u"表"_s, columns, kindsOf(u"名"_s), kept).isError());
+    EXPECT_FALSE(kept.digest);
 
     ASSERT_FALSE(database.run({u"UPDATE 表 SET c119 = c119 + 1 WHERE n = 39"_s}).isError());
     ASSERT_FALSE(db::readKeptRows(connection, u"表"_s, columns, kinds, kept).isError());

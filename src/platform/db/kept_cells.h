@@ -9,7 +9,10 @@
 // not; acc_row_digest_on(prior, kinds, c1, …) goes on from a prior call's
 // state (Null stays Null); acc_rows_digest(state), the table's digest, Null
 // when any row's state is. A call takes at most KeptCellsACall cells beside
-// its kinds.
+// its kinds. A kind followed by KeptCellRequired refuses Null as well (a NOT
+// NULL column's), so that the pass judges it in the cell it reads anyway.
+#include <QString>
+
 namespace wy::db {
 
 enum class KeptCell : char {
@@ -26,6 +29,13 @@ enum class KeptCell : char {
     Bytes = 'B',      // Null, or bytes
 };
 
+constexpr char KeptCellRequired = '!';
+
 constexpr int KeptCellsACall = 100;
+
+// Whether every row whose cell of the column is as kind asks keeps the
+// condition (a CHECK as the template writes it: a date's one form, a yes/no
+// cell's two values), so that the pass need not judge it apart.
+bool keptCellImplies(KeptCell kind, const QString& column, const QString& condition);
 
 } // namespace wy::db

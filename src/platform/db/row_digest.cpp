@@ -97,16 +97,25 @@ void RowDigest::text(const QChar* text, std::ptrdiff_t size)
     sized(text, std::size_t(size) * sizeof(QChar));
 }
 
-// ASCII, most of a set's texts, is its UTF-16 widened; another text as QString::fromUtf8 reads it.
+// ASCII, most of a set's texts, is hashed as its UTF-16 four characters a word, with nothing
+// widened first; another text as QString::fromUtf8 reads it.
 void RowDigest::utf8Text(const char* utf8, int size)
 {
-    if (std::all_of(utf8, utf8 + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        widened_.assign(utf8, utf8 + size);
-        text(widened_.data(), size);
+    if (!std::all_of(utf8, utf8 + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const QString content = QString::fromUtf8(utf8, size);
+        text(content.constData(), content.size());
         return;
     }
-    const QString content = QString::fromUtf8(utf8, size);
-    text(content.constData(), content.size());
+    word(Text);
+    word(std::size_t(size) * sizeof(QChar));
+    for (int at = 0; at < size; at += 4) {
+        char16_t units[4] = {};
+        for (int i = 0; i < 4 && at + i < size; ++i)
+            units[i] = static_cast<unsigned char>(utf8[at + i]);
+        std::uint64_t piece;
+        std::memcpy(&piece, units, sizeof piece);
+        word(piece);
+    }
 }
 
 void RowDigest::bytes(const void* data, std::size_t size)

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace wy::db {
 
@@ -39,7 +38,6 @@ private:
     void sized(const void* data, std::size_t size);
 
     std::uint64_t state_ = Start;
-    std::vector<QChar> widened_; // an ASCII text's characters, kept for the next
     static constexpr std::uint64_t Start = 0x243f6a8885a308d3ULL;
 };
 

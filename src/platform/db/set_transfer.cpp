@@ -101,12 +101,16 @@ DbError readKeptRows(Connection& connection, const QString& table, const QString
     // A row wider than a call goes on in the next, from where the one before left it.
     QString row;
     std::vector<text::Value> parameters;
+    qsizetype kind = 0;
     for (qsizetype from = 0; from < columns.size(); from += KeptCellsACall) {
         QStringList cells;
-        for (qsizetype i = from; i < columns.size() && i < from + KeptCellsACall; ++i)
+        const qsizetype kindsFrom = kind;
+        for (qsizetype i = from; i < columns.size() && i < from + KeptCellsACall; ++i) {
             cells << bracketedName(columns[i]);
+            kind += kind + 1 < kinds.size() && kinds[kind + 1] == QLatin1Char(KeptCellRequired) ? 2 : 1;
+        }
         row = (from == 0 ? u"acc_row_digest(?, "_s : u"acc_row_digest_on("_s + row + u"), ?, "_s) + cells.join(u", "_s);
-        parameters.emplace_back(kinds.mid(from, KeptCellsACall));
+        parameters.emplace_back(kinds.mid(kindsFrom, kind - kindsFrom));
     }
     // A row breaks a condition where it is false: unknown keeps it.
     QStringList broken;

@@ -58,8 +58,9 @@ struct KeptRows {
 
 // Every row of the table of the file's main schema on the connection (any
 // dialect, in its open transaction), its columns in order, each of the kind
-// at its place in kinds (kept_cells.h): read once by the engine, in the
-// table's own order, its rows counted and digested, and those counted that
+// at its place in kinds (kept_cells.h, a NOT NULL column's marked): read
+// once by the engine, in the table's own order, its rows counted and
+// digested, and those counted that
 // break any of conditions (the program's own SQL of the engine over the
 // table's columns, each kept where it is true or unknown, as a CHECK is).
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,

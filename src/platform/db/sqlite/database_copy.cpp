@@ -28,6 +28,9 @@ QString journalOf(const QString& path)
 
 const QString PartialSuffix = u"-copying"_s;
 
+// The page cache of a set whose pages are replaced (256 MiB at most, taken only as the pages come).
+constexpr int ReplacedPagesCacheKiB = 256 * 1024;
+
 // A file of the database and its journal, removed unless kept.
 class PartialFile {
 public:
@@ -200,6 +203,10 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
         return error;
     std::unique_ptr<SqliteEngine> target;
     if (DbError error = openWaiting(targetPath, FileAccess::ReadWrite, busyTimeoutMs, target); error.isError())
+        return error;
+    // Each page the cache lets go of before the commit first syncs the journal that keeps the set's own: a cache
+    // of many pages syncs it seldom, and writes the pages in their order at the commit.
+    if (DbError error = target->run("PRAGMA cache_size = -" + std::to_string(ReplacedPagesCacheKiB)); error.isError())
         return error;
     if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
         return error;

@@ -17,37 +17,44 @@
 namespace wy::db {
 namespace {
 
-bool wholeWithin(sqlite3_value* cell, std::int64_t lowest, std::int64_t highest)
+// Each check below takes a cell that is not Null.
+
+bool wholeWithin(sqlite3_value* cell, int type, std::int64_t lowest, std::int64_t highest)
 {
-    if (sqlite3_value_type(cell) != SQLITE_INTEGER)
+    if (type != SQLITE_INTEGER)
         return false;
     const std::int64_t whole = sqlite3_value_int64(cell);
     return whole >= lowest && whole <= highest;
 }
 
-bool realWithin(sqlite3_value* cell, double largest)
+bool realWithin(sqlite3_value* cell, int type, double largest)
 {
-    const int type = sqlite3_value_type(cell);
     if (type == SQLITE_INTEGER)
         return true;
     const double real = sqlite3_value_double(cell);
     return type == SQLITE_FLOAT && std::isfinite(real) && std::fabs(real) <= largest;
 }
 
-// As Currency::fromDouble reads a Double that is an exact ten-thousandth, within what a file keeps exactly.
-bool money(sqlite3_value* cell)
+// As Currency::fromDouble reads a Double that is an exact ten-thousandth, within what a file keeps exactly:
+// ticks receives its ten-thousandths.
+bool money(sqlite3_value* cell, int type, std::int64_t& ticks)
 {
     using text::Currency;
-    const int type = sqlite3_value_type(cell);
-    if (type == SQLITE_INTEGER)
-        return std::llabs(sqlite3_value_int64(cell)) <= Currency::DoubleExactTicks / Currency::Scale;
+    if (type == SQLITE_INTEGER) {
+        const std::int64_t whole = sqlite3_value_int64(cell);
+        if (std::llabs(whole) > Currency::DoubleExactTicks / Currency::Scale)
+            return false;
+        ticks = whole * Currency::Scale;
+        return true;
+    }
     if (type != SQLITE_FLOAT)
         return false;
     const double real = sqlite3_value_double(cell);
     const double scaled = real * Currency::Scale;
     if (!(std::fabs(scaled) <= double(Currency::DoubleExactTicks)))
         return false;
-    return double(std::llround(scaled)) / Currency::Scale == real;
+    ticks = std::llround(scaled);
+    return double(ticks) / Currency::Scale == real;
 }
 
 int digits(const unsigned char* text, int from, int count)
@@ -62,12 +69,8 @@ int digits(const unsigned char* text, int from, int count)
 }
 
 // The texts the program writes of a date (text::dateTimeText): the day alone at midnight.
-bool date(sqlite3_value* cell)
+bool date(const unsigned char* text, int size)
 {
-    if (sqlite3_value_type(cell) != SQLITE_TEXT)
-        return false;
-    const unsigned char* text = sqlite3_value_text(cell);
-    const int size = sqlite3_value_bytes(cell);
     const bool timed = size == 19;
     if ((size != 10 && !timed) || text[4] != '-' || text[7] != '-'
         || (timed && (text[10] != ' ' || text[13] != ':' || text[16] != ':')))
@@ -86,37 +89,6 @@ bool date(sqlite3_value* cell)
         && hour + minute + second > 0;
 }
 
-bool text(sqlite3_value* cell)
-{
-    const int type = sqlite3_value_type(cell);
-    if (type == SQLITE_INTEGER)
-        return true;
-    if (type != SQLITE_TEXT)
-        return false;
-    const void* bytes = sqlite3_value_text(cell);
-    return std::memchr(bytes, 0, std::size_t(sqlite3_value_bytes(cell))) == nullptr;
-}
-
-bool kept(char kind, sqlite3_value* cell)
-{
-    if (sqlite3_value_type(cell) == SQLITE_NULL)
-        return true;
-    switch (KeptCell(kind)) {
-    case KeptCell::NoBytes: return sqlite3_value_type(cell) != SQLITE_BLOB;
-    case KeptCell::Money: return money(cell);
-    case KeptCell::SmallWhole: return wholeWithin(cell, -32768, 32767);
-    case KeptCell::Whole: return wholeWithin(cell, INT32_MIN, INT32_MAX);
-    case KeptCell::Byte: return wholeWithin(cell, 0, 255);
-    case KeptCell::YesNo: return wholeWithin(cell, -1, 0);
-    case KeptCell::Single: return realWithin(cell, FLT_MAX);
-    case KeptCell::Real: return realWithin(cell, DBL_MAX);
-    case KeptCell::Date: return date(cell);
-    case KeptCell::Text: return text(cell);
-    case KeptCell::Bytes: return sqlite3_value_type(cell) == SQLITE_BLOB;
-    }
-    return false;
-}
-
 // The date's day and time as the reader's value of a kept date text gives them.
 void foldDate(RowDigest& digest, const unsigned char* text, int size)
 {
@@ -125,42 +97,89 @@ void foldDate(RowDigest& digest, const unsigned char* text, int size)
     digest.date(day.toJulianDay(), std::int64_t(second) * 1000);
 }
 
-// A kept cell folded as the value a field of its kind reads of it.
-void fold(RowDigest& digest, char kind, sqlite3_value* cell)
+// Whether the cell is as its kind asks (Null where the column allows it), folded then as the value a field of
+// its kind reads of it: each cell's type asked once, each check's work the fold's too.
+bool folded(RowDigest& digest, char kind, bool required, sqlite3_value* cell)
 {
     const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL) {
         digest.noValue();
-        return;
+        return !required;
     }
     switch (KeptCell(kind)) {
-    case KeptCell::Money:
-        if (type == SQLITE_FLOAT)
-            digest.ticks(text::Currency::fromDouble(sqlite3_value_double(cell)).ticks());
-        else
-            digest.whole(sqlite3_value_int64(cell));
-        return;
+    case KeptCell::Money: {
+        std::int64_t ticks = 0;
+        if (!money(cell, type, ticks))
+            return false;
+        digest.ticks(ticks);
+        return true;
+    }
+    case KeptCell::SmallWhole:
+        if (!wholeWithin(cell, type, -32768, 32767))
+            return false;
+        break;
+    case KeptCell::Whole:
+        if (!wholeWithin(cell, type, INT32_MIN, INT32_MAX))
+            return false;
+        break;
+    case KeptCell::Byte:
+        if (!wholeWithin(cell, type, 0, 255))
+            return false;
+        break;
+    case KeptCell::YesNo:
+        if (!wholeWithin(cell, type, -1, 0))
+            return false;
+        break;
     case KeptCell::Single:
-    case KeptCell::Real: digest.real(sqlite3_value_double(cell)); return;
-    case KeptCell::Date: foldDate(digest, sqlite3_value_text(cell), sqlite3_value_bytes(cell)); return;
-    case KeptCell::Bytes: digest.bytes(sqlite3_value_blob(cell), std::size_t(sqlite3_value_bytes(cell))); return;
+    case KeptCell::Real:
+        if (!realWithin(cell, type, KeptCell(kind) == KeptCell::Single ? FLT_MAX : DBL_MAX))
+            return false;
+        digest.real(sqlite3_value_double(cell));
+        return true;
+    case KeptCell::Date: {
+        if (type != SQLITE_TEXT)
+            return false;
+        const unsigned char* text = sqlite3_value_text(cell);
+        const int size = sqlite3_value_bytes(cell);
+        if (!date(text, size))
+            return false;
+        foldDate(digest, text, size);
+        return true;
+    }
+    case KeptCell::Bytes:
+        if (type != SQLITE_BLOB)
+            return false;
+        digest.bytes(sqlite3_value_blob(cell), std::size_t(sqlite3_value_bytes(cell)));
+        return true;
     case KeptCell::NoBytes:
+        if (type == SQLITE_BLOB)
+            return false;
         if (type == SQLITE_FLOAT) {
             digest.real(sqlite3_value_double(cell));
-            return;
+            return true;
         }
         break;
-    case KeptCell::SmallWhole:
-    case KeptCell::Whole:
-    case KeptCell::Byte:
-    case KeptCell::YesNo:
-    case KeptCell::Text: break;
+    case KeptCell::Text: {
+        if (type == SQLITE_INTEGER)
+            break;
+        if (type != SQLITE_TEXT)
+            return false;
+        // Its digits, as a text column's whole number is read, and any other text without U+0000.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        const int size = sqlite3_value_bytes(cell);
+        if (std::memchr(text, 0, std::size_t(size)) != nullptr)
+            return false;
+        digest.utf8Text(text, size);
+        return true;
     }
-    // A whole number, or a text (of a text column also a whole number, as its digits).
+    default: return false;
+    }
+    // A whole number (of a text column as its digits), or a text.
     if (type == SQLITE_INTEGER && KeptCell(kind) != KeptCell::Text)
         digest.whole(sqlite3_value_int64(cell));
     else
         digest.utf8Text(reinterpret_cast<const char*>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
+    return true;
 }
 
 // acc_row_digest(kinds, c1, …) and acc_row_digest_on(prior, kinds, c1, …):
@@ -176,19 +195,24 @@ void rowDigest(sqlite3_context* context, int count, sqlite3_value** values)
     const int first = resumed ? 2 : 1;
     const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(values[first - 1]));
     const int known = kinds ? sqlite3_value_bytes(values[first - 1]) : 0;
-    if (count - first != known) {
-        sqlite3_result_null(context);
-        return;
-    }
+    int at = 0;
     for (int i = first; i < count; ++i) {
-        const char kind = kinds[i - first];
-        if (!kept(kind, values[i])) {
+        if (at >= known) {
             sqlite3_result_null(context);
             return;
         }
-        fold(digest, kind, values[i]);
+        const char kind = kinds[at++];
+        const bool required = at < known && kinds[at] == KeptCellRequired;
+        at += required ? 1 : 0;
+        if (!folded(digest, kind, required, values[i])) {
+            sqlite3_result_null(context);
+            return;
+        }
     }
-    sqlite3_result_int64(context, std::int64_t(digest.state()));
+    if (at != known)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int64(context, std::int64_t(digest.state()));
 }
 
 // acc_rows_digest(state): the sum of the rows' parts, Null when a row's state is.
