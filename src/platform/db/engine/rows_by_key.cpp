@@ -90,6 +90,19 @@ struct RowsByKeyApart::Run {
     // The reader and its statement live on the reading thread alone.
     std::shared_ptr<ConnectionCore> reader;
     StatementHandle statement;
+    bool plannedOnce = false; // whether the reader's statements run now are planned once for all values
+
+    // Planned once for the reads by key, which differ only in their keys;
+    // other work (a list's keys read on, filtered by its values) as ever.
+    DbError planOnce(bool once)
+    {
+        if (plannedOnce == once)
+            return {};
+        if (DbError error = reader->engine().planOnceForAllValues(once); error.isError())
+            return error;
+        plannedOnce = once;
+        return {};
+    }
 
     DbError start(const ConnectionCore::ReaderOpener& open)
     {
@@ -103,6 +116,14 @@ struct RowsByKeyApart::Run {
         if (DbError error =
                 reader->bindParameters(*statement, parameters, shape.keyCount * static_cast<int>(shape.batch));
             error.isError()) {
+            statement.reset();
+            return error;
+        }
+        // Run once with its keys not yet bound, null, it reads no row but is
+        // planned now, not by the first screen's read.
+        if (DbError error = planOnce(true); error.isError())
+            return error;
+        if (DbError error = reader->runToEnd(*statement); error.isError()) {
             statement.reset();
             return error;
         }
@@ -120,9 +141,12 @@ struct RowsByKeyApart::Run {
         if (read.error = start(open); read.error.isError())
             return read;
         if (ask.work) {
-            read.error = ask.work(*reader);
+            if (read.error = planOnce(false); !read.error.isError())
+                read.error = ask.work(*reader);
             return read;
         }
+        if (read.error = planOnce(true); read.error.isError())
+            return read;
         RowEncoder encoder;
         read.error = stepRowsByKey(
             *statement, shape, ask.rows.size(), [&](std::size_t i) { return ask.keys.data() + ask.keyAt[i]; },

@@ -37,7 +37,8 @@ DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::siz
 
 // Reads rows by key on a thread of its own, over a read-only connection of
 // its own (ConnectionCore::ReaderOpener) opened and its statement prepared
-// as soon as it is made, so that a read asked for later waits for neither;
+// and planned, once for all keys, as soon as it is made, so that a read
+// asked for later waits for none of them;
 // the reads in the order asked within their turn (Turn), save one waited
 // for, which is read next (and other short reads of the list's, such as its
 // keys read on).
