@@ -763,6 +763,28 @@ DbError readAround(ConnectionCore& core, const KeysetQuery& whole, const KeysetQ
     return {};
 }
 
+// Where asked (on a file, whose statements read a row each), the reads made
+// while it stands are one read, which takes the file's read lock once; a
+// read that cannot begin so is made the plain way.
+class OneReadOnFile {
+public:
+    OneReadOnFile(EngineConnection& engine, bool asked)
+        : engine_(engine), begun_(asked && !engine.beginOneMomentRead().isError())
+    {
+    }
+    ~OneReadOnFile()
+    {
+        if (begun_)
+            engine_.endOneMomentRead();
+    }
+    OneReadOnFile(const OneReadOnFile&) = delete;
+    OneReadOnFile& operator=(const OneReadOnFile&) = delete;
+
+private:
+    EngineConnection& engine_;
+    const bool begun_;
+};
+
 } // namespace
 
 DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const
@@ -772,14 +794,14 @@ DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Foun
         return {};
     Pages& p = *pages_;
     RowsAround read;
-    // On a file its few reads are one read, which takes the file's read lock once.
-    const bool oneRead = p.batch == 1 && !p.core->engine().beginOneMomentRead().isError();
-    const DbError error =
-        readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
-    if (oneRead)
-        p.core->engine().endOneMomentRead();
-    if (error.isError())
-        return error;
+    {
+        // On a file its few reads are one read.
+        const OneReadOnFile oneRead(p.core->engine(), p.batch == 1);
+        if (DbError error =
+                readAround(*p.core, p.whole, p.fromEndQuery, p.keysMayBeNull, finding, std::max(rows, PageRows), read);
+            error.isError())
+            return error;
+    }
     placeAround(read, found, row);
     return {};
 }
@@ -1199,31 +1221,30 @@ void Snapshot::fetchPage(int position) const
         const auto bytes = p.encoder.bytes();
         page.bytes.insert(page.bytes.end(), bytes.begin(), bytes.end());
     };
-    // A statement a row (a file): the page read in one read, which takes the
-    // file's read lock once, not once a row.
-    const bool oneRead = p.batch == 1 && wanted.size() > 1 && !p.core->engine().beginOneMomentRead().isError();
-    // A failed step (busy) leaves the rest unread: fetched again when next asked for.
-    (void)stepByKeys(
-        *p.rowByKey, wanted,
-        [&](std::size_t i, const EngineStatement& st) {
-            if (came[i])
-                return;
-            p.encoder.clear();
-            encodeColumns(st, cellCount_, p.encoder);
-            keep(i);
-        },
-        [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
+    // A statement a row (a file): the page read in one read, not a read a row.
+    {
+        const OneReadOnFile oneRead(p.core->engine(), p.batch == 1 && wanted.size() > 1);
+        // A failed step (busy) leaves the rest unread: fetched again when next asked for.
+        (void)stepByKeys(
+            *p.rowByKey, wanted,
+            [&](std::size_t i, const EngineStatement& st) {
                 if (came[i])
-                    continue;
-                // Deleted by another workstation, or no longer among the
-                // statement's rows: shown as deleted, still named by its keys.
-                encodeShownAsDeleted(wanted[i]);
+                    return;
+                p.encoder.clear();
+                encodeColumns(st, cellCount_, p.encoder);
                 keep(i);
-            }
-        });
-    if (oneRead)
-        p.core->engine().endOneMomentRead();
+            },
+            [&](std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) {
+                    if (came[i])
+                        continue;
+                    // Deleted by another workstation, or no longer among the
+                    // statement's rows: shown as deleted, still named by its keys.
+                    encodeShownAsDeleted(wanted[i]);
+                    keep(i);
+                }
+            });
+    }
     keepPage(std::move(page), offsets);
 }
 
