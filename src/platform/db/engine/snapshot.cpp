@@ -47,8 +47,12 @@ long long keysAskedOn(int rows)
 constexpr std::chrono::milliseconds AwaitedRead{200};
 
 // The last rows' keys read ahead apart for Ctrl+End: as far up as a grid
-// reads ahead of its last screen, so that the key takes them as they are.
+// reads ahead of its last screen, so that the key takes them as they are; on
+// a file, where it reads a screen each way, as many as are read at open from
+// the first (a longer stretch is likelier to hold a row another workstation
+// writes before the count, which then reads the list again).
 constexpr int LastKeysAhead = 8 * PageRows;
+constexpr int LastKeysAheadOnFile = static_cast<int>(FirstKeys);
 
 // A list's statement and its values, as its connection remembers their count.
 std::string countedAs(const std::string& keys, const std::vector<text::Value>& values)
@@ -157,6 +161,7 @@ struct Snapshot::Pages {
     {
         return {static_cast<int>(parameters.size()) + 1, keyCount, static_cast<std::size_t>(batch)};
     }
+    int lastKeysAhead() const { return batch > 1 ? LastKeysAhead : LastKeysAheadOnFile; }
 };
 
 namespace {
@@ -689,7 +694,7 @@ void Snapshot::readLastKeysAhead() const
     auto job = std::make_shared<LastKeysRead>();
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
-    ask.work = [job, query = lastKeysQuery(LastKeysAhead)](ConnectionCore& reader) {
+    ask.work = [job, query = lastKeysQuery(p.lastKeysAhead())](ConnectionCore& reader) {
         auto keys = std::make_shared<Keyset>();
         const DbError error = readKeyset(reader, query, *keys);
         if (!error.isError())
@@ -733,7 +738,7 @@ std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
     if (!keys || !pages_->core->readersSeeAll())
         return nullptr;
     // Fewer than asked for: enough only where the list has no more rows.
-    if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, LastKeysAhead))
+    if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, pages_->lastKeysAhead()))
         return nullptr;
     return keys;
 }
