@@ -1,7 +1,8 @@
 // A list reads the rows beside those shown: on a server on a thread of its
 // own, over a reader of its own, taking them in between events; on a file
-// at once. Either way a row read ahead shows as it was when read, unless
-// the list's rows were numbered anew (its whole keys taken in) before it was
+// at once, but for rows a key is about to show before the count. Either way
+// a row read ahead shows as it was when read, unless the list's rows were
+// numbered anew (its whole keys taken in) before it was
 // taken in, when it shows as it is now; while the list's own connection
 // writes in a transaction, which a reader would not see, the rows are read
 // on that connection at once, and read again once that transaction ends.
