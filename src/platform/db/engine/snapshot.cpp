@@ -1356,8 +1356,9 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
     // On a file rows a key waits for go apart, those read while the operator reads the screen stay here.
     if (!openReadAhead(cursor, std::move(arrived))
         || (turn != RowsByKeyApart::Turn::First && !readsAheadApart(cursor))) {
+        // Rows being read apart already (a row found's screens) are not read twice.
         for (int position = from; position < to && position <= last; ++position)
-            if (unread(order_.at(position)))
+            if (const RowId row = order_.at(position); unread(row) && !pages_->asked.contains(row))
                 fetchPage(position);
         return false;
     }
