@@ -782,11 +782,11 @@ bool FrmJFMan::readAroundApart(db::Bookmark row, QEventLoop& wait)
 {
     if (!list_.readsAheadApart())
         return false;
-    // The row's own page first, then the screens around it.
+    // The row's own page first, then the screens around it, before the reads ahead asked in turn.
     const long long at = list_.positionOf(row);
     const int screen = std::max(1, grid_->visibleRowCount());
-    list_.readAhead(at, at);
-    list_.readAhead(at - screen, at + screen);
+    list_.readAhead(at, at, db::Recordset::AheadTurn::First);
+    list_.readAhead(at - screen, at + screen, db::Recordset::AheadTurn::First);
     if (list_.holdsRow(row))
         return false;
     connect(&list_, &db::Recordset::rowsReadAhead, &wait, [this, row, &wait] {

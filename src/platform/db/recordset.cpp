@@ -468,12 +468,13 @@ Value Recordset::valueAt(long long position, int index) const
                             snapshot_->fields()[index].type.type);
 }
 
-void Recordset::readAhead(long long first, long long last)
+void Recordset::readAhead(long long first, long long last, AheadTurn turn)
 {
     if (!snapshot_ || last < first)
         return;
     const auto clamped = [](long long position) { return static_cast<int>(std::clamp(position, 0LL, 1LL << 30)); };
-    snapshot_->readAhead(clamped(first), clamped(last), this, readAheadArrived());
+    snapshot_->readAhead(clamped(first), clamped(last), this, readAheadArrived(),
+                         turn == AheadTurn::First ? RowsByKeyApart::Turn::First : RowsByKeyApart::Turn::InTurn);
 }
 
 bool Recordset::readsAheadApart()

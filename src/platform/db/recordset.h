@@ -164,7 +164,10 @@ public:
     // the rows beside those it shows while it waits for the operator's next
     // key. They are read on a thread of its own where a reader sees the rows
     // this connection sees, and taken in between events; else at once.
-    void readAhead(long long first, long long last);
+    // Rows a key is about to show (a row found) are read there before the
+    // rows asked for in turn.
+    enum class AheadTurn { InTurn, First };
+    void readAhead(long long first, long long last, AheadTurn turn = AheadTurn::InTurn);
     // Whether reads ahead go apart; if so, the reader is made now and opens
     // meanwhile.
     bool readsAheadApart();

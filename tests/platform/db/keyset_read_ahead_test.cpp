@@ -12,8 +12,12 @@
 #include "test_database.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,68 @@ TEST_P(KeysetReadAhead, ARowNeededWhileItsReadIsUnderWayWaitsForIt)
         }
         conn.setReadAheadForTests({});
     }
+}
+
+// Rows asked for first (a row found, about to be shown) are read before the
+// reads ahead asked in turn that are not yet begun, whenever asked. On a
+// file every read is at once.
+TEST_P(KeysetReadAhead, RowsAskedFirstAreReadBeforeTheReadsAheadWaiting)
+{
+    // Each read ahead, once read, waits to be let go of before it is given
+    // back: the reader is held between reads, so that what it reads next is seen.
+    std::mutex gate;
+    std::condition_variable moved;
+    int reads = 0;
+    int letGo = 0;
+    conn.setReadAheadForTests([&] {
+        std::unique_lock lock(gate);
+        const int read = ++reads;
+        moved.notify_all();
+        moved.wait(lock, [&] { return letGo >= read; });
+        return true;
+    });
+    // Lets the reader give back that many reads.
+    const auto letGoOf = [&](int given) {
+        const std::lock_guard lock(gate);
+        letGo = given;
+        moved.notify_all();
+    };
+    // Whether it holds the read after them.
+    const auto holdsTheNext = [&](int given) {
+        std::unique_lock lock(gate);
+        return moved.wait_for(lock, wy::test::GenerousDeadline, [&] { return reads > given; });
+    };
+    {
+        Recordset rs;
+        // Let go of, whatever fails, before the list waits for its reader to end.
+        const auto letGoOfAll = qScopeGuard([&] { letGoOf(std::numeric_limits<int>::max()); });
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_EQ(rs.recordCount(), Rows); // every row known: nothing but rows asked of the reader
+        const bool apart = rs.readsAheadApart();
+        rs.readAhead(64, 127);
+        if (apart) {
+            ASSERT_TRUE(holdsTheNext(0)) << "the reader never read";
+        }
+        rs.readAhead(128, 191);
+        rs.readAhead(192, 255, Recordset::AheadTurn::First);
+        rs.readAhead(256, 299, Recordset::AheadTurn::First);
+        if (apart) {
+            letGoOf(3);
+            ASSERT_TRUE(holdsTheNext(3)) << "the reader never went on";
+            QCoreApplication::processEvents();
+        }
+        const struct {
+            long long row;
+            bool held;
+        } expected[] = {{64, true}, {128, !apart}, {192, true}, {256, true}};
+        for (const auto& e : expected)
+            EXPECT_EQ(rs.holdsRow(rs.bookmarkAt(e.row)), e.held) << "row " << e.row;
+        letGoOf(std::numeric_limits<int>::max());
+        awaitRead(rs);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(rs.holdsRow(rs.bookmarkAt(128))) << "the read in turn, after them";
+    }
+    conn.setReadAheadForTests({});
 }
 
 // Reads asked for and never taken in end with the list, whichever way it ends.

@@ -27,6 +27,11 @@ DbError EngineConnection::estimateRows(const std::string&, const std::function<D
     return {};
 }
 
+DbError EngineConnection::planOnceForAllValues(bool)
+{
+    return {};
+}
+
 DbError EngineConnection::attachFile(const QString&, const std::string&)
 {
     return DbError::make(ErrorCategory::Other, u"The engine reads no other database file."_s,

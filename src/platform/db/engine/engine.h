@@ -154,6 +154,11 @@ public:
     // server's planner's); nullopt where the engine keeps none worth showing.
     virtual DbError estimateRows(const std::string& query, const std::function<DbError(EngineStatement&)>& bind,
                                  std::optional<long long>& rows);
+    // Whether the statements run from now on are planned once for all their
+    // values rather than afresh for each run's: for a statement run over and
+    // over with other keys, whose planning would cost more than its reading.
+    // Where the engine plans a statement once anyway, nothing.
+    virtual DbError planOnceForAllValues(bool once);
     // What the connection commits from now on is left to the system to
     // write, never synced to the disk: for a file read whole and removed at
     // once, which a crash loses with no harm. Where the engine's commits are

@@ -78,17 +78,31 @@ struct RowsByKeyApart::Run {
     mutable std::mutex mutex; // guards the fields below
     std::condition_variable asked;
     std::condition_variable readDone;
-    std::deque<std::pair<std::uint64_t, Ask>> asks; // by their numbers
+    // Not yet begun, by their numbers: those asked first (the first firsts of asks), then those in turn;
+    // then those read when idle.
+    std::deque<std::pair<std::uint64_t, Ask>> asks;
+    std::size_t firsts = 0;
+    std::deque<std::pair<std::uint64_t, Ask>> whenIdle;
     std::uint64_t asksMade = 0;
     std::vector<Read> done;
-    std::size_t waiting = 0;             // asked, not yet read and told
-    std::optional<KeysetQuery> idleKeys; // read once nothing is asked
-    std::unique_ptr<Keyset> keys;
-    bool keysRead = false;
+    std::size_t waiting = 0; // asked, not yet read and told
 
     // The reader and its statement live on the reading thread alone.
     std::shared_ptr<ConnectionCore> reader;
     StatementHandle statement;
+    bool plannedOnce = false; // whether the reader's statements run now are planned once for all values
+
+    // Planned once for the reads by key, which differ only in their keys;
+    // other work (a list's keys read on, filtered by its values) as ever.
+    DbError planOnce(bool once)
+    {
+        if (plannedOnce == once)
+            return {};
+        if (DbError error = reader->engine().planOnceForAllValues(once); error.isError())
+            return error;
+        plannedOnce = once;
+        return {};
+    }
 
     DbError start(const ConnectionCore::ReaderOpener& open)
     {
@@ -102,6 +116,14 @@ struct RowsByKeyApart::Run {
         if (DbError error =
                 reader->bindParameters(*statement, parameters, shape.keyCount * static_cast<int>(shape.batch));
             error.isError()) {
+            statement.reset();
+            return error;
+        }
+        // Run once with its keys not yet bound, null, it reads no row but is
+        // planned now, not by the first screen's read.
+        if (DbError error = planOnce(true); error.isError())
+            return error;
+        if (DbError error = reader->runToEnd(*statement); error.isError()) {
             statement.reset();
             return error;
         }
@@ -119,9 +141,12 @@ struct RowsByKeyApart::Run {
         if (read.error = start(open); read.error.isError())
             return read;
         if (ask.work) {
-            read.error = ask.work(*reader);
+            if (read.error = planOnce(false); !read.error.isError())
+                read.error = ask.work(*reader);
             return read;
         }
+        if (read.error = planOnce(true); read.error.isError())
+            return read;
         RowEncoder encoder;
         read.error = stepRowsByKey(
             *statement, shape, ask.rows.size(), [&](std::size_t i) { return ask.keys.data() + ask.keyAt[i]; },
@@ -140,40 +165,21 @@ struct RowsByKeyApart::Run {
         return read;
     }
 
-    void readKeys(const ConnectionCore::ReaderOpener& open, const KeysetQuery& query)
-    {
-        auto read = std::make_unique<Keyset>();
-        const bool readOk = !start(open).isError() && !readKeyset(*reader, query, *read).isError();
-        const std::lock_guard lock(mutex);
-        keys = readOk ? std::move(read) : nullptr;
-        keysRead = true;
-    }
-
     void serve(const ConnectionCore::ReaderOpener& open, const Arrived& arrived)
     {
         // Failing now, it is tried again by the first read, which tells why.
         (void)start(open);
         for (;;) {
             std::pair<std::uint64_t, Ask> next;
-            std::optional<KeysetQuery> keysQuery;
             {
                 std::unique_lock lock(mutex);
-                asked.wait(lock, [this] { return cancelled || !asks.empty() || idleKeys; });
+                asked.wait(lock, [this] { return cancelled || !asks.empty() || !whenIdle.empty(); });
                 if (cancelled)
                     break;
-                if (asks.empty()) {
-                    keysQuery = std::move(idleKeys);
-                    idleKeys.reset();
-                } else {
-                    next = std::move(asks.front());
-                    asks.pop_front();
-                }
-            }
-            if (keysQuery) {
-                readKeys(open, *keysQuery);
-                if (!cancelled && arrived)
-                    arrived();
-                continue;
+                std::deque<std::pair<std::uint64_t, Ask>>& from = asks.empty() ? whenIdle : asks;
+                next = std::move(from.front());
+                from.pop_front();
+                firsts -= firsts > 0 && &from == &asks ? 1 : 0;
             }
             Read done = read(open, next.first, next.second);
             {
@@ -217,50 +223,42 @@ RowsByKeyApart::~RowsByKeyApart()
         thread_.join();
 }
 
-std::uint64_t RowsByKeyApart::ask(Ask ask)
+std::uint64_t RowsByKeyApart::ask(Ask ask, Turn turn)
 {
+    Run& run = *run_;
     std::uint64_t number = 0;
     {
-        const std::lock_guard lock(run_->mutex);
-        number = ++run_->asksMade;
-        run_->asks.emplace_back(number, std::move(ask));
-        ++run_->waiting;
+        const std::lock_guard lock(run.mutex);
+        number = ++run.asksMade;
+        if (turn == Turn::WhenIdle)
+            run.whenIdle.emplace_back(number, std::move(ask));
+        else if (turn == Turn::InTurn)
+            run.asks.emplace_back(number, std::move(ask));
+        else
+            run.asks.emplace(run.asks.begin() + static_cast<std::ptrdiff_t>(run.firsts++), number, std::move(ask));
+        ++run.waiting;
     }
-    run_->asked.notify_one();
+    run.asked.notify_one();
     return number;
-}
-
-void RowsByKeyApart::readKeysWhenIdle(KeysetQuery query)
-{
-    {
-        const std::lock_guard lock(run_->mutex);
-        run_->idleKeys = std::move(query);
-    }
-    run_->asked.notify_one();
-}
-
-bool RowsByKeyApart::keysRead() const
-{
-    const std::lock_guard lock(run_->mutex);
-    return run_->keysRead;
-}
-
-std::unique_ptr<Keyset> RowsByKeyApart::takeKeys()
-{
-    const std::lock_guard lock(run_->mutex);
-    return std::move(run_->keys);
 }
 
 bool RowsByKeyApart::await(std::uint64_t number, std::chrono::milliseconds bound)
 {
     Run& run = *run_;
     std::unique_lock lock(run.mutex);
-    const auto queued =
-        std::find_if(run.asks.begin(), run.asks.end(), [number](const auto& asked) { return asked.first == number; });
-    if (queued != run.asks.end() && queued != run.asks.begin()) {
+    // Not begun, it is read next, whatever its turn.
+    const auto isIt = [number](const auto& asked) { return asked.first == number; };
+    if (const auto queued = std::find_if(run.asks.begin(), run.asks.end(), isIt); queued != run.asks.end()) {
         std::pair<std::uint64_t, Ask> next = std::move(*queued);
+        run.firsts -= queued - run.asks.begin() < static_cast<std::ptrdiff_t>(run.firsts) ? 1 : 0;
         run.asks.erase(queued);
         run.asks.push_front(std::move(next));
+        ++run.firsts;
+    } else if (const auto idle = std::find_if(run.whenIdle.begin(), run.whenIdle.end(), isIt);
+               idle != run.whenIdle.end()) {
+        run.asks.push_front(std::move(*idle));
+        run.whenIdle.erase(idle);
+        ++run.firsts;
     }
     return run.readDone.wait_for(lock, bound, [&] {
         return run.cancelled || std::any_of(run.done.begin(), run.done.end(), [number](const Read& read) {

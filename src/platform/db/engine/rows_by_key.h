@@ -3,7 +3,6 @@
 // list's own connection and a read ahead on a thread of its own. Internal to
 // the layer.
 #include "platform/db/engine/connection_core.h"
-#include "platform/db/engine/keyset_read.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,9 +37,11 @@ DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::siz
 
 // Reads rows by key on a thread of its own, over a read-only connection of
 // its own (ConnectionCore::ReaderOpener) opened and its statement prepared
-// as soon as it is made, so that a read asked for later waits for neither;
-// the reads in the order asked, save one waited for, which is read next
-// (and other short reads of the list's, such as its keys read on).
+// and planned, once for all keys, as soon as it is made, so that a read
+// asked for later waits for none of them;
+// the reads in the order asked within their turn (Turn), save one waited
+// for, which is read next (and other short reads of the list's, such as its
+// keys read on).
 // What it reads it keeps until taken; it touches nothing of the list's, so
 // the list's thread goes on meanwhile.
 class RowsByKeyApart {
@@ -67,6 +67,10 @@ public:
     // Called on the reading thread whenever a read is done; never once the
     // reader is destroyed.
     using Arrived = std::function<void()>;
+    // Where a read not yet begun stands: before those asked in turn (rows a
+    // key is about to show), among them, or once none is left (a read no key
+    // waits for, such as an estimate).
+    enum class Turn { First, InTurn, WhenIdle };
 
     // afterRead: ConnectionCore::afterReadAhead.
     RowsByKeyApart(ConnectionCore::ReaderOpener open, std::string sql, std::vector<text::Value> parameters,
@@ -77,12 +81,7 @@ public:
     RowsByKeyApart& operator=(const RowsByKeyApart&) = delete;
 
     // Returns the read's number, by which it can be waited for.
-    std::uint64_t ask(Ask ask);
-    // Reads the query's keyset once no read is asked for (Arrived told then).
-    void readKeysWhenIdle(KeysetQuery query);
-    // Whether those keys were read (or failed); the keyset, taken once (null where it failed).
-    bool keysRead() const;
-    std::unique_ptr<Keyset> takeKeys();
+    std::uint64_t ask(Ask ask, Turn turn = Turn::InTurn);
     // Waits at most bound for the read numbered so, reading it next if it
     // is not begun; true once it is done and not yet taken.
     bool await(std::uint64_t number, std::chrono::milliseconds bound);

@@ -85,6 +85,13 @@ struct Snapshot::EstimateRead {
     bool ended = false;       // its read taken (takeReadAhead), failed or not
 };
 
+// The last rows' keys read on the thread that reads ahead apart.
+struct Snapshot::LastKeysRead {
+    std::shared_ptr<Keyset> keys; // none where the read failed
+    std::uint64_t number = 0;     // the reader's number for the read
+    bool ended = false;           // its read taken (takeReadAhead), failed or not
+};
+
 struct Snapshot::Pages {
     std::shared_ptr<ConnectionCore> core;
     std::string mainSql;
@@ -108,9 +115,9 @@ struct Snapshot::Pages {
         std::shared_ptr<Keyset> before;
     };
     std::vector<Amid> amid;
-    KeysetQuery fromEndQuery;         // the keys in the order turned
-    bool lastKeysAsked = false;       // the last rows' keys are read ahead apart, not yet taken
-    std::shared_ptr<Keyset> lastKeys; // ... once taken, until Ctrl+End takes them or the count
+    KeysetQuery fromEndQuery;                      // the keys in the order turned
+    std::shared_ptr<LastKeysRead> lastKeysReading; // the last rows' keys being read ahead apart
+    std::shared_ptr<Keyset> lastKeys;              // ... once taken, until Ctrl+End takes them or the count
     // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
     std::vector<RowsByKeyApart::Read> lastRows;
     long long shownFence = -1;          // the fence of the read the rows were first shown from
@@ -661,22 +668,33 @@ KeysetQuery Snapshot::lastKeysQuery(int rows) const
 
 void Snapshot::readLastKeysAhead() const
 {
-    if (!readsFromTheEnd() || pages_->fromEnd || !pages_->ahead)
+    Pages& p = *pages_;
+    if (!readsFromTheEnd() || p.fromEnd || !p.ahead)
         return;
-    pages_->ahead->readKeysWhenIdle(lastKeysQuery(LastKeysAhead));
-    pages_->lastKeysAsked = true;
+    auto job = std::make_shared<LastKeysRead>();
+    RowsByKeyApart::Ask ask;
+    ask.ticket = p.numbering;
+    ask.work = [job, query = lastKeysQuery(LastKeysAhead)](ConnectionCore& reader) {
+        auto keys = std::make_shared<Keyset>();
+        const DbError error = readKeyset(reader, query, *keys);
+        if (!error.isError())
+            job->keys = std::move(keys);
+        return error;
+    };
+    // In turn, not once idle: a grid paging keeps its reader busy till Ctrl+End.
+    job->number = p.ahead->ask(std::move(ask));
+    p.lastKeysReading = std::move(job);
 }
 
 void Snapshot::takeLastKeysRead() const
 {
     Pages& p = *pages_;
-    if (!p.lastKeysAsked || !p.ahead || !p.ahead->keysRead())
+    if (!p.lastKeysReading || !p.lastKeysReading->ended)
         return;
-    p.lastKeysAsked = false;
-    std::unique_ptr<Keyset> keys = p.ahead->takeKeys();
-    if (!keys || !countPending() || p.fromEnd)
+    const std::shared_ptr<LastKeysRead> job = std::move(p.lastKeysReading);
+    if (!job->keys || !countPending() || p.fromEnd)
         return;
-    p.lastKeys = std::move(keys);
+    p.lastKeys = std::move(job->keys);
     // Their last page's rows too, numbered as Ctrl+End will number them.
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
@@ -689,10 +707,13 @@ void Snapshot::takeLastKeysRead() const
 
 std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
 {
-    // Not yet read, they are read here: the reader may be busy or yet
-    // opening. Another connection does not see this one's writes not yet committed.
+    // Being read, or asked, they are waited for as a row is; else they are
+    // read here (the reader yet opening, or late). Another connection does
+    // not see this one's writes not yet committed.
+    if (pages_->lastKeysReading && !pages_->lastKeysReading->ended)
+        awaitRead(pages_->lastKeysReading->number);
     takeLastKeysRead();
-    pages_->lastKeysAsked = false;
+    pages_->lastKeysReading.reset();
     std::shared_ptr<Keyset> keys = std::move(pages_->lastKeys);
     if (!keys || !pages_->core->readersSeeAll())
         return nullptr;
@@ -764,6 +785,30 @@ private:
     const bool begun_;
 };
 
+// The statements run meanwhile planned once for all their values, where
+// asked: a page of rows by key read on the list's own connection, which a
+// server would plan afresh for each of its first five runs (11-40 ms each
+// over the payment view), each run a key pressed before the reader ahead is
+// open waits for.
+class PlannedOnce {
+public:
+    PlannedOnce(EngineConnection& engine, bool asked)
+        : engine_(engine), set_(asked && !engine.planOnceForAllValues(true).isError())
+    {
+    }
+    ~PlannedOnce()
+    {
+        if (set_)
+            (void)engine_.planOnceForAllValues(false);
+    }
+    PlannedOnce(const PlannedOnce&) = delete;
+    PlannedOnce& operator=(const PlannedOnce&) = delete;
+
+private:
+    EngineConnection& engine_;
+    const bool set_;
+};
+
 } // namespace
 
 DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const
@@ -798,7 +843,8 @@ bool Snapshot::knowRowsAroundApart(const FindingStatement& finding, int rows, co
                 page = std::max(rows, PageRows)](ConnectionCore& reader) {
         return readAround(reader, whole, turned, keysMayBeNull, finding, page, *job);
     };
-    job->number = p.ahead->ask(std::move(ask));
+    // A key waits for it: before the reads ahead asked in turn.
+    job->number = p.ahead->ask(std::move(ask), RowsByKeyApart::Turn::First);
     p.around = std::move(job);
     return true;
 }
@@ -1031,7 +1077,7 @@ void Snapshot::detachCursor(const void* cursor)
         cancelKeysApart();
     // So would its rows read ahead.
     if (pages_ && pages_->aheadFor == cursor) {
-        pages_->lastKeysAsked = false;
+        pages_->lastKeysReading.reset();
         pages_->lastKeys.reset();
         pages_->lastRows.clear();
         pages_->ahead.reset();
@@ -1068,7 +1114,7 @@ void Snapshot::takeKeyset(std::unique_ptr<Keyset> whole, bool tellCounted) const
     p.estimate.reset();
     p.estimating.reset();
     p.amid.clear();
-    p.lastKeysAsked = false;
+    p.lastKeysReading.reset();
     p.lastKeys.reset();
     p.lastRows.clear();
     // Rows being read ahead were asked for before: they show as they are now when next shown.
@@ -1202,6 +1248,7 @@ void Snapshot::fetchPage(int position) const
     // A statement a row (a file): the page read in one read, not a read a row.
     {
         const OneReadOnFile oneRead(p.core->engine(), p.batch == 1 && wanted.size() > 1);
+        const PlannedOnce plannedOnce(p.core->engine(), p.batch > 1);
         // A failed step (busy) leaves the rest unread: fetched again when next asked for.
         (void)stepByKeys(
             *p.rowByKey, wanted,
@@ -1275,7 +1322,8 @@ void Snapshot::estimateAhead() const
     ask.work = [job, query = p.whole](ConnectionCore& reader) {
         return reader.estimateRows(query.keys.sql, query.parameters, job->rows);
     };
-    job->number = p.ahead->ask(std::move(ask));
+    // The bar stands on the rows known meanwhile: no key waits for it.
+    job->number = p.ahead->ask(std::move(ask), RowsByKeyApart::Turn::WhenIdle);
     p.estimating = std::move(job);
 }
 
@@ -1288,7 +1336,8 @@ void Snapshot::readLastPageAhead() const
     askRowsAhead(std::max(0, rows - PageRows), rows);
 }
 
-bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const
+bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<void()> arrived,
+                         RowsByKeyApart::Turn turn) const
 {
     if (!pages_ || !pages_->core->isOpen())
         return false;
@@ -1303,10 +1352,10 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
                 fetchPage(position);
         return false;
     }
-    return askRowsAhead(from, to);
+    return askRowsAhead(from, to, turn);
 }
 
-bool Snapshot::askRowsAhead(int from, int to) const
+bool Snapshot::askRowsAhead(int from, int to, RowsByKeyApart::Turn turn) const
 {
     Pages& p = *pages_;
     bool asked = false;
@@ -1323,7 +1372,7 @@ bool Snapshot::askRowsAhead(int from, int to) const
         if (ask.rows.empty())
             continue;
         const std::vector<RowId> rows = ask.rows;
-        const std::uint64_t number = p.ahead->ask(std::move(ask));
+        const std::uint64_t number = p.ahead->ask(std::move(ask), turn);
         for (const RowId row : rows)
             p.asked.emplace(row, number);
         asked = true;
@@ -1345,14 +1394,19 @@ void Snapshot::addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t*
 
 void Snapshot::awaitReadAhead(RowId row) const
 {
+    if (const auto asked = pages_->asked.find(row); asked != pages_->asked.end())
+        awaitRead(asked->second);
+}
+
+void Snapshot::awaitRead(std::uint64_t number) const
+{
     Pages& p = *pages_;
-    const auto asked = p.asked.find(row);
     // A reader still opening would keep the row longer than a read here.
-    if (asked == p.asked.end() || !p.ahead || !p.ahead->ready() || p.aheadLate || !p.core->readersSeeAll())
+    if (!p.ahead || !p.ahead->ready() || p.aheadLate || !p.core->readersSeeAll())
         return;
     const std::chrono::milliseconds bound =
         p.core->afterReadAhead() ? std::chrono::milliseconds(std::chrono::hours(1)) : AwaitedRead;
-    if (!p.ahead->await(asked->second, bound)) {
+    if (!p.ahead->await(number, bound)) {
         p.aheadLate = true;
         return;
     }
@@ -1364,13 +1418,14 @@ void Snapshot::takeReadAhead() const
     if (!pages_ || !pages_->ahead)
         return;
     Pages& p = *pages_;
-    takeLastKeysRead();
     for (RowsByKeyApart::Read& read : p.ahead->take()) {
         p.aheadLate = false;
         if (p.keysReadOn && read.number == p.keysReadOn->number)
             p.keysReadOn->ended = true;
         if (p.estimating && read.number == p.estimating->number)
             p.estimating->ended = true;
+        if (p.lastKeysReading && read.number == p.lastKeysReading->number)
+            p.lastKeysReading->ended = true;
         if (p.around && read.number == p.around->number)
             p.around->ended = true;
         if (read.ticket != p.numbering)
@@ -1385,6 +1440,7 @@ void Snapshot::takeReadAhead() const
         else
             keepReadAhead(read);
     }
+    takeLastKeysRead();
 }
 
 void Snapshot::keepReadAhead(const RowsByKeyApart::Read& read) const

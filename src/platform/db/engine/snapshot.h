@@ -220,14 +220,15 @@ public:
     // cursor's thread then calls takeReadAhead(). A row needed meanwhile
     // waits for the read that has it (a while at most), taken in then; a row
     // not asked for, or whose read failed, was dropped or came too late, is
-    // read here as ever.
-    bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived) const;
+    // read here as ever. turn places the reads among those asked before.
+    bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived,
+                   RowsByKeyApart::Turn turn = RowsByKeyApart::Turn::InTurn) const;
     // Whether the cursor's reads ahead go apart (above).
     bool readsAheadApart(const void* cursor) const;
     // Makes the reader that reads ahead apart for the cursor, if they go so,
     // before any read is asked for: it opens and prepares meanwhile. The
-    // last rows' keys are read ahead by it too once it has nothing asked,
-    // where they can be read before the count (arrived is called once done).
+    // last rows' keys are read ahead by it too in their turn, where they can
+    // be read before the count (arrived is called once done).
     bool openReadAhead(const void* cursor, std::function<void()> arrived) const;
     // Keeps the rows read ahead apart that are still unread here; rows read
     // before the list's rows were numbered anew, or while this connection
@@ -293,6 +294,7 @@ private:
     struct Pages;
     struct KeysReadOn;
     struct EstimateRead;
+    struct LastKeysRead;
     struct FetchedPage;
     struct Cursor {
         const void* cursor;
@@ -308,9 +310,10 @@ private:
     DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
     // The keys of the last rows, rows of them, in one bounded read by the order turned.
     KeysetQuery lastKeysQuery(int rows) const;
-    // Has the reader ahead read the last rows' keys once idle, where they can be read before the count.
+    // Has the reader ahead read the last rows' keys in their turn, where they can be read before the count.
     void readLastKeysAhead() const;
-    // Has the reader ahead read the engine's estimate of the rows first, where the count is pending and none stands.
+    // Has the reader ahead read the engine's estimate of the rows once idle, where the count is pending and none
+    // stands.
     void estimateAhead() const;
     // Once counted: has the reader ahead read the last page's rows, so that
     // going to the last row reads nothing then.
@@ -323,7 +326,7 @@ private:
     std::shared_ptr<Keyset> takeLastKeysAhead(int rows) const;
     // Asks the reader ahead for the rows at positions from up to to (not
     // held, not yet asked for), a page at a time; whether any were asked for.
-    bool askRowsAhead(int from, int to) const;
+    bool askRowsAhead(int from, int to, RowsByKeyApart::Turn turn = RowsByKeyApart::Turn::InTurn) const;
     // Adds a row, by its encoded key cells, to a read ahead asked for.
     void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
     // Keeps the rows of a read ahead that are among the rows and still unread.
@@ -370,6 +373,8 @@ private:
     // Waits, for a while, for the read ahead apart that has the row, and
     // takes it in: a row asked for there is not read twice.
     void awaitReadAhead(RowId row) const;
+    // Waits so for the read ahead apart numbered so (read next if not begun).
+    void awaitRead(std::uint64_t number) const;
     // Makes the page's rows, at their offsets in its bytes, read, and keeps it.
     void keepPage(FetchedPage page, const std::vector<std::size_t>& offsets) const;
     // Encodes into the pages' encoder a row shown as deleted: Null but for its keys.

@@ -606,6 +606,13 @@ public:
         return {};
     }
 
+    // The server plans a prepared statement afresh for its first five runs,
+    // 20-40 ms each for a page of keys matched over a view.
+    DbError planOnceForAllValues(bool once) override
+    {
+        return run(once ? "SET plan_cache_mode = force_generic_plan" : "RESET plan_cache_mode");
+    }
+
     // A database just filled has none until autovacuum comes by, and its
     // first statements would be planned blind.
     DbError gatherStatistics() override
