@@ -56,14 +56,52 @@ inline void press(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifi
     QApplication::sendPostedEvents();
 }
 
-// The same, timed (wall and processor seconds). A step that painted no frame
-// of the grid did not measure what the operator sees, and clears painted.
+// Counts the events the application delivers while it lives.
+class DeliveredEvents : public QObject {
+public:
+    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    DeliveredEvents(const DeliveredEvents&) = delete;
+    DeliveredEvents& operator=(const DeliveredEvents&) = delete;
+
+    long long count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++count_;
+        return false;
+    }
+
+private:
+    long long count_ = 0;
+};
+
+// Handles the events posted until the grid has painted a frame since frames
+// began counting, or none is left. A pass over the events posted leaves
+// those posted during it to the next, as the event loop does: a read apart
+// taken in then (the count come in during a key) can leave the frame to that
+// next pass.
+inline void sendPostedEventsUntilPainted(const GridFrames& frames)
+{
+    for (const DeliveredEvents delivered; frames.count() == 0;) {
+        const long long before = delivered.count();
+        QApplication::sendPostedEvents();
+        if (delivered.count() == before)
+            return;
+    }
+}
+
+// A key pressed, timed (wall and processor seconds) until the grid's frame
+// is painted. A step that painted no frame of the grid did not measure what
+// the operator sees, and clears painted.
 inline std::pair<double, double> pressAndPaint(widgets::GridView* grid, int key, Qt::KeyboardModifiers modifiers,
                                                bool& painted)
 {
     const GridFrames frames(grid);
     const Stopwatch step;
     press(grid, key, modifiers);
+    sendPostedEventsUntilPainted(frames);
     const std::pair<double, double> times{step.wallSeconds(), step.processorSeconds()};
     painted = painted && frames.count() > 0;
     return times;

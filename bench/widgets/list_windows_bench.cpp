@@ -501,7 +501,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         grid, [&keyHandled] { keyHandled = true; }, Qt::QueuedConnection);
     while (!keyHandled)
         QApplication::processEvents();
-    QApplication::sendPostedEvents(); // its frame, painted as the event loop paints it
+    bench::sendPostedEventsUntilPainted(firstKeyFrames); // its frame, painted as the event loop paints it
     result.firstKeySeconds = firstKey.wallSeconds();
     // A list of one screen has nowhere to go: its frame stays as it is.
     const bool firstKeyPainted = firstKeyFrames.count() > 0 || grid->currentRow() == rowBeforeKey;
@@ -531,12 +531,13 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         }
     }
     // Ctrl+End shows the last rows read from the end: the same rows the
-    // last screen shows once counted.
+    // last screen shows once counted. The count may come in during the key,
+    // as it may while an operator presses it: the screen shown is the last
+    // one all the same.
     bool lastShown = true;
     if (model->countPending()) {
         result.lastRowsSeconds = key(Qt::Key_End, Qt::ControlModifier, result.lastRowsCpuSeconds);
-        if (model->countPending())
-            addScreen(lastBeforeCount, grid, model->recordCount() - screenRows, screenRows);
+        addScreen(lastBeforeCount, grid, model->recordCount() - screenRows, screenRows);
         lastShown = grid->currentRow() == model->recordCount() - 1;
         for (int page = 0; page < PageUpsFromEnd && model->countPending(); ++page)
             result.pageUpFromEndSeconds = std::max(result.pageUpFromEndSeconds,
@@ -551,7 +552,7 @@ Result measureWindow(const bench::SetPlace& place, const ListWindow& list, int s
         const bench::GridFrames frames(grid);
         const bench::Stopwatch seeking;
         sought = list.seekCode(window.get(), code);
-        QApplication::sendPostedEvents(); // the frame with the row found
+        bench::sendPostedEventsUntilPainted(frames); // the frame with the row found
         result.seekSeconds = seeking.wallSeconds();
         result.seekCpuSeconds = seeking.threadSeconds();
         QApplication::processEvents(); // a beat after the frame: the wait up to it counted

@@ -1,13 +1,16 @@
 // A server list's reader ahead has its statement on rows by key planned as it
 // opens, once for every page of keys, so that no screen's read pays for a
 // plan; its other work, whose values are a list's filter, is planned for
-// those values as ever.
+// those values as ever. The pages the list reads on its own connection (the
+// reader yet opening) are planned once too, the connection's other
+// statements for their values.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/connection_access.h"
 #include "platform/db/engine/key_order.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/db/engine/rows_by_key.h"
+#include "platform/db/recordset.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +36,14 @@ struct Plans {
     std::string mode; // the session's, for other work
 };
 
-DbError readPlans(ConnectionCore& reader, Plans& plans)
+// rows: the alias of the derived rows the statement on rows by key reads.
+DbError readPlans(ConnectionCore& reader, Plans& plans, const std::string& rows = "probe")
 {
     StatementHandle st;
+    // The pattern split, so that it does not match this statement itself.
     if (DbError error = reader.prepare("SELECT generic_plans, custom_plans, current_setting('plan_cache_mode') "
-                                       "FROM pg_prepared_statements WHERE statement LIKE '%AS probe' || '_rows WHERE%'",
+                                       "FROM pg_prepared_statements WHERE statement LIKE '%AS "
+                                           + rows + "' || '_rows WHERE%'",
                                        st);
         error.isError())
         return error;
@@ -112,6 +118,27 @@ TEST(ReadAheadPlan, TheReadsByKeyArePlannedOnceAsTheReaderOpens)
         EXPECT_EQ(plans.custom, 0) << "a read by key was planned for its own keys";
         EXPECT_EQ(plans.mode, "auto") << "the reader's other work was planned once for all values";
     }
+}
+
+TEST(ReadAheadPlan, TheListsOwnPagesByKeyArePlannedOnce)
+{
+    test::TestDatabase database{TestEngine::Postgres};
+    ASSERT_EQ(database.failure(), u""_s);
+    ASSERT_OK(database.createIdTable(PlanRows));
+    Connection conn;
+    ASSERT_OK(database.open(conn));
+    Recordset rs;
+    ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
+    // No reader ahead asked for: every page is read on the list's connection, the first at open.
+    ASSERT_EQ(rs.recordCount(), PlanRows);
+    for (int row = 0; row < PlanRows; row += int(PlanBatch))
+        EXPECT_EQ(rs.valueAt(row, 0).asInteger(), row + 1);
+
+    Plans plans;
+    ASSERT_OK(readPlans(*ConnectionAccess::core(conn), plans, "wy"));
+    EXPECT_EQ(plans.generic, (PlanRows + long(PlanBatch) - 1) / long(PlanBatch)) << "one run a page";
+    EXPECT_EQ(plans.custom, 0) << "a page was planned for its own keys";
+    EXPECT_EQ(plans.mode, "auto") << "the connection's other statements were planned once for all values";
 }
 
 } // namespace

@@ -783,6 +783,30 @@ DbError readAround(ConnectionCore& core, const KeysetQuery& whole, const KeysetQ
     return {};
 }
 
+// The statements run meanwhile planned once for all their values, where
+// asked: a page of rows by key read on the list's own connection, which a
+// server would plan afresh for each of its first five runs (11-40 ms each
+// over the payment view), each run a key pressed before the reader ahead is
+// open waits for.
+class PlannedOnce {
+public:
+    PlannedOnce(EngineConnection& engine, bool asked)
+        : engine_(engine), set_(asked && !engine.planOnceForAllValues(true).isError())
+    {
+    }
+    ~PlannedOnce()
+    {
+        if (set_)
+            (void)engine_.planOnceForAllValues(false);
+    }
+    PlannedOnce(const PlannedOnce&) = delete;
+    PlannedOnce& operator=(const PlannedOnce&) = delete;
+
+private:
+    EngineConnection& engine_;
+    const bool set_;
+};
+
 } // namespace
 
 DbError Snapshot::knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const
@@ -1249,6 +1273,7 @@ void Snapshot::fetchPage(int position) const
     // A statement a row (a file): the page read in one read, not a read a row.
     {
         const OneReadOnFile oneRead(p.core->engine(), p.batch == 1 && wanted.size() > 1);
+        const PlannedOnce plannedOnce(p.core->engine(), p.batch > 1);
         // A failed step (busy) leaves the rest unread: fetched again when next asked for.
         (void)stepByKeys(
             *p.rowByKey, wanted,
