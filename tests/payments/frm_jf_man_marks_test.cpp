@@ -357,15 +357,13 @@ INSTANTIATE_TEST_SUITE_P(
                     std::tuple(db::test::TestEngine::Postgres, SoughtRow{"telephone", "联系电话", false, false})),
     test::engineAndCaseName<SoughtRow>);
 
-// On a server 查找 by a householder's code reads the row found with the rows
-// around it apart, then its screen: the count coming in between (the rows
-// before it placed, its place moved) leaves the list on the row found.
-class FrmJFManOnServer : public FrmJFManMarksTest {
-protected:
-    FrmJFManOnServer() : FrmJFManMarksTest(db::test::TestEngine::Postgres) {}
-};
+// 查找 by a householder's code before the count reads the row found with the
+// rows around it apart, then its screen, on a file too: the count coming in
+// between (the rows before it placed, its place moved) leaves the list on
+// the row found.
+using CodesSoughtApart = test::OnEngines<FrmJFManMarksTest>;
 
-TEST_F(FrmJFManOnServer, ACodeSoughtStandsOnItsRowWhenTheCountComesWhileItsScreenIsRead)
+TEST_P(CodesSoughtApart, StandOnTheirRowWhenTheCountComesWhileTheirScreenIsRead)
 {
     calculate();
     // The period's rows a year before, still due: the row sought stands well
@@ -416,6 +414,8 @@ TEST_F(FrmJFManOnServer, ACodeSoughtStandsOnItsRowWhenTheCountComesWhileItsScree
     EXPECT_EQ(w.list().currentPosition(), first);
     EXPECT_EQ(w.grid()->currentRow(), first);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrmJFMan, CodesSoughtApart, testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 // Another workstation commits while the list's keys, or the rows a marking
 // finds, are read from the file a chunk at a time (256 rows each here): its

@@ -370,10 +370,13 @@ TEST_F(PagedListCount, TheBarPlacesTheRowsKnownAroundThoseEstimated)
     model.settleCount();
     ASSERT_FALSE(rs.requery().isError());
     model.setTrailingRows({TrailingRow{{u"合计"_s}, {}, {}}});
-    constexpr int FromTheEnd = 50;
-    ASSERT_TRUE(model.showLastRows(FromTheEnd));
+    const int firstKnown = model.recordCount();
+    ASSERT_TRUE(model.showLastRows(50));
     const int known = model.recordCount();
-    const int firstFromTheEnd = known - FromTheEnd;
+    // The rows asked for, or more where the last keys read ahead were in first.
+    const int fromTheEnd = known - firstKnown;
+    ASSERT_GE(fromTheEnd, 50);
+    const int firstFromTheEnd = known - fromTheEnd;
     const wy::db::Bookmark lastTop = model.bookmarkAt(firstFromTheEnd);
     struct Place {
         int row;
@@ -382,7 +385,7 @@ TEST_F(PagedListCount, TheBarPlacesTheRowsKnownAroundThoseEstimated)
     const Place places[] = {
         {0, 0},
         {firstFromTheEnd - 1, firstFromTheEnd - 1},
-        {firstFromTheEnd, ListRows - FromTheEnd},
+        {firstFromTheEnd, ListRows - fromTheEnd},
         {known - 1, ListRows - 1},
         {known, ListRows}, // the trailing row
     };
@@ -392,13 +395,13 @@ TEST_F(PagedListCount, TheBarPlacesTheRowsKnownAroundThoseEstimated)
         EXPECT_EQ(model.rowAtBarPlace(p.place), p.row) << "place " << p.place;
     }
     EXPECT_EQ(model.rowAtBarPlace(firstFromTheEnd), -1) << "among the rows not known yet";
-    EXPECT_EQ(model.rowAtBarPlace(ListRows - FromTheEnd - 1), -1);
+    EXPECT_EQ(model.rowAtBarPlace(ListRows - fromTheEnd - 1), -1);
 
     model.settleCount();
     ASSERT_FALSE(model.countPending());
     EXPECT_EQ(model.barRowCount(), ListRows + 1);
-    EXPECT_EQ(model.rowOf(lastTop), ListRows - FromTheEnd);
-    EXPECT_EQ(model.barPlaceOf(ListRows - FromTheEnd), ListRows - FromTheEnd);
+    EXPECT_EQ(model.rowOf(lastTop), ListRows - fromTheEnd);
+    EXPECT_EQ(model.barPlaceOf(ListRows - fromTheEnd), ListRows - fromTheEnd);
     EXPECT_EQ(model.rowAtBarPlace(500), 500);
 }
 

@@ -766,21 +766,28 @@ std::optional<std::optional<db::Bookmark>> FrmJFMan::waitForRowAround()
         // read, places the rows before it and moves its place.
         const db::Bookmark bookmark = placed && row >= 0 ? list_.bookmarkAt(row) : db::Bookmark();
         found = placed ? std::optional(bookmark) : std::nullopt;
-        // Its screen read apart too, so that showing it waits for no round trip.
+        // Its screen read apart too, so that showing it reads nothing here.
         if (!bookmark.isValid() || !readAroundApart(bookmark, loop))
             loop.quit();
     });
-    QProgressDialog wait(u"正在查找指定的用户，请稍等......"_s, u"取消"_s, 0, 0, this);
-    ui::makeModalWait(wait, ListTitle);
-    connect(&wait, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    QTimer::singleShot(std::chrono::seconds(1), &wait, [&wait] { wait.show(); });
+    // Made only then: most seeks end well before, and a window made costs the key its time.
+    std::unique_ptr<QProgressDialog> wait;
+    QTimer::singleShot(std::chrono::seconds(1), &loop, [this, &wait, &loop] {
+        wait = std::make_unique<QProgressDialog>(u"正在查找指定的用户，请稍等......"_s, u"取消"_s, 0, 0, this);
+        ui::makeModalWait(*wait, ListTitle);
+        connect(wait.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        wait->show();
+    });
+    // The screen moves to the row found: not painted as the rows around it come in, only once it shows it.
+    grid_->setUpdatesEnabled(false);
     loop.exec();
+    grid_->setUpdatesEnabled(true);
     return found;
 }
 
 bool FrmJFMan::readAroundApart(db::Bookmark row, QEventLoop& wait)
 {
-    if (!list_.readsAheadApart())
+    if (!list_.readsApart())
         return false;
     // The row's own page first, then the screens around it, before the reads ahead asked in turn.
     const long long at = list_.positionOf(row);

@@ -118,8 +118,8 @@ private:
     // leaves its own; nullopt inside where it cannot be placed before the count; none when cancelled.
     std::optional<std::optional<db::Bookmark>> waitForRowAround();
     // Has the screens around the row read ahead apart, the wait quitting
-    // once the row is in; false where they are not read so (a file reads
-    // them as shown) or the row is held already.
+    // once the row is in; false where they are not read so (a file once
+    // counted reads them as shown) or the row is held already.
     bool readAroundApart(db::Bookmark row, QEventLoop& wait);
     // A marking by condition still being read is dropped: a later mark command supersedes it.
     void cancelMarking();

@@ -383,7 +383,7 @@ bool Recordset::knowRecordsAroundApart(const SqlFragment& finding, long long row
 {
     // Where the rows are not read apart, the finding is not translated for nothing.
     FindingStatement sql;
-    return snapshot_ && snapshot_->readsFromTheEnd() && snapshot_->readsAheadApart(this) && keysOfFinding(finding, sql)
+    return snapshot_ && snapshot_->readsFromTheEnd() && snapshot_->readsApart(this) && keysOfFinding(finding, sql)
         && snapshot_->knowRowsAroundApart(sql, rowsAsked(rows), this, readAheadArrived());
 }
 
@@ -477,9 +477,14 @@ void Recordset::readAhead(long long first, long long last, AheadTurn turn)
                          turn == AheadTurn::First ? RowsByKeyApart::Turn::First : RowsByKeyApart::Turn::InTurn);
 }
 
-bool Recordset::readsAheadApart()
+bool Recordset::readsApart()
 {
     return snapshot_ && snapshot_->openReadAhead(this, readAheadArrived());
+}
+
+bool Recordset::readsAheadApart()
+{
+    return readsApart() && snapshot_->readsAheadApart(this);
 }
 
 std::function<void()> Recordset::readAheadArrived()

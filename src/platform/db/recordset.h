@@ -121,9 +121,9 @@ public:
     // cannot be read so (the count places it). Found: found names the row.
     enum class Around { Found, Missing, Unplaced };
     DbError knowRecordsAround(const SqlFragment& finding, long long rows, Around& around, Bookmark& found);
-    // Reads those rows as knowRecordsAround does, on the thread that reads
-    // ahead apart (readsAheadApart()), so that the interface waits for no
-    // round trip: recordsAroundKnown() follows once they are taken in
+    // Reads those rows as knowRecordsAround does, on the reader apart
+    // (readsApart()), so that the interface waits for no round trip and
+    // reads nothing: recordsAroundKnown() follows once they are taken in
     // between events. False where they cannot be read so (knowRecordsAround() then).
     bool knowRecordsAroundApart(const SqlFragment& finding, long long rows);
     // Reads the keys of rows more rows at least after the last (before the
@@ -162,14 +162,20 @@ public:
     // Has the rows from position first to last (of those known) read, so
     // that reading their values later costs no statement: a grid asks for
     // the rows beside those it shows while it waits for the operator's next
-    // key. They are read on a thread of its own where a reader sees the rows
-    // this connection sees, and taken in between events; else at once.
+    // key. They are read on the reader apart where reads ahead go there
+    // (readsAheadApart()), and taken in between events; else at once.
     // Rows a key is about to show (a row found) are read there before the
-    // rows asked for in turn.
+    // rows asked for in turn, wherever a reader reads apart (readsApart()).
     enum class AheadTurn { InTurn, First };
     void readAhead(long long first, long long last, AheadTurn turn = AheadTurn::InTurn);
-    // Whether reads ahead go apart; if so, the reader is made now and opens
-    // meanwhile.
+    // Whether what a key is about to show is read apart, on a thread and a
+    // connection of the cursor's own where a reader sees the rows this
+    // connection sees (the last rows' keys and their last page, a row found
+    // with the rows around it, rows asked first); on a file only before the
+    // count. If so, the reader is made now and opens meanwhile.
+    bool readsApart();
+    // Whether the reads ahead in turn go apart too (readsApart(), where each
+    // fetch is a round trip: a server).
     bool readsAheadApart();
     // Whether rows read ahead apart are still being read; once not, those
     // read wait among the events to be taken in.

@@ -264,10 +264,11 @@ TEST_P(KeysAroundARowFound, WritesBeforeTheCount)
     }
 }
 
-// On a server the row and the rows around it are read on the thread that
-// reads ahead, taken in between events, as read at the key; a file reads
-// them at the key.
-TEST_P(KeysAroundARowFound, AServerReadsThemApart)
+// The row and the rows around it are read on the reader apart, on a file
+// too (one read of the file, which is free again once it is over), taken in
+// between events, as read at the key, with the rows of a screen either way
+// of the row found: showing it reads nothing.
+TEST_P(KeysAroundARowFound, TheyAreReadApart)
 {
     const ListOrder order = Lists[3];
     const QStringList expected = whole(order.list());
@@ -279,17 +280,25 @@ TEST_P(KeysAroundARowFound, AServerReadsThemApart)
     std::optional<std::pair<Recordset::Around, Bookmark>> told;
     QObject::connect(&rs, &Recordset::recordsAroundKnown,
                      [&told](Recordset::Around around, Bookmark found) { told.emplace(around, found); });
-    const bool apart = rs.knowRecordsAroundApart(finding, 40);
-    ASSERT_EQ(apart, GetParam() == TestEngine::Postgres);
-    if (!apart)
-        return;
+    ASSERT_TRUE(rs.knowRecordsAroundApart(finding, 40));
     EXPECT_EQ(rs.knownStretches().size(), 1u) << "taken in between events only";
     ASSERT_TRUE(wy::test::waitUntil([&told] {
         QCoreApplication::processEvents();
         return told.has_value();
     })) << "the rows read apart never came";
     ASSERT_EQ(told->first, Recordset::Around::Found);
-    EXPECT_EQ(rs.valueAt(rs.positionOf(told->second), 1).toText(), u"r1500"_s);
+    const long long at = rs.positionOf(told->second);
+    for (long long p = at - 20; p <= at + 20; ++p)
+        EXPECT_TRUE(rs.holdsRow(rs.bookmarkAt(p))) << "row " << p - at << " from the row found";
+    EXPECT_EQ(rs.valueAt(at, 1).toText(), u"r1500"_s);
+    ASSERT_TRUE(wy::test::waitUntil([&rs] {
+        QCoreApplication::processEvents();
+        return !rs.readingAhead();
+    })) << "the reader never ended its reads";
+    Connection writer;
+    ASSERT_OK(database.open(writer));
+    writer.setBusyTimeout(0); // a read lock left behind fails the write at once
+    EXPECT_OK(writer.execute(u"UPDATE t SET n = n WHERE s = 'r1'"));
     const Recordset::KnownStretch amid = rs.knownStretches().at(1);
     const long long sought = expected.indexOf(rowText(rs, rs.positionOf(told->second)));
     EXPECT_EQ(rowsKnown(rs).mid(amid.begin, amid.end - amid.begin),

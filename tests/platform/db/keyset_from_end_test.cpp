@@ -12,10 +12,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -233,26 +235,34 @@ TEST_P(KeysFromTheEnd, WritesBeforeTheCount)
     }
 }
 
-// Where rows are read ahead apart (a server), the last rows' keys and their
-// last page's rows are read ahead too, and Ctrl+End takes them as those
-// reads gave them: another workstation's write since shows as the list's
-// rules say, a row deleted above that page shown as deleted in its place, a
-// row added not among them; the count then reads the list again. On a file
-// they are read at the key.
+// The last rows' keys and their last page's rows are read ahead apart, on a
+// file too, and Ctrl+End takes them as those reads gave them: another
+// workstation's write since shows as the list's rules say, a row deleted
+// above that page shown as deleted in its place, a row added not among them;
+// the count then reads the list again. A file's reader holds the file only
+// while it reads: another workstation writes at once right after each read.
 TEST_P(KeysFromTheEnd, TheLastRowsReadAheadShowWritesSince)
 {
+    Connection writer;
+    ASSERT_OK(database.open(writer));
+    writer.setBusyTimeout(0); // a read lock left behind fails the write at once
+    std::atomic<int> refused = 0;
+    conn.setReadAheadForTests([&] {
+        refused += writer.execute(u"UPDATE t SET n = n WHERE s = 'r1'").isError() ? 1 : 0;
+        return true;
+    });
+    const auto noHook = qScopeGuard([this] { conn.setReadAheadForTests({}); });
     const Sql sql = Orders[0];
     struct Case {
         const char* name;
         QString write;
         int fromTheLast;   // the row looked at, counted from the last
         QString readAhead; // its s, Null shown as empty
-        QString readAtTheKey;
         QString undo;
     } cases[] = {
-        {"a row above the last page deleted", u"DELETE FROM u WHERE s = 'r900'"_s, 100, u""_s, u"r899"_s,
+        {"a row above the last page deleted", u"DELETE FROM u WHERE s = 'r900'"_s, 100, u""_s,
          u"INSERT INTO u (n, s) VALUES (300, 'r900')"_s},
-        {"a row added after the last", u"INSERT INTO u (n, s) VALUES (400, 'new')"_s, 0, u"r1000"_s, u"new"_s,
+        {"a row added after the last", u"INSERT INTO u (n, s) VALUES (400, 'new')"_s, 0, u"r1000"_s,
          u"DELETE FROM u WHERE s = 'new'"_s},
     };
     for (const Case& c : cases) {
@@ -265,26 +275,26 @@ TEST_P(KeysFromTheEnd, TheLastRowsReadAheadShowWritesSince)
             arrived = true;
             waiting.quit();
         });
-        const bool readAhead = rs.readsAheadApart();
-        ASSERT_EQ(readAhead, GetParam() == TestEngine::Postgres);
-        if (readAhead) {
-            QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
-            waiting.exec();
-            ASSERT_TRUE(arrived) << "the last rows' keys read ahead never came";
-            ASSERT_TRUE(wy::test::waitUntil([&rs] {
-                QCoreApplication::processEvents();
-                return !rs.readingAhead();
-            })) << "their last page never came";
-        }
+        ASSERT_TRUE(rs.readsApart());
+        EXPECT_EQ(rs.readsAheadApart(), GetParam() == TestEngine::Postgres) << "the grid's reads ahead too";
+        QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
+        waiting.exec();
+        ASSERT_TRUE(arrived) << "the last rows' keys read ahead never came";
+        ASSERT_TRUE(wy::test::waitUntil([&rs] {
+            QCoreApplication::processEvents();
+            return !rs.readingAhead();
+        })) << "their last page never came";
+        EXPECT_EQ(refused, 0) << "the file held after a read ahead";
+        EXPECT_OK(writer.execute(u"UPDATE t SET n = n WHERE s = 'r2'")); // nor once read ahead
         ASSERT_OK(database.run({c.write}));
         ASSERT_OK(rs.knowLastRecords(200));
         const long long last = rs.knownRecordCount() - 1;
-        EXPECT_EQ(rs.valueAt(last - c.fromTheLast, 1).toText(), readAhead ? c.readAhead : c.readAtTheKey);
+        EXPECT_EQ(rs.valueAt(last - c.fromTheLast, 1).toText(), c.readAhead);
         bool reset = false;
         QObject::connect(&rs, &Recordset::rowsReset, [&reset] { reset = true; });
         ASSERT_OK(rs.settleRecordCount());
         QCoreApplication::processEvents();
-        EXPECT_EQ(reset, readAhead) << "the rows read ahead are not the whole read's last";
+        EXPECT_TRUE(reset) << "the rows read ahead are not the whole read's last";
         EXPECT_EQ(known(rs), whole(sql));
         ASSERT_OK(database.run({c.undo}));
     }

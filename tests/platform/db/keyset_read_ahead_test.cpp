@@ -1,7 +1,8 @@
 // A list reads the rows beside those shown: on a server on a thread of its
 // own, over a reader of its own, taking them in between events; on a file
-// at once. Either way a row read ahead shows as it was when read, unless
-// the list's rows were numbered anew (its whole keys taken in) before it was
+// at once, but for rows a key is about to show before the count. Either way
+// a row read ahead shows as it was when read, unless the list's rows were
+// numbered anew (its whole keys taken in) before it was
 // taken in, when it shows as it is now; while the list's own connection
 // writes in a transaction, which a reader would not see, the rows are read
 // on that connection at once, and read again once that transaction ends.
@@ -262,6 +263,53 @@ TEST_P(KeysetReadAhead, RowsAskedFirstAreReadBeforeTheReadsAheadWaiting)
         awaitRead(rs);
         QCoreApplication::processEvents();
         EXPECT_TRUE(rs.holdsRow(rs.bookmarkAt(128))) << "the read in turn, after them";
+    }
+    conn.setReadAheadForTests({});
+}
+
+// Before the count rows asked first (a row found, about to be shown) are read
+// apart on a file too, the interface waiting for them without reading;
+// the grid's reads ahead in turn stay apart on a server alone, a file's
+// page being a few lookups.
+TEST_P(KeysetReadAhead, BeforeTheCountRowsAskedFirstAreReadApartOnAFileToo)
+{
+    std::mutex gate;
+    std::condition_variable moved;
+    bool read = false;
+    bool letGo = false;
+    // The first rows read apart are held, read, until let go of.
+    conn.setReadAheadForTests([&] {
+        std::unique_lock lock(gate);
+        read = true;
+        moved.notify_all();
+        moved.wait(lock, [&] { return letGo; });
+        return true;
+    });
+    const auto letGoOfAll = [&] {
+        const std::lock_guard lock(gate);
+        letGo = true;
+        moved.notify_all();
+    };
+    {
+        Recordset rs;
+        const auto letGoAtTheEnd = qScopeGuard(letGoOfAll);
+        ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
+        ASSERT_TRUE(rs.recordCountPending());
+        ASSERT_TRUE(rs.readsApart());
+        rs.readAhead(100, 110, Recordset::AheadTurn::First);
+        {
+            std::unique_lock lock(gate);
+            ASSERT_TRUE(moved.wait_for(lock, wy::test::GenerousDeadline, [&] { return read; }))
+                << "the rows asked first were not read apart";
+        }
+        EXPECT_FALSE(rs.holdsRow(rs.bookmarkAt(100))) << "taken in between events only";
+        rs.readAhead(200, 210);
+        EXPECT_EQ(rs.holdsRow(rs.bookmarkAt(200)), GetParam() == TestEngine::Sqlite) << "read at once";
+        letGoOfAll();
+        EXPECT_TRUE(wy::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return rs.holdsRow(rs.bookmarkAt(100));
+        })) << "the rows read apart never came";
     }
     conn.setReadAheadForTests({});
 }

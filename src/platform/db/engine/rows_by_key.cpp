@@ -131,35 +131,47 @@ struct RowsByKeyApart::Run {
         return {};
     }
 
-    Read read(const ConnectionCore::ReaderOpener& open, std::uint64_t number, const Ask& ask)
+    Read read(const ConnectionCore::ReaderOpener& open, std::uint64_t number, const Ask& asked)
     {
         Read read;
-        read.ticket = ask.ticket;
+        read.ticket = asked.ticket;
         read.number = number;
-        read.rows = ask.rows;
-        read.cells.assign(ask.rows.size(), {0, 0});
+        const auto rowsOf = [&read](const Ask& ask) {
+            read.rows = ask.rows;
+            read.cells.assign(ask.rows.size(), {0, 0});
+        };
+        rowsOf(asked);
         if (read.error = start(open); read.error.isError())
             return read;
-        if (ask.work) {
+        Ask then;
+        if (asked.work) {
             if (read.error = planOnce(false); !read.error.isError())
-                read.error = ask.work(*reader);
-            return read;
+                read.error = asked.work(*reader);
+            if (read.error.isError() || !asked.thenRows)
+                return read;
+            asked.thenRows(then);
+            rowsOf(then);
         }
+        const Ask& ask = asked.work ? then : asked;
         if (read.error = planOnce(true); read.error.isError())
             return read;
         RowEncoder encoder;
-        read.error = stepRowsByKey(
-            *statement, shape, ask.rows.size(), [&](std::size_t i) { return ask.keys.data() + ask.keyAt[i]; },
-            [&](std::size_t i, const EngineStatement& st) {
-                if (read.cells[i].second > 0)
-                    return;
-                encoder.clear();
-                encodeColumns(st, cellCount, encoder);
-                const auto bytes = encoder.bytes();
-                read.cells[i] = {read.bytes.size(), bytes.size()};
-                read.bytes.insert(read.bytes.end(), bytes.begin(), bytes.end());
-            },
-            [](std::size_t, std::size_t) {});
+        {
+            // A statement a row (a file): the rows read in one read, the file's read lock held for it only.
+            const OneReadOnFile oneRead(reader->engine(), shape.batch == 1 && ask.rows.size() > 1);
+            read.error = stepRowsByKey(
+                *statement, shape, ask.rows.size(), [&](std::size_t i) { return ask.keys.data() + ask.keyAt[i]; },
+                [&](std::size_t i, const EngineStatement& st) {
+                    if (read.cells[i].second > 0)
+                        return;
+                    encoder.clear();
+                    encodeColumns(st, cellCount, encoder);
+                    const auto bytes = encoder.bytes();
+                    read.cells[i] = {read.bytes.size(), bytes.size()};
+                    read.bytes.insert(read.bytes.end(), bytes.begin(), bytes.end());
+                },
+                [](std::size_t, std::size_t) {});
+        }
         if (afterRead && !afterRead() && !read.error.isError())
             read.error = DbError::make(ErrorCategory::Other, QStringLiteral("The read ahead failed."));
         return read;

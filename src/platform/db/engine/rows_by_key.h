@@ -35,6 +35,28 @@ DbError stepRowsByKey(EngineStatement& st, const RowsByKeyShape& shape, std::siz
                       const std::function<void(std::size_t, const EngineStatement&)>& found,
                       const std::function<void(std::size_t, std::size_t)>& batchDone);
 
+// Where asked (on a file, whose statements read a row each), the reads made
+// while it stands are one read, which takes the file's read lock once; a
+// read that cannot begin so is made the plain way.
+class OneReadOnFile {
+public:
+    OneReadOnFile(EngineConnection& engine, bool asked)
+        : engine_(engine), begun_(asked && !engine.beginOneMomentRead().isError())
+    {
+    }
+    ~OneReadOnFile()
+    {
+        if (begun_)
+            engine_.endOneMomentRead();
+    }
+    OneReadOnFile(const OneReadOnFile&) = delete;
+    OneReadOnFile& operator=(const OneReadOnFile&) = delete;
+
+private:
+    EngineConnection& engine_;
+    const bool begun_;
+};
+
 // Reads rows by key on a thread of its own, over a read-only connection of
 // its own (ConnectionCore::ReaderOpener) opened and its statement prepared
 // and planned, once for all keys, as soon as it is made, so that a read
@@ -54,6 +76,9 @@ public:
         // Else, in its turn among the reads, other work on the reader (the
         // keys after those a list knows), its rows none.
         std::function<DbError(ConnectionCore& reader)> work;
+        // After the work, in the same turn, the rows it names then (into an
+        // ask's rows, keys and keyAt), read as an ask's are: no second turn waited for.
+        std::function<void(Ask& rows)> thenRows;
     };
     struct Read {
         std::uint64_t ticket = 0;

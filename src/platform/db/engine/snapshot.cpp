@@ -47,8 +47,12 @@ long long keysAskedOn(int rows)
 constexpr std::chrono::milliseconds AwaitedRead{200};
 
 // The last rows' keys read ahead apart for Ctrl+End: as far up as a grid
-// reads ahead of its last screen, so that the key takes them as they are.
+// reads ahead of its last screen, so that the key takes them as they are; on
+// a file, where it reads a screen each way, as many as are read at open from
+// the first (a longer stretch is likelier to hold a row another workstation
+// writes before the count, which then reads the list again).
 constexpr int LastKeysAhead = 8 * PageRows;
+constexpr int LastKeysAheadOnFile = static_cast<int>(FirstKeys);
 
 // A list's statement and its values, as its connection remembers their count.
 std::string countedAs(const std::string& keys, const std::vector<text::Value>& values)
@@ -59,6 +63,19 @@ std::string countedAs(const std::string& keys, const std::vector<text::Value>& v
         encoder.add(storageOf(value, holder));
     }
     return keys + '\0' + keyText(encoder);
+}
+
+// Adds a row, by its encoded key cells, to a read ahead asked for.
+void addToAsk(RowsByKeyApart::Ask& ask, RowStore::RowId row, const std::uint8_t* keyData, int keyCount)
+{
+    std::vector<RawCell> cells;
+    RowStore::decode(keyData, keyCount, cells);
+    RowEncoder key;
+    for (const RawCell& cell : cells)
+        key.add(cell);
+    ask.rows.push_back(row);
+    ask.keyAt.push_back(ask.keys.size());
+    ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
 }
 
 } // namespace
@@ -144,6 +161,7 @@ struct Snapshot::Pages {
     {
         return {static_cast<int>(parameters.size()) + 1, keyCount, static_cast<std::size_t>(batch)};
     }
+    int lastKeysAhead() const { return batch > 1 ? LastKeysAhead : LastKeysAheadOnFile; }
 };
 
 namespace {
@@ -549,8 +567,10 @@ bool Snapshot::knowRowsOnApart(RowId row, bool after, int rows, const void* curs
     else if (stretch < stretches.size() && !after && stretch > 0)
         known = end ? p.fromEnd : p.amid[stretch - 1].before;
     const bool meets = after ? known && stretches[stretch].meetsNext : known && stretches[stretch - 1].meetsNext;
-    // An order that cannot be sought so has the rows counted, here as ever.
-    if (!known || meets || !seeksByOrder(p.whole.keys) || !openReadAhead(cursor, std::move(arrived)))
+    // An order that cannot be sought so has the rows counted, here as ever;
+    // on a file the keys read on are a few seeks, read here as the rows are.
+    if (!known || meets || !seeksByOrder(p.whole.keys) || !readsAheadApart(cursor)
+        || !openReadAhead(cursor, std::move(arrived)))
         return false;
     if (p.keysReadOn)
         return true;
@@ -674,7 +694,7 @@ void Snapshot::readLastKeysAhead() const
     auto job = std::make_shared<LastKeysRead>();
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
-    ask.work = [job, query = lastKeysQuery(LastKeysAhead)](ConnectionCore& reader) {
+    ask.work = [job, query = lastKeysQuery(p.lastKeysAhead())](ConnectionCore& reader) {
         auto keys = std::make_shared<Keyset>();
         const DbError error = readKeyset(reader, query, *keys);
         if (!error.isError())
@@ -699,7 +719,7 @@ void Snapshot::takeLastKeysRead() const
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
     for (RowId row = 0; row < std::min<RowId>(p.lastKeys->size, PageRows); ++row)
-        addToAsk(ask, RowOrder::LastRow - row, p.lastKeys->keys.data(row));
+        addToAsk(ask, RowOrder::LastRow - row, p.lastKeys->keys.data(row), p.keyCount);
     const std::uint64_t number = p.ahead->ask(std::move(ask));
     for (RowId row = 0; row < std::min<RowId>(p.lastKeys->size, PageRows); ++row)
         p.asked.emplace(RowOrder::LastRow - row, number);
@@ -718,7 +738,7 @@ std::shared_ptr<Keyset> Snapshot::takeLastKeysAhead(int rows) const
     if (!keys || !pages_->core->readersSeeAll())
         return nullptr;
     // Fewer than asked for: enough only where the list has no more rows.
-    if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, LastKeysAhead))
+    if (keys && std::cmp_less(keys->size, rows) && std::cmp_greater_equal(keys->size, pages_->lastKeysAhead()))
         return nullptr;
     return keys;
 }
@@ -762,28 +782,6 @@ DbError readAround(ConnectionCore& core, const KeysetQuery& whole, const KeysetQ
     out.read = true;
     return {};
 }
-
-// Where asked (on a file, whose statements read a row each), the reads made
-// while it stands are one read, which takes the file's read lock once; a
-// read that cannot begin so is made the plain way.
-class OneReadOnFile {
-public:
-    OneReadOnFile(EngineConnection& engine, bool asked)
-        : engine_(engine), begun_(asked && !engine.beginOneMomentRead().isError())
-    {
-    }
-    ~OneReadOnFile()
-    {
-        if (begun_)
-            engine_.endOneMomentRead();
-    }
-    OneReadOnFile(const OneReadOnFile&) = delete;
-    OneReadOnFile& operator=(const OneReadOnFile&) = delete;
-
-private:
-    EngineConnection& engine_;
-    const bool begun_;
-};
 
 // The statements run meanwhile planned once for all their values, where
 // asked: a page of rows by key read on the list's own connection, which a
@@ -840,8 +838,22 @@ bool Snapshot::knowRowsAroundApart(const FindingStatement& finding, int rows, co
     RowsByKeyApart::Ask ask;
     ask.ticket = p.numbering;
     ask.work = [job, whole = p.whole, turned = p.fromEndQuery, keysMayBeNull = p.keysMayBeNull, finding,
-                page = std::max(rows, PageRows)](ConnectionCore& reader) {
+                page = std::max(rows, PageRows), file = p.batch == 1](ConnectionCore& reader) {
+        // On a file its few reads are one read, as at the key: the file's read lock is taken once, for them only.
+        const OneReadOnFile oneRead(reader.engine(), file);
         return readAround(reader, whole, turned, keysMayBeNull, finding, page, *job);
+    };
+    // Then the rows shown with it, a screen either way where two are asked
+    // for, numbered by their place among them until the rows around are placed.
+    ask.thenRows = [job, shown = std::max(1, rows / 2), keyCount = p.keyCount](RowsByKeyApart::Ask& then) {
+        const auto add = [&](const Keyset* keys, RowId from) {
+            for (RowId at = from; keys && at < std::min<RowId>(keys->size, shown + 1); ++at) {
+                addToAsk(then, static_cast<RowId>(job->shownKeys.size()), keys->keys.data(at), keyCount);
+                job->shownKeys.push_back(keys->keyOf(at));
+            }
+        };
+        add(job->read ? job->after.get() : nullptr, 0);
+        add(job->read ? job->before.get() : nullptr, 1); // the row found leads either
     };
     // A key waits for it: before the reads ahead asked in turn.
     job->number = p.ahead->ask(std::move(ask), RowsByKeyApart::Turn::First);
@@ -856,8 +868,21 @@ bool Snapshot::takeRowsAround(Found& found, RowId& row) const
     const std::shared_ptr<RowsAround> read = std::move(pages_->around);
     found = Found::Unplaced;
     // Another connection does not see this one's writes not yet committed.
-    if (pages_->core->readersSeeAll())
-        placeAround(*read, found, row);
+    if (!pages_->core->readersSeeAll())
+        return true;
+    placeAround(*read, found, row);
+    // The rows read with them, where they are now among the rows.
+    RowsByKeyApart::Read& shown = read->shown;
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < shown.rows.size() && at < read->shownKeys.size(); ++at) {
+        if (const std::optional<RowId> held = rowOfKey(read->shownKeys[at])) {
+            shown.rows[kept] = *held;
+            shown.cells[kept++] = shown.cells[at];
+        }
+    }
+    shown.rows.resize(kept);
+    shown.cells.resize(kept);
+    keepReadAhead(shown);
     return true;
 }
 
@@ -1285,18 +1310,25 @@ void Snapshot::keepPage(FetchedPage page, const std::vector<std::size_t>& offset
     letGoOfOldPages();
 }
 
+bool Snapshot::readsApart(const void* cursor) const
+{
+    // On a file once counted nothing is left that a key would wait for: no
+    // reader, no connection of its own, for a list read whole.
+    const Pages* p = pages_.get();
+    return p && p->core->isOpen() && (p->batch > 1 || p->pending) && p->core->readersSeeAll() && p->core->readerOpener()
+        && (!p->ahead || p->aheadFor == cursor);
+}
+
 bool Snapshot::readsAheadApart(const void* cursor) const
 {
     // Where each fetch is a round trip (rows read by key in batches); on a
-    // file a page is a few lookups, cheaper than a reader's lock.
-    const Pages* p = pages_.get();
-    return p && p->core->isOpen() && p->batch > 1 && p->core->readersSeeAll() && p->core->readerOpener()
-        && (!p->ahead || p->aheadFor == cursor);
+    // file a page is a few lookups, cheaper here than handed to the reader.
+    return readsApart(cursor) && pages_->batch > 1;
 }
 
 bool Snapshot::openReadAhead(const void* cursor, std::function<void()> arrived) const
 {
-    if (!readsAheadApart(cursor) || !arrived)
+    if (!readsApart(cursor) || !arrived)
         return false;
     Pages& p = *pages_;
     if (!p.ahead) {
@@ -1330,7 +1362,7 @@ void Snapshot::estimateAhead() const
 void Snapshot::readLastPageAhead() const
 {
     Pages& p = *pages_;
-    if (countPending() || !p.ahead || !p.core->isOpen() || !p.core->readersSeeAll())
+    if (countPending() || !p.ahead || !readsAheadApart(p.aheadFor))
         return;
     const int rows = knownCount();
     askRowsAhead(std::max(0, rows - PageRows), rows);
@@ -1346,9 +1378,12 @@ bool Snapshot::readAhead(int first, int last, const void* cursor, std::function<
     // reading ahead never waits for the count.
     const int from = std::max(first, 0) / PageRows * PageRows;
     const int to = std::min(knownCount(), (std::max(last, 0) / PageRows + 1) * PageRows);
-    if (!openReadAhead(cursor, std::move(arrived))) {
+    // On a file rows a key waits for go apart, those read while the operator reads the screen stay here.
+    if (!openReadAhead(cursor, std::move(arrived))
+        || (turn != RowsByKeyApart::Turn::First && !readsAheadApart(cursor))) {
+        // Rows being read apart already (a row found's screens) are not read twice.
         for (int position = from; position < to && position <= last; ++position)
-            if (unread(order_.at(position)))
+            if (const RowId row = order_.at(position); unread(row) && !pages_->asked.contains(row))
                 fetchPage(position);
         return false;
     }
@@ -1367,7 +1402,7 @@ bool Snapshot::askRowsAhead(int from, int to, RowsByKeyApart::Turn turn) const
             const std::uint8_t* keyCells = keyData(row);
             if (!unread(row) || !keyCells || p.asked.contains(row))
                 continue;
-            addToAsk(ask, row, keyCells);
+            addToAsk(ask, row, keyCells, p.keyCount);
         }
         if (ask.rows.empty())
             continue;
@@ -1378,18 +1413,6 @@ bool Snapshot::askRowsAhead(int from, int to, RowsByKeyApart::Turn turn) const
         asked = true;
     }
     return asked;
-}
-
-void Snapshot::addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const
-{
-    std::vector<RawCell> cells;
-    RowStore::decode(keyData, pages_->keyCount, cells);
-    RowEncoder key;
-    for (const RawCell& cell : cells)
-        key.add(cell);
-    ask.rows.push_back(row);
-    ask.keyAt.push_back(ask.keys.size());
-    ask.keys.insert(ask.keys.end(), key.bytes().begin(), key.bytes().end());
 }
 
 void Snapshot::awaitReadAhead(RowId row) const
@@ -1426,8 +1449,13 @@ void Snapshot::takeReadAhead() const
             p.estimating->ended = true;
         if (p.lastKeysReading && read.number == p.lastKeysReading->number)
             p.lastKeysReading->ended = true;
-        if (p.around && read.number == p.around->number)
+        if (p.around && read.number == p.around->number) {
             p.around->ended = true;
+            // Its rows are numbered once the rows around are placed (takeRowsAround).
+            if (read.ticket == p.numbering && !read.error.isError())
+                p.around->shown = std::move(read);
+            continue;
+        }
         if (read.ticket != p.numbering)
             continue;
         for (const RowId row : read.rows)

@@ -135,10 +135,13 @@ public:
     // no row; Unplaced where it cannot be placed so (the count settles it).
     enum class Found { Row, None, Unplaced };
     DbError knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const;
-    // Reads those rows as knowRowsAround does, on the thread that reads ahead
-    // apart for the cursor (openReadAhead), in its turn among the rows asked
-    // for there: arrived is called as for those, and the cursor's thread
-    // then calls takeRowsAround(). False where reads ahead do not go apart.
+    // Reads those rows as knowRowsAround does, on the reader apart for the
+    // cursor (openReadAhead), before the rows asked for there in turn, and in
+    // the same turn the rows by key of the row found and of half as many rows
+    // as asked either way (a screen, where a grid asks for two screens'
+    // keys), taken in with them: arrived is called as for those, and the
+    // cursor's thread then calls takeRowsAround(). False where the cursor
+    // reads nothing apart (readsApart).
     bool knowRowsAroundApart(const FindingStatement& finding, int rows, const void* cursor,
                              std::function<void()> arrived) const;
     // Places the rows read around apart, once read, as knowRowsAround places
@@ -154,6 +157,9 @@ public:
         bool read = false;
         std::uint64_t number = 0; // the reader's number for the read
         bool ended = false;       // its read taken (takeReadAhead), failed or not
+        // Read apart, the rows shown with the row found, by their keys, numbered by their place among these.
+        std::vector<std::string> shownKeys;
+        RowsByKeyApart::Read shown;
     };
     // Reads the keys of rows more rows at least after the last (before the
     // first) of the stretch that holds the row, as knowMoreRows (or
@@ -213,9 +219,9 @@ public:
     // The row's encoded cells; a keyed snapshot fetches its page first.
     const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
     // Reads the rows at positions first to last (their pages) that are not
-    // read, of those known: on a thread of its own over a reader (true),
-    // for the cursor, where each fetch is a round trip, a reader sees what
-    // this connection sees and no other cursor reads ahead so; else here, at
+    // read, of those known: on the reader apart for the cursor (true) where
+    // the reads ahead go there (readsAheadApart), or the turn is First and
+    // the cursor has a reader (readsApart: a file too); else here, at
     // once. arrived is called on that thread once a read is done: the
     // cursor's thread then calls takeReadAhead(). A row needed meanwhile
     // waits for the read that has it (a while at most), taken in then; a row
@@ -223,9 +229,16 @@ public:
     // read here as ever. turn places the reads among those asked before.
     bool readAhead(int first, int last, const void* cursor, std::function<void()> arrived,
                    RowsByKeyApart::Turn turn = RowsByKeyApart::Turn::InTurn) const;
-    // Whether the cursor's reads ahead go apart (above).
+    // Whether a reader apart, on a thread and a connection of its own, reads
+    // for the cursor what a key is about to show (the last rows' keys, a row
+    // found and the rows around it, rows asked first): a reader sees what
+    // this connection sees and no other cursor has one; on a file only while
+    // the count is pending, when there is such a read to make.
+    bool readsApart(const void* cursor) const;
+    // Whether the cursor's reads ahead in turn go there too: where each
+    // fetch is a round trip (a server).
     bool readsAheadApart(const void* cursor) const;
-    // Makes the reader that reads ahead apart for the cursor, if they go so,
+    // Makes the reader apart for the cursor, where it reads apart (readsApart),
     // before any read is asked for: it opens and prepares meanwhile. The
     // last rows' keys are read ahead by it too in their turn, where they can
     // be read before the count (arrived is called once done).
@@ -327,8 +340,6 @@ private:
     // Asks the reader ahead for the rows at positions from up to to (not
     // held, not yet asked for), a page at a time; whether any were asked for.
     bool askRowsAhead(int from, int to, RowsByKeyApart::Turn turn = RowsByKeyApart::Turn::InTurn) const;
-    // Adds a row, by its encoded key cells, to a read ahead asked for.
-    void addToAsk(RowsByKeyApart::Ask& ask, RowId row, const std::uint8_t* keyData) const;
     // Keeps the rows of a read ahead that are among the rows and still unread.
     void keepReadAhead(const RowsByKeyApart::Read& read) const;
     // Where the row is held: its stretch's keys, and its row among them.
