@@ -31,9 +31,13 @@ public:
     bool verified() const { return verified_; }
 
     // The backup's set made by the program at target (a file not there yet,
-    // or an empty database) and its rows copied into it, checked there.
-    // Empty on success, else why not; once only.
-    QString copyInto(const SetPlace& target) const;
+    // or an empty database) and its rows copied into it, checked there; a
+    // file's reading back is left to readBack (set_copy.h: CopyReadBack),
+    // which readLater receives. Empty on success, else why not; once only.
+    QString copyInto(const SetPlace& target, CopyReadBack& readLater) const;
+    // The file copyInto made at target read back as readLater says: empty
+    // when it holds the backup's every value, else why not.
+    QString readBack(const SetPlace& target, const CopyReadBack& readLater) const;
 
 private:
     // Why the content is damaged, by the engine's check of every page; empty when sound.

@@ -54,10 +54,35 @@ private:
     bool kept_ = false;
 };
 
-// Copies every page of source into target in one step, so that the copy is
-// one snapshot of the source. A lock held elsewhere is waited for until the
-// deadline; writers of the source wait for the copy in their turn.
-DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs)
+// One step of the online backup of up to pages pages (all that are left for -1), a lock held elsewhere waited
+// for until the deadline.
+int stepWaiting(sqlite3_backup* backup, int pages, const QElapsedTimer& waited, int busyTimeoutMs)
+{
+    for (;;) {
+        const int rc = sqlite3_backup_step(backup, pages);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= busyTimeoutMs)
+            return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Every page of source but the last into target's open transaction and out to its file, the journal keeping
+// target's own synced first: the commit that follows writes only what the last page changes.
+int copyAllButTheLast(sqlite3_backup* backup, sqlite3* to, const QElapsedTimer& waited, int busyTimeoutMs)
+{
+    int rc = stepWaiting(backup, 0, waited, busyTimeoutMs); // takes the locks and counts the pages
+    if (rc == SQLITE_OK && sqlite3_backup_remaining(backup) > 1)
+        rc = stepWaiting(backup, sqlite3_backup_remaining(backup) - 1, waited, busyTimeoutMs);
+    return rc == SQLITE_OK ? sqlite3_db_cacheflush(to) : rc;
+}
+
+// Copies every page of source into target in one transaction of target, so
+// that the copy is one snapshot of the source. A lock held elsewhere is
+// waited for until the deadline; writers of the source wait for the copy in
+// their turn. confirm, where given, is asked before the commit (restoreDatabaseFile).
+DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
+                  const std::function<DbError()>& confirm = {})
 {
     sqlite3* to = target.handle();
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", source.handle(), "main");
@@ -66,13 +91,16 @@ DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs)
     QElapsedTimer waited;
     waited.start();
     int rc = SQLITE_OK;
-    for (;;) {
-        rc = sqlite3_backup_step(backup, -1);
-        const int primary = rc & 0xff;
-        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= busyTimeoutMs)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (confirm) {
+        rc = copyAllButTheLast(backup, to, waited, busyTimeoutMs);
+        // Refused, the backup's end rolls the target's transaction back.
+        if (DbError refused = rc == SQLITE_OK ? confirm() : DbError{}; refused.isError()) {
+            sqlite3_backup_finish(backup);
+            return refused;
+        }
     }
+    if (rc == SQLITE_OK)
+        rc = stepWaiting(backup, -1, waited, busyTimeoutMs);
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE)
         return {};
@@ -194,10 +222,15 @@ DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath,
     return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true, mark);
 }
 
-DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs,
+                            const std::function<DbError()>& confirm)
 {
-    if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath))
+    if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath)) {
+        if (confirm)
+            if (DbError refused = confirm(); refused.isError())
+                return refused;
         return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
+    }
     std::unique_ptr<SqliteEngine> source;
     if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
         return error;
@@ -208,7 +241,7 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
     // of many pages syncs it seldom, and writes the pages in their order at the commit.
     if (DbError error = target->run("PRAGMA cache_size = -" + std::to_string(ReplacedPagesCacheKiB)); error.isError())
         return error;
-    if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
+    if (DbError error = copyPages(*source, *target, busyTimeoutMs, confirm); error.isError())
         return error;
     return target->close();
 }
