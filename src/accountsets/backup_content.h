@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <future>
+
 namespace wy::accountsets {
 
 class BackupContent {
@@ -34,10 +36,12 @@ public:
     // or an empty database) and its rows copied into it, checked there; a
     // file's reading back is left to readBack (set_copy.h: CopyReadBack),
     // which readLater receives. Empty on success, else why not; once only.
-    QString copyInto(const SetPlace& target, CopyReadBack& readLater) const;
-    // The file copyInto made at target read back as readLater says: empty
-    // when it holds the backup's every value, else why not.
-    QString readBack(const SetPlace& target, const CopyReadBack& readLater) const;
+    QString copyInto(const SetPlace& target, CopyReadBack& readLater);
+    // What copyInto made at target read back as readLater says, and the
+    // engine's check of the content's every page, which runs from the copy
+    // on, waited for: empty when the place holds the backup's every value
+    // and the content is sound, else why not. Once, after copyInto.
+    QString readBack(const SetPlace& target, const CopyReadBack& readLater);
 
 private:
     // Why the content is damaged, by the engine's check of every page; empty when sound.
@@ -48,6 +52,7 @@ private:
     QString named_;
     QString failure_;
     bool verified_ = false;
+    std::future<QString> damage_; // the engine's check of the content, from the copy on
 };
 
 } // namespace wy::accountsets

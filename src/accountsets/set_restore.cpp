@@ -36,7 +36,7 @@ SetRestore refused(const QString& why)
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment)
 {
     // The backup is read and checked before the set's place is asked anything.
-    const BackupContent backup(backupPath);
+    BackupContent backup(backupPath);
     if (!backup.failure().isEmpty())
         return refused(backup.failure());
     services::reachWorkPoint("restore checked");

@@ -43,9 +43,10 @@ constexpr int ReplacedFileWaitMs = 2000;
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath,
                             int busyTimeoutMs = ReplacedFileWaitMs, const std::function<DbError()>& confirm = {});
 
-// Keeps the file at path as it stands, at copyPath, before it is replaced: a
-// database through the online backup, as one snapshot but unchecked (a
-// damaged database is kept as it is); any other file byte for byte.
+// Keeps the file at path as it stands, at copyPath, before it is replaced,
+// byte for byte and synced: a database under its read lock, which keeps its
+// writers out until the copy is whole, as one snapshot but unchecked (a
+// damaged database is kept as it is).
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs = 10000);
 
 // Removes the partial copies ("…-copying") in folder that a copy broken off

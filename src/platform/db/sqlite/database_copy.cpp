@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -248,11 +250,28 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
 
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs)
 {
-    if (isDatabaseFile(path))
-        return copyIntoNewFile(path, copyPath, busyTimeoutMs, false);
-    QFile::remove(copyPath);
-    if (!QFile::copy(path, copyPath))
-        return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(copyPath));
+    // The system copies the bytes whole, where the online backup would take a call or two a page.
+    std::unique_ptr<SqliteEngine> read;
+    if (isDatabaseFile(path)) {
+        if (DbError error = openWaiting(path, FileAccess::ReadOnly, busyTimeoutMs, read); error.isError())
+            return error;
+        if (DbError error = read->run("BEGIN; SELECT count(*) FROM sqlite_schema"); error.isError())
+            return error;
+    }
+    std::error_code failure;
+    std::filesystem::copy_file(QFile::encodeName(path).toStdString(), QFile::encodeName(copyPath).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, failure);
+    if (!failure) {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+            failure = std::error_code(errno, std::generic_category());
+    }
+    if (read)
+        (void)read->close(); // it only read: a failed close loses nothing
+    if (failure)
+        return DbError::make(
+            ErrorCategory::Other,
+            u"Could not write file '%1': %2"_s.arg(copyPath, QString::fromLocal8Bit(failure.message())));
     return {};
 }
 
