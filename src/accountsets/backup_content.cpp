@@ -93,15 +93,25 @@ QString BackupContent::damageOf() const
     return error.isError() ? named_ + u"已损坏："_s + error.description : QString();
 }
 
-QString BackupContent::copyInto(const SetPlace& target) const
+QString BackupContent::copyInto(const SetPlace& target, CopyReadBack& readLater)
 {
-    // The check reads the content on a connection of its own while the rows are copied; damage refuses the
-    // restore whatever the copy made of it, and the place filled is then never put in the set's.
-    std::future<QString> damage = std::async(std::launch::async, [this] { return damageOf(); });
-    const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target);
-    if (QString damaged = damage.get(); !damaged.isEmpty())
+    // The check reads the content on a connection of its own while the rows are copied and read back; damage
+    // refuses the restore whatever the copy made of it, and the place filled is then never put in the set's.
+    damage_ = std::async(std::launch::async, [this] { return damageOf(); });
+    const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target, {}, {}, &readLater);
+    if (copied.copied())
+        return {};
+    if (QString damaged = damage_.get(); !damaged.isEmpty())
         return damaged;
-    return copied.copied() ? QString() : named_ + u"无法恢复："_s + copied.failure.chinese;
+    return named_ + u"无法恢复："_s + copied.failure.chinese;
+}
+
+QString BackupContent::readBack(const SetPlace& target, const CopyReadBack& readLater)
+{
+    const Said differs = readLater.readFile(target.text);
+    if (QString damaged = damage_.get(); !damaged.isEmpty())
+        return damaged;
+    return differs.isEmpty() ? QString() : named_ + u"无法恢复："_s + differs.chinese;
 }
 
 } // namespace wy::accountsets

@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <future>
+
 namespace wy::accountsets {
 
 class BackupContent {
@@ -31,9 +33,15 @@ public:
     bool verified() const { return verified_; }
 
     // The backup's set made by the program at target (a file not there yet,
-    // or an empty database) and its rows copied into it, checked there.
-    // Empty on success, else why not; once only.
-    QString copyInto(const SetPlace& target) const;
+    // or an empty database) and its rows copied into it, checked there; a
+    // file's reading back is left to readBack (set_copy.h: CopyReadBack),
+    // which readLater receives. Empty on success, else why not; once only.
+    QString copyInto(const SetPlace& target, CopyReadBack& readLater);
+    // What copyInto made at target read back as readLater says, and the
+    // engine's check of the content's every page, which runs from the copy
+    // on, waited for: empty when the place holds the backup's every value
+    // and the content is sound, else why not. Once, after copyInto.
+    QString readBack(const SetPlace& target, const CopyReadBack& readLater);
 
 private:
     // Why the content is damaged, by the engine's check of every page; empty when sound.
@@ -44,6 +52,7 @@ private:
     QString named_;
     QString failure_;
     bool verified_ = false;
+    std::future<QString> damage_; // the engine's check of the content, from the copy on
 };
 
 } // namespace wy::accountsets

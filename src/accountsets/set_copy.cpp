@@ -89,6 +89,39 @@ bool isSecondaryIndex(const QString& statement)
     return createIndex.match(statement).hasMatch();
 }
 
+// A table copied as stored, read back as its source was: its rows and their digest.
+db::DbError readKeptTally(db::Connection& target, const TableTally& source, const QStringList& columns,
+                          const QString& kinds, TableTally& read)
+{
+    read = {source.table};
+    db::KeptRows kept;
+    if (db::DbError error = db::readKeptRows(target, source.table, columns, kinds, kept); error.isError())
+        return error;
+    read.rows = kept.rows;
+    // A cell no longer kept is a checksum no tally of kept cells gives.
+    read.checksum = kept.digest.value_or(~source.checksum);
+    return {};
+}
+
+// A table of a copy read back from target as its source was read (CopyReadBack): empty when it holds the
+// source's rows and checksum, else the difference.
+Said readBack(db::Connection& target, const TableTally& source, const QStringList& columns, const QString& keptKinds)
+{
+    TableTally written;
+    if (const db::DbError error = keptKinds.isEmpty() ? tallyTable(target, source.table, columns, written)
+                                                      : readKeptTally(target, source, columns, keptKinds, written);
+        error.isError())
+        return saidOf(error);
+    if (written == source)
+        return {};
+    return {u"核对失败：表“%1”源 %2 行（校验 %3），目标 %4 行（校验 %5）"_s.arg(
+                source.table, QString::number(source.rows), source.checksumText(), QString::number(written.rows),
+                written.checksumText()),
+            u"the check failed: table %1 has %2 rows (checksum %3) in the source, %4 (checksum %5) "
+            "in the target"_s.arg(source.table, QString::number(source.rows), source.checksumText(),
+                                  QString::number(written.rows), written.checksumText())};
+}
+
 class SetCopy {
 public:
     // fromBackup, intoBackup: the source or target is a file in a backup's form (backup_money.h).
@@ -179,6 +212,8 @@ public:
     // stand as the value copy would write them, found by reading it
     // natively on content; the target reads it attached (db::AttachedFile).
     void copyAsStoredWhereKept(db::Connection& content) { content_ = &content; }
+    // The copy into a file is read back by its caller once committed (CopyReadBack).
+    void readBackLater(CopyReadBack& readBack) { readLater_ = &readBack; }
 
     const QStringList& passwordsToSet() const { return passwordsToSet_; }
     bool wasCancelled() const { return cancelled_; }
@@ -219,7 +254,7 @@ public:
                     return withCause({u"建立表失败"_s, u"could not make the tables"_s}, saidOf(error));
         for (int i = 0; i < tables_.size(); ++i) {
             TableTally tally;
-            storedKinds_.emplace_back();
+            readBack_.keptKinds.emplace_back();
             if (Said failure = olderBooks_ ? copyOlderTable(i, tally) : copyTable(i, tally); !failure.isEmpty())
                 return withCause({u"复制表“%1”失败"_s.arg(tables_[i]), u"could not copy table %1"_s.arg(tables_[i])},
                                  failure);
@@ -235,7 +270,10 @@ public:
         if (const QString failure = schema::makeViews(*target_); !failure.isEmpty())
             return {u"建立查询（视图）失败："_s + failure, u"could not make the views: "_s + failure};
         services::reachWorkPoint("copy written");
-        if (Said failure = check(tallies); !failure.isEmpty())
+        if (readLater_) {
+            readBack_.source = tallies;
+            *readLater_ = std::move(readBack_);
+        } else if (Said failure = check(tallies); !failure.isEmpty())
             return failure;
         if (const db::DbError error = db::gatherStatistics(*target_); error.isError())
             return withCause({u"收集统计信息失败"_s, u"could not gather the statistics"_s}, saidOf(error));
@@ -308,7 +346,7 @@ private:
         QStringList targetNames;
         if (Said failure = matchColumns(table, columns, rows, targetNames); !failure.isEmpty())
             return failure;
-        checked_.push_back(columns);
+        readBack_.columns.push_back(columns);
         std::vector<db::ColumnType> types;
         QStringList key;
         std::vector<UniqueColumns> uniques;
@@ -503,8 +541,8 @@ private:
                     return twice;
             return saidOf(error);
         }
-        checked_.back() = targetNames;
-        storedKinds_.back() = kinds;
+        readBack_.columns.back() = targetNames;
+        readBack_.keptKinds.back() = kinds;
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
@@ -643,7 +681,7 @@ private:
         QStringList targetNames;
         if (Said failure = matchColumns(table, rewrite.writtenColumns(), rows, targetNames); !failure.isEmpty())
             return failure;
-        checked_.push_back(targetNames);
+        readBack_.columns.push_back(targetNames);
         // A refusal names the row by the key the target gives the table.
         db::TableShape shape;
         if (const db::DbError error = db::readTableShape(*target_, table, shape); error.isError())
@@ -700,41 +738,16 @@ private:
         return tell(SetCopyProgress::Stage::Copying, index, tally.rows) ? Said{} : cancelled();
     }
 
-    // A table copied as stored, read back as its source was: its rows and their digest.
-    db::DbError readKeptRows(int index, const TableTally& source, TableTally& read)
-    {
-        read = {source.table};
-        db::KeptRows kept;
-        if (db::DbError error = db::readKeptRows(*target_, tables_[index], checked_[std::size_t(index)],
-                                                 storedKinds_[std::size_t(index)], kept);
-            error.isError())
-            return error;
-        read.rows = kept.rows;
-        // A cell no longer kept is a checksum no tally of kept cells gives.
-        read.checksum = kept.digest.value_or(~source.checksum);
-        return {};
-    }
-
     // Every table read back from the target as the source's values were read.
     Said check(const std::vector<TableTally>& tallies)
     {
         for (int i = 0; i < tables_.size(); ++i) {
-            const TableTally& read = tallies[std::size_t(i)];
-            if (!tell(SetCopyProgress::Stage::Checking, i, read.rows))
+            const std::size_t at = std::size_t(i);
+            if (!tell(SetCopyProgress::Stage::Checking, i, tallies[at].rows))
                 return cancelled();
-            TableTally written;
-            if (const db::DbError error = storedKinds_[std::size_t(i)].isEmpty()
-                    ? tallyTable(*target_, read.table, checked_[std::size_t(i)], written)
-                    : readKeptRows(i, read, written);
-                error.isError())
-                return saidOf(error);
-            if (!(written == read))
-                return {u"核对失败：表“%1”源 %2 行（校验 %3），目标 %4 行（校验 %5）"_s.arg(
-                            read.table, QString::number(read.rows), read.checksumText(), QString::number(written.rows),
-                            written.checksumText()),
-                        u"the check failed: table %1 has %2 rows (checksum %3) in the source, %4 (checksum %5) "
-                        "in the target"_s.arg(read.table, QString::number(read.rows), read.checksumText(),
-                                              QString::number(written.rows), written.checksumText())};
+            if (Said differs = readBack(*target_, tallies[at], readBack_.columns[at], readBack_.keptKinds[at]);
+                !differs.isEmpty())
+                return differs;
         }
         return {};
     }
@@ -746,7 +759,6 @@ private:
     bool fromBackup_ = false;
     bool intoBackup_ = false;
     QStringList tables_;
-    std::vector<QStringList> checked_; // each table's columns the check reads back
     bool olderBooks_ = false;
     QStringList ownTables_;
     std::vector<OwnTable> ownShapes_; // of a set of this version
@@ -756,7 +768,8 @@ private:
     bool cancelled_ = false;
     db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
     db::AttachedFile* attached_ = nullptr;
-    std::vector<QString> storedKinds_; // each table's, in tables_'s order: its KeptCells where copied as stored
+    CopyReadBack readBack_;             // each table's, in tables_'s order
+    CopyReadBack* readLater_ = nullptr; // where the check is left to the caller
 };
 
 // The copy into a target opened and empty, in one transaction of it.
@@ -867,6 +880,21 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
 
 } // namespace
 
+Said CopyReadBack::readFile(const QString& path) const
+{
+    if (source.empty())
+        return {};
+    db::ConnectionOptions readOnly;
+    readOnly.readOnly = true;
+    db::Connection copy(readOnly);
+    if (const db::DbError error = copy.openFile(path); error.isError())
+        return saidOf(error);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (Said differs = readBack(copy, source[i], columns[i], keptKinds[i]); !differs.isEmpty())
+            return differs;
+    return {};
+}
+
 QString SetPlace::connectionString() const
 {
     db::ConnectionString string;
@@ -936,7 +964,7 @@ QString copyReport(const SetCopyResult& result, bool chinese)
 }
 
 SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress,
-                             const AdministratorPasswordFn& administratorPassword)
+                             const AdministratorPasswordFn& administratorPassword, CopyReadBack* readLater)
 {
     SetCopyResult result;
     if (target.kind == SetPlace::Kind::File)
@@ -971,6 +999,8 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
         }
         copy.copyAsStoredWhereKept(content);
     }
+    if (readLater && target.kind == SetPlace::Kind::File)
+        copy.readBackLater(*readLater);
     result.failure = target.kind == SetPlace::Kind::File
         ? copyToFile(copy, target.text, target.fileMark, target.passing, version, result.tallies,
                      result.leftoverRemoved, asStored ? source.text : QString())

@@ -112,8 +112,29 @@ struct SetCopyResult {
     bool copied() const { return failure.isEmpty(); }
 };
 
+// How a copy into a file reads back what it wrote (each table as it was read
+// from the source), where its caller runs that later, on a connection of its
+// own once the file is committed: a restore reads its new set back while the
+// set's pages are replaced, whose commit waits for it. Each table's columns
+// as read back, its cells' kinds where it went as stored (kept_cells.h; else
+// it is read value by value) and the source's tally, in the copy's order.
+struct CopyReadBack {
+    std::vector<QStringList> columns;
+    std::vector<QString> keptKinds;
+    std::vector<TableTally> source;
+    // Every table of the copy at path read back: empty when each holds its
+    // source's rows and checksum, else why not, naming the table. Nothing
+    // to read (a copy read back as it was made) is no difference.
+    Said readFile(const QString& path) const;
+};
+
+// readLater, given with a file target: the copy is committed and named
+// without its reading back, which it receives to run before the file is
+// used; a server's copy is read back inside its transaction as ever, and
+// readLater receives nothing to read.
 SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, const SetCopyProgressFn& progress = {},
-                             const AdministratorPasswordFn& administratorPassword = {});
+                             const AdministratorPasswordFn& administratorPassword = {},
+                             CopyReadBack* readLater = nullptr);
 
 // What a copy made, as told once it is checked: every table's rows and
 // checksum, and of older books the queries not carried and the operators

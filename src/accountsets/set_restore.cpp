@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
@@ -34,7 +36,7 @@ SetRestore refused(const QString& why)
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment)
 {
     // The backup is read and checked before the set's place is asked anything.
-    const BackupContent backup(backupPath);
+    BackupContent backup(backupPath);
     if (!backup.failure().isEmpty())
         return refused(backup.failure());
     services::reachWorkPoint("restore checked");
@@ -48,11 +50,19 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
         return refused(u"另一工作站正在恢复帐套数据库，请稍后再试。"_s);
     SetPlace place = SetPlace::of(replacement->place().connectionString());
     place.passing = true;
-    if (QString failure = backup.copyInto(place); !failure.isEmpty())
+    CopyReadBack copied;
+    if (QString failure = backup.copyInto(place, copied); !failure.isEmpty())
         return refused(failure);
     services::reachWorkPoint("restore copied");
+    // The new set is read back on a connection of its own while it goes into the set's place, which waits for it.
+    std::future<QString> readBack = std::async(std::launch::async, [&] { return backup.readBack(place, copied); });
+    const auto readBackSame = [&] {
+        services::reachWorkPoint("restore taking place");
+        const QString differs = readBack.get();
+        return differs.isEmpty() ? db::DbError{} : db::DbError::make(db::ErrorCategory::Other, differs, differs);
+    };
     QString kept;
-    if (const db::DbError error = replacement->takePlace(kept); error.isError())
+    if (const db::DbError error = replacement->takePlace(kept, readBackSame); error.isError())
         return refused(refusalOf(error));
     return {{}, kept, backup.verified()};
 }

@@ -26,8 +26,10 @@ struct SetRestore {
 // the program does not make. Its work points (services/work_points.h):
 // "restore checked" once the backup is read and checked, before the set's
 // place is asked anything; "restore copied" between the rows copied into
-// the new place and its taking the set's place. The places are named after
-// moment.
+// the new place and its taking the set's place; "restore taking place" once
+// as much of the new place is in the set's as can be taken back (a file
+// set's pages written under its journal), before the set changes for good.
+// The places are named after moment.
 SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment);
 
 // The database tool's restore of the set from backupFile, after the questions

@@ -976,8 +976,9 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
 class FileRestoreTest : public SetBackupTest {};
 
 // A table copied engine-side into the set's new file is read back and tallied as its source was: a cell changed on
-// the program's own connection between the copy and that check refuses the restore naming the table, the set as it
-// was and nothing left beside it; the same restore untouched goes through.
+// the program's own connection between the copy and that check refuses the restore naming the table, the new pages
+// already in the set's file taken back, the set as it was byte for byte and nothing left beside it; the same restore
+// untouched goes through.
 TEST_P(FileRestoreTest, ACellChangedBetweenTheCopyAndItsCheckRefusesTheRestore)
 {
     const QString backup = path(u"set.bk"_s);
@@ -986,23 +987,67 @@ TEST_P(FileRestoreTest, ACellChangedBetweenTheCopyAndItsCheckRefusesTheRestore)
     const QString rows = everyRow();
     const QString changed = state();
     bool meddled = false;
+    bool pagesIn = false;
     {
         // The new set is built under a name of its own until it is whole (schema/new_file.h).
         const db::test::LastOpenedFile working(u"_恢复中_20261214093005.ZQ.part"_s);
         services::setWorkPointHook([&](const char* point) {
             if (std::string_view(point) == "copy written")
                 meddled = working.run(u"UPDATE MM区域 SET 名称 = '北区' WHERE 区号 = '01'"_s);
+            else if (std::string_view(point) == "restore taking place")
+                pagesIn = everyRow() != rows;
         });
         EXPECT_EQ(restore(backup), u"ERROR"_s);
         services::setWorkPointHook({});
     }
     ASSERT_TRUE(meddled);
+    EXPECT_TRUE(pagesIn);
     EXPECT_TRUE(failure.contains(u"核对失败：表“MM区域”源 2 行"_s)) << failure.toStdString();
     EXPECT_EQ(everyRow(), rows);
     EXPECT_EQ(besideTheSet(), QStringList());
 
     ASSERT_EQ(restore(backup), backup) << failure.toStdString();
     EXPECT_NE(state(), changed);
+}
+
+// A file set's restore killed once the new set's pages are in the set's file under its journal, before the commit:
+// the next open takes the set back to what it was, byte for byte, and the next restore removes what the one killed
+// left and takes the names a first restore takes.
+TEST_P(FileRestoreTest, ARestoreKilledWhileThePagesGoInLeavesTheSetAsItWas)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QString backedUp = state();
+    ASSERT_NO_FATAL_FAILURE(change());
+    const QString changed = state();
+    const QString rows = everyRow();
+
+    wy::test::WorkPointStop stop;
+    ASSERT_TRUE(stop.made());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        stop.stopAt("restore taking place");
+        _exit(restoreSet(SetPlace::file(path(u"wy.ZQ"_s)), backup, BackupMoment).error.isEmpty() ? 0 : 1);
+    }
+    const bool written = stop.waitForPoint();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_NE(everyRow(), rows) << "the new pages are in the set's file";
+    EXPECT_TRUE(QFileInfo::exists(path(u"wy.ZQ-journal"_s)));
+    EXPECT_EQ(besideTheSet().filter(u"_恢复中_20261214093005"_s), besideTheSet()) << "nothing kept yet";
+
+    EXPECT_EQ(state(), changed);
+    EXPECT_EQ(everyRow(), rows);
+    EXPECT_FALSE(QFileInfo::exists(path(u"wy.ZQ-journal"_s)));
+    const SetRestore restored = restoreSet(SetPlace::file(path(u"wy.ZQ"_s)), backup, BackupMoment);
+    ASSERT_EQ(restored.error, QString());
+    EXPECT_TRUE(restored.kept.endsWith(u"_恢复前_20261214093005.bk"_s)) << restored.kept.toStdString();
+    EXPECT_EQ(state(), backedUp);
+    EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
 }
 
 // The engine moves a backup's table into a file set's as its records stand, judging no CHECK nor NOT NULL of the

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace wy::db {
@@ -32,11 +33,20 @@ DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath,
 // missing target, or a file there that is no database, is built beside its
 // place and moved there; a journal left behind by a former file of that name
 // is removed first, so that it is never applied to the new one.
-DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 2000);
+// confirm, where given, is asked before the target changes for good: with
+// every page of the source but the last written into the existing database's
+// file, its journal keeping the pages they replace synced before them (a
+// program killed there leaves the database to be rolled back to what it was
+// as it is next opened), or before a missing target is built. An error it
+// gives is returned, the target as it was.
+constexpr int ReplacedFileWaitMs = 2000;
+DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath,
+                            int busyTimeoutMs = ReplacedFileWaitMs, const std::function<DbError()>& confirm = {});
 
-// Keeps the file at path as it stands, at copyPath, before it is replaced: a
-// database through the online backup, as one snapshot but unchecked (a
-// damaged database is kept as it is); any other file byte for byte.
+// Keeps the file at path as it stands, at copyPath, before it is replaced,
+// byte for byte and synced: a database under its read lock, which keeps its
+// writers out until the copy is whole, as one snapshot but unchecked (a
+// damaged database is kept as it is).
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs = 10000);
 
 // Removes the partial copies ("…-copying") in folder that a copy broken off

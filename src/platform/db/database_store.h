@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace wy::db {
@@ -29,8 +30,11 @@ public:
     // The place filled takes the database's place, the database it replaces
     // kept beside it under a name of its own, which kept receives (a file's
     // path, a database's name). Refused as Locked while another workstation
-    // uses the database, with nothing changed.
-    virtual DbError takePlace(QString& kept) = 0;
+    // uses the database, with nothing changed. confirm is asked before the
+    // database changes for good, once as much of the place is in it as can
+    // be taken back (a file's pages, under its journal): an error it gives
+    // is returned, the database as it was.
+    virtual DbError takePlace(QString& kept, const std::function<DbError()>& confirm) = 0;
 };
 
 // The words a replacement's places are named by, each after the database's

@@ -55,7 +55,7 @@ protected:
     QString path;
 };
 
-TEST_F(DatabaseCopy, BackupsTakenWhileAnotherProcessWritesAreConsistentSnapshots)
+TEST_F(DatabaseCopy, BackupsAndKeptCopiesTakenWhileAnotherProcessWritesAreConsistentSnapshots)
 {
     // Each copy starts as one of the writer's turns does, and the writer
     // commits again after it, however slow the machine.
@@ -69,6 +69,14 @@ TEST_F(DatabaseCopy, BackupsTakenWhileAnotherProcessWritesAreConsistentSnapshots
         EXPECT_FALSE(QFile::exists(backup + u"-copying"_s));
         wy::test::giveTurn(*writer);
         ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, backup)) << "the writer made no commit after backup " << i;
+        const QString kept = file(u"k%1.bk"_s.arg(i));
+        wy::test::giveTurn(*writer);
+        ASSERT_OK(keepDatabaseFile(path, kept));
+        EXPECT_OK(checkDatabaseIntegrity(kept));
+        EXPECT_EQ(ledgerSum(kept), QString::number(LedgerTotal)) << "kept " << i;
+        EXPECT_FALSE(QFile::exists(kept + u"-journal"_s));
+        wy::test::giveTurn(*writer);
+        ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, kept)) << "the writer made no commit after keeping " << i;
     }
     // Restored as the writer moves: the live file becomes the snapshot, and
     // the writer commits on it after.

@@ -83,8 +83,10 @@ public:
     const DatabaseStore& place() const override { return *place_; }
 
     // Someone may have connected while the place was filled.
-    DbError takePlace(QString& kept) override
+    DbError takePlace(QString& kept, const std::function<DbError()>& confirm) override
     {
+        if (DbError refused = confirm(); refused.isError())
+            return refused;
         QString database;
         if (DbError error = refusedWhileInUse(server_, database); error.isError())
             return error;

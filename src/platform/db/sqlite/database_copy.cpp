@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -54,10 +56,35 @@ private:
     bool kept_ = false;
 };
 
-// Copies every page of source into target in one step, so that the copy is
-// one snapshot of the source. A lock held elsewhere is waited for until the
-// deadline; writers of the source wait for the copy in their turn.
-DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs)
+// One step of the online backup of up to pages pages (all that are left for -1), a lock held elsewhere waited
+// for until the deadline.
+int stepWaiting(sqlite3_backup* backup, int pages, const QElapsedTimer& waited, int busyTimeoutMs)
+{
+    for (;;) {
+        const int rc = sqlite3_backup_step(backup, pages);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= busyTimeoutMs)
+            return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Every page of source but the last into target's open transaction and out to its file, the journal keeping
+// target's own synced first: the commit that follows writes only what the last page changes.
+int copyAllButTheLast(sqlite3_backup* backup, sqlite3* to, const QElapsedTimer& waited, int busyTimeoutMs)
+{
+    int rc = stepWaiting(backup, 0, waited, busyTimeoutMs); // takes the locks and counts the pages
+    if (rc == SQLITE_OK && sqlite3_backup_remaining(backup) > 1)
+        rc = stepWaiting(backup, sqlite3_backup_remaining(backup) - 1, waited, busyTimeoutMs);
+    return rc == SQLITE_OK ? sqlite3_db_cacheflush(to) : rc;
+}
+
+// Copies every page of source into target in one transaction of target, so
+// that the copy is one snapshot of the source. A lock held elsewhere is
+// waited for until the deadline; writers of the source wait for the copy in
+// their turn. confirm, where given, is asked before the commit (restoreDatabaseFile).
+DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
+                  const std::function<DbError()>& confirm = {})
 {
     sqlite3* to = target.handle();
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", source.handle(), "main");
@@ -66,13 +93,16 @@ DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs)
     QElapsedTimer waited;
     waited.start();
     int rc = SQLITE_OK;
-    for (;;) {
-        rc = sqlite3_backup_step(backup, -1);
-        const int primary = rc & 0xff;
-        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= busyTimeoutMs)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (confirm) {
+        rc = copyAllButTheLast(backup, to, waited, busyTimeoutMs);
+        // Refused, the backup's end rolls the target's transaction back.
+        if (DbError refused = rc == SQLITE_OK ? confirm() : DbError{}; refused.isError()) {
+            sqlite3_backup_finish(backup);
+            return refused;
+        }
     }
+    if (rc == SQLITE_OK)
+        rc = stepWaiting(backup, -1, waited, busyTimeoutMs);
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE)
         return {};
@@ -194,10 +224,15 @@ DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath,
     return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true, mark);
 }
 
-DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs)
+DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs,
+                            const std::function<DbError()>& confirm)
 {
-    if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath))
+    if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath)) {
+        if (confirm)
+            if (DbError refused = confirm(); refused.isError())
+                return refused;
         return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true);
+    }
     std::unique_ptr<SqliteEngine> source;
     if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
         return error;
@@ -208,18 +243,35 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
     // of many pages syncs it seldom, and writes the pages in their order at the commit.
     if (DbError error = target->run("PRAGMA cache_size = -" + std::to_string(ReplacedPagesCacheKiB)); error.isError())
         return error;
-    if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
+    if (DbError error = copyPages(*source, *target, busyTimeoutMs, confirm); error.isError())
         return error;
     return target->close();
 }
 
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs)
 {
-    if (isDatabaseFile(path))
-        return copyIntoNewFile(path, copyPath, busyTimeoutMs, false);
-    QFile::remove(copyPath);
-    if (!QFile::copy(path, copyPath))
-        return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(copyPath));
+    // The system copies the bytes whole, where the online backup would take a call or two a page.
+    std::unique_ptr<SqliteEngine> read;
+    if (isDatabaseFile(path)) {
+        if (DbError error = openWaiting(path, FileAccess::ReadOnly, busyTimeoutMs, read); error.isError())
+            return error;
+        if (DbError error = read->run("BEGIN; SELECT count(*) FROM sqlite_schema"); error.isError())
+            return error;
+    }
+    std::error_code failure;
+    std::filesystem::copy_file(QFile::encodeName(path).toStdString(), QFile::encodeName(copyPath).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, failure);
+    if (!failure) {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+            failure = std::error_code(errno, std::generic_category());
+    }
+    if (read)
+        (void)read->close(); // it only read: a failed close loses nothing
+    if (failure)
+        return DbError::make(
+            ErrorCategory::Other,
+            u"Could not write file '%1': %2"_s.arg(copyPath, QString::fromLocal8Bit(failure.message())));
     return {};
 }
 

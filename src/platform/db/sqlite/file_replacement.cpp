@@ -70,7 +70,7 @@ public:
 
     const DatabaseStore& place() const override { return *place_; }
 
-    DbError takePlace(QString& kept) override
+    DbError takePlace(QString& kept, const std::function<DbError()>& confirm) override
     {
         QString keptPlace;
         if (QFileInfo::exists(path_)) {
@@ -78,11 +78,19 @@ public:
             if (const DbError error = keptAsItStands(); error.isError())
                 return DbError::make(error.category, u"Could not keep the database replaced: "_s + error.jetText,
                                      u"无法保留被替换的数据库："_s + error.description);
-            if (!QFile::rename(snapshot_, keptPlace))
+        }
+        // The snapshot takes its kept name only as the set is about to change for good: a replacement stopped
+        // before leaves it named as the working place.
+        const auto keptOnceConfirmed = [&] {
+            if (DbError refused = confirm(); refused.isError())
+                return refused;
+            if (!keptPlace.isEmpty() && !QFile::rename(snapshot_, keptPlace))
                 return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(keptPlace),
                                      u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(keptPlace)));
-        }
-        if (const DbError error = restoreDatabaseFile(working_, path_); error.isError()) {
+            return DbError{};
+        };
+        if (const DbError error = restoreDatabaseFile(working_, path_, ReplacedFileWaitMs, keptOnceConfirmed);
+            error.isError()) {
             if (!keptPlace.isEmpty())
                 QFile::remove(keptPlace);
             return error;
