@@ -56,13 +56,22 @@ DbError readPlans(ConnectionCore& reader, Plans& plans, const std::string& rows 
     return {};
 }
 
-TEST(ReadAheadPlan, TheReadsByKeyArePlannedOnceAsTheReaderOpens)
-{
+// A table of PlanRows rows on the test server, and a connection to it.
+class ReadAheadPlan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(database.failure(), u""_s);
+        ASSERT_OK(database.createIdTable(PlanRows));
+        ASSERT_OK(database.open(conn));
+    }
+
     test::TestDatabase database{TestEngine::Postgres};
-    ASSERT_EQ(database.failure(), u""_s);
-    ASSERT_OK(database.createIdTable(PlanRows));
     Connection conn;
-    ASSERT_OK(database.open(conn));
+};
+
+TEST_F(ReadAheadPlan, TheReadsByKeyArePlannedOnceAsTheReaderOpens)
+{
     const std::string sql = "SELECT * FROM (SELECT id, s, id AS \"" + hiddenKeyName(0)
         + "\" FROM t) AS probe_rows WHERE " + keysAmongParameters(1, 1, false, int(PlanBatch));
     RowsByKeyApart reader(ConnectionAccess::core(conn)->readerOpener(), sql, {}, {1, 1, PlanBatch}, 2, [] {});
@@ -120,13 +129,8 @@ TEST(ReadAheadPlan, TheReadsByKeyArePlannedOnceAsTheReaderOpens)
     }
 }
 
-TEST(ReadAheadPlan, TheListsOwnPagesByKeyArePlannedOnce)
+TEST_F(ReadAheadPlan, TheListsOwnPagesByKeyArePlannedOnce)
 {
-    test::TestDatabase database{TestEngine::Postgres};
-    ASSERT_EQ(database.failure(), u""_s);
-    ASSERT_OK(database.createIdTable(PlanRows));
-    Connection conn;
-    ASSERT_OK(database.open(conn));
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT id, s FROM t ORDER BY id", conn, CursorType::Keyset, LockType::ReadOnly));
     // No reader ahead asked for: every page is read on the list's connection, the first at open.
