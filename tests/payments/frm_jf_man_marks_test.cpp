@@ -358,9 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
     test::engineAndCaseName<SoughtRow>);
 
 // 查找 by a householder's code before the count reads the row found with the
-// rows around it apart, then its screen, on a file too: the count coming in
-// between (the rows before it placed, its place moved) leaves the list on
-// the row found.
+// rows around it apart, then its screen (on a file in the same turn, where
+// the grid's own reads ahead may be over by then), on a file too: the count
+// coming in once the row is found, before it becomes current (the rows
+// before it placed, its place moved), leaves the list on the row found.
 using CodesSoughtApart = test::OnEngines<FrmJFManMarksTest>;
 
 TEST_P(CodesSoughtApart, StandOnTheirRowWhenTheCountComesWhileTheirScreenIsRead)
@@ -399,14 +400,15 @@ TEST_P(CodesSoughtApart, StandOnTheirRowWhenTheCountComesWhileTheirScreenIsRead)
     const test::RightAfterQueuedCall countMeanwhile(
         w.list(), [&found] { return found; },
         [&] {
-            countedThen = model->countPending() && w.list().readingAhead() && w.list().knownStretches().size() > 1
+            countedThen = model->countPending() && w.list().knownStretches().size() > 1
                 && !w.list().knownStretches().front().meetsNext;
             model->settleCount();
         });
 
     ASSERT_TRUE(w.seekRecord(code, u"用户编号"_s));
     ASSERT_TRUE(countMeanwhile.ran());
-    EXPECT_TRUE(countedThen) << "counted while the row's screen was read, rows between it and the first rows";
+    EXPECT_TRUE(countedThen)
+        << "counted once the row was found, before it became current, rows between it and the first rows";
     ASSERT_FALSE(w.list().recordCountPending());
     long long first = 0;
     while (first < listed && w.list().valueAt(first, index).toText() != code)
