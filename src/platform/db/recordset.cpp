@@ -693,7 +693,7 @@ bool Recordset::keysOfFinding(const SqlFragment& finding, FindingStatement& sql)
 void Recordset::startReread() const
 {
     rereading_->apart = std::make_unique<KeysetApart>(
-        core_->readerOpener(), snapshot_->keysetQuery(std::move(rereading_->findings), rereading_->keysAgain),
+        snapshot_->readers(), snapshot_->keysetQuery(std::move(rereading_->findings), rereading_->keysAgain),
         rereading_->arrived);
 }
 

@@ -495,6 +495,47 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
     }
 }
 
+// Each reread after the count reads on the reader the read before it used,
+// kept idle between: it sees every commit made since that read.
+TEST_P(KeysetCountApartWhileWritten, FindingsAfterTheCountSeeWhatWasCommittedSinceTheReadBefore)
+{
+    Recordset rs;
+    ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+    CountArrival counted(rs);
+    ASSERT_TRUE(rs.countRecordsApart());
+    ASSERT_TRUE(counted.arrives());
+    Connection other;
+    ASSERT_OK(database.open(other));
+    for (const int n : {500, 700, 20}) {
+        SCOPED_TRACE(n);
+        ASSERT_OK(other.execute(u"UPDATE t SET s = 'was' WHERE s = 'sought'"));
+        ASSERT_OK(
+            other.execute(Sql::asWritten(u"UPDATE t SET s = 'sought' WHERE n = %1"_s.arg(n), Sql::Written::TestPlant)));
+        std::optional<Recordset::Reread> told;
+        QEventLoop waiting;
+        SqlFragment finding(Sql(u"SELECT n, s FROM t WHERE "));
+        finding.bind(u"s = ", text::Value(u"sought"_s));
+        finding += u" ORDER BY n";
+        ASSERT_TRUE(rs.requeryApart(
+            {{finding, {}}}, {},
+            [&](Recordset::Reread reread) {
+                told = std::move(reread);
+                waiting.quit();
+            },
+            Recordset::ApartKeys::Kept));
+        if (!told) {
+            QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
+            waiting.exec();
+        }
+        ASSERT_TRUE(told.has_value()) << "the finding was read";
+        ASSERT_FALSE(told->error.isError()) << told->error.description.toStdString();
+        const std::vector<BookmarkSet::Run> found = told->found.runs();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front().first, found.front().last);
+        EXPECT_EQ(rs.positionOf(found.front().first), n - 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeysetCountApartWhileWritten,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          [](const auto& info) { return test::engineName(info.param); });

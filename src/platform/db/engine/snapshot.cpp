@@ -5,6 +5,7 @@
 #include "platform/db/engine/key_index.h"
 #include "platform/db/engine/key_order.h"
 #include "platform/db/engine/rows_by_key.h"
+#include "platform/db/engine/spare_reader.h"
 #include "platform/text/ascii_case.h"
 
 #include <algorithm>
@@ -156,6 +157,8 @@ struct Snapshot::Pages {
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
     RowEncoder encoder;
     std::vector<RawCell> cells;
+    // The reader of the whole read apart, kept for the rereads after it.
+    std::shared_ptr<SpareReader> spare = std::make_shared<SpareReader>();
 
     RowsByKeyShape rowsByKeyShape() const
     {
@@ -1059,9 +1062,14 @@ bool Snapshot::keysApart(const void* cursor, std::function<void()> arrived)
         return true;
     if (!p.core->readersSeeAll())
         return false;
-    p.apart = std::make_unique<KeysetApart>(p.core->readerOpener(), p.whole, std::move(arrived));
+    p.apart = std::make_unique<KeysetApart>(readers(), p.whole, std::move(arrived));
     p.apartFor = cursor;
     return true;
+}
+
+ConnectionCore::ReaderOpener Snapshot::readers() const
+{
+    return SpareReader::lending(pages_->spare, pages_->core->readerOpener());
 }
 
 void Snapshot::takeKeysApart() const

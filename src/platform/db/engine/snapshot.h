@@ -183,6 +183,9 @@ public:
     // there: the cursor's thread then calls takeKeysApart(). The read is
     // cancelled when the cursor detaches.
     bool keysApart(const void* cursor, std::function<void()> arrived);
+    // Opens readers for work apart on the list's rows (a reread of its keys):
+    // the reader a count or a reread used before, where one is kept (SpareReader).
+    ConnectionCore::ReaderOpener readers() const;
     // Takes in the keys read apart, once they have arrived, as settleCount()
     // does (reading here when the read apart failed); the cursors are told.
     void takeKeysApart() const;
