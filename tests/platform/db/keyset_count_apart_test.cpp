@@ -243,6 +243,50 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceWinsAndTheCountApartIsDropped)
     }
 }
 
+// What needs the count at once while the read apart is still under way
+// stops that read without waiting for its thread (on a server the statement's
+// cancel is a round trip of its own): the read apart stands parked between
+// two of its chunks until the count is had here, and never arrives after.
+TEST_F(KeysetCountApart, ACountNeededAtOnceDoesNotWaitForTheReadItStops)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Recordset&)> need;
+    };
+    const Case cases[] = {
+        {"the count asked for", [](Recordset& rs) { rs.recordCount(); }},
+        {"the last row", [](Recordset& rs) { ASSERT_OK(rs.moveLast()); }},
+    };
+    const std::thread::id listsThread = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> parked = false;
+        std::atomic<bool> released = false;
+        std::atomic<bool> waitedInVain = false;
+        conn.setKeyChunksForTests(std::chrono::milliseconds(0), [&] {
+            if (std::this_thread::get_id() == listsThread || parked.exchange(true))
+                return;
+            if (!wy::test::waitUntil([&] { return released.load(); }))
+                waitedInVain = true;
+        });
+        Recordset rs;
+        ASSERT_OK(rs.open(CountedListSql, conn, CursorType::Keyset, LockType::Optimistic));
+        int arrived = 0;
+        QObject::connect(&rs, &Recordset::recordCountArrived, [&arrived] { ++arrived; });
+        ASSERT_TRUE(rs.countRecordsApart());
+        ASSERT_TRUE(wy::test::waitUntil([&] { return parked.load(); }));
+        c.need(rs);
+        EXPECT_FALSE(waitedInVain) << "the need waited for the read it stopped";
+        EXPECT_FALSE(rs.recordCountPending());
+        released = true;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(arrived, 0) << "the read stopped never arrives";
+        EXPECT_EQ(rs.recordCount(), CountedRows);
+        EXPECT_EQ(shown(rs), freshRead());
+        conn.setKeyChunksForTests(std::chrono::milliseconds(40), {});
+    }
+}
+
 // A finding among the keys kept, asked for while they are still being read
 // apart, waits for that read instead of reading them again beside it: the
 // list stays the one shown (no reset), the rows found are its own, and the

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <mutex>
 #include <optional>
 
 namespace wy::db {
@@ -494,6 +495,7 @@ bool seeksFromTheEnd(const KeysStatement& keys)
 struct KeysetApart::Run {
     std::atomic<bool> cancelled = false;
     std::atomic<bool> ended = false;
+    std::mutex telling; // held while the arrival is told, and while the read is stopped
     // Written by the thread before ended is set.
     std::unique_ptr<Keyset> keyset;
     DbError error;
@@ -516,6 +518,7 @@ KeysetApart::KeysetApart(ConnectionCore::ReaderOpener open, KeysetQuery query, A
     thread_ = std::thread([run = run_, open = std::move(open), query = std::move(query), arrived = std::move(arrived)] {
         run->read(open, query);
         run->ended = true;
+        const std::lock_guard telling(run->telling);
         if (!run->cancelled && arrived)
             arrived();
     });
@@ -528,9 +531,15 @@ KeysetApart::~KeysetApart()
 
 void KeysetApart::cancel()
 {
-    run_->cancelled = true;
+    stop();
     if (thread_.joinable())
         thread_.join();
+}
+
+void KeysetApart::stop()
+{
+    const std::lock_guard telling(run_->telling);
+    run_->cancelled = true;
 }
 
 bool KeysetApart::ended() const

@@ -156,6 +156,10 @@ public:
     // Stops the statement (and a wait for another workstation's lock) and
     // waits for the thread, which then ends within a few steps of it.
     void cancel();
+    // Stops it without waiting for the thread, which ends by itself (a
+    // server's statement cancelled takes a round trip of its own); nothing
+    // arrives once this has returned. Destroying it then waits for the thread.
+    void stop();
     bool ended() const;
     // Once ended: why there is no keyset, or the keyset, taken once.
     DbError error() const;

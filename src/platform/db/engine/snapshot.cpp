@@ -145,7 +145,8 @@ struct Snapshot::Pages {
     StatementHandle rowByKey;           // prepared at the first fetch, reset after every batch
     std::unique_ptr<KeysetApart> apart; // the whole read running apart, for the cursor apartFor
     const void* apartFor = nullptr;
-    std::unique_ptr<RowsByKeyApart> ahead; // rows read ahead apart, for the cursor aheadFor
+    std::vector<std::unique_ptr<KeysetApart>> dropped; // whole reads stopped, their threads ending
+    std::unique_ptr<RowsByKeyApart> ahead;             // rows read ahead apart, for the cursor aheadFor
     const void* aheadFor = nullptr;
     std::uint64_t numbering = 0; // changes whenever the rows are numbered, or their reads go stale, anew
     std::unordered_map<RowId, std::uint64_t> asked; // rows being read ahead apart, by their read's number
@@ -1097,9 +1098,12 @@ void Snapshot::cancelKeysApart() const
 {
     if (!pages_ || !pages_->apart)
         return;
-    pages_->apart->cancel();
-    pages_->apart.reset();
-    pages_->apartFor = nullptr;
+    // Not waited for: stopping a server's statement takes a round trip of its own, which a key would wait for.
+    Pages& p = *pages_;
+    std::erase_if(p.dropped, [](const std::unique_ptr<KeysetApart>& read) { return read->ended(); });
+    p.apart->stop();
+    p.dropped.push_back(std::move(p.apart));
+    p.apartFor = nullptr;
 }
 
 void Snapshot::detachCursor(const void* cursor)
