@@ -110,10 +110,12 @@ DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
 }
 
 // A file opened to be copied waits for others' locks up to the timeout.
-DbError openWaiting(const QString& path, FileAccess access, int busyTimeoutMs, std::unique_ptr<SqliteEngine>& out)
+DbError openWaiting(const QString& path, FileAccess access, int busyTimeoutMs, std::unique_ptr<SqliteEngine>& out,
+                    JournalWrites journal = JournalWrites::AsMade)
 {
     return openSqliteFile(
-        path, access, [busyTimeoutMs](EngineConnection& engine) { engine.setBusyTimeout(busyTimeoutMs, false); }, out);
+        path, access, [busyTimeoutMs](EngineConnection& engine) { engine.setBusyTimeout(busyTimeoutMs, false); }, out,
+        journal);
 }
 
 // A file from outside, opened with the engine's defences before its first read.
@@ -236,8 +238,10 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
     std::unique_ptr<SqliteEngine> source;
     if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
         return error;
+    // Every page of the set is journalled: its records gathered into larger writes.
     std::unique_ptr<SqliteEngine> target;
-    if (DbError error = openWaiting(targetPath, FileAccess::ReadWrite, busyTimeoutMs, target); error.isError())
+    if (DbError error = openWaiting(targetPath, FileAccess::ReadWrite, busyTimeoutMs, target, JournalWrites::Gathered);
+        error.isError())
         return error;
     // Each page the cache lets go of before the commit first syncs the journal that keeps the set's own: a cache
     // of many pages syncs it seldom, and writes the pages in their order at the commit.

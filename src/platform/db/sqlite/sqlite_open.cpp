@@ -1,5 +1,7 @@
 #include "platform/db/sqlite/sqlite_open.h"
 
+#include "platform/db/sqlite/gathered_journal.h"
+
 #include "platform/db/sqlite/file_store.h"
 #include "platform/db/sqlite/new_file_mode.h"
 #include "platform/db/sqlite/sqlite_error.h"
@@ -96,7 +98,7 @@ DbError useRollbackJournal(EngineConnection& engine, const QString& path)
 } // namespace
 
 DbError openSqliteFile(const QString& path, FileAccess access, const std::function<void(EngineConnection&)>& setUp,
-                       std::unique_ptr<SqliteEngine>& out)
+                       std::unique_ptr<SqliteEngine>& out, JournalWrites journal)
 {
     out.reset();
     if (access != FileAccess::Memory) {
@@ -108,7 +110,8 @@ DbError openSqliteFile(const QString& path, FileAccess access, const std::functi
         : access == FileAccess::Memory               ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY
                                                      : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(sqlitePath(opened).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const char* fileSystem = journal == JournalWrites::Gathered ? gatheredJournalFileSystem() : nullptr;
+    int rc = sqlite3_open_v2(sqlitePath(opened).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, fileSystem);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return fileError("Could not open file '%1'.", opened);

@@ -16,6 +16,10 @@
 namespace wy::db {
 
 enum class FileAccess { ReadOnly, ReadWrite, Memory };
+// How the rollback journal of a file opened to write goes to the disk: a
+// record a write as the engine makes them, or gathered (gathered_journal.h,
+// for a file whose every page is replaced at once).
+enum class JournalWrites { AsMade, Gathered };
 
 // Opens the database file at path (none for Memory: a private database, gone
 // at close); setUp is given the engine before its first read (its busy
@@ -23,7 +27,7 @@ enum class FileAccess { ReadOnly, ReadWrite, Memory };
 // is switched to the rollback journal; one that cannot be is an error.
 // Opening never creates a file.
 DbError openSqliteFile(const QString& path, FileAccess access, const std::function<void(EngineConnection&)>& setUp,
-                       std::unique_ptr<SqliteEngine>& out);
+                       std::unique_ptr<SqliteEngine>& out, JournalWrites journal = JournalWrites::AsMade);
 
 // Creates an empty database file with the new file's permissions
 // (new_file_mode.h), its header carrying mark as its application id from the
