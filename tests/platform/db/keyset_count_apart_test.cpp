@@ -77,6 +77,39 @@ private:
     bool arrived_ = false;
 };
 
+// The rows whose s is the text sought, asked of a list apart among the keys it keeps.
+class SoughtApart {
+public:
+    SoughtApart(Recordset& rs, const QString& sought)
+    {
+        SqlFragment finding(Sql(u"SELECT n, s FROM t WHERE "));
+        finding.bind(u"s = ", text::Value(sought));
+        finding += u" ORDER BY n";
+        asked_ = rs.requeryApart(
+            {{finding, {}}}, {},
+            [this](Recordset::Reread reread) {
+                told_ = std::move(reread);
+                waiting_.quit();
+            },
+            Recordset::ApartKeys::Kept);
+    }
+    bool asked() const { return asked_; }
+    // What the list told of them, waited for, the events handled meanwhile; none if it never told.
+    const std::optional<Recordset::Reread>& told()
+    {
+        if (!told_) {
+            QTimer::singleShot(60000, &waiting_, &QEventLoop::quit);
+            waiting_.exec();
+        }
+        return told_;
+    }
+
+private:
+    QEventLoop waiting_;
+    std::optional<Recordset::Reread> told_;
+    bool asked_ = false;
+};
+
 class KeysetCountApart : public ::testing::Test {
 protected:
     void SetUp() override
@@ -326,25 +359,12 @@ TEST_F(KeysetCountApart, AFindingAmongTheKeysWaitsForTheirReadApart)
         if (c.countedFirst) {
             ASSERT_TRUE(rs.countRecordsApart());
         }
-        std::optional<Recordset::Reread> told;
-        QEventLoop waiting;
-        SqlFragment finding(Sql(u"SELECT n, s FROM t WHERE "));
-        finding.bind(u"s = ", text::Value(sought));
-        finding += u" ORDER BY n";
-        ASSERT_TRUE(rs.requeryApart(
-            {{finding, {}}}, {},
-            [&](Recordset::Reread reread) {
-                told = std::move(reread);
-                waiting.quit();
-            },
-            Recordset::ApartKeys::Kept));
+        SoughtApart finding(rs, sought);
+        ASSERT_TRUE(finding.asked());
         if (c.meanwhile) {
             ASSERT_TRUE(beforeTheKeysComeIn(rs, [&] { c.meanwhile(rs); }));
         }
-        if (!told) {
-            QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
-            waiting.exec();
-        }
+        const std::optional<Recordset::Reread>& told = finding.told();
         ASSERT_TRUE(told.has_value()) << "the finding was read";
         QCoreApplication::processEvents(); // what the keys' coming posted
         EXPECT_FALSE(told->error.isError()) << told->error.description.toStdString();
@@ -555,22 +575,9 @@ TEST_P(KeysetCountApartWhileWritten, FindingsAfterTheCountSeeWhatWasCommittedSin
         ASSERT_OK(other.execute(u"UPDATE t SET s = 'was' WHERE s = 'sought'"));
         ASSERT_OK(
             other.execute(Sql::asWritten(u"UPDATE t SET s = 'sought' WHERE n = %1"_s.arg(n), Sql::Written::TestPlant)));
-        std::optional<Recordset::Reread> told;
-        QEventLoop waiting;
-        SqlFragment finding(Sql(u"SELECT n, s FROM t WHERE "));
-        finding.bind(u"s = ", text::Value(u"sought"_s));
-        finding += u" ORDER BY n";
-        ASSERT_TRUE(rs.requeryApart(
-            {{finding, {}}}, {},
-            [&](Recordset::Reread reread) {
-                told = std::move(reread);
-                waiting.quit();
-            },
-            Recordset::ApartKeys::Kept));
-        if (!told) {
-            QTimer::singleShot(60000, &waiting, &QEventLoop::quit);
-            waiting.exec();
-        }
+        SoughtApart finding(rs, u"sought"_s);
+        ASSERT_TRUE(finding.asked());
+        const std::optional<Recordset::Reread>& told = finding.told();
         ASSERT_TRUE(told.has_value()) << "the finding was read";
         ASSERT_FALSE(told->error.isError()) << told->error.description.toStdString();
         const std::vector<BookmarkSet::Run> found = told->found.runs();
