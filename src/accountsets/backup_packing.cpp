@@ -1,6 +1,7 @@
 #include "accountsets/backup_packing.h"
 
 #include "accountsets/backup_digest.h"
+#include "accountsets/written_apart.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,16 +162,23 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPat
         return {State::Refused, refusal, {}};
 
     UnsealingWriter content(contentPath, claimed, packedPath);
+    WrittenApart writing(content);
     const auto failed = [&](State state, const QString& why) {
+        writing.stop();
         content.discard();
         return UnpackedBackup{state, why, {}};
+    };
+    const auto unwritten = [&] {
+        writing.stop();
+        return failed(State::Unreadable, content.finish().reason);
     };
     const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> decompressor(ZSTD_createDCtx());
     if (!decompressor)
         return failed(State::Unreadable, fileNamed(packedPath) + u"无法解压：压缩库未能启动。"_s);
     Sha256 hash;
     hash.addData(header);
-    QByteArray out(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
+    QByteArray out = writing.block();
+    std::size_t filled = 0;
     qint64 written = 0;
     std::size_t frameLeft = 0;
     for (qint64 left = size - SealSize - HeaderSize; left > 0;) {
@@ -180,20 +188,30 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPat
         left -= in.size();
         hash.addData(in);
         ZSTD_inBuffer input{in.constData(), std::size_t(in.size()), 0};
-        while (input.pos < input.size) {
-            ZSTD_outBuffer output{out.data(), std::size_t(out.size()), 0};
+        // A block filled may leave unpacked bytes in the library: it is asked again until one is not.
+        for (bool more = true; more;) {
+            ZSTD_outBuffer output{out.data(), std::size_t(out.size()), filled};
             frameLeft = ZSTD_decompressStream(decompressor.get(), &output, &input);
             if (ZSTD_isError(frameLeft))
                 return failed(State::Refused,
                               damaged + u"压缩的内容无法解开（"_s + QString::fromUtf8(ZSTD_getErrorName(frameLeft))
                                   + u"）。"_s);
-            written += qint64(output.pos);
+            written += qint64(output.pos - filled);
+            filled = output.pos;
             if (written > claimed)
                 return failed(State::Refused, damaged + u"解开的内容超出它声称的大小。"_s);
-            if (!content.add(QByteArrayView(out.constData(), qsizetype(output.pos))))
-                return failed(State::Unreadable, content.finish().reason);
+            const bool full = filled == std::size_t(out.size());
+            if (full) {
+                if (!writing.add(std::move(out), qsizetype(filled)))
+                    return unwritten();
+                out = writing.block();
+                filled = 0;
+            }
+            more = input.pos < input.size || full;
         }
     }
+    if (!writing.add(std::move(out), qsizetype(filled)) || !writing.finish())
+        return unwritten();
     if (frameLeft != 0 || written != claimed)
         return failed(State::Refused, damaged + u"压缩的内容不完整。"_s);
     // The packed backup's seal first: the content's own is only read once what carried it is whole.
