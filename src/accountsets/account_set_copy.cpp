@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -88,7 +89,8 @@ CopyOutcome backup::prepareTarget(const QString& target, const QString& missingF
 }
 
 CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answers,
-                             const std::function<db::DbError(const QString& into)>& copy)
+                             const std::function<db::DbError(const QString& into)>& copy,
+                             const std::function<db::DbError(const QString& copied)>& checkCopy)
 {
     if (QFileInfo(backupFile).isDir())
         return failure(u"未指定目标备份数据库文件名，请指定一文件名。"_s);
@@ -105,10 +107,17 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     if (const db::DbError error = copy(writing); error.isError())
         failed = error.description;
     services::reachWorkPoint("backup copied");
+    // The check takes a processor of its own, the seal and the packing the other: they only read the copy.
+    std::future<db::DbError> checked;
+    if (failed.isEmpty() && checkCopy)
+        checked = std::async(std::launch::async, [&] { return checkCopy(writing); });
     if (failed.isEmpty())
         failed = sealBackup(writing);
     if (failed.isEmpty())
         failed = packBackup(writing, packing);
+    if (checked.valid())
+        if (const db::DbError damaged = checked.get(); damaged.isError() && failed.isEmpty())
+            failed = damaged.description;
     QFile::remove(writing);
     if (failed.isEmpty()) {
         std::error_code moved;
@@ -141,10 +150,13 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
         return failure(u"指定备份数据库文件不存在！"_s);
     const QString source = QFileInfo(dbFile).absoluteFilePath();
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreAt(source);
-    return backUpTo(backupFile, answers, [&](const QString& into) {
-        const db::DbError error = store->copyTo(into, BackupFileMark);
-        return error.isError() ? error : refusalOfTableNames(into);
-    });
+    return backUpTo(
+        backupFile, answers,
+        [&](const QString& into) {
+            const db::DbError error = store->copyTo(into, BackupFileMark, db::CopyCheck::ByCaller);
+            return error.isError() ? error : refusalOfTableNames(into);
+        },
+        [&source](const QString& copied) { return db::checkDatabaseIntegrity(copied, source); });
 }
 
 CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers)

@@ -22,8 +22,10 @@ QString named(const QString& path)
 
 QString sealBackup(const QString& path)
 {
-    if (const db::DbError error = db::markApplicationId(path, BackupFileMark); error.isError())
-        return named(path) + u"无法写入："_s + error.description;
+    // A backup is written marked; marked again only where it is not, as its check may be reading it.
+    if (db::applicationIdOf(path) != BackupFileMark)
+        if (const db::DbError error = db::markApplicationId(path, BackupFileMark); error.isError())
+            return named(path) + u"无法写入："_s + error.description;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return named(path) + u"无法写入："_s + file.errorString();

@@ -56,10 +56,13 @@ CopyOutcome prepareTarget(const QString& target, const QString& missingFolderQue
 
 // A backup into backupFile by copy (into the file it is given, which carries
 // the backup's mark from its first write on), after the questions, sealed
-// (backup_seal.h) before it takes backupFile's place. Its work point
-// (services/work_points.h) "backup copied" lies between the copy and the seal.
+// (backup_seal.h) before it takes backupFile's place. A copy that its check
+// (checkCopy, where given) refuses never takes it: the check reads the copy
+// while it is sealed and packed. Its work point (services/work_points.h)
+// "backup copied" lies between the copy and the seal.
 CopyOutcome backUpTo(const QString& backupFile, const CopyAnswers& answers,
-                     const std::function<db::DbError(const QString& into)>& copy);
+                     const std::function<db::DbError(const QString& into)>& copy,
+                     const std::function<db::DbError(const QString& copied)>& checkCopy = {});
 
 } // namespace backup
 } // namespace wy::accountsets

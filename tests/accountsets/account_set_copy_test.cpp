@@ -214,7 +214,7 @@ TEST_F(AccountSetCopy, RestoringTheAccountSetOntoItselfIsRefusedAsSuch)
 }
 
 // A damaged page is copied as it is; the check of the copy names the account
-// set as damaged, and no backup file is left.
+// set as damaged, and no backup file is left, though it was packed meanwhile.
 TEST_F(AccountSetCopy, BackupOfADamagedAccountSetSaysItIsDamaged)
 {
     const QString rootPage = valueIn(u"wy.ZQ"_s,
@@ -229,7 +229,8 @@ TEST_F(AccountSetCopy, BackupOfADamagedAccountSetSaysItIsDamaged)
     }
     EXPECT_EQ(failureOf(BackupAccessDb(live(), path(u"a.bk"_s), {})),
               u"备份数据库失败！\r\n数据库文件已损坏（部分数据页无法读取）：\n"_s + live());
-    EXPECT_FALSE(QFile::exists(path(u"a.bk"_s)));
+    // Nor what it was written and packed as while the check read it.
+    EXPECT_EQ(QDir(programFolder.path()).entryList({u"a.bk*"_s}), QStringList());
 }
 
 } // namespace

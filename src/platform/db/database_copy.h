@@ -21,9 +21,10 @@ namespace wy::db {
 // temporary file is removed and an earlier target stays as it was. A missing
 // source is an error: nothing is created in its place.
 // A copy made with a mark carries it in its header (applicationIdOf) before
-// it takes its name.
+// it takes its name. Unchecked, the copy takes its name without the check,
+// which its caller then makes (checkDatabaseIntegrity) beside other work.
 DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 10000,
-                           std::uint32_t mark = 0);
+                           std::uint32_t mark = 0, bool checked = true);
 
 // Replaces the content of the database at targetPath with that of
 // sourcePath. An existing database at target is written through SQLite
@@ -120,8 +121,9 @@ DbError readDeclaredTables(const QString& path, const QStringList& tables, QList
 DbError dropTriggersAndViews(const QString& path);
 
 // PRAGMA integrity_check of the database file, every page of it: no error
-// when it reads "ok", else an error with the first problem found. Opening
-// never creates the file.
-DbError checkDatabaseIntegrity(const QString& path);
+// when it reads "ok", else an error with the first problem found, naming the
+// file as named where given (a copy's damage is its source's). Opening never
+// creates the file.
+DbError checkDatabaseIntegrity(const QString& path, const QString& named = {});
 
 } // namespace wy::db

@@ -15,6 +15,9 @@
 
 namespace wy::db {
 
+// Who checks a whole copy of a database (DatabaseStore::copyTo).
+enum class CopyCheck { BeforeNamed, ByCaller };
+
 class DatabaseStore;
 
 // A database made beside a store's to take its place whole (a restore): the
@@ -92,8 +95,10 @@ public:
     // and a failure leaves nothing of its own. A server's database is not
     // copied whole (a set there is copied by the program's row copy) and a
     // Jet file is only read: their stores refuse. A copy given a mark carries
-    // it in its header (applicationIdOf) before it takes its name.
-    virtual DbError copyTo(const QString& copy, std::uint32_t mark = 0) = 0;
+    // it in its header (applicationIdOf) before it takes its name. The copy
+    // is checked by the engine before it takes its name, unless its caller
+    // checks it itself beside other work (the copy's store's checkIntegrity).
+    virtual DbError copyTo(const QString& copy, std::uint32_t mark = 0, CopyCheck check = CopyCheck::BeforeNamed) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;
     // A place beside the database to fill for a replacement of it, one

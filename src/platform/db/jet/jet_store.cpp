@@ -33,7 +33,7 @@ public:
     }
     DbError create() override { return refused(); }
     DbError drop() override { return refused(); }
-    DbError copyTo(const QString&, std::uint32_t) override { return refused(); }
+    DbError copyTo(const QString&, std::uint32_t, CopyCheck) override { return refused(); }
     DbError beginReplacement(const ReplacementNames&, bool& claimed, std::unique_ptr<DatabaseReplacement>&) override
     {
         claimed = false;

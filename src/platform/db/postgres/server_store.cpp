@@ -82,7 +82,7 @@ public:
     }
     // A set on a server is copied by the program's copy of its rows, above
     // the layer, which builds the copy as the program builds a set.
-    DbError copyTo(const QString&, std::uint32_t) override
+    DbError copyTo(const QString&, std::uint32_t, CopyCheck) override
     {
         return DbError::make(ErrorCategory::Other, u"A database of a server is not copied whole."_s,
                              u"数据库服务器上的数据库不整个复制：帐套由本程序逐行复制。"_s);

@@ -221,9 +221,10 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
 
 } // namespace
 
-DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, std::uint32_t mark)
+DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, std::uint32_t mark,
+                           bool checked)
 {
-    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, true, mark);
+    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, checked, mark);
 }
 
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs,
@@ -449,9 +450,9 @@ DbError markApplicationId(const QString& path, std::uint32_t id)
     return connection->close();
 }
 
-DbError checkDatabaseIntegrity(const QString& path)
+DbError checkDatabaseIntegrity(const QString& path, const QString& named)
 {
-    return integrityOf(path, path);
+    return integrityOf(path, named.isEmpty() ? path : named);
 }
 
 } // namespace wy::db

@@ -46,12 +46,12 @@ public:
         return {};
     }
     // Never over a file of that name: it may be an earlier copy nobody has settled yet.
-    DbError copyTo(const QString& copy, std::uint32_t mark) override
+    DbError copyTo(const QString& copy, std::uint32_t mark, CopyCheck check) override
     {
         if (QFileInfo::exists(copy))
             return DbError::make(ErrorCategory::Other, u"The file '%1' already exists."_s.arg(copy),
                                  u"文件“%1”已经存在，副本不能覆盖它。"_s.arg(QDir::toNativeSeparators(copy)));
-        return backupDatabaseFile(path_, copy, 10000, mark);
+        return backupDatabaseFile(path_, copy, 10000, mark, check == CopyCheck::BeforeNamed);
     }
     void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
     DbError beginReplacement(const ReplacementNames& names, bool& claimed,
