@@ -97,7 +97,7 @@ public:
     // Jet file is only read: their stores refuse. A copy given a mark carries
     // it in its header (applicationIdOf) before it takes its name. The copy
     // is checked by the engine before it takes its name, unless its caller
-    // checks it itself beside other work (the copy's store's checkIntegrity).
+    // checks it itself, beside other work, before the copy is used.
     virtual DbError copyTo(const QString& copy, std::uint32_t mark = 0, CopyCheck check = CopyCheck::BeforeNamed) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;
