@@ -23,8 +23,10 @@ namespace wy::db {
 // A copy made with a mark carries it in its header (applicationIdOf) before
 // it takes its name. Unchecked, the copy takes its name without the check,
 // which its caller then makes (checkDatabaseIntegrity) beside other work.
+// interrupted, where given, is asked as the pages are copied and checked:
+// true stops the copy with ErrorCategory::Interrupted, leaving nothing.
 DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs = 10000,
-                           std::uint32_t mark = 0, bool checked = true);
+                           std::uint32_t mark = 0, bool checked = true, const std::function<bool()>& interrupted = {});
 
 // Replaces the content of the database at targetPath with that of
 // sourcePath. An existing database at target is written through SQLite
@@ -39,10 +41,13 @@ DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath,
 // file, its journal keeping the pages they replace synced before them (a
 // program killed there leaves the database to be rolled back to what it was
 // as it is next opened), or before a missing target is built. An error it
-// gives is returned, the target as it was.
+// gives is returned, the target as it was. interrupted, where given, is
+// asked as the pages go into an existing database: true stops them, the
+// target as it was, with ErrorCategory::Interrupted.
 constexpr int ReplacedFileWaitMs = 2000;
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath,
-                            int busyTimeoutMs = ReplacedFileWaitMs, const std::function<DbError()>& confirm = {});
+                            int busyTimeoutMs = ReplacedFileWaitMs, const std::function<DbError()>& confirm = {},
+                            const std::function<bool()>& interrupted = {});
 
 // Keeps the file at path as it stands, at copyPath, before it is replaced,
 // byte for byte and synced: a database under its read lock, which keeps its
@@ -123,7 +128,9 @@ DbError dropTriggersAndViews(const QString& path);
 // PRAGMA integrity_check of the database file, every page of it: no error
 // when it reads "ok", else an error with the first problem found, naming the
 // file as named where given (a copy's damage is its source's). Opening never
-// creates the file.
-DbError checkDatabaseIntegrity(const QString& path, const QString& named = {});
+// creates the file. interrupted, where given, is asked as the check reads:
+// true stops it with ErrorCategory::Interrupted.
+DbError checkDatabaseIntegrity(const QString& path, const QString& named = {},
+                               const std::function<bool()>& interrupted = {});
 
 } // namespace wy::db

@@ -36,8 +36,11 @@ public:
     // uses the database, with nothing changed. confirm is asked before the
     // database changes for good, once as much of the place is in it as can
     // be taken back (a file's pages, under its journal): an error it gives
-    // is returned, the database as it was.
-    virtual DbError takePlace(QString& kept, const std::function<DbError()>& confirm) = 0;
+    // is returned, the database as it was. interrupted, where given, is asked
+    // as the pages go in: true stops them, the database as it was, with
+    // ErrorCategory::Interrupted.
+    virtual DbError takePlace(QString& kept, const std::function<DbError()>& confirm,
+                              const std::function<bool()>& interrupted = {}) = 0;
 };
 
 // The words a replacement's places are named by, each after the database's
@@ -85,7 +88,9 @@ public:
     // header); a file that is not, no connection can hold open.
     virtual bool holdsDatabase() = 0;
     // The engine's own check of the whole database: no error when sound.
-    virtual DbError checkIntegrity() = 0;
+    // interrupted, where given, is asked as it reads: true stops it with
+    // ErrorCategory::Interrupted.
+    virtual DbError checkIntegrity(const std::function<bool()>& interrupted = {}) = 0;
     // An empty database where there was none.
     virtual DbError create() = 0;
     // The database removed, and whatever of it the engine keeps beside it.
@@ -98,7 +103,10 @@ public:
     // it in its header (applicationIdOf) before it takes its name. The copy
     // is checked by the engine before it takes its name, unless its caller
     // checks it itself, beside other work, before the copy is used.
-    virtual DbError copyTo(const QString& copy, std::uint32_t mark = 0, CopyCheck check = CopyCheck::BeforeNamed) = 0;
+    // interrupted, where given, is asked as it copies: true stops it with
+    // ErrorCategory::Interrupted, leaving nothing.
+    virtual DbError copyTo(const QString& copy, std::uint32_t mark = 0, CopyCheck check = CopyCheck::BeforeNamed,
+                           const std::function<bool()>& interrupted = {}) = 0;
     // What copies broken off (the program killed) left beside the database.
     virtual void removeAbandonedCopies() = 0;
     // A place beside the database to fill for a replacement of it, one

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -49,6 +51,12 @@ protected:
     static QString ledgerSum(const QString& database)
     {
         return wy::test::valueInFile(database, u"SELECT sum(n) FROM ledger"_s);
+    }
+
+    static QByteArray bytesOf(const QString& name)
+    {
+        QFile read(name);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
     }
 
     QTemporaryDir dir;
@@ -149,6 +157,50 @@ TEST_F(DatabaseCopy, FailuresLeaveNoPartialCopyAndCreateNothing)
 
 // A file made or copied with a mark carries it in its header from its first write, its source none; the
 // declarations of a file's tables are read as it declares them.
+// Asked to stop, a copy leaves nothing, a restore the target as it was, and
+// the check ends at once (not read again by a writer).
+TEST_F(DatabaseCopy, AnInterruptedCopyRestoreOrCheckStopsLeavingEverythingAsItWas)
+{
+    const QString backup = file(u"before.bk"_s);
+    ASSERT_OK(backupDatabaseFile(path, backup));
+    ASSERT_OK(Connection::createFile(file(u"other.ZQ"_s)));
+    const QByteArray target = bytesOf(file(u"other.ZQ"_s));
+    const struct {
+        const char* name;
+        std::function<DbError(const std::function<bool()>& interrupted)> run;
+        std::function<void()> expectLeft;
+    } cases[] = {
+        {"backup",
+         [&](const auto& interrupted) {
+             return backupDatabaseFile(path, file(u"b.bk"_s), 10000, 0, true, interrupted);
+         },
+         [&] { EXPECT_EQ(QDir(dir.path()).entryList({u"b.bk*"_s}), QStringList()); }},
+        {"restore",
+         [&](const auto& interrupted) {
+             return restoreDatabaseFile(
+                 backup, file(u"other.ZQ"_s), ReplacedFileWaitMs, [] { return DbError{}; }, interrupted);
+         },
+         [&] {
+             EXPECT_EQ(bytesOf(file(u"other.ZQ"_s)), target);
+             EXPECT_FALSE(QFile::exists(file(u"other.ZQ-journal"_s)));
+         }},
+        {"check", [&](const auto& interrupted) { return checkDatabaseIntegrity(path, {}, interrupted); }, [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int askings = 0;
+        const DbError stopped = c.run([&] {
+            ++askings;
+            return true;
+        });
+        EXPECT_EQ(stopped.category, ErrorCategory::Interrupted) << stopped.description.toStdString();
+        EXPECT_GE(askings, 1);
+        c.expectLeft();
+        EXPECT_OK(c.run([] { return false; }));
+    }
+    EXPECT_EQ(ledgerSum(file(u"other.ZQ"_s)), QString::number(LedgerTotal));
+}
+
 TEST_F(DatabaseCopy, AFileMadeOrCopiedWithAMarkCarriesIt)
 {
     constexpr std::uint32_t Mark = 0x8badf00d; // beyond the pragma's signed range

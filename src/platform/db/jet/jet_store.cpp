@@ -24,7 +24,7 @@ public:
     DbError renameTo(const QString&) override { return refused(); }
     bool holdsDatabase() override { return isJetDatabase(path_); }
     // Opening reads the catalogue, every page of it checked.
-    DbError checkIntegrity() override
+    DbError checkIntegrity(const std::function<bool()>&) override
     {
         std::unique_ptr<EngineConnection> engine;
         if (DbError error = openJet(path_, engine); error.isError())
@@ -33,7 +33,10 @@ public:
     }
     DbError create() override { return refused(); }
     DbError drop() override { return refused(); }
-    DbError copyTo(const QString&, std::uint32_t, CopyCheck) override { return refused(); }
+    DbError copyTo(const QString&, std::uint32_t, CopyCheck, const std::function<bool()>&) override
+    {
+        return refused();
+    }
     DbError beginReplacement(const ReplacementNames&, bool& claimed, std::unique_ptr<DatabaseReplacement>&) override
     {
         claimed = false;

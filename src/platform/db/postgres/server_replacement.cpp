@@ -83,7 +83,7 @@ public:
     const DatabaseStore& place() const override { return *place_; }
 
     // Someone may have connected while the place was filled.
-    DbError takePlace(QString& kept, const std::function<DbError()>& confirm) override
+    DbError takePlace(QString& kept, const std::function<DbError()>& confirm, const std::function<bool()>&) override
     {
         if (DbError refused = confirm(); refused.isError())
             return refused;

@@ -60,7 +60,7 @@ public:
         return !exists(there).isError() && there;
     }
     // The server checks its own pages: the database is sound when it opens.
-    DbError checkIntegrity() override
+    DbError checkIntegrity(const std::function<bool()>&) override
     {
         QString database;
         return serverDatabaseName(server_, database);
@@ -82,7 +82,7 @@ public:
     }
     // A set on a server is copied by the program's copy of its rows, above
     // the layer, which builds the copy as the program builds a set.
-    DbError copyTo(const QString&, std::uint32_t, CopyCheck) override
+    DbError copyTo(const QString&, std::uint32_t, CopyCheck, const std::function<bool()>&) override
     {
         return DbError::make(ErrorCategory::Other, u"A database of a server is not copied whole."_s,
                              u"数据库服务器上的数据库不整个复制：帐套由本程序逐行复制。"_s);

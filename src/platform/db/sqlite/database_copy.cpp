@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -69,22 +70,20 @@ int stepWaiting(sqlite3_backup* backup, int pages, const QElapsedTimer& waited, 
     }
 }
 
-// Every page of source but the last into target's open transaction and out to its file, the journal keeping
-// target's own synced first: the commit that follows writes only what the last page changes.
-int copyAllButTheLast(sqlite3_backup* backup, sqlite3* to, const QElapsedTimer& waited, int busyTimeoutMs)
-{
-    int rc = stepWaiting(backup, 0, waited, busyTimeoutMs); // takes the locks and counts the pages
-    if (rc == SQLITE_OK && sqlite3_backup_remaining(backup) > 1)
-        rc = stepWaiting(backup, sqlite3_backup_remaining(backup) - 1, waited, busyTimeoutMs);
-    return rc == SQLITE_OK ? sqlite3_db_cacheflush(to) : rc;
-}
+// The pages copied between two askings whether to stop (64 MiB of pages of 4 KiB).
+constexpr int PagesBetweenAskings = 16384;
 
 // Copies every page of source into target in one transaction of target, so
-// that the copy is one snapshot of the source. A lock held elsewhere is
-// waited for until the deadline; writers of the source wait for the copy in
-// their turn. confirm, where given, is asked before the commit (restoreDatabaseFile).
+// that the copy is one snapshot of the source (its caller holds the source's
+// read between the steps). A lock held elsewhere is waited for until the
+// deadline; writers of the source wait for the copy in their turn. The pages
+// go in a step at a time, interrupted, where given, asked before each: true
+// stops the copy, the backup's end rolling the target's transaction back.
+// confirm, where given, is asked before the commit (restoreDatabaseFile),
+// with every page but the last out to the target's file, the journal keeping
+// its own synced first: the commit then writes only what the last changes.
 DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
-                  const std::function<DbError()>& confirm = {})
+                  const std::function<DbError()>& confirm = {}, const std::function<bool()>& interrupted = {})
 {
     sqlite3* to = target.handle();
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", source.handle(), "main");
@@ -92,10 +91,18 @@ DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
         return errorFromSqlite(to, sqlite3_errcode(to));
     QElapsedTimer waited;
     waited.start();
-    int rc = SQLITE_OK;
-    if (confirm) {
-        rc = copyAllButTheLast(backup, to, waited, busyTimeoutMs);
-        // Refused, the backup's end rolls the target's transaction back.
+    int rc = stepWaiting(backup, 0, waited, busyTimeoutMs); // takes the locks and counts the pages
+    const int leftForTheCommit = confirm ? 1 : 0;
+    while (rc == SQLITE_OK && sqlite3_backup_remaining(backup) > leftForTheCommit) {
+        if (interrupted && interrupted()) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
+        rc = stepWaiting(backup, std::min(sqlite3_backup_remaining(backup) - leftForTheCommit, PagesBetweenAskings),
+                         waited, busyTimeoutMs);
+    }
+    if (rc == SQLITE_OK && confirm) {
+        rc = sqlite3_db_cacheflush(to);
         if (DbError refused = rc == SQLITE_OK ? confirm() : DbError{}; refused.isError()) {
             sqlite3_backup_finish(backup);
             return refused;
@@ -106,6 +113,8 @@ DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE)
         return {};
+    if (rc == SQLITE_INTERRUPT)
+        return DbError::make(ErrorCategory::Interrupted, u"操作已被取消。"_s);
     return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
@@ -132,12 +141,15 @@ DbError openFromOutside(const QString& path, FileAccess access, std::unique_ptr<
 
 // SQLite's own check of every page of the file at path, opened as access
 // says; damaged tells a damaged file from one not read.
-DbError integrityWith(FileAccess access, const QString& path, const QString& named, bool& damaged)
+DbError integrityWith(FileAccess access, const QString& path, const QString& named, bool& damaged,
+                      const std::function<bool()>& interrupted)
 {
     damaged = false;
     std::unique_ptr<SqliteEngine> connection;
     if (DbError error = openFromOutside(path, access, connection); error.isError())
         return error;
+    if (interrupted)
+        connection->setInterruptCheck(interrupted);
     sqlite3* db = connection->handle();
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
@@ -163,23 +175,27 @@ DbError integrityWith(FileAccess access, const QString& path, const QString& nam
 // The check reads the file only. A file that cannot be read so (a journal
 // that a killed writer left must first be rolled back, which only a writer
 // can do) is checked again by a writer.
-DbError integrityOf(const QString& path, const QString& named)
+DbError integrityOf(const QString& path, const QString& named, const std::function<bool()>& interrupted = {})
 {
     bool damaged = false;
-    const DbError readOnly = integrityWith(FileAccess::ReadOnly, path, named, damaged);
-    if (!readOnly.isError() || damaged)
+    const DbError readOnly = integrityWith(FileAccess::ReadOnly, path, named, damaged, interrupted);
+    if (!readOnly.isError() || damaged || readOnly.category == ErrorCategory::Interrupted)
         return readOnly;
-    return integrityWith(FileAccess::ReadWrite, path, named, damaged);
+    return integrityWith(FileAccess::ReadWrite, path, named, damaged, interrupted);
 }
 
 // Builds a copy of source at a temporary path beside target, checks it and
 // moves it over target. A journal of an earlier file at target would be taken
-// for the new file's own, so it goes first.
+// for the new file's own, so it goes first. interrupted, where given, is
+// asked as the pages are copied and checked: true stops the copy.
 DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, bool checked,
-                        std::uint32_t mark = 0)
+                        std::uint32_t mark = 0, const std::function<bool()>& interrupted = {})
 {
     std::unique_ptr<SqliteEngine> source;
     if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
+        return error;
+    // One read of the source over every step of the copy: the pages are one snapshot of it.
+    if (DbError error = source->run("BEGIN; SELECT count(*) FROM sqlite_schema"); error.isError())
         return error;
     PartialFile partial(targetPath + PartialSuffix);
     if (DbError error = createSqliteFile(partial.path()); error.isError())
@@ -188,7 +204,7 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
         std::unique_ptr<SqliteEngine> target;
         if (DbError error = openWaiting(partial.path(), FileAccess::ReadWrite, busyTimeoutMs, target); error.isError())
             return error;
-        if (DbError error = copyPages(*source, *target, busyTimeoutMs); error.isError())
+        if (DbError error = copyPages(*source, *target, busyTimeoutMs, {}, interrupted); error.isError())
             return error;
         // The pages copied carry the source's header.
         if (mark != 0) {
@@ -203,7 +219,7 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
     // The copy holds the source's pages as they are: damage found in it is
     // the source's.
     if (checked) {
-        if (DbError error = integrityOf(partial.path(), sourcePath); error.isError())
+        if (DbError error = integrityOf(partial.path(), sourcePath, interrupted); error.isError())
             return error;
     }
     QFile::remove(journalOf(targetPath));
@@ -222,13 +238,13 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
 } // namespace
 
 DbError backupDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, std::uint32_t mark,
-                           bool checked)
+                           bool checked, const std::function<bool()>& interrupted)
 {
-    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, checked, mark);
+    return copyIntoNewFile(sourcePath, targetPath, busyTimeoutMs, checked, mark, interrupted);
 }
 
 DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs,
-                            const std::function<DbError()>& confirm)
+                            const std::function<DbError()>& confirm, const std::function<bool()>& interrupted)
 {
     if (!QFileInfo::exists(targetPath) || !isDatabaseFile(targetPath)) {
         if (confirm)
@@ -248,7 +264,7 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
     // of many pages syncs it seldom, and writes the pages in their order at the commit.
     if (DbError error = target->run("PRAGMA cache_size = -" + std::to_string(ReplacedPagesCacheKiB)); error.isError())
         return error;
-    if (DbError error = copyPages(*source, *target, busyTimeoutMs, confirm); error.isError())
+    if (DbError error = copyPages(*source, *target, busyTimeoutMs, confirm, interrupted); error.isError())
         return error;
     return target->close();
 }
@@ -450,9 +466,9 @@ DbError markApplicationId(const QString& path, std::uint32_t id)
     return connection->close();
 }
 
-DbError checkDatabaseIntegrity(const QString& path, const QString& named)
+DbError checkDatabaseIntegrity(const QString& path, const QString& named, const std::function<bool()>& interrupted)
 {
-    return integrityOf(path, named.isEmpty() ? path : named);
+    return integrityOf(path, named.isEmpty() ? path : named, interrupted);
 }
 
 } // namespace wy::db

@@ -70,7 +70,8 @@ public:
 
     const DatabaseStore& place() const override { return *place_; }
 
-    DbError takePlace(QString& kept, const std::function<DbError()>& confirm) override
+    DbError takePlace(QString& kept, const std::function<DbError()>& confirm,
+                      const std::function<bool()>& interrupted) override
     {
         QString keptPlace;
         if (QFileInfo::exists(path_)) {
@@ -89,7 +90,8 @@ public:
                                      u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(keptPlace)));
             return DbError{};
         };
-        if (const DbError error = restoreDatabaseFile(working_, path_, ReplacedFileWaitMs, keptOnceConfirmed);
+        if (const DbError error =
+                restoreDatabaseFile(working_, path_, ReplacedFileWaitMs, keptOnceConfirmed, interrupted);
             error.isError()) {
             if (!keptPlace.isEmpty())
                 QFile::remove(keptPlace);

@@ -34,7 +34,10 @@ public:
         return {};
     }
     bool holdsDatabase() override { return isDatabaseFile(path_); }
-    DbError checkIntegrity() override { return checkDatabaseIntegrity(path_); }
+    DbError checkIntegrity(const std::function<bool()>& interrupted) override
+    {
+        return checkDatabaseIntegrity(path_, {}, interrupted);
+    }
     DbError create() override { return createSqliteFile(path_); }
     DbError drop() override
     {
@@ -46,12 +49,13 @@ public:
         return {};
     }
     // Never over a file of that name: it may be an earlier copy nobody has settled yet.
-    DbError copyTo(const QString& copy, std::uint32_t mark, CopyCheck check) override
+    DbError copyTo(const QString& copy, std::uint32_t mark, CopyCheck check,
+                   const std::function<bool()>& interrupted) override
     {
         if (QFileInfo::exists(copy))
             return DbError::make(ErrorCategory::Other, u"The file '%1' already exists."_s.arg(copy),
                                  u"文件“%1”已经存在，副本不能覆盖它。"_s.arg(QDir::toNativeSeparators(copy)));
-        return backupDatabaseFile(path_, copy, 10000, mark, check == CopyCheck::BeforeNamed);
+        return backupDatabaseFile(path_, copy, 10000, mark, check == CopyCheck::BeforeNamed, interrupted);
     }
     void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
     DbError beginReplacement(const ReplacementNames& names, bool& claimed,
