@@ -72,6 +72,24 @@ CopyOutcome backup::failure(const QString& text)
     return outcome;
 }
 
+CopyOutcome backup::cancelled(bool restore)
+{
+    CopyOutcome outcome =
+        failure(restore ? u"恢复数据库已取消，帐套数据库没有改变。"_s : u"备份数据库已取消，没有生成备份文件。"_s);
+    outcome.cancelled = true;
+    return outcome;
+}
+
+bool backup::stopAsked(const CopyStop& stop)
+{
+    return stop && stop();
+}
+
+QString backup::stopReason()
+{
+    return u"操作已被取消。"_s;
+}
+
 CopyOutcome backup::prepareTarget(const QString& target, const QString& missingFolderQuestion,
                                   const CopyAnswers& answers)
 {
@@ -90,7 +108,7 @@ CopyOutcome backup::prepareTarget(const QString& target, const QString& missingF
 
 CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answers,
                              const std::function<db::DbError(const QString& into)>& copy,
-                             const std::function<db::DbError(const QString& copied)>& checkCopy)
+                             const std::function<db::DbError(const QString& copied)>& checkCopy, const CopyStop& stop)
 {
     if (QFileInfo(backupFile).isDir())
         return failure(u"未指定目标备份数据库文件名，请指定一文件名。"_s);
@@ -114,10 +132,13 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     if (failed.isEmpty())
         failed = sealBackup(writing);
     if (failed.isEmpty())
-        failed = packBackup(writing, packing);
+        failed = packBackup(writing, packing, stop);
     if (checked.valid())
         if (const db::DbError damaged = checked.get(); damaged.isError() && failed.isEmpty())
             failed = damaged.description;
+    // A stop asked for after the last step still leaves no backup: the person was told it would not be made.
+    if (failed.isEmpty() && stopAsked(stop))
+        failed = backup::stopReason();
     QFile::remove(writing);
     if (failed.isEmpty()) {
         std::error_code moved;
@@ -128,7 +149,7 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     }
     if (!failed.isEmpty()) {
         QFile::remove(packing);
-        return failure(u"备份数据库失败！"_s + CrLf + failed);
+        return stopAsked(stop) ? cancelled(false) : failure(u"备份数据库失败！"_s + CrLf + failed);
     }
     CopyOutcome done;
     done.file = backupFile;
@@ -144,7 +165,8 @@ QString backupFileName(const QString& boxText)
     return base + u".bk"_s;
 }
 
-CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers)
+CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
+                           const CopyStop& stop)
 {
     if (!QFileInfo(dbFile).isFile())
         return failure(u"指定备份数据库文件不存在！"_s);
@@ -153,13 +175,14 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
     return backUpTo(
         backupFile, answers,
         [&](const QString& into) {
-            const db::DbError error = store->copyTo(into, BackupFileMark, db::CopyCheck::ByCaller);
+            const db::DbError error = store->copyTo(into, BackupFileMark, db::CopyCheck::ByCaller, stop);
             return error.isError() ? error : refusalOfTableNames(into);
         },
-        [&source](const QString& copied) { return db::checkDatabaseIntegrity(copied, source); });
+        [&](const QString& copied) { return db::checkDatabaseIntegrity(copied, source, stop); }, stop);
 }
 
-CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers)
+CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
+                            const CopyStop& stop)
 {
     const QString target = QFileInfo(dbFile).absoluteFilePath();
     if (QFileInfo(backupFile).isDir())
@@ -170,7 +193,7 @@ CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, co
     if (CopyOutcome prepared = prepareTarget(target, u"目标数据库文件存放路径不存在，是否建立？"_s, answers);
         !prepared.done())
         return prepared;
-    return restoreSetFrom(SetPlace::file(target), backupFile);
+    return restoreSetFrom(SetPlace::file(target), backupFile, stop);
 }
 
 } // namespace wy::accountsets

@@ -15,13 +15,16 @@ namespace wy::accountsets {
 // the last part of the path) replaced by ".bk", or ".bk" appended.
 QString backupFileName(const QString& boxText);
 
-// Copies dbFile to backupFile; the copy is checked before it counts.
-CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers);
+// Copies dbFile to backupFile; the copy is checked before it counts. Either
+// routine stops where stop asks it to (backup_steps.h).
+CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
+                           const CopyStop& stop = {});
 
 // Replaces dbFile by the rows of backupFile in a set the program builds
 // (backup_rows.h), once the backup's seal (backup_seal.h) and the set are
 // checked, keeping the replaced file beside it first. Refused while another
 // workstation holds dbFile. The outcome's notes tell what it kept.
-CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers);
+CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
+                            const CopyStop& stop = {});
 
 } // namespace wy::accountsets

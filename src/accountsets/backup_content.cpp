@@ -45,15 +45,15 @@ QString refusalOfSet(const QString& path, const QString& named)
 
 } // namespace
 
-BackupContent::BackupContent(const QString& backupPath)
-    : named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s)
+BackupContent::BackupContent(const QString& backupPath, const CopyStop& stop)
+    : stop_(stop), named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s)
 {
     if (failure_ = work_.failure(); !failure_.isEmpty())
         return;
     content_ = work_.filePath(u"backup.ZQ"_s);
     // A backup as carried is unpacked straight into its content here, both seals checked on the way; an earlier
     // version's is read as it stands.
-    const UnpackedBackup unpacked = unpackBackup(backupPath, content_);
+    const UnpackedBackup unpacked = unpackBackup(backupPath, content_, stop_);
     if (unpacked.state != UnpackedBackup::State::Unpacked && unpacked.state != UnpackedBackup::State::NotPacked) {
         failure_ = unpacked.reason;
         return;
@@ -89,7 +89,7 @@ BackupContent::BackupContent(const QString& backupPath)
 
 QString BackupContent::damageOf() const
 {
-    const db::DbError error = db::databaseStoreAt(content_)->checkIntegrity();
+    const db::DbError error = db::databaseStoreAt(content_)->checkIntegrity(stop_);
     return error.isError() ? named_ + u"已损坏："_s + error.description : QString();
 }
 
@@ -98,7 +98,8 @@ QString BackupContent::copyInto(const SetPlace& target, CopyReadBack& readLater)
     // The check reads the content on a connection of its own while the rows are copied and read back; damage
     // refuses the restore whatever the copy made of it, and the place filled is then never put in the set's.
     damage_ = std::async(std::launch::async, [this] { return damageOf(); });
-    const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target, {}, {}, &readLater);
+    const SetCopyProgressFn goOn = [this](const SetCopyProgress&) { return !backup::stopAsked(stop_); };
+    const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target, goOn, {}, &readLater);
     if (copied.copied())
         return {};
     if (QString damaged = damage_.get(); !damaged.isEmpty())

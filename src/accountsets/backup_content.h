@@ -13,6 +13,7 @@
 // but the rows the program copies: an earlier version's backup of a server
 // set (an archive of the server's dump tool, whose texts the server would
 // run) is refused unread.
+#include "accountsets/backup_steps.h"
 #include "accountsets/restore_work_folder.h"
 #include "accountsets/set_copy.h"
 
@@ -24,8 +25,9 @@ namespace wy::accountsets {
 
 class BackupContent {
 public:
-    // Reads and checks the backup at backupPath.
-    explicit BackupContent(const QString& backupPath);
+    // Reads and checks the backup at backupPath. stop is asked as it is
+    // unpacked, copied and checked: true fails the step under way.
+    explicit BackupContent(const QString& backupPath, const CopyStop& stop = {});
 
     // Why the backup cannot be restored, naming it; empty when it can.
     const QString& failure() const { return failure_; }
@@ -47,6 +49,7 @@ private:
     // Why the content is damaged, by the engine's check of every page; empty when sound.
     QString damageOf() const;
 
+    CopyStop stop_;
     RestoreWorkFolder work_;
     QString content_;
     QString named_;

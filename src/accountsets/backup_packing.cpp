@@ -82,7 +82,7 @@ QString refusalOfClaim(qint64 claimed, qint64 packedSize, const QString& packedP
 
 } // namespace
 
-QString packBackup(const QString& backupPath, const QString& packedPath)
+QString packBackup(const QString& backupPath, const QString& packedPath, const CopyStop& stop)
 {
     QFile backup(backupPath);
     if (!backup.open(QIODevice::ReadOnly))
@@ -107,6 +107,8 @@ QString packBackup(const QString& backupPath, const QString& packedPath)
     QByteArray in(ChunkSize, Qt::Uninitialized);
     QByteArray out(qsizetype(ZSTD_CStreamOutSize()), Qt::Uninitialized);
     for (qint64 left = size;;) {
+        if (backup::stopAsked(stop))
+            return backup::stopReason();
         const qint64 read = backup.read(in.data(), std::min(left, ChunkSize));
         if (read < 0 || (read == 0 && left > 0))
             return fileNamed(backupPath) + u"无法读取："_s + backup.errorString();
@@ -133,7 +135,7 @@ QString packBackup(const QString& backupPath, const QString& packedPath)
     return {};
 }
 
-UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPath)
+UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPath, const CopyStop& stop)
 {
     using State = UnpackedBackup::State;
     QFile packed(packedPath);
@@ -182,6 +184,8 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPat
     qint64 written = 0;
     std::size_t frameLeft = 0;
     for (qint64 left = size - SealSize - HeaderSize; left > 0;) {
+        if (backup::stopAsked(stop))
+            return failed(State::Unreadable, backup::stopReason());
         const QByteArray in = packed.read(std::min(left, ChunkSize));
         if (in.isEmpty())
             return failed(State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString());

@@ -11,14 +11,16 @@
 // has no room for before writing anything, and stops at the first byte past
 // the claim: a small file made to expand without end fills no disk.
 #include "accountsets/backup_seal.h"
+#include "accountsets/backup_steps.h"
 
 #include <QString>
 
 namespace wy::accountsets {
 
 // Writes the backup at backupPath, compressed and sealed, to packedPath;
-// empty on success, else why not.
-QString packBackup(const QString& backupPath, const QString& packedPath);
+// empty on success, else why not (also where stop, asked between blocks,
+// stopped it).
+QString packBackup(const QString& backupPath, const QString& packedPath, const CopyStop& stop = {});
 
 struct UnpackedBackup {
     enum class State { Unpacked, NotPacked, Refused, Unreadable };
@@ -31,7 +33,8 @@ struct UnpackedBackup {
 // it holds (without that seal) to contentPath, in the caller's own folder;
 // NotPacked, writing nothing, for a file of another form. Whatever the
 // refusal, contentPath is not left behind; the content is the caller's to
-// remove when the sealed backup's own seal refuses it.
-UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPath);
+// remove when the sealed backup's own seal refuses it. stop is asked between
+// blocks: true ends it Unreadable, nothing left.
+UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPath, const CopyStop& stop = {});
 
 } // namespace wy::accountsets

@@ -23,6 +23,12 @@ struct RestoreNotes {
 // missing folder (one level).
 enum class CopyQuestion { None, ReplaceFile, MakeFolder };
 
+// Asked by a backup or a restore between its steps and inside its long ones
+// (the engine's check, the pages going into a file set): true once its caller
+// wants it stopped. It then ends as a failure would, leaving no backup file
+// and the set as it was, and says so (CopyOutcome::cancelled).
+using CopyStop = std::function<bool()>;
+
 // The answers the caller has given so far: yes to each question set.
 struct CopyAnswers {
     bool replaceFile = false;
@@ -33,7 +39,8 @@ struct CopyAnswers {
 
 // How a backup or a restore ended: done (file names the backup), a question
 // to answer (text asks it, titled questionTitle; nothing was written) or a
-// failure (text tells it in the operator's words; nothing was kept).
+// failure (text tells it in the operator's words; nothing was kept), which
+// may be a stop its caller asked for (cancelled).
 struct CopyOutcome {
     CopyQuestion question = CopyQuestion::None;
     QString text;
@@ -41,6 +48,7 @@ struct CopyOutcome {
     QString file;
     RestoreNotes notes;     // a restore's
     QStringList notCarried; // a backup's: the office's own objects it does not hold (objects_not_carried.h)
+    bool cancelled = false; // failed since it was asked to stop (CopyStop)
 
     bool done() const { return question == CopyQuestion::None && text.isEmpty(); }
     bool failed() const { return question == CopyQuestion::None && !text.isEmpty(); }
@@ -49,6 +57,13 @@ struct CopyOutcome {
 namespace backup {
 
 CopyOutcome failure(const QString& text);
+// A backup or a restore stopped as it was asked to, what it leaves told.
+CopyOutcome cancelled(bool restore);
+// Whether stop, where given, asks to stop.
+bool stopAsked(const CopyStop& stop);
+// Why a step ended where the work was asked to stop, for the step's caller
+// (the person is told cancelled()).
+QString stopReason();
 
 // The questions before target is written, as answers settle them: done when
 // the work may go on.
@@ -59,10 +74,12 @@ CopyOutcome prepareTarget(const QString& target, const QString& missingFolderQue
 // (backup_seal.h) before it takes backupFile's place. A copy that its check
 // (checkCopy, where given) refuses never takes it: the check reads the copy
 // while it is sealed and packed. Its work point (services/work_points.h)
-// "backup copied" lies between the copy and the seal.
+// "backup copied" lies between the copy and the seal. stop is asked between
+// the steps and as the backup is packed; copy and checkCopy ask it of their own.
 CopyOutcome backUpTo(const QString& backupFile, const CopyAnswers& answers,
                      const std::function<db::DbError(const QString& into)>& copy,
-                     const std::function<db::DbError(const QString& copied)>& checkCopy = {});
+                     const std::function<db::DbError(const QString& copied)>& checkCopy = {},
+                     const CopyStop& stop = {});
 
 } // namespace backup
 } // namespace wy::accountsets

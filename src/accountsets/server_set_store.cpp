@@ -18,12 +18,13 @@ namespace wy::accountsets {
 // written by the program's own copy of one moment of the set: the rows, not
 // the office's own views and triggers over them, which it names. Its money
 // is kept exactly over the server's whole range (backup_money.h).
-CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers)
+CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop)
 {
     QStringList notCarried;
-    CopyOutcome outcome = backup::backUpTo(backupFile, answers, [&](const QString& into) {
+    const SetCopyProgressFn goOn = [&](const SetCopyProgress&) { return !backup::stopAsked(stop); };
+    const auto copyInto = [&](const QString& into) {
         const SetCopyResult copied =
-            copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark));
+            copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark), goOn);
         if (!copied.copied())
             return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
         db::Connection set;
@@ -35,17 +36,18 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
         if (db::DbError error = copy.openFile(into); error.isError())
             return error;
         return readObjectsNotCarried(set, copy, notCarried);
-    });
+    };
+    CopyOutcome outcome = backup::backUpTo(backupFile, answers, copyInto, {}, stop);
     if (outcome.done())
         outcome.notCarried = notCarried;
     return outcome;
 }
 
-CopyOutcome ServerSetStore::restore(const QString& backupFile, const CopyAnswers&)
+CopyOutcome ServerSetStore::restore(const QString& backupFile, const CopyAnswers&, const CopyStop& stop)
 {
     if (QFileInfo(backupFile).isDir())
         return backup::failure(u"未指定目标备份数据库文件名，请指定一文件名。"_s);
-    return restoreSetFrom(SetPlace::server(server_), backupFile);
+    return restoreSetFrom(SetPlace::server(server_), backupFile, stop);
 }
 
 namespace {

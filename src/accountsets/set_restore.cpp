@@ -33,13 +33,16 @@ SetRestore refused(const QString& why)
 
 } // namespace
 
-SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment)
+SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment, const CopyStop& stop)
 {
+    const auto stopped = [&] { return backup::stopAsked(stop); };
     // The backup is read and checked before the set's place is asked anything.
-    BackupContent backup(backupPath);
+    BackupContent backup(backupPath, stop);
     if (!backup.failure().isEmpty())
         return refused(backup.failure());
     services::reachWorkPoint("restore checked");
+    if (stopped())
+        return refused(backup::stopReason());
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreOf(set.connectionString());
     bool claimed = false;
     std::unique_ptr<db::DatabaseReplacement> replacement;
@@ -54,27 +57,31 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
     if (QString failure = backup.copyInto(place, copied); !failure.isEmpty())
         return refused(failure);
     services::reachWorkPoint("restore copied");
+    if (stopped())
+        return refused(backup::stopReason());
     // The new set is read back on a connection of its own while it goes into the set's place, which waits for it.
     std::future<QString> readBack = std::async(std::launch::async, [&] { return backup.readBack(place, copied); });
     const auto readBackSame = [&] {
         services::reachWorkPoint("restore taking place");
         const QString differs = readBack.get();
-        return differs.isEmpty() ? db::DbError{} : db::DbError::make(db::ErrorCategory::Other, differs, differs);
+        if (!differs.isEmpty())
+            return db::DbError::make(db::ErrorCategory::Other, differs, differs);
+        return stopped() ? db::DbError::make(db::ErrorCategory::Interrupted, backup::stopReason()) : db::DbError{};
     };
     QString kept;
-    if (const db::DbError error = replacement->takePlace(kept, readBackSame); error.isError())
+    if (const db::DbError error = replacement->takePlace(kept, readBackSame, stop); error.isError())
         return refused(refusalOf(error));
     return {{}, kept, backup.verified()};
 }
 
-CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile)
+CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile, const CopyStop& stop)
 {
     const QString failed = u"恢复数据库失败！"_s + services::CrLf;
     if (!QFileInfo(backupFile).isFile())
         return backup::failure(failed + u"文件“"_s + QDir::toNativeSeparators(backupFile) + u"”不存在。"_s);
-    const SetRestore restored = restoreSet(set, backupFile, text::Clock::now());
+    const SetRestore restored = restoreSet(set, backupFile, text::Clock::now(), stop);
     if (!restored.error.isEmpty())
-        return backup::failure(failed + restored.error);
+        return backup::stopAsked(stop) ? backup::cancelled(true) : backup::failure(failed + restored.error);
     CopyOutcome done;
     done.file = backupFile;
     done.notes = {restored.kept, restored.verified};

@@ -6,6 +6,7 @@
 // replaces kept beside it. One restore of a set runs at a time; a failure at
 // any step leaves the set as it was and nothing of the restore behind.
 #include "accountsets/account_set_copy.h"
+#include "accountsets/backup_steps.h"
 #include "accountsets/set_copy.h"
 
 #include <QDateTime>
@@ -29,12 +30,16 @@ struct SetRestore {
 // the new place and its taking the set's place; "restore taking place" once
 // as much of the new place is in the set's as can be taken back (a file
 // set's pages written under its journal), before the set changes for good.
-// The places are named after moment.
-SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment);
+// The places are named after moment. stop is asked between the steps and
+// inside the long ones, up to the moment the set changes for good: true ends
+// the restore as a refusal would, the set as it was and nothing left.
+SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDateTime& moment,
+                      const CopyStop& stop = {});
 
 // The database tool's restore of the set from backupFile, after the questions
 // of its store: a failure in the operator's words, or done with notes telling
-// what became of the set replaced (backup_steps.h).
-CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile);
+// what became of the set replaced (backup_steps.h); cancelled where stop
+// stopped it.
+CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile, const CopyStop& stop = {});
 
 } // namespace wy::accountsets

@@ -25,13 +25,13 @@ public:
     }
 
     // The file's own copy holds all of it.
-    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers) override
+    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop) override
     {
-        return BackupAccessDb(path_, backupFile, answers);
+        return BackupAccessDb(path_, backupFile, answers, stop);
     }
-    CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers) override
+    CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop) override
     {
-        return RestoreAccessDb(path_, backupFile, answers);
+        return RestoreAccessDb(path_, backupFile, answers, stop);
     }
     QString makeYearEndCopy(int, QString& copy) override
     {

@@ -22,9 +22,10 @@ public:
     // answered, a failure or the backup file (backup_steps.h). A backup tells
     // in the outcome what of the set it does not hold; a restore in the
     // outcome's notes where it kept the set it replaced and whether the
-    // backup was verified by its seal.
-    virtual CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers) = 0;
-    virtual CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers) = 0;
+    // backup was verified by its seal. Each stops where stop asks it to,
+    // leaving no backup file and the set as it was (backup_steps.h).
+    virtual CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) = 0;
+    virtual CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) = 0;
 
     // The copy of the set as it stands at the end of closedYear, made inside
     // the closing's write under a name of its own that tells it is not kept

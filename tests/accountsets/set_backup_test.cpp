@@ -37,10 +37,13 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -164,13 +167,14 @@ protected:
     }
     // A file is replaced once the operator says so (a server's set goes aside
     // unasked): the backup file restored, else "ERROR" with the failure kept.
-    QString restore(const QString& backup)
+    QString restore(const QString& backup, const CopyStop& stop = {})
     {
         const CopyOutcome restored =
-            store->restore(backup, onServer() ? CopyAnswers{} : CopyAnswers{.replaceFile = true});
+            store->restore(backup, onServer() ? CopyAnswers{} : CopyAnswers{.replaceFile = true}, stop);
         kept << restored.notes.kept;
         verified = restored.notes.verified;
         failure = restored.text;
+        cancelled = restored.cancelled;
         return restored.done() ? restored.file : u"ERROR"_s;
     }
     // Statements in the set's engine's own SQL.
@@ -185,9 +189,10 @@ protected:
 
     wy::test::EngineAccountSet set{GetParam()};
     std::unique_ptr<SetStore> store;
-    QStringList kept;      // sets the restores put aside
-    bool verified = false; // the last restore's backup by its seal
-    QString failure;       // the last restore's, in the operator's words
+    QStringList kept;       // sets the restores put aside
+    bool verified = false;  // the last restore's backup by its seal
+    QString failure;        // the last restore's, in the operator's words
+    bool cancelled = false; // the last restore was stopped as asked
 };
 
 // Two restores within one second keep each set they replace, under names of
@@ -451,6 +456,101 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
 }
 
 // Each case writes the backup file and may hold a connection of its own on the set.
+// The stop of a backup or a restore as the database tool's wait asks it: at
+// a named point of the work, or at the n-th time the work asks (from any of
+// its threads); once asked for, it stays asked. Unstopped, it counts the askings.
+class StopAsked {
+public:
+    StopAsked()
+    {
+        services::setWorkPointHook([this](const char* name) {
+            if (!point_.empty() && point_ == name)
+                stopped_ = true;
+        });
+    }
+    ~StopAsked() { services::setWorkPointHook({}); }
+    StopAsked(const StopAsked&) = delete;
+    StopAsked& operator=(const StopAsked&) = delete;
+
+    // The next run stops at the point named point (empty: none), or at the asking numbered at (0: never).
+    void stopAt(std::string point, int at)
+    {
+        point_ = std::move(point);
+        stopAt_ = at;
+        askings_ = 0;
+        stopped_ = false;
+    }
+    int askings() const { return askings_; }
+    CopyStop stop()
+    {
+        return [this] {
+            if (++askings_ == stopAt_)
+                stopped_ = true;
+            return stopped_.load();
+        };
+    }
+    // Where each run of a work asked askings times unstopped is stopped: at each of its points, and at askings
+    // spread over it (the last asking excluded: what follows it cannot be stopped).
+    static std::vector<std::pair<std::string, int>> stopsOver(const std::vector<std::string>& points, int askings)
+    {
+        std::vector<std::pair<std::string, int>> stops;
+        for (const std::string& point : points)
+            stops.emplace_back(point, 0);
+        for (const int fifth : {0, 1, 2, 3, 4})
+            stops.emplace_back(std::string(), std::max(1, askings * fifth / 5));
+        return stops;
+    }
+
+private:
+    std::string point_;
+    std::atomic<int> stopAt_ = 0;
+    std::atomic<int> askings_ = 0;
+    std::atomic<bool> stopped_ = false;
+};
+
+// A backup stopped at any moment leaves no backup and nothing of it beside;
+// a restore, up to the moment the set changes for good, leaves the set's
+// every row as it was and nothing beside it. Each says it was stopped.
+TEST_P(SetBackupTest, AStopAtAnyMomentLeavesNoBackupAndTheSetAsItWas)
+{
+    StopAsked asked;
+    const QString backup = path(u"set.bk"_s);
+    asked.stopAt({}, 0);
+    ASSERT_EQ(store->backup(backup, {}, asked.stop()).file, backup);
+    const int backupAskings = asked.askings();
+    ASSERT_GT(backupAskings, 2);
+    const QString stopped = path(u"stopped.bk"_s);
+    for (const auto& [point, at] : StopAsked::stopsOver({"backup copied"}, backupAskings)) {
+        SCOPED_TRACE(point + " " + std::to_string(at) + " of " + std::to_string(backupAskings));
+        asked.stopAt(point, at);
+        const CopyOutcome outcome = store->backup(stopped, {}, asked.stop());
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(outcome.text, u"备份数据库已取消，没有生成备份文件。"_s);
+        EXPECT_EQ(QDir(programFolder.path()).entryList({u"stopped*"_s}), QStringList());
+    }
+
+    change();
+    asked.stopAt({}, 0);
+    ASSERT_EQ(restore(backup, asked.stop()), backup) << failure.toStdString();
+    const int restoreAskings = asked.askings();
+    ASSERT_GT(restoreAskings, 2);
+    change();
+    const QString before = state();
+    const QString rows = everyRow();
+    const QStringList beside = besideTheSet();
+    for (const auto& [point, at] :
+         StopAsked::stopsOver({"restore checked", "restore copied", "restore taking place"}, restoreAskings)) {
+        SCOPED_TRACE(point + " " + std::to_string(at) + " of " + std::to_string(restoreAskings));
+        asked.stopAt(point, at);
+        EXPECT_EQ(restore(backup, asked.stop()), u"ERROR"_s);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(failure, u"恢复数据库已取消，帐套数据库没有改变。"_s);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(everyRow(), rows);
+        EXPECT_EQ(besideTheSet(), beside);
+    }
+}
+
 TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
 {
     const QString backup = path(u"set.bk"_s);
