@@ -1,11 +1,19 @@
 // The database tool asks the person each question a backup or a restore ends
-// with, runs it again with the answer, and shows a failure in a box.
+// with, runs it again with the answer, and shows a failure in a box; the copy
+// runs apart under a wait whose 取消 stops it.
 #include "accountsets/windows/copy_questions.h"
 
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/when_modal.h"
+
+#include <QCloseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -68,8 +76,8 @@ TEST(CopyQuestions, EachQuestionIsAskedAndTheCopyRunsAgainWithTheAnswer)
         for (const ui::MsgResult answer : c.answers)
             dialogs.answerMessage(answer);
         ScriptedCopy copy{c.ending, {}};
-        const std::optional<CopyOutcome> outcome =
-            runAsking([&](const CopyAnswers& answers) { return copy(answers); }, u"备份数据库"_s);
+        const std::optional<CopyOutcome> outcome = runAsking(
+            [&](const CopyAnswers& answers, const CopyStop&) { return copy(answers); }, u"备份数据库"_s, u"正在备份"_s);
         EXPECT_EQ(outcome.has_value(), c.copied);
         if (outcome) {
             EXPECT_EQ(outcome->file, u"a.bk"_s);
@@ -82,6 +90,55 @@ TEST(CopyQuestions, EachQuestionIsAskedAndTheCopyRunsAgainWithTheAnswer)
         if (!c.ending.done() && !dialogs.messages().empty()) {
             EXPECT_EQ(dialogs.messages().back().title, u"备份数据库"_s);
         }
+    }
+}
+
+// 取消, Esc or the close box asks the copy to stop; the wait stands, saying it
+// is stopping, until the copy has ended, and the stop is told in a box.
+TEST(CopyQuestions, TheWaitStopsTheCopyAndStandsUntilItHasEnded)
+{
+    const struct {
+        const char* name;
+        std::function<void(QProgressDialog*)> ask;
+    } cases[] = {
+        {"取消", [](QProgressDialog* wait) { QTest::mouseClick(wait->findChild<QPushButton*>(), Qt::LeftButton); }},
+        {"Esc", [](QProgressDialog* wait) { QTest::keyClick(wait, Qt::Key_Escape); }},
+        {"close box",
+         [](QProgressDialog* wait) {
+             QCloseEvent close;
+             QApplication::sendEvent(wait, &close);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ScriptedDialogs dialogs;
+        ui::ScopedDialogs answering{dialogs};
+        dialogs.answerMessage(ui::vbOK);
+        whenModalShown<QProgressDialog>([&](QProgressDialog* wait) {
+            EXPECT_EQ(wait->windowTitle(), u"恢复数据库"_s);
+            EXPECT_EQ(wait->labelText(), u"正在恢复"_s);
+            c.ask(wait);
+            // The copy has not ended yet: its end is handed to the wait only after this.
+            EXPECT_TRUE(wait->isVisible());
+            EXPECT_EQ(wait->labelText(), u"正在取消，请稍等......"_s);
+            EXPECT_FALSE(wait->findChild<QPushButton*>()->isEnabled());
+        });
+        bool stopped = false;
+        const std::optional<CopyOutcome> outcome = runAsking(
+            [&](const CopyAnswers&, const CopyStop& stop) {
+                while (!stop())
+                    std::this_thread::yield();
+                stopped = true;
+                return backup::cancelled(true);
+            },
+            u"恢复数据库"_s, u"正在恢复"_s);
+        EXPECT_FALSE(outcome.has_value());
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().front().text, u"恢复数据库已取消，帐套数据库没有改变。"_s);
+        EXPECT_EQ(dialogs.messages().front().icon, ui::MsgIcon::Information);
+        EXPECT_EQ(dialogs.messages().front().title, u"恢复数据库"_s);
     }
 }
 

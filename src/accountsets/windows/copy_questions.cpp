@@ -1,33 +1,23 @@
 #include "accountsets/windows/copy_questions.h"
 
 #include "platform/ui/dialogs.h"
-
-#include <QApplication>
+#include "platform/ui/wait_apart.h"
 
 namespace wy::accountsets {
-namespace {
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
-} // namespace
-
-std::optional<CopyOutcome> runAsking(const std::function<CopyOutcome(const CopyAnswers&)>& copy, const QString& title)
+std::optional<CopyOutcome> runAsking(const std::function<CopyOutcome(const CopyAnswers&, const CopyStop&)>& copy,
+                                     const QString& title, const QString& waitText)
 {
     CopyAnswers answers;
     for (;;) {
         CopyOutcome outcome;
-        {
-            Hourglass hourglass;
-            outcome = copy(answers);
-        }
+        ui::waitApart(title, waitText, [&](const ui::StopAsked& stop) { outcome = copy(answers, stop); });
         if (outcome.done())
             return outcome;
+        if (outcome.cancelled) {
+            ui::msgBox(outcome.text, ui::MsgButtons::OK, ui::MsgIcon::Information, title);
+            return std::nullopt;
+        }
         if (outcome.failed()) {
             ui::msgBox(outcome.text, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), title);
             return std::nullopt;

@@ -438,7 +438,8 @@ void dlgDBMan::copyFile(bool restore)
         return;
     }
     const QString setName = server_.isServer() ? server_.database.trimmed() : nameBox_->text();
-    showState((restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + setName + u"］，请稍等......"_s);
+    const QString working = (restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + setName + u"］，请稍等......"_s;
+    showState(working);
     const QString backupFile = backupFileName(boxText);
     folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
     // The set the workstation's settings open: a file, or a database on a server.
@@ -447,10 +448,10 @@ void dlgDBMan::copyFile(bool restore)
         : accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
     const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, source));
     const std::optional<CopyOutcome> copied = runAsking(
-        [&](const CopyAnswers& answers) {
-            return restore ? store->restore(backupFile, answers) : store->backup(backupFile, answers);
+        [&](const CopyAnswers& answers, const CopyStop& stop) {
+            return restore ? store->restore(backupFile, answers, stop) : store->backup(backupFile, answers, stop);
         },
-        restore ? u"恢复数据库"_s : u"备份数据库"_s);
+        restore ? u"恢复数据库"_s : u"备份数据库"_s, working);
     if (!copied)
         return;
     const RestoreNotes& notes = copied->notes;
