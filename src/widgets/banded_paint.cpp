@@ -8,13 +8,6 @@
 
 namespace wy::widgets {
 
-namespace {
-
-// Pixels along a band the engine draws on the interface thread itself.
-constexpr int BandPixels = 64;
-
-} // namespace
-
 void paintInBands(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& draw)
 {
     const bool across = area.width() >= area.height();

@@ -12,6 +12,9 @@ class QPainter;
 
 namespace wy::widgets {
 
+// Pixels along a band the engine draws on the interface thread itself.
+constexpr int BandPixels = 64;
+
 // Calls draw for each band of area along its longer side, drawing whole into
 // a layer of its own laid over painter: the style's own clips stay inside the
 // band, and a layer laid over is the same as its parts drawn over one by one.

@@ -1,6 +1,7 @@
 // The grid paints its cells, its scroll bars and its headers its own way
 // (laid-out text kept, bars and sections in bands): what it paints must be
 // what the style paints.
+#include "widgets/banded_header_style.h"
 #include "widgets/banded_scroll_bar.h"
 #include "widgets/grid_view.h"
 
@@ -9,14 +10,19 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleFactory>
+#include <QStyleOptionHeaderV2>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +174,56 @@ TEST(GridPainting, BandedHeadersLookAsTheStylePaintsThem)
         ASSERT_EQ(painted.size(), asTheStyle.size()) << name;
         EXPECT_EQ(differing(painted, asTheStyle, 8), 0) << name << " header";
     }
+}
+
+// Fusion, noting the widest section it is asked to draw.
+class WidestSection : public QProxyStyle {
+public:
+    WidestSection() : QProxyStyle(QStyleFactory::create(u"fusion"_s)) {}
+    mutable int widest = 0;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_HeaderSection)
+            widest = std::max(widest, option->rect.width());
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+TEST(GridPainting, ColumnSectionsReachFusionNoWiderThanItsEngineDrawsAlone)
+{
+    // Qt's raster engine hands more than 96 pixel runs at once to its thread pool.
+    constexpr int EngineAlone = 96;
+    auto* fusion = new WidestSection;
+    const BandedHeaderStyle banded(fusion);
+    const std::unique_ptr<QStyle> whole(QStyleFactory::create(u"fusion"_s));
+    for (const int width : {40, 80, 81, 150, 300})
+        for (const auto position : {QStyleOptionHeader::Beginning, QStyleOptionHeader::Middle, QStyleOptionHeader::End,
+                                    QStyleOptionHeader::OnlyOneSection})
+            for (const auto orientation : {Qt::Horizontal, Qt::Vertical}) {
+                if (orientation == Qt::Vertical && width > EngineAlone)
+                    continue; // a row's section is drawn whole
+                QStyleOptionHeaderV2 section;
+                section.rect = QRect(3, 2, width, 24);
+                section.position = position;
+                section.orientation = orientation;
+                section.state = QStyle::State_Enabled
+                    | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+                QImage painted(width + 6, 28, QImage::Format_ARGB32_Premultiplied);
+                QImage asFusion = painted;
+                painted.fill(Qt::white);
+                asFusion.fill(Qt::white);
+                fusion->widest = 0;
+                QPainter onPainted(&painted);
+                banded.drawControl(QStyle::CE_HeaderSection, &section, &onPainted);
+                onPainted.end();
+                QPainter onFusion(&asFusion);
+                whole->drawControl(QStyle::CE_HeaderSection, &section, &onFusion);
+                onFusion.end();
+                EXPECT_LE(fusion->widest, EngineAlone) << width << " " << position << " " << orientation;
+                EXPECT_EQ(differing(painted, asFusion, 0), 0) << width << " " << position << " " << orientation;
+            }
 }
 
 // Counts the paints a widget gets.
