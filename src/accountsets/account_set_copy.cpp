@@ -87,7 +87,7 @@ bool backup::stopAsked(const CopyStop& stop)
 
 QString backup::stopReason()
 {
-    return u"操作已被取消。"_s;
+    return db::DbError::make(db::ErrorCategory::Interrupted, u"The operation was stopped."_s).description;
 }
 
 CopyOutcome backup::prepareTarget(const QString& target, const QString& missingFolderQuestion,

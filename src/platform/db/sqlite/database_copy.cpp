@@ -113,8 +113,6 @@ DbError copyPages(SqliteEngine& source, SqliteEngine& target, int busyTimeoutMs,
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE)
         return {};
-    if (rc == SQLITE_INTERRUPT)
-        return DbError::make(ErrorCategory::Interrupted, u"操作已被取消。"_s);
     return errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
