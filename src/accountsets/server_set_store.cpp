@@ -22,9 +22,11 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
 {
     QStringList notCarried;
     const SetCopyProgressFn goOn = [&](const SetCopyProgress&) { return !backup::stopAsked(stop); };
+    // The copy is read back beside its seal and packing, which only read it too; a difference leaves no backup.
+    CopyReadBack readBack;
     const auto copyInto = [&](const QString& into) {
         const SetCopyResult copied =
-            copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark), goOn);
+            copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark), goOn, {}, &readBack);
         if (!copied.copied())
             return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
         db::Connection set;
@@ -37,7 +39,12 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
             return error;
         return readObjectsNotCarried(set, copy, notCarried);
     };
-    CopyOutcome outcome = backup::backUpTo(backupFile, answers, copyInto, {}, stop);
+    const auto readCopyBack = [&](const QString& copied) {
+        const Said differs = readBack.readFile(copied);
+        return differs.isEmpty() ? db::DbError{}
+                                 : db::DbError::make(db::ErrorCategory::Other, differs.english, differs.chinese);
+    };
+    CopyOutcome outcome = backup::backUpTo(backupFile, answers, copyInto, readCopyBack, stop);
     if (outcome.done())
         outcome.notCarried = notCarried;
     return outcome;

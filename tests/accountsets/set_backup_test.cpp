@@ -1219,7 +1219,37 @@ TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsKeptAsItWasLast
     EXPECT_EQ(stateOf(kept[0]), u"1 | 202612"_s);
 }
 
+class ServerBackupTest : public SetBackupTest {};
+
+// A server set's backup is read back beside its seal and packing: a cell changed in the copy before that leaves
+// no backup, names the table, and the backup made earlier under that name stays as it was.
+TEST_P(ServerBackupTest, ACellChangedBeforeTheCopyIsReadBackLeavesNoBackup)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QByteArray earlier = testing::bytesOf(backup);
+    bool meddled = false;
+    services::setWorkPointHook([&](const char* point) {
+        if (std::string_view(point) != "backup copied")
+            return;
+        db::Connection copy;
+        meddled = !copy.openFile(backup + u".writing"_s).isError()
+            && !copy.execute(u"UPDATE MM区域 SET 名称 = '北区' WHERE 区号 = '01'").isError();
+    });
+    const CopyOutcome outcome = store->backup(backup, {.replaceFile = true});
+    services::setWorkPointHook({});
+    ASSERT_TRUE(meddled);
+    EXPECT_FALSE(outcome.done());
+    EXPECT_TRUE(outcome.text.contains(u"核对失败：表“MM区域”"_s)) << outcome.text.toStdString();
+    EXPECT_EQ(testing::bytesOf(backup), earlier);
+    EXPECT_FALSE(QFileInfo::exists(backup + u".writing"_s));
+    EXPECT_FALSE(QFileInfo::exists(backup + u".packing"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(File, FileRestoreTest, ::testing::Values(db::test::TestEngine::Sqlite),
+                         [](const auto& info) { return db::test::engineName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerBackupTest, ::testing::Values(db::test::TestEngine::Postgres),
                          [](const auto& info) { return db::test::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetBackupRowsTest,
