@@ -109,7 +109,7 @@ QString BackupContent::copyInto(const SetPlace& target, CopyReadBack& readLater)
 
 QString BackupContent::readBack(const SetPlace& target, const CopyReadBack& readLater)
 {
-    const Said differs = readLater.readFile(target.text);
+    const Said differs = readLater.readFile(target.text, [this] { return backup::stopAsked(stop_); });
     if (QString damaged = damage_.get(); !damaged.isEmpty())
         return damaged;
     return differs.isEmpty() ? QString() : named_ + u"无法恢复："_s + differs.chinese;

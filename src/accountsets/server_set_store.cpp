@@ -40,7 +40,7 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
         return readObjectsNotCarried(set, copy, notCarried);
     };
     const auto readCopyBack = [&](const QString& copied) {
-        const Said differs = readBack.readFile(copied);
+        const Said differs = readBack.readFile(copied, [&] { return backup::stopAsked(stop); });
         return differs.isEmpty() ? db::DbError{}
                                  : db::DbError::make(db::ErrorCategory::Other, differs.english, differs.chinese);
     };

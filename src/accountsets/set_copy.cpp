@@ -880,13 +880,14 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
 
 } // namespace
 
-Said CopyReadBack::readFile(const QString& path) const
+Said CopyReadBack::readFile(const QString& path, const std::function<bool()>& interrupted) const
 {
     if (source.empty())
         return {};
     db::ConnectionOptions readOnly;
     readOnly.readOnly = true;
     db::Connection copy(readOnly);
+    copy.setInterruptCheck(interrupted);
     if (const db::DbError error = copy.openFile(path); error.isError())
         return saidOf(error);
     for (std::size_t i = 0; i < source.size(); ++i)

@@ -124,8 +124,9 @@ struct CopyReadBack {
     std::vector<TableTally> source;
     // Every table of the copy at path read back: empty when each holds its
     // source's rows and checksum, else why not, naming the table. Nothing
-    // to read (a copy read back as it was made) is no difference.
-    Said readFile(const QString& path) const;
+    // to read (a copy read back as it was made) is no difference. interrupted,
+    // where given, is asked as it reads: true stops it, told as a difference.
+    Said readFile(const QString& path, const std::function<bool()>& interrupted = {}) const;
 };
 
 // readLater, given with a file target: the copy is committed and named
