@@ -115,7 +115,8 @@ struct SetCopyResult {
 // How a copy into a file reads back what it wrote (each table as it was read
 // from the source), where its caller runs that later, on a connection of its
 // own once the file is committed: a restore reads its new set back while the
-// set's pages are replaced, whose commit waits for it. Each table's columns
+// set's pages are replaced, whose commit waits for it, and a server set's
+// backup while it is sealed and packed. Each table's columns
 // as read back, its cells' kinds where it went as stored (kept_cells.h; else
 // it is read value by value) and the source's tally, in the copy's order.
 struct CopyReadBack {
