@@ -45,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -1242,6 +1243,32 @@ TEST_P(ServerBackupTest, ACellChangedBeforeTheCopyIsReadBackLeavesNoBackup)
     EXPECT_FALSE(outcome.done());
     EXPECT_TRUE(outcome.text.contains(u"核对失败：表“MM区域”"_s)) << outcome.text.toStdString();
     EXPECT_EQ(testing::bytesOf(backup), earlier);
+    EXPECT_FALSE(QFileInfo::exists(backup + u".writing"_s));
+    EXPECT_FALSE(QFileInfo::exists(backup + u".packing"_s));
+}
+
+// The read back asks the stop as it reads: asked there alone (the sealing and packing on the caller's thread never
+// told), it stops and no backup is made.
+TEST_P(ServerBackupTest, TheReadBackStopsWhenAsked)
+{
+    const QString backup = path(u"set.bk"_s);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> copied = false;
+    std::atomic<bool> askedApart = false;
+    services::setWorkPointHook([&](const char* point) {
+        if (std::string_view(point) == "backup copied")
+            copied = true;
+    });
+    const CopyOutcome outcome = store->backup(backup, {}, [&] {
+        const bool apart = copied && std::this_thread::get_id() != caller;
+        if (apart)
+            askedApart = true;
+        return apart;
+    });
+    services::setWorkPointHook({});
+    EXPECT_TRUE(askedApart);
+    EXPECT_FALSE(outcome.done());
+    EXPECT_FALSE(QFileInfo::exists(backup));
     EXPECT_FALSE(QFileInfo::exists(backup + u".writing"_s));
     EXPECT_FALSE(QFileInfo::exists(backup + u".packing"_s));
 }
