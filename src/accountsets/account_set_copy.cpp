@@ -50,9 +50,7 @@ db::DbError refusalOfTableNames(const QString& backupFile)
         return error;
     if (db::DbError error = db::readTableNames(backup, tables); error.isError())
         return error;
-    const Said refusal = refusalOfOwnTableNames(tables);
-    return refusal.isEmpty() ? db::DbError{}
-                             : db::DbError::make(db::ErrorCategory::Other, refusal.english, refusal.chinese);
+    return refusalOfOwnTableNames(tables).asError();
 }
 
 } // namespace

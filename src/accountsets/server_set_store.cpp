@@ -28,7 +28,7 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
         const SetCopyResult copied =
             copyAccountSet(SetPlace::server(server_), SetPlace::backupFile(into, BackupFileMark), goOn, {}, &readBack);
         if (!copied.copied())
-            return db::DbError::make(db::ErrorCategory::Other, copied.failure.english, copied.failure.chinese);
+            return copied.failure.asError();
         db::Connection set;
         db::ConnectionOptions readOnly;
         readOnly.readOnly = true;
@@ -40,9 +40,7 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
         return readObjectsNotCarried(set, copy, notCarried);
     };
     const auto readCopyBack = [&](const QString& copied) {
-        const Said differs = readBack.readFile(copied, [&] { return backup::stopAsked(stop); });
-        return differs.isEmpty() ? db::DbError{}
-                                 : db::DbError::make(db::ErrorCategory::Other, differs.english, differs.chinese);
+        return readBack.readFile(copied, [&] { return backup::stopAsked(stop); }).asError();
     };
     CopyOutcome outcome = backup::backUpTo(backupFile, answers, copyInto, readCopyBack, stop);
     if (outcome.done())

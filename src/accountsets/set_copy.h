@@ -32,6 +32,7 @@
 // is written, and every other operator waits for the administrator to set
 // theirs.
 #include "accountsets/set_tally.h"
+#include "platform/db/db_error.h"
 
 #include <QString>
 
@@ -80,6 +81,11 @@ struct Said {
     QString chinese;
     QString english;
     bool isEmpty() const { return chinese.isEmpty(); }
+    // As a step's error (none when empty), for the steps a backup runs.
+    db::DbError asError() const
+    {
+        return isEmpty() ? db::DbError{} : db::DbError::make(db::ErrorCategory::Other, english, chinese);
+    }
 };
 
 struct SetCopyProgress {
