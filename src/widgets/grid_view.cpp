@@ -153,14 +153,8 @@ void GridView::followScroll()
     if (!records || followingScroll_)
         return;
     const QScopedValueRollback following(followingScroll_, true);
-    const int start = records->windowStart();
     const int top = listRowOf(std::max(0, rowAt(0)));
     records->keepInWindow(top, top + visibleRowCount());
-    if (records->windowStart() != start) {
-        // The same rows stay in view, now at other rows of the window.
-        updateGeometries();
-        verticalScrollBar()->setValue(top - records->windowStart());
-    }
     syncListBar();
 }
 
@@ -212,6 +206,13 @@ void GridView::linkRecordset(RecordsetTableModel* model)
     connect(this, &GridView::framePainted, model, &RecordsetTableModel::countAfterEvents);
     // The window moving under a view that stays put shows other rows of the list.
     connect(model, &RecordsetTableModel::listRowsChanged, this, &GridView::syncListBar);
+    // Whatever moved the window (a scroll, a key, the current row set), the
+    // rows in view stay in view: a key then moves on from the rows shown.
+    connect(model, &RecordsetTableModel::windowMoved, this, [this](int by) {
+        const QScopedValueRollback following(followingScroll_, true);
+        updateGeometries();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - by);
+    });
     connect(model, &QAbstractItemModel::layoutChanged, this, &GridView::syncListBar);
     // The grid's own current row: a row the window moved away from is brought back.
     connect(model, &RecordsetTableModel::currentRowChanged, this, [this](int row) {

@@ -463,9 +463,11 @@ void RecordsetTableModel::moveWindow(int start)
         const int row = held.row() + windowStart_ - start;
         after.push_back(row >= 0 && row < rows ? index(row, held.column()) : QModelIndex());
     }
+    const int by = start - windowStart_;
     windowStart_ = start;
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit windowMoved(by);
 }
 
 void RecordsetTableModel::setTrailingRows(std::vector<TrailingRow> rows)

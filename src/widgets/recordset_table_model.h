@@ -168,6 +168,10 @@ signals:
     void currentRowChanged(int row);
     void recordsCounted();  // the rows of a list shown before it was counted are all shown now
     void listRowsChanged(); // listRowCount() or barRowCount() may have changed
+    // The window moved by rows along the list (moveWindow): the views' row r
+    // now stands for the list's row that was at r + by; a view keeping its
+    // rows in view scrolls by -by.
+    void windowMoved(int by);
     // A read of showRowsAroundWhenRead() ended: the list's row found (-1 for
     // none) where placed, else it cannot be placed before the count.
     void rowFoundAround(int row, bool placed);
