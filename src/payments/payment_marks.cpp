@@ -52,13 +52,11 @@ void PaymentMarks::invert(const db::BookmarkSet& every, long long ceiling)
     mark(unmarked, ceiling);
 }
 
-void PaymentMarks::restore(const std::vector<long long>& ceilings, const std::vector<db::BookmarkSet>& rows)
+void PaymentMarks::carryOver(const std::function<db::BookmarkSet(const db::BookmarkSet&)>& rowsNow)
 {
-    Q_ASSERT(rows.size() == ceilings.size());
-    groups_.clear();
-    for (std::size_t i = 0; i < ceilings.size() && i < rows.size(); ++i)
-        if (!rows[i].empty())
-            groups_.push_back({ceilings[i], rows[i]});
+    for (Group& group : groups_)
+        group.rows = rowsNow(group.rows);
+    std::erase_if(groups_, [](const Group& group) { return group.rows.empty(); });
 }
 
 } // namespace wy::payments

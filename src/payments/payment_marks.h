@@ -13,6 +13,7 @@
 #include "platform/db/bookmark_set.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -40,9 +41,9 @@ public:
     }
     // Rows of every marked become unmarked, the others marked at the fence.
     void invert(const db::BookmarkSet& every, long long ceiling);
-    // The marks as groups with these fences and rows (the rows of groups
-    // carried over a new read of the list), the empty ones dropped.
-    void restore(const std::vector<long long>& ceilings, const std::vector<db::BookmarkSet>& rows);
+    // The marks over the list read again: each group's rows as they stand
+    // now (rowsNow), with the fence they were marked at; those gone dropped.
+    void carryOver(const std::function<db::BookmarkSet(const db::BookmarkSet&)>& rowsNow);
 
     // What the operator saw of the row of that key (shown_row.h) when marking it.
     using SeenRows = std::unordered_map<std::uint64_t, std::uint64_t>;

@@ -155,6 +155,7 @@ void GridView::followScroll()
     const QScopedValueRollback following(followingScroll_, true);
     const int top = listRowOf(std::max(0, rowAt(0)));
     records->keepInWindow(top, top + visibleRowCount());
+    records->setRowInView(top);
     syncListBar();
 }
 
@@ -223,10 +224,14 @@ void GridView::linkRecordset(RecordsetTableModel* model)
         if (model->isRecordRow(row))
             model->setCurrentRow(row);
     });
+    // Read again, the list stands on its rows: the current row, and the rows in view where they still are.
     connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
         endOnceCounted_ = false;
+        const int inView = model->rowInView();
         if (model->currentRow() >= 0)
             setCurrentRow(model->currentRow());
+        if (inView >= 0)
+            setTopRow(inView);
     });
     connect(model, &RecordsetTableModel::recordsCounted, this, [this] {
         if (!std::exchange(endOnceCounted_, false))
@@ -443,6 +448,7 @@ void GridView::setTopRow(int row)
         const QScopedValueRollback following(followingScroll_, true);
         records->keepInWindow(row, row + visibleRowCount());
         updateGeometries();
+        records->setRowInView(row);
     }
     scrollTo(indexOfListRow(row, 0), PositionAtTop);
 }

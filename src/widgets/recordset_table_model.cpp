@@ -655,6 +655,17 @@ int RecordsetTableModel::currentRow() const
     return recordset_ ? int(recordset_->currentPosition()) : -1;
 }
 
+void RecordsetTableModel::setRowInView(int row)
+{
+    if (recordset_ && recordset_->isOpen())
+        recordset_->keepInView(bookmarkAt(row));
+}
+
+int RecordsetTableModel::rowInView() const
+{
+    return recordset_ && recordset_->isOpen() ? int(recordset_->positionOf(recordset_->keptInView())) : -1;
+}
+
 void RecordsetTableModel::setCurrentRow(int row)
 {
     if (!isRecordRow(row) || row == currentRow())

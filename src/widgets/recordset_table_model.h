@@ -155,6 +155,10 @@ public:
 
     int currentRow() const; // the recordset's current row, -1 when none
     void setCurrentRow(int row);
+    // The list's row the views keep in view (the grid's top row): a list
+    // read again by itself keeps it on its row, as the current row (-1: none).
+    void setRowInView(int row);
+    int rowInView() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

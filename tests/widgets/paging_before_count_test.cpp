@@ -73,8 +73,9 @@ public:
         case Step::WheelDown:
         case Step::WheelUp: {
             const QPointF at(5, 5);
-            QWheelEvent notch(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, step == Step::WheelUp ? 120 : -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent notch(at, view.viewport()->mapToGlobal(at), QPoint(),
+                              QPoint(0, step == Step::WheelUp ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(view.viewport(), &notch);
             break;
         }
@@ -111,18 +112,17 @@ TEST_P(PagingBeforeTheCount, ShowsEveryRowNextToTheRowsShownBefore)
     EXPECT_EQ(model.countPending(), pass.countHeld) << "the count held stays held";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PagedList, PagingBeforeTheCount,
-    testing::ValuesIn(std::vector<Pass>{
-        {"PageDownsCountHeld", Step::PageDown, true},
-        {"PageDownsCountComing", Step::PageDown, false},
-        {"DownArrowsCountHeld", Step::Down, true},
-        {"WheelDownCountHeld", Step::WheelDown, true},
-        {"PageUpsFromTheEndCountHeld", Step::PageUp, true},
-        {"PageUpsFromTheEndCountComing", Step::PageUp, false},
-        {"UpArrowsFromTheEndCountHeld", Step::Up, true},
-        {"WheelUpFromTheEndCountHeld", Step::WheelUp, true},
-    }),
-    [](const testing::TestParamInfo<Pass>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PagedList, PagingBeforeTheCount,
+                         testing::ValuesIn(std::vector<Pass>{
+                             {"PageDownsCountHeld", Step::PageDown, true},
+                             {"PageDownsCountComing", Step::PageDown, false},
+                             {"DownArrowsCountHeld", Step::Down, true},
+                             {"WheelDownCountHeld", Step::WheelDown, true},
+                             {"PageUpsFromTheEndCountHeld", Step::PageUp, true},
+                             {"PageUpsFromTheEndCountComing", Step::PageUp, false},
+                             {"UpArrowsFromTheEndCountHeld", Step::Up, true},
+                             {"WheelUpFromTheEndCountHeld", Step::WheelUp, true},
+                         }),
+                         [](const testing::TestParamInfo<Pass>& info) { return std::string(info.param.name); });
 
 } // namespace

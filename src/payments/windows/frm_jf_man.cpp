@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -163,10 +164,14 @@ FrmJFMan::FrmJFMan()
     selection_ = new widgets::RowSelection(grid_, model_);
     connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshStatus(); });
     selection_->setGuard([this](const db::BookmarkSet&) { return choosing_; });
-    // A list read again names its rows anew: the marks of the rows before go
-    // (a mark by condition carries them over itself).
+    // A list read again by itself (its count, a marking's reading) keeps
+    // the marks on their rows, found by their keys; one opened or read
+    // again anew names its rows anew, and the marks of the rows before go.
     connect(&list_, &db::Recordset::rowsReset, this, [this] {
-        marks_.clear();
+        if (const db::Recordset::RowsReadAgain* again = list_.readAgain())
+            marks_.carryOver([again](const db::BookmarkSet& rows) { return again->now(rows); });
+        else
+            marks_.clear();
         showMarks();
     });
     // Each list reads the fee rows' stamp fence with its keys: a row marked is
@@ -386,7 +391,9 @@ void FrmJFMan::cancelMarking()
         return;
     list_.cancelRequeryApart();
     showMarks();
-    services::ShowStatus(u"就绪"_s, this, 0);
+    // The clerk learns that the rows it was to mark are not marked.
+    services::ShowStatus(marking_.isEmpty() ? u"就绪"_s : u"“%1”未完成，已取消"_s.arg(std::exchange(marking_, {})),
+                         this, 0);
 }
 
 QStringList FrmJFMan::shownFields() const
@@ -701,7 +708,10 @@ FrmJFMan::Sought FrmJFMan::seek(const QString& value, const QString& field)
 
 std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const QString& field)
 {
-    cancelMarking();
+    // A marking still being read was the clerk's command before this one: it
+    // ends first (its 取消 stops both), so that the marks it gives are not lost.
+    if (list_.requeryingApart() && !waitForReread(u"正在读取选择的记录，请稍等......"_s, true))
+        return Sought::Stopped;
     db::SqlFragment condition;
     if (field == u"联系电话"_s)
         condition.bind(u"联系电话 LIKE ", text::Value(u'%' + value + u'%'));
@@ -726,18 +736,15 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
         if (row)
             return row->isValid() && !list_.setBookmark(*row).isError() ? Sought::Found : Sought::Missing;
     }
-    auto carried = std::make_shared<CarriedMarks>();
     auto first = std::make_shared<std::optional<db::Bookmark>>();
     auto failed = std::make_shared<bool>(false);
     if (!list_.requeryApart(
-            {finding}, carryMarks(carried),
-            [this, carried, first, failed](db::Recordset::Reread reread) {
+            {finding}, {},
+            [this, first, failed](db::Recordset::Reread reread) {
                 *failed = reread.error.isError();
                 if (*failed)
                     ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
                                ui::MsgIcon::Critical, ListTitle);
-                else
-                    restoreMarks(reread, std::move(*carried));
                 if (const std::vector<db::BookmarkSet::Run> runs = reread.found.runs(); !runs.empty())
                     *first = runs.front().first;
                 showMarks();
@@ -1103,12 +1110,12 @@ bool FrmJFMan::markAll(const QString& key)
                                               std::pair{db::Sql(u"缴纳否>'Y'"), db::Sql(u"缴纳否, 缴纳期间")},
                                               std::pair{db::Sql(u"缴纳否 Is Null"), db::Sql(u"缴纳期间")}})
             findings.push_back(finding(byIndex, unpaid));
-    // Among the rows listed where every key is in, else with the list read again.
-    auto carried = std::make_shared<CarriedMarks>();
+    // Among the rows listed where every key is in, else with the list read
+    // again: the marks given meanwhile stay on their rows.
     if (list_.requeryApart(
-            findings, carryMarks(carried),
-            [this, carried](db::Recordset::Reread reread) { takeMarking(std::move(reread), std::move(*carried)); },
+            findings, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread)); },
             counted ? db::Recordset::ApartKeys::Kept : db::Recordset::ApartKeys::Again)) {
+        marking_ = paid ? u"选择全部已缴纳记录"_s : u"选择全部未缴纳记录"_s;
         showMarks();
         return false; // the end steps follow the marks
     }
@@ -1130,36 +1137,15 @@ bool FrmJFMan::markAll(const QString& key)
     return true;
 }
 
-// The marks carried are those standing when the rows arrive, with what was seen of them.
-std::function<std::vector<db::BookmarkSet>()> FrmJFMan::carryMarks(const std::shared_ptr<CarriedMarks>& carried)
+void FrmJFMan::takeMarking(db::Recordset::Reread reread)
 {
-    return [this, carried] {
-        carried->ceilings.clear();
-        carried->seen = marks_.seenRows();
-        std::vector<db::BookmarkSet> rows;
-        for (const PaymentMarks::Group& group : marks_.groups()) {
-            carried->ceilings.push_back(group.ceiling);
-            rows.push_back(group.rows);
-        }
-        return rows;
-    };
-}
-
-void FrmJFMan::restoreMarks(const db::Recordset::Reread& reread, CarriedMarks carried)
-{
-    marks_.restore(carried.ceilings, reread.carried);
-    marks_.restoreSeen(std::move(carried.seen));
-}
-
-void FrmJFMan::takeMarking(db::Recordset::Reread reread, CarriedMarks carried)
-{
+    marking_.clear();
     if (reread.error.isError()) {
         ui::msgBox(u"程序读取交费表失败！"_s + ListLfCr + reread.error.description, ui::MsgButtons::OK,
                    ui::MsgIcon::Critical, ListTitle);
     } else {
         // The rows found come as a set made on the reading thread: taking
         // them costs their runs, not their rows.
-        restoreMarks(reread, std::move(carried));
         marks_.mark(std::move(reread.found), reread.fence);
     }
     showMarks();
@@ -1190,6 +1176,7 @@ void FrmJFMan::refreshKeeping(const SettleResult& result)
             {}, [kept] { return kept; },
             [this, ceilings, seen = marks_.seenRows()](db::Recordset::Reread reread) {
                 if (!reread.error.isError() && reread.carried.size() == ceilings.size() + 1) {
+                    marks_.clear(); // those carried over the list read again: the command's own stand below
                     marks_.mark(std::move(reread.carried.front()), reread.fence);
                     for (std::size_t i = 0; i < ceilings.size(); ++i)
                         marks_.mark(std::move(reread.carried[i + 1]), ceilings[i]);

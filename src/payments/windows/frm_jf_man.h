@@ -95,16 +95,8 @@ private:
     // Shows the marks as they are now, and their count; marks or unmarks one row.
     void showMarks();
     void choose(db::Bookmark row, bool marked);
-    // The marks a reading apart carries (asked when its rows arrive) and puts
-    // back on the rows' new bookmarks.
-    struct CarriedMarks {
-        std::vector<long long> ceilings; // of the groups carried
-        PaymentMarks::SeenRows seen;
-    };
-    std::function<std::vector<db::BookmarkSet>()> carryMarks(const std::shared_ptr<CarriedMarks>& carried);
-    void restoreMarks(const db::Recordset::Reread& reread, CarriedMarks carried);
     // Told once a mark by condition has read the list again.
-    void takeMarking(db::Recordset::Reread reread, CarriedMarks carried);
+    void takeMarking(db::Recordset::Reread reread);
     // Whether the list shows no row, without counting it.
     bool showsNoRow() const;
     enum class Sought { Found, Missing, Stopped };
@@ -177,6 +169,7 @@ private:
     widgets::RowSelection* selection_ = nullptr;
     PaymentMarks marks_;    // what the grid's marks show, each row with the fence it was marked at
     bool choosing_ = false; // the window, not the operator, changes the marks
+    QString marking_;       // the mark command whose rows are being read, while they are
 
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QLineEdit* payDate_ = nullptr;

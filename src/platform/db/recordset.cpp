@@ -3,7 +3,7 @@
 
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
-#include "platform/db/engine/keyset_read.h"
+#include "platform/db/engine/reread_apart.h"
 #include "platform/db/engine/snapshot.h"
 
 #include <QRegularExpression>
@@ -69,6 +69,8 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
         snapshot_->detachCursor(this);
     snapshot_ = std::move(snapshot);
     countUntold_ = Untold::Nothing;
+    untoldCarried_.reset();
+    inView_.reset();
     cellsOf_ = nullptr;
     if (snapshot_)
         snapshot_->attachCursor(
@@ -77,20 +79,22 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                 if (place_ == Place::On)
                     held.push_back(row_);
             },
-            [this](const Snapshot::Reread* reread) {
+            [this](const std::shared_ptr<const RowsCarried>& carried) {
                 // Told while the snapshot takes the keys in (a grid may be
                 // painting a row): views follow once it has.
-                if (reread) {
+                if (carried) {
                     // Read again: the row held stands at its new place.
                     if (place_ == Place::On) {
-                        if (const std::optional<Snapshot::RowId> now = (*reread)(row_))
+                        if (const std::optional<Snapshot::RowId> now = carried->now(row_))
                             row_ = *now;
                         else if (snapshot_->knownCount() > 0)
                             row_ = snapshot_->rowAt(0);
                         else
                             place_ = Place::Before;
                     }
+                    inView_ = inView_ ? carried->now(*inView_) : std::nullopt;
                     cellsOf_ = nullptr;
+                    untoldCarried_ = carried;
                 }
                 // Told at the end of the event that took the keys in apart
                 // (countRecordsApart), else once the events before it are
@@ -98,7 +102,7 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                 // (requeried, a marking's read taken in), which told its
                 // own, and a reset of this one would drop what was done with
                 // that one (marks).
-                countUntold_ = reread ? Untold::Reread : Untold::Counted;
+                countUntold_ = carried ? Untold::Reread : Untold::Counted;
                 QMetaObject::invokeMethod(this, &Recordset::tellCounted, Qt::QueuedConnection);
             });
 }
@@ -109,10 +113,39 @@ void Recordset::tellCounted()
     if (untold == Untold::Nothing)
         return;
     if (untold == Untold::Reread) {
-        emit rowsReset();
+        tellReadAgain(std::exchange(untoldCarried_, nullptr));
         emit currentRowChanged();
     }
     emit recordCountArrived();
+}
+
+void Recordset::tellReadAgain(std::shared_ptr<const RowsCarried> carried)
+{
+    readAgain_ = std::make_unique<RowsReadAgain>(std::move(carried));
+    emit rowsReset();
+    readAgain_.reset();
+}
+
+Recordset::RowsReadAgain::RowsReadAgain(std::shared_ptr<const RowsCarried> carried) : carried_(std::move(carried))
+{
+}
+
+Bookmark Recordset::RowsReadAgain::now(Bookmark before) const
+{
+    const std::optional<Snapshot::RowId> row = before.isValid() && before.row_ <= UINT32_MAX
+        ? carried_->now(static_cast<Snapshot::RowId>(before.row_))
+        : std::nullopt;
+    return row ? Bookmark(*row) : Bookmark();
+}
+
+BookmarkSet Recordset::RowsReadAgain::now(const BookmarkSet& before) const
+{
+    std::vector<Bookmark> now;
+    for (const BookmarkSet::Span& run : before.spans())
+        for (std::int64_t row = run.first; row <= run.second && row <= UINT32_MAX; ++row)
+            if (const std::optional<Snapshot::RowId> at = carried_->now(static_cast<Snapshot::RowId>(row)))
+                now.push_back(Bookmark(*at));
+    return BookmarkSet::of(std::move(now));
 }
 
 DbError Recordset::open(const Sql& source, Connection& connection, CursorType cursorType, LockType lockType,
@@ -276,6 +309,20 @@ Bookmark Recordset::bookmark() const
     if (!snapshot_ || place_ != Place::On)
         return {};
     return Bookmark(row_);
+}
+
+void Recordset::keepInView(Bookmark row)
+{
+    if (snapshot_ && row.isValid() && row.row_ <= UINT32_MAX
+        && snapshot_->contains(static_cast<Snapshot::RowId>(row.row_)))
+        inView_ = static_cast<std::uint32_t>(row.row_);
+    else
+        inView_.reset();
+}
+
+Bookmark Recordset::keptInView() const
+{
+    return snapshot_ && inView_ && snapshot_->contains(*inView_) ? Bookmark(*inView_) : Bookmark();
 }
 
 DbError Recordset::setBookmark(Bookmark bookmark)
@@ -629,9 +676,9 @@ public:
     bool keysAgain = true;
     std::function<std::vector<BookmarkSet>()> carry;
     std::function<void(Reread)> done;
-    KeysetApart::Arrived arrived;
+    std::function<void()> arrived;
     // None while the findings wait for the list's keys, being read apart.
-    std::unique_ptr<KeysetApart> apart;
+    std::unique_ptr<RereadApart> apart;
 };
 
 bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function<std::vector<BookmarkSet>()> carry,
@@ -678,23 +725,18 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
 bool Recordset::keysOfFinding(const SqlFragment& finding, FindingStatement& sql) const
 {
     TranslatedStatement through;
-    if (core_->translate(finding.text.text(), TranslateOptions{writesAllowed(lockType_), true}, through).isError()
-        || !snapshot_->namesRowsAs(through))
+    if (core_->translate(finding.text.text(), TranslateOptions{writesAllowed(lockType_), true}, through).isError())
         return false;
-    if (through.keyOrder && !through.keyOrder->terms.empty())
-        sql.keys = {orderedKeys(*through.keyOrder, snapshot_->keyCount()), through.keyOrder};
-    else
-        sql.keys = {keysOf(through.keyOrder ? through.keyOrder->sql : through.main, snapshot_->keyCount()),
-                    std::nullopt};
-    sql.parameters = finding.values;
-    return true;
+    std::optional<FindingStatement> keys = snapshot_->findingOf(through, finding.values);
+    if (keys)
+        sql = std::move(*keys);
+    return keys.has_value();
 }
 
 void Recordset::startReread() const
 {
-    rereading_->apart = std::make_unique<KeysetApart>(
-        snapshot_->readers(), snapshot_->keysetQuery(std::move(rereading_->findings), rereading_->keysAgain),
-        rereading_->arrived);
+    rereading_->apart = std::make_unique<RereadApart>(*snapshot_, std::move(rereading_->findings),
+                                                      rereading_->keysAgain, rereading_->arrived);
 }
 
 void Recordset::rereadOnceCounted() const
@@ -715,52 +757,35 @@ void Recordset::takeReread()
     if (!rereading_ || !rereading_->apart || !rereading_->apart->ended())
         return;
     const std::unique_ptr<Rereading> rereading = std::move(rereading_);
+    RereadApart::Read read = rereading->apart->take(*snapshot_);
     Reread told;
-    std::unique_ptr<Keyset> keyset = rereading->apart->take();
-    if (!keyset) {
-        told.error = rereading->apart->error();
+    told.error = std::move(read.error);
+    told.found = BookmarkSet(std::move(read.found));
+    told.fence = read.fence;
+    if (told.error.isError()) {
         rereading->done(std::move(told));
         return;
     }
-    if (keyset->keptBefore) {
+    const std::vector<BookmarkSet> carried = rereading->carry ? rereading->carry() : std::vector<BookmarkSet>();
+    if (!read.rows) {
         // Others' commits kept the keys from being read: the list stays as it
         // is, the rows found among its rows, of the state it was shown from on.
-        if (rereading->carry)
-            told.carried = rereading->carry();
-        told.found = BookmarkSet(snapshot_->rowsAtPositions(keyset->found));
-        told.fence = snapshot_->fence();
+        told.carried = carried;
         rereading->done(std::move(told));
         return;
     }
-    // The rows marked before, as the same rows' new bookmarks.
-    for (const BookmarkSet& marks : rereading->carry ? rereading->carry() : std::vector<BookmarkSet>()) {
-        // Rows read from the end are numbered otherwise than the keys read again number them.
-        if (keyset->sameAsBefore && snapshot_->numberedByPosition()) {
-            told.carried.push_back(marks);
-            continue;
-        }
-        std::vector<Bookmark> now;
-        for (const BookmarkSet::Run& run : marks.runs())
-            for (std::int64_t row = run.first.row_; row <= run.last.row_; ++row)
-                if (const Keyset::RowId at =
-                        keyset->newRowOf(snapshot_->keysetRowOf(static_cast<Snapshot::RowId>(row)));
-                    at != Keyset::NoRow)
-                    now.push_back(Bookmark(at));
-        told.carried.push_back(BookmarkSet::of(std::move(now)));
-    }
-    told.found = BookmarkSet(std::move(keyset->found));
-    told.fence = keyset->fence;
-    std::optional<Keyset::RowId> here;
-    if (place_ == Place::On)
-        if (const Keyset::RowId at = keyset->newRowOf(snapshot_->keysetRowOf(row_)); at != Keyset::NoRow)
-            here = at;
-    std::shared_ptr<Snapshot> fresh = Snapshot::ofKeyset(*snapshot_, std::move(keyset));
-    holdSnapshot(std::move(fresh));
-    emit rowsReset();
-    if (here)
-        goTo(snapshot_->positionOf(*here));
-    else
-        goTo(snapshot_->knownCount() > 0 ? 0 : -1);
+    // The rows carried, and the row this cursor stands on, as the same rows of the list read again.
+    const RowsReadAgain again(read.carried);
+    for (const BookmarkSet& rows : carried)
+        told.carried.push_back(again.now(rows));
+    const Bookmark here = place_ == Place::On ? again.now(Bookmark(row_)) : Bookmark();
+    const Bookmark inView = inView_ ? again.now(Bookmark(*inView_)) : Bookmark();
+    holdSnapshot(std::move(read.rows));
+    if (inView.isValid())
+        inView_ = static_cast<std::uint32_t>(inView.row_);
+    tellReadAgain(std::move(read.carried));
+    goTo(here.isValid() ? snapshot_->positionOf(static_cast<Snapshot::RowId>(here.row_))
+                        : (snapshot_->knownCount() > 0 ? 0 : -1));
     rereading->done(std::move(told));
 }
 

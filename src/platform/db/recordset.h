@@ -30,6 +30,8 @@
 namespace wy::db {
 
 class ConnectionCore;
+class RereadApart;
+class RowsCarried;
 class Snapshot;
 struct FindingStatement;
 struct TranslatedStatement;
@@ -72,6 +74,11 @@ public:
     DbError move(long long rows, Bookmark start);
     Bookmark bookmark() const; // invalid when there is no current row
     DbError setBookmark(Bookmark bookmark);
+    // The row the views keep in view (a grid's top row). A list read again by
+    // itself (readAgain()) keeps it on its row, as it keeps the current row;
+    // invalid once the row is gone, or the list opened, requeried or closed.
+    void keepInView(Bookmark row);
+    Bookmark keptInView() const;
     // -1 when closed. A keyset cursor counts its rows when first asked.
     long long recordCount() const;
     // Until a keyset cursor has counted its rows, the rows known are those
@@ -260,6 +267,25 @@ public:
     bool requeryingApart() const { return rereading_ != nullptr; }
     // Drops a reading apart still running: done is not called, the rows stay.
     void cancelRequeryApart();
+    // A list read again by itself finds the rows it held before among its
+    // rows by their keys, however they moved.
+    class RowsReadAgain {
+    public:
+        explicit RowsReadAgain(std::shared_ptr<const RowsCarried> carried);
+        // The same row's bookmark now; invalid where it is no longer among the rows.
+        Bookmark now(Bookmark before) const;
+        BookmarkSet now(const BookmarkSet& before) const;
+
+    private:
+        std::shared_ptr<const RowsCarried> carried_;
+    };
+    // While rowsReset() is told of a list read again over its statement and
+    // values by itself (the count found the rows known moved, a reading
+    // apart was taken in): the rows it held before as they stand now, so that
+    // the views keep their rows in view and the marks stay on their rows.
+    // nullptr while it is told of an open, a close or a requery.
+    const RowsReadAgain* readAgain() const { return readAgain_.get(); }
+
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.
@@ -326,6 +352,8 @@ private:
     void rereadOnceCounted() const;
     // Tells the count taken in (and the list read again) that is still untold.
     void tellCounted();
+    // Tells the views of the rows read again: rowsReset(), readAgain() set meanwhile.
+    void tellReadAgain(std::shared_ptr<const RowsCarried> carried);
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
@@ -333,6 +361,8 @@ private:
     // have not been told of yet.
     enum class Untold { Nothing, Counted, Reread };
     Untold countUntold_ = Untold::Nothing;
+    std::shared_ptr<const RowsCarried> untoldCarried_; // how the rows stand read again, until told
+    std::unique_ptr<RowsReadAgain> readAgain_;         // while the views are told of a read again
     std::shared_ptr<const TranslatedStatement> statement_;
     std::vector<text::Value> parameters_;
     QString fenceSource_;
@@ -344,6 +374,7 @@ private:
 
     Place place_ = Place::Before;
     std::uint32_t row_ = 0;
+    std::optional<std::uint32_t> inView_;
 
     mutable std::vector<RawCell> cells_;
     mutable const std::uint8_t* cellsOf_ = nullptr;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -328,6 +329,96 @@ TEST_P(KeysFromTheEnd, AReadAgainApartCarriesTheMarksOnTheRowsFromTheEnd)
     EXPECT_EQ(carried[0].begin, ListRows - 5);
     EXPECT_EQ(carried[0].end, ListRows);
     EXPECT_EQ(rs.currentPosition(), ListRows - 3);
+}
+
+// A reading apart taken in after the rows known changed under it (the count
+// came, rows were read on from either stretch) still finds the rows it
+// carries, the current row and the row in view among the rows read again by
+// their keys, wherever those rows stand by then.
+TEST_P(KeysFromTheEnd, AReadAgainApartFindsItsRowsHoweverTheRowsKnownChangedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Recordset&)> meanwhile; // before the reading is taken in
+    };
+    const Case cases[] = {
+        {"nothing", [](Recordset&) {}},
+        {"the count", [](Recordset& rs) { ASSERT_OK(rs.settleRecordCount()); }},
+        {"the rows before the last read", [](Recordset& rs) { ASSERT_OK(rs.knowRecordsBeforeTheEnd(100)); }},
+        {"the rows after the first read", [](Recordset& rs) { ASSERT_OK(rs.knowMoreRecords(100)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        openPaged(rs, Orders[0]);
+        ASSERT_OK(rs.knowLastRecords(40));
+        const long long last = rs.knownRecordCount() - 1;
+        BookmarkSet marks = rs.bookmarksBetween(1, 3);
+        marks |= rs.bookmarksBetween(last - 4, last);
+        ASSERT_OK(rs.setBookmark(rs.bookmarkAt(last - 2)));
+        rs.keepInView(rs.bookmarkAt(last - 10));
+        std::optional<Recordset::Reread> told;
+        QEventLoop waiting;
+        ASSERT_TRUE(rs.requeryApart(
+            {}, [&marks] { return std::vector<BookmarkSet>{marks}; },
+            [&](Recordset::Reread reread) {
+                told = std::move(reread);
+                waiting.quit();
+            }));
+        // Taken in among the events only: whatever changes here comes before.
+        c.meanwhile(rs);
+        QTimer::singleShot(60000, &waiting, &QEventLoop::quit); // against a hang only
+        waiting.exec();
+        ASSERT_TRUE(told.has_value());
+        ASSERT_FALSE(told->error.isError());
+        ASSERT_EQ(told->carried.size(), 1u);
+        std::vector<std::pair<long long, long long>> carried;
+        for (const Recordset::PositionRun& run : rs.positionsOf(told->carried[0]))
+            carried.emplace_back(run.begin, run.end);
+        EXPECT_EQ(carried, (std::vector<std::pair<long long, long long>>{{1, 4}, {ListRows - 5, ListRows}}));
+        EXPECT_EQ(rs.currentPosition(), ListRows - 3);
+        EXPECT_EQ(rs.positionOf(rs.keptInView()), ListRows - 11);
+    }
+}
+
+// A count that finds the rows known were not the whole read's (another
+// workstation wrote among them) reads the list again: told as a reset whose
+// rows read again keep every row the list held on its row, by its key; the
+// current row and the row in view stay on theirs, a row gone is gone.
+TEST_P(KeysFromTheEnd, ACountThatReadsTheListAgainKeepsItsRowsOnTheirRows)
+{
+    Recordset rs;
+    openPaged(rs, Orders[0]);
+    ASSERT_OK(rs.knowLastRecords(40));
+    const long long last = rs.knownRecordCount() - 1;
+    const QString currentRow = line(rs, last - 2);
+    const QString rowInView = line(rs, last - 10);
+    const QString markedFirst = line(rs, 2);
+    ASSERT_OK(rs.setBookmark(rs.bookmarkAt(last - 2)));
+    rs.keepInView(rs.bookmarkAt(last - 10));
+    BookmarkSet marks = rs.bookmarksBetween(2, 2);
+    marks |= rs.bookmarksBetween(last - 1, last);
+    const QString goneRow = line(rs, last);
+    // Another workstation deletes the last row: the rows read from the end are not the whole read's last.
+    ASSERT_OK(database.run({u"DELETE FROM u WHERE s = '%1'"_s.arg(goneRow.section(u'|', 1))}));
+    BookmarkSet carried;
+    bool readAgain = false;
+    QObject::connect(&rs, &Recordset::rowsReset, [&] {
+        readAgain = rs.readAgain() != nullptr;
+        if (readAgain)
+            carried = rs.readAgain()->now(marks);
+    });
+    ASSERT_OK(rs.settleRecordCount());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(readAgain) << "told as a list read again";
+    EXPECT_EQ(rs.recordCount(), ListRows - 1);
+    EXPECT_EQ(line(rs, rs.currentPosition()), currentRow);
+    EXPECT_EQ(line(rs, rs.positionOf(rs.keptInView())), rowInView);
+    QStringList marked;
+    for (const Recordset::PositionRun& run : rs.positionsOf(carried))
+        for (long long p = run.begin; p < run.end; ++p)
+            marked << line(rs, p);
+    EXPECT_EQ(marked, (QStringList{markedFirst, line(rs, ListRows - 2)})) << "the mark of the row gone goes with it";
 }
 
 TEST_P(KeysFromTheEnd, AnOrderThatCannotBeSoughtIsNotReadFromTheEnd)

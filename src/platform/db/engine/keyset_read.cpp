@@ -405,17 +405,6 @@ DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
         else
             out.found.emplace_back(row, row);
     }
-    if (const Keyset* before = out.keptBefore ? nullptr : query.before.get()) {
-        out.sameAsBefore = before->size == out.size;
-        for (Keyset::RowId row = 0; out.sameAsBefore && row < out.size; ++row)
-            out.sameAsBefore = before->keyOf(row) == out.keyOf(row);
-        if (!out.sameAsBefore) {
-            out.rowOfBefore.resize(before->size, Keyset::NoRow);
-            for (Keyset::RowId row = 0; row < before->size; ++row)
-                if (const auto now = out.rowOf(before->keyOf(row)); now && *now < out.size)
-                    out.rowOfBefore[row] = *now;
-        }
-    }
     return {};
 }
 

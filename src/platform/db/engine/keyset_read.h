@@ -66,11 +66,10 @@ struct KeysetQuery {
     std::vector<text::Value> parameters;     // bound to the first parameters of the keys' statements
     std::string fence;                       // gives one integer, or empty
     std::vector<FindingStatements> findings; // each gives some of the rows, its statements bound to their own values
-    // The list's keys before, when it is read again: each of its rows is
-    // found among the new ones (Keyset::rowOfBefore).
+    // The list's keys, every one of them by place, where they stay the
+    // list's without being read again: the findings are read among them
+    // (Keyset::keptBefore).
     std::shared_ptr<const struct Keyset> before;
-    // The keys before (all of the list's) stay the list's without being read
-    // again, and the findings are read among them (Keyset::keptBefore).
     bool findAmongBefore = false;
     // The fence the list was shown from (-1: none): the findings give their
     // own rows while the set's is still this one.
@@ -94,17 +93,7 @@ struct Keyset {
     // the reading thread, so that the interface thread only takes them over.
     RowOrder::Runs found;
     int keyCount = 0;
-    // With a keyset before: whether it held the same keys in the same order,
-    // and else the new row of each of its rows (NoRow: gone).
-    static constexpr RowId NoRow = RowId(-1);
-    bool sameAsBefore = false;
     bool keptBefore = false; // the keys not read: found numbers the rows before
-    std::vector<RowId> rowOfBefore;
-    RowId newRowOf(RowId before) const
-    {
-        return sameAsBefore ? (before < size ? before : NoRow)
-                            : (before < rowOfBefore.size() ? rowOfBefore[before] : NoRow);
-    }
 
     std::string keyOf(RowId row) const;
     // Adds the key of a row of another keyset (of as many key cells) as the

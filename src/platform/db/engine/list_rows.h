@@ -56,6 +56,8 @@ public:
         if (Run* run = runOf(runs_, id))
             run->store.release(run->at(id));
     }
+    // Whether the row has a slot, its cells read or not.
+    bool holds(RowId id) const { return runOf(runs_, id) != nullptr; }
     const std::uint8_t* data(RowId id) const
     {
         const Run* run = runOf(runs_, id);

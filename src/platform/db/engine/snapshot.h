@@ -19,9 +19,8 @@
 // so other workstations can write.
 #include "platform/db/ado_types.h"
 #include "platform/db/engine/keyset_read.h"
-#include "platform/db/engine/list_rows.h"
+#include "platform/db/engine/known_rows.h"
 #include "platform/db/engine/result_fields.h"
-#include "platform/db/engine/row_order.h"
 #include "platform/db/engine/row_store.h"
 #include "platform/db/engine/rows_by_key.h"
 #include "platform/db/engine/sql_dialect.h"
@@ -65,14 +64,14 @@ public:
     const std::optional<UpdateTarget>& target() const { return target_; }
 
     // The rows of the list; a keyed snapshot reads all its keys first if it has not.
-    int count() const;
+    int count();
     // The rows known without reading every key: all of them once read, else
     // the first rows' (at least one when there is any row) and those read
     // from the end, after them.
-    int knownCount() const { return order_.size(); }
+    int knownCount() const { return known_.size(); }
     // The last rows known, read from the end (knowLastRows), 0 without them:
     // until the count, the rows before them may not all be known yet.
-    int knownFromTheEnd() const { return static_cast<int>(order_.madeFromEnd()); }
+    int knownFromTheEnd() const { return static_cast<int>(known_.order().madeFromEnd()); }
     bool countPending() const;
     // The rows the list is taken to hold until it is counted, never fewer than
     // those known: the count this connection last took of the same statement
@@ -84,7 +83,7 @@ public:
     bool takeEstimateRead() const;
     // Reads every key of a keyed snapshot if it has not yet; a read running
     // apart is cancelled.
-    DbError settleCount() const;
+    DbError settleCount();
     // Reads the keys of rows more rows at least after the last known, while
     // the count is pending, in one short read seeking them from that row by the
     // list's order; where it cannot be sought so (no order, an order placing
@@ -93,7 +92,7 @@ public:
     // Where a stretch read from the end is held and the two meet, no row is
     // read twice: they join, and the rows known are the whole list's unless
     // another workstation wrote meanwhile (the whole read tells).
-    DbError knowMoreRows(int rows) const;
+    DbError knowMoreRows(int rows);
     // Reads those keys as knowMoreRows does, on the thread that reads ahead
     // apart for the cursor (openReadAhead), in its turn among the rows asked
     // for there: arrived is called as for those, and the cursor's thread then
@@ -108,7 +107,7 @@ public:
     // own; dropped where the rows known changed meanwhile (read here, counted,
     // read again), where the last row known was gone, or while this
     // connection writes in a transaction. Whether such a read ended.
-    bool takeKeysReadOn() const;
+    bool takeKeysReadOn();
     // Whether the last rows can be read while the count is pending: an order
     // sought as knowMoreRows seeks it.
     bool readsFromTheEnd() const;
@@ -120,12 +119,12 @@ public:
     // numbers). Nothing where they are known or cannot be read so. Where
     // they were read ahead apart (openReadAhead) and that read is done, it
     // is taken instead, a read of that moment.
-    DbError knowLastRows(int rows) const;
+    DbError knowLastRows(int rows);
     // Reads the keys of rows more rows at least before the first of those
     // read from the end, by the order turned from that row, as knowMoreRows
     // reads after the last of the first rows; where the row is gone, reads
     // every key as settleCount() does. They come between the two stretches.
-    DbError knowRowsBeforeTheEnd(int rows) const;
+    DbError knowRowsBeforeTheEnd(int rows);
     // Where a finding's first row (by its ORDER BY, the list's) stands
     // before the count: Row, the row, where it is among the rows known or a
     // page after it by the list's order and one before it by the order
@@ -134,7 +133,7 @@ public:
     // end, joining a stretch either read meets; None where the finding has
     // no row; Unplaced where it cannot be placed so (the count settles it).
     enum class Found { Row, None, Unplaced };
-    DbError knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row) const;
+    DbError knowRowsAround(const FindingStatement& finding, int rows, Found& found, RowId& row);
     // Reads those rows as knowRowsAround does, on the reader apart for the
     // cursor (openReadAhead), before the rows asked for there in turn, and in
     // the same turn the rows by key of the row found and of half as many rows
@@ -147,7 +146,7 @@ public:
     // Places the rows read around apart, once read, as knowRowsAround places
     // its own (a row the list holds meanwhile, the count come say, is found
     // where it stands). Whether such a read ended.
-    bool takeRowsAround(Found& found, RowId& row) const;
+    bool takeRowsAround(Found& found, RowId& row);
     // A row found and the rows around it, as read (sought empty: none sought;
     // read: the rows around it too).
     struct RowsAround {
@@ -165,15 +164,12 @@ public:
     // first) of the stretch that holds the row, as knowMoreRows (or
     // knowRowsBeforeTheEnd) reads them for the first (last) rows; nothing
     // where it meets the next (previous) stretch already.
-    DbError knowRowsAfter(RowId row, int rows) const;
-    DbError knowRowsBefore(RowId row, int rows) const;
+    DbError knowRowsAfter(RowId row, int rows);
+    DbError knowRowsBefore(RowId row, int rows);
     // Whether the rows are numbered by their positions (one stretch, from the first).
     bool numberedByPosition() const;
     // The stretches of the rows known, in the list's order.
-    const std::vector<RowOrder::Stretch>& stretches() const { return order_.stretches(); }
-    // The row of keysetQuery's before (the keys known, by their positions)
-    // that the row is, Keyset::NoRow for none.
-    RowId keysetRowOf(RowId row) const;
+    const std::vector<RowOrder::Stretch>& stretches() const { return known_.stretches(); }
     // The rows at the runs of positions (first and last held), as runs of their numbers.
     RowOrder::Runs rowsAtPositions(
         const RowOrder::Runs& positions) const; // Has every key of a keyed snapshot read on a thread of its own
@@ -188,7 +184,7 @@ public:
     ConnectionCore::ReaderOpener readers() const;
     // Takes in the keys read apart, once they have arrived, as settleCount()
     // does (reading here when the read apart failed); the cursors are told.
-    void takeKeysApart() const;
+    void takeKeysApart();
     // Whether every key is being read apart, not yet taken in.
     bool readingKeysApart() const;
     bool keyed() const { return pages_ != nullptr; }
@@ -198,6 +194,9 @@ public:
     long long fence() const;
     // A keyed snapshot's rows from a keyset read whole (a requery read apart).
     static std::shared_ptr<Snapshot> ofKeyset(const Snapshot& like, std::unique_ptr<Keyset> keyset);
+    // The rows of this snapshot as they stand among the rows of another over
+    // the same statement (the list read again), found by their keys.
+    std::shared_ptr<const RowsCarried> carriedTo(const Snapshot& now) const;
     // How a keyed snapshot reads its whole keyset again (for a requery read
     // apart), with the findings given; where every key is read and without
     // keysAgain, the keys are not read again, the findings read among them
@@ -208,19 +207,16 @@ public:
     std::vector<RawCell> keyCellsOf(RowId row) const;
     std::optional<RowId> rowOfKey(const std::string& key) const;
     // Whether a row stands at the position, counting the rows only beyond those known.
-    bool hasPosition(long long position) const
-    {
-        return position >= 0 && (position < knownCount() || position < count());
-    }
-    RowId rowAt(int position) const { return order_.at(position); }
+    bool hasPosition(long long position) { return position >= 0 && (position < knownCount() || position < count()); }
+    RowId rowAt(int position) const { return known_.at(position); }
     // The position of a row.
-    int positionOf(RowId row) const { return order_.positionOf(row); }
-    bool contains(RowId row) const { return order_.contains(row); }
-    RowOrder::Runs positionsOf(const RowOrder::Runs& rows) const { return order_.positionsOf(rows); }
-    long long countIn(const RowOrder::Runs& rows) const { return order_.countIn(rows); }
-    RowOrder::Runs rowsBetween(int from, int to) const { return order_.rowsBetween(from, to); }
+    int positionOf(RowId row) const { return known_.positionOf(row); }
+    bool contains(RowId row) const { return known_.contains(row); }
+    RowOrder::Runs positionsOf(const RowOrder::Runs& rows) const { return known_.order().positionsOf(rows); }
+    long long countIn(const RowOrder::Runs& rows) const { return known_.order().countIn(rows); }
+    RowOrder::Runs rowsBetween(int from, int to) const { return known_.order().rowsBetween(from, to); }
     // The row's encoded cells; a keyed snapshot fetches its page first.
-    const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : rows_.data(row); }
+    const std::uint8_t* rowData(RowId row) const { return pages_ ? pagedRowData(row) : known_.cells(row); }
     // Reads the rows at positions first to last (their pages) that are not
     // read, of those known: on the reader apart for the cursor (true) where
     // the reads ahead go there (readsAheadApart), or the turn is First and
@@ -259,12 +255,11 @@ public:
     // keyed snapshot, which keeps only its latest fetched pages, never lets go
     // of them.
     using HeldRows = std::function<void(std::vector<RowId>&)>;
-    // Told when the whole keyset has been taken in: rows (those after the
-    // first) only came, or, where the bounded read's rows were not the
-    // keyset's first, the list was read again; then each row held comes with
-    // its new row (nullopt: no longer among the rows).
-    using Reread = std::function<std::optional<RowId>(RowId)>;
-    using Counted = std::function<void(const Reread* reread)>;
+    // Told when the whole keyset has been taken in: the rows between those
+    // known only came (null), or, where the rows known were not the whole
+    // read's, the list was read again: then the rows before stand among the
+    // rows now as carried tells, by their keys.
+    using Counted = std::function<void(const std::shared_ptr<const RowsCarried>& carried)>;
     void attachCursor(const void* cursor, HeldRows held, Counted counted = {})
     {
         cursors_.push_back({cursor, std::move(held), std::move(counted)});
@@ -285,7 +280,7 @@ public:
     // rows by the same keys; the fields it does not read come as Null for
     // those rows.
     long long firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit, DbError& error,
-                         const TranslatedStatement* narrowed = nullptr) const;
+                         const TranslatedStatement* narrowed = nullptr);
     // The key column a field shows (the key's own cell, or a visible field
     // of the same column of the same table), -1 where it shows none.
     int keyShownBy(int field) const;
@@ -293,11 +288,15 @@ public:
     // the rows' keys as the keyset read them, which every row it lists
     // keeps, in place of a pass of the statement. nullopt for a snapshot
     // that is not keyed.
-    std::optional<long long> firstByKeys(int start,
-                                         const std::function<bool(const std::vector<RawCell>&)>& visit) const;
+    std::optional<long long> firstByKeys(int start, const std::function<bool(const std::vector<RawCell>&)>& visit);
     // Whether the statement's rows carry the keys this keyed snapshot names
     // its rows by: the same key columns of the same write target.
     bool namesRowsAs(const TranslatedStatement& statement) const;
+    // A finding over the same rows (the statement translated as this
+    // snapshot's, with its own values), as the keys it gives, in its order
+    // where it has one; none where it names its rows otherwise.
+    std::optional<FindingStatement> findingOf(const TranslatedStatement& statement,
+                                              std::vector<text::Value> values) const;
     // Reads the rows named (ascending) by their keys, each as the statement
     // (the snapshot's own, or narrowed as for firstWhere, bound to its own
     // values) gives it now, a fetch a row: visit gets the row and its cells,
@@ -323,7 +322,7 @@ private:
     // The known keys, then rows more keys at least read on from the last of
     // them by the query's order, into out; where that row is gone every key
     // is read and taken in instead (out stays empty).
-    DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out) const;
+    DbError readKeysOn(const KeysetQuery& query, const Keyset& known, int rows, std::shared_ptr<Keyset>& out);
     // The keys of the last rows, rows of them, in one bounded read by the order turned.
     KeysetQuery lastKeysQuery(int rows) const;
     // Has the reader ahead read the last rows' keys in their turn, where they can be read before the count.
@@ -345,42 +344,16 @@ private:
     bool askRowsAhead(int from, int to, RowsByKeyApart::Turn turn = RowsByKeyApart::Turn::InTurn) const;
     // Keeps the rows of a read ahead that are among the rows and still unread.
     void keepReadAhead(const RowsByKeyApart::Read& read) const;
-    // Where the row is held: its stretch's keys, and its row among them.
-    std::pair<const Keyset*, RowId> keyPlace(RowId row) const;
     // The encoded key cells of a row, its key.
-    const std::uint8_t* keyData(RowId row) const;
-    std::string keyOf(RowId row) const;
-    // The row of the key among the stretches' keys taken in (contained or not).
-    std::optional<RowId> heldRowOfKey(const std::string& key) const;
-    // Leaves the rows a stretch read on (from row known of the read on, room
-    // of them at most) up to the first another stretch holds: whether it met one.
-    bool cutAtKnown(Keyset& read, RowId known, RowId room) const;
-    // The stretch a stretch read around a row found (the rows after it and
-    // before it, each read cut where it meets another) goes after; none
-    // where its place among the others is not certain or its numbers do not fit.
-    std::optional<std::size_t> stretchBefore(Keyset& after, Keyset& before) const;
-    // Takes in keys read on after (before) the stretch around a row found at
-    // the index, up to a row another stretch holds, where the two join.
-    void takeAmidRead(std::size_t stretch, bool after, std::shared_ptr<Keyset> read) const;
+    const std::uint8_t* keyData(RowId row) const { return known_.keys().keyData(row); }
+    std::string keyOf(RowId row) const { return known_.keys().keyOf(row); }
     // Places a row found and the rows read around it, as knowRowsAround tells.
-    void placeAround(RowsAround& read, Found& found, RowId& row) const;
-    // Where the whole read holds each stretch's rows one after another, in
-    // their order, the first from its first row and those read from the end
-    // as its last, none between two that met: the rows it has after each
-    // (those after the last not read from the end up to its end); nullopt
-    // where it does not, or the numbers left between two stretches are too few.
-    std::optional<std::vector<RowId>> rowsBetweenStretches(const Keyset& whole) const;
-    // Takes in keys read after those known from the first (readKeysOn), up to
-    // a row another stretch holds, where the two join.
-    void takeKeysAfter(std::shared_ptr<Keyset> keyset) const;
-    // Takes in a stretch read from the end, its first rows the new ones:
-    // those up to the first the rows from the first hold, which joins them.
-    void takeFromTheEnd(std::shared_ptr<Keyset> fromEnd) const;
+    void placeAround(RowsAround& read, Found& found, RowId& row);
     // Reads the whole keyset here and takes it in.
-    DbError readWhole(bool tellCounted) const;
+    DbError readWhole(bool tellCounted);
     // Takes in the whole keyset; the cursors are told where the list was read
     // again, and else when tellCounted (the keys came apart).
-    void takeKeyset(std::unique_ptr<Keyset> keyset, bool tellCounted) const;
+    void takeKeyset(std::unique_ptr<Keyset> keyset, bool tellCounted);
     bool unread(RowId row) const;
     const std::uint8_t* pagedRowData(RowId row) const;
     void fetchPage(int position) const;
@@ -413,8 +386,7 @@ private:
     std::optional<UpdateTarget> target_;
     std::vector<int> keyCells_;
     std::vector<std::pair<int, int>> keyShownIn_; // a visible field showing key column k
-    mutable ListRows rows_;        // a keyed snapshot's rows are pending until fetched, and again when let go of
-    mutable RowOrder order_;       // the rows made: read at open, or the keyset's
+    KnownRows known_;              // the rows made: read at open, or the keyset's; their cells a keyed snapshot fetches
     std::shared_ptr<Pages> pages_; // set for a keyed snapshot
     std::vector<Cursor> cursors_;
     mutable std::uint64_t generation_ = 0;
