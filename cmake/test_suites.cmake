@@ -26,10 +26,16 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ ]+)\\.")
     set(suite ${CMAKE_MATCH_1})
     wy_test_seconds(${suite} seconds)
+    # A suite named ...Long is of the long label: many random cases, run apart
+    # from the default run (ctest -L long), which leaves it out.
+    set(labels "")
+    if(suite MATCHES "Long$")
+      set(labels " LABELS long")
+    endif()
     string(APPEND script
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-      " ENVIRONMENT [==[${environment}]==] COST ${seconds})\n")
+      " ENVIRONMENT [==[${environment}]==] COST ${seconds}${labels})\n")
   endif()
 endforeach()
 file(WRITE ${CTEST_FILE} "${script}")

@@ -7,4 +7,4 @@ bash scripts/setup.sh
 bash scripts/build.sh
 scripts=$PWD/scripts
 cd "${WY_BUILD_DIR:-build}"
-bash "$scripts/pg_test_server.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+bash "$scripts/pg_test_server.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude long

@@ -528,6 +528,23 @@ void GridView::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
+    // A key that leaves the current row where it was (Ctrl+End on the last
+    // row scrolled out of view) still shows it, as one that moves it does.
+    if (currentIndex().isValid() && isMovingKey(*event))
+        scrollTo(currentIndex());
+}
+
+bool GridView::isMovingKey(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -82,6 +82,8 @@ private:
     // Makes the rows a key moving down may reach known, before the list is counted.
     void showRowsTheKeyReaches(const QKeyEvent& event);
     static bool goesToLastRow(const QKeyEvent& event);
+    // Whether the key moves the current cell up or down, or to an end.
+    static bool isMovingKey(const QKeyEvent& event);
     QString columnKey(int column) const;
     int fittedWidth(int column, int designed) const;
     RecordsetTableModel* recordModel() const;

@@ -40,6 +40,7 @@ void RecordsetTableModel::setRecordset(db::Recordset* recordset)
     recordset_ = recordset;
     if (recordset) {
         connect(recordset, &db::Recordset::rowsReset, this, &RecordsetTableModel::recordsetReset);
+        connect(recordset, &db::Recordset::rowsReadAgain, this, &RecordsetTableModel::rowsReadAgain);
         connect(recordset, &db::Recordset::recordCountArrived, this, &RecordsetTableModel::settleCount);
         connect(recordset, &db::Recordset::moreRecordsKnown, this, [this] {
             if (countPending())
@@ -659,6 +660,11 @@ void RecordsetTableModel::setRowInView(int row)
 {
     if (recordset_ && recordset_->isOpen())
         recordset_->keepInView(bookmarkAt(row));
+}
+
+std::uint64_t RecordsetTableModel::naming() const
+{
+    return recordset_ ? recordset_->naming() : 0;
 }
 
 int RecordsetTableModel::rowInView() const

@@ -159,6 +159,8 @@ public:
     // read again by itself keeps it on its row, as the current row (-1: none).
     void setRowInView(int row);
     int rowInView() const;
+    // The recordset's naming of its rows (Recordset::naming), 0 without one.
+    std::uint64_t naming() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -172,6 +174,9 @@ signals:
     void currentRowChanged(int row);
     void recordsCounted();  // the rows of a list shown before it was counted are all shown now
     void listRowsChanged(); // listRowCount() or barRowCount() may have changed
+    // The recordset read its rows again by itself (Recordset::rowsReadAgain):
+    // what holds its bookmarks keeps them on their rows; a reset follows.
+    void rowsReadAgain(const wy::db::Recordset::RowsReadAgain& again);
     // The window moved by rows along the list (moveWindow): the views' row r
     // now stands for the list's row that was at r + by; a view keeping its
     // rows in view scrolls by -by.

@@ -17,6 +17,7 @@ RowSelection::RowSelection(GridView* view, RecordsetTableModel* model)
         view_->setModel(model_);
     view_->setSelectionKind(GridView::SelectionKind::ByRow);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    naming_ = model_->naming();
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RowSelection::viewSelectionChanged);
     // The grid's window of rows moving shows the marks it holds now; the
     // marks outside it stay.
@@ -32,8 +33,16 @@ RowSelection::RowSelection(GridView* view, RecordsetTableModel* model)
     // and clicks are watched for the range a Shift move or click marks.
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    // A list read again by itself keeps its marks on their rows; one opened
+    // or requeried names its rows anew, and the marks of the rows before go.
+    connect(model_, &RecordsetTableModel::rowsReadAgain, this,
+            [this](const db::Recordset::RowsReadAgain& again) { marks_ = again.now(marks_); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        // The bookmarks named rows of the rows read before.
+        if (model_->naming() == naming_) {
+            showMarks();
+            return;
+        }
+        naming_ = model_->naming();
         const bool had = !marks_.empty();
         marks_.clear();
         if (had)

@@ -2,11 +2,12 @@
 // The rows an operator marked in a grid bound to a recordset, held as runs of
 // the recordset's bookmarks so that they name the same rows wherever the grid
 // scrolls, and marking every row of a list of any length holds one run. A window may refuse a change of the marks (for
-// example while a row is being edited): the grid then shows the marks as they were. Reading the rows again drops the
-// marks, since a requery's rows are new rows.
+// example while a row is being edited): the grid then shows the marks as they were. A list requeried or opened again
+// drops the marks, since its rows are new rows; one read again by itself keeps them on their rows.
 #include "platform/db/bookmark_set.h"
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 
 class QItemSelection;
@@ -58,6 +59,7 @@ private:
     RecordsetTableModel* model_;
     Guard guard_;
     db::BookmarkSet marks_;
+    std::uint64_t naming_ = 0; // the naming of the rows the marks are bookmarks of
     bool showing_ = false;
     // The grid holds only a window of the rows, so a range is kept here.
     Qt::KeyboardModifiers lastModifiers_; // of the last key or click in the grid

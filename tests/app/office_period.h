@@ -6,6 +6,7 @@
 // collection reports, the unpaid rows carried forward, the period closed and
 // the next one checked. Every amount is worked out by hand in the table below.
 #include "office_period_fixture.h"
+#include "support/grown_office.h"
 #include "support/qstring_printer.h"
 
 #include "accountsets/windows/calc_all_fees.h"
@@ -481,72 +482,7 @@ protected:
 
     void growOffice(db::Connection& connection) override
     {
-        const int demo = scalar(connection, u"SELECT Count(*) FROM MM用户"_s);
-        ASSERT_FALSE(connection.beginTrans().isError());
-        db::PreparedStatement area, building, householder, feeRow, buildingRow;
-        ASSERT_FALSE(
-            connection.prepare(u"INSERT INTO MM区域 (FFlag,区号,名称,地址,概况,备注) VALUES ('Y',?,?,'','','')", area)
-                .isError());
-        ASSERT_FALSE(connection
-                         .prepare(u"INSERT INTO MM楼座 (FFlag,楼号,名称,区号,层数,单元数,建筑面积,概况,备注,"
-                                  "FHouseTypeNo) VALUES ('Y',?,?,?,10,2,9000,'','','')",
-                                  building)
-                         .isError());
-        ASSERT_FALSE(connection
-                         .prepare(u"INSERT INTO MM用户 (用户编号,用户名称,通讯地址,区号,楼号,楼层,单元,建筑面积,"
-                                  "联系电话,FHouseTypeNo,房型,概况,立户日期,备注,制单人) VALUES "
-                                  "(?,?,?,?,?,?,?,90,'','01','两室一厅','','2020-01-01','','ADMIN')",
-                                  householder)
-                         .isError());
-        ASSERT_FALSE(connection
-                         .prepare(db::Sql::asWritten(u"INSERT INTO IC交费 (FPeriod,用户编号,[01],[02],[04],[06]) "
-                                                     "VALUES ("_s
-                                                         + QString::number(Period) + u",?,100,110,50,0)"_s,
-                                                     db::Sql::Written::TestPlant),
-                                  feeRow)
-                         .isError());
-        ASSERT_FALSE(connection
-                         .prepare(db::Sql::asWritten(u"INSERT INTO IC分摊费用 (FPeriod,区号,楼号) VALUES ("_s
-                                                         + QString::number(Period) + u",?,?)"_s,
-                                                     db::Sql::Written::TestPlant),
-                                  buildingRow)
-                         .isError());
-        int added = demo;
-        for (int a = 3; added < householders(); ++a) {
-            const QString areaCode = QString::number(a).rightJustified(2, u'0');
-            run(area, {areaCode, u"小区"_s + areaCode});
-            for (int b = 1; b <= 10 && added < householders(); ++b) {
-                const QString buildingCode = QString::number(b).rightJustified(2, u'0');
-                run(building, {buildingCode, buildingCode + u"号楼"_s, areaCode});
-                run(buildingRow, {areaCode, buildingCode});
-                for (int unit = 1; unit <= 2; ++unit)
-                    for (int floor = 1; floor <= 10; ++floor)
-                        for (int room = 1; room <= 5 && added < householders(); ++room, ++added) {
-                            const QString number = areaCode + buildingCode + QString::number(unit)
-                                + QString::number(floor).rightJustified(2, u'0')
-                                + QString::number(room).rightJustified(2, u'0');
-                            run(householder, {number, u"住户"_s + number, number, areaCode, buildingCode, floor, unit});
-                            run(feeRow, {number});
-                        }
-            }
-        }
-        ASSERT_FALSE(connection.commitTrans().isError());
-    }
-
-private:
-    static int scalar(db::Connection& connection, const QString& sql)
-    {
-        db::Recordset rs;
-        return rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rs.eof()
-            ? 0
-            : int(rs.value(0).asInteger());
-    }
-    static void run(db::PreparedStatement& statement, const std::vector<text::Value>& values)
-    {
-        for (int i = 0; i < int(values.size()); ++i)
-            ASSERT_FALSE(statement.bind(i, values[size_t(i)]).isError());
-        const db::DbError error = statement.execute();
-        ASSERT_FALSE(error.isError()) << qPrintable(error.description);
+        ASSERT_NO_FATAL_FAILURE(test::growOffice(connection, Period, householders()));
     }
 };
 

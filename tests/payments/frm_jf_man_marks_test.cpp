@@ -10,6 +10,7 @@
 
 #include "accountsets/fee_calculation.h"
 
+#include "payment_list_rows.h"
 #include "payment_window_fixture.h"
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection.h"
@@ -38,14 +39,9 @@ using namespace wy::payments;
 
 namespace {
 
-// The row's key as "用户编号/期间", a row another workstation deleted too.
 QString keyAt(FrmJFMan& w, long long position)
 {
-    QString code;
-    QString period;
-    for (const auto& [column, value] : w.list().keyOf(w.list().bookmarkAt(position)))
-        (column == u"用户编号"_s ? code : period) = value.toText();
-    return code + u'/' + period;
+    return test::paymentRowKey(w, position);
 }
 
 // The rows the grid shows marked, or those of them unpaid, by "用户编号/期间".

@@ -20,6 +20,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         registry::setStorageFile(dir.filePath("registry.ini"));
         ASSERT_NO_FATAL_FAILURE(makeDemoSet(demoFile()));
+        ASSERT_NO_FATAL_FAILURE(shapeDemoSet(demoFile()));
         session::resetSession();
         session::AisSetCache::instance().clear();
         session::current().dataPath = dir.path();
@@ -33,6 +34,8 @@ protected:
     }
 
     QString demoFile() const { return dir.filePath("DEMO.ZQ"); }
+    // Changes the demo set's file before it is placed where the engine keeps it.
+    virtual void shapeDemoSet(const QString&) {}
 
     QTemporaryDir dir;
 };

@@ -2,7 +2,8 @@
 // A pass over a list as the clerk makes it, a step (a key, a wheel notch) at
 // a time: after each step the rows in view, each named by a text of its own
 // (its key), are rows next to each other in the list's order, and next to or
-// over the rows in view before the step. A pass that reaches the other end
+// over the rows in view before the step. A row in view is one the viewport
+// shows, in part or whole. A pass that reaches the other end
 // has shown every row of a list nobody wrote meanwhile.
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -30,8 +31,11 @@ public:
     // Takes the rows in view; the fault found, empty where there is none.
     std::string take(const widgets::GridView& view, const widgets::RecordsetTableModel& model)
     {
+        // Every row the viewport shows, the last perhaps in part.
         const int top = view.topRow();
-        const int shown = std::min(view.visibleRowCount(), model.recordCount() - top);
+        const int bottom = view.rowAt(view.viewport()->height() - 1);
+        const int shown =
+            (bottom < 0 ? model.recordCount() : std::min(model.recordCount(), model.windowStart() + bottom + 1)) - top;
         int first = -1;
         for (int line = 0; line < shown; ++line) {
             const QString name = name_(top + line);

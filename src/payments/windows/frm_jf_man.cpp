@@ -165,15 +165,12 @@ FrmJFMan::FrmJFMan()
     connect(model_, &widgets::RecordsetTableModel::recordsCounted, this, [this] { refreshStatus(); });
     selection_->setGuard([this](const db::BookmarkSet&) { return choosing_; });
     // A list read again by itself (its count, a marking's reading) keeps
-    // the marks on their rows, found by their keys; one opened or read
-    // again anew names its rows anew, and the marks of the rows before go.
-    connect(&list_, &db::Recordset::rowsReset, this, [this] {
-        if (const db::Recordset::RowsReadAgain* again = list_.readAgain())
-            marks_.carryOver([again](const db::BookmarkSet& rows) { return again->now(rows); });
-        else
-            marks_.clear();
-        showMarks();
+    // the marks on their rows, found by their keys; a list opened anew
+    // (openList) starts without marks.
+    connect(&list_, &db::Recordset::rowsReadAgain, this, [this](const db::Recordset::RowsReadAgain& again) {
+        marks_.carryOver([&again](const db::BookmarkSet& rows) { return again.now(rows); });
     });
+    connect(&list_, &db::Recordset::rowsReset, this, [this] { showMarks(); });
     // Each list reads the fee rows' stamp fence with its keys: a row marked is
     // written only while it stands as it did when marked.
     list_.setKeysetFence(stampFenceStatement());
@@ -392,8 +389,14 @@ void FrmJFMan::cancelMarking()
     list_.cancelRequeryApart();
     showMarks();
     // The clerk learns that the rows it was to mark are not marked.
-    services::ShowStatus(marking_.isEmpty() ? u"就绪"_s : u"“%1”未完成，已取消"_s.arg(std::exchange(marking_, {})),
-                         this, 0);
+    if (!marking_.isEmpty())
+        readyNote_ = u"“%1”未完成，已取消"_s.arg(std::exchange(marking_, {}));
+    showReady();
+}
+
+void FrmJFMan::showReady()
+{
+    services::ShowStatus(readyNote_.isEmpty() ? u"就绪"_s : readyNote_, this, 0);
 }
 
 QStringList FrmJFMan::shownFields() const
@@ -434,6 +437,7 @@ bool FrmJFMan::waitForReread(const QString& text, bool cancellable)
 bool FrmJFMan::openList()
 {
     cancelMarking();
+    marks_.clear(); // they named the rows of the list before
     services::ShowStatus(u"正在打开用户费用数据库，请等候....."_s, this, 11);
     busy_ = true;
     model_->setRecordset(nullptr); // the marks named rows of the rows read before
@@ -441,7 +445,7 @@ bool FrmJFMan::openList()
         lists::openPagedList(list_, listQuery(scope_, order_, {}, listedFields(model_->columns())), session::AisConn());
     model_->setRecordset(&list_);
     busy_ = false;
-    services::ShowStatus(u"就绪"_s, this, 0);
+    showReady();
     if (error.isError()) {
         ui::msgBox(u"程序打开交费表失败！"_s + ListLfCr + error.description, ui::MsgButtons::OK, ui::MsgIcon::Critical,
                    ListTitle);
@@ -550,7 +554,7 @@ void FrmJFMan::settle(ListAction action, bool all)
         result = settleMarkedRows(request);
     }
     // The work is over: the status says so before any question or report.
-    services::ShowStatus(u"就绪"_s, this, 0);
+    showReady();
     if (result.error.isError()) {
         // Over the marks, the rows written before the failure stay written: told, and no longer marked.
         QString failure = u"程序更新用户交费表失败！"_s + ListLfCr + result.error.description;
@@ -643,7 +647,7 @@ void FrmJFMan::setListDeadline()
                         deadlineRows(scope_), &written);
     showProgress(false);
     // The work is over: the status says so before any question or report.
-    services::ShowStatus(u"就绪"_s, this, 0);
+    showReady();
     if (error.isError()) {
         const QString failure = u"设置缴费期限失败！"_s + ListLfCr + error.description;
         startup::showWriteFailure(failure, ui::iconOf(ui::MsgKind::Failure), ListTitle, this);
@@ -941,6 +945,7 @@ const widgets::CommandTable<FrmJFMan>& FrmJFMan::commands()
 
 void FrmJFMan::toolCommand(const QString& key)
 {
+    readyNote_.clear();
     if (commands().runTool(*this, key))
         refreshStatus();
 }
@@ -950,10 +955,11 @@ void FrmJFMan::toolCommand(const QString& key)
 // order, filter or period opens the list again itself.
 void FrmJFMan::menuCommand(const QString& key)
 {
+    readyNote_.clear();
     if (!commands().runItem(*this, key))
         return;
     refreshStatus();
-    services::ShowStatus(u"就绪"_s, this, 0);
+    showReady();
 }
 
 bool FrmJFMan::settleCurrentWhileEditing()
@@ -1150,7 +1156,7 @@ void FrmJFMan::takeMarking(db::Recordset::Reread reread)
     }
     showMarks();
     refreshStatus();
-    services::ShowStatus(u"就绪"_s, this, 0);
+    showReady();
     if (rereadWait_)
         rereadWait_->quit();
 }

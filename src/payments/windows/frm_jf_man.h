@@ -113,8 +113,11 @@ private:
     // once the row is in; false where they are not read so (a file once
     // counted reads them as shown) or the row is held already.
     bool readAroundApart(db::Bookmark row, QEventLoop& wait);
-    // A marking by condition still being read is dropped: a later mark command supersedes it.
+    // A marking by condition still being read is dropped: a later mark
+    // command supersedes it, and the status line says it was not finished.
     void cancelMarking();
+    // The status line's word once a step is done: 就绪, or what the clerk must know of it.
+    void showReady();
     // Waits for the list's reading apart in the wait window; false when the
     // operator cancelled it (cancellable) or it failed.
     bool waitForReread(const QString& text, bool cancellable);
@@ -170,6 +173,7 @@ private:
     PaymentMarks marks_;    // what the grid's marks show, each row with the fence it was marked at
     bool choosing_ = false; // the window, not the operator, changes the marks
     QString marking_;       // the mark command whose rows are being read, while they are
+    QString readyNote_;     // said on the status line in place of 就绪 until the next command
 
     widgets::KeyedToolBar* toolBar_ = nullptr;
     QLineEdit* payDate_ = nullptr;

@@ -253,6 +253,14 @@ void Connection::interrupt()
 
 void Connection::setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::function<void()> betweenChunks)
 {
+    setKeyChunksForTests(chunkTime,
+                         betweenChunks ? [run = std::move(betweenChunks)](const std::function<bool()>&) { run(); }
+                                       : std::function<void(const std::function<bool()>&)>());
+}
+
+void Connection::setKeyChunksForTests(std::chrono::milliseconds chunkTime,
+                                      std::function<void(const std::function<bool()>& stopAsked)> betweenChunks)
+{
     if (!core_)
         return;
     core_->setKeyChunkTime(chunkTime);

@@ -139,6 +139,10 @@ public:
     // least 256 rows), and run betweenChunks between two chunks, on the
     // reading's thread, where a test commits as another workstation would.
     void setKeyChunksForTests(std::chrono::milliseconds chunkTime, std::function<void()> betweenChunks);
+    // The same, betweenChunks told whether the read is asked to stop meanwhile
+    // (a count dropped, its list closed): a test holding it there lets it go.
+    void setKeyChunksForTests(std::chrono::milliseconds chunkTime,
+                              std::function<void(const std::function<bool()>& stopAsked)> betweenChunks);
     // Another, likewise: the lists opened on it from now on run afterRead
     // after each read of rows ahead on a thread of its own, on that thread
     // (false: the read failed), and a row needed waits for the read ahead

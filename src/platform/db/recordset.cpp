@@ -69,7 +69,6 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
         snapshot_->detachCursor(this);
     snapshot_ = std::move(snapshot);
     countUntold_ = Untold::Nothing;
-    untoldCarried_.reset();
     inView_.reset();
     cellsOf_ = nullptr;
     if (snapshot_)
@@ -94,7 +93,7 @@ void Recordset::holdSnapshot(std::shared_ptr<Snapshot> snapshot)
                     }
                     inView_ = inView_ ? carried->now(*inView_) : std::nullopt;
                     cellsOf_ = nullptr;
-                    untoldCarried_ = carried;
+                    emit rowsReadAgain(RowsReadAgain(carried));
                 }
                 // Told at the end of the event that took the keys in apart
                 // (countRecordsApart), else once the events before it are
@@ -113,17 +112,10 @@ void Recordset::tellCounted()
     if (untold == Untold::Nothing)
         return;
     if (untold == Untold::Reread) {
-        tellReadAgain(std::exchange(untoldCarried_, nullptr));
+        emit rowsReset();
         emit currentRowChanged();
     }
     emit recordCountArrived();
-}
-
-void Recordset::tellReadAgain(std::shared_ptr<const RowsCarried> carried)
-{
-    readAgain_ = std::make_unique<RowsReadAgain>(std::move(carried));
-    emit rowsReset();
-    readAgain_.reset();
 }
 
 Recordset::RowsReadAgain::RowsReadAgain(std::shared_ptr<const RowsCarried> carried) : carried_(std::move(carried))
@@ -181,6 +173,7 @@ DbError Recordset::open(const Sql& source, Connection& connection, CursorType cu
     if (error.isError() || !snapshot)
         return reads ? asReadError(error) : error;
     core_ = core;
+    ++naming_;
     holdSnapshot(std::move(snapshot));
     statement_ = std::move(statement);
     parameters_ = parameters;
@@ -193,6 +186,7 @@ DbError Recordset::open(const Sql& source, Connection& connection, CursorType cu
 void Recordset::close()
 {
     const bool wasOpen = snapshot_ != nullptr;
+    naming_ += wasOpen ? 1 : 0;
     rereading_.reset();
     core_.reset();
     holdSnapshot(nullptr);
@@ -780,10 +774,11 @@ void Recordset::takeReread()
         told.carried.push_back(again.now(rows));
     const Bookmark here = place_ == Place::On ? again.now(Bookmark(row_)) : Bookmark();
     const Bookmark inView = inView_ ? again.now(Bookmark(*inView_)) : Bookmark();
+    emit rowsReadAgain(again);
     holdSnapshot(std::move(read.rows));
     if (inView.isValid())
         inView_ = static_cast<std::uint32_t>(inView.row_);
-    tellReadAgain(std::move(read.carried));
+    emit rowsReset();
     goTo(here.isValid() ? snapshot_->positionOf(static_cast<Snapshot::RowId>(here.row_))
                         : (snapshot_->knownCount() > 0 ? 0 : -1));
     rereading->done(std::move(told));
@@ -814,6 +809,7 @@ DbError Recordset::requery()
         return error;
     if (!fresh)
         return otherError("The statement of the recordset no longer returns rows.");
+    ++naming_;
     holdSnapshot(std::move(fresh));
     emit rowsReset();
     goTo(snapshot_->knownCount() > 0 ? 0 : -1);

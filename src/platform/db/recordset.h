@@ -79,6 +79,10 @@ public:
     // invalid once the row is gone, or the list opened, requeried or closed.
     void keepInView(Bookmark row);
     Bookmark keptInView() const;
+    // Changes whenever the bookmarks stop naming the rows they named: the
+    // recordset opened, requeried or closed. A list read again by itself
+    // keeps it (rowsReadAgain() tells where its rows stand).
+    std::uint64_t naming() const { return naming_; }
     // -1 when closed. A keyset cursor counts its rows when first asked.
     long long recordCount() const;
     // Until a keyset cursor has counted its rows, the rows known are those
@@ -279,13 +283,6 @@ public:
     private:
         std::shared_ptr<const RowsCarried> carried_;
     };
-    // While rowsReset() is told of a list read again over its statement and
-    // values by itself (the count found the rows known moved, a reading
-    // apart was taken in): the rows it held before as they stand now, so that
-    // the views keep their rows in view and the marks stay on their rows.
-    // nullptr while it is told of an open, a close or a requery.
-    const RowsReadAgain* readAgain() const { return readAgain_.get(); }
-
     // A second cursor over the same rows, on the first row; nullptr when closed.
     std::unique_ptr<Recordset> clone() const;
     // Reads the rows again with the same statement and goes to the first row.
@@ -312,7 +309,14 @@ public:
 
 signals:
     void currentRowChanged();
-    void rowsReset();             // opened, closed or read again
+    void rowsReset(); // opened, closed or read again
+    // The list read again by itself over its statement and values (the count
+    // found the rows known moved, a reading apart was taken in): told at
+    // once, before anything reads the rows again, so that what holds
+    // bookmarks (marks) keeps them on their rows; rowsReset() follows for the
+    // views, in the event that took the rows in or once the events before it
+    // are handled. The current row and the row in view stay on theirs by themselves.
+    void rowsReadAgain(const wy::db::Recordset::RowsReadAgain& again);
     void recordCountArrived();    // the keys read apart have been taken in: recordCount() is all the rows
     void rowsReadAhead();         // rows read ahead apart have been taken in (readingAhead() may still hold)
     void moreRecordsKnown();      // a read of knowMoreRecordsApart() ended: knownRecordCount() may have grown
@@ -352,8 +356,6 @@ private:
     void rereadOnceCounted() const;
     // Tells the count taken in (and the list read again) that is still untold.
     void tellCounted();
-    // Tells the views of the rows read again: rowsReset(), readAgain() set meanwhile.
-    void tellReadAgain(std::shared_ptr<const RowsCarried> carried);
 
     std::shared_ptr<ConnectionCore> core_;
     std::shared_ptr<Snapshot> snapshot_;
@@ -361,8 +363,7 @@ private:
     // have not been told of yet.
     enum class Untold { Nothing, Counted, Reread };
     Untold countUntold_ = Untold::Nothing;
-    std::shared_ptr<const RowsCarried> untoldCarried_; // how the rows stand read again, until told
-    std::unique_ptr<RowsReadAgain> readAgain_;         // while the views are told of a read again
+
     std::shared_ptr<const TranslatedStatement> statement_;
     std::vector<text::Value> parameters_;
     QString fenceSource_;
@@ -375,6 +376,7 @@ private:
     Place place_ = Place::Before;
     std::uint32_t row_ = 0;
     std::optional<std::uint32_t> inView_;
+    std::uint64_t naming_ = 0;
 
     mutable std::vector<RawCell> cells_;
     mutable const std::uint8_t* cellsOf_ = nullptr;

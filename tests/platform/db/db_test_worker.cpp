@@ -26,6 +26,11 @@
 //     takes the next number from the counter and writes it to the table
 //     taken, each time in one write of the runner that states the counter
 //     as read in its WHERE; the exit code is the number of failures.
+//   db_test_worker statements <file or server connection> 0
+//     a workstation of the program on an account set: prints "ready", then
+//     runs each line of its standard input as one statement of the program's
+//     dialect in a transaction of its own, printing "ran" once it is
+//     committed, or "failed <why>", until the input closes.
 //   db_test_worker write <file> <seed>
 //     prints "ready", then makes the next of the seeded writes of
 //     seeded_writes.h, in a transaction of its own, for each line "write"
@@ -231,6 +236,34 @@ int takeNumber(Connection& conn)
     return failure.isEmpty() ? 0 : 1;
 }
 
+// A statement a line, each committed on its own before the next is read.
+int runStatements(const QString& database, bool onServer)
+{
+    Connection conn;
+    conn.setBusyTimeout(30000);
+    if (DbError error = onServer ? conn.openServer(database) : conn.openFile(database); error.isError())
+        return fail(error);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QString statement = QString::fromUtf8(line).trimmed();
+        DbError error = conn.beginTrans();
+        if (!error.isError())
+            error = conn.execute(Sql::asWritten(statement, Sql::Written::TestPlant));
+        if (!error.isError())
+            error = conn.commitTrans();
+        else
+            (void)conn.rollbackTrans(); // the failure is what the test is told
+        if (error.isError())
+            std::printf("failed %s\n", error.description.toUtf8().constData());
+        else
+            std::printf("ran\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,6 +273,8 @@ int main(int argc, char** argv)
         return 2;
     const QString mode = QString::fromUtf8(argv[1]);
     const QString database = QString::fromUtf8(argv[2]);
+    if (mode == QLatin1String("statements"))
+        return runStatements(database, database.contains(u"host="_s));
     Connection conn(nativeSqlite());
     conn.setBusyTimeout(30000);
     const bool onServer = database.contains(u"host="_s);

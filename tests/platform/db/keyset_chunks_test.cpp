@@ -265,7 +265,7 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
                 ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
         }
         int chunks = 0;
-        query.betweenChunks = [&] {
+        query.betweenChunks = [&](const std::function<bool()>&) {
             if (++chunks == 1 && !c.among)
                 for (const char* write : c.firstWrites)
                     EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
@@ -346,7 +346,7 @@ TEST(KeysetChunks, AFindingsOwnRowsAreReadWhileTheFenceStands)
         if (c.movedBefore)
             ASSERT_OK(database.run({u"UPDATE f SET n = n + 1"_s}));
         int chunks = 0;
-        query.betweenChunks = [&] {
+        query.betweenChunks = [&](const std::function<bool()>&) {
             if (++chunks == 1 && c.movedAfterFirstChunk)
                 EXPECT_OK(database.run({u"UPDATE f SET n = n + 1"_s}));
         };

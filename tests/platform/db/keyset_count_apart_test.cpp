@@ -316,7 +316,7 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceDoesNotWaitForTheReadItStops)
         EXPECT_EQ(arrived, 0) << "the read stopped never arrives";
         EXPECT_EQ(rs.recordCount(), CountedRows);
         EXPECT_EQ(shown(rs), freshRead());
-        conn.setKeyChunksForTests(std::chrono::milliseconds(40), {});
+        conn.setKeyChunksForTests(std::chrono::milliseconds(40), std::function<void()>());
     }
 }
 

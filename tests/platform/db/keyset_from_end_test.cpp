@@ -382,9 +382,10 @@ TEST_P(KeysFromTheEnd, AReadAgainApartFindsItsRowsHoweverTheRowsKnownChangedMean
 }
 
 // A count that finds the rows known were not the whole read's (another
-// workstation wrote among them) reads the list again: told as a reset whose
-// rows read again keep every row the list held on its row, by its key; the
-// current row and the row in view stay on theirs, a row gone is gone.
+// workstation wrote among them) reads the list again: it tells at once how
+// every row the list held stands now, by its key, so that marks stay on
+// their rows; the current row and the row in view stay on theirs, a row gone
+// is gone.
 TEST_P(KeysFromTheEnd, ACountThatReadsTheListAgainKeepsItsRowsOnTheirRows)
 {
     Recordset rs;
@@ -403,10 +404,9 @@ TEST_P(KeysFromTheEnd, ACountThatReadsTheListAgainKeepsItsRowsOnTheirRows)
     ASSERT_OK(database.run({u"DELETE FROM u WHERE s = '%1'"_s.arg(goneRow.section(u'|', 1))}));
     BookmarkSet carried;
     bool readAgain = false;
-    QObject::connect(&rs, &Recordset::rowsReset, [&] {
-        readAgain = rs.readAgain() != nullptr;
-        if (readAgain)
-            carried = rs.readAgain()->now(marks);
+    QObject::connect(&rs, &Recordset::rowsReadAgain, [&](const Recordset::RowsReadAgain& again) {
+        readAgain = true;
+        carried = again.now(marks);
     });
     ASSERT_OK(rs.settleRecordCount());
     QCoreApplication::processEvents();

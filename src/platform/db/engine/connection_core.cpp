@@ -163,6 +163,7 @@ DbError ConnectionCore::start(const TranslatedStatement& statement, StatementHan
 
 void ConnectionCore::setInterruptCheck(std::function<bool()> check)
 {
+    interruptCheck_ = check;
     if (isOpen())
         engine_->setInterruptCheck(std::move(check));
 }

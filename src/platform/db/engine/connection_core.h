@@ -67,6 +67,8 @@ public:
 
     // Asked every so often while a statement runs; true stops it.
     void setInterruptCheck(std::function<bool()> check);
+    // Whether the interrupt check asks to stop now.
+    bool stopAsked() const { return interruptCheck_ && interruptCheck_(); }
 
     // How long a statement waits for another workstation's lock; stoppable,
     // the wait also ends when the interrupt check says so (work on another
@@ -76,9 +78,11 @@ public:
     // How long a chunk of a list's keys read from a file lasts, about.
     void setKeyChunkTime(std::chrono::milliseconds time) { keyChunkTime_ = time; }
     std::chrono::milliseconds keyChunkTime() const { return keyChunkTime_; }
-    // Run between two chunks of such a read, on the reading's thread (tests).
-    void setBetweenKeyChunks(std::function<void()> run) { betweenKeyChunks_ = std::move(run); }
-    const std::function<void()>& betweenKeyChunks() const { return betweenKeyChunks_; }
+    // Run between two chunks of such a read, on the reading's thread (tests),
+    // told whether the read is asked to stop meanwhile.
+    using BetweenKeyChunks = std::function<void(const std::function<bool()>& stopAsked)>;
+    void setBetweenKeyChunks(BetweenKeyChunks run) { betweenKeyChunks_ = std::move(run); }
+    const BetweenKeyChunks& betweenKeyChunks() const { return betweenKeyChunks_; }
     // Run after each read ahead apart, on the reading's thread (tests):
     // false counts the read as failed. Meanwhile a row needed waits for the
     // read that has it however long that takes.
@@ -109,7 +113,8 @@ private:
     std::unique_ptr<SqlDialect> dialect_;
     ReaderOpener readerOpener_;
     std::chrono::milliseconds keyChunkTime_{40};
-    std::function<void()> betweenKeyChunks_;
+    BetweenKeyChunks betweenKeyChunks_;
+    std::function<bool()> interruptCheck_;
     std::function<bool()> afterReadAhead_;
     int cachedSchemaVersion_ = -1;
     std::uint64_t writeSpan_ = 1;

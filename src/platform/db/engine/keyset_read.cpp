@@ -218,7 +218,8 @@ DbError readInChunks(ConnectionCore& core, const KeysetQuery& query, const AtChu
     RowEncoder last;
     std::vector<RawCell> lastCells;
     bool started = false; // a chunk has read rows: the next goes on after its last
-    for (bool ended = false;; query.betweenChunks ? query.betweenChunks() : void()) {
+    const std::function<bool()> stopAsked = [&core] { return core.stopAsked(); };
+    for (bool ended = false;; query.betweenChunks ? query.betweenChunks(stopAsked) : void()) {
         if (DbError error = core.engine().beginOneMomentRead(); error.isError())
             return error;
         std::string now;
@@ -297,6 +298,10 @@ DbError readKeys(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
     if (DbError error = core.engine().beginOneMomentRead(); error.isError())
         return error;
     DbError error = readFence();
+    // Read in one on a server (its snapshot taken by the fence's read): a
+    // test's turn comes inside it, as a file's come between its chunks.
+    if (!error.isError() && query.betweenChunks && !core.engine().readsHoldOffWriters())
+        query.betweenChunks([&core] { return core.stopAsked(); });
     if (!error.isError())
         error = stepRows(core, query.keys.sql, query.parameters, keep);
     core.engine().endOneMomentRead();

@@ -77,9 +77,10 @@ struct KeysetQuery {
     // How long a chunk of a reading in chunks lasts, about (at least 256
     // rows): that much of the reading thread's processor time from its first
     // row, and at most five times as much wall time from its start; and what
-    // runs between two chunks (a test writes there).
+    // runs between two chunks (a test writes there), or, where the whole read
+    // is one on a server, once inside it. A bounded read has none.
     std::chrono::milliseconds chunkTime{40};
-    std::function<void()> betweenChunks{};
+    ConnectionCore::BetweenKeyChunks betweenChunks{};
 };
 
 struct Keyset {

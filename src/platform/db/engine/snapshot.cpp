@@ -183,6 +183,7 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
         pages->whole.chunkTime = core->keyChunkTime();
         pages->whole.betweenChunks = core->betweenKeyChunks();
         KeysetQuery first = pages->whole;
+        first.betweenChunks = {};
         if (byPlace)
             first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
         firstKeys = std::make_shared<Keyset>();

@@ -65,6 +65,7 @@ KeysetQuery Snapshot::lastKeysQuery(int rows) const
     last.keys.sql = orderedKeys(*last.keys.order, pages_->keyCount, std::max(rows, 1));
     last.keys.order.reset(); // a bounded read, in one statement
     last.fence.clear();
+    last.betweenChunks = {};
     return last;
 }
 
@@ -89,6 +90,7 @@ DbError snapshot::readAround(ConnectionCore& core, const KeysetQuery& whole, con
     first.keys = {orderedKeys(*finding.keys.order, whole.keyCount, 1), std::nullopt};
     first.parameters = finding.parameters;
     first.fence.clear();
+    first.betweenChunks = {};
     out.sought = std::make_shared<Keyset>();
     if (DbError error = readKeyset(core, first, *out.sought); error.isError() || out.sought->size == 0)
         return error;
