@@ -90,7 +90,8 @@ DbError Connection::openWith(const EngineKind& kind,
 {
     OpenedEngine opened;
     if (DbError error = openEngine(
-            {options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_, options_.fromOutside},
+            {options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_, options_.fromOutside,
+             options_.everyRow},
             opened);
         error.isError())
         return error;
