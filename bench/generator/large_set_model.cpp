@@ -320,7 +320,9 @@ std::vector<FeeRow> LargeSetModel::feeRows(int index, BillCounters& counters) co
                 value = itemPrice(item).times(usage).value().rounded(2).value().toDouble();
                 break;
             }
-            case ItemKind::AreaCharge: value = itemPrice(item).times(hh.floorArea).value().rounded(2).value().toDouble(); break;
+            case ItemKind::AreaCharge:
+                value = itemPrice(item).times(hh.floorArea).value().rounded(2).value().toDouble();
+                break;
             case ItemKind::FixedCharge: value = itemPrice(item).toDouble(); break;
             case ItemKind::Flag: value = drawBetween(0, 99, h | FlagDraw, i) < 60 ? 1 : 0; break;
             case ItemKind::FlagCharge: value = *row.items[item.source] == 1 ? itemPrice(item).toDouble() : 0.0; break;

@@ -41,10 +41,11 @@ inline int barePgCashier(const RaceRows& rows, int processes, int self, const QS
         }
         if (std::string(PQgetvalue(read.get(), 0, 0)) == "Y")
             continue;
-        const text::Currency due = text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 1)))
-                                       .value()
-                                       .plus(text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 2))).value())
-                                       .value();
+        const text::Currency due =
+            text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 1)))
+                .value()
+                .plus(text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 2))).value())
+                .value();
         const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero).value();
         const QElapsedTimer clock = [] {
             QElapsedTimer started;

@@ -7,8 +7,7 @@ namespace wy::feeentry {
 
 using namespace Qt::StringLiterals;
 
-std::optional<ChargedItem> itemWithCharge(const text::Value& itemValue, const QString& amountTyped,
-                                          QString& refusal)
+std::optional<ChargedItem> itemWithCharge(const text::Value& itemValue, const QString& amountTyped, QString& refusal)
 {
     refusal.clear();
     const text::Currency old = itemValue.isNull() || itemValue.isEmpty() ? text::Currency() : itemValue.asCurrency();

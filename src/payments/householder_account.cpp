@@ -103,8 +103,7 @@ db::DbError readHouseholderAccount(db::Connection& connection, const QString& co
                 return error;
         period.owed = owedOn(period.row, awaits, onDate);
         if (period.owed) {
-            if (const db::DbError error = askedAmounts(period.row, payDate, settings, period.amounts);
-                error.isError())
+            if (const db::DbError error = askedAmounts(period.row, payDate, settings, period.amounts); error.isError())
                 return error;
             if (const db::DbError error = account.arrears.add(period.amounts); error.isError())
                 return error;

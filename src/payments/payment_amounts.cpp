@@ -84,10 +84,10 @@ db::DbError reopenedAmounts(const BillRow& row, const PaymentSettings& settings,
 
 db::DbError BillTotals::add(const BillTotals& more)
 {
-    const std::optional<text::Currency> sums[] = {due.plus(more.due), lateFee.plus(more.lateFee),
-                                                  paid.plus(more.paid)};
-    const std::pair<const char*, const char*> named[] = {
-        {"the total due", "应缴金额合计"}, {"the total of late fees", "滞纳金合计"}, {"the total paid", "实缴金额合计"}};
+    const std::optional<text::Currency> sums[] = {due.plus(more.due), lateFee.plus(more.lateFee), paid.plus(more.paid)};
+    const std::pair<const char*, const char*> named[] = {{"the total due", "应缴金额合计"},
+                                                         {"the total of late fees", "滞纳金合计"},
+                                                         {"the total paid", "实缴金额合计"}};
     for (std::size_t i = 0; i < std::size(sums); ++i)
         if (!sums[i])
             return overflowOf(QString::fromLatin1(named[i].first) + u" is beyond the money range"_s,

@@ -52,8 +52,8 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
 {
     const BillRow& row = m.row;
     RowAmounts a;
-    if (const db::DbError error = m.pay ? askedAmounts(row, request.payDate, request.settings, a)
-                                        : amountsOf(row, {}, request.settings, a);
+    if (const db::DbError error =
+            m.pay ? askedAmounts(row, request.payDate, request.settings, a) : amountsOf(row, {}, request.settings, a);
         error.isError())
         return error;
     std::vector<text::Value> values;

@@ -67,7 +67,8 @@ struct ColumnSum {
             return;
         }
         // A sum past 64 bits goes on as the real sum.
-        if (!whole || value.kind() != Value::Kind::Integer || __builtin_add_overflow(integer, value.asInteger(), &integer))
+        if (!whole || value.kind() != Value::Kind::Integer
+            || __builtin_add_overflow(integer, value.asInteger(), &integer))
             whole = false;
         real += value.asDouble();
     }
@@ -133,9 +134,10 @@ db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, 
     }
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (sums[c].overflowed)
-            return db::DbError::make(db::ErrorCategory::Function, u"Overflow: the total of %1"_s.arg(columns[c].caption),
-                                     u"数值溢出：列“%1”的合计超出金额的范围（绝对值不能超过 922,337,203,685,477.5807）"_s.arg(
-                                         columns[c].caption));
+            return db::DbError::make(
+                db::ErrorCategory::Function, u"Overflow: the total of %1"_s.arg(columns[c].caption),
+                u"数值溢出：列“%1”的合计超出金额的范围（绝对值不能超过 922,337,203,685,477.5807）"_s.arg(
+                    columns[c].caption));
     ReportTotals made;
     made.made = anyRow;
     for (std::size_t c = 0; anyRow && c < columns.size(); ++c) {

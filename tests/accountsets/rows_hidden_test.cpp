@@ -82,7 +82,8 @@ TEST_F(RowsHidden, ASetWhoseRowsThePolicyHidesIsRefusedNamingTheTableAndThePolic
         {"another login under a policy",
          {u"ALTER TABLE \"MM用户\" ENABLE ROW LEVEL SECURITY"_s, policy},
          u"的行级安全策略“藏一户”"_s},
-        {"row security without a policy", {u"ALTER TABLE \"MM用户\" ENABLE ROW LEVEL SECURITY"_s},
+        {"row security without a policy",
+         {u"ALTER TABLE \"MM用户\" ENABLE ROW LEVEL SECURITY"_s},
          u"开启了行级安全却没有策略"_s},
         {"the owner under a policy not forced",
          {u"ALTER TABLE \"MM用户\" OWNER TO \""_s + role + u'"', u"ALTER TABLE \"MM用户\" ENABLE ROW LEVEL SECURITY"_s,
@@ -120,21 +121,18 @@ TEST_F(RowsHidden, ASetWhoseRowsThePolicyHidesIsRefusedNamingTheTableAndThePolic
                       0);
             EXPECT_FALSE(QFile::exists(dir.filePath(u"CMD%1.ZQ"_s.arg(i))));
         }
-        ASSERT_NO_FATAL_FAILURE(run({u"DROP POLICY IF EXISTS 藏一户 ON \"MM用户\""_s,
-                                     u"ALTER TABLE \"MM用户\" NO FORCE ROW LEVEL SECURITY"_s,
-                                     u"ALTER TABLE \"MM用户\" DISABLE ROW LEVEL SECURITY"_s,
-                                     u"ALTER TABLE \"MM用户\" OWNER TO CURRENT_USER"_s,
-                                     u"GRANT SELECT ON \"MM用户\" TO \""_s + role + u'"',
-                                     u"ALTER ROLE \""_s + role + u"\" NOBYPASSRLS"_s}));
+        ASSERT_NO_FATAL_FAILURE(run(
+            {u"DROP POLICY IF EXISTS 藏一户 ON \"MM用户\""_s, u"ALTER TABLE \"MM用户\" NO FORCE ROW LEVEL SECURITY"_s,
+             u"ALTER TABLE \"MM用户\" DISABLE ROW LEVEL SECURITY"_s, u"ALTER TABLE \"MM用户\" OWNER TO CURRENT_USER"_s,
+             u"GRANT SELECT ON \"MM用户\" TO \""_s + role + u'"', u"ALTER ROLE \""_s + role + u"\" NOBYPASSRLS"_s}));
     }
 }
 
 // What the copy reads with: a policy made after it looked fails the read, never hides a row.
 TEST_F(RowsHidden, AReadOfEveryRowFailsWhereAPolicyWouldHideOne)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        run({u"ALTER TABLE \"MM用户\" ENABLE ROW LEVEL SECURITY"_s,
-             u"CREATE POLICY 藏一户 ON \"MM用户\" USING (\"用户编号\" <> '"_s + hidden + u"')"_s}));
+    ASSERT_NO_FATAL_FAILURE(run({u"ALTER TABLE \"MM用户\" ENABLE ROW LEVEL SECURITY"_s,
+                                 u"CREATE POLICY 藏一户 ON \"MM用户\" USING (\"用户编号\" <> '"_s + hidden + u"')"_s}));
     EXPECT_EQ(count(asRole()), householders - 1);
     db::ConnectionOptions everyRow;
     everyRow.everyRow = true;

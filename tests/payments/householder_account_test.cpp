@@ -257,8 +257,7 @@ TEST_P(ArrearsPassOnEngines, ALateFeeOverDecadesIsExactOrOverflowsByName)
             continue;
         }
         ASSERT_FALSE(read.isError() || passed.isError() || totalled.isError())
-            << read.description.toStdString() << passed.description.toStdString()
-            << totalled.description.toStdString();
+            << read.description.toStdString() << passed.description.toStdString() << totalled.description.toStdString();
         const text::Currency due = money(c.lateFee).plus(money("99999999999.94")).value();
         EXPECT_EQ(cashier.lateFee, money(c.lateFee));
         EXPECT_EQ(cashier.paid, due);

@@ -728,7 +728,8 @@ const EngineKind& postgresEngineKind()
         .open =
             [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
                 QString shown; // opens the database again in this program, without the password
-                if (DbError error = openPostgres(source.dataSource, settings.readOnly, out.engine, &shown, settings.everyRow);
+                if (DbError error =
+                        openPostgres(source.dataSource, settings.readOnly, out.engine, &shown, settings.everyRow);
                     error.isError())
                     return error;
                 out.reopen = {QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size())), shown};
