@@ -49,6 +49,7 @@ db::ConnectionOptions readOnlyBooks()
     db::ConnectionOptions options;
     options.readOnly = true;
     options.fromOutside = true;
+    options.everyRow = true;
     return options;
 }
 
