@@ -45,15 +45,6 @@ QString oneLine(const QString& text)
     return line;
 }
 
-// The name the set's generations carry: a file set's file without its extension, a server set's database.
-QString setNameOf(const db::DatabaseStore& store)
-{
-    QString name;
-    if (store.name(name).isError())
-        return {};
-    return QFileInfo(name).isAbsolute() ? QFileInfo(name).completeBaseName() : name;
-}
-
 int currentPeriodOf(db::Connection& set)
 {
     QList<text::Value> row;
@@ -71,8 +62,8 @@ void removeLeftovers(const QString& folder, const QString& setName)
     for (const QString& name : dir.entryList({u"*.bk.*"_s}, QDir::Files | QDir::Hidden)) {
         const qsizetype end = name.indexOf(u".bk."_s) + 3;
         const QString rest = name.mid(end);
-        const bool ours = rest == Checking || rest == Checking + u".writing"_s || rest == Checking + u".packing"_s
-            || rest == Copying;
+        const bool ours =
+            rest == Checking || rest == Checking + u".writing"_s || rest == Checking + u".packing"_s || rest == Copying;
         if (ours && generationOf(name.left(end), setName))
             QFile::remove(dir.filePath(name));
     }
@@ -159,7 +150,7 @@ public:
     GenerationOutcome write()
     {
         const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreOf(request_.connectionString);
-        setName_ = setNameOf(*store);
+        setName_ = generationSetName(request_.connectionString);
         if (setName_.isEmpty())
             return failed(u"无法读出帐套的名称。"_s);
         std::unique_ptr<db::WorkClaim> claim;
@@ -170,9 +161,9 @@ public:
         keepsRecords_ = keepsBackupRecords(set_);
         if (const db::DbError error = readBackupSettings(set_, settings_); error.isError())
             return failed(error.description);
-        folder_ = request_.folder.isEmpty() ? backupFolderOf(settings_, request_.connectionString,
-                                                             request_.programFolder)
-                                            : request_.folder;
+        folder_ = request_.folder.isEmpty()
+            ? backupFolderOf(settings_, request_.connectionString, request_.programFolder)
+            : request_.folder;
         if (QString failure = settleBroken(); !failure.isEmpty())
             return failed(failure);
         if (request_.beforeWriting && !request_.beforeWriting(set_)) {
@@ -230,8 +221,11 @@ private:
             return error.description;
         for (BackupRecord& record : broken) {
             removeLeftovers(record.folder, setName_);
-            record.state = BackupState::Broken;
-            record.note = u"程序在备份时中止，没有留下这个备份。"_s;
+            // Only a checked backup takes a generation's name: one named was checked before its writer ended
+            // (and a set restored from a backup holds that backup's own record as it stood while written).
+            const bool named = QFileInfo::exists(QDir(record.folder).filePath(record.file));
+            record.state = named ? BackupState::Checked : BackupState::Broken;
+            record.note = named ? QString() : u"程序在备份时中止，没有留下这个备份。"_s;
             if (QString failure = updateBackupRecord(set_, record); !failure.isEmpty())
                 return failure;
         }
@@ -255,8 +249,7 @@ private:
                 return failed(failure);
         services::reachWorkPoint("generation recorded");
         if (!QDir().mkpath(folder_))
-            return ended(BackupState::Failed,
-                         u"无法建立备份文件夹“%1”。"_s.arg(QDir::toNativeSeparators(folder_)));
+            return ended(BackupState::Failed, u"无法建立备份文件夹“%1”。"_s.arg(QDir::toNativeSeparators(folder_)));
         const QString checking = generationPath() + Checking;
         const CopyOutcome backedUp =
             setStoreOf(request_.connectionString)->backup(checking, CopyAnswers{}, request_.stop);
@@ -332,10 +325,10 @@ private:
         if (!why.isEmpty())
             record_.note = oneLine(why);
         GenerationOutcome outcome;
-        outcome.end = state == BackupState::Checked       ? GenerationOutcome::End::Written
-            : state == BackupState::CheckFailed           ? GenerationOutcome::End::CheckFailed
-            : state == BackupState::Cancelled             ? GenerationOutcome::End::Cancelled
-                                                          : GenerationOutcome::End::Failed;
+        outcome.end = state == BackupState::Checked ? GenerationOutcome::End::Written
+            : state == BackupState::CheckFailed     ? GenerationOutcome::End::CheckFailed
+            : state == BackupState::Cancelled       ? GenerationOutcome::End::Cancelled
+                                                    : GenerationOutcome::End::Failed;
         outcome.text = why;
         if (keepsRecords_) {
             if (QString failure = updateBackupRecord(set_, record_); !failure.isEmpty()) {
@@ -380,6 +373,22 @@ QString workstationName(const QString& workstationNumber)
     const QString machine = QSysInfo::machineHostName();
     return workstationNumber.trimmed().isEmpty() ? machine
                                                  : machine + u"（工作端 "_s + workstationNumber.trimmed() + u"）"_s;
+}
+
+QString generationSetName(const QString& connectionString)
+{
+    QString name;
+    if (db::databaseStoreOf(connectionString)->name(name).isError())
+        return {};
+    return QFileInfo(name).isAbsolute() ? QFileInfo(name).completeBaseName() : name;
+}
+
+QString recordGeneration(const QString& connectionString, const BackupRecord& record)
+{
+    db::Connection set;
+    if (const db::DbError error = set.open(connectionString); error.isError())
+        return error.description;
+    return addBackupRecord(set, record);
 }
 
 QString generationsClaim()

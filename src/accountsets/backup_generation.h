@@ -61,6 +61,14 @@ struct GenerationOutcome {
 // number where it has one.
 QString workstationName(const QString& workstationNumber);
 
+// The name the set's generations carry: a file set's file without its
+// extension, a server set's database; empty when it cannot be told.
+QString generationSetName(const QString& connectionString);
+
+// Records a generation written before the set held its records (the backup
+// before an upgrade), once it does: empty on success, else why not.
+QString recordGeneration(const QString& connectionString, const BackupRecord& record);
+
 // The claim a writer of a set's generations holds (DatabaseStore::claimWork).
 QString generationsClaim();
 

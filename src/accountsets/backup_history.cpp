@@ -142,30 +142,10 @@ QString refusalOfBackupSettings(const BackupSettings& settings)
     for (const auto& count : counts)
         if (count.value < count.least || count.value > 999)
             return u"%1应在 %2 到 999 之间。"_s.arg(count.name).arg(count.least);
-    if (!settings.secondFolder.trimmed().isEmpty() && QDir::cleanPath(settings.secondFolder.trimmed())
-                                                          == QDir::cleanPath(settings.folder.trimmed()))
+    if (!settings.secondFolder.trimmed().isEmpty()
+        && QDir::cleanPath(settings.secondFolder.trimmed()) == QDir::cleanPath(settings.folder.trimmed()))
         return u"第二备份文件夹不能与备份文件夹相同。"_s;
     return {};
-}
-
-// The row is made where a set brought from an earlier version lacks it.
-QString saveBackupSettings(db::Connection& connection, const BackupSettings& settings)
-{
-    const std::vector<text::Value> values = {
-        settings.folder.trimmed(), settings.secondFolder.trimmed(), settings.kept.days, settings.kept.weeks,
-        settings.kept.months,      settings.ageLimitDays,
-        settings.warnedOn.isValid() ? text::Value(settings.warnedOn.startOfDay()) : text::Value::null()};
-    db::WriteSteps steps(connection, u"保存备份设置失败！"_s);
-    steps.run(u"保存备份设置失败！"_s,
-              u"UPDATE MM备份设置 SET FBackupFolder = ?, FSecondFolder = ?, FKeepDays = ?, FKeepWeeks = ?, "
-              "FKeepMonths = ?, FAgeLimitDays = ?, FWarnedDate = ? WHERE FID = 1",
-              values);
-    if (!steps.failed() && steps.lastRowsChanged() == 0)
-        steps.run(u"保存备份设置失败！"_s,
-                  u"INSERT INTO MM备份设置 (FBackupFolder, FSecondFolder, FKeepDays, FKeepWeeks, FKeepMonths, "
-                  "FAgeLimitDays, FWarnedDate, FID) VALUES (?, ?, ?, ?, ?, ?, ?, 1)",
-                  values);
-    return steps.finish(u"保存备份设置失败！"_s);
 }
 
 QString stateText(BackupState state)
@@ -217,14 +197,53 @@ bool keepsBackupRecords(db::Connection& connection)
     return holdsTable(connection, RecordsTable);
 }
 
+namespace {
+
+const db::Sql InsertRecord =
+    u"INSERT INTO MM备份记录 (" + RecordColumns + u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+std::vector<text::Value> insertedValues(const BackupRecord& record)
+{
+    return {record.file,        record.moment,       record.period,           record.reason,
+            record.workstation, record.operatorName, record.folder,           record.secondFolder,
+            record.bytes,       double(record.rows), stateText(record.state), record.note,
+            record.told};
+}
+
+const db::Sql UpdateSettings = u"UPDATE MM备份设置 SET FBackupFolder = ?, FSecondFolder = ?, FKeepDays = ?, "
+                               "FKeepWeeks = ?, FKeepMonths = ?, FAgeLimitDays = ?, FWarnedDate = ? WHERE FID = 1";
+const db::Sql InsertSettings = u"INSERT INTO MM备份设置 (FBackupFolder, FSecondFolder, FKeepDays, FKeepWeeks, "
+                               "FKeepMonths, FAgeLimitDays, FWarnedDate, FID) VALUES (?, ?, ?, ?, ?, ?, ?, 1)";
+
+// The settings' row written in the steps' write, made where a set brought from an earlier version lacks it.
+void writeSettings(db::WriteSteps& steps, const QString& step, const BackupSettings& settings)
+{
+    const std::vector<text::Value> values = {settings.folder.trimmed(),
+                                             settings.secondFolder.trimmed(),
+                                             settings.kept.days,
+                                             settings.kept.weeks,
+                                             settings.kept.months,
+                                             settings.ageLimitDays,
+                                             settings.warnedOn.isValid() ? text::Value(settings.warnedOn.startOfDay())
+                                                                         : text::Value::null()};
+    steps.run(step, UpdateSettings, values);
+    if (!steps.failed() && steps.lastRowsChanged() == 0)
+        steps.run(step, InsertSettings, values);
+}
+
+} // namespace
+
+QString saveBackupSettings(db::Connection& connection, const BackupSettings& settings)
+{
+    db::WriteSteps steps(connection, u"保存备份设置失败！"_s);
+    writeSettings(steps, u"保存备份设置失败！"_s, settings);
+    return steps.finish(u"保存备份设置失败！"_s);
+}
+
 QString addBackupRecord(db::Connection& connection, const BackupRecord& record)
 {
     db::WriteSteps steps(connection, u"记录备份失败！"_s);
-    steps.run(u"记录备份失败！"_s,
-              u"INSERT INTO MM备份记录 (" + RecordColumns + u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {record.file, record.moment, record.period, record.reason, record.workstation,
-               record.operatorName, record.folder, record.secondFolder,
-               record.bytes, double(record.rows), stateText(record.state), record.note, record.told});
+    steps.run(u"记录备份失败！"_s, InsertRecord, insertedValues(record));
     return steps.finish(u"记录备份失败！"_s);
 }
 
@@ -234,8 +253,8 @@ QString updateBackupRecord(db::Connection& connection, const BackupRecord& recor
     steps.run(u"记录备份失败！"_s,
               u"UPDATE MM备份记录 SET FSecondFolder = ?, FBytes = ?, FRows = ?, FState = ?, FNote = ?, FTold = ? "
               "WHERE FFile = ?",
-              {record.secondFolder, record.bytes, double(record.rows), stateText(record.state),
-               record.note, record.told, record.file},
+              {record.secondFolder, record.bytes, double(record.rows), stateText(record.state), record.note,
+               record.told, record.file},
               1);
     return steps.finish(u"记录备份失败！"_s);
 }
@@ -246,6 +265,20 @@ QString markBackupRecordsTold(db::Connection& connection, const QStringList& fil
     for (const QString& file : files)
         steps.run(u"记录备份失败！"_s, u"UPDATE MM备份记录 SET FTold = -1 WHERE FFile = ?", {file});
     return steps.finish(u"记录备份失败！"_s);
+}
+
+QString keepBackupHistory(db::Connection& connection, const QList<BackupRecord>& records,
+                          const BackupSettings& settings)
+{
+    // The set replaced knew every backup the restored one knew, and how each ended: a backup holds its own
+    // record as it stood while it was written.
+    const QString step = u"保留备份记录失败！"_s;
+    db::WriteSteps steps(connection, step);
+    steps.run(step, u"DELETE FROM MM备份记录");
+    for (const BackupRecord& record : records)
+        steps.run(step, InsertRecord, insertedValues(record));
+    writeSettings(steps, step, settings);
+    return steps.finish(step);
 }
 
 QString recordLine(const BackupRecord& record)

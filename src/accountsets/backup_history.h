@@ -82,6 +82,11 @@ bool keepsBackupRecords(db::Connection& connection);
 QString addBackupRecord(db::Connection& connection, const BackupRecord& record);
 QString updateBackupRecord(db::Connection& connection, const BackupRecord& record);
 QString markBackupRecordsTold(db::Connection& connection, const QStringList& files);
+// After a restore, the records of the set as it stood before (records) in
+// place of the restored set's, and its settings: the set keeps the history of
+// its backups and where they go whatever backup it was restored from. One write.
+QString keepBackupHistory(db::Connection& connection, const QList<BackupRecord>& records,
+                          const BackupSettings& settings);
 
 // What the record says, in one line for the person: its moment, why it was
 // made, where it was made, and how it ended.

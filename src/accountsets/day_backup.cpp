@@ -80,12 +80,13 @@ QStringList backupWarnings(const QString& connectionString, const QString& progr
                             QDir::toNativeSeparators(folder));
     }
     if (!second.isEmpty() && !secondThere)
-        warnings << u"第二备份文件夹“%1”现在不可用（没有插上或没有连接），备份不能复制到那里。"_s.arg(QDir::toNativeSeparators(second));
+        warnings << u"第二备份文件夹“%1”现在不可用（没有插上或没有连接），备份不能复制到那里。"_s.arg(
+            QDir::toNativeSeparators(second));
     else if (secondThere && lastChecked.bytes > 0)
-        if (const QStorageInfo space(second);
-            space.isValid() && double(space.bytesAvailable()) < lastChecked.bytes)
+        if (const QStorageInfo space(second); space.isValid() && double(space.bytesAvailable()) < lastChecked.bytes)
             warnings << u"第二备份文件夹“%1”的剩余空间（%2）不足以放下一个备份（上次的备份有 %3）。"_s.arg(
-                QDir::toNativeSeparators(second), sizeShown(double(space.bytesAvailable())), sizeShown(lastChecked.bytes));
+                QDir::toNativeSeparators(second), sizeShown(double(space.bytesAvailable())),
+                sizeShown(lastChecked.bytes));
     if (!lastChecked.moment.isValid())
         warnings << u"帐套还没有检查通过的备份。"_s;
     else if (lastChecked.moment.date().daysTo(today) > settings.ageLimitDays)

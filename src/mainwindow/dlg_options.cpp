@@ -1,5 +1,7 @@
 #include "mainwindow/dlg_options.h"
 
+#include "accountsets/windows/backup_settings_page.h"
+
 #include "mainwindow/options_rules.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -7,8 +9,10 @@
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/database_connections.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/program_folder.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -274,6 +278,17 @@ void dlgOptions::load()
         const QWidget* companion = companionOf(cboField_[i]);
         selectCombo(i, companion ? cboField_[i]->findText(wy::widgets::entryText(companion), Qt::MatchExactly) : -1);
     }
+    // Where the set's own backups go is ADMIN's to say.
+    if (wy::session::current().op.kind == u"A"_s) {
+        backupPage_ = new wy::accountsets::BackupSettingsPage;
+        tbsOptions_->addTab(backupPage_, u"备份"_s);
+        if (const QString failure =
+                backupPage_->load(wy::session::AisConn(),
+                                  wy::session::connectionStringFor(u"ACCESS"_s, wy::session::current().aisSource()),
+                                  wy::startup::programFolder());
+            !failure.isEmpty())
+            return fail(u"程序读取备份设置失败。"_s, failure);
+    }
     navigator_->ClearDataChanged();
     SetFieldsLocked(false);
     tbsOptions_->setCurrentIndex(tab - 1);
@@ -365,6 +380,12 @@ bool dlgOptions::save()
         reject();
         return false;
     }
+    if (backupPage_)
+        if (const QString refused = backupPage_->save(wy::session::AisConn()); !refused.isEmpty()) {
+            wy::ui::msgBox(refused, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Exclamation, Title);
+            tbsOptions_->setCurrentWidget(backupPage_);
+            return false;
+        }
     return true;
 }
 

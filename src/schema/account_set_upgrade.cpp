@@ -114,8 +114,9 @@ const QStringList& addedTables()
 QStringList tableStatements(const QString& table, bool onServer)
 {
     const QString name = u"\"?"_s + QRegularExpression::escape(table) + u"\"?"_s;
-    const QRegularExpression makes(u"^\\s*(CREATE\\s+TABLE\\s+"_s + name + u"\\s*\\(|CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\\S+\\s+ON\\s+"_s
-                                       + name + u"\\s*\\(|INSERT\\s+INTO\\s+"_s + name + u"\\s*\\()"_s,
+    const QRegularExpression makes(u"^\\s*(CREATE\\s+TABLE\\s+"_s + name
+                                       + u"\\s*\\(|CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\\S+\\s+ON\\s+"_s + name
+                                       + u"\\s*\\(|INSERT\\s+INTO\\s+"_s + name + u"\\s*\\()"_s,
                                    QRegularExpression::CaseInsensitiveOption);
     const TableScript script = tableScript(SchemaScript::TemplateTables, onServer);
     QStringList statements;
@@ -219,6 +220,15 @@ bool tableAddedByUpgrade(const QString& table)
 {
     return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0
         || addedTables().contains(table, Qt::CaseInsensitive);
+}
+
+bool upgradeDue(const QString& path)
+{
+    db::Connection connection(db::nativeSqlite());
+    if (!openDatabase(connection, path).isEmpty())
+        return false;
+    const int version = schemaVersion(connection);
+    return version >= 0 && version < kTemplateSchemaVersion;
 }
 
 bool lacksAddedColumns(const QString& path)

@@ -52,17 +52,18 @@ TEST(BackupGenerations, ANameTellsTheSetTheMomentAndThePeriodAndNothingElseIsAGe
 TEST(BackupGenerations, AFolderListsTheSetsGenerationsNewestFirstAndNothingElse)
 {
     QTemporaryDir folder;
-    for (const char* name : {"WY_20261201-080000_202612.bk", "WY_20261214-080000_202612.bk",
-                             "WY_20261210-080000_202612.bk", "WY_20261214-080000_202612.bk.checking",
-                             "OTHER_20261214-080000_202612.bk", "notes.txt"}) {
+    for (const char* name :
+         {"WY_20261201-080000_202612.bk", "WY_20261214-080000_202612.bk", "WY_20261210-080000_202612.bk",
+          "WY_20261214-080000_202612.bk.checking", "OTHER_20261214-080000_202612.bk", "notes.txt"}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QStringList listed;
     for (const Generation& generation : generationsIn(folder.path(), u"WY"_s))
         listed << generation.file;
-    EXPECT_EQ(listed, QStringList({u"WY_20261214-080000_202612.bk"_s, u"WY_20261210-080000_202612.bk"_s,
-                                   u"WY_20261201-080000_202612.bk"_s}));
+    EXPECT_EQ(listed,
+              QStringList({u"WY_20261214-080000_202612.bk"_s, u"WY_20261210-080000_202612.bk"_s,
+                           u"WY_20261201-080000_202612.bk"_s}));
 }
 
 struct PruneCase {
@@ -128,8 +129,7 @@ TEST(BackupGenerations, PruningKeepsDaysWeeksMonthsClosingsAndTheNewestChecked)
         QStringList expected;
         for (const Generation& generation : c.pruned)
             expected << generation.file;
-        EXPECT_EQ(generationsToPrune(c.generations, Today, c.counts, c.currentPeriod, c.newestChecked.file),
-                  expected);
+        EXPECT_EQ(generationsToPrune(c.generations, Today, c.counts, c.currentPeriod, c.newestChecked.file), expected);
     }
 }
 

@@ -16,8 +16,8 @@
 #include "db_tool_fixture.h"
 #include "file_bytes.h"
 #include "platform/db/connection_string.h"
-#include "platform/db/database_store.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/database_store.h"
 #include "platform/text/clock.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
@@ -90,8 +90,8 @@ public: // the faults' table arranges them
     }
     DayBackupRequest dayRequestFor(const QString& workstation, bool administrator = false) const
     {
-        return {connectionString, workstation, u"王丽"_s, programFolder.path(), administrator,
-                [this] { return giveUp.load(); }};
+        return {connectionString,     workstation,   u"王丽"_s,
+                programFolder.path(), administrator, [this] { return giveUp.load(); }};
     }
     // The day's part of a login on a workstation: what its status line said, in order, and what it told.
     struct Login {
@@ -402,7 +402,8 @@ TEST_P(SetGenerationsTest, FaultsLeaveNoHalfGenerationPruneNothingAndAreToldAtTh
         text::Clock::setFixed(Morning.addDays(1));
         const Login next = logIn();
         ASSERT_EQ(next.news.wentWrong.size(), 1);
-        EXPECT_TRUE(next.news.wentWrong[0].contains(QString::fromUtf8(fault.told))) << next.news.wentWrong[0].toStdString();
+        EXPECT_TRUE(next.news.wentWrong[0].contains(QString::fromUtf8(fault.told)))
+            << next.news.wentWrong[0].toStdString();
         EXPECT_TRUE(next.news.text().startsWith(u"帐套的自动备份出了问题："_s));
         EXPECT_EQ(next.outcome.end, GenerationOutcome::End::Written) << next.outcome.text.toStdString();
         text::Clock::setFixed(Morning.addDays(1).addSecs(60));
@@ -476,7 +477,9 @@ TEST_P(SetGenerationsTest, AdminIsToldOnceADayWhatNeedsSeeingTo)
         BackupRecord last;
         QStringList saying;
     } cases[] = {
-        {"nothing set, nothing made", {}, none,
+        {"nothing set, nothing made",
+         {},
+         none,
          QStringList{onServer() ? QString() : u"在同一个磁盘上"_s, u"还没有检查通过的备份"_s}},
         {"a stick not plugged in", path(u"stick"_s), old,
          QStringList{onServer() ? QString() : u"在同一个磁盘上"_s, u"现在不可用"_s, u"已超过 7 天"_s}},
@@ -486,8 +489,8 @@ TEST_P(SetGenerationsTest, AdminIsToldOnceADayWhatNeedsSeeingTo)
         SCOPED_TRACE(c.name);
         BackupSettings settings;
         settings.secondFolder = c.second;
-        const QStringList warnings = backupWarnings(connectionString, programFolder.path(), settings, c.last,
-                                                    Morning.date());
+        const QStringList warnings =
+            backupWarnings(connectionString, programFolder.path(), settings, c.last, Morning.date());
         QStringList expected = c.saying;
         expected.removeAll(QString());
         ASSERT_EQ(warnings.size(), expected.size()) << warnings.join(u'\n').toStdString();
@@ -514,9 +517,9 @@ TEST_P(SetGenerationsTest, ASetOfTheVersionBeforeIsBackedUpAsItStandsAndTheUpgra
     ASSERT_FALSE(set.open(native).isError());
     const QString quote = onServer() ? u"\""_s : QString();
     for (const QString& table : {u"MM备份记录"_s, u"MM备份设置"_s})
-        ASSERT_FALSE(native.execute(db::Sql::asWritten(u"DROP TABLE "_s + quote + table + quote,
-                                                       db::Sql::Written::TestPlant))
-                         .isError());
+        ASSERT_FALSE(
+            native.execute(db::Sql::asWritten(u"DROP TABLE "_s + quote + table + quote, db::Sql::Written::TestPlant))
+                .isError());
     ASSERT_FALSE(db::markSetVersion(native, schema::kTemplateSchemaVersion - 1).isError());
 
     const GenerationOutcome written = writeGeneration(requestFor(BackupReason::BeforeUpgrade));

@@ -79,8 +79,8 @@ public:
     DbError takeWork(const QString& serverConnection, const QString& work, bool& taken);
 
 private:
-    DbError takeOn(const QString& serverConnection, const QString& database, const char* lock,
-                   const std::string& name, bool& taken);
+    DbError takeOn(const QString& serverConnection, const QString& database, const char* lock, const std::string& name,
+                   bool& taken);
 
     std::unique_ptr<ServerConnection> holder_;
 };
