@@ -5,6 +5,7 @@
 #include "platform/db/set_transfer.h"
 #include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
+#include "schema/written_schema.h"
 
 #include <QRegularExpression>
 
@@ -138,7 +139,7 @@ QString addMissingTables(db::Connection& connection, bool onServer)
             continue;
         for (const QString& statement : tableStatements(table, onServer))
             if (const db::DbError error =
-                    db::executeNative(connection, db::Sql::asWritten(statement, db::Sql::Written::Schema));
+                    db::executeNative(connection, db::Sql::asWritten(statement, db::Sql::Written::Schema{}));
                 error.isError())
                 return statement + u'\n' + error.description;
     }
@@ -186,7 +187,7 @@ QString addMissingColumns(db::Connection& connection)
             if (QString failure =
                     runStatement(connection,
                                  u"ALTER TABLE " + db::Sql::name(added.table) + u" ADD COLUMN "
-                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema));
+                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema{}));
                 !failure.isEmpty())
                 return failure;
             return added.fill.isEmpty() ? QString() : runStatement(connection, added.fill);

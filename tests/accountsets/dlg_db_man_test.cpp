@@ -14,6 +14,7 @@
 #include "support/answered_dialogs.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/grid_view.h"
 #include <QDir>
@@ -333,7 +334,7 @@ void DbToolOnEngines::placeSet()
                                        + u", FSQL_User='wy_test', "
                                          "FSQL_Database="_s
                                        + services::quotedText(set.databaseName()),
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
     } else {
         execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'");
     }
@@ -346,7 +347,7 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     const auto runNative = [&](const QString& sql) {
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(set.open(native).isError());
-        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     };
     if (onServer()) {

@@ -518,7 +518,7 @@ TEST_P(SetGenerationsTest, ASetOfTheVersionBeforeIsBackedUpAsItStandsAndTheUpgra
     const QString quote = onServer() ? u"\""_s : QString();
     for (const QString& table : {u"MM备份记录"_s, u"MM备份设置"_s})
         ASSERT_FALSE(
-            native.execute(db::Sql::asWritten(u"DROP TABLE "_s + quote + table + quote, db::Sql::Written::TestPlant))
+            native.execute(db::Sql::asWritten(u"DROP TABLE "_s + quote + table + quote, db::Sql::Written::TestPlant{}))
                 .isError());
     ASSERT_FALSE(db::markSetVersion(native, schema::kTemplateSchemaVersion - 1).isError());
 
