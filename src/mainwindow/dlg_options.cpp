@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::mainwindow {
@@ -47,6 +49,9 @@ struct FieldSpec {
 };
 
 constexpr int ColumnType = 0;
+constexpr int OptionsButtonLefts[] = {3855, 5040, 6225};
+// The height a page of the tabs has inside them.
+constexpr int OptionsPageTwips = 3480;
 const FieldSpec Fields[] = {
     {0, "FDecimalSJ", wy::widgets::TagDigitsOnly, false},
     {1, "FDecimalZNJ", wy::widgets::TagDigitsOnly, false},
@@ -123,11 +128,10 @@ dlgOptions::dlgOptions()
     buildLateFeePage(lateFee);
 
     const QString captions[] = {u"确定"_s, u"取消"_s, u"应用"_s};
-    const int lefts[] = {3855, 5040, 6225};
     for (int i = 0; i < 3; ++i) {
         cmd_[i] = new QPushButton(captions[i], this);
         cmd_[i]->setAutoDefault(false);
-        placeTwips(cmd_[i], lefts[i], 4170, 1095, 375);
+        placeTwips(cmd_[i], OptionsButtonLefts[i], 4170, 1095, 375);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] {
         if (save())
@@ -282,6 +286,12 @@ void dlgOptions::load()
     if (wy::session::current().op.kind == u"A"_s) {
         backupPage_ = new wy::accountsets::BackupSettingsPage;
         tbsOptions_->addTab(backupPage_, u"备份"_s);
+        // The window grows to the page's height, its buttons below it.
+        const int taller = std::max(0, wy::accountsets::BackupSettingsPage::HeightTwips - OptionsPageTwips);
+        setFixedInnerSizeTwips(7455, 4740 + taller);
+        placeTwips(tbsOptions_, 120, 120, 7215, 3900 + taller);
+        for (int i = 0; i < 3; ++i)
+            placeTwips(cmd_[i], OptionsButtonLefts[i], 4170 + taller, 1095, 375);
         if (const QString failure =
                 backupPage_->load(wy::session::AisConn(),
                                   wy::session::connectionStringFor(u"ACCESS"_s, wy::session::current().aisSource()),

@@ -27,6 +27,7 @@
 #include "support/qstring_printer.h"
 #include "support/wait_until.h"
 #include "support/work_point_stop.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>

@@ -65,24 +65,24 @@ BackupSettingsPage::BackupSettingsPage(QWidget* parent) : QWidget(parent)
     defaultFolder_ = new QLabel(this);
     defaultFolder_->setWordWrap(true);
     defaultFolder_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::placeTwips(defaultFolder_, 120, 870, 6840, 420);
+    ui::placeTwips(defaultFolder_, 120, 870, 6840, 630);
 
-    ui::labelTwips(this, u"保留最近"_s, 120, 1395, 840);
-    counts_[0] = newCountBox(this, 960, 1365);
-    ui::labelTwips(this, u"天的每个备份，之前"_s, 1500, 1395, 1740);
-    counts_[1] = newCountBox(this, 3240, 1365);
-    ui::labelTwips(this, u"周每周的最后一个，再之前"_s, 3780, 1395, 2280);
-    counts_[2] = newCountBox(this, 6060, 1365);
-    ui::labelTwips(this, u"个月"_s, 6600, 1395, 420);
-    ui::labelTwips(this, u"每月的最后一个；每次结帐前的最后一个备份永远保留。最近一次检查通过的备份超过"_s, 120, 1785,
-                   5880);
-    counts_[3] = newCountBox(this, 6060, 1755);
-    ui::labelTwips(this, u"天"_s, 6600, 1785, 420);
-    ui::labelTwips(this, u"时，提醒系统管理员。备份记录（最新的在前）："_s, 120, 2145, 6840);
+    const struct {
+        QString caption;
+        int left, top;
+    } counts[] = {{u"每天的备份保留天数："_s, 120, 1590},
+                  {u"每周最后一个保留周数："_s, 3540, 1590},
+                  {u"每月最后一个保留月数："_s, 120, 1980},
+                  {u"几天没有检查通过的备份时提醒："_s, 3540, 1980}};
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+        ui::labelTwips(this, counts[i].caption, counts[i].left, counts[i].top + 30, 2880);
+        counts_[i] = newCountBox(this, counts[i].left + 2880, counts[i].top);
+    }
+    ui::labelTwips(this, u"每次结帐前的最后一个备份永远保留。备份记录（最新的在前）："_s, 120, 2400, 6840);
 
     recordsModel_ = new widgets::FlexGridModel(this);
     records_ = widgets::newTextTable(recordsModel_, this);
-    ui::placeTwips(records_, 120, 2430, 6840, 1080);
+    ui::placeTwips(records_, 120, 2700, 6840, HeightTwips - 2820);
 }
 
 QString BackupSettingsPage::load(db::Connection& set, const QString& connectionString, const QString& programFolder)
@@ -98,7 +98,7 @@ QString BackupSettingsPage::load(db::Connection& set, const QString& connectionS
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i]->setText(QString::number(counts[i]));
     defaultFolder_->setText(u"备份文件夹空白时，备份写在“%1”。第二备份文件夹请设在另一个磁盘上（如U盘或网络共享），"
-                            "可以不设；每个备份写入备份文件夹后复制到那里。"_s.arg(
+                            "可以不设：每个备份写入备份文件夹后复制到那里。"_s.arg(
                                 QDir::toNativeSeparators(defaultBackupFolder(connectionString, programFolder))));
     QList<QStringList> rows;
     for (const BackupRecord& record : records)

@@ -26,6 +26,9 @@ namespace wy::accountsets {
 
 class BackupSettingsPage : public QWidget {
 public:
+    // The height it is laid out for, which its window gives it.
+    static constexpr int HeightTwips = 5280;
+
     explicit BackupSettingsPage(QWidget* parent = nullptr);
 
     // Shows the settings and the records of the set on the connection

@@ -51,8 +51,9 @@ const QString SettingsMode = u"连接数据库设置"_s;
 const QString BackupMode = u"备份"_s;
 const QString RestoreMode = u"恢复"_s;
 const QString ExitCaption = u"退出"_s;
-// The height the restore's list of backups adds to the window.
+// The height and width the restore's list of backups adds to the window.
 constexpr int RestoreListTwips = 1920;
+constexpr int RestoreWiderTwips = 1500;
 
 struct ModeLayout {
     QString mode;
@@ -337,19 +338,29 @@ void dlgDBMan::layOutMode()
     cmdBrowse_->setParent(panel);
     ui::placeTwips(cmdBrowse_, 3465, 1040, 1095, 345);
     cmdBrowse_->show();
-    if (mode_ == RestoreMode) { // the list of the set's backups takes the panel's top
-        const int extra = ui::TwipsScale::of(this).toPixels(RestoreListTwips);
-        setFixedSize(width(), height() + extra);
-        for (QWidget* taller : {picOptions_, static_cast<QWidget*>(frameBackup_)})
-            taller->resize(taller->width(), taller->height() + extra);
-        for (QWidget* below : {static_cast<QWidget*>(fmHelp_), picState_})
+    if (mode_ == RestoreMode) { // the list of the set's backups takes the panel's top, the window wider for it
+        const ui::TwipsScale scale = ui::TwipsScale::of(this);
+        const int extra = scale.toPixels(RestoreListTwips);
+        const int wider = scale.toPixels(RestoreWiderTwips);
+        setFixedSize(width() + wider, height() + extra);
+        for (QWidget* larger : {picOptions_, static_cast<QWidget*>(frameBackup_)})
+            larger->resize(larger->width() + wider, larger->height() + extra);
+        for (QWidget* below : {static_cast<QWidget*>(fmHelp_), picState_}) {
             below->move(below->pos() + QPoint(0, extra));
+            below->resize(below->width() + wider, below->height());
+        }
+        for (QWidget* inside : {static_cast<QWidget*>(labHelp_), static_cast<QWidget*>(labState_)})
+            inside->resize(inside->width() + wider, inside->height());
+        for (QPushButton* button : cmd_)
+            button->move(button->pos() + QPoint(wider, 0));
         labBackups_->show();
         backupsList_->show();
-        ui::placeTwips(lab6_, 120, 1980, 4440, 255);
-        ui::placeTwips(backupBox_, 120, 2250, 4440, 660);
+        const int listWidth = 4440 + RestoreWiderTwips;
+        ui::placeTwips(backupsList_, 120, 330, listWidth, 1560);
+        ui::placeTwips(lab6_, 120, 1980, listWidth, 255);
+        ui::placeTwips(backupBox_, 120, 2250, listWidth, 660);
         cmdBrowse_->setText(u"选择其他文件…"_s);
-        ui::placeTwips(cmdBrowse_, 2820, 2970, 1740, 345);
+        ui::placeTwips(cmdBrowse_, 120 + listWidth - 1740, 2970, 1740, 345);
         listBackups();
     }
     if (settings) {
