@@ -70,17 +70,7 @@ using namespace wy;
 
 namespace {
 
-struct Timed {
-    double seconds = 0;
-};
-
-Timed timed(const std::function<void()>& work)
-{
-    ::sync(); // the disk's earlier writes done, so that the work pays for its own only
-    const bench::Stopwatch clock;
-    work();
-    return {clock.wallSeconds()};
-}
+using bench::Timed;
 
 std::vector<accountsets::TableTally> tallied(const QString& file)
 {
@@ -254,12 +244,13 @@ int main(int argc, char** argv)
                 checks.push_back(made.check);
                 checked(made.file, "the automatic backup");
                 std::int64_t rows = 0;
-                restores.push_back(timed([&] { rows = restoresChecks(made.file, set->filePath(u"restored.ZQ"_s)); }));
+                restores.push_back(bench::timedOnSyncedDisk(
+                    [&] { rows = restoresChecks(made.file, set->filePath(u"restored.ZQ"_s)); }));
                 bench::exitOnFailure(rows > 0 ? QString() : u"no rows"_s, u"the restore's checks"_s);
                 QDir(folder).removeRecursively();
             } else {
                 QFile::remove(manualFile);
-                manual.push_back(timed([&] {
+                manual.push_back(bench::timedOnSyncedDisk([&] {
                     const accountsets::CopyOutcome copied =
                         accountsets::setStoreOf(connectionString)->backup(manualFile, {});
                     bench::exitOnFailure(copied.done() ? QString() : copied.text, u"the database tool's backup"_s);

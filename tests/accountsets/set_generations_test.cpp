@@ -57,14 +57,7 @@ public: // the faults' table arranges them
     {
         DbToolTest::SetUp();
         text::Clock::setFixed(Morning);
-        {
-            db::Connection access;
-            ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(
-                path(u"wy.ZQ"_s), access,
-                {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
-                 u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
-                 "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
-        }
+        ASSERT_NO_FATAL_FAILURE(makeSetWithAnArea(u"wy.ZQ"_s));
         ASSERT_NO_FATAL_FAILURE(set.place(path(u"wy.ZQ"_s)));
         connectionString = db::ConnectionString::forDatabase(onServer() ? set.server() : path(u"wy.ZQ"_s)).toString();
         setName = onServer() ? set.databaseName() : u"wy"_s;
