@@ -681,7 +681,7 @@ TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
     EXPECT_TRUE(shape.missing.empty());
     EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
     EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s});                       // GY_SYSTEM is the program's own
-    EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 1); // all but the stamps' counter
+    EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 2); // all but the stamps' counter and the trail
 }
 
 TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordOrACancelledCopyLeaveNothing)
