@@ -41,6 +41,10 @@ protected:
                          .execute(db::Sql::asWritten(u"GRANT wy_scram TO \""_s + database.name() + u"_ops\""_s,
                                                      db::Sql::Written::TestPlant))
                          .isError());
+        db::Recordset held;
+        ASSERT_FALSE(held.open(u"SELECT \"权限\" FROM \"MMEmployee\" WHERE \"FName\" = '王丽'", owner).isError());
+        heldRights = held.value(0).toText();
+        held.close();
         ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T"_s));
         const db::DbError given = db::setOperatorPassword(owner, u"0001"_s, OperatorPassword, false);
         ASSERT_FALSE(given.isError()) << given.description.toStdString();
@@ -49,7 +53,8 @@ protected:
     void giveRights(const QString& rights)
     {
         long long changed = 0;
-        const db::DbError error = db::saveOperatorRights(owner, u"王丽"_s, rights, changed);
+        const db::DbError error = db::saveOperatorRights(owner, u"王丽"_s, heldRights, rights, changed);
+        heldRights = rights;
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         ASSERT_EQ(changed, 1);
     }
@@ -57,6 +62,7 @@ protected:
     QString login() const { return database.name() + u"_op_0001"_s; }
 
     QTemporaryDir folder;
+    QString heldRights; // 王丽's, as the rights editor read them
     test::PgTestDatabase database;
     db::Connection owner{db::nativeSqlite()};
 };
@@ -75,7 +81,7 @@ const Case Cases[] = {
     {"change a unit price", "FJ&DJ-SET", u"UPDATE \"MMHouseType\" SET \"原单价1\" = 99"},
     {"take bill numbers", "JFD-SET", u"SELECT wy_take_bill_numbers(1)"},
     {"close a period", "QMJZ", u"UPDATE \"MMAisSet\" SET \"FCurrPeriod\" = \"FCurrPeriod\" + 1"},
-    {"save an operator's rights", "QXSZ", u"SELECT wy_save_rights('陈明', 'ALL=T')"},
+    {"save an operator's rights", "QXSZ", u"SELECT wy_save_rights('陈明', '', 'ALL=T')"},
     {"give an operator a password", "EMPLOYEE-SET",
      u"SELECT wy_set_operator_password('0002', 'SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVk:c2VydmVy', true)"},
     {"grant itself a right by its row", "", u"UPDATE \"MMEmployee\" SET \"权限\" = 'ALL=T' WHERE \"FNo\" = '0001'"},

@@ -112,19 +112,38 @@ DbError installSetLogins(Connection& owner, const std::vector<RightGrants>& righ
     });
 }
 
-DbError setLobbyPassword(Connection& owner, const QString& password)
+DbError readLobbyLogin(Connection& connection, QString& login)
 {
     std::vector<std::string> named;
-    if (DbError error = callSet(owner, "SELECT wy_role_name('lobby')", {}, &named); error.isError())
+    DbError error = callSet(connection, "SELECT wy_role_name('lobby')", {}, &named);
+    login = named.empty() ? QString() : QString::fromStdString(named.front());
+    return error;
+}
+
+DbError setLobbyPassword(Connection& owner, const QString& password)
+{
+    QString lobby;
+    if (DbError error = readLobbyLogin(owner, lobby); error.isError())
         return error;
     std::string verifier;
-    if (DbError error = verifierOf(owner, QString::fromStdString(named.front()), password, verifier); error.isError())
+    if (DbError error = verifierOf(owner, lobby, password, verifier); error.isError())
         return error;
     return callSet(owner, "SELECT wy_set_lobby_password(?)::text", {verifier});
 }
 
+DbError retireSharedLogin(Connection& owner, const QString& login)
+{
+    return callSet(owner, "SELECT wy_retire_login(?)::text", {utf8(login)});
+}
+
 DbError readHoldsSetLogins(Connection& connection, bool& holds)
 {
+    holds = false;
+    EngineConnection* engine = openEngineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    if (!postgres::isServerEngine(*engine))
+        return {};
     std::vector<std::string> present;
     DbError error = callSet(connection,
                             "SELECT (to_regprocedure('wy_login_operators()') IS NOT NULL)::text",
@@ -135,7 +154,7 @@ DbError readHoldsSetLogins(Connection& connection, bool& holds)
 
 DbError readLoginOperators(Connection& connection, std::vector<SetLogin>& logins)
 {
-    return readLogins(connection, "SELECT concat_ws(chr(31), number, name, login) FROM wy_login_operators()", logins);
+    return readLogins(connection, "SELECT concat_ws(chr(31), number, name, login, state) FROM wy_login_operators()", logins);
 }
 
 DbError readSetLogins(Connection& connection, std::vector<SetLogin>& logins)
@@ -154,6 +173,14 @@ DbError setOperatorPassword(Connection& connection, const QString& number, const
         return error;
     return callSet(connection, "SELECT wy_set_operator_password(?, ?, ?::boolean)::text",
                    {utf8(number), verifier, oneTime ? "true" : "false"});
+}
+
+DbError readCallerRights(Connection& connection, QString& rights)
+{
+    std::vector<std::string> read;
+    DbError error = callSet(connection, "SELECT wy_caller_rights()", {}, &read);
+    rights = read.empty() ? QString() : QString::fromStdString(read.front());
+    return error;
 }
 
 DbError changeOwnPassword(Connection& connection, const QString& password)
@@ -176,11 +203,12 @@ DbError readOwnPasswordIsOneTime(Connection& connection, bool& oneTime)
     return error;
 }
 
-DbError saveOperatorRights(Connection& connection, const QString& operatorName, const QString& rights,
-                           long long& changed)
+DbError saveOperatorRights(Connection& connection, const QString& operatorName, const QString& readRights,
+                           const QString& rights, long long& changed)
 {
     std::vector<std::string> read;
-    DbError error = callSet(connection, "SELECT wy_save_rights(?, ?)::text", {utf8(operatorName), utf8(rights)}, &read);
+    DbError error = callSet(connection, "SELECT wy_save_rights(?, ?, ?)::text",
+                            {utf8(operatorName), utf8(readRights), utf8(rights)}, &read);
     changed = error.isError() || read.empty() ? 0 : std::stoll(read.front());
     return error;
 }

@@ -36,17 +36,27 @@ struct RightGrants {
 // connection, in one transaction.
 DbError installSetLogins(Connection& owner, const std::vector<RightGrants>& rights);
 
+// The lobby's login name, which each workstation's settings name.
+DbError readLobbyLogin(Connection& connection, QString& login);
+
 // The lobby's password (the set's owner), which the workstations keep.
 DbError setLobbyPassword(Connection& owner, const QString& password);
 
-// Whether the set's logins are installed: its operators log in with their own.
+// The login the workstations shared before may log in no more (the set's
+// owner; refused for the owner itself).
+DbError retireSharedLogin(Connection& owner, const QString& login);
+
+// Whether the set's logins are installed: its operators log in with their
+// own. Never on a file.
 DbError readHoldsSetLogins(Connection& connection, bool& holds);
 
 struct SetLogin {
     QString number; // ADMIN for ADMIN's
     QString name;
     QString login;  // the server's role
-    QString state;  // 无登录, 一次性密码 or 已启用 (readSetLogins)
+    // 无登录 (none made yet), 禁止登录 (without the right to log in), else
+    // 可登录; readSetLogins tells 一次性密码 (not changed yet) from 已启用.
+    QString state;
 };
 
 // The operators and ADMIN with their logins, as the lobby may read them.
@@ -58,12 +68,17 @@ DbError readSetLogins(Connection& connection, std::vector<SetLogin>& logins);
 // where it is missing; a one-time one must be changed at the first login.
 DbError setOperatorPassword(Connection& connection, const QString& number, const QString& password, bool oneTime);
 
+// The rights string of the login the connection authenticated as.
+DbError readCallerRights(Connection& connection, QString& rights);
+
 // The caller's own new password, which ends a one-time password.
 DbError changeOwnPassword(Connection& connection, const QString& password);
 DbError readOwnPasswordIsOneTime(Connection& connection, bool& oneTime);
 
-// The rights editor's save on the server: the operator's rights string and
-// the right roles of the operator's login, in the caller's transaction.
-DbError saveOperatorRights(Connection& connection, const QString& operatorName, const QString& rights, long long& changed);
+// The rights editor's save on the server: the operator's rights string, while
+// it is still readRights, and the right roles of the operator's login with
+// it, in the caller's transaction; changed 0 when the row was changed meanwhile.
+DbError saveOperatorRights(Connection& connection, const QString& operatorName, const QString& readRights,
+                           const QString& rights, long long& changed);
 
 } // namespace wy::db

@@ -751,6 +751,11 @@ std::string setRolesScript()
     return file.readAll().toStdString();
 }
 
+bool isServerEngine(EngineConnection& engine)
+{
+    return dynamic_cast<PostgresEngine*>(&engine) != nullptr;
+}
+
 DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
                       std::string& verifier)
 {

@@ -13,6 +13,9 @@ namespace wy::db::postgres {
 
 std::string setRolesScript();
 
+// Whether the engine is a server's.
+bool isServerEngine(EngineConnection& engine);
+
 // The verifier libpq works out for the login's password (SCRAM-SHA-256, a
 // fresh salt), without asking the server: what ALTER ROLE … PASSWORD keeps.
 DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,

@@ -138,7 +138,7 @@ BEGIN
     IF upper(number) = 'ADMIN' THEN
         SELECT "FPOWER" INTO rights FROM "DBUser" WHERE "FUserName" = 'ADMIN';
     ELSE
-        SELECT "权限" INTO rights FROM "MMEmployee" WHERE "工作" = '系统操作员' AND "FNo" = number;
+        SELECT "权限" INTO rights FROM "MMEmployee" WHERE "FNo" = number;
         IF NOT FOUND THEN
             RAISE EXCEPTION USING ERRCODE = '42704', MESSAGE = format('操作员“%s”不存在！', number);
         END IF;
@@ -173,16 +173,18 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
     SELECT coalesce(shobj_description(oid, 'pg_authid') = '一次性密码', false) FROM pg_roles WHERE rolname = session_user
 $$;
 
--- The rights editor's save: the rights string of an operator, and the right
--- roles of the operator's login with it, in the caller's transaction. The
--- number of operators changed (0 or 1).
-CREATE OR REPLACE FUNCTION wy_save_rights(operator_name text, rights text) RETURNS integer
+-- The rights editor's save: the rights string of an operator, while it is
+-- still the one the editor read (another workstation's change meanwhile is
+-- not overwritten), and the right roles of the operator's login with it, in
+-- the caller's transaction. The number of operators changed (0 or 1).
+CREATE OR REPLACE FUNCTION wy_save_rights(operator_name text, read_rights text, rights text) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
     number text;
 BEGIN
     PERFORM wy_require_right('QXSZ', '权限设置');
-    UPDATE "MMEmployee" SET "权限" = rights WHERE "FName" = operator_name RETURNING "FNo" INTO number;
+    UPDATE "MMEmployee" SET "权限" = rights
+     WHERE "FName" = operator_name AND coalesce("权限", '') = coalesce(read_rights, '') RETURNING "FNo" INTO number;
     IF NOT FOUND THEN
         RETURN 0;
     END IF;
@@ -193,27 +195,32 @@ BEGIN
 END $$;
 
 -- What the login dialog shows before a password is typed: the numbers and
--- names of the system operators, and ADMIN's, with the login of each.
-CREATE OR REPLACE FUNCTION wy_login_operators() RETURNS TABLE (number text, name text, login text)
+-- names of the system operators, and ADMIN's, with the login of each and
+-- whether it may log in: 无登录 (none made yet), 禁止登录 (without the right
+-- to log in), 可登录.
+CREATE OR REPLACE FUNCTION wy_login_operators() RETURNS TABLE (number text, name text, login text, state text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
-    SELECT 'ADMIN', 'ADMIN', wy_role_name('admin')
-    UNION ALL
-    SELECT "FNo"::text COLLATE "C", "FName"::text COLLATE "C", wy_operator_role("FNo") FROM "MMEmployee"
-     WHERE "工作" = '系统操作员'
+    SELECT o.number, o.name, o.login,
+           CASE WHEN r.oid IS NULL THEN '无登录' WHEN NOT r.rolcanlogin THEN '禁止登录' ELSE '可登录' END
+      FROM (SELECT 'ADMIN' COLLATE "C" AS number, 'ADMIN' COLLATE "C" AS name, wy_role_name('admin') COLLATE "C" AS login
+            UNION ALL
+            SELECT "FNo"::text COLLATE "C", "FName"::text COLLATE "C", wy_operator_role("FNo")
+              FROM "MMEmployee" WHERE "工作" = '系统操作员') o
+      LEFT JOIN pg_roles r ON r.rolname::text COLLATE "C" = o.login COLLATE "C"
 $$;
 
--- For ADMIN: each operator's login and how far it is: 无登录 (none yet),
--- 一次性密码 (not changed since ADMIN gave it), 已启用.
+-- For ADMIN: each operator's login and how far it has moved over: 无登录,
+-- 一次性密码 (not changed since ADMIN gave it), 禁止登录 or 已启用.
 CREATE OR REPLACE FUNCTION wy_operator_logins() RETURNS TABLE (number text, name text, login text, state text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 BEGIN
     PERFORM wy_require_right('EMPLOYEE-SET', '操作员管理');
     RETURN QUERY
     SELECT o.number, o.name, o.login,
-           CASE WHEN r.oid IS NULL THEN '无登录'
+           CASE WHEN o.state <> '可登录' THEN o.state
                 WHEN shobj_description(r.oid, 'pg_authid') = '一次性密码' THEN '一次性密码'
                 ELSE '已启用' END
-      FROM wy_login_operators() o LEFT JOIN pg_roles r ON r.rolname = o.login;
+      FROM wy_login_operators() o LEFT JOIN pg_roles r ON r.rolname::text COLLATE "C" = o.login COLLATE "C";
 END $$;
 
 -- Takes count bill numbers from the counter in the caller's transaction for
@@ -270,7 +277,7 @@ BEGIN
                   WHERE n.nspname = 'public' AND p.proname LIKE 'wy\_%' LOOP
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', owned.signature);
         IF owned.name NOT IN ('wy_install_logins', 'wy_grant_right', 'wy_apply_rights', 'wy_apply_all_rights',
-                              'wy_set_lobby_password') THEN
+                              'wy_set_lobby_password', 'wy_retire_login') THEN
             EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', owned.signature, ops);
         END IF;
     END LOOP;
@@ -331,7 +338,20 @@ BEGIN
     FOR operator IN SELECT o.login, CASE WHEN o.number = 'ADMIN'
                                          THEN (SELECT "FPOWER" FROM "DBUser" WHERE "FUserName" = 'ADMIN')
                                          ELSE (SELECT "权限" FROM "MMEmployee" WHERE "FNo" = o.number COLLATE "C") END AS rights
-                      FROM wy_login_operators() o JOIN pg_roles r ON r.rolname = o.login LOOP
+                      FROM wy_login_operators() o WHERE o.state <> '无登录' LOOP
         PERFORM wy_apply_rights(operator.login, coalesce(operator.rights, '') COLLATE "C");
     END LOOP;
+END $$;
+
+-- The login every workstation shared before its operators had their own may
+-- log in no more (owner only). The set's owner keeps its login: the owner's
+-- tasks need it.
+CREATE OR REPLACE FUNCTION wy_retire_login(login text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
+BEGIN
+    IF login COLLATE "C" = (SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()) THEN
+        RAISE EXCEPTION USING ERRCODE = '42501',
+            MESSAGE = format('共用的登录“%s”是帐套数据库的所有者，不能停用：请先把数据库交给所有者角色（见说明书）。', login);
+    END IF;
+    EXECUTE format('ALTER ROLE %I NOLOGIN', login);
 END $$;
