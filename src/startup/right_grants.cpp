@@ -17,6 +17,13 @@ const QStringList EmployeeColumns = {
 
 // A write of a fee row stamps it through the counter (template_server_triggers.sql).
 const db::TableGrant FeeStamps{u"IC交费变更"_s, Changes, {}};
+// A householder or a closing marks an area, a building or a type in use: that mark alone.
+const QStringList InUseMark = {u"FFlag"_s};
+const db::TableGrant AreaInUse{u"MM区域"_s, Changes, InUseMark};
+const db::TableGrant BuildingInUse{u"MM楼座"_s, Changes, InUseMark};
+const db::TableGrant TypeInUse{u"MMHouseType"_s, Changes, InUseMark};
+// The closing and the initialisation start the bill numbers again.
+const db::TableGrant BillCounter{u"MM单据编号"_s, {u"INSERT"_s, u"UPDATE"_s}, {}};
 
 } // namespace
 
@@ -33,8 +40,15 @@ const std::vector<db::RightGrants>& rightGrants()
           {u"MMFieldInfo"_s, Writes, {}},
           {u"OUTINI"_s, Changes, {}}}},
         {u"打印样式"_s, {{u"MM打印样式"_s, Writes, {}}, {u"MM打印样式主体"_s, Writes, {}}}},
-        {u"CLIENT-SET"_s, {{u"MM用户"_s, Writes, {}}, {u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, FeeStamps}},
-        {u"CLIENT-ADD"_s, {{u"MM用户"_s, Adds, {}}, {u"IC交费"_s, Adds, {}}, FeeStamps}},
+        {u"CLIENT-SET"_s,
+         {{u"MM用户"_s, Writes, {}}, {u"IC交费"_s, Writes, {}}, FeeStamps, AreaInUse, BuildingInUse, TypeInUse}},
+        {u"CLIENT-ADD"_s,
+         {{u"MM用户"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
+          {u"IC交费"_s, Writes, {}},
+          FeeStamps,
+          AreaInUse,
+          BuildingInUse,
+          TypeInUse}},
         {u"DATA-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
         {u"DATAFT-SET"_s, {{u"IC分摊费用"_s, Changes, {}}}},
         {u"JFD-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
@@ -44,18 +58,24 @@ const std::vector<db::RightGrants>& rightGrants()
          {{u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
           {u"IC分摊费用"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
           {u"MMAisSet"_s, Changes, {}},
-          FeeStamps}},
+          FeeStamps,
+          AreaInUse,
+          BuildingInUse,
+          BillCounter}},
         {u"XTSZ"_s, {{u"MMAisSet"_s, Changes, {}}}},
         {u"ZTSX"_s, {{u"MMAisSet"_s, Changes, {}}}},
         {u"EMPLOYEE-SET"_s, {{u"MMEmployee"_s, Writes, EmployeeColumns}}},
         {u"SJBB"_s, {{u"OUTINI"_s, Writes, {}}}},
         {u"YMSZ"_s, {{u"OUTINI"_s, Changes, {}}, {u"MMBillGroup"_s, Writes, {}}}},
         {u"ZT-INIT"_s,
-         {{u"MMAisSet"_s, Changes, {}},
+         {{u"MMAisSet"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
           {u"IC交费"_s, Writes, {}},
           {u"IC分摊费用"_s, Writes, {}},
           {u"MM用户"_s, Writes, {}},
-          FeeStamps}},
+          {u"MM区域"_s, Writes, {}},
+          {u"MM楼座"_s, Writes, {}},
+          FeeStamps,
+          BillCounter}},
         {u"QYZT"_s, {{u"MMAisSet"_s, Changes, {}}, {u"IC交费"_s, Adds, {}}, {u"IC分摊费用"_s, Adds, {}}, FeeStamps}},
         // A backup carries the trail too.
         {u"BF"_s, {{u"MM审计记录"_s, {u"SELECT"_s}, {}}}},

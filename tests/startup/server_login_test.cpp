@@ -16,6 +16,7 @@
 #include "startup/own_server_password.h"
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
+#include "support/written_test_plant.h"
 #include "support/template_account_set.h"
 
 #include <QTemporaryDir>
@@ -44,7 +45,7 @@ protected:
         ASSERT_FALSE(moved.error.isError()) << moved.error.description.toStdString();
         ASSERT_FALSE(owner
                          .execute(db::Sql::asWritten(u"GRANT wy_scram TO \""_s + database.name() + u"_ops\""_s,
-                                                     db::Sql::Written::TestPlant))
+                                                     db::Sql::Written::TestPlant{}))
                          .isError());
         lobbySource = session::serverLoginAs(database.connectionString(), database.name() + u"_lobby"_s);
         ASSERT_FALSE(

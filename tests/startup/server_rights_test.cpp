@@ -9,6 +9,7 @@
 #include "startup/right_grants.h"
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
+#include "support/written_test_plant.h"
 #include "support/template_account_set.h"
 
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ protected:
         // The test server asks a password of the members of wy_scram alone, as an office's pg_hba.conf of the group.
         ASSERT_FALSE(owner
                          .execute(db::Sql::asWritten(u"GRANT wy_scram TO \""_s + database.name() + u"_ops\""_s,
-                                                     db::Sql::Written::TestPlant))
+                                                     db::Sql::Written::TestPlant{}))
                          .isError());
         db::Recordset held;
         ASSERT_FALSE(held.open(u"SELECT \"权限\" FROM \"MMEmployee\" WHERE \"FName\" = '王丽'", owner).isError());

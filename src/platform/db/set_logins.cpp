@@ -183,6 +183,17 @@ DbError readCallerRights(Connection& connection, QString& rights)
     return error;
 }
 
+DbError takeServerBillNumbers(Connection& connection, int count, long long& last)
+{
+    std::vector<std::string> read;
+    const std::string counted = utf8(QString::number(count)); // bound, as every value
+    DbError error = callSet(connection, "SELECT wy_take_bill_numbers(?::integer)::text", {counted}, &read);
+    if (!error.isError() && (read.empty() || read.front().empty()))
+        return DbError::make(ErrorCategory::ObjectMissing, u"MM单据编号 holds no row."_s, u"单据编号设置表中没有记录。"_s);
+    last = error.isError() ? 0 : std::stoll(read.front());
+    return error;
+}
+
 DbError changeOwnPassword(Connection& connection, const QString& password)
 {
     std::vector<std::string> named;

@@ -71,6 +71,10 @@ DbError setOperatorPassword(Connection& connection, const QString& number, const
 // The rights string of the login the connection authenticated as.
 DbError readCallerRights(Connection& connection, QString& rights);
 
+// Takes count bill numbers in the caller's transaction through the set's
+// function, which checks the caller's right (缴费单 or 缴纳管理): the last one given.
+DbError takeServerBillNumbers(Connection& connection, int count, long long& last);
+
 // The caller's own new password, which ends a one-time password.
 DbError changeOwnPassword(Connection& connection, const QString& password);
 DbError readOwnPasswordIsOneTime(Connection& connection, bool& oneTime);
