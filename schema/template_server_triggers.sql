@@ -117,9 +117,10 @@ BEGIN
             householder := side || '."用户编号"';
         END IF;
     END IF;
-    EXECUTE format('INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", '
+    -- The trail beside the table written, in the table's own schema.
+    EXECUTE format('INSERT INTO %I."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", '
                    '"修改前", "修改后") SELECT $1, session_user, $2, $3, $4, %s, %s, %s, %s FROM %s',
-                   row_key, householder, before_values, after_values, rows_read)
+                   TG_TABLE_SCHEMA, row_key, householder, before_values, after_values, rows_read)
       USING (clock_timestamp() AT TIME ZONE 'UTC')::timestamp(0), host(inet_client_addr()), TG_TABLE_NAME,
             CASE TG_OP WHEN 'INSERT' THEN '新增' WHEN 'UPDATE' THEN '修改' ELSE '删除' END;
     RETURN NULL;

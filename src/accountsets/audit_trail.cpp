@@ -24,15 +24,16 @@ QDateTime utcStartOf(const QDate& day)
 
 const QStringList& trailTables()
 {
-    static const QStringList tables = {u"IC交费"_s,       u"IC分摊费用"_s,     u"MM收费项目"_s,
+    static const QStringList tables = {u"IC交费"_s,         u"IC分摊费用"_s,     u"MM收费项目"_s,
                                        u"MM分摊收费项目"_s, u"MM辅助收费项目"_s, u"MM单价项目"_s,
-                                       u"MMHouseType"_s,  u"MMEmployee"_s,    u"DBUser"_s};
+                                       u"MMHouseType"_s,    u"MMEmployee"_s,     u"DBUser"_s};
     return tables;
 }
 
 QStringList trailHeadings()
 {
-    return {u"时间"_s, u"登录"_s, u"工作站地址"_s, u"表"_s, u"操作"_s, u"键"_s, u"用户编号"_s, u"修改前"_s, u"修改后"_s};
+    return {u"时间"_s, u"登录"_s,     u"工作站地址"_s, u"表"_s,    u"操作"_s,
+            u"键"_s,   u"用户编号"_s, u"修改前"_s,     u"修改后"_s};
 }
 
 std::vector<text::Value> trailValues(const TrailRow& row)
@@ -77,8 +78,8 @@ db::DbError readTrail(db::Connection& connection, const TrailFilter& filter, boo
         const QDateTime held = read.value(0).asDate();
         const QDateTime utc(held.date(), held.time(), QTimeZone::utc());
         rows.push_back({utc.toLocalTime(), read.value(1).toText(), read.value(2).toText(), read.value(3).toText(),
-                        read.value(4).toText(), read.value(5).toText(), read.value(6).toText(),
-                        read.value(7).toText(), read.value(8).toText()});
+                        read.value(4).toText(), read.value(5).toText(), read.value(6).toText(), read.value(7).toText(),
+                        read.value(8).toText()});
     }
     return {};
 }

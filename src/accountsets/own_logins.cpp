@@ -27,8 +27,7 @@ std::vector<db::SetLogin> notMovedYet(const std::vector<db::SetLogin>& logins)
     return waiting;
 }
 
-OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPassword,
-                              const QString& administratorPassword)
+OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPassword, const QString& administratorPassword)
 {
     OwnLoginsMove move;
     if (lobbyPassword.isEmpty() || administratorPassword.isEmpty()) {

@@ -44,10 +44,13 @@ const QString TrailTable = u"MM审计记录"_s;
 
 QStringList missingTrailStatements(const QString& path)
 {
-    static const QRegularExpression create(u"^\\s*CREATE\\s+(TABLE|INDEX)\\s+"_s, QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression function(u"^\\s*CREATE\\s+FUNCTION\\s+"_s, QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression trigger(u"^\\s*CREATE\\s+TRIGGER\\s+(\"[^\"]+\")\\s+\\w+\\s+\\w+\\s+ON\\s+(\"[^\"]+\")"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression create(u"^\\s*CREATE\\s+(TABLE|INDEX)\\s+"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression function(u"^\\s*CREATE\\s+FUNCTION\\s+"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(
+        u"^\\s*CREATE\\s+TRIGGER\\s+(\"[^\"]+\")\\s+\\w+\\s+\\w+\\s+ON\\s+(\"[^\"]+\")"_s,
+        QRegularExpression::CaseInsensitiveOption);
     const bool onServer = db::ConnectionString::namesServer(path);
     const TableScript script = tableScript(SchemaScript::TemplateTables, onServer);
     QStringList statements;
@@ -67,8 +70,7 @@ QStringList missingTrailStatements(const QString& path)
             statements << statement.replace(match.capturedStart(), match.capturedLength(),
                                             u"CREATE OR REPLACE FUNCTION "_s);
         else if (const QRegularExpressionMatch named = trigger.match(statement); named.hasMatch())
-            statements << u"DROP TRIGGER IF EXISTS "_s + named.captured(1) + u" ON "_s + named.captured(2)
-                       << statement;
+            statements << u"DROP TRIGGER IF EXISTS "_s + named.captured(1) + u" ON "_s + named.captured(2) << statement;
     }
     return statements;
 }

@@ -1,10 +1,10 @@
 #include "startup/operator_login.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/row_pass.h"
 #include "platform/db/server_reach.h"
-#include "platform/db/connection_string.h"
 #include "platform/db/write_steps.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
@@ -200,8 +200,9 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
     if (!passwordMatches(password, text(admin, "FUserPassword")))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {u"A"_s, text(admin, "FUserName"), text(admin, "FPOWER"), QString(),
-                        text(admin, "FUserPassword"), QString(), false};
+    attempt.loggedIn = {u"A"_s,    text(admin, "FUserName"),     text(admin, "FPOWER"),
+                        QString(), text(admin, "FUserPassword"), QString(),
+                        false};
     return attempt;
 }
 

@@ -1,8 +1,8 @@
 #include "startup/operator_rights_store.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/db/db_error_texts.h"
+#include "platform/db/recordset.h"
 #include "platform/db/set_logins.h"
 #include "platform/db/write_steps.h"
 

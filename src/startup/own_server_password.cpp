@@ -22,8 +22,7 @@ OwnPasswordChange ended(OwnPasswordChange::Outcome outcome, const db::DbError& e
 
 } // namespace
 
-OwnPasswordChange changeOwnServerPassword(const QString& source, const QString& oldPassword,
-                                          const QString& newPassword)
+OwnPasswordChange changeOwnServerPassword(const QString& source, const QString& oldPassword, const QString& newPassword)
 {
     // A login without a password is none: the server keeps no empty one.
     if (newPassword.isEmpty())

@@ -11,9 +11,9 @@ const QStringList Adds = {u"INSERT"_s};
 
 // The columns of an operator's row that 操作员管理 may write: not the rights
 // string, which only the rights editor's save writes.
-const QStringList EmployeeColumns = {
-    u"FFlag"_s, u"FNo"_s,       u"FName"_s, u"别名"_s, u"分机号码"_s, u"住址"_s, u"联系电话"_s, u"聘用日期"_s,
-    u"出生日期"_s, u"身份证号"_s, u"工作"_s,  u"折扣"_s, u"状态"_s,     u"备注"_s, u"登录密码"_s};
+const QStringList EmployeeColumns = {u"FFlag"_s, u"FNo"_s,      u"FName"_s,    u"别名"_s,     u"分机号码"_s,
+                                     u"住址"_s,  u"联系电话"_s, u"聘用日期"_s, u"出生日期"_s, u"身份证号"_s,
+                                     u"工作"_s,  u"折扣"_s,     u"状态"_s,     u"备注"_s,     u"登录密码"_s};
 
 // A write of a fee row stamps it through the counter (template_server_triggers.sql).
 const db::TableGrant FeeStamps{u"IC交费变更"_s, Changes, {}};
@@ -53,7 +53,8 @@ const std::vector<db::RightGrants>& rightGrants()
         {u"DATAFT-SET"_s, {{u"IC分摊费用"_s, Changes, {}}}},
         {u"JFD-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
         {u"JNGL"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
-        {u"FYCXJS"_s, {{u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, {u"IC分摊费用"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, FeeStamps}},
+        {u"FYCXJS"_s,
+         {{u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, {u"IC分摊费用"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, FeeStamps}},
         {u"QMJZ"_s,
          {{u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
           {u"IC分摊费用"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},

@@ -682,8 +682,9 @@ TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
     ASSERT_FALSE(readOlderBooksShape(connection, shape).isError());
     EXPECT_TRUE(shape.missing.empty());
     EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
-    EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s});                       // GY_SYSTEM is the program's own
-    EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 2); // all but the stamps' counter and the trail
+    EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s}); // GY_SYSTEM is the program's own
+    EXPECT_EQ(shape.templateOnes.size(),
+              schema::templateTableNames().size() - 2); // all but the stamps' counter and the trail
 }
 
 TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordOrACancelledCopyLeaveNothing)

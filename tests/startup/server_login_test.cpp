@@ -3,10 +3,9 @@
 // dialog's checks through the lobby, the operator's own password, and the
 // rights editor's save becoming the server's privileges.
 #include "accountsets/own_logins.h"
-#include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/recordset.h"
 #include "platform/db/server_reach.h"
 #include "platform/db/set_logins.h"
 #include "session/database_connections.h"
@@ -14,10 +13,9 @@
 #include "startup/operator_login.h"
 #include "startup/operator_rights_store.h"
 #include "startup/own_server_password.h"
+#include "support/demo_set_on_server.h"
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
-#include "support/written_test_plant.h"
-#include "support/template_account_set.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,18 +33,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const QString file = folder.filePath(u"DEMO.ZQ"_s);
-        ASSERT_NO_FATAL_FAILURE(test::makeDemoSet(file));
-        const accountsets::SetCopyResult copied = accountsets::copyAccountSet(
-            accountsets::SetPlace::file(file), accountsets::SetPlace::server(database.connectionString()));
-        ASSERT_TRUE(copied.copied()) << copied.failure.english.toStdString();
+        ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
         ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
         moved = accountsets::moveToOwnLogins(owner, LobbyPassword, AdministratorPassword);
         ASSERT_FALSE(moved.error.isError()) << moved.error.description.toStdString();
-        ASSERT_FALSE(owner
-                         .execute(db::Sql::asWritten(u"GRANT wy_scram TO \""_s + database.name() + u"_ops\""_s,
-                                                     db::Sql::Written::TestPlant{}))
-                         .isError());
+        ASSERT_NO_FATAL_FAILURE(test::askPasswordsOfSetLogins(owner, database.name()));
         lobbySource = session::serverLoginAs(database.connectionString(), database.name() + u"_lobby"_s);
         ASSERT_FALSE(
             db::reachServer(lobbySource + u" "_s + db::serverSetting(u"password"_s, LobbyPassword)).error.isError());
@@ -97,11 +88,12 @@ TEST_F(ServerLogin, EveryOperatorWhoMayLogInGetsAOneTimePasswordAndIsListedUntil
 
 TEST_F(ServerLogin, TheLoginDialogReadsOnlyNumbersAndNamesAndTheServerChecksThePassword)
 {
-    db::Connection lobby(db::nativeSqlite());
-    ASSERT_FALSE(lobby.openServer(lobbySource).isError());
-    // The lobby reads no table of the set.
+    // As the login dialog opens it: the program's dialect over the lobby's login, which reads no table of the set.
+    db::Connection lobby;
+    ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, lobby, lobbySource).isEmpty());
     db::Recordset hashes;
-    EXPECT_TRUE(hashes.open(u"SELECT * FROM \"MMEmployee\"", lobby).isError());
+    EXPECT_TRUE(hashes.open(u"SELECT * FROM GY_SYSTEM", lobby).isError());
+    EXPECT_TRUE(hashes.open(u"SELECT * FROM DBUser", lobby).isError());
     OperatorLogin login(lobby);
     login.setServerSource(lobbySource);
     ASSERT_FALSE(login.loadOperators().isError());
@@ -139,8 +131,8 @@ TEST_F(ServerLogin, TheLoginDialogReadsOnlyNumbersAndNamesAndTheServerChecksTheP
 
     // The rights editor's save, as ADMIN's own login makes it, takes the right to log in away on the server too.
     db::Connection editor;
-    ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, editor, session::serverLoginAs(database.connectionString(),
-                                                                            administrator.loggedIn.serverLogin))
+    ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, editor,
+                                session::serverLoginAs(database.connectionString(), administrator.loggedIn.serverLogin))
                     .isEmpty());
     const OperatorRights read = ReadOperatorRights(editor, u"陈明"_s);
     ASSERT_EQ(read.outcome, OperatorRights::Outcome::Found);

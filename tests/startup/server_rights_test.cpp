@@ -2,15 +2,13 @@
 // right allows is what the server grants: every statement below runs through
 // libpq alone, as psql would send it with the operator's own password, so
 // that what holds holds whatever program asks.
-#include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/set_logins.h"
 #include "startup/right_grants.h"
+#include "support/demo_set_on_server.h"
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
-#include "support/written_test_plant.h"
-#include "support/template_account_set.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,20 +26,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const QString file = folder.filePath(u"DEMO.ZQ"_s);
-        ASSERT_NO_FATAL_FAILURE(test::makeDemoSet(file));
-        ASSERT_FALSE(database.connectionString().isEmpty());
-        const accountsets::SetCopyResult copied = accountsets::copyAccountSet(
-            accountsets::SetPlace::file(file), accountsets::SetPlace::server(database.connectionString()));
-        ASSERT_TRUE(copied.copied()) << copied.failure.english.toStdString();
+        ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
         ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
         const db::DbError installed = db::installSetLogins(owner, rightGrants());
         ASSERT_FALSE(installed.isError()) << installed.jetText.toStdString();
-        // The test server asks a password of the members of wy_scram alone, as an office's pg_hba.conf of the group.
-        ASSERT_FALSE(owner
-                         .execute(db::Sql::asWritten(u"GRANT wy_scram TO \""_s + database.name() + u"_ops\""_s,
-                                                     db::Sql::Written::TestPlant{}))
-                         .isError());
+        ASSERT_NO_FATAL_FAILURE(test::askPasswordsOfSetLogins(owner, database.name()));
         db::Recordset held;
         ASSERT_FALSE(held.open(u"SELECT \"权限\" FROM \"MMEmployee\" WHERE \"FName\" = '王丽'", owner).isError());
         heldRights = held.value(0).toText();
@@ -117,8 +106,7 @@ TEST_F(ServerRights, AnOperatorWithoutTheRightIsRefusedByTheServerAndWithItIsNot
         ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T,"_s + (right.isEmpty() ? u"ALL"_s : right) + u"=T"_s));
         {
             test::LoginSession session(database.connectionString(), login(), OperatorPassword);
-            const test::ServerAnswer answer =
-                session.run(u"BEGIN; "_s + sqlOf(c, database.name()) + u"; ROLLBACK"_s);
+            const test::ServerAnswer answer = session.run(u"BEGIN; "_s + sqlOf(c, database.name()) + u"; ROLLBACK"_s);
             if (right.isEmpty())
                 EXPECT_EQ(answer.state, u"42501"_s) << answer.message.toStdString();
             else
@@ -157,14 +145,13 @@ TEST_F(ServerRights, EveryChangeOfMoneyLeavesATrailThatOnlyTheOwnerCanChange)
     ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T,JFD-SET=T"_s));
     test::LoginSession session(database.connectionString(), login(), OperatorPassword);
     ASSERT_FALSE(
-        session.run(u"UPDATE \"IC交费\" SET \"实缴金额\" = 12.5 WHERE \"用户编号\" = '010110101'"_s)
-            .refused());
+        session.run(u"UPDATE \"IC交费\" SET \"实缴金额\" = 12.5 WHERE \"用户编号\" = '010110101'"_s).refused());
     EXPECT_EQ(session.run(u"SELECT * FROM \"MM审计记录\""_s).state, u"42501"_s);
     db::Recordset trail;
     ASSERT_FALSE(trail
                      .open(u"SELECT \"登录角色\", \"表名\", \"操作\", \"用户编号\", \"修改后\" FROM \"MM审计记录\" "
-                           "WHERE \"登录角色\" = ?", owner,
-                           db::CursorType::Static, db::LockType::ReadOnly, {text::Value(login())})
+                           "WHERE \"登录角色\" = ?",
+                           owner, db::CursorType::Static, db::LockType::ReadOnly, {text::Value(login())})
                      .isError());
     ASSERT_FALSE(trail.eof());
     EXPECT_EQ(trail.value(1).toText(), u"IC交费"_s);

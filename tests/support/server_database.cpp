@@ -120,9 +120,8 @@ QString ServerDatabase::drop()
 
 LoginSession::LoginSession(const QString& connectionString, const QString& login, const QString& password)
 {
-    const QByteArray settings = (connectionString + u" user="_s + quotedSetting(login) + u" password="_s
-                                 + quotedSetting(password))
-                                    .toUtf8();
+    const QByteArray settings =
+        (connectionString + u" user="_s + quotedSetting(login) + u" password="_s + quotedSetting(password)).toUtf8();
     connection_ = PQconnectdb(settings.constData());
     if (PQstatus(connection_) != CONNECTION_OK)
         login_ = {u"08001"_s, pgErrorText(connection_)}; // the server's own reason is in the message

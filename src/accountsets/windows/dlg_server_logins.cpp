@@ -201,7 +201,8 @@ void dlgServerLogins::retireShared()
         loginsCritical(u"停用共用登录失败！"_s + u"\r\n"_s + error.description);
         return;
     }
-    ui::msgBox(u"登录“%1”已不能再登录服务器。"_s.arg(shared), ui::MsgButtons::OK, ui::MsgIcon::Information, LoginsCaption);
+    ui::msgBox(u"登录“%1”已不能再登录服务器。"_s.arg(shared), ui::MsgButtons::OK, ui::MsgIcon::Information,
+               LoginsCaption);
 }
 
 } // namespace wy::accountsets

@@ -5,10 +5,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/wait_apart.h"
 #include "services/excel_export.h"
-#include "session/windows/connection_failures.h"
 #include "session/ais_connection.h"
 #include "session/database_connections.h"
 #include "session/session.h"
+#include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 
 #include <QComboBox>
@@ -50,9 +50,8 @@ FrmAuditTrail::FrmAuditTrail()
         table_->addItem(table, table);
     query_ = new QPushButton(u"查询"_s, this);
     export_ = new QPushButton(u"导出…"_s, this);
-    const std::pair<const char16_t*, QWidget*> fields[] = {{u"从：", from_},     {u"到：", to_},
-                                                           {u"操作员：", login_}, {u"用户编号：", householder_},
-                                                           {u"表：", table_}};
+    const std::pair<const char16_t*, QWidget*> fields[] = {
+        {u"从：", from_}, {u"到：", to_}, {u"操作员：", login_}, {u"用户编号：", householder_}, {u"表：", table_}};
     int column = 0;
     for (const auto& [caption, field] : fields) {
         layout->addWidget(new QLabel(QString::fromUtf16(caption), this), 0, column++);
@@ -112,15 +111,18 @@ bool FrmAuditTrail::read(bool all, std::vector<TrailRow>& rows, bool& truncated)
     const TrailFilter wanted = filter();
     const QString source = session::current().aisSource();
     db::DbError error;
-    ui::waitApart(TrailCaption, u"正在读取审计记录…"_s, [&](const ui::StopAsked& stop) {
-        db::Connection connection;
-        if (const QString opened = session::OpenDB(u"ACCESS"_s, connection, source); !opened.isEmpty()) {
-            error = db::DbError::make(db::ErrorCategory::Other, opened, opened);
-            return;
-        }
-        error = readTrail(connection, wanted, all, rows, truncated, stop);
-        session::CloseDB(connection);
-    }, this);
+    ui::waitApart(
+        TrailCaption, u"正在读取审计记录…"_s,
+        [&](const ui::StopAsked& stop) {
+            db::Connection connection;
+            if (const QString opened = session::OpenDB(u"ACCESS"_s, connection, source); !opened.isEmpty()) {
+                error = db::DbError::make(db::ErrorCategory::Other, opened, opened);
+                return;
+            }
+            error = readTrail(connection, wanted, all, rows, truncated, stop);
+            session::CloseDB(connection);
+        },
+        this);
     if (error.isError()) {
         if (error.category != db::ErrorCategory::Interrupted)
             ui::msgBox(u"读取审计记录失败！"_s + u"\r\n"_s + error.description, ui::MsgButtons::OK,
@@ -141,9 +143,9 @@ void FrmAuditTrail::runQuery()
         const std::vector<text::Value> values = trailValues(rows[std::size_t(r)]);
         for (int c = 0; c < int(values.size()); ++c) {
             const text::Value& value = values[std::size_t(c)];
-            grid_->setItem(r, c,
-                           new QTableWidgetItem(c == 0 ? value.asDate().toString(u"yyyy-MM-dd HH:mm:ss"_s)
-                                                       : value.toText()));
+            grid_->setItem(
+                r, c,
+                new QTableWidgetItem(c == 0 ? value.asDate().toString(u"yyyy-MM-dd HH:mm:ss"_s) : value.toText()));
         }
     }
     state_->setText(truncated ? u"只显示最近的 %1 条；导出时包括全部。"_s.arg(TrailRowsShown)
@@ -152,7 +154,8 @@ void FrmAuditTrail::runQuery()
 
 void FrmAuditTrail::exportRows()
 {
-    const std::optional<QString> path = ui::saveFileDialog(TrailCaption, u"Excel 工作簿 (*.xlsx)"_s, u"审计记录.xlsx"_s);
+    const std::optional<QString> path =
+        ui::saveFileDialog(TrailCaption, u"Excel 工作簿 (*.xlsx)"_s, u"审计记录.xlsx"_s);
     if (!path)
         return;
     std::vector<TrailRow> rows;
@@ -164,7 +167,8 @@ void FrmAuditTrail::exportRows()
     for (const TrailRow& row : rows)
         table.push_back(trailValues(row));
     if (const QString failure = services::ExportTableToExcel(*path, trailHeadings(), table); !failure.isEmpty()) {
-        ui::msgBox(u"导出审计记录失败！"_s + u"\r\n"_s + failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, TrailCaption);
+        ui::msgBox(u"导出审计记录失败！"_s + u"\r\n"_s + failure, ui::MsgButtons::OK, ui::MsgIcon::Critical,
+                   TrailCaption);
         return;
     }
     ui::msgBox(u"已导出 %1 条审计记录到“%2”。"_s.arg(rows.size()).arg(*path), ui::MsgButtons::OK,

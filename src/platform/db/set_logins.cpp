@@ -96,13 +96,13 @@ DbError installSetLogins(Connection& owner, const std::vector<RightGrants>& righ
                 error.isError())
                 return error;
             for (const TableGrant& grant : right.tables)
-                if (DbError error = columnTexts(
-                        engine,
-                        "SELECT wy_grant_right(?, ?, string_to_array(?, ','), "
-                        "CASE WHEN ? = '' THEN NULL ELSE string_to_array(?, ',') END, false)::text",
-                        {utf8(right.right), utf8(grant.table), utf8(grant.privileges.join(u',')),
-                         utf8(grant.columns.join(u',')), utf8(grant.columns.join(u','))},
-                        0, ignored);
+                if (DbError error =
+                        columnTexts(engine,
+                                    "SELECT wy_grant_right(?, ?, string_to_array(?, ','), "
+                                    "CASE WHEN ? = '' THEN NULL ELSE string_to_array(?, ',') END, false)::text",
+                                    {utf8(right.right), utf8(grant.table), utf8(grant.privileges.join(u',')),
+                                     utf8(grant.columns.join(u',')), utf8(grant.columns.join(u','))},
+                                    0, ignored);
                     error.isError())
                     return error;
         }
@@ -145,16 +145,16 @@ DbError readHoldsSetLogins(Connection& connection, bool& holds)
     if (!postgres::isServerEngine(*engine))
         return {};
     std::vector<std::string> present;
-    DbError error = callSet(connection,
-                            "SELECT (to_regprocedure('wy_login_operators()') IS NOT NULL)::text",
-                            {}, &present);
+    DbError error =
+        callSet(connection, "SELECT (to_regprocedure('wy_login_operators()') IS NOT NULL)::text", {}, &present);
     holds = !error.isError() && !present.empty() && present.front() == "true";
     return error;
 }
 
 DbError readLoginOperators(Connection& connection, std::vector<SetLogin>& logins)
 {
-    return readLogins(connection, "SELECT concat_ws(chr(31), number, name, login, state) FROM wy_login_operators()", logins);
+    return readLogins(connection, "SELECT concat_ws(chr(31), number, name, login, state) FROM wy_login_operators()",
+                      logins);
 }
 
 DbError readSetLogins(Connection& connection, std::vector<SetLogin>& logins)
@@ -189,7 +189,8 @@ DbError takeServerBillNumbers(Connection& connection, int count, long long& last
     const std::string counted = utf8(QString::number(count)); // bound, as every value
     DbError error = callSet(connection, "SELECT wy_take_bill_numbers(?::integer)::text", {counted}, &read);
     if (!error.isError() && (read.empty() || read.front().empty()))
-        return DbError::make(ErrorCategory::ObjectMissing, u"MM单据编号 holds no row."_s, u"单据编号设置表中没有记录。"_s);
+        return DbError::make(ErrorCategory::ObjectMissing, u"MM单据编号 holds no row."_s,
+                             u"单据编号设置表中没有记录。"_s);
     last = error.isError() ? 0 : std::stoll(read.front());
     return error;
 }

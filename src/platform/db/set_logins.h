@@ -53,7 +53,7 @@ DbError readHoldsSetLogins(Connection& connection, bool& holds);
 struct SetLogin {
     QString number; // ADMIN for ADMIN's
     QString name;
-    QString login;  // the server's role
+    QString login; // the server's role
     // 无登录 (none made yet), 禁止登录 (without the right to log in), else
     // 可登录; readSetLogins tells 一次性密码 (not changed yet) from 已启用.
     QString state;
