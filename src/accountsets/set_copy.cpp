@@ -5,6 +5,7 @@
 #include "accountsets/copied_value.h"
 #include "accountsets/older_books.h"
 #include "accountsets/own_tables.h"
+#include "accountsets/rows_hidden.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
@@ -15,8 +16,10 @@
 #include "platform/db/sql_literal.h"
 #include "platform/text/ascii_case.h"
 #include "schema/account_set_template.h"
+#include "schema/account_set_upgrade.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
+#include "schema/written_schema.h"
 #include "services/work_points.h"
 #include "startup/password_check.h"
 
@@ -39,7 +42,7 @@ constexpr std::int64_t ProgressEveryRows = 2000;
 // office added as the program words it), in the target's own SQL.
 db::DbError runSchemaStatement(db::Connection& target, const QString& statement)
 {
-    return db::executeNative(target, db::Sql::asWritten(statement, db::Sql::Written::Schema));
+    return db::executeNative(target, db::Sql::asWritten(statement, db::Sql::Written::Schema{}));
 }
 
 Said saidOf(const db::DbError& error)
@@ -137,6 +140,11 @@ public:
         QStringList tables;
         if (const db::DbError error = db::readTableNames(source_, tables); error.isError())
             return saidOf(error);
+        QList<db::RowsHidden> hidden;
+        if (const db::DbError error = db::readRowsHidden(source_, hidden); error.isError())
+            return saidOf(error);
+        if (Said refusal = refusalOfRowsHidden(hidden); !refusal.isEmpty())
+            return refusal;
         if (!containsName(tables, u"MMAisSet"_s)) {
             OlderBooksShape shape;
             if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
@@ -149,7 +157,10 @@ public:
             version = schema::kTemplateSchemaVersion;
             return checkOlderBooks(administratorPassword, result);
         }
-        if (version != schema::kTemplateSchemaVersion)
+        // A set of an earlier version that lacks only tables the upgrade adds is copied as it stands (its backup
+        // before the upgrade), those tables empty, the copy of its version.
+        const bool earlier = version >= schema::kFirstServerVersion && version < schema::kTemplateSchemaVersion;
+        if (version != schema::kTemplateSchemaVersion && !earlier)
             return {u"源帐套的版本（%1）与本程序（%2）不同，请先用本程序打开它一次"_s.arg(version).arg(
                         schema::kTemplateSchemaVersion),
                     u"the source set is of version %1, this program makes version %2: open it with this "
@@ -158,6 +169,10 @@ public:
         if (Said refusal = refusalOfOwnTableNames(tables); !refusal.isEmpty())
             return refusal;
         tables_ = schema::templateTableNames();
+        if (earlier)
+            tables_.removeIf([&](const QString& table) {
+                return schema::tableAddedByUpgrade(table) && !containsName(tables, table);
+            });
         for (const QString& table : tables) {
             if (containsName(schema::templateTableNames(), table))
                 continue;
@@ -313,7 +328,7 @@ private:
                 continue;
             }
             const db::Sql add = u"ALTER TABLE " + db::Sql::name(table) + u" ADD COLUMN " + db::Sql::name(columns[i])
-                + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema)
+                + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema{})
                 + u" NULL";
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
@@ -471,14 +486,14 @@ private:
                 asked += QChar(db::KeptCellRequired);
         }
         // What a cell's kind proves of the rows is not judged again.
-        QStringList judged;
+        std::vector<db::Sql> judged;
         for (const QString& condition : declared.conditions) {
             bool implied = false;
             for (std::size_t i = 0; i < declared.types.size() && !implied; ++i)
                 implied =
                     db::keptCellImplies(keptInFile(declared.types[i]), declared.targetNames[qsizetype(i)], condition);
             if (!implied)
-                judged << condition;
+                judged.push_back(db::Sql::asWritten(condition, db::Sql::Written::Schema{}));
         }
         db::KeptRows kept;
         if (const db::DbError error = db::readKeptRows(*content_, table, declared.columns, asked, kept, judged);
@@ -488,7 +503,7 @@ private:
             return {};
         for (const QString& rule : rules.mayBeBroken(table)) {
             db::ForwardReader found;
-            if (const db::DbError error = found.open(db::Sql::asWritten(rule, db::Sql::Written::Schema), *content_);
+            if (const db::DbError error = found.open(db::Sql::asWritten(rule, db::Sql::Written::Schema{}), *content_);
                 error.isError())
                 return saidOf(error);
             if (found.next())
@@ -860,7 +875,9 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
                 u"the target database is not empty (%1 tables) and is no account set: nothing is written; choose "
                 "another database or server"_s.arg(tables.size())};
     }
-    db::Connection target;
+    db::ConnectionOptions everyRow;
+    everyRow.everyRow = true; // its read back too
+    db::Connection target(everyRow);
     Said failure;
     if (const db::DbError error = target.openServer(connection); error.isError())
         failure = saidOf(error);

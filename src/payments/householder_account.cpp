@@ -103,8 +103,10 @@ db::DbError readHouseholderAccount(db::Connection& connection, const QString& co
                 return error;
         period.owed = owedOn(period.row, awaits, onDate);
         if (period.owed) {
-            period.amounts = askedAmounts(period.row, payDate, settings);
-            account.arrears.add(period.amounts);
+            if (const db::DbError error = askedAmounts(period.row, payDate, settings, period.amounts); error.isError())
+                return error;
+            if (const db::DbError error = account.arrears.add(period.amounts); error.isError())
+                return error;
             ++account.owedPeriods;
         } else {
             period.amounts = {period.row.lateFee, period.row.due, period.row.paid, period.row.closing, {}};

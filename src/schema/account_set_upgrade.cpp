@@ -2,8 +2,10 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/set_transfer.h"
 #include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
+#include "schema/written_schema.h"
 
 #include <QRegularExpression>
 
@@ -32,6 +34,44 @@ QStringList missingIndexStatements(const QString& path)
         if (const QRegularExpressionMatch match = createIndex.match(statement); match.hasMatch())
             statements << statement.replace(match.capturedStart(), match.capturedLength(),
                                             u"CREATE INDEX IF NOT EXISTS "_s);
+    }
+    return statements;
+}
+
+// The trail's table, and on a server what writes it: the template's
+// statements about it in the engine's form, each made to leave what the set
+// has alone.
+const QString TrailTable = u"MM审计记录"_s;
+
+QStringList missingTrailStatements(const QString& path)
+{
+    static const QRegularExpression create(u"^\\s*CREATE\\s+(TABLE|INDEX)\\s+"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression function(u"^\\s*CREATE\\s+FUNCTION\\s+"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(
+        u"^\\s*CREATE\\s+TRIGGER\\s+(\"[^\"]+\")\\s+\\w+\\s+\\w+\\s+ON\\s+(\"[^\"]+\")"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const bool onServer = db::ConnectionString::namesServer(path);
+    const TableScript script = tableScript(SchemaScript::TemplateTables, onServer);
+    QStringList statements;
+    for (QString statement : script.tables) {
+        if (!statement.contains(TrailTable))
+            continue;
+        if (const QRegularExpressionMatch match = create.match(statement); match.hasMatch())
+            statements << statement.replace(match.capturedStart(), match.capturedLength(),
+                                            u"CREATE "_s + match.captured(1) + u" IF NOT EXISTS "_s);
+    }
+    if (!onServer)
+        return statements;
+    for (QString statement : script.triggers) {
+        if (!statement.contains(TrailTable))
+            continue;
+        if (const QRegularExpressionMatch match = function.match(statement); match.hasMatch())
+            statements << statement.replace(match.capturedStart(), match.capturedLength(),
+                                            u"CREATE OR REPLACE FUNCTION "_s);
+        else if (const QRegularExpressionMatch named = trigger.match(statement); named.hasMatch())
+            statements << u"DROP TRIGGER IF EXISTS "_s + named.captured(1) + u" ON "_s + named.captured(2) << statement;
     }
     return statements;
 }
@@ -99,6 +139,51 @@ QStringList missingStampStatements()
     return statements;
 }
 
+// Tables a set made earlier lacks, which the upgrade makes (with their
+// indexes and the rows they start with) in the form of the engine that holds
+// the set; they start empty, as a new set's do.
+const QStringList& addedTables()
+{
+    static const QStringList tables = {u"MM备份设置"_s, u"MM备份记录"_s};
+    return tables;
+}
+
+// The template's statements that make table, in the engine's form: the
+// table, its indexes and its first rows. A name may stand in the server's quotes.
+QStringList tableStatements(const QString& table, bool onServer)
+{
+    const QString name = u"\"?"_s + QRegularExpression::escape(table) + u"\"?"_s;
+    const QRegularExpression makes(u"^\\s*(CREATE\\s+TABLE\\s+"_s + name
+                                       + u"\\s*\\(|CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\\S+\\s+ON\\s+"_s + name
+                                       + u"\\s*\\(|INSERT\\s+INTO\\s+"_s + name + u"\\s*\\()"_s,
+                                   QRegularExpression::CaseInsensitiveOption);
+    const TableScript script = tableScript(SchemaScript::TemplateTables, onServer);
+    QStringList statements;
+    for (const QString& statement : script.tables + script.rows)
+        if (makes.match(statement).hasMatch())
+            statements << statement;
+    return statements;
+}
+
+// The tables the upgrade adds that the set lacks, made in one write; another
+// workstation that made them since leaves them as they are.
+QString addMissingTables(db::Connection& connection, bool onServer)
+{
+    for (const QString& table : addedTables()) {
+        QStringList columns;
+        if (const db::DbError error = db::readTableColumns(connection, table, columns); error.isError())
+            return error.description;
+        if (!columns.isEmpty())
+            continue;
+        for (const QString& statement : tableStatements(table, onServer))
+            if (const db::DbError error =
+                    db::executeNative(connection, db::Sql::asWritten(statement, db::Sql::Written::Schema{}));
+                error.isError())
+                return statement + u'\n' + error.description;
+    }
+    return {};
+}
+
 // The added columns a set lacks; none for a file without their tables,
 // which is no account set (opening it tells).
 db::DbError missingColumns(db::Connection& connection, std::vector<AddedColumn>& missing)
@@ -140,7 +225,7 @@ QString addMissingColumns(db::Connection& connection)
             if (QString failure =
                     runStatement(connection,
                                  u"ALTER TABLE " + db::Sql::name(added.table) + u" ADD COLUMN "
-                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema));
+                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema{}));
                 !failure.isEmpty())
                 return failure;
             return added.fill.isEmpty() ? QString() : runStatement(connection, added.fill);
@@ -172,7 +257,17 @@ QString remakeViews(const QString& path)
 
 bool tableAddedByUpgrade(const QString& table)
 {
-    return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0;
+    return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0
+        || addedTables().contains(table, Qt::CaseInsensitive) || table.compare(TrailTable, Qt::CaseInsensitive) == 0;
+}
+
+bool upgradeDue(const QString& path)
+{
+    db::Connection connection(db::nativeSqlite());
+    if (!openDatabase(connection, path).isEmpty())
+        return false;
+    const int version = schemaVersion(connection);
+    return version >= 0 && version < kTemplateSchemaVersion;
 }
 
 bool lacksAddedColumns(const QString& path)
@@ -232,6 +327,14 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
         // Another workstation may have done it since the version was read.
         if (schemaVersion(connection) >= kTemplateSchemaVersion)
             return QString();
+        // The tables first: the template's indexes follow, theirs among them.
+        if (version < kKeepsItsBackupsVersion)
+            if (QString failure = addMissingTables(connection, db::ConnectionString::namesServer(path));
+                !failure.isEmpty())
+                return failure;
+        if (version < kKeepsTrailVersion)
+            if (QString failure = runStatements(connection, missingTrailStatements(path)); !failure.isEmpty())
+                return failure;
         if (QString failure = runStatements(connection, missingIndexStatements(path)); !failure.isEmpty())
             return failure;
         if (version >= kStampsFeeRowsVersion && version < kStampsOnlyChangesVersion)

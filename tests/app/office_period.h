@@ -8,6 +8,7 @@
 #include "office_period_fixture.h"
 #include "support/grown_office.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/windows/calc_all_fees.h"
 #include "accountsets/windows/dlg_end_period.h"

@@ -75,7 +75,7 @@ TEST_P(PaymentListStill, EveryScreenIsNextToTheLastAndEveryRowIsShown)
     const StillPass& pass = testCase();
     FrmJFMan& w = openList(QString::fromLatin1(pass.sort), pass.countHeld);
     const std::vector<QString> rows =
-        rowsInOrder(db::Sql::asWritten(QString::fromUtf16(pass.order), db::Sql::Written::TestPlant));
+        rowsInOrder(db::Sql::asWritten(QString::fromUtf16(pass.order), db::Sql::Written::TestPlant{}));
     test::ScreenPass screens(rows, [&w](int row) { return test::paymentRowKey(w, row); });
     const auto& model = *qobject_cast<widgets::RecordsetTableModel*>(w.grid()->model());
     if (pass.up)

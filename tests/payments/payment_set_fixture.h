@@ -13,6 +13,7 @@
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -77,8 +78,8 @@ protected:
     {
         execBound(u"Insert Into IC交费 (FPeriod,用户编号,期初结余,本期金额,应缴金额,期末结余,缴费期限) "
                   "Values (?,?,?,?,?,?,?)",
-                  {period, code, money(opening), money(amount), money(opening) + money(amount), money(closing),
-                   deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
+                  {period, code, money(opening), money(amount), money(opening).plus(money(amount)).value(),
+                   money(closing), deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
     }
 
     payments::BillRow read(const QString& code, int period)
@@ -87,7 +88,7 @@ protected:
         const db::DbError error =
             rows.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period)
                                                  + u" AND 用户编号='"_s + services::FixQuote(code) + u'\'',
-                                             wy::db::Sql::Written::TestPlant),
+                                             wy::db::Sql::Written::TestPlant{}),
                       connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_FALSE(rows.eof());

@@ -38,6 +38,7 @@
 //     when the input closes it prints "writes <n> <ms>", ms the longest a
 //     write waited and took, and ends.
 #include "seeded_writes.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
@@ -91,7 +92,7 @@ int hold(Connection& conn)
 int read(Connection& conn)
 {
     for (const char* sql : {"BEGIN", "SELECT count(*) FROM sqlite_schema"}) {
-        if (DbError error = conn.execute(Sql::asWritten(QString::fromLatin1(sql), Sql::Written::TestPlant));
+        if (DbError error = conn.execute(Sql::asWritten(QString::fromLatin1(sql), Sql::Written::TestPlant{}));
             error.isError())
             return fail(error);
     }
@@ -111,11 +112,11 @@ DbError moveUnit(Connection& conn, int number)
     const QString from = QString::number(1 + number % 9), to = u"0"_s;
     DbError error = conn.beginTrans();
     if (!error.isError())
-        error =
-            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from, Sql::Written::TestPlant));
+        error = conn.execute(
+            Sql::asWritten(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from, Sql::Written::TestPlant{}));
     if (!error.isError())
         error =
-            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to, Sql::Written::TestPlant));
+            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to, Sql::Written::TestPlant{}));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError())
@@ -147,7 +148,7 @@ int incrementOnce(Connection& conn)
     DbError error = counter.open(u"SELECT n FROM counter", conn);
     if (!error.isError())
         error = conn.execute(Sql::asWritten(u"UPDATE counter SET n = %1"_s.arg(counter.value(0).asInteger() + 1),
-                                            Sql::Written::TestPlant));
+                                            Sql::Written::TestPlant{}));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError()) {
@@ -196,7 +197,7 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
         DbError error = conn.beginTrans();
         for (const QString& sql : statements)
             if (!error.isError())
-                error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant));
+                error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant{}));
         if (!error.isError())
             error = conn.commitTrans();
         if (error.isError()) {
@@ -250,7 +251,7 @@ int runStatements(const QString& database, bool onServer)
         const QString statement = QString::fromUtf8(line).trimmed();
         DbError error = conn.beginTrans();
         if (!error.isError())
-            error = conn.execute(Sql::asWritten(statement, Sql::Written::TestPlant));
+            error = conn.execute(Sql::asWritten(statement, Sql::Written::TestPlant{}));
         if (!error.isError())
             error = conn.commitTrans();
         else
