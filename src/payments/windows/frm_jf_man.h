@@ -159,6 +159,13 @@ private:
     void showProgress(bool shown);
     void layoutWindow();
     void fail(const QString& text);
+    // A read of the fee rows that failed, told in the list's own words.
+    void tellReadFailure(const db::DbError& error);
+    // The tool bar's buttons, a group of commands each (frm_jf_man_commands.cpp).
+    struct CommandGroups;
+
+    static const QString Title;     // of the window and of its messages
+    static const QString LineBreak; // between a message's own words and the engine's
 
     QString editState_ = u"浏览"_s;
     ListScope scope_;

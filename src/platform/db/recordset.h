@@ -330,6 +330,8 @@ private:
 
     int position() const;
     DbError readWholeForPass();
+    // Whether a cursor of this lock type writes through its rows.
+    static bool writesAllowed(LockType lockType);
     // The statement of a finding over the same rows, as the keys it gives; false where it names them otherwise.
     bool keysOfFinding(const SqlFragment& finding, FindingStatement& sql) const;
     // As a snapshot tells where a row found stands.
@@ -368,8 +370,12 @@ private:
     std::vector<text::Value> parameters_;
     QString fenceSource_;
     std::string fence_; // fenceSource_ translated at open
+    // A reading apart (requeryApart), whose rules live in recordset_reread.cpp alone.
     class Rereading;
-    std::unique_ptr<Rereading> rereading_;
+    struct RereadingEnd {
+        void operator()(Rereading* rereading) const;
+    };
+    std::unique_ptr<Rereading, RereadingEnd> rereading_;
     CursorType cursorType_ = CursorType::Unspecified;
     LockType lockType_ = LockType::Unspecified;
 

@@ -130,6 +130,54 @@ DbError Snapshot::read(ConnectionCore& core, const TranslatedStatement& statemen
     return {};
 }
 
+// How a keyed list reads its rows by key. SQLite flattens the statement into
+// these: the keys alone are read, and a row is found through its table's key.
+// The keys' parameters are numbered after the statement's own. A page's rows
+// are read a batch at a time where the engine asks.
+std::shared_ptr<Snapshot::Pages> Snapshot::pagesOf(const std::shared_ptr<ConnectionCore>& core,
+                                                   const TranslatedStatement& statement,
+                                                   const std::vector<text::Value>& parameters, int keyCount,
+                                                   int columns)
+{
+    auto pages = std::make_shared<Pages>();
+    pages->core = core;
+    pages->keyCount = keyCount;
+    pages->keysMayBeNull = statement.keysMayBeNull;
+    pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
+    pages->mainSql = statement.main;
+    pages->parameters = parameters;
+    pages->batch = core->engine().readsKeysInBatches() ? PageRows : 1;
+    pages->keyCondition = keysAmongParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull, pages->batch);
+    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.rowsReadByKey()) + " WHERE " + pages->keyCondition;
+    return pages;
+}
+
+// The keys are read in the list's order, the first screens' at open and the
+// rest apart (the whole read, which pages holds); where the statement does
+// not say how, or the dialect's statement for it does not take the
+// statement's parameters (its first read fails), they are read at once in the
+// statement's own order.
+DbError Snapshot::readFirstKeys(ConnectionCore& core, const TranslatedStatement& statement, const std::string& fence,
+                                bool byPlace, Pages& pages, std::shared_ptr<Keyset>& firstKeys)
+{
+    const int keyCount = pages.keyCount;
+    pages.whole = {byPlace ? KeysStatement{orderedKeys(*statement.keyOrder, keyCount), statement.keyOrder}
+                           : KeysStatement{keysOf(statement.main, keyCount), std::nullopt},
+                   keyCount,
+                   pages.parameters,
+                   fence,
+                   {},
+                   nullptr};
+    pages.whole.chunkTime = core.keyChunkTime();
+    pages.whole.betweenChunks = core.betweenKeyChunks();
+    KeysetQuery first = pages.whole;
+    first.betweenChunks = {};
+    if (byPlace)
+        first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
+    firstKeys = std::make_shared<Keyset>();
+    return readKeyset(core, first, *firstKeys);
+}
+
 DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const TranslatedStatement& statement,
                            const std::vector<text::Value>& parameters, const std::string& fence,
                            std::shared_ptr<Snapshot>& out)
@@ -153,45 +201,11 @@ DbError Snapshot::readKeys(const std::shared_ptr<ConnectionCore>& core, const Tr
     snapshot->findKeyCells(st, statement, visible);
     main.reset();
 
-    auto pages = std::make_shared<Pages>();
-    pages->core = core;
-    pages->keyCount = keyCount;
-    pages->keysMayBeNull = statement.keysMayBeNull;
-    pages->nullRow.assign(static_cast<std::size_t>(columns), 0);
-    pages->mainSql = statement.main;
-    pages->parameters = parameters;
-    // SQLite flattens the statement into these: the keys alone are read, and a
-    // row is found through its table's key. The keys' parameters are numbered
-    // after the statement's own. A page's rows are read a batch at a time
-    // where the engine asks.
-    pages->batch = core->engine().readsKeysInBatches() ? PageRows : 1;
-    pages->keyCondition = keysAmongParameters(keyCount, parameters.size() + 1, statement.keysMayBeNull, pages->batch);
-    pages->rowByKeySql = "SELECT * FROM " + derivedRows(statement.rowsReadByKey()) + " WHERE " + pages->keyCondition;
+    const std::shared_ptr<Pages> pages = pagesOf(core, statement, parameters, keyCount, columns);
     std::shared_ptr<Keyset> firstKeys;
-    // The keys are read in the list's order, the first screens' at open and
-    // the rest apart; where the statement does not say how, or the dialect's
-    // statement for it does not take the statement's parameters (its first
-    // read fails), they are read at once in the statement's own order.
-    const auto readFirstKeys = [&](bool byPlace) {
-        pages->whole = {byPlace ? KeysStatement{orderedKeys(*statement.keyOrder, keyCount), statement.keyOrder}
-                                : KeysStatement{keysOf(statement.main, keyCount), std::nullopt},
-                        keyCount,
-                        parameters,
-                        fence,
-                        {},
-                        nullptr};
-        pages->whole.chunkTime = core->keyChunkTime();
-        pages->whole.betweenChunks = core->betweenKeyChunks();
-        KeysetQuery first = pages->whole;
-        first.betweenChunks = {};
-        if (byPlace)
-            first.keys = {orderedKeys(*statement.keyOrder, keyCount, FirstKeys + 1), std::nullopt};
-        firstKeys = std::make_shared<Keyset>();
-        return readKeyset(*core, first, *firstKeys);
-    };
-    DbError error = readFirstKeys(statement.keyOrder.has_value());
+    DbError error = readFirstKeys(*core, statement, fence, statement.keyOrder.has_value(), *pages, firstKeys);
     if (error.isError() && statement.keyOrder)
-        error = readFirstKeys(false);
+        error = readFirstKeys(*core, statement, fence, false, *pages, firstKeys);
     if (error.isError())
         return error;
     pages->shownFence = firstKeys->fence;

@@ -317,6 +317,12 @@ private:
         Counted counted;
     };
 
+    // How a keyed list reads its rows by key, and its first keys, at open.
+    static std::shared_ptr<Pages> pagesOf(const std::shared_ptr<ConnectionCore>& core,
+                                          const TranslatedStatement& statement,
+                                          const std::vector<text::Value>& parameters, int keyCount, int columns);
+    static DbError readFirstKeys(ConnectionCore& core, const TranslatedStatement& statement, const std::string& fence,
+                                 bool byPlace, Pages& pages, std::shared_ptr<Keyset>& firstKeys);
     void findKeyCells(const EngineStatement& statement, const TranslatedStatement& translated, int visible);
     void cancelKeysApart() const;
     // The known keys, then rows more keys at least read on from the last of
