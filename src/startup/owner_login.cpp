@@ -2,8 +2,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
-#include "platform/db/set_logins.h"
 #include "platform/db/server_reach.h"
+#include "platform/db/set_logins.h"
 #include "session/server_location.h"
 
 using namespace Qt::StringLiterals;
@@ -35,11 +35,13 @@ OwnerLogin findOwnerLogin(const QString& source, const std::function<QString(con
     if (reached.outcome == db::ServerReach::Outcome::Refused)
         return {ServerPassword::Refused, {}, reached.error.description};
     QString typed;
-    const ServerPassword found = askServerPassword(
-        ownerSource, u"这一步须由帐套数据库的所有者执行，请输入所有者“%1”的服务器密码："_s.arg(owner),
-        reached.outcome == db::ServerReach::Outcome::WrongPassword, ask, typed);
+    const ServerPassword found =
+        askServerPassword(ownerSource, u"这一步须由帐套数据库的所有者执行，请输入所有者“%1”的服务器密码："_s.arg(owner),
+                          reached.outcome == db::ServerReach::Outcome::WrongPassword, ask, typed);
     if (found == ServerPassword::Refused)
-        return {found, {}, db::reachServer(ownerSource + u" "_s + db::serverSetting(u"password"_s, typed)).error.description};
+        return {found,
+                {},
+                db::reachServer(ownerSource + u" "_s + db::serverSetting(u"password"_s, typed)).error.description};
     return {found, found == ServerPassword::Found ? ownerSource : QString(), {}};
 }
 

@@ -11,8 +11,8 @@
 #include "platform/db/server_databases.h"
 #include "session/database_connections.h"
 #include "session/server_location.h"
-#include "startup/owner_login.h"
 #include "startup/own_server_password.h"
+#include "startup/owner_login.h"
 #include "support/demo_set_on_server.h"
 #include "support/first_value.h"
 #include "support/pg_test_database.h"
@@ -92,9 +92,11 @@ TEST_F(OwnerTasks, AnOperatorsLoginFindsTheOwnerAndAsksItsPasswordUntilTheServer
 
     // An owner the server asks a password of: none gives up, a wrong one is asked again, and the one the
     // server took is kept for the run.
-    ASSERT_FALSE(owner.execute(db::Sql::asWritten(u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO wy_password"_s,
-                                                  db::Sql::Written::TestPlant{}))
-                     .isError());
+    ASSERT_FALSE(
+        owner
+            .execute(db::Sql::asWritten(u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO wy_password"_s,
+                                        db::Sql::Written::TestPlant{}))
+            .isError());
     found = startup::findOwnerLogin(operatorSource(), ask);
     EXPECT_EQ(found.outcome, ServerPassword::Cancelled);
     EXPECT_TRUE(found.source.isEmpty());
@@ -108,10 +110,11 @@ TEST_F(OwnerTasks, AnOperatorsLoginFindsTheOwnerAndAsksItsPasswordUntilTheServer
     EXPECT_TRUE(prompts[2].startsWith(u"密码错误"_s));
     EXPECT_EQ(startup::findOwnerLogin(operatorSource(), ask).outcome, ServerPassword::Found);
     EXPECT_EQ(prompts.size(), 3);
-    ASSERT_FALSE(owner.execute(db::Sql::asWritten(u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO "_s
-                                                      + superuser,
-                                                  db::Sql::Written::TestPlant{}))
-                     .isError());
+    ASSERT_FALSE(
+        owner
+            .execute(db::Sql::asWritten(u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO "_s + superuser,
+                                        db::Sql::Written::TestPlant{}))
+            .isError());
 }
 
 TEST_F(OwnerTasks, AnOperatorsYearEndClosingCopiesTheSetThroughTheOwnersLoginAlone)
@@ -119,10 +122,11 @@ TEST_F(OwnerTasks, AnOperatorsYearEndClosingCopiesTheSetThroughTheOwnersLoginAlo
     const QString file = QDir(folder.path()).filePath(u"DEMO.ZQ"_s);
     ASSERT_NO_FATAL_FAILURE(test::makeClosingSet(file));
     const int year = test::requestFor(file).current.year;
-    ASSERT_EQ(test::nativeExecute(file, u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
-                                        "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2, FJFEndDay = 20"_s
-                                            .arg(year * 100 + 12)
-                                            .arg(year)),
+    ASSERT_EQ(test::nativeExecute(
+                  file,
+                  u"UPDATE IC交费 SET FPeriod = %1;UPDATE IC分摊费用 SET FPeriod = %1;"
+                  "UPDATE MMAisSet SET FCurrPeriod = %1, FCurrYear = %2, FJFEndDay = 20"_s.arg(year * 100 + 12)
+                      .arg(year)),
               QString());
     const ClosingRequest request = test::requestFor(file);
     const SetCopyResult copied = copyAccountSet(SetPlace::file(file), SetPlace::server(database.connectionString()));

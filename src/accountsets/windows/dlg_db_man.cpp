@@ -506,7 +506,8 @@ void dlgDBMan::copyFile(bool restore)
     }
     // The set the workstation's settings open: a file, or a database on a server, which its owner
     // copies where the operators log in as themselves (the login the settings name reads only their names).
-    const std::optional<QString> source = startup::ownerSource(setSource(), restore ? u"恢复数据库"_s : u"备份数据库"_s);
+    const std::optional<QString> source =
+        startup::ownerSource(setSource(), restore ? u"恢复数据库"_s : u"备份数据库"_s);
     if (!source)
         return;
     const QString setName = server_.isServer() ? server_.database.trimmed() : nameBox_->text();

@@ -191,8 +191,7 @@ void dlgEndPeriod::closePeriod()
     // At the year's end the copy of the set is its owner's to make.
     QString copyConnectionString;
     if (periodsPerYear_ >= 1 && nextPeriod(current_, periodsPerYear_).year != current_.year) {
-        const std::optional<QString> owner =
-            startup::ownerSource(session::current().aisSource(), EndPeriodCaption);
+        const std::optional<QString> owner = startup::ownerSource(session::current().aisSource(), EndPeriodCaption);
         if (!owner)
             return;
         copyConnectionString = session::connectionStringFor(u"ACCESS"_s, *owner);
@@ -209,8 +208,7 @@ void dlgEndPeriod::closePeriod()
     {
         const startup::CancellableWait wait(session::AisConn());
         result = PeriodEndClosing(session::AisConn())
-                     .close({current_, periodsPerYear_, dateOf(txtCnt_[3]), dateOf(txtCnt_[4]),
-                             copyConnectionString});
+                     .close({current_, periodsPerYear_, dateOf(txtCnt_[3]), dateOf(txtCnt_[4]), copyConnectionString});
     }
     startup::UnloadFrmWait();
     endPeriodPara()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;
