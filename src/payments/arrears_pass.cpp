@@ -26,14 +26,14 @@ QString trimmedText(const text::Value& value)
 
 namespace {
 
-// The rows owed on the date, their fields as the pass reads them.
+// The rows unpaid on the date, their fields as the pass reads them.
 db::SqlFragment owedRows(const QDate& onDate)
 {
     std::vector<db::Sql> columns;
     for (const QString& field : billRowFields() + householderFields())
         columns.push_back(db::Sql::name(field));
     db::SqlFragment query(u"SELECT " + db::Sql::joined(columns, u", ") + u" FROM 交费");
-    query.where(owedOnCondition(onDate));
+    query.where(unpaidOnCondition(onDate));
     return query;
 }
 
@@ -129,6 +129,8 @@ private:
                     readApart_.insert(period.row.code);
             }
             period.amounts = askedAmounts(period.row, payDate_, settings_);
+            if (!owesMoney(period.amounts))
+                continue; // charged at 0: nothing to ask for
             current_.totals.add(period.amounts);
             current_.periods.push_back(std::move(period));
         }
