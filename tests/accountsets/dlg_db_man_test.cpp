@@ -1,5 +1,6 @@
 #include "accountsets/windows/dlg_db_man.h"
 
+#include "accountsets/login_hint.h"
 #include "db_tool_fixture.h"
 #include "forged_backup.h"
 #include "platform/db/server_databases.h"
@@ -130,7 +131,7 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     window->nameBox()->setText(u"it's.ZQ"_s);
     dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false)) << "no main window: start-up's tool";
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn)) << "no main window: start-up's tool";
     EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Question);
     EXPECT_EQ(posSet(u"FDataPath"_s), u"/data/o'hara"_s);
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);

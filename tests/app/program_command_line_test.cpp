@@ -164,7 +164,7 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     EXPECT_FALSE(copied.out.contains(u"Adm1n"_s));
     // It says how to open the new set and whom to log in as, the password only by what it is.
     EXPECT_TRUE(copied.out.contains(u"帐套数据库文件“"_s + target + u"”"_s)) << copied.out.toStdString();
-    EXPECT_TRUE(copied.out.trimmed().endsWith(u"登录时用 ADMIN 和刚才输入的密码。"_s)) << copied.out.toStdString();
+    EXPECT_TRUE(copied.out.trimmed().endsWith(u"登录时用 ADMIN 和刚才设置的密码。"_s)) << copied.out.toStdString();
     db::Connection set;
     ASSERT_FALSE(set.openFile(target).isError());
     db::Recordset administrator;

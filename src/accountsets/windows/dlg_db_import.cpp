@@ -2,6 +2,7 @@
 
 #include "accountsets/connection_settings.h"
 #include "accountsets/import_target_name.h"
+#include "accountsets/login_hint.h"
 #include "accountsets/windows/db_connection_page.h"
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
@@ -236,7 +237,7 @@ QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool pa
     } else {
         made.fileName = name;
     }
-    const QString login = passwordSet ? u"登录时用 ADMIN 和刚才设置的密码。"_s : u"登录时用原帐套的操作员和密码。"_s;
+    const QString login = loginHint(passwordSet ? SetLogin::AdministratorGiven : SetLogin::CopiedOperators);
     savedSet_ = saveAsWorkstationSet(made, login);
     if (savedSet_ == SavedSet::NotSaved)
         return notNow;
