@@ -2,6 +2,7 @@
 // display: no DISPLAY, no platform plugin named. Its copy of older books in a
 // Jet file takes ADMIN's new password from standard input, never from the
 // command line.
+#include "accountsets/older_books.h"
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
 #include "startup/password_check.h"
@@ -171,6 +172,26 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'", set).isError());
     ASSERT_FALSE(administrator.eof());
     EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
+
+    // Cut short on its way over: the damage named, and what the office can do, whole, as the import window says it.
+    const QString cut = dir.filePath(u"CUT.MDB"_s);
+    ASSERT_TRUE(QFile::copy(jet, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() - 100));
+    const struct {
+        QString locale;
+        QString damage;
+        QString advice;
+    } cases[] = {
+        {u"zh_CN.UTF-8"_s, u"已损坏：文件不完整（被截断）。"_s, accountsets::unreadableBooksAdvice().chinese},
+        {u"C.UTF-8"_s, u"is damaged: it is cut short."_s, accountsets::unreadableBooksAdvice().english},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.toStdString());
+        const ProgramRun damaged = runProgram({u"--copy-set"_s, cut, dir.filePath(u"CUT.ZQ"_s)}, c.locale);
+        EXPECT_EQ(damaged.exitCode, 1);
+        EXPECT_TRUE(damaged.err.contains(c.damage)) << damaged.err.toStdString();
+        EXPECT_TRUE(damaged.err.trimmed().endsWith(c.advice)) << damaged.err.toStdString();
+    }
 }
 
 // On a terminal the password is typed twice, unseen; two entries that differ
