@@ -613,11 +613,12 @@ private:
     }
 
     // A value the target cannot take, refused naming its row and column.
-    Said refusedValue(const QString& table, const QStringList& key, const db::ForwardReader& rows,
-                      std::int64_t before, const QString& column, ValueFault fault, const db::ColumnType& type)
+    Said refusedValue(const QString& table, const QStringList& key, const db::ForwardReader& rows, std::int64_t before,
+                      const QString& column, ValueFault fault, const db::ColumnType& type)
     {
         refusedMoneyBeyondFile_ = fault == ValueFault::BeyondFile;
-        return refusedRow(table, key, rows, before, column, {faultText(fault, type, true), faultText(fault, type, false)});
+        return refusedRow(table, key, rows, before, column,
+                          {faultText(fault, type, true), faultText(fault, type, false)});
     }
 
     // The first row of the source whose key, or a unique index's columns, another row holds too, compared

@@ -60,12 +60,12 @@ StatementContent statementContent(const HouseholderAccount& account, const QStri
         StatementRow row{p.row.period, p.row.opening, p.row.amount};
         row.insert(row.end(), p.items.begin(), p.items.end());
         const bool paid = !p.unpaid;
-        row.insert(row.end(),
-                   {p.amounts.lateFee, p.amounts.due, paid ? text::Value(p.row.paid) : text::Value::null(),
-                    paid ? dateValue(p.row.payDate) : text::Value(u"未缴"_s),
-                    paid && p.row.billNo != 0 ? text::Value(billprint::billNumberText(p.row.billNo))
-                                              : text::Value::null(),
-                    paid ? text::Value(p.operatorName) : text::Value::null()});
+        row.insert(
+            row.end(),
+            {p.amounts.lateFee, p.amounts.due, paid ? text::Value(p.row.paid) : text::Value::null(),
+             paid ? dateValue(p.row.payDate) : text::Value(u"未缴"_s),
+             paid && p.row.billNo != 0 ? text::Value(billprint::billNumberText(p.row.billNo)) : text::Value::null(),
+             paid ? text::Value(p.operatorName) : text::Value::null()});
         content.periodRows.push_back(std::move(row));
         if (p.owed)
             content.arrearsRows.push_back({p.row.period, dateValue(p.row.deadline), p.row.amount, p.amounts.lateFee,

@@ -286,8 +286,8 @@ QString ExportToExcel(const QString& path, const db::Recordset& recordset, const
 
 QString ExportSheetToExcel(const QString& path, const MadeSheet& sheet)
 {
-    return failureText(
-        exportTo(path, [&](SheetWriter& writer) { return madeSheet(writer, sheet); }, sheet.moneyFormat));
+    return failureText(exportTo(
+        path, [&](SheetWriter& writer) { return madeSheet(writer, sheet); }, sheet.moneyFormat));
 }
 
 } // namespace wy::services

@@ -244,7 +244,8 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
     window->cmd(0)->click();
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text,
-              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn) + u"\r\n\r\n密码没有记住，打开帐套时将询问密码：no secret service"_s);
+              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn)
+                  + u"\r\n\r\n密码没有记住，打开帐套时将询问密码：no secret service"_s);
     EXPECT_EQ(dialogs.messages()[1].icon, ui::MsgIcon::Exclamation);
 }
 

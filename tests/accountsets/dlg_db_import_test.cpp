@@ -271,7 +271,8 @@ TEST_F(DbImportWindow, BooksBeyondAFilesMoneyAreAdvisedOntoAServerAndThePassword
     using wy::test::jet::Value;
     QTemporaryDir big;
     ASSERT_EQ(wy::test::writeJetCopy(books(), big.filePath(u"BIG.ZQ"_s),
-                                     {{"大额", {{"N", Type::Long}, {"Money", Type::Currency}},
+                                     {{"大额",
+                                       {{"N", Type::Long}, {"Money", Type::Currency}},
                                        {{Value::whole(1), Value::currency(std::numeric_limits<std::int64_t>::max())}},
                                        {}}}),
               QString());
@@ -281,9 +282,12 @@ TEST_F(DbImportWindow, BooksBeyondAFilesMoneyAreAdvisedOntoAServerAndThePassword
         QString choice; // the server choice's words
         QString advice;
     } cases[] = {
-        {"no server named", {}, u"复制到服务器（须先在连接设置页选“数据库服务器”并填写服务器）"_s,
+        {"no server named",
+         {},
+         u"复制到服务器（须先在连接设置页选“数据库服务器”并填写服务器）"_s,
          u"请按“退出”，在“连接数据库设置”页选“数据库服务器”并填写服务器和用户，再点“导入旧帐套…”，选“复制到服务器”。"_s},
-        {"a server named", {u"db.office"_s, {}, u"clerk"_s},
+        {"a server named",
+         {u"db.office"_s, {}, u"clerk"_s},
          u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s,
          u"请选“复制到服务器”，再按“开始导入”。"_s},
     };
@@ -343,10 +347,9 @@ TEST_F(DbImportWindow, OnTheServerATakenNameIsOfferedTheNextFreeAndEveryReasonRe
     EXPECT_TRUE(damaged->text(1).contains(u"已损坏：文件不完整（被截断）。"_s)) << damaged->text(1).toStdString();
     EXPECT_TRUE(damaged->text(1).endsWith(unreadableBooksAdvice().chinese)) << damaged->text(1).toStdString();
     const QRect shown = found->visualItemRect(damaged);
-    const int needed =
-        found->fontMetrics()
-            .boundingRect(QRect(0, 0, found->columnWidth(1), 100000), Qt::TextWordWrap, damaged->text(1))
-            .height();
+    const int needed = found->fontMetrics()
+                           .boundingRect(QRect(0, 0, found->columnWidth(1), 100000), Qt::TextWordWrap, damaged->text(1))
+                           .height();
     EXPECT_GE(shown.height(), needed) << "the reason and the advice whole, not cut off";
 }
 

@@ -131,7 +131,8 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     window->nameBox()->setText(u"it's.ZQ"_s);
     dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn)) << "no main window: start-up's tool";
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn))
+        << "no main window: start-up's tool";
     EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Question);
     EXPECT_EQ(posSet(u"FDataPath"_s), u"/data/o'hara"_s);
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);

@@ -155,7 +155,8 @@ TEST_F(DbMoveWindow, ANewSetIsOfferedWithWhomToLogInAs)
             << window.progressLine()->text().toStdString();
         ASSERT_FALSE(db::dropServerDatabase(server.connectionString(), fields.database).isError());
     }
-    EXPECT_TRUE(loginHint(SetLogin::Demo).contains(u"0001（王丽，密码 1111）"_s)) << loginHint(SetLogin::Demo).toStdString();
+    EXPECT_TRUE(loginHint(SetLogin::Demo).contains(u"0001（王丽，密码 1111）"_s))
+        << loginHint(SetLogin::Demo).toStdString();
 }
 
 TEST_F(DbMoveWindow, TheConnectionPageOffersTheMoveAndNoOtherPageDoes)

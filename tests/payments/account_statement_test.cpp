@@ -80,7 +80,8 @@ TEST_F(AccountStatementTest, APeriodChargedAtZeroIsNotOwed)
     addRow(Code, Current, "0", "100", "0", "2004-12-31");
     ASSERT_FALSE(readHouseholderAccount(connection, Code, {2004, 12, 10}, settings, account).isError());
     content = statementContent(account, u"阳光物业"_s, u"0.00"_s);
-    EXPECT_EQ(content.totalLine, u"欠费合计：100.00（共 1 期，应缴金额 100.00，其中滞纳金 0.00，按 2004-12-10 缴纳计）"_s);
+    EXPECT_EQ(content.totalLine,
+              u"欠费合计：100.00（共 1 期，应缴金额 100.00，其中滞纳金 0.00，按 2004-12-10 缴纳计）"_s);
     ASSERT_EQ(content.arrearsRows.size(), 1u);
     EXPECT_EQ(content.arrearsRows[0][0].toText(), u"202412"_s);
 }
@@ -131,9 +132,9 @@ TEST_F(AccountStatementTest, TheWorkbookSaysWhoseAndHoldsThePeriodsTheArrearsAnd
     const struct {
         const char* ref;
         QString value;
-    } top[] = {{"A1", u"阳光物业"_s}, {"A2", u"对账单"_s}, {"A3", u"用户编号"_s}, {"B3", u"O'1"_s},
-               {"C3", u"用户名称"_s}, {"D3", u"O'Neil"_s}, {"A4", u"区域"_s},     {"C4", u"楼座"_s},
-               {"A5", u"截至日期"_s}};
+    } top[] = {{"A1", u"阳光物业"_s}, {"A2", u"对账单"_s},   {"A3", u"用户编号"_s},
+               {"B3", u"O'1"_s},      {"C3", u"用户名称"_s}, {"D3", u"O'Neil"_s},
+               {"A4", u"区域"_s},     {"C4", u"楼座"_s},     {"A5", u"截至日期"_s}};
     for (const auto& cell : top)
         EXPECT_EQ(at(cell.ref), cell.value) << cell.ref;
     EXPECT_EQ(at("B5"), QString::number(38331)) << "2004-12-10 as a date";

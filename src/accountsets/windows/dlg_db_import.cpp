@@ -93,9 +93,8 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const session::ServerLoca
                             | QAbstractItemView::SelectedClicked);
     toFolder_ = new QRadioButton(u"复制到程序文件夹“%1”"_s.arg(QDir::toNativeSeparators(programFolder_)), this);
     // Without a server the choice says where to name one.
-    toServer_ = new QRadioButton(server_.isServer()
-                                     ? u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s
-                                     : u"复制到服务器（须先在连接设置页选“数据库服务器”并填写服务器）"_s,
+    toServer_ = new QRadioButton(server_.isServer() ? u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s
+                                                    : u"复制到服务器（须先在连接设置页选“数据库服务器”并填写服务器）"_s,
                                  this);
     toFolder_->setChecked(true);
     toServer_->setEnabled(server_.isServer());

@@ -173,8 +173,7 @@ QueueState stateOf(http_t* scheduler, const QString& queue, ipp_t* answer)
             state.reason = others.join(u", "_s);
         return state;
     }
-    const int stoppedAt =
-        ippGetInteger(ippFindAttribute(answer, "printer-state-change-time", IPP_TAG_INTEGER), 0);
+    const int stoppedAt = ippGetInteger(ippFindAttribute(answer, "printer-state-change-time", IPP_TAG_INTEGER), 0);
     if (const FailedJob failed = failedJobOf(scheduler, queue, message, stoppedAt); failed.found) {
         state.kind = QueueState::Kind::Stopped;
         if (state.reason.isEmpty())
