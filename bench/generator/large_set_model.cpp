@@ -317,10 +317,12 @@ std::vector<FeeRow> LargeSetModel::feeRows(int index, BillCounters& counters) co
                 break;
             case ItemKind::MeterCharge: {
                 const double usage = *row.items[item.source] - *row.items[item.source - 1];
-                value = itemPrice(item).times(usage).rounded(2).toDouble();
+                value = itemPrice(item).times(usage).value().rounded(2).value().toDouble();
                 break;
             }
-            case ItemKind::AreaCharge: value = itemPrice(item).times(hh.floorArea).rounded(2).toDouble(); break;
+            case ItemKind::AreaCharge:
+                value = itemPrice(item).times(hh.floorArea).value().rounded(2).value().toDouble();
+                break;
             case ItemKind::FixedCharge: value = itemPrice(item).toDouble(); break;
             case ItemKind::Flag: value = drawBetween(0, 99, h | FlagDraw, i) < 60 ? 1 : 0; break;
             case ItemKind::FlagCharge: value = *row.items[item.source] == 1 ? itemPrice(item).toDouble() : 0.0; break;
@@ -330,7 +332,7 @@ std::vector<FeeRow> LargeSetModel::feeRows(int index, BillCounters& counters) co
                 break;
             }
             case ItemKind::CountCharge:
-                value = itemPrice(item).times(std::int64_t(*row.items[item.source])).toDouble();
+                value = itemPrice(item).times(std::int64_t(*row.items[item.source])).value().toDouble();
                 break;
             case ItemKind::OtherAmount:
                 if (drawBetween(0, 99, h | AmountDraw, i, p) < 10)
@@ -338,12 +340,12 @@ std::vector<FeeRow> LargeSetModel::feeRows(int index, BillCounters& counters) co
                 break;
             }
             if (item.payable && value)
-                row.charge += Currency::fromDouble(*value);
+                row.charge = row.charge.plus(Currency::fromDouble(*value)).value();
         }
         row.opening = carried;
-        row.due = (row.opening + row.charge).rounded(2);
-        row.toPay = row.due.rounded(CashDecimals);
-        row.closing = row.due - row.toPay;
+        row.due = row.opening.plus(row.charge).value().rounded(2).value();
+        row.toPay = row.due.rounded(CashDecimals).value();
+        row.closing = row.due.minus(row.toPay).value();
         carried = row.closing;
 
         const bool current = p == periodCount - 1;

@@ -259,10 +259,11 @@ inline bool runRaceWith(const RaceRows& rows, int processes, RaceReport& report,
             return stopped("reading a paid row", error);
         // Paid what it was due, less what it carries on: the cashier's whole payment.
         const payments::BillRow stored = payments::billRowOf(bill);
-        const bool whole = stored.isPaid() && stored.billNo == paid.back() && stored.paid + stored.closing == stored.due
-            && stored.due == stored.opening + stored.amount + stored.lateFee;
+        const bool whole = stored.isPaid() && stored.billNo == paid.back()
+            && stored.paid.plus(stored.closing) == stored.due
+            && stored.due == stored.opening.plus(stored.amount).value().plus(stored.lateFee);
         report.lost += whole ? 0 : 1;
-        report.paidTotal += stored.paid;
+        report.paidTotal = report.paidTotal.plus(stored.paid).value();
     }
     report.lost += (long long)(rows.codes.size() - numbersOfRow.size()); // rows nobody paid
     std::sort(times.begin(), times.end());

@@ -178,13 +178,14 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
             const unsigned char* flag = sqlite3_column_text(c.read, 0);
             const bool paidBefore = flag && std::string(reinterpret_cast<const char*>(flag)) == "Y";
             const text::Currency due = text::Currency::fromDouble(sqlite3_column_double(c.read, 1))
-                + text::Currency::fromDouble(sqlite3_column_double(c.read, 2));
+                                           .plus(text::Currency::fromDouble(sqlite3_column_double(c.read, 2)))
+                                           .value();
             // A read left open would keep its shared lock into the write below
             // and deadlock with another cashier's commit.
             sqlite3_reset(c.read);
             if (paidBefore)
                 break;
-            const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
+            const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero).value();
             const QByteArray capitals = services::AmountInCapitals(paid).left(21).toUtf8();
             const bench::Stopwatch clock;
             // The first step that fails keeps its own code: a later reset or
@@ -208,7 +209,7 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
             sqlite3_bind_int(c.pay, 2, rows.period);
             sqlite3_bind_double(c.pay, 3, due.toDouble());
             sqlite3_bind_double(c.pay, 4, paid.toDouble());
-            sqlite3_bind_double(c.pay, 5, (due - paid).toDouble());
+            sqlite3_bind_double(c.pay, 5, due.minus(paid).value().toDouble());
             sqlite3_bind_text(c.pay, 6, capitals.constData(), int(capitals.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(c.pay, 7, rows.period);
             sqlite3_bind_text(c.pay, 8, code.constData(), int(code.size()), SQLITE_TRANSIENT);

@@ -41,9 +41,12 @@ inline int barePgCashier(const RaceRows& rows, int processes, int self, const QS
         }
         if (std::string(PQgetvalue(read.get(), 0, 0)) == "Y")
             continue;
-        const text::Currency due = *text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 1)))
-            + *text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 2)));
-        const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero);
+        const text::Currency due =
+            text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 1)))
+                .value()
+                .plus(text::Currency::parse(QString::fromUtf8(PQgetvalue(read.get(), 0, 2))).value())
+                .value();
+        const text::Currency paid = text::rounded(due, 2, text::Rounding::HalfAwayFromZero).value();
         const QElapsedTimer clock = [] {
             QElapsedTimer started;
             started.start();
@@ -62,7 +65,7 @@ inline int barePgCashier(const RaceRows& rows, int processes, int self, const QS
                                    "WHERE \"FPeriod\" = $2 AND \"用户编号\" = $7 "
                                    "AND (\"FFlag\" <> 'Y' OR \"FFlag\" IS NULL)",
                                    {number, period, due.toString().toStdString(), paid.toString().toStdString(),
-                                    (due - paid).toString().toStdString(),
+                                    due.minus(paid).value().toString().toStdString(),
                                     services::AmountInCapitals(paid).left(21).toStdString(), code});
         ok = ok && pgOk(pay);
         const bool changed = ok && std::string(PQcmdTuples(pay.get())) == "1";

@@ -47,6 +47,7 @@ db::ConnectionOptions readOnlyBooks()
     db::ConnectionOptions options;
     options.readOnly = true;
     options.fromOutside = true;
+    options.everyRow = true;
     return options;
 }
 

@@ -18,7 +18,8 @@
 
 namespace wy::accountsets {
 
-// Options of a connection that only reads the books, a file from outside.
+// Options of a connection that only reads the books, a file from outside, or
+// the set a copy reads: every row of it (ConnectionOptions::everyRow).
 db::ConnectionOptions readOnlyBooks();
 // Opens a file of books on a connection made with readOnlyBooks(): a Jet
 // file (the layer knows one by its header, whatever its name), or a file of

@@ -5,6 +5,7 @@
 #include "accountsets/copied_value.h"
 #include "accountsets/older_books.h"
 #include "accountsets/own_tables.h"
+#include "accountsets/rows_hidden.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
@@ -137,6 +138,11 @@ public:
         QStringList tables;
         if (const db::DbError error = db::readTableNames(source_, tables); error.isError())
             return saidOf(error);
+        QList<db::RowsHidden> hidden;
+        if (const db::DbError error = db::readRowsHidden(source_, hidden); error.isError())
+            return saidOf(error);
+        if (Said refusal = refusalOfRowsHidden(hidden); !refusal.isEmpty())
+            return refusal;
         if (!containsName(tables, u"MMAisSet"_s)) {
             OlderBooksShape shape;
             if (const db::DbError error = readOlderBooksShape(source_, shape); error.isError())
@@ -871,7 +877,9 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
                 u"the target database is not empty (%1 tables) and is no account set: nothing is written; choose "
                 "another database or server"_s.arg(tables.size())};
     }
-    db::Connection target;
+    db::ConnectionOptions everyRow;
+    everyRow.everyRow = true; // its read back too
+    db::Connection target(everyRow);
     Said failure;
     if (const db::DbError error = target.openServer(connection); error.isError())
         failure = saidOf(error);

@@ -349,8 +349,13 @@ void CustomBillDrawer::printPage(int page, int pages)
             case 5: // 单价
             case 6: // 金额
                 cell = cell.trimmed();
-                if (column == 6)
-                    subtotal += text::Currency::fromDouble(text::val(cell));
+                if (column == 6) {
+                    const std::optional<text::Currency> sum =
+                        subtotal.plus(text::Currency::fromDouble(text::val(cell)));
+                    if (!sum)
+                        throw BillFailure{u"报表打印失败！\r\n数值溢出：本页金额小计超出金额的范围"_s};
+                    subtotal = *sum;
+                }
                 if (number)
                     cell = alignRight(money(*number), column == 5 ? 660 : 1080);
                 break;

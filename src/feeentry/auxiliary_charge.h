@@ -14,8 +14,9 @@ struct ChargedItem {
     QString text;      // as the cell shows it: the plain number
 };
 
-// The item's new value, or nullopt when the sum leaves it as it was.
-std::optional<ChargedItem> itemWithCharge(const text::Value& itemValue, const QString& amountTyped);
+// The item's new value, or nullopt when the sum leaves it as it was, or
+// passes the money range: refusal then receives 数值溢出 (else it is emptied).
+std::optional<ChargedItem> itemWithCharge(const text::Value& itemValue, const QString& amountTyped, QString& refusal);
 
 // The remark with the charge's line: on a line of its own, the charge, a line
 // break, "  = ", the amount as typed and "元".

@@ -103,17 +103,20 @@ db::DbError eachNotice(db::Connection& connection, const NoticeRequest& request,
                        const NoticeProgress& goOn, NoticeRun& run, const std::function<bool(const Arrears&)>& one)
 {
     run = {};
-    return passArrears(connection, request.filter, request.onDate, settings, [&](const Arrears& a) {
+    db::DbError failure;
+    const db::DbError error = passArrears(connection, request.filter, request.onDate, settings, [&](const Arrears& a) {
         if (!one(a))
             return false;
         ++run.notices;
-        run.owed.add(a.totals);
+        if ((failure = run.owed.add(a.totals)).isError())
+            return false;
         if (goOn && !goOn(run.notices)) {
             run.cancelled = true;
             return false;
         }
         return true;
     });
+    return failure.isError() ? failure : error;
 }
 
 } // namespace

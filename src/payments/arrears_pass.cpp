@@ -99,7 +99,10 @@ public:
     // over. ended: the caller ended the pass.
     db::DbError readThrough(db::ForwardReader& rows, bool apart, bool& ended)
     {
-        ended = !readAll(rows, apart);
+        db::DbError failure;
+        ended = !readAll(rows, apart, failure);
+        if (failure.isError())
+            return failure;
         if (const db::DbError error = rows.error(); ended || error.isError())
             return error;
         ended = !handOver();
@@ -109,7 +112,8 @@ public:
     int handedOver() const { return handedOver_; }
 
 private:
-    bool readAll(db::ForwardReader& rows, bool apart)
+    // false where the caller ended the pass, or an amount failed (failure).
+    bool readAll(db::ForwardReader& rows, bool apart, db::DbError& failure)
     {
         const BillRowReader reader(rows);
         const auto valueOf = [&rows](int index) { return rows.value(index); };
@@ -128,10 +132,12 @@ private:
                 if (apart)
                     readApart_.insert(period.row.code);
             }
-            period.amounts = askedAmounts(period.row, payDate_, settings_);
+            if ((failure = askedAmounts(period.row, payDate_, settings_, period.amounts)).isError())
+                return false;
             if (!owesMoney(period.amounts))
                 continue; // charged at 0: nothing to ask for
-            current_.totals.add(period.amounts);
+            if ((failure = current_.totals.add(period.amounts)).isError())
+                return false;
             current_.periods.push_back(std::move(period));
         }
         return true;

@@ -108,10 +108,12 @@ db::DbError readHouseholderAccount(db::Connection& connection, const QString& co
                 return error;
         period.unpaid = unpaidOn(period.row, awaits, onDate);
         if (period.unpaid) {
-            period.amounts = askedAmounts(period.row, payDate, settings);
+            if (const db::DbError error = askedAmounts(period.row, payDate, settings, period.amounts); error.isError())
+                return error;
             period.owed = owesMoney(period.amounts);
             if (period.owed) {
-                account.arrears.add(period.amounts);
+                if (const db::DbError error = account.arrears.add(period.amounts); error.isError())
+                    return error;
                 ++account.owedPeriods;
             }
         } else {

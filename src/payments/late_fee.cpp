@@ -5,18 +5,19 @@
 
 namespace wy::payments {
 
-text::Currency lateFee(const LateFeeRule& rule, text::Currency charges, const QString& deadline, const QString& payDate)
+std::optional<text::Currency> lateFee(const LateFeeRule& rule, text::Currency charges, const QString& deadline,
+                                      const QString& payDate)
 {
     if (!rule.enabled)
-        return {};
+        return text::Currency();
     const auto due = text::parseDateText(deadline.trimmed());
     const auto paid = text::parseDateText(payDate.trimmed());
     if (!due || !paid)
-        return {};
+        return text::Currency();
     const qint64 days = due->date().daysTo(paid->date());
     if (days <= 0)
-        return {};
-    return text::times(charges.times(std::int64_t(days)), rule.rate, rule.decimals, text::Rounding::HalfAwayFromZero);
+        return text::Currency();
+    return text::times(charges, std::int64_t(days), rule.rate, rule.decimals, text::Rounding::HalfAwayFromZero);
 }
 
 } // namespace wy::payments

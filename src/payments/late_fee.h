@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace wy::payments {
 
 struct LateFeeRule {
@@ -15,8 +17,11 @@ struct LateFeeRule {
     int decimals = 2;
 };
 
-// Zero unless the rule is on and both texts are dates with the payment after the deadline.
-text::Currency lateFee(const LateFeeRule& rule, text::Currency charges, const QString& deadline,
-                       const QString& payDate);
+// Zero unless the rule is on and both texts are dates with the payment after
+// the deadline; exact over decades of days (the charges times the days may
+// pass the money range where the fee does not), nothing where the fee itself
+// passes it.
+std::optional<text::Currency> lateFee(const LateFeeRule& rule, text::Currency charges, const QString& deadline,
+                                      const QString& payDate);
 
 } // namespace wy::payments

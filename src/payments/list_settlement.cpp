@@ -50,8 +50,11 @@ public:
     db::DbError write(const BillRow& row, bool& written, std::optional<long long> ceiling = {})
     {
         long long changed = 0;
-        const db::DbError error =
-            statements_.execute(statementOf(row, ceiling.has_value()), valuesOf(row, ceiling), &changed);
+        written = false;
+        std::vector<text::Value> values;
+        if (const db::DbError error = valuesOf(row, ceiling, values); error.isError())
+            return error;
+        const db::DbError error = statements_.execute(statementOf(row, ceiling.has_value()), values, &changed);
         written = changed == 1;
         return error;
     }
@@ -64,7 +67,8 @@ public:
         std::vector<std::vector<text::Value>> values;
         values.reserve(rows.size());
         for (const MarkedListRow& marked : rows)
-            values.push_back(valuesOf(marked.row, marked.ceiling));
+            if (const db::DbError error = valuesOf(marked.row, marked.ceiling, values.emplace_back()); error.isError())
+                return error;
         std::vector<long long> changes;
         const db::DbError error = statements_.executeEach(statementOf(rows.front().row, true), values, changes);
         for (const long long changed : changes)
@@ -91,28 +95,35 @@ private:
         return u"";
     }
 
-    std::vector<text::Value> valuesOf(const BillRow& row, std::optional<long long> ceiling) const
+    db::DbError valuesOf(const BillRow& row, std::optional<long long> ceiling, std::vector<text::Value>& values) const
     {
         const PaymentSettings& s = request_.settings;
-        std::vector<text::Value> values;
         switch (request_.action) {
         case ListAction::Pay: values = {s.currPeriod, request_.payDate, request_.operatorName}; break;
         case ListAction::Reopen: {
-            const RowAmounts a = reopenedAmounts(row, s);
+            RowAmounts a;
+            if (const db::DbError error = reopenedAmounts(row, s, a); error.isError())
+                return error;
             values = {request_.operatorName, a.due, a.paid, a.closing};
             break;
         }
         case ListAction::CarryForward: values = {s.currPeriod}; break;
         case ListAction::UndoCarryForward: {
-            const text::Currency paid = text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
-            values = {paid, row.due - paid};
+            const std::optional<text::Currency> paid =
+                text::rounded(row.due, s.decimalsSJ, text::Rounding::HalfAwayFromZero);
+            const std::optional<text::Currency> closing = paid ? row.due.minus(*paid) : std::nullopt;
+            if (!paid)
+                return moneyOverflow(row, u"实缴金额"_s);
+            if (!closing)
+                return moneyOverflow(row, u"期末结余"_s);
+            values = {*paid, *closing};
             break;
         }
         }
         appendAsRead(row, values);
         if (ceiling)
             values.push_back(*ceiling);
-        return values;
+        return {};
     }
 
     const db::Sql& statementOf(const BillRow& row, bool ceiling)

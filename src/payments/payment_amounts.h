@@ -1,6 +1,7 @@
 #pragma once
 #include "payments/bill_row.h"
 #include "payments/payment_settings.h"
+#include "platform/db/db_error.h"
 
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace wy::payments {
 // the paid amount is the due amount rounded half away from zero to the paid
 // decimals and the rest stays as closing balance; for a row of an earlier
 // period the paid amount is due minus the closing balance, which stays.
+// Every amount is exact, or the row is refused as 数值溢出 naming the
+// householder, the period and the amount that passed the money range.
 struct RowAmounts {
     text::Currency lateFee;
     text::Currency due;
@@ -19,16 +22,21 @@ struct RowAmounts {
     QString capitals; // the paid amount in capitals, cut to 21 characters
 };
 
-RowAmounts amountsOf(const BillRow& row, text::Currency lateFee, const PaymentSettings& settings);
+[[nodiscard]] db::DbError amountsOf(const BillRow& row, text::Currency lateFee, const PaymentSettings& settings,
+                                    RowAmounts& amounts);
 
 // What the cashier asks for the row paid on payDate: its late fee by the
 // settings' rule and the row's deadline, and the amounts above. The one rule
 // the cashier's totals, the statement and the arrears notices all read.
-RowAmounts askedAmounts(const BillRow& row, const QString& payDate, const PaymentSettings& settings);
+[[nodiscard]] db::DbError askedAmounts(const BillRow& row, const QString& payDate, const PaymentSettings& settings,
+                                       RowAmounts& amounts);
 
 // What the payment list writes into a row it reopens: as above without late
 // fee, the due amount first rounded to the amount decimals; no capitals.
-RowAmounts reopenedAmounts(const BillRow& row, const PaymentSettings& settings);
+[[nodiscard]] db::DbError reopenedAmounts(const BillRow& row, const PaymentSettings& settings, RowAmounts& amounts);
+
+// 数值溢出 of an amount of the row ("滞纳金", "实缴金额") that passes the money range.
+db::DbError moneyOverflow(const BillRow& row, const QString& amount);
 
 // A row the cashier marked: paid (true) or reopened (false).
 struct MarkedRow {
@@ -37,26 +45,18 @@ struct MarkedRow {
 };
 
 // The late fee, due and received amounts of the rows a bill pays, exactly as
-// the save will write them for that payment date.
+// the save will write them for that payment date; a sum that passes the money
+// range is 数值溢出 naming the total, and leaves the totals as they were.
 struct BillTotals {
     text::Currency due;
     text::Currency lateFee;
     text::Currency paid;
 
-    void add(const RowAmounts& row)
-    {
-        due += row.due;
-        lateFee += row.lateFee;
-        paid += row.paid;
-    }
-    void add(const BillTotals& more)
-    {
-        due += more.due;
-        lateFee += more.lateFee;
-        paid += more.paid;
-    }
+    [[nodiscard]] db::DbError add(const RowAmounts& row) { return add(BillTotals{row.due, row.lateFee, row.paid}); }
+    [[nodiscard]] db::DbError add(const BillTotals& more);
 };
 
-BillTotals totalsOf(const std::vector<MarkedRow>& marked, const QString& payDate, const PaymentSettings& settings);
+[[nodiscard]] db::DbError totalsOf(const std::vector<MarkedRow>& marked, const QString& payDate,
+                                   const PaymentSettings& settings, BillTotals& totals);
 
 } // namespace wy::payments

@@ -51,8 +51,11 @@ db::DbError writePaymentRow(db::Connection& connection, const MarkedRow& m, long
                             const PaymentRequest& request)
 {
     const BillRow& row = m.row;
-    const RowAmounts a =
-        m.pay ? askedAmounts(row, request.payDate, request.settings) : amountsOf(row, {}, request.settings);
+    RowAmounts a;
+    if (const db::DbError error =
+            m.pay ? askedAmounts(row, request.payDate, request.settings, a) : amountsOf(row, {}, request.settings, a);
+        error.isError())
+        return error;
     std::vector<text::Value> values;
     db::Sql sql = u"";
     if (m.pay) {

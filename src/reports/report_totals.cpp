@@ -31,8 +31,10 @@ Value shownMoney(const Value& stored, int decimals)
         return Value(Currency::fromTicks(stored.asInteger() * 10000));
     if (stored.kind() == Value::Kind::Double && std::fabs(stored.asDouble()) < Exact) {
         const Currency money = Currency::fromDouble(stored.asDouble());
-        if (double(money.ticks()) / 10000 == stored.asDouble())
-            return Value(text::rounded(money, decimals, text::Rounding::HalfAwayFromZero));
+        // Under 10^11, far inside the range: the rounding always gives an amount.
+        const std::optional<Currency> shown = text::rounded(money, decimals, text::Rounding::HalfAwayFromZero);
+        if (double(money.ticks()) / 10000 == stored.asDouble() && shown)
+            return Value(*shown);
     }
     return text::format(stored, text::decimalsPattern(decimals));
 }
@@ -47,7 +49,8 @@ Currency moneyOf(const Value& value)
 
 struct ColumnSum {
     bool any = false;
-    bool whole = true; // every value a whole number held as one
+    bool whole = true;       // every value a whole number held as one, their sum too
+    bool overflowed = false; // money past its range: no total
     Currency money;
     long long integer = 0;
     double real = 0;
@@ -58,12 +61,14 @@ struct ColumnSum {
             return;
         any = true;
         if (isMoney) {
-            money += moneyOf(value);
+            const std::optional<Currency> sum = money.plus(moneyOf(value));
+            overflowed = overflowed || !sum;
+            money = sum.value_or(money);
             return;
         }
-        if (whole && value.kind() == Value::Kind::Integer)
-            integer += value.asInteger();
-        else
+        // A sum past 64 bits goes on as the real sum.
+        if (!whole || value.kind() != Value::Kind::Integer
+            || __builtin_add_overflow(integer, value.asInteger(), &integer))
             whole = false;
         real += value.asDouble();
     }
@@ -127,6 +132,12 @@ db::DbError computeTotals(db::Connection& connection, const ReportQuery& query, 
         if (db::DbError error = reader.error(); error.isError())
             return error;
     }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (sums[c].overflowed)
+            return db::DbError::make(
+                db::ErrorCategory::Function, u"Overflow: the total of %1"_s.arg(columns[c].caption),
+                u"数值溢出：列“%1”的合计超出金额的范围（绝对值不能超过 922,337,203,685,477.5807）"_s.arg(
+                    columns[c].caption));
     ReportTotals made;
     made.made = anyRow;
     for (std::size_t c = 0; anyRow && c < columns.size(); ++c) {

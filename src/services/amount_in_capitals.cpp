@@ -65,9 +65,11 @@ void appendCents(QString& text, int cents)
 QString AmountInCapitals(wy::text::Currency amount)
 {
     const auto limit = wy::text::Currency::fromInteger(Limit);
-    if (amount >= limit || amount <= -limit)
+    if (amount >= limit || amount <= wy::text::Currency::fromInteger(-Limit))
         return QString();
-    const std::int64_t ticks = amount.rounded(2).ticks();
+    const std::optional<wy::text::Currency> inCents = amount.rounded(2);
+    Q_ASSERT(inCents); // below the limit, far inside the range
+    const std::int64_t ticks = inCents->ticks();
     const std::int64_t magnitude = ticks < 0 ? -ticks : ticks;
     const std::int64_t units = magnitude / wy::text::Currency::Scale;
     if (units >= Limit)

@@ -148,12 +148,18 @@ TEST(ItemMoves, EnterPassesLockedCarriedItemsAndEndsOnTheSaveButton)
 TEST(AuxiliaryCharge, TheAmountAddsToTheItemsValueNotToItsShownText)
 {
     const text::Value stored(text::Currency::fromInteger(100)); // shown as "￥100.00"
-    const auto charged = itemWithCharge(stored, u"25.5"_s);
+    QString refusal;
+    const auto charged = itemWithCharge(stored, u"25.5"_s, refusal);
     ASSERT_TRUE(charged);
     EXPECT_EQ(charged->text, "125.5");
-    EXPECT_EQ(itemWithCharge(stored, u"-30"_s)->text, "70");
-    EXPECT_FALSE(itemWithCharge(stored, u""_s)) << "an empty amount changes nothing";
-    EXPECT_EQ(itemWithCharge(text::Value(), u"8"_s)->text, "8");
+    EXPECT_EQ(itemWithCharge(stored, u"-30"_s, refusal)->text, "70");
+    EXPECT_FALSE(itemWithCharge(stored, u""_s, refusal)) << "an empty amount changes nothing";
+    EXPECT_EQ(refusal, QString());
+    EXPECT_EQ(itemWithCharge(text::Value(), u"8"_s, refusal)->text, "8");
+    // A sum past the money range is refused, never wrapped round.
+    const text::Value most(text::Currency::fromTicks(INT64_MAX));
+    EXPECT_FALSE(itemWithCharge(most, u"0.0001"_s, refusal));
+    EXPECT_TRUE(refusal.startsWith(u"数值溢出"_s)) << refusal.toStdString();
 
     EXPECT_EQ(remarkWithCharge({}, u"停车费"_s, u"25.5"_s), "停车费\r\n  = 25.5元");
     EXPECT_EQ(remarkWithCharge(u"旧"_s, u"维修"_s, {}), "旧\r\n维修\r\n  = 元");

@@ -45,7 +45,10 @@ protected:
         const db::DbError error = bill.load(connection, Code, Current);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         bill.markUnpaid();
-        return totalsOf(bill.marked(), text::dateText(onDate), settings);
+        BillTotals totals;
+        const db::DbError totalled = totalsOf(bill.marked(), text::dateText(onDate), settings, totals);
+        EXPECT_FALSE(totalled.isError()) << totalled.description.toStdString();
+        return totals;
     }
 
     std::vector<Arrears> passed(const ArrearsFilter& filter, const QDate& onDate)
@@ -216,6 +219,53 @@ TEST_P(ArrearsPassOnEngines, ReadsTheFirstBuildingsApartAndTheRestOnce)
                          return handed.size() < stopAt;
                      }).isError());
         EXPECT_EQ(handed.size(), stopAt) << "the pass ends where the caller ends it";
+    }
+}
+
+// The largest charge a file keeps, owed for decades: the charge times the days passes the money range where the
+// late fee does not, so the cashier, the statement and the notices ask the fee to the cent; and a fee past the
+// range is 数值溢出 naming the householder, the period and the late fee in each, never a wrapped amount.
+TEST_P(ArrearsPassOnEngines, ALateFeeOverDecadesIsExactOrOverflowsByName)
+{
+    addRow(Code, Current, "0", "99999999999.94", "0", "2000-01-01");
+    settings.decimalsSJ = 2;
+    const QDate onDate(2026, 12, 20);
+    const struct {
+        double rate;
+        const char* lateFee; // nullptr: past the range
+    } cases[] = {{0.003, "2954999999998.23"}, {1, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        settings.lateFee.rate = c.rate;
+        HouseholderAccount account;
+        const db::DbError read = readHouseholderAccount(connection, Code, onDate, settings, account);
+        std::vector<Arrears> notices;
+        const db::DbError passed = passArrears(connection, {}, onDate, settings, [&](const Arrears& a) {
+            notices.push_back(a);
+            return true;
+        });
+        CashierBill bill;
+        ASSERT_FALSE(bill.load(connection, Code, Current).isError());
+        bill.markUnpaid();
+        BillTotals cashier;
+        const db::DbError totalled = totalsOf(bill.marked(), text::dateText(onDate), settings, cashier);
+        if (!c.lateFee) {
+            for (const db::DbError& error : {read, passed, totalled})
+                EXPECT_EQ(error.description,
+                          u"数值溢出：用户“O'1”第 202412 期的滞纳金超出金额的范围（金额的绝对值不能超过 "
+                          "922,337,203,685,477.5807）"_s);
+            continue;
+        }
+        ASSERT_FALSE(read.isError() || passed.isError() || totalled.isError())
+            << read.description.toStdString() << passed.description.toStdString() << totalled.description.toStdString();
+        const text::Currency due = money(c.lateFee).plus(money("99999999999.94")).value();
+        EXPECT_EQ(cashier.lateFee, money(c.lateFee));
+        EXPECT_EQ(cashier.paid, due);
+        EXPECT_EQ(account.arrears.lateFee, money(c.lateFee));
+        EXPECT_EQ(account.arrears.paid, due);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].totals.lateFee, money(c.lateFee));
+        EXPECT_EQ(notices[0].totals.paid, due);
     }
 }
 

@@ -44,6 +44,9 @@ TEST(LateFee, FollowsTheRule)
         {"a whole-yuan fee", true, 0.005, 0, "100", "2004-11-30", "2004-12-01", "1"},
         {"just under .5 rounds down", true, 0.00449, 1, "100", "2004-11-30", "2004-12-01", "0.4"},
         {"rounded once, not per day", true, 0.0001, 2, "35", "2004-11-30", "2004-12-02", "0.01"},
+        {"owed for decades", true, 0.003, 2, "99999999999.94", "2000-01-01", "2026-12-20", "2954999999998.23"},
+        {"a credit owed for decades", true, 0.003, 2, "-99999999999.94", "2000-01-01", "2026-12-20",
+         "-2954999999998.23"},
     };
     for (const FeeCase& c : cases) {
         const LateFeeRule rule{c.enabled, c.rate, c.decimals};
@@ -51,6 +54,9 @@ TEST(LateFee, FollowsTheRule)
                   money(c.fee))
             << c.what;
     }
+    const LateFeeRule daily{true, 1, 2};
+    EXPECT_FALSE(lateFee(daily, money("99999999999.94"), u"2000-01-01"_s, u"2026-12-20"_s))
+        << "past the money range: nothing, never a wrapped fee";
 }
 
 BillRow row(int period, const char* opening, const char* amount, const char* closing, const char* deadline,
@@ -64,6 +70,22 @@ BillRow row(int period, const char* opening, const char* amount, const char* clo
     r.due = money(storedDue);
     r.deadline = QString::fromLatin1(deadline);
     return r;
+}
+
+RowAmounts amountsOf(const BillRow& row, text::Currency lateFee, const PaymentSettings& settings)
+{
+    RowAmounts amounts;
+    const db::DbError error = payments::amountsOf(row, lateFee, settings, amounts);
+    EXPECT_FALSE(error.isError()) << error.description.toStdString();
+    return amounts;
+}
+
+BillTotals totalsOf(const std::vector<MarkedRow>& marked, const QString& payDate, const PaymentSettings& settings)
+{
+    BillTotals totals;
+    const db::DbError error = payments::totalsOf(marked, payDate, settings, totals);
+    EXPECT_FALSE(error.isError()) << error.description.toStdString();
+    return totals;
 }
 
 TEST(PaymentAmounts, CurrentPeriodRoundsThePaidAmountAndKeepsTheRest)

@@ -77,8 +77,8 @@ protected:
     {
         execBound(u"Insert Into IC交费 (FPeriod,用户编号,期初结余,本期金额,应缴金额,期末结余,缴费期限) "
                   "Values (?,?,?,?,?,?,?)",
-                  {period, code, money(opening), money(amount), money(opening) + money(amount), money(closing),
-                   deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
+                  {period, code, money(opening), money(amount), money(opening).plus(money(amount)).value(),
+                   money(closing), deadline ? text::Value(QString::fromLatin1(deadline)) : text::Value::null()});
     }
 
     payments::BillRow read(const QString& code, int period)

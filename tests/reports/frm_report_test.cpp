@@ -167,7 +167,7 @@ TEST_P(ReportWindowOnEngines, ShowsTheRowsWithASeparatorAndATotalsRowThatRefresh
     ASSERT_GT(rows, 100) << "more rows than the grid reads in one page";
     text::Currency shown;
     for (int row = 0; row < rows; ++row)
-        shown += text::Currency::parse(cell(window, row, 4)).value_or(text::Currency());
+        shown = shown.plus(text::Currency::parse(cell(window, row, 4)).value_or(text::Currency())).value();
     EXPECT_EQ(text::Currency::parse(total), shown) << "the totals row sums every row, unread pages included";
 
     window->runCommand(u"刷新"_s);

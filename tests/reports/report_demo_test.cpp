@@ -371,7 +371,7 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
         ASSERT_EQ(build.rows->recordCount(), long(std::size(stored)));
         text::Currency shown;
         for (wy::db::firstRow(*build.rows); !build.rows->eof(); wy::db::nextRow(*build.rows))
-            shown += text::Currency::parse(build.rows->value(1).toText()).value_or(text::Currency());
+            shown = shown.plus(text::Currency::parse(build.rows->value(1).toText()).value_or(text::Currency())).value();
         ASSERT_TRUE(build.totals.made);
         EXPECT_EQ(build.totals.texts[1], text::Value(shown).toText()) << decimals << " decimals";
     }

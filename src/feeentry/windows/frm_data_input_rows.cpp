@@ -286,9 +286,14 @@ void FrmDataInput::confirmCharge()
     const QString amount = chargeAmount_->text();
     if (variant_.chargeAddsToItem && otherHJItem_ >= 0) {
         const int row = itemRowOf(otherHJItem_);
-        if (const auto charged = itemWithCharge(inputModel_->value(row, 3), amount)) {
+        QString refusal;
+        if (const auto charged = itemWithCharge(inputModel_->value(row, 3), amount, refusal)) {
             inputModel_->setValue(row, 3, charged->value, charged->text);
             inputModel_->setText(row, 0, u"TRUE"_s);
+        }
+        if (!refusal.isEmpty()) {
+            ui::msgBox(refusal, ui::MsgButtons::OK, ui::MsgIcon::Critical, variant_.errorTitle);
+            return;
         }
     }
     remark_->setPlainText(remarkWithCharge(remarkText(), chargeList_->currentText(), amount));

@@ -509,13 +509,17 @@ void FrmJF::calcTotals()
 {
     PaymentSettings settings = settings_;
     settings.lateFee.enabled = settings.lateFee.enabled && chkZNJ_->isChecked();
-    const BillTotals totals = totalsOf(bill_.marked(), txtField(PayDate)->text().trimmed(), settings);
-    const auto show = [this](int box, text::Currency amount) {
-        txtField(box)->setText(text::format(amount, settings_.moneyFormat).toText());
+    BillTotals totals;
+    // An amount past the money range shows no totals and says which: the save refuses it the same.
+    const db::DbError error = totalsOf(bill_.marked(), txtField(PayDate)->text().trimmed(), settings, totals);
+    const auto show = [this, &error](int box, text::Currency amount) {
+        txtField(box)->setText(error.isError() ? QString() : text::format(amount, settings_.moneyFormat).toText());
     };
     show(Due, totals.due);
     show(LateFee, totals.lateFee);
     show(Received, totals.paid);
+    if (error.isError())
+        showNote(error.description);
 }
 
 bool FrmJF::saveJF(bool print)

@@ -89,9 +89,9 @@ DbError Connection::openWith(const EngineKind& kind,
                              const std::function<DbError(const EngineSettings&, OpenedEngine&)>& openEngine)
 {
     OpenedEngine opened;
-    if (DbError error = openEngine(
-            {options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_, options_.fromOutside},
-            opened);
+    if (DbError error = openEngine({options_.readOnly, options_.busyTimeoutMs, stoppableWaits_, interruptCheck_,
+                                    options_.fromOutside, options_.everyRow},
+                                   opened);
         error.isError())
         return error;
     if (DbError error = adopt(std::move(opened.engine)); error.isError())

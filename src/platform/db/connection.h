@@ -45,6 +45,11 @@ struct ConnectionOptions {
     // file to check): opened with the engine's defences for files made to
     // harm their reader (database_copy.h).
     bool fromOutside = false;
+    // Every read gives every row its tables hold, or fails: a server's row
+    // security is off, so that a policy that would hide a row from the login
+    // fails the read rather than leaves the row out (a copy, a backup, their
+    // tallies and read backs).
+    bool everyRow = false;
     // How long a read of a list's keys from a file holds the file's read
     // lock at most, about: the keys come a chunk at a time (at least 256 rows).
     std::chrono::milliseconds keyChunkTime{40};

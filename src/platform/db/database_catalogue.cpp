@@ -110,6 +110,13 @@ DbError readTableShape(Connection& connection, const QString& table, TableShape&
     return engine ? engine->tableShape(table.toStdString(), shape) : ConnectionCore::closedError();
 }
 
+DbError readRowsHidden(Connection& connection, QList<RowsHidden>& tables)
+{
+    tables.clear();
+    EngineConnection* engine = engineOf(connection);
+    return engine ? engine->rowsHidden(tables) : ConnectionCore::closedError();
+}
+
 DbError readSetVersion(Connection& connection, int& version)
 {
     version = 0;

@@ -38,6 +38,9 @@ DbError readColumnDescriptions(Connection& connection, const QString& table, QLi
 // A table's key, indexes and what else it is made with (table_shape.h);
 // nothing for a table the database lacks.
 DbError readTableShape(Connection& connection, const QString& table, TableShape& shape);
+// The tables whose rows the server's row security hides from the connection's
+// login, some or all (table_shape.h); none on a file.
+DbError readRowsHidden(Connection& connection, QList<RowsHidden>& tables);
 // The version of the account set's schema, 0 where none was marked.
 DbError readSetVersion(Connection& connection, int& version);
 DbError markSetVersion(Connection& connection, int version);

@@ -35,4 +35,13 @@ struct TableShape {
     QStringList policies; // row security policies; "" where row security is on without one
 };
 
+// A table some or all of whose rows the server's row security hides from the
+// login reading it, with its policies ("" where row security is on without
+// one, which hides every row).
+struct RowsHidden {
+    QString table;
+    QStringList policies;
+    bool operator==(const RowsHidden&) const = default;
+};
+
 } // namespace wy::db

@@ -16,6 +16,15 @@ namespace {
 using Int128 = __int128;
 
 constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+
+// The amount of the ticks, or nothing beyond the type's range.
+std::optional<Currency> inRange(Int128 ticks)
+{
+    if (ticks > Max || ticks < Min)
+        return std::nullopt;
+    return Currency::fromTicks(std::int64_t(ticks));
+}
 
 // Amounts beyond the type's range cannot arise from the program's sums;
 // clamping keeps a runaway factor from wrapping round to a wrong sign.
@@ -36,24 +45,24 @@ Int128 powerOfTen(int exponent)
     return p;
 }
 
-// value / divisor, halves to the even neighbour.
+// value / divisor (positive), halves to the even neighbour; the remainder is
+// weighed against what the divisor leaves of it, never doubled past 128 bits.
 Int128 dividedHalfEven(Int128 value, Int128 divisor)
 {
     Int128 quotient = value / divisor;
-    Int128 remainder = value % divisor;
-    Int128 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
-    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+    const Int128 remainder = value % divisor < 0 ? -(value % divisor) : value % divisor;
+    const Int128 rest = divisor - remainder;
+    if (remainder > rest || (remainder == rest && quotient % 2 != 0))
         quotient += value < 0 ? -1 : 1;
     return quotient;
 }
 
-// value / divisor, halves away from zero.
+// value / divisor (positive), halves away from zero.
 Int128 dividedHalfAway(Int128 value, Int128 divisor)
 {
     Int128 quotient = value / divisor;
-    Int128 remainder = value % divisor;
-    Int128 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
-    if (twice >= divisor)
+    const Int128 remainder = value % divisor < 0 ? -(value % divisor) : value % divisor;
+    if (remainder >= divisor - remainder)
         quotient += value < 0 ? -1 : 1;
     return quotient;
 }
@@ -108,28 +117,35 @@ double Currency::toDouble() const
     return double(ticks_) / double(Scale);
 }
 
-Currency Currency::rounded(int decimals) const
+std::optional<Currency> Currency::rounded(int decimals) const
 {
     return text::rounded(*this, decimals, Rounding::HalfEven);
 }
 
-Currency rounded(Currency amount, int decimals, Rounding mode)
+std::int64_t Currency::wholeUnits() const
+{
+    return std::int64_t(dividedHalfEven(ticks_, Scale));
+}
+
+std::optional<Currency> rounded(Currency amount, int decimals, Rounding mode)
 {
     if (decimals >= 4)
         return amount;
     Int128 unit = powerOfTen(4 - std::max(decimals, 0));
-    return Currency::fromTicks(clamped(divided(amount.ticks(), unit, mode) * unit));
+    return inRange(divided(amount.ticks(), unit, mode) * unit);
 }
 
 QString Currency::toString(int decimals) const
 {
     decimals = std::max(decimals, 0);
-    std::int64_t ticks = rounded(decimals).ticks_;
-    std::uint64_t magnitude = ticks < 0 ? 0 - std::uint64_t(ticks) : std::uint64_t(ticks);
+    // Worked in 128 bits: the maximum shown to two decimals rounds past the range.
+    const Int128 unit = powerOfTen(4 - std::min(decimals, 4));
+    const Int128 ticks = divided(ticks_, unit, Rounding::HalfEven) * unit;
+    const auto magnitude = static_cast<unsigned __int128>(ticks < 0 ? -ticks : ticks);
     QString text = ticks < 0 ? u"-"_s : QString();
-    text += QString::number(magnitude / Scale);
+    text += QString::number(std::uint64_t(magnitude / Scale));
     if (decimals > 0) {
-        QString fraction = u"%1"_s.arg(magnitude % Scale, 4, 10, QChar(u'0'));
+        QString fraction = u"%1"_s.arg(std::uint64_t(magnitude % Scale), 4, 10, QChar(u'0'));
         text += u'.' + fraction.left(decimals).leftJustified(decimals, u'0');
     }
     return text;
@@ -141,36 +157,68 @@ QString Currency::toString() const
     return QString::fromLatin1(DecimalDigits::fromTicks(ticks_).standardText());
 }
 
-Currency Currency::times(double factor) const
+std::optional<Currency> Currency::plus(Currency other) const
+{
+    return inRange(Int128(ticks_) + other.ticks_);
+}
+
+std::optional<Currency> Currency::minus(Currency other) const
+{
+    return inRange(Int128(ticks_) - other.ticks_);
+}
+
+std::optional<Currency> Currency::negated() const
+{
+    return inRange(-Int128(ticks_));
+}
+
+std::optional<Currency> Currency::times(std::int64_t count) const
+{
+    return inRange(Int128(ticks_) * count);
+}
+
+std::optional<Currency> Currency::times(double factor) const
 {
     return text::times(*this, factor, 4, Rounding::HalfEven);
 }
 
-Currency times(Currency amount, double factor, int decimals, Rounding mode)
+std::optional<Currency> times(Currency amount, double factor, int decimals, Rounding mode)
 {
-    const std::int64_t ticks = amount.ticks();
+    return times(amount, 1, factor, decimals, mode);
+}
+
+std::optional<Currency> times(Currency amount, std::int64_t count, double factor, int decimals, Rounding mode)
+{
     decimals = std::clamp(decimals, 0, 4);
-    const Int128 unit = powerOfTen(4 - decimals);
     if (std::isnan(factor))
-        return {};
-    DecimalDigits f = DecimalDigits::fromDouble(factor);
-    if (f.isZero() || ticks == 0)
-        return {};
+        return Currency();
+    const DecimalDigits f = DecimalDigits::fromDouble(factor);
+    const Int128 counted = Int128(amount.ticks()) * count; // |counted| < 2^126
+    if (f.isZero() || counted == 0)
+        return Currency();
     if (std::isinf(factor))
-        return Currency::fromTicks((ticks > 0) == (factor > 0) ? Max : -Max);
+        return std::nullopt;
     // factor = mantissa × 10^exponent exactly, with at most fifteen digits.
     Int128 mantissa = 0;
     for (char digit : f.digits)
         mantissa = mantissa * 10 + (digit - '0');
     int exponent = f.point - int(f.digits.size());
-    Int128 product = Int128(ticks) * (f.negative ? -mantissa : mantissa);
-    for (; exponent > 0 && product <= Max && product >= -Max; --exponent)
-        product *= 10;
-    if (exponent > 0)
-        return Currency::fromTicks(clamped(product));
-    if (exponent < -36)
-        return {};
-    return Currency::fromTicks(clamped(divided(product, powerOfTen(-exponent) * unit, mode) * unit));
+    Int128 product = 0;
+    if (__builtin_mul_overflow(counted, f.negative ? -mantissa : mantissa, &product)) {
+        // Past 128 bits (a count of years of days times a rate of many digits): worked digit by digit.
+        const DecimalDigits whole = DecimalDigits::fromTicks(amount.ticks()).times(DecimalDigits::fromInteger(count));
+        const std::optional<std::int64_t> ticks = whole.times(f).rounded(decimals, mode).toTicks();
+        return ticks ? std::optional(Currency::fromTicks(*ticks)) : std::nullopt;
+    }
+    for (; exponent > 0; --exponent)
+        if (__builtin_mul_overflow(product, Int128(10), &product))
+            return std::nullopt;
+    // Below half the divisor whatever the product: the amount rounds to nothing.
+    const int divisorDigits = -exponent + 4 - decimals;
+    if (divisorDigits > 38)
+        return Currency();
+    const Int128 unit = powerOfTen(4 - decimals);
+    return inRange(divided(product, powerOfTen(divisorDigits), mode) * unit);
 }
 
 } // namespace wy::text

@@ -1,6 +1,7 @@
 #pragma once
 // Exact money: ten-thousandths in a 64-bit integer, like the Jet Currency type.
-// Every sum or rounding of money in C++ goes through this type.
+// Every sum or rounding of money in C++ goes through this type, exact or
+// refused: nothing it works out wraps round or is clamped to an end.
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -35,30 +36,28 @@ public:
     static constexpr std::int64_t DoubleExactTicks = 999'999'999'999'999;
     constexpr bool heldExactlyByDouble() const { return ticks_ >= -DoubleExactTicks && ticks_ <= DoubleExactTicks; }
 
-    // Half-even rounding to 0..4 decimals (VB Round on a Currency).
-    Currency rounded(int decimals) const;
+    // Half-even rounding to 0..4 decimals (VB Round on a Currency); nothing
+    // where it passes the range (the maximum rounded up).
+    std::optional<Currency> rounded(int decimals) const;
+    // Rounded half-even to whole units, which a 64-bit integer always holds.
+    std::int64_t wholeUnits() const;
 
     // Fixed text with the given decimals (half-even), "." as decimal point, no grouping.
     QString toString(int decimals) const;
     // Shortest text: "12", "12.5", "0.0001", "-3.25".
     QString toString() const;
 
-    Currency operator-() const { return fromTicks(-ticks_); }
-    Currency& operator+=(Currency o)
-    {
-        ticks_ += o.ticks_;
-        return *this;
-    }
-    Currency& operator-=(Currency o)
-    {
-        ticks_ -= o.ticks_;
-        return *this;
-    }
-    friend Currency operator+(Currency a, Currency b) { return fromTicks(a.ticks_ + b.ticks_); }
-    friend Currency operator-(Currency a, Currency b) { return fromTicks(a.ticks_ - b.ticks_); }
-    // Product with a quantity or a price factor, rounded half-even to four decimals.
-    Currency times(double factor) const;
-    Currency times(std::int64_t factor) const { return fromTicks(ticks_ * factor); }
+    // The arithmetic is exact, worked in 128 bits, or gives nothing where
+    // the result passes the type's range (from -922,337,203,685,477.5808 to
+    // 922,337,203,685,477.5807): never a wrapped amount, and the caller fails
+    // as 数值溢出, naming what overflowed.
+    std::optional<Currency> plus(Currency other) const;
+    std::optional<Currency> minus(Currency other) const;
+    std::optional<Currency> negated() const;
+    // Product with a count (days, a quantity in whole units).
+    std::optional<Currency> times(std::int64_t count) const;
+    // Product with a price factor, rounded half-even to four decimals.
+    std::optional<Currency> times(double factor) const;
 
     friend constexpr auto operator<=>(Currency, Currency) = default;
 

@@ -7,10 +7,15 @@
 
 namespace wy::text {
 
-// Rounds to 0..4 decimals.
-Currency rounded(Currency amount, int decimals, Rounding mode);
+// Rounds to 0..4 decimals; nothing where it passes the range.
+std::optional<Currency> rounded(Currency amount, int decimals, Rounding mode);
 
-// The exact product of the amount and the factor, rounded once to 0..4 decimals.
-Currency times(Currency amount, double factor, int decimals, Rounding mode);
+// The exact product of the amount and the factor, rounded once to 0..4
+// decimals; nothing where it passes the range.
+std::optional<Currency> times(Currency amount, double factor, int decimals, Rounding mode);
+// The exact product of the amount, a count and the factor (a charge, its days
+// and a daily rate), rounded once: the amount times the count may pass the
+// range where the whole product does not.
+std::optional<Currency> times(Currency amount, std::int64_t count, double factor, int decimals, Rounding mode);
 
 } // namespace wy::text

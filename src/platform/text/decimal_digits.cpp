@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace wy::text {
 
@@ -133,6 +134,27 @@ DecimalDigits DecimalDigits::scaledByPowerOfTen(int power) const
     if (!r.isZero())
         r.point += power;
     return r;
+}
+
+DecimalDigits DecimalDigits::times(const DecimalDigits& other) const
+{
+    DecimalDigits product;
+    if (isZero() || other.isZero())
+        return product;
+    std::vector<int> sums(digits.size() + other.digits.size(), 0);
+    for (std::size_t i = digits.size(); i-- > 0;)
+        for (std::size_t j = other.digits.size(); j-- > 0;)
+            sums[i + j + 1] += (digits[i] - '0') * (other.digits[j] - '0');
+    for (std::size_t k = sums.size(); k-- > 1;) {
+        sums[k - 1] += sums[k] / 10;
+        sums[k] %= 10;
+    }
+    for (const int digit : sums)
+        product.digits += char('0' + digit);
+    product.negative = negative != other.negative;
+    product.point = point + other.point;
+    product.normalize();
+    return product;
 }
 
 std::string DecimalDigits::integerDigits() const

@@ -29,6 +29,8 @@ struct DecimalDigits {
     bool isZero() const { return digits.empty(); }
     DecimalDigits rounded(int decimals, Rounding mode) const;
     DecimalDigits scaledByPowerOfTen(int power) const;
+    // The exact product, every digit kept.
+    DecimalDigits times(const DecimalDigits& other) const;
 
     // Digits before the point ("" when the value is below 1) and the first
     // count digits after it, padded with zeros.

@@ -55,7 +55,7 @@ std::int64_t Value::asInteger() const
 {
     switch (kind()) {
     case Kind::Integer: return std::get<std::int64_t>(data_);
-    case Kind::Currency: return std::get<Currency>(data_).rounded(0).ticks() / Currency::Scale;
+    case Kind::Currency: return std::get<Currency>(data_).wholeUnits();
     default: return roundedToInteger(asDouble());
     }
 }

@@ -93,7 +93,7 @@ TEST(LargeSetModel, RowsKeepTheBalanceAndReadingRules)
             Currency payable;
             for (std::size_t k = 0; k < items.size(); ++k) {
                 if (items[k].payable && row.items[k])
-                    payable += Currency::fromDouble(*row.items[k]);
+                    payable = payable.plus(Currency::fromDouble(*row.items[k])).value();
                 if (items[k].kind == ItemKind::MeterPrevious && p > 0) {
                     EXPECT_EQ(row.items[k], rows[p - 1].items[k + 1]);
                 }
@@ -103,8 +103,8 @@ TEST(LargeSetModel, RowsKeepTheBalanceAndReadingRules)
             }
             EXPECT_EQ(row.charge, payable);
             EXPECT_EQ(row.opening, p == 0 ? Currency() : rows[p - 1].closing);
-            EXPECT_EQ(row.due, (row.opening + row.charge).rounded(2));
-            EXPECT_EQ(row.closing, row.due - row.toPay);
+            EXPECT_EQ(row.due, row.opening.plus(row.charge).value().rounded(2));
+            EXPECT_EQ(row.closing, row.due.minus(row.toPay));
             EXPECT_LT(std::abs(row.closing.toDouble()), 0.05 + 1e-9);
             if (row.paid) {
                 EXPECT_GE(row.payingPeriod, row.period);

@@ -16,12 +16,107 @@ TEST(Currency, SumsDoNotDrift)
     Currency sum;
     const Currency cent = money("0.01");
     for (int i = 0; i < 1000000; ++i)
-        sum += cent;
+        sum = *sum.plus(cent);
     EXPECT_EQ(sum, money("10000.00"));
     EXPECT_EQ(sum.toString(2), QString("10000.00"));
-    EXPECT_EQ(money("0.1") + money("0.2"), money("0.3"));
-    EXPECT_EQ(Currency::fromDouble(0.1) + Currency::fromDouble(0.2), Currency::fromDouble(0.3));
-    EXPECT_EQ(money("100") - money("0.01"), money("99.99"));
+    EXPECT_EQ(money("0.1").plus(money("0.2")), money("0.3"));
+    EXPECT_EQ(Currency::fromDouble(0.1).plus(Currency::fromDouble(0.2)), Currency::fromDouble(0.3));
+    EXPECT_EQ(money("100").minus(money("0.01")), money("99.99"));
+}
+
+constexpr const char* Most = "922337203685477.5807";
+constexpr const char* Least = "-922337203685477.5808";
+
+// At the type's ends every operation is exact or gives nothing: never a
+// wrapped amount, never one clamped to an end. No undefined behaviour on the
+// way (the sanitizers' build runs this).
+TEST(Currency, ArithmeticAtTheEndsIsExactOrNothing)
+{
+    using Op = std::optional<Currency> (*)(const char*, const char*);
+    const Op plus = [](const char* a, const char* b) { return money(a).plus(money(b)); };
+    const Op minus = [](const char* a, const char* b) { return money(a).minus(money(b)); };
+    const Op times = [](const char* a, const char* b) { return money(a).times(std::int64_t(std::atoll(b))); };
+    const Op byRate = [](const char* a, const char* b) { return money(a).times(std::atof(b)); };
+    const Op negated = [](const char* a, const char*) { return money(a).negated(); };
+    const Op rounded = [](const char* a, const char* b) { return money(a).rounded(std::atoi(b)); };
+    const struct {
+        const char* what;
+        Op op;
+        const char* a;
+        const char* b;
+        const char* result; // nullptr: past the range
+    } cases[] = {
+        {"the largest sum", plus, "922337203685477.5806", "0.0001", Most},
+        {"one tick past it", plus, Most, "0.0001", nullptr},
+        {"the least sum", plus, "-922337203685477.5807", "-0.0001", Least},
+        {"one tick below it", plus, Least, "-0.0001", nullptr},
+        {"the ends cancel", plus, Most, Least, "-0.0001"},
+        {"a difference at the top", minus, Most, "0.0001", "922337203685477.5806"},
+        {"a difference past the bottom", minus, Least, "0.0001", nullptr},
+        {"the least less the most", minus, Least, Most, nullptr},
+        {"the most less the least", minus, Most, Least, nullptr},
+        {"zero less the least", minus, "0", Least, nullptr},
+        {"zero less the most", minus, "0", Most, "-922337203685477.5807"},
+        {"the least's sign turned", negated, Least, "", nullptr},
+        {"the most's sign turned", negated, Most, "", "-922337203685477.5807"},
+        {"a count up to the end", times, "92233720368547.7580", "10", "922337203685477.5800"},
+        {"a count past it", times, "92233720368547.7581", "10", nullptr},
+        {"a count the other way", times, "-92233720368547.7580", "10", "-922337203685477.5800"},
+        {"the least times minus one", times, Least, "-1", nullptr},
+        {"the least times one", times, Least, "1", Least},
+        {"a count near 64 bits", times, "0.0001", "9223372036854775807", Most},
+        {"a huge count of a huge amount", times, Most, "9223372036854775807", nullptr},
+        {"a rate at the end", byRate, "461168601842738.7904", "2", nullptr},
+        {"a rate inside it", byRate, "461168601842738.7903", "2", "922337203685477.5806"},
+        {"a fraction of the least", byRate, Least, "0.5", "-461168601842738.7904"},
+        {"a rate of many digits", byRate, Most, "0.333333333333333", "307445734561825.5528"},
+        {"the most rounded up past it", rounded, Most, "0", nullptr},
+        {"the most rounded down", rounded, Most, "2", "922337203685477.5800"},
+        {"the least rounded past it", rounded, Least, "3", nullptr},
+        {"near the least rounded", rounded, "-922337203685477.5804", "3", "-922337203685477.5800"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Currency> result = c.op(c.a, c.b);
+        if (!c.result)
+            EXPECT_FALSE(result) << c.what << ": " << result->toString().toStdString();
+        else
+            EXPECT_EQ(result, money(c.result)) << c.what;
+    }
+    // Shown at any number of decimals, the ends never wrap round.
+    EXPECT_EQ(money(Most).toString(2), QString("922337203685477.58"));
+    EXPECT_EQ(money(Least).toString(0), QString("-922337203685478"));
+    EXPECT_EQ(money(Least).wholeUnits(), -922337203685478);
+}
+
+// A charge times days times a rate, rounded once: the charge times the days may pass the range where the fee does
+// not (a late fee over decades), and the fee may pass it where neither factor does.
+TEST(Currency, ACountAndARateAreOneExactProduct)
+{
+    const struct {
+        const char* amount;
+        std::int64_t count;
+        double rate;
+        int decimals;
+        const char* product; // nullptr: past the range
+    } cases[] = {
+        {"99999999999.94", 9850, 0.003, 2, "2954999999998.23"},
+        {"99999999999.94", 9850, 0.0030000000000001, 2, "2954999999998.33"},
+        {"922337203685477.5807", 3650, 0.001, 2, nullptr},
+        {"922337203685477.5807", 3650, 0.0001, 2, "336653079345199.32"},
+        {"922337203685477.5807", 9223372036854775807, 1e-19, 4, "850705917302346.1585"},
+        {"922337203685477.5807", 9223372036854775807, 1e-40, 4, "0"},
+        {"-922337203685477.5808", 2, 0.5, 4, "-922337203685477.5808"},
+        {"0.01", 36500, 0.333333333333333, 2, "121.67"},
+        {"100", 3, 0.0015, 2, "0.45"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Currency> product =
+            text::times(money(c.amount), c.count, c.rate, c.decimals, text::Rounding::HalfAwayFromZero);
+        if (!c.product)
+            EXPECT_FALSE(product) << c.amount << " x " << c.count << " x " << c.rate;
+        else
+            EXPECT_EQ(product, money(c.product)) << c.amount << " x " << c.count << " x " << c.rate;
+    }
 }
 
 struct ParseCase {
@@ -111,6 +206,7 @@ TEST(Currency, TimesIsExactAndRoundsHalfEven)
     for (const auto& c : cases)
         EXPECT_EQ(money(c.amount).times(c.factor), money(c.product)) << c.amount << " x " << c.factor;
     EXPECT_EQ(money("2.5").times(std::int64_t(4)), money("10"));
+    EXPECT_FALSE(money("1.2345").times(1e20)) << "past the range, never clamped to its end";
 }
 
 struct RoundingCase {

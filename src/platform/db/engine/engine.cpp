@@ -27,6 +27,12 @@ DbError EngineConnection::estimateRows(const std::string&, const std::function<D
     return {};
 }
 
+DbError EngineConnection::rowsHidden(QList<RowsHidden>& tables)
+{
+    tables.clear();
+    return {};
+}
+
 DbError EngineConnection::planOnceForAllValues(bool)
 {
     return {};

@@ -126,6 +126,9 @@ public:
     virtual DbError tableNames(std::vector<std::string>& names) = 0;
     // A table's key, indexes and what else it is made with (table_shape.h).
     virtual DbError tableShape(const std::string& table, TableShape& shape) = 0;
+    // The tables whose rows the engine's row security hides from this login
+    // (table_shape.h); none where the engine has no such thing.
+    virtual DbError rowsHidden(QList<RowsHidden>& tables);
     // Whether the database keeps objects the layer itself put there, beyond
     // tables (a server's installed functions): a database without a table may
     // still have been reached by the program, a copy killed part way say.

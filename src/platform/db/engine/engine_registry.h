@@ -34,6 +34,7 @@ struct EngineSettings {
     bool stoppableWaits = false; // a wait for a lock also ends when the interrupt check says so
     std::function<bool()> interruptCheck;
     bool fromOutside = false; // the engine's defences for untrusted files
+    bool everyRow = false;    // no row left out by the server's row security: the read fails instead
 };
 
 struct OpenedEngine {

@@ -519,6 +519,7 @@ public:
     {
         return readServerTableShape(*this, table, shape);
     }
+    DbError rowsHidden(QList<RowsHidden>& tables) override { return readServerRowsHidden(*this, tables); }
 
     // The dialect's functions, installed at attach, stay in the database.
     DbError holdsLayerObjects(bool& holds) override
@@ -695,7 +696,7 @@ private:
 } // namespace
 
 DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out,
-                     QString* shown)
+                     QString* shown, bool everyRow)
 {
     out.reset();
     ServerLogin login;
@@ -703,7 +704,7 @@ DbError openPostgres(const QString& connectionString, bool readOnly, std::unique
         return error;
     if (shown)
         *shown = login.shown;
-    auto session = std::make_shared<PostgresSession>(std::move(login), readOnly);
+    auto session = std::make_shared<PostgresSession>(std::move(login), readOnly, everyRow);
     if (DbError error = session->connect(); error.isError())
         return error;
     out = std::make_unique<PostgresEngine>(std::move(session));
@@ -727,7 +728,8 @@ const EngineKind& postgresEngineKind()
         .open =
             [](const EngineSource& source, const EngineSettings& settings, OpenedEngine& out) {
                 QString shown; // opens the database again in this program, without the password
-                if (DbError error = openPostgres(source.dataSource, settings.readOnly, out.engine, &shown);
+                if (DbError error =
+                        openPostgres(source.dataSource, settings.readOnly, out.engine, &shown, settings.everyRow);
                     error.isError())
                     return error;
                 out.reopen = {QString::fromUtf8(kind.provider.data(), qsizetype(kind.provider.size())), shown};

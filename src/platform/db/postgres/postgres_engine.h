@@ -26,9 +26,10 @@ namespace wy::db {
 // names ("host=… port=… dbname=… user=…" or a postgresql:// URI; a password
 // comes from the caller's setting or libpq's password file, never from the
 // program). shown receives the string without its password, which opens the
-// database again in this program (server_login.h).
+// database again in this program (server_login.h). everyRow: row security
+// off (ConnectionOptions::everyRow).
 DbError openPostgres(const QString& connectionString, bool readOnly, std::unique_ptr<EngineConnection>& out,
-                     QString* shown = nullptr);
+                     QString* shown = nullptr, bool everyRow = false);
 
 // The server engine as the registry knows it: a connection string of the
 // provider PostgreSQL, whose data source libpq reads.

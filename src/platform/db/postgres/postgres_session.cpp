@@ -31,7 +31,8 @@ bool failed(const PGresult* result)
 
 } // namespace
 
-PostgresSession::PostgresSession(ServerLogin login, bool readOnly) : login_(std::move(login)), readOnly_(readOnly)
+PostgresSession::PostgresSession(ServerLogin login, bool readOnly, bool everyRow)
+    : login_(std::move(login)), readOnly_(readOnly), everyRow_(everyRow)
 {
 }
 
@@ -68,6 +69,9 @@ DbError PostgresSession::connect()
         + "; SET lock_timeout = " + std::to_string(std::max(busyTimeoutMs_, 0));
     if (readOnly_)
         setup += "; SET default_transaction_read_only = on";
+    // A policy that would hide a row from this login then fails the read.
+    if (everyRow_)
+        setup += "; SET row_security = off";
     if (DbError error = run(setup); error.isError())
         return error;
     return keepProgramDate();
@@ -190,7 +194,7 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader, 
                 reader = kept;
     }
     if (!reader) {
-        auto made = std::make_shared<PostgresSession>(login_, true);
+        auto made = std::make_shared<PostgresSession>(login_, true, everyRow_);
         made->busyTimeoutMs_ = busyTimeoutMs_;
         if (DbError error = made->connect(); error.isError())
             return error;

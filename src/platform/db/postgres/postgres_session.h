@@ -30,7 +30,8 @@ bool sendCommand(PGconn* connection, const std::string& sql);
 
 class PostgresSession {
 public:
-    PostgresSession(ServerLogin login, bool readOnly);
+    // everyRow: row security off (ConnectionOptions::everyRow), its readers' too.
+    PostgresSession(ServerLogin login, bool readOnly, bool everyRow = false);
     ~PostgresSession();
     PostgresSession(const PostgresSession&) = delete;
     PostgresSession& operator=(const PostgresSession&) = delete;
@@ -168,6 +169,7 @@ private:
 
     ServerLogin login_;
     bool readOnly_;
+    bool everyRow_;
     PGconn* connection_ = nullptr;
     bool lost_ = false;
     int generation_ = 0;

@@ -43,6 +43,9 @@ const char* const Policies =
     "UNION ALL SELECT '' FROM pg_class c WHERE c.oid = to_regclass(?) "
     "AND (c.relrowsecurity OR c.relforcerowsecurity) AND NOT EXISTS (SELECT 1 FROM pg_policy p "
     "WHERE p.polrelid = c.oid)";
+const char* const RowsHiddenTables =
+    "SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
+    "AND c.relnamespace = current_schema()::regnamespace AND row_security_active(c.oid) ORDER BY c.relname";
 // The flags lead each name: unique, partial. The folded key's own index is the program's form of a key.
 const char* const Indexes =
     "SELECT (CASE WHEN i.indisunique THEN '1' ELSE '0' END) || (CASE WHEN i.indpred IS NULL THEN '0' ELSE '1' END) "
@@ -113,6 +116,22 @@ DbError readServerTableShape(EngineConnection& engine, const std::string& table,
         for (const std::string& column : read)
             columns << indexedColumn(column);
         shape.indexes << TableIndex{QString::fromStdString(name), columns, flagged[0] == '1', flagged[1] == '1'};
+    }
+    return {};
+}
+
+DbError readServerRowsHidden(EngineConnection& engine, QList<RowsHidden>& tables)
+{
+    tables.clear();
+    std::vector<std::string> names;
+    if (DbError error = columnTexts(engine, RowsHiddenTables, {}, 0, names); error.isError())
+        return error;
+    for (const std::string& name : names) {
+        RowsHidden hidden{QString::fromStdString(name), {}};
+        const std::string quoted = dialect::quoteName(name);
+        if (DbError error = columnNameList(engine, Policies, {quoted, quoted}, hidden.policies); error.isError())
+            return error;
+        tables << hidden;
     }
     return {};
 }

@@ -12,5 +12,9 @@
 namespace wy::db {
 
 DbError readServerTableShape(EngineConnection& engine, const std::string& table, TableShape& shape);
+// The working schema's tables whose rows row security hides from the login
+// (row_security_active: the table's owner only where it is forced, never a
+// role that bypasses it), with their policies.
+DbError readServerRowsHidden(EngineConnection& engine, QList<RowsHidden>& tables);
 
 } // namespace wy::db
