@@ -60,7 +60,7 @@ Said unreadableBooksAdvice()
 {
     return {u"请从旧电脑上重新复制这个文件；仍然读不出来时，先在旧电脑上用原来程序的数据库修复功能修复它，"
             "再复制过来。"_s,
-            u"copy the file again from the old machine; if it still cannot be read, repair it there first with the "
+            u"Copy the file again from the old machine; if it still cannot be read, repair it there first with the "
             "old program's own database repair, then copy it again."_s};
 }
 

@@ -36,7 +36,10 @@ void wrapRowsToColumns(QTreeView& view)
     view.setWordWrap(true);
     view.setUniformRowHeights(false);
     view.setItemDelegate(new WrappedTextDelegate(view));
-    QObject::connect(view.header(), &QHeaderView::sectionResized, &view, [&view] { view.doItemsLayout(); });
+    // Queued: a column's width changes while the view lays itself out, which
+    // would pass over a layout asked for then.
+    QObject::connect(
+        view.header(), &QHeaderView::sectionResized, &view, [&view] { view.doItemsLayout(); }, Qt::QueuedConnection);
 }
 
 } // namespace wy::widgets

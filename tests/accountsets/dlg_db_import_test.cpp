@@ -346,11 +346,17 @@ TEST_F(DbImportWindow, OnTheServerATakenNameIsOfferedTheNextFreeAndEveryReasonRe
     QTreeWidgetItem* damaged = found->topLevelItem(0);
     EXPECT_TRUE(damaged->text(1).contains(u"已损坏：文件不完整（被截断）。"_s)) << damaged->text(1).toStdString();
     EXPECT_TRUE(damaged->text(1).endsWith(unreadableBooksAdvice().chinese)) << damaged->text(1).toStdString();
-    const QRect shown = found->visualItemRect(damaged);
-    const int needed = found->fontMetrics()
-                           .boundingRect(QRect(0, 0, found->columnWidth(1), 100000), Qt::TextWordWrap, damaged->text(1))
-                           .height();
-    EXPECT_GE(shown.height(), needed) << "the reason and the advice whole, not cut off";
+    // As the columns settle, the rows are laid out again to their wrapped text.
+    const auto whole = [&] {
+        const int needed =
+            found->fontMetrics()
+                .boundingRect(QRect(0, 0, found->columnWidth(1), 100000), Qt::TextWordWrap, damaged->text(1))
+                .height();
+        return found->visualItemRect(damaged).height() >= needed;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 60000)) << "the reason and the advice whole, not cut off";
+    window.resize(600, 680);
+    EXPECT_TRUE(QTest::qWaitFor(whole, 60000)) << "and again in a narrower window";
 }
 
 TEST_F(DbImportWindow, TheToolOffersItOnTheConnectionPage)
