@@ -2,6 +2,7 @@
 // "测试连接" says against the test server, and the page's wiring.
 #include "accountsets/login_hint.h"
 #include "accountsets/windows/db_connection_page.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/windows/dlg_db_man.h"
 #include "db_tool_fixture.h"
@@ -155,7 +156,7 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
     ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
     ASSERT_FALSE(owner
                      .execute(db::Sql::asWritten(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s,
-                                                 db::Sql::Written::TestPlant))
+                                                 db::Sql::Written::TestPlant{}))
                      .isError());
     EXPECT_FALSE(owner.close().isError());
 

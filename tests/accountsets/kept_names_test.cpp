@@ -8,6 +8,7 @@
 #include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(native.openFile(file).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     QStringList serverTables() const
