@@ -290,4 +290,15 @@ QString ExportSheetToExcel(const QString& path, const MadeSheet& sheet)
         path, [&](SheetWriter& writer) { return madeSheet(writer, sheet); }, sheet.moneyFormat));
 }
 
+QString ExportTableToExcel(const QString& path, const QStringList& headings,
+                           const std::vector<std::vector<text::Value>>& rows)
+{
+    MadeSheet sheet;
+    sheet.rows.reserve(rows.size() + 1);
+    sheet.rows.emplace_back(headings.begin(), headings.end());
+    sheet.rows.insert(sheet.rows.end(), rows.begin(), rows.end());
+    sheet.boldRows = {0};
+    return ExportSheetToExcel(path, sheet);
+}
+
 } // namespace wy::services

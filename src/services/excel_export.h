@@ -33,4 +33,9 @@ struct MadeSheet {
 };
 QString ExportSheetToExcel(const QString& path, const MadeSheet& sheet);
 
+// A table the program made: its headings in bold in row 1, then the rows
+// from A2, each value as its kind (money as a plain number).
+QString ExportTableToExcel(const QString& path, const QStringList& headings,
+                           const std::vector<std::vector<text::Value>>& rows);
+
 } // namespace wy::services
