@@ -96,6 +96,7 @@
 #include "widgets/recordset_table_model.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -409,14 +410,27 @@ bool fileFreeForWriting(const QString& file)
 // On a server: whether no connection to the set is left inside a
 // transaction, which would keep others' rows from being cleaned up and
 // hold whatever it locked.
+// A read the window's readers apart are making (a read ahead, the estimate)
+// is a short transaction between two of its statements: the window is free
+// once none is left open while its events are handled for a few seconds.
 bool serverFreeForWriting(const bench::SetPlace& place)
 {
     const bench::PgConnection pg = bench::pgConnect(place.login);
-    const bench::PgResult open = bench::pgRun(pg.get(),
-                                              "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 "
-                                              "AND state LIKE 'idle in transaction%'",
-                                              {place.database.toStdString()});
-    return bench::pgOk(open) && std::string_view(PQgetvalue(open.get(), 0, 0)) == "0";
+    const auto noneOpen = [&] {
+        const bench::PgResult open = bench::pgRun(pg.get(),
+                                                  "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 "
+                                                  "AND state LIKE 'idle in transaction%'",
+                                                  {place.database.toStdString()});
+        return bench::pgOk(open) && std::string_view(PQgetvalue(open.get(), 0, 0)) == "0";
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!noneOpen()) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
 }
 
 // What the window does while it waits for the next key (a read ahead, say),

@@ -92,13 +92,16 @@ bool isSecondaryIndex(const QString& statement)
     return createIndex.match(statement).hasMatch();
 }
 
-// A table copied as stored, read back as its source was: its rows and their digest.
+// A table copied as stored, read back as its source was: its rows and their digest. apart, where given, opens
+// more connections to the committed copy, among which a large table's rows are read.
 db::DbError readKeptTally(db::Connection& target, const TableTally& source, const QStringList& columns,
-                          const QString& kinds, TableTally& read)
+                          const QString& kinds, TableTally& read, const db::SameFileOpener& apart)
 {
     read = {source.table};
     db::KeptRows kept;
-    if (db::DbError error = db::readKeptRows(target, source.table, columns, kinds, kept); error.isError())
+    if (db::DbError error = apart ? db::readKeptRowsApart(target, apart, source.table, columns, kinds, kept)
+                                  : db::readKeptRows(target, source.table, columns, kinds, kept);
+        error.isError())
         return error;
     read.rows = kept.rows;
     // A cell no longer kept is a checksum no tally of kept cells gives.
@@ -108,11 +111,13 @@ db::DbError readKeptTally(db::Connection& target, const TableTally& source, cons
 
 // A table of a copy read back from target as its source was read (CopyReadBack): empty when it holds the
 // source's rows and checksum, else the difference.
-Said readBack(db::Connection& target, const TableTally& source, const QStringList& columns, const QString& keptKinds)
+Said readBack(db::Connection& target, const TableTally& source, const QStringList& columns, const QString& keptKinds,
+              const db::SameFileOpener& apart = {})
 {
     TableTally written;
-    if (const db::DbError error = keptKinds.isEmpty() ? tallyTable(target, source.table, columns, written)
-                                                      : readKeptTally(target, source, columns, keptKinds, written);
+    if (const db::DbError error = keptKinds.isEmpty()
+            ? tallyTable(target, source.table, columns, written)
+            : readKeptTally(target, source, columns, keptKinds, written, apart);
         error.isError())
         return saidOf(error);
     if (written == source)
@@ -225,13 +230,19 @@ public:
 
     // The source is a file whose rows may be copied engine-side where they
     // stand as the value copy would write them, found by reading it
-    // natively on content; the target reads it attached (db::AttachedFile).
-    void copyAsStoredWhereKept(db::Connection& content) { content_ = &content; }
+    // natively on content, and on the connections apart opens, among which a large table's rows are read; the
+    // target reads it attached (db::AttachedFile).
+    void copyAsStoredWhereKept(db::Connection& content, db::SameFileOpener apart)
+    {
+        content_ = &content;
+        contentApart_ = std::move(apart);
+    }
     // The copy into a file is read back by its caller once committed (CopyReadBack).
     void readBackLater(CopyReadBack& readBack) { readLater_ = &readBack; }
 
     const QStringList& passwordsToSet() const { return passwordsToSet_; }
     bool wasCancelled() const { return cancelled_; }
+    bool refusedMoneyBeyondFile() const { return refusedMoneyBeyondFile_; }
 
     // Everything into the target's open transaction, then checked there.
     Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies,
@@ -405,8 +416,7 @@ private:
                     const ValueFault fault = faultOf(db::valueOfCell(cell), types[at], onServer_);
                     const bool keptByBackup = keptInBackupForm(fault);
                     if (fault != ValueFault::None && !keptByBackup)
-                        return refusedRow(table, key, rows, tally.rows, targetNames[i],
-                                          {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+                        return refusedValue(table, key, rows, tally.rows, targetNames[i], fault, types[at]);
                     if (!rowTally.addCell(cell, sourceTypes[at]))
                         rowTally.addValue(rows.value(i));
                     if (keptByBackup)
@@ -429,8 +439,7 @@ private:
                 const ValueFault fault = faultOf(asRead ? values[at] : stored, types[at], onServer_);
                 const bool keptByBackup = keptInBackupForm(fault);
                 if (fault != ValueFault::None && !keptByBackup)
-                    return refusedRow(table, key, rows, tally.rows, targetNames[i],
-                                      {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+                    return refusedValue(table, key, rows, tally.rows, targetNames[i], fault, types[at]);
                 rowTally.addValue(values[at]);
                 insert.put(keptByBackup ? backupMoneyCell(values[at].asCurrency()) : values[at]);
             }
@@ -496,7 +505,8 @@ private:
                 judged.push_back(db::Sql::asWritten(condition, db::Sql::Written::Schema{}));
         }
         db::KeptRows kept;
-        if (const db::DbError error = db::readKeptRows(*content_, table, declared.columns, asked, kept, judged);
+        if (const db::DbError error =
+                db::readKeptRowsApart(*content_, contentApart_, table, declared.columns, asked, kept, judged);
             error.isError())
             return saidOf(error);
         if (!kept.digest || kept.breaking > 0)
@@ -628,6 +638,15 @@ private:
             u"table %1, %2, column %3: the value %4; nothing is copied"_s.arg(table, row.english, column, why.english)};
     }
 
+    // A value the target cannot take, refused naming its row and column.
+    Said refusedValue(const QString& table, const QStringList& key, const db::ForwardReader& rows, std::int64_t before,
+                      const QString& column, ValueFault fault, const db::ColumnType& type)
+    {
+        refusedMoneyBeyondFile_ = fault == ValueFault::BeyondFile;
+        return refusedRow(table, key, rows, before, column,
+                          {faultText(fault, type, true), faultText(fault, type, false)});
+    }
+
     // The first row of the source whose key, or a unique index's columns, another row holds too, compared
     // as the program compares texts (ASCII case aside); empty when none does (the failure was another's).
     Said repeatedKey(const QString& table, const QStringList& key, const std::vector<UniqueColumns>& uniques)
@@ -704,8 +723,10 @@ private:
         db::RowBatchWriter insert(*target_, table, targetNames);
         const auto written = [&](std::vector<text::Value>& values) -> Said {
             if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, targetNames, values);
-                !beyond.isEmpty())
+                !beyond.isEmpty()) {
+                refusedMoneyBeyondFile_ = true;
                 return beyond;
+            }
             for (std::size_t i = 0; i < values.size(); ++i)
                 if (const ValueFault fault = faultKeptByNoSet(values[i]); fault != ValueFault::None)
                     return refusedRow(table, shape.primaryKey, rows, tally.rows, targetNames[qsizetype(i)],
@@ -781,7 +802,9 @@ private:
     QString administratorPassword_; // as stored
     QStringList passwordsToSet_;
     bool cancelled_ = false;
+    bool refusedMoneyBeyondFile_ = false;
     db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
+    db::SameFileOpener contentApart_;
     db::AttachedFile* attached_ = nullptr;
     CopyReadBack readBack_;             // each table's, in tables_'s order
     CopyReadBack* readLater_ = nullptr; // where the check is left to the caller
@@ -903,12 +926,17 @@ Said CopyReadBack::readFile(const QString& path, const std::function<bool()>& in
         return {};
     db::ConnectionOptions readOnly;
     readOnly.readOnly = true;
-    db::Connection copy(readOnly);
-    copy.setInterruptCheck(interrupted);
-    if (const db::DbError error = copy.openFile(path); error.isError())
+    // The copy is committed and nothing writes it until it is used: a large table is read on several connections.
+    const db::SameFileOpener apart = [&](std::unique_ptr<db::Connection>& opened) {
+        opened = std::make_unique<db::Connection>(readOnly);
+        opened->setInterruptCheck(interrupted);
+        return opened->openFile(path);
+    };
+    std::unique_ptr<db::Connection> copy;
+    if (const db::DbError error = apart(copy); error.isError())
         return saidOf(error);
     for (std::size_t i = 0; i < source.size(); ++i)
-        if (Said differs = readBack(copy, source[i], columns[i], keptKinds[i]); !differs.isEmpty())
+        if (Said differs = readBack(*copy, source[i], columns[i], keptKinds[i], apart); !differs.isEmpty())
             return differs;
     return {};
 }
@@ -990,6 +1018,10 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     db::Connection from(readOnlyBooks());
     if (const db::DbError error = from.open(source.connectionString()); error.isError()) {
         result.failure = withCause({u"不能打开源帐套"_s, u"could not open the source set"_s}, saidOf(error));
+        // Books in a Jet file (only read) the office can copy again or have repaired.
+        if (!db::databaseStoreOf(source.connectionString())->writable())
+            result.failure = {result.failure.chinese + u" "_s + unreadableBooksAdvice().chinese,
+                              result.failure.english + u" "_s + unreadableBooksAdvice().english};
         return result;
     }
     // One moment of the source, however long the copy takes.
@@ -1015,7 +1047,11 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
             result.failure = saidOf(error);
             return result;
         }
-        copy.copyAsStoredWhereKept(content);
+        // Nothing writes the backup's content, read by parts on connections of its own as on content.
+        copy.copyAsStoredWhereKept(content, [&](std::unique_ptr<db::Connection>& opened) {
+            opened = std::make_unique<db::Connection>(nativeOutside);
+            return opened->openFile(source.text);
+        });
     }
     if (readLater && target.kind == SetPlace::Kind::File)
         copy.readBackLater(*readLater);
@@ -1028,6 +1064,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     else
         result.tallies.clear();
     result.cancelled = copy.wasCancelled();
+    result.moneyBeyondFile = copy.refusedMoneyBeyondFile();
     return result;
 }
 

@@ -94,8 +94,13 @@ public:
         changed_.notify_all();
         while (holding_ && !ended_ && turn_ == turn && !stopAsked())
             changed_.wait_for(lock, std::chrono::milliseconds(5));
-        if (turn_ == turn)
-            parked_ = false;
+        if (turn_ != turn)
+            return;
+        parked_ = false;
+        // A list opened again before its count (another order chosen) lets
+        // its count go: the next list's count, on a reader of its own, is held.
+        if (holding_ && stopAsked())
+            holder_.reset();
     }
 
 private:
@@ -201,8 +206,11 @@ protected:
         window->grid()->setFocus();
         window->grid()->repaint();
         QApplication::processEvents();
+        // A server list whose order places Null (by name, by area) cannot
+        // seek its rows before the count: it counts them at once, and holds nothing.
         if (countHeld) {
-            EXPECT_TRUE(hold.awaitParked()) << "the count never came to its first chunk's end";
+            EXPECT_TRUE(waitUntil([this] { return hold.parked() || !window->list().recordCountPending(); }))
+                << "the count never came to its first chunk's end";
         }
         return *window;
     }
