@@ -151,6 +151,21 @@ DbError readHoldsSetLogins(Connection& connection, bool& holds)
     return error;
 }
 
+DbError readSetOwner(Connection& connection, QString& owner, bool& callerIsOwner)
+{
+    owner.clear();
+    callerIsOwner = false;
+    EngineConnection* engine = openEngineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    std::string named;
+    std::string caller;
+    DbError error = postgres::readDatabaseOwner(*engine, named, caller);
+    owner = QString::fromStdString(named);
+    callerIsOwner = !error.isError() && !named.empty() && named == caller;
+    return error;
+}
+
 DbError readLoginOperators(Connection& connection, std::vector<SetLogin>& logins)
 {
     return readLogins(connection, "SELECT concat_ws(chr(31), number, name, login, state) FROM wy_login_operators()",

@@ -50,6 +50,10 @@ DbError retireSharedLogin(Connection& owner, const QString& login);
 // own. Never on a file.
 DbError readHoldsSetLogins(Connection& connection, bool& holds);
 
+// The role that owns the set's database (the one its owner's tasks log in
+// as), and whether the connection logged in as it. Never on a file.
+DbError readSetOwner(Connection& connection, QString& owner, bool& callerIsOwner);
+
 struct SetLogin {
     QString number; // ADMIN for ADMIN's
     QString name;
