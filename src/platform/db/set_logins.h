@@ -63,7 +63,8 @@ struct SetLogin {
     QString state;
 };
 
-// The operators and ADMIN with their logins, as the lobby may read them.
+// The operators and ADMIN with their logins, as the lobby may read them: ADMIN
+// first, then by number.
 DbError readLoginOperators(Connection& connection, std::vector<SetLogin>& logins);
 // The same with how far each has moved over (ADMIN, 操作员管理).
 DbError readSetLogins(Connection& connection, std::vector<SetLogin>& logins);
