@@ -207,25 +207,19 @@ DbError readCallerRights(Connection& connection, QString& rights)
 
 DbError readLoginHoldsRight(Connection& connection, const QString& login, const QString& rightKey, bool& holds)
 {
-    std::vector<std::string> read;
-    DbError error = callSet(connection,
-                            "SELECT EXISTS (SELECT FROM pg_roles l, pg_roles r, pg_roles g WHERE l.rolname = ? "
-                            "AND r.rolname = wy_role_name('right_' || ?) AND g.rolname = wy_role_name('ops') "
-                            "AND pg_has_role(l.oid, r.oid, 'MEMBER') AND pg_has_role(l.oid, g.oid, 'MEMBER'))::text",
-                            {utf8(login), utf8(rightKey)}, &read);
-    holds = !error.isError() && !read.empty() && read.front() == "true";
-    return error;
+    holds = false;
+    EngineConnection* engine = openEngineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    return postgres::readLoginHoldsRight(*engine, utf8(login), utf8(rightKey), holds);
 }
 
 DbError grantViewsToOperators(Connection& owner)
 {
-    return callSet(owner,
-                   "DO $$ DECLARE ops text := wy_role_name('ops'); made record; BEGIN "
-                   "FOR made IN SELECT c.relname::text AS name FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                   "c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'v' "
-                   "AND NOT has_table_privilege(ops, c.oid, 'SELECT') LOOP "
-                   "EXECUTE format('GRANT SELECT ON %I TO %I', made.name, ops); END LOOP; END $$",
-                   {});
+    EngineConnection* engine = openEngineOf(owner);
+    if (!engine)
+        return ConnectionCore::closedError();
+    return postgres::grantViewsToGroup(*engine);
 }
 
 DbError takeServerBillNumbers(Connection& connection, int count, long long& last)
