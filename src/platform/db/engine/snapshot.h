@@ -323,6 +323,8 @@ private:
                                           const std::vector<text::Value>& parameters, int keyCount, int columns);
     static DbError readFirstKeys(ConnectionCore& core, const TranslatedStatement& statement, const std::string& fence,
                                  bool byPlace, Pages& pages, std::shared_ptr<Keyset>& firstKeys);
+    // The rows fetched at or after a position, in the order of their ids.
+    std::vector<RowId> fetchedFrom(int first) const;
     void findKeyCells(const EngineStatement& statement, const TranslatedStatement& translated, int visible);
     void cancelKeysApart() const;
     // The known keys, then rows more keys at least read on from the last of

@@ -83,6 +83,18 @@ void cellsOfStatement(const EngineStatement& st, const std::vector<int>& columnO
 
 } // namespace
 
+std::vector<Snapshot::RowId> Snapshot::fetchedFrom(int first) const
+{
+    std::vector<RowId> shown;
+    for (const FetchedPage& page : pages_->fetched)
+        for (const RowId row : page.rows)
+            if (!unread(row) && contains(row) && positionOf(row) >= first)
+                shown.push_back(row);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end()); // a row fetched again stands in two pages
+    return shown;
+}
+
 long long Snapshot::firstWhere(int start, const std::function<bool(int, const std::vector<RawCell>&)>& visit,
                                DbError& error, const TranslatedStatement* narrowed)
 {
@@ -115,13 +127,7 @@ long long Snapshot::firstWhere(int start, const std::function<bool(int, const st
     const std::vector<int> columnOf = columnsOfFields(st, fields(), cellCount_ - p.keyCount, visible, narrow);
     const int first = std::max(0, start);
     // The rows fetched, tested as shown even when the statement no longer gives them.
-    std::vector<RowId> shown;
-    for (const FetchedPage& page : p.fetched)
-        for (const RowId row : page.rows)
-            if (!unread(row) && contains(row) && positionOf(row) >= first)
-                shown.push_back(row);
-    std::sort(shown.begin(), shown.end());
-    shown.erase(std::unique(shown.begin(), shown.end()), shown.end()); // a row fetched again stands in two pages
+    const std::vector<RowId> shown = fetchedFrom(first);
     std::vector<bool> shownCame(shown.size());
     int found = -1;
     int inOrder = 0; // the rows from first on that came one after another
