@@ -527,7 +527,7 @@ TEST_P(SetGenerationsTest, OnceTheSetIsCopiedTheBackupHoldsNothingOfIt)
     EXPECT_EQ(written, QString());
 }
 
-// A set of the version before this one holds neither the backups' settings
+// A set from before the backups kept their records holds neither their settings
 // nor their records: its backup before the upgrade is written and checked as
 // it stands (on a server too, whose copy takes such a set), not recorded, and
 // the upgrade then gives it both, empty but for the settings' row.
