@@ -234,12 +234,11 @@ Result calculateLayer(const QString& place, bool server, const bench::LargeSetMo
     }
     if (server) {
         result.ok = serverChecksum(place, model.spec().currentPeriod, result);
-        const bench::PgResult trail = bench::pgRun(
-            bench::pgConnect(place).get(), "SELECT count(*) FROM \"MM审计记录\" WHERE \"表名\" = 'IC交费'");
+        const bench::PgResult trail = bench::pgRun(bench::pgConnect(place).get(),
+                                                   "SELECT count(*) FROM \"MM审计记录\" WHERE \"表名\" = 'IC交费'");
         result.ok = result.ok && bench::pgOk(trail);
         result.trailRows = result.ok ? std::atoll(PQgetvalue(trail.get(), 0, 0)) : 0;
-    }
-    else if (sqlite3* db = bench::openAsTheLayer(place.toStdString(), SQLITE_OPEN_READONLY)) {
+    } else if (sqlite3* db = bench::openAsTheLayer(place.toStdString(), SQLITE_OPEN_READONLY)) {
         result.ok = checksum(db, model.spec().currentPeriod, result);
         sqlite3_close(db);
     }
@@ -324,8 +323,8 @@ int main(int argc, char** argv)
     const auto [layerFastest, layerSlowest] = range(layers);
     std::printf("%-36s %8s %15s %8s %10s %20s\n", "", "seconds", "range", "cpu s", "peak MB", "checksum");
     const char* baseline = trail ? "FeeCalculation, the trail disabled"
-        : onServer                 ? "the same SQL by hand (libpq)"
-                                   : "plain SQLite on IC交费 (C API)";
+        : onServer               ? "the same SQL by hand (libpq)"
+                                 : "plain SQLite on IC交费 (C API)";
     for (const auto& [name, r, fastest, slowest] :
          {std::tuple{baseline, bare, bareFastest, bareSlowest},
           {trail ? "FeeCalculation with the trail" : "FeeCalculation through the layer", layer, layerFastest,
