@@ -15,6 +15,7 @@
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/names_read.h"
 #include "schema/account_set_template.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
@@ -59,9 +60,10 @@ Said ofTheSource(const Said& refusal)
     return {u"源数据库"_s + refusal.chinese, u"the source database is "_s + refusal.english};
 }
 
+// Whether the names hold the name as the engines take it (text::indexOfName).
 bool containsName(const QStringList& names, const QString& name)
 {
-    return names.contains(name, Qt::CaseInsensitive);
+    return text::indexOfName(names, name) >= 0;
 }
 
 // A set in a file keeps money as a Double, exact to the ten-thousandth only
@@ -165,7 +167,7 @@ public:
             return refusal;
         tables_ = schema::templateTableNames();
         for (const QString& table : tables) {
-            if (containsName(schema::templateTableNames(), table))
+            if (isTemplateTableOf(tables, table))
                 continue;
             OwnTable own{table, {}, {}};
             if (const db::DbError error = db::readColumnDescriptions(source_, table, own.columns); error.isError())
@@ -306,18 +308,27 @@ private:
         QStringList made;
         if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
             return saidOf(error);
-        for (const QString& column : made)
-            if (!containsName(columns, column) && !(olderBooks_ && addedByThisProgram(table, column)))
-                return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
+        // Each column the target has is the source's column of its name as the engines take it; any other the
+        // office added, whose name a person must not read as another's.
+        std::vector<qsizetype> madeAt(std::size_t(columns.size()), -1);
+        for (qsizetype m = 0; m < made.size(); ++m) {
+            const qsizetype at = text::indexOfName(columns, made[m]);
+            if (at >= 0)
+                madeAt[std::size_t(at)] = m;
+            else if (!(olderBooks_ && addedByThisProgram(table, made[m])))
+                return {u"源帐套缺少字段“%1”"_s.arg(made[m]), u"the source set lacks the column %1"_s.arg(made[m])};
+        }
         QList<db::ColumnDescription> added; // of a template table, by the office
         for (int i = 0; i < columns.size(); ++i) {
-            const auto found = std::find_if(made.begin(), made.end(), [&](const QString& name) {
-                return name.compare(columns[i], Qt::CaseInsensitive) == 0;
-            });
-            if (found != made.end()) {
-                targetNames << *found;
+            if (const qsizetype m = madeAt[std::size_t(i)]; m >= 0) {
+                targetNames << made[m];
                 continue;
             }
+            if (Said alike = refusalOfAddedColumnName(table, columns[i], made + columns); !alike.isEmpty())
+                return alike;
+            if (const db::DbError refused = onServer_ ? db::serverNameRefused(columns[i]) : db::DbError{};
+                refused.isError())
+                return saidOf(refused);
             const db::Sql add = u"ALTER TABLE " + db::Sql::name(table) + u" ADD COLUMN " + db::Sql::name(columns[i])
                 + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema)
                 + u" NULL";
@@ -326,7 +337,7 @@ private:
             targetNames << columns[i];
             added.append({columns[i], rows.fieldType(i), true});
         }
-        if (added.isEmpty() || olderBooks_ || containsName(ownTables_, table))
+        if (added.isEmpty() || olderBooks_ || ownTables_.contains(table))
             return {};
         db::TableShape shape;
         if (const db::DbError error = db::readTableShape(source_, table, shape); error.isError())
@@ -575,9 +586,8 @@ private:
         if (const db::DbError error = db::readColumnDescriptions(*target_, table, described); error.isError())
             return saidOf(error);
         for (const QString& name : names) {
-            const auto found = std::find_if(described.begin(), described.end(), [&](const db::ColumnDescription& c) {
-                return c.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
+            const auto found = std::find_if(described.begin(), described.end(),
+                                            [&](const db::ColumnDescription& c) { return c.name == name; });
             types.push_back(found == described.end() ? db::ColumnType{db::AdoType::Empty, 0} : found->type);
             required.push_back(found != described.end() && !found->nullable);
         }
@@ -655,8 +665,14 @@ private:
     // A table the office added itself, in the target's form: its columns, key and indexes.
     Said createOwnTable(const OwnTable& own)
     {
-        const QStringList statements = ownTableStatements(own);
-        for (const QString& statement : onServer_ ? db::serverTableStatements(statements) : statements)
+        QStringList statements = ownTableStatements(own);
+        if (onServer_)
+            if (const db::DbError error = db::serverTableStatementsOf(QStringList(statements), statements);
+                error.isError())
+                return withCause({u"自建表“%1”不能建立在数据库服务器上"_s.arg(own.name),
+                                  u"the office's own table %1 cannot be made on a server"_s.arg(own.name)},
+                                 saidOf(error));
+        for (const QString& statement : statements)
             if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                 return saidOf(error);
         return {};
@@ -674,7 +690,7 @@ private:
         QStringList columns;
         for (int i = 0; i < rows.fieldCount(); ++i)
             columns << rows.fieldName(i);
-        if (containsName(ownTables_, table)) {
+        if (ownTables_.contains(table)) {
             OwnTable own{table, {}, {}};
             for (int i = 0; i < columns.size(); ++i)
                 own.columns.append({columns[i], rows.fieldType(i), true});
@@ -724,7 +740,7 @@ private:
         if (rows.error().isError())
             return saidOf(rows.error());
         // Books without their administrator get one, with the password just given.
-        if (table.compare(u"DBUser"_s, Qt::CaseInsensitive) == 0 && !rewrite.sawAdministrator()) {
+        if (text::sameNameToEngines(table, u"DBUser"_s) && !rewrite.sawAdministrator()) {
             values.assign(std::size_t(targetNames.size()), text::Value::null());
             const std::pair<QString, text::Value> administrator[] = {{u"FUserName"_s, u"ADMIN"_s},
                                                                      {u"FUserPassword"_s, administratorPassword_},
@@ -733,7 +749,7 @@ private:
                                                                      {u"FPOWER"_s, u"ALL=T"_s}};
             for (const auto& [column, value] : administrator)
                 for (int i = 0; i < targetNames.size(); ++i)
-                    if (targetNames[i].compare(column, Qt::CaseInsensitive) == 0)
+                    if (text::sameNameToEngines(targetNames[i], column))
                         values[std::size_t(i)] = value;
             if (Said failure = written(values); !failure.isEmpty())
                 return failure;
@@ -802,6 +818,8 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool pas
         return {u"目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(QDir::toNativeSeparators(path)),
                 u"the target file %1 exists already; it is not overwritten: choose another name or folder"_s.arg(
                     QDir::toNativeSeparators(path))};
+    if (const db::DbError refused = db::databaseStoreAt(path)->placeRefused(); refused.isError())
+        return saidOf(refused);
     Said failure;
     const QString made = schema::createNewDatabaseFile(
         path,
@@ -835,6 +853,8 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     db::Connection probe(db::nativeSqlite());
     const std::unique_ptr<db::DatabaseStore> store =
         db::databaseStoreOf(SetPlace::server(connection).connectionString());
+    if (const db::DbError refused = store->placeRefused(); refused.isError())
+        return saidOf(refused);
     bool made = false; // the copy made the database
     if (const db::DbError opened = probe.openServer(connection); opened.isError()) {
         bool exists = true;

@@ -332,6 +332,56 @@ TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestore
     EXPECT_EQ(besideTheSet(), QStringList());
 }
 
+// Names a person reads as the program's, which the engines hold apart from them: a backup carrying one (a table
+// under a name SQLite keeps for itself, made through a writable schema; the long s; a grapheme joiner, a variation
+// selector, a Hangul filler) is not restored, where the copy dropped it or took it for the template's table before;
+// and a server set holding the office's own table under a template table's name but for its case is not backed up,
+// where the copy read the office's table in place of the template's. Each is named; the set stays as it was.
+TEST_P(SetBackupTest, ANameReadAsTheProgramsIsRefusedByNameNeverDroppedOrTakenForIt)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QByteArray whole = testing::bytesOf(backup);
+    const auto tableOf = [](const QString& name) {
+        const QString quoted = u"\""_s + name + u"\""_s;
+        return QStringList{u"CREATE TABLE "_s + quoted + u" (FFlag TEXT(1), 行 LONG)"_s,
+                           u"INSERT INTO "_s + quoted + u" VALUES ('Y', 1)"_s};
+    };
+    const struct Case {
+        const char* name;
+        QStringList statements;
+        QString says;
+    } cases[] = {
+        {"a name SQLite keeps",
+         {u"CREATE TABLE t_x (a TEXT)"_s, u"INSERT INTO t_x VALUES ('行')"_s, u"PRAGMA writable_schema = ON"_s,
+          u"UPDATE sqlite_schema SET name = 'sqlite_x', tbl_name = 'sqlite_x', sql = 'CREATE TABLE sqlite_x (a TEXT)' "
+          "WHERE name = 't_x'"_s},
+         u"自建表“sqlite_x”用的是本程序自用的名称（以“sqlite_”开头）"_s},
+        {"the long s", tableOf(u"MMAi\u017FSet"_s),
+         u"自建表“MMAi\u017FSet”用的是本程序自用的名称（与“MMAisSet”相同）"_s},
+        {"a grapheme joiner", tableOf(u"MM区域\u034F"_s),
+         u"自建表“MM区域\u034F”用的是本程序自用的名称（与“MM区域”相同）"_s},
+        {"a variation selector", tableOf(u"MM区域\uFE0F"_s),
+         u"自建表“MM区域\uFE0F”用的是本程序自用的名称（与“MM区域”相同）"_s},
+        {"a Hangul filler", tableOf(u"\u3164MM区域"_s),
+         u"自建表“\u3164MM区域”用的是本程序自用的名称（与“MM区域”相同）"_s},
+    };
+    expectEachForgeryRefused(backup, whole, cases, [](const Case& c) { return c.says; });
+    if (!onServer())
+        return;
+    for (const QString& table : {u"mm区域"_s, u"dbuser"_s}) {
+        SCOPED_TRACE(table.toStdString());
+        ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE TABLE \""_s + table + u"\" (x integer)"_s}));
+        const QString refused = path(u"refused.bk"_s);
+        const CopyOutcome outcome = store->backup(refused, {});
+        EXPECT_TRUE(outcome.failed());
+        EXPECT_TRUE(outcome.text.contains(u"自建表“"_s + table + u"”用的是本程序自用的名称"_s))
+            << outcome.text.toStdString();
+        EXPECT_FALSE(QFile::exists(refused));
+        ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE \""_s + table + u"\""_s}));
+    }
+}
+
 // A backup is packed for carrying, a fraction of the set it holds; a backup
 // of the form this version wrote before (the sealed set file, as a restore
 // unpacks it) restores as before, verified by its seal, whatever its name.

@@ -201,10 +201,13 @@ DbError SqliteEngine::tableColumns(const std::string& table, std::vector<std::st
     return columnTexts(*this, "PRAGMA table_info(" + dialect::quoteName(table) + ")", {}, 1, names);
 }
 
+// SQLite's own tables left out; another of its reserved names (made through a
+// writable schema) is listed, so that a copy names it rather than drops it.
 DbError SqliteEngine::tableNames(std::vector<std::string>& names)
 {
     return columnTexts(*this,
-                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT IN ('sqlite_sequence', "
+                       "'sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4')",
                        {}, 0, names);
 }
 
