@@ -206,6 +206,8 @@ QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese)
     case ValueFault::NotFinite:
         return chinese ? u"不是有限的数值（非数字或无穷大），帐套不保存这样的值"_s
                        : u"is no finite number (NaN or an infinity), which no set keeps"_s;
+    case ValueFault::Required:
+        return chinese ? u"为空（Null），本程序要求该字段有值"_s : u"is Null where the column takes none"_s;
     case ValueFault::HoldsNul:
         return chinese ? u"含有空字符（U+0000），服务器的数据库不能保存该字符"_s
                        : u"holds the character U+0000, which a server's database cannot hold"_s;

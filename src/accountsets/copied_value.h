@@ -32,7 +32,8 @@ enum class ValueFault {
     NotText,
     NotBytes,
     NotFinite,
-    HoldsNul
+    HoldsNul,
+    Required
 };
 
 // stored: the value as the source holds it (db::ForwardReader::storedValue);

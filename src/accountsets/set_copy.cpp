@@ -6,6 +6,7 @@
 #include "accountsets/older_books.h"
 #include "accountsets/own_tables.h"
 #include "accountsets/rows_hidden.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
@@ -386,6 +387,9 @@ private:
             if (error.category == db::ErrorCategory::KeyViolation)
                 if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
                     return twice;
+            if (Said refused = rowRefusedByTarget(table, columns, targetNames, key, insert.written());
+                !refused.isEmpty())
+                return refused;
             return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
                               u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
                              saidOf(error));
@@ -404,7 +408,9 @@ private:
                 const db::RawCell cell = rows.cell(i);
                 // A number the target stores as the source does goes on as it is stored.
                 if (sourceTypes[at] == types[at].type && db::storedAsItStands(cell, types[at].type)) {
-                    const ValueFault fault = faultOf(db::valueOfCell(cell), types[at], onServer_);
+                    const ValueFault fault = cell.kind == db::RawCell::Kind::Null && required[at]
+                        ? ValueFault::Required
+                        : faultOf(db::valueOfCell(cell), types[at], onServer_);
                     const bool keptByBackup = keptInBackupForm(fault);
                     if (fault != ValueFault::None && !keptByBackup)
                         return refusedRow(table, key, rows, tally.rows, targetNames[i],
@@ -428,7 +434,9 @@ private:
                     values[at] = stored = text::Value(*backedUp);
                 else
                     values[at] = asRead ? rows.value(i) : rows.value(i, stored);
-                const ValueFault fault = faultOf(asRead ? values[at] : stored, types[at], onServer_);
+                const ValueFault fault = values[at].isNull() && required[at]
+                    ? ValueFault::Required
+                    : faultOf(asRead ? values[at] : stored, types[at], onServer_);
                 const bool keptByBackup = keptInBackupForm(fault);
                 if (fault != ValueFault::None && !keptByBackup)
                     return refusedRow(table, key, rows, tally.rows, targetNames[i],
@@ -658,6 +666,43 @@ private:
             }
             if (rows.error().isError())
                 return saidOf(rows.error());
+        }
+        return {};
+    }
+
+    // The first row of the source's table from the row numbered from on (from 0) that the target refuses written
+    // alone (a CHECK of the template it breaks), named by its key: a batch of rows failed, where the rows before it
+    // went in; empty when none is refused so (the failure was another's).
+    Said rowRefusedByTarget(const QString& table, const QStringList& columns, const QStringList& targetNames,
+                            const QStringList& key, std::int64_t from)
+    {
+        db::ForwardReader rows;
+        if (const db::DbError error = rows.open(selectColumnsSql(table, columns), source_); error.isError())
+            return saidOf(error);
+        std::vector<db::Sql> names;
+        std::vector<db::Sql> marks;
+        for (const QString& name : targetNames) {
+            names.push_back(db::Sql::name(name));
+            marks.push_back(u"?");
+        }
+        const db::Sql insert = u"INSERT INTO " + db::Sql::name(table) + u" (" + db::Sql::joined(names, u", ")
+            + u") VALUES (" + db::Sql::joined(marks, u", ") + u")";
+        std::vector<text::Value> values(std::size_t(columns.size()));
+        for (std::int64_t before = 0; rows.next(); ++before) {
+            if (before < from)
+                continue;
+            for (int i = 0; i < columns.size(); ++i) {
+                const std::optional<text::Currency> backedUp =
+                    fromBackup_ ? moneyOfBackupCell(rows.cell(i)) : std::nullopt;
+                values[std::size_t(i)] = backedUp ? text::Value(*backedUp) : rows.value(i);
+            }
+            if (const db::DbError error = db::executeBound(*target_, insert, values); error.isError()) {
+                const Said row = rowNamed(key, rows, before);
+                const Said why = saidOf(error);
+                return {u"表“%1”的%2不符合本程序对该表的规则（%3），不能复制"_s.arg(table, row.chinese, why.english),
+                        u"table %1, %2 breaks a rule of the table (%3); nothing is copied"_s.arg(table, row.english,
+                                                                                                 why.english)};
+            }
         }
         return {};
     }
