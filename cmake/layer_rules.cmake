@@ -35,6 +35,11 @@
 #    Qt Print Support links Qt Widgets), as CMake's link graph tells
 #    (check_build.cmake). A folder's windows stand one rank above its core,
 #    so that they may use the cores and the windows of every lower folder.
+# 7. A text the program composes while it runs enters a statement under its
+#    kind's key (db::Sql::Written, platform/db/sql.h), defined in one header
+#    each, which only the folders the kind is named for include, however far
+#    down (the schema's key is no window's, a test's no program's), and which
+#    no other file defines again.
 
 # A new folder of src/ gets its rank here.
 set(ranks
@@ -44,6 +49,18 @@ set(ranks
   feeentry=70 payments=80 reports=100 mainwindow=150 app=200)
 # The business folders split into a core and its windows/ (rule 6).
 set(split_folders platform/print services session startup billprint accountsets payments feeentry householders basedata reports)
+# Each kind's key: its header, the folders (of the sources, or of the objects
+# as built) that may include it, and those folders as a person reads them.
+set(written_keys
+  ReportDefinition src/reports/written_report_definition.h "^src/reports$" "the report core"
+  Schema src/schema/written_schema.h "^src/(schema|accountsets)$" "the cores of schema/ and accountsets/"
+  ExpressionTranslation src/expressions/written_expression.h "^src/expressions$" "expressions/"
+  DeveloperShell tools/sqlshell/written_developer_shell.h "^tools/sqlshell$" "the SQL shell"
+  TestPlant tests/support/written_test_plant.h "^(tests|bench)(/|$)" "tests/ and bench/")
+# A key defined: a class named by its kind after the enclosing class's name.
+set(written_kinds "ReportDefinition|Schema|ExpressionTranslation|DeveloperShell|TestPlant")
+set(written_key_defined "(struct|class|union)[^;{}()]*::[ \t\n]*(${written_kinds})[ \t\n]*(final[ \t\n]*)?[{:]")
+
 # A header of Qt Widgets: under its folder as the compiler found it, or named
 # as a source writes it (<QtWidgets/…>, or a class's own header, which
 # check_includes.cmake finds in Qt's folder).
@@ -216,8 +233,36 @@ function(engine_header_failure from path shown out)
   endforeach()
 endfunction()
 
+# What is wrong, if anything, with from (a source, or an object as built)
+# including path, the header of a written kind's key.
+function(written_key_failure from path shown out)
+  set(${out} "" PARENT_SCOPE)
+  set(keys ${written_keys})
+  while(keys)
+    list(POP_FRONT keys kind header readers named)
+    if(NOT path STREQUAL header)
+      continue()
+    endif()
+    # An object's folder is its target's, the one its CMakeFiles/ sits in.
+    if(from MATCHES "^([^ ]*)/CMakeFiles/")
+      set(folder "${CMAKE_MATCH_1}")
+    else()
+      get_filename_component(folder "${from}" DIRECTORY)
+    endif()
+    if(NOT folder MATCHES "${readers}")
+      set(${out} "${from}: includes ${shown}, the key of the written kind ${kind}, which only ${named} make" PARENT_SCOPE)
+    endif()
+    return()
+  endwhile()
+endfunction()
+
 function(include_failure from path shown out)
   set(${out} "" PARENT_SCOPE)
+  written_key_failure("${from}" "${path}" "${shown}" key_failure)
+  if(key_failure)
+    set(${out} "${key_failure}" PARENT_SCOPE)
+    return()
+  endif()
   if(path MATCHES "${sqlite_headers}|${mdb_headers}" AND NOT from MATCHES "${db_insiders}")
     set(${out} "${from}: includes ${shown} outside platform/db" PARENT_SCOPE)
     return()

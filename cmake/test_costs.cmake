@@ -6,7 +6,7 @@
 set(WY_TEST_SECONDS
   ExpressionParity=114 Engines/SetBackupTest=105 Lists/KeysetModel=67 OlderBooksCopy=39
   layer_rules_refuse_each_way_around_as_built=38 MarkedRowsTwoWorkstations=30 SetCopy=29 LargeOfficePeriodTest=29
-  OperatorLoginOnAccountSet=27 package_checks=27 sql_text_takes_only_literals=23 Dialect/AcceptanceTable=22
+  OperatorLoginOnAccountSet=27 package_checks=27 sql_text_takes_only_literals=25 Dialect/AcceptanceTable=22
   LoginDialog=22 Engines/KeysetPlace=21 BothEngines/EngineParity=19 CopiedRows=18 Engines/EngineClosing=17
   Paths/EveryWritePath=17 LargeClosing=16 ServerSetStoreTest=16 bench_period_end_closing_server=16
   PasswordDialog=16 Engines/SetBackupRowsTest=15 Engines/PeriodChangeTest=15 OwnServerConnection=13

@@ -44,6 +44,7 @@
 #include "platform/db/row_pass.h"
 #include "platform/text/local_time_zone.h"
 #include "support/server_database.h"
+#include "support/written_test_plant.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -215,12 +216,12 @@ QString createTable(const Database& where, int rows)
     add("小数", DoubleColumns, "DOUBLE", "DOUBLE PRECISION");
     add("是否", YesNoColumns, "YESNO NOT NULL DEFAULT 0", "SMALLINT NOT NULL DEFAULT 0");
     if (auto e = conn.execute(
-            db::Sql::asWritten(u"CREATE TABLE 宽表 (%1)"_s.arg(columns.join(u", "_s)), db::Sql::Written::TestPlant));
+            db::Sql::asWritten(u"CREATE TABLE 宽表 (%1)"_s.arg(columns.join(u", "_s)), db::Sql::Written::TestPlant{}));
         e.isError())
         return e.description;
     db::PreparedStatement insert;
     if (auto e = conn.prepare(db::Sql::asWritten(u"INSERT INTO 宽表 VALUES (%1)"_s.arg(marks.join(QLatin1Char(','))),
-                                                 db::Sql::Written::TestPlant),
+                                                 db::Sql::Written::TestPlant{}),
                               insert);
         e.isError())
         return e.description;
@@ -623,7 +624,7 @@ QString createNarrowTable(const Database& where, int rows)
         : u"WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < "_s + QString::number(rows)
             + u") INSERT INTO 细表 SELECT n, printf('%0100d', n) FROM g"_s;
     for (const QString& statement : {u"CREATE TABLE 细表 (n INTEGER PRIMARY KEY, t VARCHAR(100))"_s, fill}) {
-        if (auto e = conn.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant)); e.isError())
+        if (auto e = conn.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{})); e.isError())
             return e.description;
     }
     return {};

@@ -29,6 +29,7 @@
 #include "platform/db/recordset.h"
 #include "platform/text/local_time_zone.h"
 #include "support/server_database.h"
+#include "support/written_test_plant.h"
 
 #include <QDateTime>
 
@@ -197,12 +198,12 @@ int main(int argc, char** argv)
         db::Connection conn(db::ConnectionOptions{&db::makePassThroughDialect});
         bench::exitOnError(conn.openServer(server.connectionString()), u"open"_s);
         for (const QString& statement : shape.table().split(u"; "_s))
-            bench::exitOnError(conn.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant)), u"table"_s);
+            bench::exitOnError(conn.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{})), u"table"_s);
         bench::exitOnError(conn.execute(db::Sql::asWritten(
                                u"INSERT INTO h SELECT 'H' || lpad(g::text, 7, '0'), '住户' || g, "
                                "(g % 100000) / 4.0, g % 17, TIMESTAMP '2024-01-01' + g * INTERVAL '1 hour' "
                                "FROM generate_series(1, %1) g"_s.arg(rows),
-                               db::Sql::Written::TestPlant)),
+                               db::Sql::Written::TestPlant{})),
                            u"rows"_s);
         bench::exitOnError(conn.execute(u"ANALYZE h"), u"analyze"_s);
     }

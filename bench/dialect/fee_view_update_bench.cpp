@@ -16,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
 #include "platform/text/local_time_zone.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 
@@ -49,7 +50,7 @@ Result throughLayer(const QString& path, const QString& sql, int period)
     bench::exitOnError(connection.openFile(path), path);
     bench::exitOnError(connection.beginTrans(), u"begin"_s);
     const bench::Stopwatch clock;
-    bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant), &result.rows), sql);
+    bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}), &result.rows), sql);
     result.seconds = clock.wallSeconds();
     db::ForwardReader rows;
     bench::exitOnError(rows.open(u"SELECT 滞纳金 FROM IC交费 WHERE FPeriod = ?", connection, {text::Value(period)}),

@@ -8,6 +8,7 @@
 #include "generator/usage.h"
 #include "platform/db/connection.h"
 #include "platform/text/local_time_zone.h"
+#include "support/written_test_plant.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -25,7 +26,7 @@ double best(db::Connection& connection, const QString& sql)
     double fastest = 1e300;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)), sql);
+        bench::exitOnError(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})), sql);
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return fastest;

@@ -9,6 +9,7 @@
 #include "schema/statement_runner.h"
 #include "services/amount_in_capitals.h"
 #include "services/text_helpers.h"
+#include "support/written_test_plant.h"
 
 namespace wy::bench {
 
@@ -136,7 +137,7 @@ public:
         db::PreparedStatement* statements[] = {&householders_, &feeRows_, &buildingRows_};
         for (int i = 0; i < 3; ++i)
             if (QString failure = failureOf(
-                    connection_.prepare(db::Sql::asWritten(inserts[i], db::Sql::Written::TestPlant), *statements[i]),
+                    connection_.prepare(db::Sql::asWritten(inserts[i], db::Sql::Written::TestPlant{}), *statements[i]),
                     "prepare");
                 !failure.isEmpty())
                 return failure + u'\n' + inserts[i];

@@ -2,6 +2,7 @@
 // with nothing to escape, some with a tab or a line break.
 #include "generator/exit_on_error.h"
 #include "sql_shell.h"
+#include "support/written_test_plant.h"
 
 #include "generator/bench_size.h"
 #include "platform/db/connection.h"
@@ -24,7 +25,7 @@ const int Rows = wy::bench::benchSize(100000);
 
 void run(db::Connection& connection, const QString& sql)
 {
-    if (const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+    if (const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         error.isError()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
         std::exit(2);

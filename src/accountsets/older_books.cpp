@@ -6,6 +6,7 @@
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "schema/schema_scripts.h"
+#include "schema/written_schema.h"
 #include "session/operator_password.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ db::DbError readTemplateColumns(std::map<QString, QStringList>& columns)
     if (db::DbError error = made.openInMemory(); error.isError())
         return error;
     for (const QString& statement : schema::tableScript(schema::SchemaScript::TemplateTables, false).tables)
-        if (db::DbError error = made.execute(db::Sql::asWritten(statement, db::Sql::Written::Schema)); error.isError())
+        if (db::DbError error = made.execute(db::Sql::asWritten(statement, db::Sql::Written::Schema{}));
+            error.isError())
             return error;
     for (const QString& table : schema::templateTableNames())
         if (db::DbError error = db::readTableColumns(made, table, columns[table]); error.isError())

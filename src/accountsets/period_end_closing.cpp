@@ -54,10 +54,7 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
         if (!translated.error.isEmpty())
             return u"结转表达式错误："_s + CrLf + translated.error;
         columns += u"," + db::Sql::name(code);
-        values += u",("
-            + db::Sql::asWritten(translated.sql.isEmpty() ? u"Null"_s : translated.sql,
-                                 db::Sql::Written::ExpressionTranslation)
-            + u") as " + db::Sql::name(code);
+        values += u",(" + feeValueSql(translated) + u") as " + db::Sql::name(code);
     }
     return {};
 }

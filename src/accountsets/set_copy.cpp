@@ -20,6 +20,7 @@
 #include "schema/account_set_template.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
+#include "schema/written_schema.h"
 #include "services/work_points.h"
 #include "startup/password_check.h"
 
@@ -42,7 +43,7 @@ constexpr std::int64_t ProgressEveryRows = 2000;
 // office added as the program words it), in the target's own SQL.
 db::DbError runSchemaStatement(db::Connection& target, const QString& statement)
 {
-    return db::executeNative(target, db::Sql::asWritten(statement, db::Sql::Written::Schema));
+    return db::executeNative(target, db::Sql::asWritten(statement, db::Sql::Written::Schema{}));
 }
 
 Said saidOf(const db::DbError& error)
@@ -331,7 +332,7 @@ private:
                 refused.isError())
                 return saidOf(refused);
             const db::Sql add = u"ALTER TABLE " + db::Sql::name(table) + u" ADD COLUMN " + db::Sql::name(columns[i])
-                + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema)
+                + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema{})
                 + u" NULL";
             if (const db::DbError error = target_->execute(add); error.isError())
                 return saidOf(error);
@@ -496,14 +497,14 @@ private:
                 asked += QChar(db::KeptCellRequired);
         }
         // What a cell's kind proves of the rows is not judged again.
-        QStringList judged;
+        std::vector<db::Sql> judged;
         for (const QString& condition : declared.conditions) {
             bool implied = false;
             for (std::size_t i = 0; i < declared.types.size() && !implied; ++i)
                 implied =
                     db::keptCellImplies(keptInFile(declared.types[i]), declared.targetNames[qsizetype(i)], condition);
             if (!implied)
-                judged << condition;
+                judged.push_back(db::Sql::asWritten(condition, db::Sql::Written::Schema{}));
         }
         db::KeptRows kept;
         if (const db::DbError error = db::readKeptRows(*content_, table, declared.columns, asked, kept, judged);
@@ -513,7 +514,7 @@ private:
             return {};
         for (const QString& rule : rules.mayBeBroken(table)) {
             db::ForwardReader found;
-            if (const db::DbError error = found.open(db::Sql::asWritten(rule, db::Sql::Written::Schema), *content_);
+            if (const db::DbError error = found.open(db::Sql::asWritten(rule, db::Sql::Written::Schema{}), *content_);
                 error.isError())
                 return saidOf(error);
             if (found.next())

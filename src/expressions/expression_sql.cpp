@@ -1,6 +1,7 @@
 #include "expressions/expression_sql.h"
 
 #include "expressions/cast_sql_exp.h"
+#include "expressions/written_expression.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,6 +9,11 @@
 namespace wy::expressions {
 
 using namespace Qt::StringLiterals;
+
+db::Sql ExpressionSql::statementText() const
+{
+    return db::Sql::asWritten(sql, db::Sql::Written::ExpressionTranslation{});
+}
 
 namespace {
 

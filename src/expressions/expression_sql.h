@@ -19,7 +19,7 @@ struct ExpressionSql {
     QString error; // why the expression is refused; empty when it is not
 
     // The translation as a part of a statement.
-    db::Sql statementText() const { return db::Sql::asWritten(sql, db::Sql::Written::ExpressionTranslation); }
+    db::Sql statementText() const;
 };
 
 ExpressionSql checkedSql(const QString& expression);

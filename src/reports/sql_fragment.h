@@ -8,9 +8,6 @@ using db::SqlFragment;
 
 // A text of a report definition (a field's or an expression's SQL, a
 // condition's operator), as a part of the report's statement.
-inline db::Sql definitionSql(const QString& text)
-{
-    return db::Sql::asWritten(text, db::Sql::Written::ReportDefinition);
-}
+db::Sql definitionSql(const QString& text);
 
 } // namespace wy::reports

@@ -4,6 +4,7 @@
 #include "platform/db/database_catalogue.h"
 #include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
+#include "schema/written_schema.h"
 
 #include <QRegularExpression>
 
@@ -140,7 +141,7 @@ QString addMissingColumns(db::Connection& connection)
             if (QString failure =
                     runStatement(connection,
                                  u"ALTER TABLE " + db::Sql::name(added.table) + u" ADD COLUMN "
-                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema));
+                                     + db::Sql::asWritten(templateDefinition(added), db::Sql::Written::Schema{}));
                 !failure.isEmpty())
                 return failure;
             return added.fill.isEmpty() ? QString() : runStatement(connection, added.fill);

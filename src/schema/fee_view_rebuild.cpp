@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "schema/written_schema.h"
 
 #include <vector>
 
@@ -50,7 +51,7 @@ QString recreate(db::Connection& connection, const std::vector<FeeView>& views, 
                                  + db::Sql::name(feeViewName(*view))); // missing or kept: creating it tells
     for (FeeView view : views) {
         if (const db::DbError error = connection.execute(
-                db::Sql::asWritten(createFeeViewSql(view, listedCodes(view, codes)), db::Sql::Written::Schema));
+                db::Sql::asWritten(createFeeViewSql(view, listedCodes(view, codes)), db::Sql::Written::Schema{}));
             error.isError()) {
             if (failedView)
                 *failedView = view;

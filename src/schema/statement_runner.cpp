@@ -2,6 +2,7 @@
 
 #include "platform/db/bound_statement.h"
 #include "platform/db/connection_string.h"
+#include "schema/written_schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +20,7 @@ QString runStatements(db::Connection& connection, const QStringList& statements)
     if (statements.isEmpty())
         return u"no statements"_s; // a built-in script went missing
     for (const QString& sql : statements)
-        if (QString failure = runStatement(connection, db::Sql::asWritten(sql, db::Sql::Written::Schema));
+        if (QString failure = runStatement(connection, db::Sql::asWritten(sql, db::Sql::Written::Schema{}));
             !failure.isEmpty())
             return failure;
     return {};

@@ -4,6 +4,7 @@
 #include "support/demo_session_fixture.h"
 #include "support/engine_account_set.h"
 #include "support/fee_row_stamps.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,7 +88,7 @@ TEST_P(DamagedSet, IsRefusedWithTheReason)
             db::Connection connection(db::nativeSqlite());
             ASSERT_FALSE(set.open(connection).isError());
             for (const QString& sql : server ? c.serverDamage : c.damage)
-                ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                     << sql.toStdString();
         }
         const AccountSetCheck check = server

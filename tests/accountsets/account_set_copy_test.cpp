@@ -4,6 +4,7 @@
 #include "file_bytes.h"
 #include "platform/db/database_store.h"
 #include "platform/text/clock.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -163,7 +164,7 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
         {
             db::Connection connection(db::nativeSqlite());
             ASSERT_FALSE(connection.openFile(path(name)).isError());
-            ASSERT_FALSE(connection.execute(db::Sql::asWritten(c.damage, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(c.damage, db::Sql::Written::TestPlant{})).isError())
                 << c.damage.toStdString();
         }
         const QString said = failureOf(RestoreAccessDb(live(), path(name), {.replaceFile = true}));
@@ -178,7 +179,7 @@ TEST_F(AccountSetCopy, RestoreOfABackupWithABrokenCurrentPeriodChangesNothing)
         db::Connection connection(db::nativeSqlite());
         ASSERT_FALSE(connection.openFile(path(u"sound.ZQ"_s)).isError());
         ASSERT_FALSE(
-            connection.execute(db::Sql::asWritten(started + u"FCurrPeriod=202612"_s, db::Sql::Written::TestPlant))
+            connection.execute(db::Sql::asWritten(started + u"FCurrPeriod=202612"_s, db::Sql::Written::TestPlant{}))
                 .isError());
     }
     EXPECT_EQ(RestoreAccessDb(live(), path(u"sound.ZQ"_s), {.replaceFile = true}).file, path(u"sound.ZQ"_s));

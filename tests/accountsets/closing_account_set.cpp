@@ -7,6 +7,7 @@
 #include "platform/db/server_databases.h"
 #include "support/engine_account_set.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QFile>
 
@@ -44,13 +45,13 @@ QString onNative(const QString& path, const QString& sql, bool readValue)
         return error.description;
     if (!readValue) {
         for (const QString& statement : sql.split(u';', Qt::SkipEmptyParts))
-            if (db::DbError error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant));
+            if (db::DbError error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{}));
                 error.isError())
                 return statement + u": "_s + error.description;
         return {};
     }
     db::Recordset rs;
-    if (db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+    if (db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
         error.isError())
         return u"error: "_s + error.description;
     return rs.eof() ? u"<no row>"_s : rs.value(0).toText();
@@ -63,7 +64,7 @@ CarriedRows readRows(const QString& path, const QString& sql)
     if (connection.openFile(path).isError())
         return rows;
     db::Recordset rs;
-    if (rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+    if (rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError())
         return rows;
     for (; !rs.eof(); wy::db::nextRow(rs))
         rows[rs.value(0).toText()] = {rs.value(1).asCurrency().toString(), rs.value(2).toText()};

@@ -17,6 +17,7 @@
 #include "platform/db/row_pass.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,8 +163,8 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
         const Value kinds(QString(QChar(char(keptInFile(c.column)))) + (c.required ? u"!"_s : QString()));
         ASSERT_FALSE(
             judged
-                .open(db::Sql::asWritten(u"SELECT acc_row_digest(?, ?) IS NULL"_s, db::Sql::Written::TestPlant), native,
-                      {kinds, c.stored})
+                .open(db::Sql::asWritten(u"SELECT acc_row_digest(?, ?) IS NULL"_s, db::Sql::Written::TestPlant{}),
+                      native, {kinds, c.stored})
                 .isError());
         ASSERT_TRUE(judged.next());
         EXPECT_EQ(judged.value(0).asInteger(), c.kept ? 0 : 1);
@@ -255,7 +256,7 @@ void runNative(const SetPlace& place, const QStringList& statements)
     ASSERT_FALSE(
         (place.kind == SetPlace::Kind::File ? native.openFile(place.text) : native.openServer(place.text)).isError());
     for (const QString& sql : statements) {
-        const db::DbError error = native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        const db::DbError error = native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
 }
@@ -436,7 +437,7 @@ QString ownRows(const SetPlace& place)
     const QString sql = u"SELECT 编号 & '/' & 批次 & '/' & 姓名 & '/' & 欠款 & '/' & 登记 & '/' & 核对 & '/' & "
                         "IIf(IsNull(照片), '', 'bytes') FROM 导入用户 ORDER BY 编号"_s;
     if (opened.isError()
-        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError())
         return u"<none>"_s;
     QStringList lines;
     for (db::firstRow(rows); !rows.eof(); db::nextRow(rows))

@@ -1,6 +1,7 @@
 // The database tool's server connection: what it saves and reads back, what
 // "测试连接" says against the test server, and the page's wiring.
 #include "accountsets/windows/db_connection_page.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/windows/dlg_db_man.h"
 #include "db_tool_fixture.h"
@@ -154,7 +155,7 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
     ASSERT_FALSE(owner.openServer(noRight.connectionString()).isError());
     ASSERT_FALSE(owner
                      .execute(db::Sql::asWritten(u"REVOKE CONNECT ON DATABASE "_s + noRight.name() + u" FROM PUBLIC"_s,
-                                                 db::Sql::Written::TestPlant))
+                                                 db::Sql::Written::TestPlant{}))
                      .isError());
     EXPECT_FALSE(owner.close().isError());
 

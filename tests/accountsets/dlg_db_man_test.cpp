@@ -8,6 +8,7 @@
 #include "support/answered_dialogs.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,7 +308,7 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
                                        + u", FSQL_User='wy_test', "
                                          "FSQL_Database="_s
                                        + services::quotedText(set.databaseName()),
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
     } else {
         execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'");
     }
@@ -315,7 +316,7 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     const auto runNative = [&](const QString& sql) {
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(set.open(native).isError());
-        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     };
     if (onServer()) {

@@ -1,5 +1,6 @@
 #include "fee_set_fixture.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/fee_calculation.h"
 #include "accountsets/fee_expression_sql.h"
@@ -23,7 +24,7 @@ protected:
     text::Currency money(const QString& sql)
     {
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError())
             << sql.toStdString();
         return rs.eof() ? text::Currency() : rs.value(0).asCurrency();
     }
@@ -111,7 +112,7 @@ TEST_P(SmallSet, FailingItemUndoesEverything)
         execute(db::Sql::asWritten(u"UPDATE MM收费项目 SET 取值='"_s
                                        + QString::fromUtf8(c.expression).replace(u'\'', u"''"_s)
                                        + u"' WHERE 取费代码='03'"_s,
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
         const QString message = run();
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << c.expression << ": " << message.toStdString();
         EXPECT_GT(message.size(), QString::fromUtf8(c.message).size()) << c.expression; // and why
@@ -234,7 +235,7 @@ TEST_P(SmallSet, AFailureOnOneRowNamesItsHouseholder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change.toStdString());
         ASSERT_FALSE(connection.beginTrans().isError());
-        execute(db::Sql::asWritten(c.change, db::Sql::Written::TestPlant));
+        execute(db::Sql::asWritten(c.change, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(connection.commitTrans().isError());
         const QString before = feeRows();
         const QString message = run();
@@ -291,7 +292,7 @@ TEST_F(SmallFileSet, RefusesBeforeTheSetIsStarted)
     const QString before = feeRows();
     for (const char* settings : {"FInitFlag=0", "FInitFlag=-1, FCurrPeriod=Null"}) {
         execute(
-            db::Sql::asWritten(u"UPDATE MMAisSet SET "_s + QString::fromUtf8(settings), db::Sql::Written::TestPlant));
+            db::Sql::asWritten(u"UPDATE MMAisSet SET "_s + QString::fromUtf8(settings), db::Sql::Written::TestPlant{}));
         EXPECT_EQ(run(), notStartedMessage()) << settings;
         EXPECT_EQ(transState, QString());
         EXPECT_EQ(feeRows(), before);

@@ -11,6 +11,7 @@
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ protected:
     void executeAll(const QStringList& statements)
     {
         for (const QString& sql : statements)
-            execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+            execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
     }
 
     QString value(const QString& sql) { return wy::test::firstValue(connection, sql); }
@@ -54,7 +55,8 @@ protected:
     QString rowsText(const QString& sql)
     {
         db::Recordset rs;
-        if (const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+        if (const db::DbError error =
+                rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
             error.isError())
             return u"error: "_s + error.description;
         QStringList rows;

@@ -2,6 +2,7 @@
 
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/recordset.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +21,7 @@ protected:
     {
         db::Recordset rs;
         const db::DbError error =
-            rs.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + view, wy::db::Sql::Written::TestPlant), connection);
+            rs.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + view, wy::db::Sql::Written::TestPlant{}), connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         QStringList names;
         for (int i = 0; !error.isError() && i < rs.fieldCount(); ++i)
@@ -120,7 +121,7 @@ TEST_F(FeeViewsBuilder, UnreadableItemTableChangesNothing)
     ASSERT_FALSE(sqlite.execute(u"PRAGMA legacy_alter_table=ON").isError()); // views left unread
     auto rename = [&](const QString& from, const QString& to) {
         const db::DbError error = sqlite.execute(
-            db::Sql::asWritten(u"ALTER TABLE "_s + from + u" RENAME TO "_s + to, db::Sql::Written::TestPlant));
+            db::Sql::asWritten(u"ALTER TABLE "_s + from + u" RENAME TO "_s + to, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     };
     for (const Case& c : {Case{"MM收费项目", "读取收费项目表失败"}, Case{"MM分摊收费项目", "读取分摊收费项目表失败"}}) {

@@ -9,6 +9,7 @@
 #include "accountsets/backup_seal.h"
 #include "file_bytes.h"
 #include "platform/db/connection.h"
+#include "support/written_test_plant.h"
 #include "unpacked_backup.h"
 
 #include <QCryptographicHash>
@@ -37,7 +38,7 @@ inline ::testing::AssertionResult forgeBackup(const QString& backup, const QStri
         if (const db::DbError error = native.openFile(content); error.isError())
             return ::testing::AssertionFailure() << error.description.toStdString();
         for (const QString& sql : statements)
-            if (const db::DbError error = native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+            if (const db::DbError error = native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
                 error.isError())
                 return ::testing::AssertionFailure() << sql.toStdString() << ": " << error.description.toStdString();
     }

@@ -9,6 +9,7 @@
 #include "platform/db/database_catalogue.h"
 #include "schema/account_set_template.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(native.openFile(file).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     QStringList serverTables() const

@@ -30,6 +30,7 @@
 #include "support/older_books.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -61,7 +62,8 @@ QString olderBooksValue(const SetPlace& place, const QString& sql)
     db::Connection connection;
     db::Recordset rows;
     if (openOlderBooksPlace(connection, place).isError()
-        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rows.eof())
+        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError()
+        || rows.eof())
         return u"<none>"_s;
     return rows.value(0).toText();
 }
@@ -199,7 +201,7 @@ void runWholePeriod(const SetPlace& place, PeriodRun& run)
             .open(
                 wy::db::Sql::asWritten(
                     u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = %1 AND FFlag <> 'Y' ORDER BY 用户编号"_s.arg(period),
-                    wy::db::Sql::Written::TestPlant),
+                    wy::db::Sql::Written::TestPlant{}),
                 connection)
             .isError());
     QStringList householders;
@@ -215,7 +217,7 @@ void runWholePeriod(const SetPlace& place, PeriodRun& run)
         ASSERT_FALSE(
             row.open(wy::db::Sql::asWritten(
                          u"SELECT * FROM 交费 WHERE 用户编号 = '%1' AND 期间 = %2"_s.arg(householder).arg(period),
-                         wy::db::Sql::Written::TestPlant),
+                         wy::db::Sql::Written::TestPlant{}),
                      connection)
                 .isError());
         ASSERT_FALSE(row.eof()) << householder.toStdString();
@@ -429,7 +431,7 @@ TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrB
             db::Connection connection;
             ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
             ASSERT_FALSE(connection.beginTrans().isError());
-            const db::DbError changed = connection.execute(db::Sql::asWritten(change, db::Sql::Written::TestPlant));
+            const db::DbError changed = connection.execute(db::Sql::asWritten(change, db::Sql::Written::TestPlant{}));
             ASSERT_FALSE(changed.isError()) << change.toStdString() << changed.description.toStdString();
             TableTally tally;
             ASSERT_FALSE(
@@ -534,7 +536,7 @@ TEST_F(OlderBooksCopy, DecimalsOfEveryPrecisionComeOverDigitForDigitAndTheCheckT
               u"UPDATE \"小数\" SET \"D18_4\" = '99999999999999.9998' WHERE \"N\" = 1"_s}) {
             ASSERT_FALSE(connection.beginTrans().isError());
             const db::DbError changed =
-                db::executeNative(connection, db::Sql::asWritten(change, db::Sql::Written::TestPlant));
+                db::executeNative(connection, db::Sql::asWritten(change, db::Sql::Written::TestPlant{}));
             ASSERT_FALSE(changed.isError()) << change.toStdString() << changed.description.toStdString();
             TableTally changedTally;
             ASSERT_FALSE(tallyTable(connection, u"小数"_s, columns, changedTally).isError());

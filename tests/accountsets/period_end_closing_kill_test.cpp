@@ -6,6 +6,7 @@
 #include "platform/db/database_store.h"
 #include "support/wait_until.h"
 #include "support/work_point_stop.h"
+#include "support/written_test_plant.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -181,7 +182,7 @@ TEST_F(LargeClosing, SecondWorkstationWaitsAndNeverSeesHalfAClosing)
         second
             .execute(db::Sql::asWritten(
                          u"UPDATE IC交费 SET 实缴金额 = 12.5 WHERE FPeriod = %1 AND 用户编号 = 'X000001'"_s.arg(next),
-                         db::Sql::Written::TestPlant),
+                         db::Sql::Written::TestPlant{}),
                      &changed)
             .isError());
     ASSERT_FALSE(second.commitTrans().isError());

@@ -16,6 +16,7 @@
 #include "support/engine_account_set.h"
 #include "support/qstring_printer.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ public:
             db::Recordset row;
             ASSERT_FALSE(row.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 用户编号='"_s + code
                                                              + u"' AND 期间="_s + QString::number(period),
-                                                         wy::db::Sql::Written::TestPlant),
+                                                         wy::db::Sql::Written::TestPlant{}),
                                   connection_)
                              .isError());
             ASSERT_FALSE(row.eof());

@@ -10,6 +10,7 @@
 #include "platform/db/database_catalogue.h"
 #include "support/first_value.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QFile>
 
@@ -47,7 +48,7 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(native.openServer(server.connectionString()).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     // The set as the role logs in to it (libpq takes a keyword's last value).

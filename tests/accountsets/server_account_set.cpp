@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "schema/statement_runner.h"
+#include "support/written_test_plant.h"
 
 #include "support/qstring_printer.h"
 
@@ -37,7 +38,7 @@ TableDigests tableDigests(const QString& server)
                  "FROM \"%1\" t"_s.arg(table);
     db::Recordset rows;
     const db::DbError error =
-        rows.open(wy::db::Sql::asWritten(parts.join(u" UNION ALL "_s), wy::db::Sql::Written::TestPlant), native,
+        rows.open(wy::db::Sql::asWritten(parts.join(u" UNION ALL "_s), wy::db::Sql::Written::TestPlant{}), native,
                   db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     EXPECT_FALSE(error.isError()) << error.description.toStdString();
     TableDigests digests;

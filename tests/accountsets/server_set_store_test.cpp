@@ -19,6 +19,7 @@
 #include "support/scoped_environment.h"
 #include "support/wait_until.h"
 #include "support/work_point_stop.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ protected:
     {
         db::Connection connection;
         ASSERT_FALSE(connection.openServer(server()).isError());
-        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     }
 
@@ -182,7 +183,7 @@ struct ClerksSet {
             db::Connection administrator(db::nativeSqlite());
             ASSERT_FALSE(administrator.openServer(own.superuser()).isError());
             for (const QString& sql : {u"ALTER ROLE clerk CREATEDB"_s, u"ALTER DATABASE office OWNER TO clerk"_s})
-                ASSERT_FALSE(administrator.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                ASSERT_FALSE(administrator.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                     << sql.toStdString();
         }
         set = own.clerkWithoutPassword();
@@ -243,7 +244,7 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
               "autovacuum_vacuum_scale_factor = 0, autovacuum_vacuum_cost_delay = 100, "
               "autovacuum_vacuum_cost_limit = 1)"_s,
               u"INSERT INTO vacuumed SELECT generate_series(1, 200000)"_s, u"DELETE FROM vacuumed WHERE n % 2 = 0"_s})
-            ASSERT_FALSE(clerk.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(clerk.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     ASSERT_TRUE(wy::test::waitUntil([&] {
@@ -286,7 +287,7 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     ASSERT_FALSE(native.openServer(server()).isError());
     const auto runNative = [&](const QStringList& statements) {
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     };
     // A trigger of the office's own that refuses the fee rows carried fails the closing after the copy.

@@ -30,6 +30,7 @@
 #include "support/qstring_printer.h"
 #include "support/scoped_environment.h"
 #include "support/work_point_stop.h"
+#include "support/written_test_plant.h"
 #include "unpacked_backup.h"
 
 #include <QCryptographicHash>
@@ -144,7 +145,7 @@ protected:
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql :
              {u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, u"UPDATE MMAisSet SET FCurrPeriod = 202701"_s})
-            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     // Each case forges a copy of the backup's bytes: the restore refuses it, its failure holding what `says`
@@ -184,7 +185,7 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(set.open(native).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
 
@@ -1023,7 +1024,7 @@ TEST_P(SetBackupRowsTest, ARowTheProgramWouldNotWriteRefusesTheRestoreNamingIt)
             db::Connection native(db::nativeSqlite());
             ASSERT_FALSE(native.openFile(planted).isError());
             for (const QString& sql : c.plant)
-                ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+                ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                     << sql.toStdString();
         }
         QFile::remove(backup);
@@ -1048,7 +1049,7 @@ TEST_P(SetBackupRowsTest, ATableWithACellTheProgramWritesOtherwiseComesBackAsItW
         ASSERT_FALSE(native
                          .execute(db::Sql::asWritten(
                              u"INSERT INTO IC交费 (FPeriod, 用户编号, 实缴金额) VALUES (202612, '0002', 1.23456)"_s,
-                             db::Sql::Written::TestPlant))
+                             db::Sql::Written::TestPlant{}))
                          .isError());
     }
     const QString backup = path(u"planted.bk"_s);
@@ -1071,7 +1072,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
              {u"CREATE TABLE 导入用户 (编号 TEXT(10) NOT NULL PRIMARY KEY, 姓名 TEXT(20))"_s,
               u"CREATE INDEX 导入用户_姓名 ON 导入用户 (姓名)"_s, u"INSERT INTO 导入用户 VALUES ('0001', '甲')"_s,
               u"ALTER TABLE MM区域 ADD COLUMN 旧区号 TEXT(8)"_s, u"UPDATE MM区域 SET 旧区号 = 'old-' || 区号"_s})
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     const QString fromFile = path(u"file.bk"_s);
@@ -1096,7 +1097,7 @@ TEST_P(SetBackupRowsTest, TheOfficesOwnTableComesBackWhole)
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"UPDATE MM区域 SET 旧区号 = NULL"_s})
-            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     ASSERT_EQ(restore(ofTheSet), ofTheSet);
@@ -1139,7 +1140,7 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
             const QString sql =
                 u"INSERT INTO \"导入用户\" (\"编号\", \"金额\", \"姓名\") VALUES ('%1', %2, '甲')"_s.arg(
                     QString::number(i + 1).rightJustified(4, u'0'), amounts[i]);
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
             expected << text::Currency::parse(amounts[i])->toString(4);
         }
@@ -1171,7 +1172,7 @@ TEST_P(SetBackupRowsTest, AServerSetsBackupKeepsEveryAmountExactly)
         db::Connection connection;
         ASSERT_FALSE(set.open(connection).isError());
         for (const QString& sql : {u"DELETE FROM 导入用户"_s, u"DELETE FROM IC交费"_s})
-            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     ASSERT_EQ(restore(backup), backup) << failure.toStdString();
@@ -1358,7 +1359,8 @@ TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsKeptAsItWasLast
         db::Connection other;
         written = !set.open(other).isError()
             && !other
-                    .execute(db::Sql::asWritten(u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, db::Sql::Written::TestPlant))
+                    .execute(
+                        db::Sql::asWritten(u"DELETE FROM MM区域 WHERE 区号 = '02'"_s, db::Sql::Written::TestPlant{}))
                     .isError();
     });
     ASSERT_EQ(restore(backup), backup) << failure.toStdString();

@@ -16,6 +16,7 @@
 #include "schema/account_set_template.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ QStringList storedRows(const QString& file, const QString& table)
         cells << u"typeof(\"%1\") || ' ' || quote(\"%1\")"_s.arg(column);
     db::Recordset read;
     if (read.open(wy::db::Sql::asWritten(u"SELECT "_s + cells.join(u" || ' | ' || "_s) + u" FROM \""_s + table + u'"',
-                                         wy::db::Sql::Written::TestPlant),
+                                         wy::db::Sql::Written::TestPlant{}),
                   connection)
             .isError()) {
         ADD_FAILURE() << "cannot read " << table.toStdString() << " of " << file.toStdString();
@@ -104,7 +105,8 @@ QString firstValue(const SetPlace& place, const QString& sql)
     db::Connection connection;
     db::Recordset rows;
     if (openPlace(connection, place).isError()
-        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rows.eof())
+        || rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError()
+        || rows.eof())
         return u"<none>"_s;
     return rows.value(0).toText();
 }
@@ -433,7 +435,7 @@ TEST_F(SetCopy, NewSetOnAServerIsEnabledAndInitialisedThere)
           u"INSERT INTO MM楼座 (楼号, 名称, 区号) VALUES ('A1', '一座', '01')"_s,
           u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0001', '甲', '01', 'A1')"_s,
           u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) VALUES ('0002', '乙', '01', 'A1')"_s})
-        ASSERT_FALSE(connection.execute(db::Sql::asWritten(row, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(connection.execute(db::Sql::asWritten(row, db::Sql::Written::TestPlant{})).isError())
             << row.toStdString();
 
     ASSERT_EQ(enableAccountSet(connection, {2024, 3, 12, QDate(2024, 3, 1)}), QString());

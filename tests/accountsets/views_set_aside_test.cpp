@@ -3,6 +3,7 @@
 // table of the set standing for the stash an earlier version kept, its rows
 // statements, is never run.
 #include "fee_set_fixture.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/database_catalogue.h"
 
@@ -26,7 +27,7 @@ protected:
             {u"CREATE VIEW 欠费 AS SELECT \"用户编号\", \"F1\" FROM \"交费_分摊费用\""_s,
              u"CREATE TABLE wy_view_stash (name TEXT PRIMARY KEY, definition TEXT NOT NULL, notes TEXT, made INTEGER)"_s,
              u"INSERT INTO wy_view_stash VALUES ('欠费', 'CREATE TABLE wy_marker (x integer)', NULL, 1)"_s})
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     QStringList tables() const

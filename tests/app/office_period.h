@@ -7,6 +7,7 @@
 // the next one checked. Every amount is worked out by hand in the table below.
 #include "office_period_fixture.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/windows/calc_all_fees.h"
 #include "accountsets/windows/dlg_end_period.h"
@@ -502,13 +503,13 @@ protected:
                          .prepare(db::Sql::asWritten(u"INSERT INTO IC交费 (FPeriod,用户编号,[01],[02],[04],[06]) "
                                                      "VALUES ("_s
                                                          + QString::number(Period) + u",?,100,110,50,0)"_s,
-                                                     db::Sql::Written::TestPlant),
+                                                     db::Sql::Written::TestPlant{}),
                                   feeRow)
                          .isError());
         ASSERT_FALSE(connection
                          .prepare(db::Sql::asWritten(u"INSERT INTO IC分摊费用 (FPeriod,区号,楼号) VALUES ("_s
                                                          + QString::number(Period) + u",?,?)"_s,
-                                                     db::Sql::Written::TestPlant),
+                                                     db::Sql::Written::TestPlant{}),
                                   buildingRow)
                          .isError());
         int added = demo;
@@ -537,7 +538,7 @@ private:
     static int scalar(db::Connection& connection, const QString& sql)
     {
         db::Recordset rs;
-        return rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError() || rs.eof()
+        return rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError() || rs.eof()
             ? 0
             : int(rs.value(0).asInteger());
     }

@@ -12,6 +12,7 @@
 #include "session/ais_settings.h"
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
+#include "support/written_test_plant.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,7 +85,7 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), reader);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), reader);
         EXPECT_FALSE(error.isError()) << qPrintable(error.description) << qPrintable(sql);
         return error.isError() || rs.eof() || rs.value(0).isNull() ? QString() : rs.value(0).toText();
     }

@@ -17,6 +17,7 @@
 #include "session/ais_settings.h"
 #include "support/demo_session_fixture.h"
 #include "support/sorted_rows.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +42,8 @@ protected:
     QString rows(const QString& statement, const std::vector<text::Value>& values, db::CursorType cursor)
     {
         db::Recordset rs;
-        const db::DbError error = db::openQuery(rs, db::Sql::asWritten(statement, db::Sql::Written::TestPlant), values,
-                                                session::AisConn(), cursor);
+        const db::DbError error = db::openQuery(rs, db::Sql::asWritten(statement, db::Sql::Written::TestPlant{}),
+                                                values, session::AisConn(), cursor);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
         return error.isError() ? QString() : test::sortedRows(rs);
     }
@@ -110,7 +111,7 @@ TEST_P(PagedStatements, ListsAndReportsReadTheSameRowsByPageAsInFull)
              {u"CREATE TEMP TABLE 上期 AS SELECT * FROM \"IC交费\" WHERE \"FPeriod\" = %1"_s.arg(period),
               u"UPDATE 上期 SET \"FPeriod\" = %1, 本期金额 = 本期金额 + 1"_s.arg(earlier),
               u"INSERT INTO \"IC交费\" SELECT * FROM 上期"_s, u"DROP TABLE 上期"_s}) {
-            const db::DbError error = plain.execute(db::Sql::asWritten(step, db::Sql::Written::TestPlant));
+            const db::DbError error = plain.execute(db::Sql::asWritten(step, db::Sql::Written::TestPlant{}));
             ASSERT_FALSE(error.isError()) << step.toStdString() << ": " << error.description.toStdString();
         }
     }

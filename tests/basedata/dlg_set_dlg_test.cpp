@@ -1,5 +1,6 @@
 #include "basedata/record_editor_layout.h"
 #include "basedata/windows/dlg_set_dlg.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
@@ -426,7 +427,7 @@ TEST_F(DlgSetDlgTest, ChoicesComeFromTheAccountSet)
                             // Only items charged and typed in take the auxiliary total.
                             "UPDATE MM收费项目 SET 缴费否 = True WHERE 取费代码 = '01' OR 取费代码 = '04'"}) {
         const wy::db::DbError error = wy::session::AisConn().execute(
-            wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant));
+            wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << qPrintable(error.description) << sql;
     }
     open(u"修改"_s, u"MMHOUSETYPE"_s, {u"01"_s, u"住宅"_s});

@@ -1,6 +1,7 @@
 #include "basedata/windows/dlg_set.h"
 #include "basedata/windows/dlg_set_dlg.h"
 #include "platform/db/recordset.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/registry/registry.h"
@@ -240,7 +241,7 @@ TEST_F(DlgSetTest, TheRefreshShowsNewRowsAndKeepsTheCurrentRowByKey)
     const QString code = window->gridModel()->text(1, 1);
     execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '00', '新区')");
     execute(wy::db::Sql::asWritten("DELETE FROM MM区域 WHERE 区号 = '" + window->gridModel()->text(0, 1) + "'",
-                                   wy::db::Sql::Written::TestPlant));
+                                   wy::db::Sql::Written::TestPlant{}));
     execute("INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('N', '99', '又一区')");
     ASSERT_FALSE(window->refreshList().isError());
     EXPECT_EQ(window->recCount(), before + 1);
@@ -478,7 +479,7 @@ TEST_F(DlgSetTest, AHouseholderTypeIsChangedThroughTheEditorAndTheListShowsIt)
     wy::db::Recordset rs;
     ASSERT_FALSE(
         rs.open(wy::db::Sql::asWritten("SELECT FHouseType, 原单价1 FROM MMHouseType WHERE FHouseTypeNo='" + code + "'",
-                                       wy::db::Sql::Written::TestPlant),
+                                       wy::db::Sql::Written::TestPlant{}),
                 conn)
             .isError());
     EXPECT_EQ(rs.value(0).toText(), "商铺甲");

@@ -5,6 +5,7 @@
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
 #include "support/engine_account_set.h"
+#include "support/written_test_plant.h"
 
 namespace wy::basedata::testing {
 namespace {
@@ -35,7 +36,7 @@ protected:
                     item.code, QString(item.name).replace(u"'"_s, u"''"_s),
                     QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.order.isEmpty() ? u"0"_s : item.order,
                     item.carryExpression, item.dataType, payable ? u"True"_s : u"False"_s),
-                db::Sql::Written::TestPlant));
+                db::Sql::Written::TestPlant{}));
             if (inserted.isError())
                 return SchemaStepResult{SchemaStepResult::Kind::StatementFailed, inserted.description,
                                         inserted.category};
@@ -53,7 +54,7 @@ protected:
                 connection
                     .execute(db::Sql::asWritten(u"UPDATE MM收费项目 SET 取值='%1' WHERE 取费代码='%2'"_s.arg(
                                                     QString(item.valueExpression).replace(u"'"_s, u"''"_s), item.code),
-                                                db::Sql::Written::TestPlant))
+                                                db::Sql::Written::TestPlant{}))
                     .isError());
             FeeItemSchemaChange schema(connection);
             SchemaStepResult result = schema.change(item, item.code, item.name);
@@ -68,7 +69,7 @@ protected:
                 connection
                     .execute(db::Sql::asWritten(u"UPDATE MM收费项目 SET 取费名称='%1' WHERE 取费代码='%2'"_s.arg(
                                                     QString(item.name).replace(u"'"_s, u"''"_s), item.code),
-                                                db::Sql::Written::TestPlant))
+                                                db::Sql::Written::TestPlant{}))
                     .isError());
             return FeeItemSchemaChange(connection).change(item, item.code, oldName);
         });
@@ -79,7 +80,7 @@ protected:
         return inTransaction([&] {
             EXPECT_FALSE(connection
                              .execute(db::Sql::asWritten(u"Delete from MM收费项目 Where 取费代码='%1'"_s.arg(code),
-                                                         db::Sql::Written::TestPlant))
+                                                         db::Sql::Written::TestPlant{}))
                              .isError());
             return FeeItemSchemaChange(connection).drop(code, name);
         });
@@ -100,7 +101,7 @@ protected:
     QStringList viewColumns(const QString& view)
     {
         db::Recordset rs;
-        if (rs.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + view, wy::db::Sql::Written::TestPlant), connection)
+        if (rs.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + view, wy::db::Sql::Written::TestPlant{}), connection)
                 .isError())
             return {u"error"_s};
         QStringList names;
@@ -288,7 +289,7 @@ TEST_P(FeeItemSchemaOnEngines, ASaveThatStopsThePeriodsCalculationIsRefused)
         const SchemaStepResult changed = changeValue(item03);
         ASSERT_TRUE(changed.done()) << changed.text.toStdString();
         execute(db::Sql::asWritten(u"UPDATE IC交费 SET 期初结余="_s + c.opening + u" WHERE 用户编号='0001'"_s,
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
         const QString before = snapshot();
         const FeeItemValues item08{u"08"_s, u"附加费"_s, c.item08, u"8"_s, {}, u"货币"_s, {}};
         const SchemaStepResult result = addItem(item08, true);

@@ -1,6 +1,7 @@
 #include "basedata/list_definitions.h"
 
 #include "platform/db/connection.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(ListDefinitions, UnitPriceCaptionsFollowTheNamesByPosition)
 
     for (int k = 4; k <= 10; ++k)
         ASSERT_FALSE(conn.execute(wy::db::Sql::asWritten(u"INSERT INTO MM单价项目 VALUES ('单价%1', '')"_s.arg(k),
-                                                         wy::db::Sql::Written::TestPlant))
+                                                         wy::db::Sql::Written::TestPlant{}))
                          .isError());
     EXPECT_TRUE(fillUnitPriceCaptions(conn, list).isError()) << "a tenth row has no column";
 }

@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "support/demo_session_fixture.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QFile>
 
@@ -44,7 +45,7 @@ void BillAccountSet::SetUp()
         "收费操作人='王丽', "
         "实收大写='', 备注信息='请保留收据' WHERE 用户编号='"
             + PaidHouseholder + "'",
-        db::Sql::Written::TestPlant));
+        db::Sql::Written::TestPlant{}));
     ASSERT_EQ(session::loadAisSet(), "");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/print_surface.h"
 #include "support/answered_dialogs.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(CustomBill, NineFeeLinesTakeTwoPagesWithASubtotalAndPageNumbers)
             QString(
                 "INSERT INTO MM打印样式 (行号, 编码, 项目, 金额, 状态) VALUES (%1, '''%1''', '''第%1行''', '10.5', -1)")
                 .arg(line),
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
     execute("INSERT INTO MM打印样式 (行号, 项目, 打印否, 状态) VALUES (20, '''不印''', 'False', -1)");
     ASSERT_EQ(draw("编码列=不打印\r\nL=0\r\nT=10"), QString());
     const print::PageModel model = surface.endDoc();
@@ -123,13 +124,13 @@ TEST_F(CustomBill, ARemarkContinuesOnTheNextPageOfTheBill)
     execute("DELETE FROM MM打印样式");
     for (int line = 1; line <= 9; ++line)
         execute(db::Sql::asWritten(QString("INSERT INTO MM打印样式 (行号, 状态) VALUES (%1, -1)").arg(line),
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
     QStringList lines;
     for (int i = 1; i <= 10; ++i)
         lines << QString("备注%1").arg(i);
     execute(db::Sql::asWritten("UPDATE IC交费 SET 备注信息='" + lines.join("' & Chr(13) & Chr(10) & '")
                                    + "' WHERE 用户编号='" + testing::PaidHouseholder + "'",
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     ASSERT_EQ(draw(), QString());
     const print::PageModel model = surface.endDoc();
     ASSERT_EQ(model.pages.size(), 2u);

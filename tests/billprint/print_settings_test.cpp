@@ -6,6 +6,7 @@
 #include "billprint/print_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/written_test_plant.h"
 
 #include "support/fake_print_queues.h"
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using PrintSettingsStore = testing::BillAccountSet;
 int countRows(db::Connection& connection, const QString& sql)
 {
     db::Recordset rows;
-    EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+    EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError())
         << qPrintable(sql);
     return int(rows.recordCount());
 }

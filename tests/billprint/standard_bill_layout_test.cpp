@@ -3,6 +3,7 @@
 #include "billprint/page_texts.h"
 #include "billprint/standard_bill_fixture.h"
 #include "billprint/standard_bill_layout.h"
+#include "support/written_test_plant.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F(StandardBillLayout, ThePeriodReadsAsOneTextWhateverTheDigitsOfItsNumber)
     for (const auto& c : cases) {
         execute(db::Sql::asWritten(
             u"UPDATE IC交费 SET FPeriod=%1 WHERE 用户编号='%2'"_s.arg(c.period).arg(testing::PaidHouseholder),
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
         const print::LayoutResult result = layOut("打印");
         ASSERT_FALSE(result.error) << qPrintable(result.error.message);
         ASSERT_EQ(result.model.pages.size(), 1u);
@@ -136,7 +137,7 @@ TEST_P(StandardBillLayoutOnEngines, AHouseholdersBillsFollowInTheOrderOfTheirPer
     execute(db::Sql::asWritten(
         u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 实缴金额, 单据编号) SELECT FPeriod-1, 用户编号, 'Y', 1, 11 "
         "FROM IC交费 WHERE 用户编号='%1'"_s.arg(testing::PaidHouseholder),
-        db::Sql::Written::TestPlant));
+        db::Sql::Written::TestPlant{}));
     const print::LayoutResult result =
         layOutStandardBills(connection(), {"预览,无页码", condition(), "YBT1=5\r\nT=0", "收据"}, 11906, 16838, metrics);
     ASSERT_FALSE(result.error) << qPrintable(result.error.message);
@@ -154,7 +155,7 @@ TEST_F(StandardBillLayout, TooManyFeeItemsFailTheSetUp)
                     "'数值',True,False)")
                 .arg(i)
                 .arg(100 + i),
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
     const print::LayoutResult result = layOut("打印");
     EXPECT_EQ(result.error.kind, print::PrintError::Kind::Failed);
     EXPECT_TRUE(result.error.message.contains("备用标签")) << qPrintable(result.error.message);

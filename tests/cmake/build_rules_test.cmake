@@ -56,6 +56,11 @@ function(write_tree tree)
   file(APPEND ${tree}/src/accountsets/CMakeLists.txt "wy_add_subfolders()\n")
   write_folder(${tree} accountsets/windows wy_accountsets)
   file(WRITE ${tree}/src/accountsets/windows/window.h "#pragma once\n")
+  # The schema's key (db::Sql::Written), made by the accountsets' core
+  # through a header of its own.
+  file(WRITE ${tree}/src/schema/written_schema.h "#pragma once\n")
+  file(WRITE ${tree}/src/accountsets/copy.h "#pragma once\n#include \"schema/written_schema.h\"\n")
+  file(WRITE ${tree}/src/accountsets/copy.cpp "#include \"accountsets/copy.h\"\n")
   write_folder(${tree} payments wy_session)
   file(WRITE ${tree}/src/payments/frm_jf.h "#pragma once\n")
   write_folder(${tree} reports wy_platform_db)
@@ -220,6 +225,9 @@ list(APPEND ways "asks\\.cpp\\.o: the core accountsets includes [^ ]*/QtWidgets/
 list(APPEND ways "libwy_accountsets\\.a: the core accountsets links wy_accountsets_windows of the windows accountsets/windows")
 file(WRITE ${tree}/src/accountsets/reach.cpp "#include \"accountsets/windows/window.h\"\n")
 list(APPEND ways "reach\\.cpp\\.o: the core accountsets includes src/accountsets/windows/window\\.h of the windows")
+# A window that reaches the schema's key through its core's header.
+file(WRITE ${tree}/src/accountsets/windows/copy_window.cpp "#include \"accountsets/copy.h\"\n")
+list(APPEND ways "windows/CMakeFiles/wy_accountsets_windows\\.dir/copy_window\\.cpp\\.o: includes src/schema/written_schema\\.h, the key of the written kind Schema")
 # A core that links Qt Widgets through a floor below it, which links a
 # library of Qt's that links Qt Widgets; and that core's tests.
 file(APPEND ${tree}/src/platform/db/CMakeLists.txt "target_link_libraries(wy_platform_db PUBLIC Qt6::PrintSupport)\n")

@@ -49,6 +49,13 @@ function(write_tree tree)
     "#pragma once\n#include <QWidget>\n#include \"accountsets/set_store.h\"\n#include \"platform/ui/dialogs.h\"\n")
   file(WRITE ${tree}/src/accountsets/windows/CMakeLists.txt
     "wy_library(wy_accountsets_windows SOURCES dlg_db_man.cpp DEPS wy_accountsets Qt6::Widgets)\n")
+  # The keys of two written kinds, each made where its kind is named for: the
+  # schema's by the accountsets' core, a test's by a test.
+  set(key_header "#pragma once\n#include \"platform/db/sql.h\"\nnamespace wy::db {\n")
+  file(WRITE ${tree}/src/schema/written_schema.h "${key_header}struct Sql::Written::Schema {};\n}\n")
+  file(WRITE ${tree}/tests/support/written_test_plant.h "${key_header}struct Sql::Written::TestPlant {};\n}\n")
+  file(WRITE ${tree}/src/accountsets/set_store.cpp "#include \"accountsets/set_store.h\"\n#include \"schema/written_schema.h\"\n")
+  file(APPEND ${tree}/tests/payments/frm_jf_test.cpp "#include \"support/written_test_plant.h\"\n")
 endfunction()
 
 set(failures "")
@@ -140,6 +147,15 @@ set(cases
   "linked_by_option|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\ntarget_link_options(wy_widgets PUBLIC $<TARGET_FILE:wy_payments>)\n|widgets links wy_payments of the higher folder payments"
   "linked_by_variable|src/widgets/CMakeLists.txt|wy_library(wy_widgets SOURCES a.cpp DEPS wy_platform_ui)\nset(upper wy_pay)\ntarget_link_libraries(wy_widgets PUBLIC \${upper}ments)\n|names the library [$]{upper}ments through a variable"
   "linked_in_included_file|src/widgets/links.cmake|target_link_libraries(wy_widgets PUBLIC -lwy_payments)\n|widgets links wy_payments of the higher folder payments"
+  # A written kind's key only where its kind is named for, and defined nowhere else.
+  "schema_key_in_window|src/accountsets/windows/dlg_db_man.cpp|#include \"schema/written_schema.h\"\n|dlg_db_man.cpp: includes schema/written_schema.h, the key of the written kind Schema, which only the cores of schema/ and accountsets/ make"
+  "schema_key_in_header_beside|src/accountsets/windows/dlg_db_man.h|#pragma once\n#include <schema/written_schema.h>\n|dlg_db_man.h: includes schema/written_schema.h, the key of the written kind Schema"
+  "schema_key_in_test|tests/payments/frm_jf_test.cpp|#include \"schema/written_schema.h\"\n|frm_jf_test.cpp: includes schema/written_schema.h, the key of the written kind Schema"
+  "test_key_in_program|src/payments/frm_jf.cpp|#include \"../../tests/support/written_test_plant.h\"\n|frm_jf.cpp: includes ../../tests/support/written_test_plant.h, the key of the written kind TestPlant, which only tests/ and bench/ make"
+  "schema_key_defined_again|src/accountsets/windows/dlg_db_man.cpp|namespace wy::db {\nstruct Sql::Written::Schema {}\n}\n|dlg_db_man.cpp: defines the key of the written kind Schema, which only src/schema/written_schema.h defines"
+  "test_key_defined_in_program|src/payments/frm_jf.cpp|struct wy::db::Sql::Written::TestPlant final {}\n|frm_jf.cpp: defines the key of the written kind TestPlant"
+  "key_defined_through_another_name|src/payments/frm_jf.cpp|template <typename Kinds>\nstruct Kinds :: Schema\n{\n}\n|frm_jf.cpp: defines the key of the written kind Schema"
+  "second_key_in_a_key_header|tests/support/written_test_plant.h|struct wy::db::Sql::Written::TestPlant {}\nstruct wy::db::Sql::Written::Schema {}\n|written_test_plant.h: defines the key of the written kind Schema"
 )
 string(ASCII 11 vertical_tab)
 string(ASCII 12 form_feed)

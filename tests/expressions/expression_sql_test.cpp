@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(ExpressionSql, ArithmeticMeansInSqlWhatTheEvaluatorComputes)
         QString text = QString::fromUtf8(c.expression);
         const QString computed = evaluator.GetExp(text);
         db::Recordset rows;
-        ASSERT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT "_s + translated.sql, wy::db::Sql::Written::TestPlant),
+        ASSERT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT "_s + translated.sql, wy::db::Sql::Written::TestPlant{}),
                                connection)
                          .isError())
             << c.sql;

@@ -9,6 +9,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "support/demo_session_fixture.h"
+#include "support/written_test_plant.h"
 
 namespace wy::feeentry::testing {
 
@@ -32,7 +33,7 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), conn);
         EXPECT_FALSE(error.isError()) << qPrintable(error.description) << qPrintable(sql);
         return error.isError() || rs.eof() || rs.value(0).isNull() ? QString() : rs.value(0).toText();
     }

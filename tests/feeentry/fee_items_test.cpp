@@ -1,6 +1,7 @@
 #include "feeentry/fee_items.h"
 
 #include "fee_entry_fixture.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,8 @@ TEST_F(FeeEntryTest, FeeItemsAreSortedIntoTheWindowsLists)
     const QString insert =
         u"INSERT INTO MM分摊收费项目 (取费代码,取费名称,状态,输入值否,缴费否,数据类型,显示,分摊项目,"_s
         u"计算顺序) VALUES "_s;
-    execute(db::Sql::asWritten(insert + u"('21','公摊电',-1,-1,-1,'货币',-1,-1,1)"_s, db::Sql::Written::TestPlant));
-    execute(db::Sql::asWritten(insert + u"('22','无类型',-1,-1,0,Null,-1,0,2)"_s, db::Sql::Written::TestPlant));
+    execute(db::Sql::asWritten(insert + u"('21','公摊电',-1,-1,-1,'货币',-1,-1,1)"_s, db::Sql::Written::TestPlant{}));
+    execute(db::Sql::asWritten(insert + u"('22','无类型',-1,-1,0,Null,-1,0,2)"_s, db::Sql::Written::TestPlant{}));
     ASSERT_EQ(readFeeItemLists(conn, buildingVariant(), lists), "");
     EXPECT_EQ(codes(lists.inputs), QStringList({u"21"_s})) << "the twin's apportioned items are its own inputs";
     EXPECT_EQ(codes(lists.apportioned), QStringList({u"21"_s}));

@@ -2,6 +2,7 @@
 // whole name and part of a telephone number, coming back to the same row
 // after another workstation wrote, and stepping on at the end.
 #include "feeentry/fee_list.h"
+#include "support/written_test_plant.h"
 
 #include "fee_entry_fixture.h"
 
@@ -69,7 +70,7 @@ TEST_F(FeeListTest, ReadAgainItComesBackToTheSameRowOrPastTheEndWhenTheRowIsGone
     execute(u"INSERT INTO MM用户 (用户编号,用户名称) VALUES ('000','新户')");
     execute(
         db::Sql::asWritten(u"INSERT INTO IC交费 (FPeriod,用户编号) VALUES ("_s + QString::number(period) + u",'000')"_s,
-                           db::Sql::Written::TestPlant));
+                           db::Sql::Written::TestPlant{}));
     int shown = 0;
     ASSERT_FALSE(list.open(conn, [&](db::Recordset*) { ++shown; }).isError());
     EXPECT_EQ(shown, 1);
@@ -77,7 +78,7 @@ TEST_F(FeeListTest, ReadAgainItComesBackToTheSameRowOrPastTheEndWhenTheRowIsGone
     EXPECT_EQ(list.currentKey(), key);
 
     execute(db::Sql::asWritten(u"DELETE FROM IC交费 WHERE 用户编号='"_s + key[0].second + u"'"_s,
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     ASSERT_FALSE(list.open(conn, [](db::Recordset*) {}).isError());
     EXPECT_FALSE(list.returnTo(key));
     EXPECT_FALSE(list.hasRow());

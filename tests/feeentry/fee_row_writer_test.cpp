@@ -1,6 +1,7 @@
 #include "feeentry/fee_row_writer.h"
 
 #include "fee_entry_fixture.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST_P(FeeRowWriterOnEngines, ASavedRowGetsItsValuesAndItsAmountsWorkedOutAgain)
     settings.lateDate = u"2024-06-20"_s;
     execute(
         db::Sql::asWritten(u"UPDATE IC交费 SET 期初结余=10.25, 实收大写='叁佰元' WHERE 用户编号='"_s + Zhao + u"'"_s,
-                           db::Sql::Written::TestPlant));
+                           db::Sql::Written::TestPlant{}));
     RowEdits edits;
     edits.inputs = {{u"02"_s, u" 1260 "_s}, {u"04"_s, u"200"_s}};
     edits.yesNo = {{u"06"_s, 1}};
@@ -84,10 +85,10 @@ TEST_F(FeeRowWriterTest, PaidOrAuditedRowsAreRefusedAndKeepEveryValue)
     for (const auto& c : cases) {
         execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', FAuditing='', [02]=1250, 本期金额=5 WHERE 用户编号='"_s
                                        + Zhao + u"'"_s,
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
         execute(db::Sql::asWritten(u"UPDATE IC交费 SET "_s + QString::fromUtf16(c.change) + u" WHERE 用户编号='"_s
                                        + Zhao + u"'"_s,
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
         const QString failure = writer().save(Zhao, period, {{{u"02"_s, u"9999"_s}}, {}, u"迟到的修改"_s});
         EXPECT_TRUE(failure.contains(u"其他用户"_s)) << qPrintable(failure);
         EXPECT_EQ(rowValue(Zhao, u"02"_s), "1250") << qPrintable(QString::fromUtf16(c.flag));
@@ -106,7 +107,7 @@ TEST_P(FeeRowWriterOnEngines, ASaveRacingAPaymentOnAnotherConnectionIsRefusedAnd
             .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 实缴金额=300, 实收大写='叁佰元整', 滞纳金=1.5 "_s
                                         u"WHERE 用户编号='"_s
                                             + Zhao + u"'"_s,
-                                        db::Sql::Written::TestPlant))
+                                        db::Sql::Written::TestPlant{}))
             .isError());
     const QString failure = writer().save(Zhao, period, {{{u"02"_s, u"1300"_s}}, {}, {}});
     EXPECT_FALSE(failure.isEmpty());
@@ -127,7 +128,7 @@ TEST_F(FeeRowWriterTest, OneRowIsAuditedAndReleasedOnlyFromTheStateItWasReadIn)
     EXPECT_EQ(rowValue(Zhao, u"审核"_s), "");
     EXPECT_EQ(rowValue(Zhao, u"审核人"_s), "");
     execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', FAuditing='Y' WHERE 用户编号='"_s + Zhao + u"'"_s,
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     EXPECT_FALSE(writer().audit(Zhao, period, AuditAction::Clear).isEmpty()) << "a paid row keeps its mark";
     EXPECT_EQ(rowValue(Zhao, u"审核"_s), "Y");
 }

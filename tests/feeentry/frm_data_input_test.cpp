@@ -2,6 +2,7 @@
 // by keyboard, auditing, filtering and the per-building twin; saving and the
 // twin with its audit also on a server.
 #include "feeentry/windows/frm_data_input.h"
+#include "support/written_test_plant.h"
 
 #include "feeentry/fee_row_writer.h"
 
@@ -297,7 +298,7 @@ TEST_F(FeeEntryWindowTest, AnotherWorkstationWritesWhileTheListWaitsAndRefreshSh
     conn.setBusyTimeout(0);
     execute(db::Sql::asWritten(u"UPDATE IC交费 SET 备注信息='另一台' WHERE 用户编号='"_s + last + u"' AND FPeriod="_s
                                    + QString::number(period),
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     EXPECT_NE(window->currentValue(u"备注信息"_s), u"另一台"_s) << "the row as read";
     window->toolCommand(u"刷新"_s);
     EXPECT_EQ(window->currentValue(u"用户编号"_s), last);
@@ -408,7 +409,7 @@ TEST_F(FeeEntryWindowTest, APaidRowIsNotAuditedAndTheStatusLineSaysWhy)
     putMainWindow(owner);
     const QString paid = scalar(u"SELECT MIN(用户编号) FROM 交费 WHERE 期间="_s + QString::number(period));
     execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y' WHERE 用户编号='%1'"_s.arg(paid),
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     auto window = open(u"审核"_s);
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised" : "as opened");
@@ -480,7 +481,7 @@ TEST_F(FeeEntryWindowTest, APayingPeriodShowsOnlyOnPaidRows)
 {
     execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间="_s + QString::number(period)
                                    + u" WHERE 用户编号='"_s + scalar(u"SELECT MIN(用户编号) FROM IC交费"_s) + u"'"_s,
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     auto window = open();
     const QAbstractItemModel* model = window->grid()->model();
     int column = -1;

@@ -4,6 +4,7 @@
 #include "platform/db/row_pass.h"
 #include "support/command_keys.h"
 #include "support/shown_window.h"
+#include "support/written_test_plant.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -259,7 +260,7 @@ TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
         wy::db::Recordset rs;
         ASSERT_FALSE(rs.open(wy::db::Sql::asWritten(
                                  u"SELECT 用户编号 FROM 用户 WHERE 期间=%1 ORDER BY 用户编号"_s.arg(currentPeriod()),
-                                 wy::db::Sql::Written::TestPlant),
+                                 wy::db::Sql::Written::TestPlant{}),
                              conn)
                          .isError());
         for (wy::db::nextRow(rs); !rs.eof() && numbers.size() < names.size(); wy::db::nextRow(rs))
@@ -269,7 +270,7 @@ TEST_F(RegisterTest, AHouseholderNamedLikeAMoveWordIsFoundByName)
             ASSERT_FALSE(
                 conn.execute(wy::db::Sql::asWritten(
                                  u"UPDATE MM用户 SET 用户名称='%1' WHERE 用户编号='%2'"_s.arg(names[i], numbers[i]),
-                                 wy::db::Sql::Written::TestPlant))
+                                 wy::db::Sql::Written::TestPlant{}))
                     .isError());
     }
     auto window = open();

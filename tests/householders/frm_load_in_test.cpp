@@ -3,6 +3,7 @@
 #include "householders/windows/frm_load_in.h"
 #include "householders/windows/householder_windows.h"
 #include "platform/ui/window_registry.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,8 +22,9 @@ protected:
         for (const char* sql :
              {"CREATE TABLE 来源 (用户编号 TEXT, 姓名 TEXT, 类型 TEXT, fflag TEXT)",
               "INSERT INTO 来源 VALUES ('N1','欧''阳','01',NULL)", "INSERT INTO 来源 VALUES ('N2','李四',NULL,NULL)"})
-            ASSERT_FALSE(native.execute(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant))
-                             .isError())
+            ASSERT_FALSE(
+                native.execute(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}))
+                    .isError())
                 << sql;
     }
 };

@@ -3,6 +3,7 @@
 // rolling the whole import back with its row and column named, and source
 // names that are not tables of the set.
 #include "householders/householder_import.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
@@ -47,7 +48,7 @@ protected:
                  u"Insert Into 来源 Values ('S1','王''五','01',80.5,Null)"_s,
                  u"Insert Into 来源 Values ('S2','','01',90,Null)"_s,
              }) {
-            const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+            const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
             ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
         }
         spec.table = u"来源"_s;
@@ -66,7 +67,7 @@ protected:
     QString column(const QString& sql)
     {
         db::Recordset rs;
-        if (rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection).isError())
+        if (rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection).isError())
             return u"error"_s;
         QStringList values;
         for (; !rs.eof(); wy::db::nextRow(rs))
@@ -137,7 +138,7 @@ TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
     for (const QString& sql : {u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) "
                                "Values ('01','面积费',True,'[建筑面积]*2',1,True,True,'货币')"_s,
                                u"Alter Table IC交费 Add [01] money NULL"_s}) {
-        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     }
     ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
@@ -181,7 +182,7 @@ TEST_P(HouseholderImport, ValuesNoCalculationCouldTakeAreRefused)
         EXPECT_EQ(column(u"SELECT 用户编号&'/'&[01]&'/'&本期金额&'/'&FCalculated FROM IC交费 ORDER BY 用户编号"_s),
                   u"S1//0/0,S3//0/0"_s);
         for (const QString& sql : {u"Delete From IC交费"_s, u"Delete From MM用户"_s, u"Update 来源 Set fflag=Null"_s})
-            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError());
+            ASSERT_FALSE(connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError());
     }
 }
 
@@ -192,7 +193,7 @@ TEST_P(HouseholderImport, ATrialOverManyStatementsReachesTheLastHouseholder)
     for (const QString& sql : {u"Insert into MM收费项目 (取费代码,取费名称,状态,取值,计算顺序,缴费否,计算否,数据类型) "
                                "Values ('01','面积费',True,'[建筑面积]*2',1,True,True,'货币')"_s,
                                u"Alter Table IC交费 Add [01] money NULL"_s, u"Delete From 来源"_s}) {
-        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
     }
     ASSERT_EQ(accountsets::createFeeViews(connection, u"交费"_s), QString());
@@ -237,7 +238,7 @@ TEST_F(HouseholderImportTest, ValuesThePanelWouldRefuseAreReportedRowByRow)
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SB','郑','01','nan')"_s,
                 u"INSERT INTO 来源 (用户编号,姓名,类型,面积) VALUES ('SC',CAST(x'e5ad990041' AS TEXT),'01',1)"_s,
             })
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     spec.expressions[ImportRemark] = u"IIF([用户编号]='S8',[照片],'')"_s;

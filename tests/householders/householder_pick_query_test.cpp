@@ -2,6 +2,7 @@
 // and number pattern (apostrophes included), and a register larger than a
 // 16-bit count.
 #include "householders/householder_pick_query.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
@@ -46,7 +47,7 @@ protected:
                  "Insert into MM用户 (用户编号,用户名称,区号,楼号) Values ('A01','撇','0''A','9''9')",
              }) {
             const db::DbError error =
-                connection.execute(db::Sql::asWritten(QString::fromUtf8(sql), db::Sql::Written::TestPlant));
+                connection.execute(db::Sql::asWritten(QString::fromUtf8(sql), db::Sql::Written::TestPlant{}));
             ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
         }
     }

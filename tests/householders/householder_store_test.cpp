@@ -5,6 +5,7 @@
 #include "householders/householder_store.h"
 #include "householders/number_check.h"
 #include "platform/db/write_steps.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -55,7 +56,8 @@ protected:
     QString rows(const QString& sql)
     {
         db::Recordset rs;
-        if (const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+        if (const db::DbError error =
+                rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
             error.isError())
             return u"error: "_s + error.description;
         QStringList lines;

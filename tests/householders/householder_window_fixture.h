@@ -12,6 +12,7 @@
 #include "session/ais_settings_cache.h"
 #include "session/session.h"
 #include "support/demo_session_fixture.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
         db::Connection conn;
         EXPECT_FALSE(conn.openFile(dir.filePath("DEMO.ZQ")).isError());
         db::Recordset rs;
-        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), conn);
         EXPECT_FALSE(error.isError()) << qPrintable(error.description);
         return error.isError() || rs.eof() ? QString() : rs.value(0).toText();
     }

@@ -9,6 +9,7 @@
 #include "platform/db/row_pass.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
+#include "support/written_test_plant.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -70,7 +71,7 @@ protected:
         EXPECT_TRUE(wy::session::OpenAisConn().isEmpty());
         wy::db::Recordset rows;
         EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT * FROM OUTINI WHERE ID = %1"_s.arg(id),
-                                                      wy::db::Sql::Written::TestPlant),
+                                                      wy::db::Sql::Written::TestPlant{}),
                                wy::session::AisConn())
                          .isError());
         int count = 0;

@@ -7,6 +7,7 @@
 // list shows as it was refuses nothing; a changed shown amount is refused,
 // named, and stays marked.
 #include "payments/windows/frm_jf_man.h"
+#include "support/written_test_plant.h"
 
 #include "accountsets/fee_calculation.h"
 
@@ -94,7 +95,7 @@ protected:
     }
     void otherWrites(const QString& sql)
     {
-        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     }
 
@@ -382,7 +383,7 @@ TEST_P(CodesSoughtApart, StandOnTheirRowWhenTheCountComesWhileTheirScreenIsRead)
     }
     const QString copy =
         u"INSERT INTO IC交费 (%1) SELECT %2 FROM IC交费 WHERE FPeriod = ?"_s.arg(names.join(u','), values.join(u','));
-    ASSERT_FALSE(db::executeBound(other, db::Sql::asWritten(copy, db::Sql::Written::TestPlant), {text::Value(period)})
+    ASSERT_FALSE(db::executeBound(other, db::Sql::asWritten(copy, db::Sql::Written::TestPlant{}), {text::Value(period)})
                      .isError());
     FrmJFMan& w = open();
     const long long listed = w.list().recordCount();
@@ -462,7 +463,7 @@ private:
         if (writes.isEmpty())
             return;
         for (const QString& sql : writes)
-            EXPECT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            EXPECT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
         const std::lock_guard lock(tornMutex_);
         ++tears_;

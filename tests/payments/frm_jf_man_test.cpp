@@ -6,6 +6,7 @@
 // added while the list was read from its end.
 #include "payments/row_state.h"
 #include "payments/windows/frm_jf_man.h"
+#include "support/written_test_plant.h"
 
 #include "payment_window_fixture.h"
 #include "platform/db/recordset.h"
@@ -252,9 +253,10 @@ TEST_F(FrmJFManTest, CurrentRowPaidWithTheBoxDateAndReopenedKeepingItsNumber)
     w.toolCommand(u"缴纳"_s);
     EXPECT_EQ(scalar(u"SELECT FFlag & '|' & 缴费日期 & '|' & 收费操作人"_s + where), u"Y|2026-12-03|王丽"_s);
     // A row changed elsewhere since the list read it is refused; read again, it is reopened.
-    ASSERT_FALSE(session::AisConn()
-                     .execute(db::Sql::asWritten(u"UPDATE IC交费 SET 单据编号=12"_s + key, db::Sql::Written::TestPlant))
-                     .isError());
+    ASSERT_FALSE(
+        session::AisConn()
+            .execute(db::Sql::asWritten(u"UPDATE IC交费 SET 单据编号=12"_s + key, db::Sql::Written::TestPlant{}))
+            .isError());
     dialogs.answerMessage(ui::vbOK);
     w.toolCommand(u"缴纳"_s);
     EXPECT_TRUE(dialogs.messages().back().text.endsWith(db::rowChangedError().description));
@@ -421,7 +423,7 @@ TEST_F(FrmJFManTest, MarkedRowsChangedMeanwhileAreLeftAndReported)
     db::Connection other; // another workstation
     ASSERT_FALSE(other.open(session::AisConn().connectionString()).isError());
     const auto exec = [&](const QString& sql) {
-        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     };
     menu(w, u"SLT-FX"_s); // none marked: every row
@@ -478,7 +480,7 @@ TEST_F(FrmJFManTest, RowsAddedAmongThoseNotReadAreMarkedCountedAndPaidOnce)
         const QString sql = u"WITH codes(code) AS (%1) INSERT INTO IC交费 (%2) SELECT %3 FROM codes, "
                             "(SELECT * FROM IC交费 WHERE FPeriod=%4 LIMIT 1) AS one"_s.arg(
                                 codes, names.join(u','), values.join(u','), QString::number(period));
-        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     };
     addRows(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 999) "

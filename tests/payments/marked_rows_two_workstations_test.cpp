@@ -7,6 +7,7 @@
 // written exactly once, no other row is written, and the message's counts add
 // up to the rows marked, the rows written among them.
 #include "payments/windows/frm_jf_man.h"
+#include "support/written_test_plant.h"
 
 #include "generator/generated_set.h"
 #include "generator/session_on_set.h"
@@ -73,7 +74,7 @@ protected:
     QString scalar(const QString& sql)
     {
         db::Recordset rs;
-        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), other).isError())
+        EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), other).isError())
             << sql.toStdString();
         return rs.eof() ? QString() : rs.value(0).toText();
     }
@@ -100,7 +101,7 @@ protected:
                         u"SELECT j.用户编号 FROM IC交费 AS j INNER JOIN MM用户 AS u ON j.用户编号=u.用户编号 "_s
                         "WHERE u.区号='%1' AND j.FPeriod=%2 AND %3 ORDER BY j.用户编号".arg(
                             area, QString::number(current), paid ? u"j.FFlag='Y'"_s : u"j.FFlag<>'Y'"_s),
-                        wy::db::Sql::Written::TestPlant),
+                        wy::db::Sql::Written::TestPlant{}),
                     other)
                 .isError());
         QStringList all;
@@ -118,11 +119,11 @@ protected:
         exec(db::Sql::asWritten(
             u"INSERT INTO MM用户 (用户编号, 用户名称, 区号, 楼号) SELECT '%1', '新户', 区号, 楼号 FROM MM用户 "
             "WHERE 区号='%2' LIMIT 1"_s.arg(code, area),
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
         exec(db::Sql::asWritten(
             u"INSERT INTO IC交费 (FPeriod, 用户编号, FFlag, 本期金额, 应缴金额, 期末结余, FCalculated) "
             "VALUES (%1, '%2', '', 10, 10, 10, -1)"_s.arg(QString::number(current), code),
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
     }
 
     FrmJFMan& open()
@@ -196,9 +197,9 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
         // Before the marking: a row paid, one reopened, one added; the marking sees them as they are then.
         exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900001"_s.arg(current)
                                     + where(unpaid[0]),
-                                db::Sql::Written::TestPlant));
+                                db::Sql::Written::TestPlant{}));
         exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s + where(paid[0]),
-                                db::Sql::Written::TestPlant));
+                                db::Sql::Written::TestPlant{}));
         addRow(u"Z0000001"_s);
 
         const QString marking = QString::fromUtf8(c.marking);
@@ -224,19 +225,19 @@ TEST_F(MarkedRowsTwoWorkstations, EveryMarkedRowUnchangedSinceTheMarkingIsWritte
         // After the marking: the other workstation writes some marked rows and adds one.
         const QStringList& mine = paying ? unpaid : paid;
         const auto touch = [&](const QString& code, const QString& sql) {
-            exec(db::Sql::asWritten(sql + where(code), db::Sql::Written::TestPlant));
+            exec(db::Sql::asWritten(sql + where(code), db::Sql::Written::TestPlant{}));
         };
         touch(mine[1], u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900002"_s.arg(current)); // paid
         touch(mine[2], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s); // reopened, or left as it was
         exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=%1, 单据编号=900003"_s.arg(current)
                                     + where(mine[3]),
-                                db::Sql::Written::TestPlant));
+                                db::Sql::Written::TestPlant{}));
         touch(mine[3], u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1"_s); // paid again, then reopened
         touch(mine[4], u"UPDATE IC交费 SET 应缴金额=应缴金额+100"_s);
         touch(mine[6], u"DELETE FROM IC交费"_s);
         exec(db::Sql::asWritten(
             u"UPDATE MM用户 SET 区号=(SELECT Max(区号) FROM MM区域) WHERE 用户编号='%1'"_s.arg(mine[5]),
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
         addRow(u"Z0000002"_s);
         const Rows before = rows();
         // Changed since the marking: a stored value other than the stamp, or the row gone;

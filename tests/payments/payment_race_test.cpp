@@ -6,6 +6,7 @@
 #include "payment_set_fixture.h"
 #include "payments/list_settlement.h"
 #include "payments/payment_race.h"
+#include "support/written_test_plant.h"
 
 #include "support/first_value.h"
 #include "support/wait_until.h"
@@ -132,7 +133,7 @@ TEST_F(KilledPaymentTest, AWorkstationKilledInsideItsSaveLeavesNothingDone)
     ASSERT_FALSE(locker.execute(u"BEGIN").isError());
     const db::DbError held = locker.execute(db::Sql::asWritten(u"SELECT 1 FROM \"IC交费\" WHERE \"FPeriod\"="_s
                                                                    + QString::number(Current) + u" FOR UPDATE"_s,
-                                                               db::Sql::Written::TestPlant));
+                                                               db::Sql::Written::TestPlant{}));
     ASSERT_FALSE(held.isError()) << held.description.toStdString();
 
     const QString name = u"wy_killed_cashier"_s;

@@ -6,6 +6,7 @@
 #include "payments/payment_save.h"
 #include "payments/row_state.h"
 #include "session/period_guard.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/db_error.h"
 
@@ -30,7 +31,7 @@ protected:
         db::Recordset rs;
         EXPECT_FALSE(rs.open(wy::db::Sql::asWritten(u"SELECT "_s + QString::fromUtf8(list)
                                                         + u" FROM IC交费 WHERE FPeriod="_s + QString::number(period),
-                                                    wy::db::Sql::Written::TestPlant),
+                                                    wy::db::Sql::Written::TestPlant{}),
                              connection)
                          .isError());
         QStringList cells;
@@ -100,7 +101,7 @@ TEST_P(PaymentSaveOnEngines, StaleRowsFailTheWholeSave)
         const BillRow earlier = read(Code, Earlier);
         const BillRow current = read(Code, Current);
         exec(db::Sql::asWritten(QString::fromUtf8(c.elsewhere) + u" WHERE FPeriod="_s + QString::number(Current),
-                                db::Sql::Written::TestPlant));
+                                db::Sql::Written::TestPlant{}));
         const PaymentOutcome outcome = savePayment(connection, request({{earlier, true}, {current, true}}));
         EXPECT_FALSE(outcome.committed()) << c.what;
         EXPECT_TRUE(outcome.error.startsWith(SaveStep + u"\n\r"_s)) << c.what;

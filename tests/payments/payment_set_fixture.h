@@ -13,6 +13,7 @@
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -87,7 +88,7 @@ protected:
         const db::DbError error =
             rows.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(period)
                                                  + u" AND 用户编号='"_s + services::FixQuote(code) + u'\'',
-                                             wy::db::Sql::Written::TestPlant),
+                                             wy::db::Sql::Written::TestPlant{}),
                       connection);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_FALSE(rows.eof());

@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "support/demo_session_fixture.h"
 #include "support/shown_window.h"
+#include "support/written_test_plant.h"
 
 #include <memory>
 
@@ -64,7 +65,7 @@ protected:
     {
         db::Recordset rs;
         EXPECT_FALSE(
-            rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), session::AisConn()).isError());
+            rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), session::AisConn()).isError());
         return rs.eof() ? QString() : rs.value(0).toText();
     }
 

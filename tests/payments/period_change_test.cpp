@@ -20,6 +20,7 @@
 #include "platform/db/row_pass.h"
 #include "session/ais_settings.h"
 #include "session/period_guard.h"
+#include "support/written_test_plant.h"
 #include "two_workstations_fixture.h"
 
 #include <functional>
@@ -42,7 +43,7 @@ protected:
              {u"IC交费"_s, u"IC分摊费用"_s, u"MM用户"_s, u"MM楼座"_s, u"MM区域"_s, u"MM单据编号"_s, u"MMAisSet"_s}) {
             db::Recordset rows;
             EXPECT_FALSE(
-                rows.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + table, wy::db::Sql::Written::TestPlant), here)
+                rows.open(wy::db::Sql::asWritten(u"SELECT * FROM "_s + table, wy::db::Sql::Written::TestPlant{}), here)
                     .isError())
                 << table.toStdString();
             for (; !rows.eof(); wy::db::nextRow(rows))
@@ -58,7 +59,7 @@ protected:
         db::Recordset rows;
         EXPECT_FALSE(rows.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown)
                                                           + u" AND "_s + condition,
-                                                      wy::db::Sql::Written::TestPlant),
+                                                      wy::db::Sql::Written::TestPlant{}),
                                here)
                          .isError());
         EXPECT_FALSE(rows.eof()) << condition.toStdString();
@@ -73,7 +74,7 @@ protected:
         ASSERT_FALSE(other
                          .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FCalculated=-1 WHERE FPeriod="_s
                                                          + QString::number(shown),
-                                                     db::Sql::Written::TestPlant))
+                                                     db::Sql::Written::TestPlant{}))
                          .isError());
         const accountsets::ClosingResult closed = accountsets::PeriodEndClosing(other).close(
             {current, 12, accountsets::periodFirstDay(next, 12), accountsets::periodLastDay(next, 12)});
@@ -110,7 +111,7 @@ TEST_P(PeriodChangeTest, EveryPeriodWriteAfterAClosingElsewhereIsRefusedAndChang
     ASSERT_FALSE(
         here.execute(db::Sql::asWritten(u"UPDATE IC交费 SET 本期金额=100, 应缴金额=期初结余+100 WHERE FPeriod="_s
                                             + QString::number(shown),
-                                        db::Sql::Written::TestPlant))
+                                        db::Sql::Written::TestPlant{}))
             .isError());
     const BillRow unpaid = row(u"(缴纳否<>'Y' OR 缴纳否 IS NULL)"_s);
     ASSERT_TRUE(

@@ -20,6 +20,7 @@
 #include "platform/db/row_pass.h"
 #include "session/ais_settings.h"
 #include "session/session.h"
+#include "support/written_test_plant.h"
 #include "two_workstations_fixture.h"
 
 #include "support/fee_row_stamps.h"
@@ -49,7 +50,7 @@ public:
         db::Recordset row;
         EXPECT_FALSE(row.open(wy::db::Sql::asWritten(
                                   u"SELECT * FROM 交费 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(shown).arg(code),
-                                  wy::db::Sql::Written::TestPlant),
+                                  wy::db::Sql::Written::TestPlant{}),
                               here)
                          .isError());
         EXPECT_FALSE(row.eof());
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                               .execute(db::Sql::asWritten(
                                   u"UPDATE 交费 SET 期初结余=期初结余+1 WHERE 期间=%1 AND 用户编号='%2'"_s.arg(t.shown)
                                       .arg(Zhao),
-                                  db::Sql::Written::TestPlant))
+                                  db::Sql::Written::TestPlant{}))
                               .description;
                       }},
             // The layer adds and drops a fee item's column in place: the table
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                     return t.here
                         .execute(db::Sql::asWritten(u"UPDATE IC交费 SET 滞纳金=1 WHERE 用户编号='%1'"_s.arg(Zhao),
-                                                    db::Sql::Written::TestPlant))
+                                                    db::Sql::Written::TestPlant{}))
                         .description;
                 }})),
     test::engineAndCaseName<WritePath>);
@@ -233,7 +234,7 @@ TEST_P(RowStampsOnEngines, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
     ASSERT_FALSE(
         other
             .execute(db::Sql::asWritten(u"DELETE FROM IC交费 WHERE FPeriod=%1 AND 用户编号='%2'"_s.arg(shown).arg(Zhao),
-                                        db::Sql::Written::TestPlant))
+                                        db::Sql::Written::TestPlant{}))
             .isError());
     RowStamp gone;
     ASSERT_FALSE(readRowStamp(here, shown, Zhao, gone).isError());
@@ -242,7 +243,7 @@ TEST_P(RowStampsOnEngines, ARowInsertedAgainUnderItsKeyIsStampedAboveTheFence)
         other
             .execute(db::Sql::asWritten(
                 u"INSERT INTO IC交费 (FPeriod,用户编号,FFlag,缴纳期间) VALUES (%1,'%2','Y',%1)"_s.arg(shown).arg(Zhao),
-                db::Sql::Written::TestPlant))
+                db::Sql::Written::TestPlant{}))
             .isError());
     RowStamp again;
     ASSERT_FALSE(readRowStamp(here, shown, Zhao, again).isError());
@@ -263,7 +264,7 @@ TEST_P(RowStampsOnEngines, OneTransactionsStampsCountOnAndTheCounterEndsAtTheLas
     db::Recordset rows;
     ASSERT_FALSE(
         rows.open(wy::db::Sql::asWritten(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod=%1 ORDER BY 用户编号"_s.arg(shown),
-                                         wy::db::Sql::Written::TestPlant),
+                                         wy::db::Sql::Written::TestPlant{}),
                   here)
             .isError());
     for (; !rows.eof() && codes.size() < 3; wy::db::nextRow(rows))
@@ -278,7 +279,7 @@ TEST_P(RowStampsOnEngines, OneTransactionsStampsCountOnAndTheCounterEndsAtTheLas
     ASSERT_FALSE(set.open(native).isError());
     for (const QString& sql : {u"BEGIN"_s, write(0), u"SAVEPOINT s"_s, write(1), u"ROLLBACK TO SAVEPOINT s"_s, write(2),
                                write(0), u"COMMIT"_s})
-        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
 
     RowStamp first, rolledBack, last;

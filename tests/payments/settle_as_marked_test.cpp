@@ -8,6 +8,7 @@
 #include "payments/row_stamps.h"
 #include "platform/db/query_only.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 
 #include "support/fee_row_stamps.h"
 #include "support/wait_until.h"
@@ -77,7 +78,7 @@ protected:
     void othersWrite()
     {
         const auto run = [&](const QString& sql) {
-            ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(other.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
         };
         run(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=202412, 实缴金额=100, 单据编号=102 WHERE 用户编号='H02'"_s);

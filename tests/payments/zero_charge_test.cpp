@@ -14,6 +14,7 @@
 #include "platform/db/row_pass.h"
 #include "session/ais_settings.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 #include "two_workstations_fixture.h"
 
 using namespace wy;
@@ -33,7 +34,7 @@ protected:
              "原单价7,原单价8,原单价9) VALUES ('09','免费',0,0,0,0,0,0,0,0,0)");
         free = test::firstValue(here, u"SELECT Min(用户编号) FROM MM用户"_s);
         exec(db::Sql::asWritten(u"UPDATE MM用户 SET FHouseTypeNo='09' WHERE 用户编号='"_s + free + u'\'',
-                                db::Sql::Written::TestPlant));
+                                db::Sql::Written::TestPlant{}));
         ASSERT_EQ(ensureBillCounter(here), QString());
         calculateElsewhere();
     }
@@ -57,7 +58,7 @@ protected:
         db::Recordset read;
         EXPECT_FALSE(read.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE 期间="_s + QString::number(shown)
                                                           + u" AND "_s + condition + u" ORDER BY 用户编号"_s,
-                                                      wy::db::Sql::Written::TestPlant),
+                                                      wy::db::Sql::Written::TestPlant{}),
                                here)
                          .isError());
         std::vector<BillRow> all;
@@ -106,7 +107,7 @@ TEST_P(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1 WHERE FPeriod="_s + QString::number(shown),
-                                db::Sql::Written::TestPlant));
+                                db::Sql::Written::TestPlant{}));
         calculateElsewhere();
         const SettleResult result = c.listed ? settleListed(here, request(c.action), scope)
                                              : settleRows(here, request(c.action), rows(u"1=1"_s));
@@ -121,7 +122,7 @@ TEST_P(ZeroChargeTest, BulkCommandsSettleEveryRowAndCountTheOneOwingNothing)
 
     // Added elsewhere after the calculation: its row waits for the next one.
     exec(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag='', 缴纳期间=-1 WHERE FPeriod="_s + QString::number(shown),
-                            db::Sql::Written::TestPlant));
+                            db::Sql::Written::TestPlant{}));
     calculateElsewhere();
     ASSERT_EQ(householders::addHouseholder(other, shown, newcomer(u"N1"_s, u"09"_s), false), QString());
     const SettleResult passed = settleListed(here, request(ListAction::Pay), scope);

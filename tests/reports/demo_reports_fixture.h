@@ -10,6 +10,7 @@
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
 #include "support/demo_session_fixture.h"
+#include "support/written_test_plant.h"
 
 namespace wy::reports::testing {
 
@@ -46,7 +47,7 @@ protected:
                          .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = 1, 缴纳期间 = "_s
                                                          + QString::number(state.period) + u" WHERE 用户编号 = '"_s
                                                          + first.value(0).toText() + u"'"_s,
-                                                     db::Sql::Written::TestPlant))
+                                                     db::Sql::Written::TestPlant{}))
                          .isError());
     }
 

@@ -2,6 +2,7 @@
 // totals row, refresh, the working copy of a confirmed designer, refusals and
 // the release of everything it holds.
 #include "reports/windows/frm_report.h"
+#include "support/written_test_plant.h"
 
 #include "billprint/print_settings.h"
 #include "billprint/windows/dlg_prn_setup.h"
@@ -191,7 +192,7 @@ TEST_F(ReportWindow, TheReceiptSummaryTotalsTheArrearsPaidInThePeriod)
           u"UPDATE IC交费 SET 实缴金额 = 1515.93, FFlag = 'Y', 单据编号 = 2, 缴纳期间 = %1 "
           "WHERE FPeriod = %1 AND 用户编号 = '%2'"_s})
         ASSERT_FALSE(
-            connection.execute(db::Sql::asWritten(sql.arg(period, code), db::Sql::Written::TestPlant)).isError())
+            connection.execute(db::Sql::asWritten(sql.arg(period, code), db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     session::CloseAisConn();
 

@@ -6,6 +6,7 @@
 #include "platform/text/value.h"
 #include "session/report_definitions.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -62,7 +63,7 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
         connection
             .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y', 滞纳金 = 1.5 WHERE FPeriod = "_s + period
                                             + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)",
-                                        db::Sql::Written::TestPlant))
+                                        db::Sql::Written::TestPlant{}))
             .isError());
     const auto money = [](const char* field) { return u"Format(SUM(%1),'0.00')"_s.arg(QString::fromUtf8(field)); };
     struct Case {
@@ -85,7 +86,7 @@ TEST_P(DemoReportsOnEngines, TheReportsShowWhatTheirTitlesSay)
         ASSERT_EQ(build.result, QueryBuild::Result::Built) << c.id << ": " << build.message.toStdString();
         db::Recordset expected;
         ASSERT_FALSE(
-            expected.open(wy::db::Sql::asWritten(c.handSql, wy::db::Sql::Written::TestPlant), connection).isError())
+            expected.open(wy::db::Sql::asWritten(c.handSql, wy::db::Sql::Written::TestPlant{}), connection).isError())
             << c.handSql.toStdString();
         ASSERT_EQ(build.rows->fieldCount(), expected.fieldCount()) << c.id;
         long count = 0;
@@ -119,7 +120,7 @@ TEST_P(DemoReportsOnEngines, TheArrearsListShowsTheRowsOwingMoneyOfEveryPeriod)
         connection
             .execute(db::Sql::asWritten(u"UPDATE IC交费 SET FFlag = 'Y' WHERE FPeriod = "_s + closed
                                             + " AND 用户编号 IN (SELECT TOP 3 用户编号 FROM IC交费 ORDER BY 用户编号)",
-                                        db::Sql::Written::TestPlant))
+                                        db::Sql::Written::TestPlant{}))
             .isError());
     ASSERT_FALSE(connection
                      .execute(db::Sql::asWritten(
@@ -127,7 +128,7 @@ TEST_P(DemoReportsOnEngines, TheArrearsListShowsTheRowsOwingMoneyOfEveryPeriod)
                          "期末结余, FFlag) SELECT FPeriod + 1, 用户编号, 0, 0, 0, 0, 0, 0, '' FROM IC交费 "
                          "WHERE FPeriod = "_s
                              + closed,
-                         db::Sql::Written::TestPlant))
+                         db::Sql::Written::TestPlant{}))
                      .isError());
     state.period += 1;
     ReportBuild build = run(401);
@@ -139,7 +140,7 @@ TEST_P(DemoReportsOnEngines, TheArrearsListShowsTheRowsOwingMoneyOfEveryPeriod)
     ASSERT_FALSE(owing
                      .open(wy::db::Sql::asWritten(u"SELECT 用户编号, 期间 FROM 交费 WHERE 期间 = "_s + closed
                                                       + " AND 缴纳否 <> 'Y' AND 应缴金额 <> 0 ORDER BY 用户编号",
-                                                  wy::db::Sql::Written::TestPlant),
+                                                  wy::db::Sql::Written::TestPlant{}),
                            connection)
                      .isError());
     QStringList expected;
@@ -162,7 +163,7 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
     ASSERT_FALSE(first
                      .open(wy::db::Sql::asWritten(u"SELECT TOP 4 用户编号 FROM IC交费 WHERE FPeriod = "_s + period
                                                       + " ORDER BY 用户编号",
-                                                  wy::db::Sql::Written::TestPlant),
+                                                  wy::db::Sql::Written::TestPlant{}),
                            connection)
                      .isError());
     QStringList codes;
@@ -175,7 +176,7 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
                 .execute(db::Sql::asWritten(
                     u"UPDATE IC交费 SET FFlag = 'Y', 单据编号 = %1, 实缴金额 = 100 + %1, 缴纳期间 = "_s.arg(bill)
                         + paidIn + " WHERE FPeriod = " + feePeriod + " AND 用户编号 = '" + code + "'",
-                    db::Sql::Written::TestPlant))
+                    db::Sql::Written::TestPlant{}))
                 .isError());
     };
     // An earlier period's rows: the first householder's left unpaid until now, the fourth's paid then.
@@ -184,7 +185,7 @@ TEST_F(DemoReports, TheCollectionSummaryCountsTheMoneyTakenInThePeriod)
                          .execute(db::Sql::asWritten(
                              u"INSERT INTO IC交费 (FPeriod, 用户编号, 本期金额, 应缴金额, 实缴金额) VALUES ("_s
                                  + earlier + ", '" + code + "', 270.22, 270.22, 270.22)",
-                             db::Sql::Written::TestPlant))
+                             db::Sql::Written::TestPlant{}))
                          .isError());
     pay(codes[3], earlier, earlier, 5);
     pay(codes[0], earlier, period, 6); // arrears paid now, on the same bill as his current row
@@ -260,7 +261,7 @@ TEST_P(DemoReportsOnEngines, ConditionValuesSelectExactlyTheirRowsWhateverTheyHo
     const QString odd = u"O'Brien ? -- 1"_s;
     const db::DbError renamed = connection.execute(
         db::Sql::asWritten(u"UPDATE MM用户 SET 用户名称 = 'O''Brien ? -- 1' WHERE 用户编号 = '"_s + householder + u'\'',
-                           db::Sql::Written::TestPlant));
+                           db::Sql::Written::TestPlant{}));
     ASSERT_FALSE(renamed.isError()) << renamed.description.toStdString();
     const QString least =
         test::firstValue(connection, u"SELECT MIN(建筑面积) FROM 交费 WHERE 期间 = "_s + QString::number(state.period));
@@ -296,7 +297,7 @@ TEST_P(DemoReportsOnEngines, ConditionValuesSelectExactlyTheirRowsWhateverTheyHo
         db::Recordset expected;
         const db::DbError listed =
             expected.open(wy::db::Sql::asWritten(u"SELECT 用户编号"_s + where + " ORDER BY 用户编号",
-                                                 wy::db::Sql::Written::TestPlant),
+                                                 wy::db::Sql::Written::TestPlant{}),
                           connection);
         ASSERT_FALSE(listed.isError()) << where.toStdString() << ": " << listed.description.toStdString();
         const QString householders = column(expected, 0);
@@ -325,7 +326,7 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
     ASSERT_FALSE(householders
                      .open(wy::db::Sql::asWritten(u"SELECT 用户编号 FROM IC交费 WHERE FPeriod = "_s
                                                       + QString::number(state.period) + " ORDER BY 用户编号",
-                                                  wy::db::Sql::Written::TestPlant),
+                                                  wy::db::Sql::Written::TestPlant{}),
                            connection)
                      .isError());
     QString last;
@@ -335,7 +336,7 @@ TEST_P(DemoReportsOnEngines, MoneyTotalsAddTheAmountsAsTheRowsShowThem)
         const db::DbError written = connection.execute(
             db::Sql::asWritten(u"UPDATE IC交费 SET 本期金额 = "_s + QString::fromLatin1(amount) + " WHERE FPeriod = "
                                    + QString::number(state.period) + " AND 用户编号 = '" + last + "'",
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(written.isError()) << written.description.toStdString();
         EXPECT_FALSE(householders.moveNext().isError());
     }

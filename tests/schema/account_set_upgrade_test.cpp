@@ -7,6 +7,7 @@
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "schema/statement_runner.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/database_catalogue.h"
 #include "support/demo_session_fixture.h"
@@ -107,7 +108,7 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
     const auto planOf = [&](const QString& select) {
         db::Recordset plan;
         EXPECT_FALSE(
-            plan.open(wy::db::Sql::asWritten(u"EXPLAIN QUERY PLAN "_s + select, wy::db::Sql::Written::TestPlant),
+            plan.open(wy::db::Sql::asWritten(u"EXPLAIN QUERY PLAN "_s + select, wy::db::Sql::Written::TestPlant{}),
                       native)
                 .isError());
         QStringList steps;
@@ -130,7 +131,7 @@ TEST_F(AccountSetUpgrade, AnEarlierSetGainsTheMissingIndexesAndTheVersion)
 TEST_F(AccountSetUpgrade, ASetAtTheCurrentVersionIsOnlyRead)
 {
     EXPECT_EQ(viewsWithoutTheirSelect(), 0); // as the template makes them
-    ASSERT_EQ(runStatement(native, db::Sql::asWritten(u"DROP INDEX "_s + FeeOrderIndex, db::Sql::Written::TestPlant)),
+    ASSERT_EQ(runStatement(native, db::Sql::asWritten(u"DROP INDEX "_s + FeeOrderIndex, db::Sql::Written::TestPlant{})),
               QString());
     EXPECT_EQ(upgradeAccountSet(path).failure, QString());
     EXPECT_FALSE(hasIndex(FeeOrderIndex));
@@ -344,7 +345,7 @@ TEST_P(EngineUpgrade, ASetOfTheVersionBeforeGainsTheIndexItLacks)
         return read;
     };
 
-    ASSERT_EQ(runStatement(native, db::Sql::asWritten(dropIndex, db::Sql::Written::TestPlant)), QString());
+    ASSERT_EQ(runStatement(native, db::Sql::asWritten(dropIndex, db::Sql::Written::TestPlant{})), QString());
     ASSERT_FALSE(db::markSetVersion(native, kTemplateSchemaVersion - 1).isError());
     const UpgradeResult upgraded = upgradeAccountSet(where);
     EXPECT_EQ(upgraded.failure, QString());
@@ -352,7 +353,7 @@ TEST_P(EngineUpgrade, ASetOfTheVersionBeforeGainsTheIndexItLacks)
     EXPECT_EQ(test::firstValue(native, indexes), u"1"_s);
     EXPECT_EQ(version(), kTemplateSchemaVersion);
 
-    ASSERT_EQ(runStatement(native, db::Sql::asWritten(dropIndex, db::Sql::Written::TestPlant)), QString());
+    ASSERT_EQ(runStatement(native, db::Sql::asWritten(dropIndex, db::Sql::Written::TestPlant{})), QString());
     EXPECT_EQ(upgradeAccountSet(where).failure, QString());
     EXPECT_EQ(test::firstValue(native, indexes), u"0"_s);
 }

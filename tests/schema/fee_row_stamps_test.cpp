@@ -4,6 +4,7 @@
 // write that leaves the stamped values as they were gives none.
 #include "platform/db/connection.h"
 #include "schema/statement_runner.h"
+#include "support/written_test_plant.h"
 
 #include "support/fee_row_stamps.h"
 #include "support/template_account_set.h"
@@ -28,7 +29,7 @@ protected:
     long long run(const QString& sql)
     {
         const long long before = test::stampCounter(native);
-        EXPECT_EQ(runStatement(native, db::Sql::asWritten(sql, db::Sql::Written::TestPlant)), QString());
+        EXPECT_EQ(runStatement(native, db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})), QString());
         return before;
     }
 

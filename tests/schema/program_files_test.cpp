@@ -8,6 +8,7 @@
 #include "schema/statement_runner.h"
 #include "services/scrambler.h"
 #include "session/operator_password.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/db_test_support.h"
 #include "services/text_helpers.h"
@@ -97,7 +98,7 @@ TEST_F(DemoAccountSet, FeeItemExpressionsRunOverTheFeeView)
                 db::Recordset check;
                 const db::DbError error =
                     check.open(wy::db::Sql::asWritten(u"SELECT * FROM 交费 WHERE "_s + expression + u"=0"_s,
-                                                      wy::db::Sql::Written::TestPlant),
+                                                      wy::db::Sql::Written::TestPlant{}),
                                connection_);
                 EXPECT_FALSE(error.isError()) << expression.toStdString() << ": " << error.description.toStdString();
                 ++tried;
@@ -128,7 +129,7 @@ TEST_F(DemoAccountSet, ReportsNameColumnsOfTheirTable)
     for (const auto& [id, field] : fields) {
         const QString sql = u"SELECT ["_s + field + u"] FROM ["_s + tables[id] + u"]"_s;
         db::Recordset column;
-        EXPECT_FALSE(column.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_).isError())
+        EXPECT_FALSE(column.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection_).isError())
             << id << ": " << sql.toStdString();
     }
 }

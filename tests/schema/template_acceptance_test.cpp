@@ -8,6 +8,7 @@
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
 #include "schema/statement_runner.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/db_test_support.h"
 #include "services/text_helpers.h"
@@ -375,31 +376,31 @@ void TemplateAcceptance::run(const Step& step)
     SCOPED_TRACE(step.sql);
     switch (step.op) {
     case Op::Exec: {
-        const db::DbError error = connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        const db::DbError error = connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         break;
     }
     case Op::ExecFails: {
         db::Recordset rs;
-        EXPECT_TRUE(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError()
-                    || rs.open(db::Sql::asWritten(sql, db::Sql::Written::TestPlant), connection_).isError());
+        EXPECT_TRUE(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError()
+                    || rs.open(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}), connection_).isError());
         break;
     }
     case Op::KeyViolation:
-        EXPECT_EQ(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).category,
+        EXPECT_EQ(connection_.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).category,
                   db::ErrorCategory::KeyViolation);
         break;
     case Op::Value: EXPECT_EQ(test::firstValue(connection_, sql), expected); break;
     case Op::Opens: {
         db::Recordset rs;
-        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection_);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         EXPECT_GT(rs.fieldCount(), 0);
         break;
     }
     case Op::FieldTypes: {
         db::Recordset rs;
-        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection_);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         QStringList actual;
         for (int i = 0; i < rs.fieldCount(); ++i) {
@@ -414,7 +415,7 @@ void TemplateAcceptance::run(const Step& step)
     }
     case Op::FieldNames: {
         db::Recordset rs;
-        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection_);
+        const db::DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection_);
         ASSERT_FALSE(error.isError()) << error.description.toStdString();
         QStringList names;
         for (int i = 0; i < rs.fieldCount(); ++i)
@@ -436,7 +437,7 @@ void TemplateAcceptance::build(int reportId)
     db::Recordset table;
     ASSERT_FALSE(table
                      .open(wy::db::Sql::asWritten(u"SELECT * FROM OUTINI where ID = %1"_s.arg(reportId),
-                                                  wy::db::Sql::Written::TestPlant),
+                                                  wy::db::Sql::Written::TestPlant{}),
                            connection_)
                      .isError());
     ASSERT_FALSE(table.find(u"Node = '表'"_s).isError());
@@ -448,7 +449,7 @@ void TemplateAcceptance::build(int reportId)
         outputs
             .open(wy::db::Sql::asWritten(
                       u"SELECT * FROM OUTINI where ID = %1 and Node = '输出' ORDER BY FSerialNum"_s.arg(reportId),
-                      wy::db::Sql::Written::TestPlant),
+                      wy::db::Sql::Written::TestPlant{}),
                   connection_)
             .isError());
     QStringList select;
@@ -460,7 +461,7 @@ void TemplateAcceptance::build(int reportId)
                 .open(wy::db::Sql::asWritten(u"SELECT * FROM MMFieldInfo where Table_Name = '"_s
                                                  + services::FixQuote(word) + u'\'' + u" and NoUsed = 0 and HZ_XX = '"_s
                                                  + services::FixQuote(display) + u'\'',
-                                             wy::db::Sql::Written::TestPlant),
+                                             wy::db::Sql::Written::TestPlant{}),
                       connection_)
                 .isError());
         ASSERT_FALSE(field.eof()) << "not in the dictionary of " << word.toStdString() << ": " << display.toStdString();
@@ -475,7 +476,7 @@ void TemplateAcceptance::build(int reportId)
     const QString where = periodic ? u"WHERE "_s + word + u".期间 =202405"_s : QString();
     const QString statement = u"SELECT "_s + select.join(u',') + u" FROM "_s + word + u' ' + where + u"   "_s;
     db::Recordset report;
-    const db::DbError opened = report.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant),
+    const db::DbError opened = report.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant{}),
                                            connection_, db::CursorType::Static);
     ASSERT_FALSE(opened.isError()) << statement.toStdString() << "\n" << opened.description.toStdString();
     EXPECT_EQ(report.fieldCount(), select.size());
@@ -483,14 +484,14 @@ void TemplateAcceptance::build(int reportId)
 
     const QString view = u"RP_01%1"_s.arg(reportId, 6, 10, QChar(u'0'));
     (void)connection_.execute(
-        db::Sql::asWritten(u"DROP VIEW "_s + view, db::Sql::Written::TestPlant)); // one not made yet is no failure
+        db::Sql::asWritten(u"DROP VIEW "_s + view, db::Sql::Written::TestPlant{})); // one not made yet is no failure
     const db::DbError created = connection_.execute(db::Sql::asWritten(
         u"CREATE  VIEW "_s + view + u" AS SELECT "_s + select.join(u',') + u" FROM "_s + word + u' ' + where + u' ',
-        db::Sql::Written::TestPlant));
+        db::Sql::Written::TestPlant{}));
     ASSERT_FALSE(created.isError()) << created.description.toStdString();
     db::Recordset totals;
     ASSERT_FALSE(totals
-                     .open(wy::db::Sql::asWritten(u"SELECT COUNT(*) FROM "_s + view, wy::db::Sql::Written::TestPlant),
+                     .open(wy::db::Sql::asWritten(u"SELECT COUNT(*) FROM "_s + view, wy::db::Sql::Written::TestPlant{}),
                            connection_)
                      .isError());
     ASSERT_FALSE(totals.eof());

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "services/excel_export.h"
+#include "support/written_test_plant.h"
 #include "support/xlsx_cells.h"
 
 #include <QDir>
@@ -69,7 +70,8 @@ protected:
              {"CREATE TABLE 报表 (编号 TEXT(10), 金额 CURRENCY, 数量 LONG, 日期 DATETIME, 时间 DATETIME, 缴纳 YESNO)",
               "INSERT INTO 报表 VALUES ('=1+1', 12.5, 3, '2024-05-10', '2024-05-10 08:30:00', -1)",
               "INSERT INTO 报表 VALUES ('0102', NULL, 4, NULL, NULL, 0)"}) {
-            ASSERT_FALSE(setup.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant)).isError()) << sql;
+            ASSERT_FALSE(setup.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{})).isError())
+                << sql;
         }
         ASSERT_FALSE(connection.openFile(path).isError());
         for (const char* heading : {"编号", "金额", "数量", "日期", "时间", "缴纳"})
@@ -204,7 +206,7 @@ TEST(ExportShownNumbers, OnlyPlainNumbersAreTakenBack)
     for (const auto& [text, type] : texts)
         ASSERT_FALSE(connection
                          .execute(wy::db::Sql::asWritten(u"INSERT INTO 金额表 VALUES ('%1')"_s.arg(text),
-                                                         wy::db::Sql::Written::TestPlant))
+                                                         wy::db::Sql::Written::TestPlant{}))
                          .isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT 金额 FROM 金额表", connection).isError());
@@ -255,7 +257,7 @@ TEST_F(Export, ATextLongerThanACellHoldsIsCut)
     ASSERT_FALSE(writer.execute(u"CREATE TABLE 备注 (说明 MEMO, 金额 CURRENCY)").isError());
     ASSERT_FALSE(writer
                      .execute(wy::db::Sql::asWritten(u"INSERT INTO 备注 VALUES ('%1', 8)"_s.arg(longText),
-                                                     wy::db::Sql::Written::TestPlant))
+                                                     wy::db::Sql::Written::TestPlant{}))
                      .isError());
     wy::db::Recordset rows;
     ASSERT_FALSE(rows.open("SELECT * FROM 备注", connection).isError());

@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "session/windows/ais_settings_shown.h"
 #include "session/windows/connection_failures.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
         EXPECT_FALSE(connection.openFile(dir.filePath(wy::session::current().aisFile)).isError());
         wy::db::Recordset row;
         EXPECT_FALSE(
-            row.open(wy::db::Sql::asWritten("SELECT " + column + " FROM MMAisSet", wy::db::Sql::Written::TestPlant),
+            row.open(wy::db::Sql::asWritten("SELECT " + column + " FROM MMAisSet", wy::db::Sql::Written::TestPlant{}),
                      connection)
                 .isError());
         return row.value(0);

@@ -8,6 +8,7 @@
 #include "session/operator_password.h"
 #include "session/session.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
         execute(db::Sql::asWritten(u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('"_s
                                        + services::FixQuote(number) + u"','"_s + services::FixQuote(name)
                                        + u"','系统操作员',"_s + stored + u",'"_s + services::FixQuote(rights) + u"')"_s,
-                                   db::Sql::Written::TestPlant));
+                                   db::Sql::Written::TestPlant{}));
     }
 
     QTemporaryDir folder;

@@ -6,6 +6,7 @@
 #include "services/program_info.h"
 #include "session/operator_password.h"
 #include "session/session.h"
+#include "support/written_test_plant.h"
 #include "widgets/control_properties.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ protected:
         execute(db::Sql::asWritten(
             u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0003','孙燕','系统操作员','"_s
                 + session::passwordToBeSetMark() + u"','ALL=T')"_s,
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
         wy::session::argArray(u"LoginPara")[1] = u"后台登录"_s;
     }
 
@@ -78,7 +79,7 @@ TEST_F(LoginDialog, TheEmptyPasswordHintShowsOnlyWhileADMINHasNone)
     // As a set made of older books has it: ADMIN's password set during the copy.
     execute(db::Sql::asWritten(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Adm1n"_s)
                                    + u"' WHERE FUserName='ADMIN'"_s,
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     frmLogin copied;
     copied.load();
     copied.show();

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "startup/windows/cancellable_wait.h"
+#include "support/written_test_plant.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -130,7 +131,7 @@ TEST_F(WaitWindow, EscStopsALongStatementAndHoldsOtherInputBack)
         u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
     {
         CancellableWait wait(connection);
-        const db::DbError stopped = connection.execute(db::Sql::asWritten(endless, db::Sql::Written::TestPlant));
+        const db::DbError stopped = connection.execute(db::Sql::asWritten(endless, db::Sql::Written::TestPlant{}));
         EXPECT_EQ(stopped.category, db::ErrorCategory::Interrupted);
         EXPECT_TRUE(wait.cancelled());
     }

@@ -1,6 +1,7 @@
 // Start-up as a whole, on a real POS_CONFIG and account set, with the login
 // answered by hand and the message boxes through the seam.
 #include "startup/windows/main_module.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
@@ -126,7 +127,7 @@ TEST_F(StartUp, AServerSetOpensAfterItsPasswordWithTheSameLogin)
     const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + tcp.section(u"port="_s, 1);
     execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host)
                                    + u", FSQL_User='wy_password'"_s,
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
 
     dialogs.answerInput(wy::test::RolePassword);
     logInAsAdministratorWhenAsked();
@@ -176,7 +177,7 @@ TEST_F(StartUp, AnEmptyServerDatabaseSaysItHoldsNoSetAndPointsToTheMove)
     execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Server="_s + wy::services::quotedText(host)
                                    + u", FSQL_User="_s
                                    + wy::services::quotedText(socket.section(u"user="_s, 1).section(u' ', 0, 0)),
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     ui::registerWindowClass<ClosedDbTool>(u"dlgDBMan"_s);
     // Told at the login, and again at the login after the tool was closed with nothing changed.
     dialogs.answerMessage(ui::vbOK);
@@ -293,7 +294,7 @@ public:
         ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, posConfig, posConfigPath()).isEmpty());
         ASSERT_FALSE(posConfig
                          .execute(db::Sql::asWritten(u"UPDATE MMPosSet SET FSQL_Database='"_s + saved + u"'"_s,
-                                                     db::Sql::Written::TestPlant))
+                                                     db::Sql::Written::TestPlant{}))
                          .isError());
         QTimer::singleShot(0, this, [this] { accept(); });
     }

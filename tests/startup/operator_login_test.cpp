@@ -2,6 +2,7 @@
 
 #include "account_set_fixture.h"
 #include "platform/db/recordset.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,7 @@ protected:
         execute(db::Sql::asWritten(
             u"Insert into MMEmployee (FNo,FName,工作,登录密码,权限) Values ('0006','孙燕','系统操作员','"_s
                 + session::passwordToBeSetMark() + u"','ALL=T')"_s,
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
     }
 
     LoginAttempt attempt(const QString& number, const QString& password)
@@ -109,7 +110,7 @@ TEST_F(OperatorLoginOnAccountSet, AdministratorWithAPassword)
 {
     execute(db::Sql::asWritten(u"UPDATE DBUser SET FUserPassword='"_s + session::hashPassword(u"Root!"_s)
                                    + u"', FPOWER='XTSZ=T' WHERE FUserName='ADMIN'"_s,
-                               db::Sql::Written::TestPlant));
+                               db::Sql::Written::TestPlant{}));
     EXPECT_EQ(attempt(u"admin"_s, QString()).outcome, Outcome::WrongPassword);
     const LoginAttempt result = attempt(u"admin"_s, u"Root!"_s);
     EXPECT_EQ(result.outcome, Outcome::LoggedIn); // no SERVER right needed
@@ -136,9 +137,9 @@ TEST_F(OperatorLoginOnAccountSet, TheHintOfAnEmptyPasswordHoldsOnlyWhileADMINHas
         execute(db::Sql::asWritten(
             u"INSERT INTO DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) VALUES ('ADMIN','"_s
                 + session::emptyPasswordMark() + u"','A',1,'ALL=T')"_s,
-            db::Sql::Written::TestPlant));
+            db::Sql::Written::TestPlant{}));
         if (!c.change.isEmpty())
-            execute(db::Sql::asWritten(c.change, db::Sql::Written::TestPlant));
+            execute(db::Sql::asWritten(c.change, db::Sql::Written::TestPlant{}));
         OperatorLogin login(connection);
         bool withoutPassword = !c.withoutPassword;
         ASSERT_FALSE(login.readAdministratorWithoutPassword(withoutPassword).isError());

@@ -3,6 +3,7 @@
 #include "account_set_fixture.h"
 #include "startup/operator_login.h"
 #include "startup/password_check.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,12 +73,12 @@ TEST_F(PasswordUpdateOnAccountSet, NameAdminRefusedForOperators)
         EXPECT_TRUE(connection
                         .execute(db::Sql::asWritten(
                             u"Insert into MMEmployee (FNo,FName,工作) Values ('0002','%1','系统操作员')"_s.arg(value),
-                            db::Sql::Written::TestPlant))
+                            db::Sql::Written::TestPlant{}))
                         .isError())
             << name;
         EXPECT_TRUE(connection
                         .execute(db::Sql::asWritten(u"Update MMEmployee SET FName='%1' WHERE FNo='0001'"_s.arg(value),
-                                                    db::Sql::Written::TestPlant))
+                                                    db::Sql::Written::TestPlant{}))
                         .isError())
             << name;
     }

@@ -8,6 +8,7 @@
 #include "platform/db/server_tables.h"
 #include "platform/db/test_database.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -108,7 +109,7 @@ private:
         db::Connection plain(db::nativeSqlite());
         db::DbError error = open(plain);
         for (auto statement = statements.begin(); !error.isError() && statement != statements.end(); ++statement)
-            error = plain.execute(db::Sql::asWritten(*statement, db::Sql::Written::TestPlant));
+            error = plain.execute(db::Sql::asWritten(*statement, db::Sql::Written::TestPlant{}));
         return error;
     }
 

@@ -3,6 +3,7 @@
 // stamp, every row with its stamp, and a set taken back to before the stamps.
 #include "platform/db/row_pass.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ inline void dropFeeRowStamps(const QString& path)
     ASSERT_FALSE(native.openFile(path).isError());
     for (const QString& sql : {u"DROP TRIGGER IC交费_新增盖戳"_s, u"DROP TRIGGER IC交费_修改盖戳"_s,
                                u"DROP TABLE IC交费变更"_s, u"PRAGMA user_version = 5"_s})
-        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+        ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
             << sql.toStdString();
     db::Connection access;
     ASSERT_FALSE(access.openFile(path).isError());

@@ -5,6 +5,7 @@
 // fixture takes it on as a base.
 #include "lists/paged_list.h"
 #include "platform/db/connection.h"
+#include "support/written_test_plant.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -29,7 +30,7 @@ struct NumberedList {
             setup
                 .execute(db::Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                                             "WHERE i < %1) INSERT INTO t SELECT i, 'r' || i FROM c"_s.arg(rows),
-                                            db::Sql::Written::TestPlant))
+                                            db::Sql::Written::TestPlant{}))
                 .isError());
         ASSERT_FALSE(conn.openFile(path).isError());
         const db::DbError opened =

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/sql_literal.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,8 @@ QString makeOlderBooks(const QString& path)
     const auto run = [&](const QString& script) {
         for (const QString& statement : script.split(u';', Qt::SkipEmptyParts))
             if (!statement.trimmed().isEmpty())
-                if (const db::DbError error = books.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant));
+                if (const db::DbError error =
+                        books.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{}));
                     error.isError())
                     return statement.trimmed() + u": "_s + error.description;
         return QString();

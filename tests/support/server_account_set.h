@@ -4,6 +4,7 @@
 // and the role wy_password, which logs in with a password only (scripts/pg_test_server.sh).
 #include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
+#include "support/written_test_plant.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ inline void copyTablesToServer(const QString& file, const QString& server)
     for (const QString& grant : {u"GRANT ALL ON ALL TABLES IN SCHEMA public TO "_s + PasswordRole,
                                  u"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO "_s + PasswordRole})
         ASSERT_NO_FATAL_FAILURE(
-            assertNoError(plain.execute(db::Sql::asWritten(grant, db::Sql::Written::TestPlant)), grant));
+            assertNoError(plain.execute(db::Sql::asWritten(grant, db::Sql::Written::TestPlant{})), grant));
 }
 
 } // namespace wy::test

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 
 #include <QStringList>
 
@@ -20,7 +21,7 @@ inline QStringList storedDefinition(db::Connection& connection, int id)
                           u"SELECT Node, Example, FWidth, Order_No, HZField_Name, Symbol, Logic, FSerialNum, "_s
                           "Sum, FGroupRule FROM OUTINI WHERE ID = "
                               + QString::number(id) + u" ORDER BY rowid"_s,
-                          wy::db::Sql::Written::TestPlant),
+                          wy::db::Sql::Written::TestPlant{}),
                       connection);
         error.isError())
         return {u"error: "_s + error.description};

@@ -7,6 +7,7 @@
 #include "platform/text/clock.h"
 #include "schema/account_set_template.h"
 #include "schema/demo_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ inline void makeTemplateSet(const QString& path)
 inline void executeEach(db::Connection& connection, const QStringList& statements)
 {
     for (const QString& sql : statements) {
-        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant));
+        const db::DbError error = connection.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << sql.toStdString() << ": " << error.description.toStdString();
     }
 }

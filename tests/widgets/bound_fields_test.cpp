@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/written_test_plant.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
 
@@ -25,7 +26,8 @@ protected:
              {"CREATE TABLE 用户 (用户编号 TEXT(20), 用户名称 TEXT(50), 楼层 SHORT, 户数 LONG, 面积 DOUBLE, "
               "立户日期 DATETIME, 备注 TEXT(70000), 说明 MEMO, FCode TEXT(8))",
               "INSERT INTO 用户 VALUES ('0101', NULL, 3, 12, 88.5, '2024-05-10', 'x', 'y', 'C1')"}) {
-            ASSERT_FALSE(setup.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant)).isError()) << sql;
+            ASSERT_FALSE(setup.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{})).isError())
+                << sql;
         }
         ASSERT_FALSE(connection.openFile(path).isError());
     }

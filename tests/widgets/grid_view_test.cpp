@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/twips.h"
+#include "support/written_test_plant.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/recordset_table_model.h"
 
@@ -69,7 +70,7 @@ TEST_F(GridOverRecords, ColumnsFitTheValuesOfTheRowsInViewOnly)
         ASSERT_FALSE(
             conn.execute(wy::db::Sql::asWritten(u"UPDATE t SET s = 'a value much longer than any other' WHERE n = "_s
                                                     + QString::number(n),
-                                                wy::db::Sql::Written::TestPlant))
+                                                wy::db::Sql::Written::TestPlant{}))
                 .isError());
         ASSERT_FALSE(rs.requery().isError());
     };

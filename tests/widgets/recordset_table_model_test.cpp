@@ -2,6 +2,7 @@
 
 #include "lists/paged_list.h"
 #include "platform/db/connection.h"
+#include "support/written_test_plant.h"
 #include "widgets/grid_roles.h"
 
 #include <QSignalSpy>
@@ -25,8 +26,8 @@ protected:
                                 "INSERT INTO 楼座 VALUES ('3', '12', '甲', 1.5, '2024-01-31')",
                                 "INSERT INTO 楼座 VALUES ('23', '1', '乙', NULL, NULL)",
                                 "INSERT INTO 楼座 VALUES ('23', '2', '丙', 20, NULL)"})
-            ASSERT_FALSE(
-                conn.execute(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(conn.execute(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}))
+                             .isError())
                 << sql;
         open();
         model.setRecordset(&rs);

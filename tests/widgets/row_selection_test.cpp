@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "support/numbered_list.h"
 #include "support/shown_window.h"
+#include "support/written_test_plant.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
 
@@ -30,7 +31,7 @@ protected:
         for (int k = 1; k <= 5; ++k)
             ASSERT_FALSE(
                 conn.execute(wy::db::Sql::asWritten(u"INSERT INTO 楼座 VALUES ('%1', '1', '甲', 1, NULL)"_s.arg(k),
-                                                    wy::db::Sql::Written::TestPlant))
+                                                    wy::db::Sql::Written::TestPlant{}))
                     .isError());
         ASSERT_FALSE(rs.open(u"SELECT 楼号 FROM 楼座 ORDER BY 楼号", conn).isError());
         model.setColumns(std::vector<wy::lists::GridColumn>(1));

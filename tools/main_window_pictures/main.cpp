@@ -11,7 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/fonts.h"
 #include "schema/pos_config.h"
-#include "schema/schema_scripts.h"
+#include "schema/statement_runner.h"
 #include "services/program_info.h"
 #include "services/scrambler.h"
 #include "session/ais_connection.h"
@@ -73,25 +73,16 @@ QImage storedLogo()
     return image;
 }
 
-bool run(wy::db::Connection& connection, const QStringList& statements)
-{
-    for (const QString& sql : statements) {
-        if (const wy::db::DbError error = connection.execute(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::Schema));
-            error.isError()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.description));
-            return false;
-        }
-    }
-    return true;
-}
-
 bool createAccountSet(const QString& path, bool started)
 {
     wy::db::Connection connection(wy::db::nativeSqlite());
     if (wy::db::Connection::createFile(path).isError() || connection.openFile(path).isError())
         return false;
-    if (!run(connection, wy::schema::schemaStatements(wy::schema::SchemaScript::TemplateTables)))
+    if (const QString failure = wy::schema::runScript(connection, wy::schema::SchemaScript::TemplateTables);
+        !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
         return false;
+    }
     std::vector<std::pair<wy::db::Sql, std::vector<wy::text::Value>>> rows = {
         {u"INSERT INTO MMAisSet (FPrjName, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, FPeriodsPerYear, "
          "FInitFlag) VALUES ('示范帐套', 2024, 202401, 2024, 202405, 12, ?)",

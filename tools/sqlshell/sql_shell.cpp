@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "written_developer_shell.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ QString cellText(const text::Value& value)
 DbError printRows(db::Connection& connection, const QString& statement, QTextStream& out)
 {
     db::Recordset rs;
-    if (DbError error = rs.open(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell), connection,
+    if (DbError error = rs.open(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell{}), connection,
                                 db::CursorType::ForwardOnly);
         error.isError())
         return error;
@@ -110,7 +111,7 @@ int runSqlShell(db::Connection& connection, QTextStream& in, QTextStream& out)
             error = printRows(connection, statement, out);
         } else {
             long long changed = 0;
-            error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell), &changed);
+            error = connection.execute(db::Sql::asWritten(statement, db::Sql::Written::DeveloperShell{}), &changed);
             if (!error.isError())
                 out << changed << '\n';
         }

@@ -92,7 +92,7 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
 }
 
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
-                     KeptRows& read, const QStringList& conditions)
+                     KeptRows& read, const std::vector<Sql>& conditions)
 {
     read = {};
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
@@ -114,8 +114,8 @@ DbError readKeptRows(Connection& connection, const QString& table, const QString
     }
     // A row breaks a condition where it is false: unknown keeps it.
     QStringList broken;
-    for (const QString& condition : conditions)
-        broken << u"NOT ("_s + condition + u")"_s;
+    for (const Sql& condition : conditions)
+        broken << u"NOT ("_s + condition.text() + u")"_s;
     const QString breaking =
         broken.isEmpty() ? QString() : u", COUNT(*) FILTER (WHERE "_s + broken.join(u" OR "_s) + u")"_s;
     const QString select =

@@ -6,6 +6,7 @@
 // broken off leaves nothing behind.
 #include "platform/db/connection.h"
 #include "platform/db/raw_cell.h"
+#include "platform/db/sql.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -64,7 +65,7 @@ struct KeptRows {
 // break any of conditions (the program's own SQL of the engine over the
 // table's columns, each kept where it is true or unknown, as a CHECK is).
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
-                     KeptRows& read, const QStringList& conditions = {});
+                     KeptRows& read, const std::vector<Sql>& conditions = {});
 
 // While it lives, the database file at path (the caller's own copy, which
 // nothing writes) is read on the connection (a file set's, outside its

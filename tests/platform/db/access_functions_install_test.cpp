@@ -4,6 +4,7 @@
 #include "db_test_support.h"
 #include "platform/db/postgres/access_functions.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include <thread>
 #include <vector>
@@ -56,7 +57,7 @@ TEST(AccessFunctionsOnServer, ANewerVersionIsLeftAndRefusedNamingBoth)
         ASSERT_OK(native.execute(
             Sql::asWritten(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
                            "AS 'SELECT %1'"_s.arg(newer),
-                           Sql::Written::TestPlant)));
+                           Sql::Written::TestPlant{})));
         Connection older;
         const DbError refused = older.openServer(database.connectionString());
         EXPECT_TRUE(refused.description.contains(QString::number(newer))

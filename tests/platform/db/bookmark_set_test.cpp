@@ -6,6 +6,7 @@
 #include "platform/db/bookmark_set.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 
@@ -49,7 +50,7 @@ protected:
         ASSERT_OK(setup.execute(u"CREATE TABLE t (n INTEGER)"));
         ASSERT_OK(setup.execute(Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                                                "WHERE i < %1) INSERT INTO t SELECT 10 * i FROM c"_s.arg(count),
-                                               Sql::Written::TestPlant)));
+                                               Sql::Written::TestPlant{})));
         ASSERT_OK(conn.openFile(path));
         ASSERT_OK(rs.open(u"SELECT n FROM t ORDER BY n", conn, CursorType::Keyset, LockType::Optimistic));
         if (added.empty())
@@ -59,7 +60,7 @@ protected:
         for (int p = count - 20; p < count; ++p)
             rs.valueAt(p, 0);
         for (const int n : added)
-            ASSERT_OK(setup.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(n), Sql::Written::TestPlant)));
+            ASSERT_OK(setup.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(n), Sql::Written::TestPlant{})));
         ASSERT_EQ(rows(), count) << "rows others add join the list when it is read again";
         ASSERT_OK(rs.requery());
         ASSERT_EQ(rows(), count + int(added.size()));

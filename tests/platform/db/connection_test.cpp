@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "support/first_value.h"
 #include "support/wait_until.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,7 +267,7 @@ TEST_F(ConnectionOnFile, SchemaChangesReportNoRowsChanged)
         long long changed = -1;
         ASSERT_OK(access.execute(u"UPDATE t SET n = n + 1", &changed));
         ASSERT_EQ(changed, 2);
-        ASSERT_OK(access.execute(Sql::asWritten(QString::fromUtf8(change), Sql::Written::TestPlant), &changed));
+        ASSERT_OK(access.execute(Sql::asWritten(QString::fromUtf8(change), Sql::Written::TestPlant{}), &changed));
         EXPECT_EQ(changed, 0) << change;
     }
 }
@@ -290,7 +291,7 @@ TEST_F(ConnectionOnFile, ErrorsCarryTheirCategoryAndNumber)
         {"INSERT INTO t VALUES ('a', 2)", ErrorCategory::KeyViolation, -2147217873, "duplicate values"},
     };
     for (const auto& c : cases) {
-        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant));
+        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant{}));
         EXPECT_EQ(error.category, c.category) << c.sql << ": " << error.description.toStdString();
         EXPECT_EQ(error.number, c.number) << c.sql;
         EXPECT_TRUE(error.jetText.contains(QString::fromUtf8(c.says))) << error.jetText.toStdString();
@@ -333,7 +334,7 @@ TEST_F(ConnectionOnFile, RollbackIsQuietAfterSqliteEndedTheTransaction)
     Recordset pages;
     ASSERT_OK(pages.open(u"PRAGMA page_count", conn));
     const long long used = pages.value(0).asInteger();
-    ASSERT_OK(conn.execute(Sql::asWritten(u"PRAGMA max_page_count = %1"_s.arg(used + 2), Sql::Written::TestPlant)));
+    ASSERT_OK(conn.execute(Sql::asWritten(u"PRAGMA max_page_count = %1"_s.arg(used + 2), Sql::Written::TestPlant{})));
     ASSERT_OK(conn.beginTrans());
     const DbError full = conn.execute(u"INSERT INTO big VALUES (zeroblob(1000000))");
     EXPECT_TRUE(full.isError());
@@ -476,14 +477,14 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
         u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c"_s;
     int checks = 0;
     conn.setInterruptCheck([&] { return ++checks > 3; });
-    DbError stopped = conn.execute(Sql::asWritten(endless, Sql::Written::TestPlant));
+    DbError stopped = conn.execute(Sql::asWritten(endless, Sql::Written::TestPlant{}));
     EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
     EXPECT_EQ(stopped.number, -2147217842);
     EXPECT_GE(checks, 4);
 
     Recordset rows;
     checks = 0;
-    EXPECT_EQ(rows.open(wy::db::Sql::asWritten(endless, wy::db::Sql::Written::TestPlant), conn).category,
+    EXPECT_EQ(rows.open(wy::db::Sql::asWritten(endless, wy::db::Sql::Written::TestPlant{}), conn).category,
               ErrorCategory::Interrupted);
 
     conn.setInterruptCheck({});
@@ -500,7 +501,7 @@ TEST_F(ConnectionOnFile, ALongStatementCanBeInterrupted)
         if (wy::test::waitUntil([&] { return running.load(); }))
             conn.interrupt();
     });
-    stopped = conn.execute(Sql::asWritten(endless, Sql::Written::TestPlant));
+    stopped = conn.execute(Sql::asWritten(endless, Sql::Written::TestPlant{}));
     stopper.join();
     EXPECT_EQ(stopped.category, ErrorCategory::Interrupted);
     conn.setInterruptCheck({});

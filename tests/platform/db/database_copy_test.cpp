@@ -3,6 +3,7 @@
 #include "platform/db/database_copy.h"
 #include "support/db_worker.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,7 +32,7 @@ protected:
         ASSERT_OK(conn.execute(u"CREATE TABLE ledger (id INTEGER PRIMARY KEY, n LONG NOT NULL)"));
         for (int id = 0; id < 10; ++id)
             ASSERT_OK(conn.execute(Sql::asWritten(u"INSERT INTO ledger VALUES (%1, %2)"_s.arg(id).arg(LedgerTotal / 10),
-                                                  Sql::Written::TestPlant)));
+                                                  Sql::Written::TestPlant{})));
         // The table the worker's "hold" writes.
         ASSERT_OK(conn.execute(u"CREATE TABLE counter (n LONG NOT NULL)"));
         ASSERT_OK(conn.execute(u"INSERT INTO counter VALUES (0)"));
@@ -236,7 +237,7 @@ TEST_F(DatabaseCopy, AFileFromOutsideIsOpenedWithTheEnginesDefences)
         Connection connection(fromOutside ? outside : nativeSqlite());
         ASSERT_OK(connection.openFile(path));
         ASSERT_OK(connection.execute(u"PRAGMA writable_schema = ON"));
-        EXPECT_EQ(connection.execute(Sql::asWritten(rewrite, Sql::Written::TestPlant)).isError(), fromOutside);
+        EXPECT_EQ(connection.execute(Sql::asWritten(rewrite, Sql::Written::TestPlant{})).isError(), fromOutside);
     }
 }
 

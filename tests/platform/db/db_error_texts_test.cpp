@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
+#include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
         {"SELECT Hex(2147483648) FROM t", -2147467259, ""},
     };
     for (const auto& c : cases) {
-        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant));
+        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant{}));
         ASSERT_TRUE(error.isError()) << c.sql;
         EXPECT_EQ(error.number, c.number) << c.sql;
         EXPECT_FALSE(hasEnglish(error.description, QString::fromUtf8(c.name)))
@@ -137,7 +138,7 @@ TEST(DbErrorTexts, FailuresOfTheLayerReachTheOperatorInChinese)
     // Nesting deeper than SQLite's parser has room for, or than the dialect reads.
     for (const QString& sql : {u"SELECT "_s + u"- "_s.repeated(60) + u"n FROM t"_s,
                                u"SELECT "_s + QString(300, u'(') + u'1' + QString(300, u')')}) {
-        const DbError error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant));
+        const DbError error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant{}));
         EXPECT_EQ(error.number, -2147217900) << sql.left(20).toStdString();
         EXPECT_TRUE(error.description.startsWith(u"SQL 语句嵌套的层数太多"_s)) << error.description.toStdString();
     }

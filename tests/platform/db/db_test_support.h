@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/forward_reader.h"
 #include "platform/text/value.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ inline DbError createFileWith(const QString& path, std::initializer_list<const c
     if (DbError error = setup.openFile(path); error.isError())
         return error;
     for (const char* sql : statements)
-        if (DbError error = setup.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant));
+        if (DbError error = setup.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant{}));
             error.isError())
             return error;
     return {};
@@ -44,7 +45,7 @@ inline DbError createFileWith(const QString& path, std::initializer_list<const c
 inline std::string rowsOf(Connection& connection, const QString& sql, const std::vector<text::Value>& values = {})
 {
     ForwardReader reader;
-    if (DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection, values);
+    if (DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection, values);
         error.isError())
         return "error: " + error.description.toStdString();
     std::string rows;

@@ -33,6 +33,7 @@
 //     when the input closes it prints "writes <n> <ms>", ms the longest a
 //     write waited and took, and ends.
 #include "seeded_writes.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/forward_reader.h"
@@ -86,7 +87,7 @@ int hold(Connection& conn)
 int read(Connection& conn)
 {
     for (const char* sql : {"BEGIN", "SELECT count(*) FROM sqlite_schema"}) {
-        if (DbError error = conn.execute(Sql::asWritten(QString::fromLatin1(sql), Sql::Written::TestPlant));
+        if (DbError error = conn.execute(Sql::asWritten(QString::fromLatin1(sql), Sql::Written::TestPlant{}));
             error.isError())
             return fail(error);
     }
@@ -106,11 +107,11 @@ DbError moveUnit(Connection& conn, int number)
     const QString from = QString::number(1 + number % 9), to = u"0"_s;
     DbError error = conn.beginTrans();
     if (!error.isError())
-        error =
-            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from, Sql::Written::TestPlant));
+        error = conn.execute(
+            Sql::asWritten(u"UPDATE ledger SET n = n - 1 WHERE id = "_s + from, Sql::Written::TestPlant{}));
     if (!error.isError())
         error =
-            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to, Sql::Written::TestPlant));
+            conn.execute(Sql::asWritten(u"UPDATE ledger SET n = n + 1 WHERE id = "_s + to, Sql::Written::TestPlant{}));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError())
@@ -142,7 +143,7 @@ int incrementOnce(Connection& conn)
     DbError error = counter.open(u"SELECT n FROM counter", conn);
     if (!error.isError())
         error = conn.execute(Sql::asWritten(u"UPDATE counter SET n = %1"_s.arg(counter.value(0).asInteger() + 1),
-                                            Sql::Written::TestPlant));
+                                            Sql::Written::TestPlant{}));
     if (!error.isError())
         error = conn.commitTrans();
     if (error.isError()) {
@@ -191,7 +192,7 @@ int writeSeeded(Connection& conn, std::uint64_t seed)
         DbError error = conn.beginTrans();
         for (const QString& sql : statements)
             if (!error.isError())
-                error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant));
+                error = conn.execute(Sql::asWritten(sql, Sql::Written::TestPlant{}));
         if (!error.isError())
             error = conn.commitTrans();
         if (error.isError()) {

@@ -4,6 +4,7 @@
 // unchanged; where an engine's words differ a case names both.
 #include "db_test_support.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/forward_reader.h"
 #include "platform/db/prepared_statement.h"
@@ -70,7 +71,7 @@ protected:
 
     void run(const char* sql)
     {
-        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant));
+        const DbError error = conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant{}));
         ASSERT_FALSE(error.isError()) << sql << ": " << error.description.toStdString();
     }
 
@@ -174,7 +175,7 @@ TEST_P(EngineParity, CountsAndExpectedStateWhereClauses)
     };
     for (const Case& c : cases) {
         WriteSteps steps(conn, u"写入"_s);
-        steps.run(u"写入"_s, wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant),
+        steps.run(u"写入"_s, wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant{}),
                   c.values, c.expectedRows);
         EXPECT_EQ(steps.finish(u"写入"_s).isEmpty(), c.succeeds) << c.sql;
     }
@@ -268,7 +269,7 @@ TEST_P(EngineParity, ErrorsHaveTheLayersCategories)
     for (const auto& [sql, category] : cases) {
         ForwardReader reader;
         DbError error =
-            reader.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn);
+            reader.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}), conn);
         if (!error.isError()) {
             reader.next();
             error = reader.error();
@@ -324,15 +325,15 @@ TEST_P(EngineParity, AWithStatementReadsOrWritesAsItsPartsDo)
     };
     for (const Case& c : cases) {
         PreparedStatement statement;
-        ASSERT_OK(other.prepare(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant), statement));
+        ASSERT_OK(other.prepare(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant{}), statement));
         EXPECT_EQ(statement.onlyReads(), c.onlyReads) << c.sql;
-        const DbError error = other.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant));
+        const DbError error = other.execute(Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant{}));
         EXPECT_EQ(error.category, c.onlyReads ? ErrorCategory::None : ErrorCategory::Locked) << c.sql;
     }
     EXPECT_EQ(rowsOf(other, u"WITH c AS (SELECT amount FROM t) SELECT sum(amount) FROM c"_s), "30");
     ASSERT_OK(writer.commitTrans());
     long long changed = 0;
-    ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(cases[2].sql), Sql::Written::TestPlant), &changed));
+    ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(cases[2].sql), Sql::Written::TestPlant{}), &changed));
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(rowsOf(other, u"SELECT id, amount FROM t"_s), "1|11");
 }
@@ -390,7 +391,7 @@ TEST_P(EngineParity, AnInterruptCheckStopsARunningStatement)
                         QString::fromUtf8(pick(
                             "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT count(*) FROM c",
                             "SELECT pg_sleep(30)")),
-                        wy::db::Sql::Written::TestPlant),
+                        wy::db::Sql::Written::TestPlant{}),
                     conn);
     if (!error.isError()) {
         reader.next();

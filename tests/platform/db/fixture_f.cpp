@@ -5,6 +5,7 @@
 #include "platform/db/postgres/statement_text.h"
 #include "schema/fee_views.h"
 #include "schema/schema_scripts.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -173,7 +174,7 @@ std::string FixtureF::build()
     static_cast<void>(connection_.beginTrans());
     for (const std::string& statement : fixtureFStatements()) {
         if (const DbError error =
-                connection_.execute(Sql::asWritten(QString::fromStdString(statement), Sql::Written::TestPlant));
+                connection_.execute(Sql::asWritten(QString::fromStdString(statement), Sql::Written::TestPlant{}));
             error.isError())
             return failed(statement, error);
     }

@@ -3,6 +3,7 @@
 #include "db_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/text/currency.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 
@@ -76,7 +77,7 @@ TEST_F(ForwardReaderOnFile, RefusesWhatIsNotARowSource)
          }) {
         SCOPED_TRACE(c.sql);
         ForwardReader rows;
-        EXPECT_TRUE(rows.open(wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant), conn,
+        EXPECT_TRUE(rows.open(wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant{}), conn,
                               c.parameters)
                         .isError());
         EXPECT_FALSE(rows.isOpen());
@@ -94,16 +95,16 @@ TEST_F(ForwardReaderOnFile, HoldsTheReadLockOnlyWhileRowsRemain)
     ForwardReader rows;
     ASSERT_OK(rows.open(u"SELECT 编号 FROM 费", conn));
     ASSERT_TRUE(rows.next());
-    EXPECT_TRUE(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)).isError())
+    EXPECT_TRUE(other.execute(Sql::asWritten(write, Sql::Written::TestPlant{})).isError())
         << "a reader part way through blocks a writer's commit";
     while (rows.next()) {
     }
-    EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)));
+    EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant{})));
 
     ASSERT_OK(rows.open(u"SELECT 编号 FROM 费", conn));
     ASSERT_TRUE(rows.next());
     rows.close();
-    EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant)));
+    EXPECT_OK(other.execute(Sql::asWritten(write, Sql::Written::TestPlant{})));
 
     ASSERT_OK(rows.open(u"SELECT 编号 FROM 费", conn));
     ASSERT_TRUE(rows.next());

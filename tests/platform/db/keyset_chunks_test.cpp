@@ -3,6 +3,7 @@
 // read where no other workstation committed between them, and else leave
 // each row once where a chunk found it.
 #include "db_test_support.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include "platform/db/connection.h"
@@ -34,7 +35,7 @@ std::vector<std::vector<Value>> rowsOf(Connection& conn, const std::string& sql,
                                        long long most)
 {
     Recordset rs;
-    EXPECT_OK(rs.open(wy::db::Sql::asWritten(QString::fromStdString(sql), wy::db::Sql::Written::TestPlant), conn,
+    EXPECT_OK(rs.open(wy::db::Sql::asWritten(QString::fromStdString(sql), wy::db::Sql::Written::TestPlant{}), conn,
                       CursorType::ForwardOnly, LockType::ReadOnly, parameters));
     std::vector<std::vector<Value>> rows;
     for (; rs.isOpen() && !rs.eof() && (long long)rows.size() < most; wy::db::nextRow(rs)) {
@@ -141,7 +142,7 @@ TEST(KeysetChunks, ARowAChunkReadsTheListAsOneReadDoes)
           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60) INSERT INTO p SELECT "
           "CASE WHEN i % 2 = 0 THEN 'k' ELSE 'K' END || (i % 3), i, CASE WHEN i % 9 = 0 THEN NULL ELSE i % 4 END "
           "FROM c"})
-        ASSERT_OK(conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
+        ASSERT_OK(conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant{})));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const KeyOrder order{c.select, c.terms};
@@ -262,15 +263,15 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
                 {{{"SELECT id AS wy_key0 FROM t WHERE id BETWEEN ? AND ?", std::nullopt}, {Value(998), Value(1001)}},
                  std::nullopt}};
             for (const char* write : c.firstWrites)
-                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
+                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant{})));
         }
         int chunks = 0;
         query.betweenChunks = [&] {
             if (++chunks == 1 && !c.among)
                 for (const char* write : c.firstWrites)
-                    EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
+                    EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant{})));
             if (c.everyWrite)
-                EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.everyWrite), Sql::Written::TestPlant)));
+                EXPECT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.everyWrite), Sql::Written::TestPlant{})));
         };
         Keyset keys;
         ASSERT_OK(readKeyset(core, query, keys));
@@ -415,13 +416,13 @@ TEST(KeysetChunks, TheMarkBetweenChunksChangesWithAnotherWorkstationsCommit)
         };
         if (c.openAtFirst) {
             ASSERT_OK(other.beginTrans());
-            ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.between), Sql::Written::TestPlant)));
+            ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.between), Sql::Written::TestPlant{})));
         }
         const std::string first = mark();
         if (c.openAtFirst)
             ASSERT_OK(other.commitTrans());
         else if (c.between)
-            ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.between), Sql::Written::TestPlant)));
+            ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(c.between), Sql::Written::TestPlant{})));
         const std::string second = mark();
         EXPECT_FALSE(first.empty());
         EXPECT_EQ(first != second, c.differs) << first << " then " << second;

@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_fragment.h"
 #include "support/wait_until.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,7 @@ protected:
         ASSERT_OK(native.execute(
             Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
                            "INSERT INTO t (rowid, n, s) SELECT i, i, 'r' || i FROM c"_s.arg(CountedRows),
-                           Sql::Written::TestPlant)));
+                           Sql::Written::TestPlant{})));
     }
 
     // The rows as a statement read to its end on a fresh connection gives them.
@@ -206,7 +207,7 @@ TEST_F(KeysetCountApart, ShowsTheRowsOfTheReadWhateverIsWrittenBeforeOrAfter)
             ASSERT_TRUE(rs.recordCountPending());
             const auto write = [&] {
                 for (const char* sql : c.writes)
-                    ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
+                    ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant{})));
             };
             if (writesFirst)
                 write();
@@ -502,7 +503,7 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
             if (writing
                     .execute(Sql::asWritten(taken % 3 == 2 ? u"DELETE FROM t WHERE n = %1"_s.arg(n)
                                                            : u"INSERT INTO t VALUES (%1.5, 'w%2')"_s.arg(n).arg(taken),
-                                            Sql::Written::TestPlant))
+                                            Sql::Written::TestPlant{}))
                     .isError())
                 failed = true;
             ++taken;
@@ -573,8 +574,8 @@ TEST_P(KeysetCountApartWhileWritten, FindingsAfterTheCountSeeWhatWasCommittedSin
     for (const int n : {500, 700, 20}) {
         SCOPED_TRACE(n);
         ASSERT_OK(other.execute(u"UPDATE t SET s = 'was' WHERE s = 'sought'"));
-        ASSERT_OK(
-            other.execute(Sql::asWritten(u"UPDATE t SET s = 'sought' WHERE n = %1"_s.arg(n), Sql::Written::TestPlant)));
+        ASSERT_OK(other.execute(
+            Sql::asWritten(u"UPDATE t SET s = 'sought' WHERE n = %1"_s.arg(n), Sql::Written::TestPlant{})));
         SoughtApart finding(rs, u"sought"_s);
         ASSERT_TRUE(finding.asked());
         const std::optional<Recordset::Reread>& told = finding.told();

@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/wait_until.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ protected:
     }
 
     // Another workstation's write, made of the test's numbers.
-    DbError otherWrites(const QString& sql) { return other.execute(Sql::asWritten(sql, Sql::Written::TestPlant)); }
+    DbError otherWrites(const QString& sql) { return other.execute(Sql::asWritten(sql, Sql::Written::TestPlant{})); }
 
     test::TestDatabase database{GetParam()};
     Connection conn;

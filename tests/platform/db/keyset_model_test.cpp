@@ -47,6 +47,7 @@
 #include "db_test_support.h"
 #include "seeded_writes.h"
 #include "support/first_value.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include "platform/db/bookmark_set.h"
@@ -662,8 +663,8 @@ void ModelReader::openList(bool requery)
     if (requery) {
         ASSERT_OK(rs_.requery());
     } else {
-        ASSERT_OK(rs_.open(wy::db::Sql::asWritten(QString::fromUtf8(list_.sql), wy::db::Sql::Written::TestPlant), conn,
-                           CursorType::Keyset, random_.oneIn(2) ? LockType::ReadOnly : LockType::Optimistic));
+        ASSERT_OK(rs_.open(wy::db::Sql::asWritten(QString::fromUtf8(list_.sql), wy::db::Sql::Written::TestPlant{}),
+                           conn, CursorType::Keyset, random_.oneIn(2) ? LockType::ReadOnly : LockType::Optimistic));
         ASSERT_EQ(rs_.fieldCount(), list_.width);
     }
     openedBy_ = version();
@@ -1276,16 +1277,16 @@ void ModelReader::around()
     const qsizetype orderBy = sql.indexOf(u" ORDER BY "_s);
     const QString rows = sql.left(orderBy);
     SqlFragment finding(
-        Sql::asWritten(rows + (rows.contains(u" WHERE "_s) ? u" AND "_s : u" WHERE "_s), Sql::Written::TestPlant));
+        Sql::asWritten(rows + (rows.contains(u" WHERE "_s) ? u" AND "_s : u" WHERE "_s), Sql::Written::TestPlant{}));
     const QStringList parts = sought.split(u'|');
     for (std::size_t k = 0; k < list_.keyFields.size(); ++k) {
         const Sql name =
             Sql::asWritten((k > 0 ? u" AND "_s : QString()) + rs_.field(list_.keyFields[k]).name() + u" = "_s,
-                           Sql::Written::TestPlant);
+                           Sql::Written::TestPlant{});
         const bool text = list_.table == u"p"_s && k == 0;
         finding.bind(name, text ? Value(parts[int(k)]) : Value(parts[int(k)].toInt()));
     }
-    finding += Sql::asWritten(sql.mid(orderBy), Sql::Written::TestPlant);
+    finding += Sql::asWritten(sql.mid(orderBy), Sql::Written::TestPlant{});
     const std::vector<QString> knownThen = knownKeys();
     Recordset::Around where = Recordset::Around::Unplaced;
     Bookmark found;
@@ -1470,7 +1471,7 @@ void createSeededTables(test::TestDatabase& database, std::uint64_t seed)
     Connection program;
     ASSERT_OK(database.open(program));
     for (const char* view : Views)
-        ASSERT_OK(program.execute(Sql::asWritten(QString::fromUtf8(view), Sql::Written::TestPlant)));
+        ASSERT_OK(program.execute(Sql::asWritten(QString::fromUtf8(view), Sql::Written::TestPlant{})));
 }
 
 // The lists that do not hold on PostgreSQL yet, with the reason.
@@ -1502,7 +1503,7 @@ TEST_P(KeysetModel, TheModelOrdersAsTheStatementDoes)
     ASSERT_OK(database.open(conn));
     Timeline timeline(seed, list);
     Recordset rs;
-    ASSERT_OK(rs.open(wy::db::Sql::asWritten(QString::fromUtf8(list.sql), wy::db::Sql::Written::TestPlant), conn,
+    ASSERT_OK(rs.open(wy::db::Sql::asWritten(QString::fromUtf8(list.sql), wy::db::Sql::Written::TestPlant{}), conn,
                       CursorType::Keyset, LockType::ReadOnly));
     std::vector<QString> keys;
     for (long long p = 0; p < rs.recordCount(); ++p) {

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include <QRegularExpression>
@@ -159,10 +160,10 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
                                     : endFirst                   ? ", last screen read first"
                                                                  : ", counted after"));
                 ASSERT_OK(emptied());
-                ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant)));
+                ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant{})));
                 const std::vector<Row> before = rowsInOrder(descending);
                 Recordset rs;
-                ASSERT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn,
+                ASSERT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), conn,
                                   CursorType::Keyset, LockType::Optimistic));
                 if (reading != Reading::CountedAfter) {
                     EXPECT_EQ(rs.recordCount(), ListRows);
@@ -174,7 +175,8 @@ TEST_P(KeysetPlace, RowsOthersWriteAfterTheReadLeaveTheListAsRead)
                 }
                 for (const char* write : c.writes) {
                     const QString sql = QString::fromUtf8(write);
-                    ASSERT_OK(other.execute(Sql::asWritten(descending ? mirrored(sql) : sql, Sql::Written::TestPlant)));
+                    ASSERT_OK(
+                        other.execute(Sql::asWritten(descending ? mirrored(sql) : sql, Sql::Written::TestPlant{})));
                 }
                 const std::vector<Row> after = rowsInOrder(descending);
 
@@ -259,7 +261,7 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", " + passNames[int(pass)]);
             ASSERT_OK(emptied());
-            ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant)));
+            ASSERT_OK(plain().execute(Sql::asWritten(ListRowsInsert, Sql::Written::TestPlant{})));
             Recordset rs;
             ASSERT_OK(rs.open(u"SELECT n, s FROM t ORDER BY n", conn, CursorType::Keyset, LockType::ReadOnly));
             ASSERT_TRUE(rs.recordCountPending());
@@ -267,7 +269,7 @@ TEST_P(KeysetPlace, APassAfterOthersWroteShowsOneReadEachRowOnce)
             for (long long p = 0; p < ReadAtOpen; ++p) // the first screens shown
                 rs.valueAt(p, 1);
             for (const char* write : c.writes)
-                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
+                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant{})));
             QStringList now;
             for (const Row& row : rowsInOrder(false))
                 now << row.s;
@@ -332,12 +334,12 @@ TEST_P(KeysetOnFixtureF, FindStopsAtTheFirstMatchInTheListsOrderAmongTiedRows)
     for (const int period : {202401, 202402, 202403, 202406})
         ASSERT_OK(fixture.plainExecute(Sql::asWritten(
             u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"FFlag\") VALUES (%1, '0001', '')"_s.arg(period),
-            Sql::Written::TestPlant)));
+            Sql::Written::TestPlant{})));
     for (const char* order : {"用户编号", "用户编号 DESC"}) {
         SCOPED_TRACE(order);
         Recordset rs;
         ASSERT_OK(rs.open(wy::db::Sql::asWritten(u"SELECT * FROM 用户 ORDER BY "_s + QString::fromUtf8(order),
-                                                 wy::db::Sql::Written::TestPlant),
+                                                 wy::db::Sql::Written::TestPlant{}),
                           fixture.connection(), CursorType::Keyset));
         std::vector<long long> listed; // the rows of 0001 in the list
         for (long long p = 0; p < rs.recordCount(); ++p)
@@ -380,9 +382,9 @@ TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
         SCOPED_TRACE(sql);
         Recordset snapshot;
         Recordset keyset;
-        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant),
+        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}),
                                 fixture.connection(), CursorType::Static));
-        ASSERT_OK(keyset.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant),
+        ASSERT_OK(keyset.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}),
                               fixture.connection(), CursorType::Keyset));
         ASSERT_GT(snapshot.recordCount(), 2 * ReadAtOpen);
         ASSERT_EQ(keyset.recordCount(), snapshot.recordCount());
@@ -407,7 +409,7 @@ TEST_P(KeysetOnFixtureF, AListOverAViewShowsFromTheEndWhatASnapshotShows)
         std::sort(sortedExpected.begin(), sortedExpected.end());
         EXPECT_EQ(sortedShown, sortedExpected);
         Recordset fromTheStart;
-        ASSERT_OK(fromTheStart.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant),
+        ASSERT_OK(fromTheStart.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}),
                                     fixture.connection(), CursorType::Keyset));
         QStringList read;
         for (long long p = 0; p < fromTheStart.recordCount(); ++p) {

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "support/wait_until.h"
+#include "support/written_test_plant.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -101,12 +102,12 @@ TEST_F(KeysetRecordset, ShowsWhatASnapshotShows)
         Recordset snapshot;
         Recordset keyset;
         Recordset fromTheEnd;
-        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn,
+        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}), conn,
                                 CursorType::Static));
-        ASSERT_OK(keyset.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn,
+        ASSERT_OK(keyset.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}), conn,
                               CursorType::Keyset));
-        ASSERT_OK(fromTheEnd.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant), conn,
-                                  CursorType::Keyset));
+        ASSERT_OK(fromTheEnd.open(wy::db::Sql::asWritten(QString::fromUtf8(sql), wy::db::Sql::Written::TestPlant{}),
+                                  conn, CursorType::Keyset));
         ASSERT_EQ(keyset.fieldCount(), snapshot.fieldCount());
         for (int f = 0; f < keyset.fieldCount(); ++f) {
             EXPECT_EQ(keyset.field(f).name(), snapshot.field(f).name());
@@ -304,15 +305,15 @@ TEST_F(KeysetRecordset, APassOverALongListKeepsOnlyItsLatestPages)
         ASSERT_OK(setup.execute(
             Sql::asWritten(u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                            "WHERE i < %1) INSERT INTO 长 SELECT printf('L%05d', i), '名' || i FROM c"_s.arg(LongRows),
-                           Sql::Written::TestPlant)));
+                           Sql::Written::TestPlant{})));
     }
     const QString sql = u"SELECT 编号, 名称 FROM 长 ORDER BY 编号"_s;
     Recordset rs;
-    ASSERT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn, CursorType::Keyset,
+    ASSERT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), conn, CursorType::Keyset,
                       LockType::Optimistic));
     ASSERT_OK(rs.move(1)); // current: L00002, read now
     Recordset snapshot;
-    ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn, CursorType::Static));
+    ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), conn, CursorType::Static));
     EXPECT_EQ(dump(*rs.clone()), dump(snapshot)) << "every value across the pages let go of";
 
     ASSERT_OK(other.execute(u"UPDATE 长 SET 名称 = '别人' WHERE 编号 IN ('L00101', 'L00002')"));
@@ -363,7 +364,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
                 EXPECT_EQ(rs.recordCount(), KeysetRows);
             }
             for (const char* write : c.writes)
-                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
+                ASSERT_OK(other.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant{})));
             if (countFirst) {
                 for (const QString& gone : c.deleted)
                     if (expected.contains(gone))
@@ -384,7 +385,7 @@ TEST_F(KeysetRecordset, TheListIsTheRowsOfOneReadWhateverOthersWriteAfterIt)
                 ASSERT_OK(conn.execute(
                     Sql::asWritten(u"INSERT INTO 户 (编号) SELECT '%1' WHERE NOT EXISTS "
                                    "(SELECT * FROM 户 WHERE 编号 = '%1')"_s.arg(QString::fromUtf8(restore)),
-                                   Sql::Written::TestPlant)));
+                                   Sql::Written::TestPlant{})));
         }
     }
 }

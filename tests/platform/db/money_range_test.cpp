@@ -12,6 +12,7 @@
 #include "platform/db/set_transfer.h"
 #include "platform/db/write_steps.h"
 #include "platform/text/currency.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
     {
         ForwardReader rows;
         EXPECT_OK(rows.open(
-            wy::db::Sql::asWritten(u"SELECT 金额 FROM 费 WHERE 号 = %1"_s.arg(row), wy::db::Sql::Written::TestPlant),
+            wy::db::Sql::asWritten(u"SELECT 金额 FROM 费 WHERE 号 = %1"_s.arg(row), wy::db::Sql::Written::TestPlant{}),
             conn));
         return rows.next() ? rows.value(0).asCurrency().ticks() : -1;
     }
@@ -116,7 +117,7 @@ TEST_P(MoneyRange, AFileKeepsMoneyUnderAHundredBillionAServerTheCurrencyRange)
         bool written = false;
         {
             WriteSteps steps(conn, u"写入"_s);
-            steps.run(u"写入金额"_s, wy::db::Sql::asWritten(c.sql, wy::db::Sql::Written::TestPlant), c.values);
+            steps.run(u"写入金额"_s, wy::db::Sql::asWritten(c.sql, wy::db::Sql::Written::TestPlant{}), c.values);
             written = steps.finish(u"提交"_s).isEmpty();
             if (!onServer && !c.fileKeeps) {
                 EXPECT_EQ(steps.error().category, ErrorCategory::Function);
@@ -161,7 +162,7 @@ TEST_P(MoneyRange, EveryWayOfWritingKeepsTheAmountExactly)
     };
     const auto write = [&](const QString& sql, const std::vector<text::Value>& values, DbError& error) {
         WriteSteps steps(conn, u"写入"_s);
-        steps.run(u"写入金额"_s, wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), values);
+        steps.run(u"写入金额"_s, wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), values);
         const bool written = steps.finish(u"提交"_s).isEmpty();
         error = steps.error();
         return written;

@@ -24,6 +24,7 @@
 #include "platform/text/decimal_digits.h"
 #include "platform/text/numbers.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -151,7 +152,7 @@ QString accessValue(Connection& connection, const QString& expression)
 {
     ForwardReader rows;
     if (DbError error =
-            rows.open(wy::db::Sql::asWritten(u"SELECT "_s + expression, wy::db::Sql::Written::TestPlant), connection);
+            rows.open(wy::db::Sql::asWritten(u"SELECT "_s + expression, wy::db::Sql::Written::TestPlant{}), connection);
         error.isError())
         return u"error: "_s + error.jetText;
     if (!rows.next())
@@ -727,7 +728,7 @@ TEST_F(PostgresFunctions, MoneyMeansOnAHalfGoToTheEvenTenThousandth)
         for (const char* value : groups[g].values) {
             const QString row = QString::number(g) + u", "_s + QString::fromUtf8(value);
             ASSERT_OK(
-                file.execute(Sql::asWritten(u"INSERT INTO 费 VALUES ("_s + row + u")"_s, Sql::Written::TestPlant)));
+                file.execute(Sql::asWritten(u"INSERT INTO 费 VALUES ("_s + row + u")"_s, Sql::Written::TestPlant{})));
             ASSERT_EQ(database->run(u"INSERT INTO mean_fee VALUES ("_s + row + u")"_s), QString());
         }
     for (std::size_t g = 0; g < std::size(groups); ++g) {

@@ -5,6 +5,7 @@
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ protected:
         ASSERT_OK(database.open(conn));
         for (int n = 1; n <= 3; ++n)
             ASSERT_OK(conn.execute(
-                Sql::asWritten(u"INSERT INTO 费 (n, 名称) VALUES (%1, '原')"_s.arg(n), Sql::Written::TestPlant)));
+                Sql::asWritten(u"INSERT INTO 费 (n, 名称) VALUES (%1, '原')"_s.arg(n), Sql::Written::TestPlant{})));
     }
 
     QStringList names()

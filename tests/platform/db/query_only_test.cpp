@@ -1,5 +1,6 @@
 #include "platform/db/query_only.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 
 #include "db_test_support.h"
 
@@ -53,7 +54,7 @@ TEST(QueryOnly, RunsOneReadingSelectWithItsValuesAndRefusesTheRest)
              {"SELECT n FROM 行 WHERE n = ?", {}},
          }) {
         Recordset other;
-        EXPECT_TRUE(openQuery(other, Sql::asWritten(QString::fromUtf8(refused.sql), Sql::Written::TestPlant),
+        EXPECT_TRUE(openQuery(other, Sql::asWritten(QString::fromUtf8(refused.sql), Sql::Written::TestPlant{}),
                               refused.values, conn)
                         .isError())
             << refused.sql;
@@ -121,7 +122,7 @@ TEST_F(BoundQuery, EachKindOfValueSelectsItsRowsReadWholeAndByPage)
     };
     for (const auto& c : cases) {
         const Sql sql = Sql::asWritten(u"SELECT n FROM 行 WHERE "_s + QString::fromUtf8(c.where) + " ORDER BY n",
-                                       Sql::Written::TestPlant);
+                                       Sql::Written::TestPlant{});
         for (const CursorType cursor : {CursorType::ForwardOnly, CursorType::Keyset}) {
             Recordset rows;
             ASSERT_OK(openQuery(rows, sql, c.values, conn, cursor));
@@ -172,14 +173,14 @@ TEST_F(BoundQuery, AsManyValuesAsMarksOrNothingRuns)
     for (const auto& c : cases) {
         for (const CursorType cursor : {CursorType::ForwardOnly, CursorType::Keyset}) {
             Recordset rows;
-            EXPECT_EQ(openQuery(rows, Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant), c.values, conn,
-                                cursor)
+            EXPECT_EQ(openQuery(rows, Sql::asWritten(QString::fromUtf8(c.sql), Sql::Written::TestPlant{}), c.values,
+                                conn, cursor)
                           .category,
                       ErrorCategory::Parameter)
                 << c.sql << " cursor " << int(cursor);
             EXPECT_FALSE(rows.isOpen());
-            EXPECT_EQ(rows.open(wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant), conn,
-                                cursor, LockType::ReadOnly, c.values)
+            EXPECT_EQ(rows.open(wy::db::Sql::asWritten(QString::fromUtf8(c.sql), wy::db::Sql::Written::TestPlant{}),
+                                conn, cursor, LockType::ReadOnly, c.values)
                           .category,
                       ErrorCategory::Parameter)
                 << c.sql;

@@ -7,6 +7,7 @@
 #include "platform/text/currency.h"
 #include "support/first_value.h"
 #include "support/sorted_rows.h"
+#include "support/written_test_plant.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ void findHoldsEveryTermAndComparesNumbersAndCase(FixtureF& f)
     for (int line = 1; line <= 3; ++line)
         ASSERT_OK(f.plainExecute(Sql::asWritten(
             u"INSERT INTO \"MM打印样式主体\" (\"行号\", \"说明\", \"状态\") VALUES (%1, '行%1', -1)"_s.arg(line),
-            Sql::Written::TestPlant)));
+            Sql::Written::TestPlant{})));
     Recordset lines;
     ASSERT_OK(lines.open(u"SELECT * FROM MM打印样式主体 WHERE 状态=-1 ORDER BY 行号", f.connection()));
     EXPECT_OK(lines.find(u"行号 >= 2"_s));
@@ -180,8 +181,8 @@ void bookmarksMoveAndAClonePagesApart(FixtureF& f)
 {
     ASSERT_OK(f.database().createTables({u"CREATE TABLE 五行 (n LONG)"_s}));
     for (int n = 1; n <= 5; ++n)
-        ASSERT_OK(
-            f.plainExecute(Sql::asWritten(u"INSERT INTO \"五行\" (n) VALUES (%1)"_s.arg(n), Sql::Written::TestPlant)));
+        ASSERT_OK(f.plainExecute(
+            Sql::asWritten(u"INSERT INTO \"五行\" (n) VALUES (%1)"_s.arg(n), Sql::Written::TestPlant{})));
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM 五行 ORDER BY n", f.connection()));
     const Bookmark first = rs.bookmark();

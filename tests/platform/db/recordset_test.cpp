@@ -1,5 +1,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 
 #include "db_test_support.h"
 #include "platform/db/engine/sql_dialect.h"
@@ -31,14 +32,14 @@ protected:
                  "INSERT INTO 行 (n, 名称) VALUES (4, 'd')",
                  "INSERT INTO 行 (n, 名称) VALUES (5, 'e')",
              }) {
-            ASSERT_OK(conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
+            ASSERT_OK(conn.execute(Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant{})));
         }
     }
 
     QString column(const QString& sql)
     {
         Recordset rs;
-        EXPECT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), conn));
+        EXPECT_OK(rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), conn));
         QStringList values;
         for (; !rs.eof(); wy::db::nextRow(rs))
             values << (rs.value(0).isNull() ? u"NULL"_s : rs.value(0).toText());
@@ -353,7 +354,7 @@ TEST(RecordsetRead, LeavesNoLockBehind)
     ASSERT_OK(writer.execute(u"CREATE TABLE t (n LONG)"));
     ASSERT_OK(writer.beginTrans());
     for (int i = 0; i < 300; ++i)
-        ASSERT_OK(writer.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(i), Sql::Written::TestPlant)));
+        ASSERT_OK(writer.execute(Sql::asWritten(u"INSERT INTO t VALUES (%1)"_s.arg(i), Sql::Written::TestPlant{})));
     ASSERT_OK(writer.commitTrans());
     Recordset rs;
     ASSERT_OK(rs.open(u"SELECT n FROM t", reader));

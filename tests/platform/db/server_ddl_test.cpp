@@ -10,6 +10,7 @@
 #include "platform/db/postgres/server_ddl.h"
 #include "schema/schema_scripts.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include <QTemporaryDir>
 
@@ -220,11 +221,11 @@ protected:
         for (const schema::SchemaScript script :
              {schema::SchemaScript::TemplateTables, schema::SchemaScript::PosConfigTables}) {
             for (const QString& statement : schema::serverSchemaStatements(script)) {
-                const DbError error = onServer.execute(Sql::asWritten(statement, Sql::Written::TestPlant));
+                const DbError error = onServer.execute(Sql::asWritten(statement, Sql::Written::TestPlant{}));
                 ASSERT_FALSE(error.isError()) << statement.toStdString() << "\n" << error.description.toStdString();
             }
             for (const QString& statement : schema::schemaStatements(script))
-                ASSERT_OK(onFile.execute(Sql::asWritten(statement, Sql::Written::TestPlant)));
+                ASSERT_OK(onFile.execute(Sql::asWritten(statement, Sql::Written::TestPlant{})));
         }
     }
 
@@ -331,9 +332,9 @@ TEST_F(ServerTables, RefuseWhatTheFileRefuses)
     for (const Write& write : writes) {
         SCOPED_TRACE(write.sql);
         const QString sql = QString::fromUtf8(write.sql);
-        EXPECT_EQ(!onFile.execute(Sql::asWritten(sql, Sql::Written::TestPlant)).isError(), write.taken)
+        EXPECT_EQ(!onFile.execute(Sql::asWritten(sql, Sql::Written::TestPlant{})).isError(), write.taken)
             << "on the file";
-        EXPECT_EQ(!onServer.execute(Sql::asWritten(sql, Sql::Written::TestPlant)).isError(), write.taken)
+        EXPECT_EQ(!onServer.execute(Sql::asWritten(sql, Sql::Written::TestPlant{})).isError(), write.taken)
             << "on the server";
     }
     const QString levels = u"SELECT \"FUserLevel\" FROM \"DBUser\""_s;
@@ -354,8 +355,8 @@ TEST_F(ServerTables, StampFeeRowsAsTheFileDoes)
     const QString counter = u"SELECT \"FLastStamp\" FROM \"IC交费变更\""_s;
     for (const char* write : writes) {
         SCOPED_TRACE(write);
-        ASSERT_OK(onFile.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
-        ASSERT_OK(onServer.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant)));
+        ASSERT_OK(onFile.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant{})));
+        ASSERT_OK(onServer.execute(Sql::asWritten(QString::fromUtf8(write), Sql::Written::TestPlant{})));
         EXPECT_EQ(rowsOf(onServer, stamps), rowsOf(onFile, stamps));
         EXPECT_EQ(rowsOf(onServer, counter), rowsOf(onFile, counter));
     }

@@ -6,6 +6,7 @@
 // ends it with an error.
 #include "db_test_support.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include "platform/db/postgres/postgres_values.h"
 #include "platform/db/set_transfer.h"
@@ -30,7 +31,7 @@ DbError readPassRows(Connection& connection, const QString& sql, const std::vect
 {
     rows.clear();
     ForwardReader reader;
-    if (DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection, values);
+    if (DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection, values);
         error.isError())
         return error;
     while (reader.next()) {
@@ -55,7 +56,7 @@ protected:
     void run(Connection& connection, const char* sql)
     {
         SCOPED_TRACE(sql);
-        ASSERT_OK(executeNative(connection, Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant)));
+        ASSERT_OK(executeNative(connection, Sql::asWritten(QString::fromUtf8(sql), Sql::Written::TestPlant{})));
     }
 
     ::wy::test::PgTestDatabase server_;

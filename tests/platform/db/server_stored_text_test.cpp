@@ -4,6 +4,7 @@
 #include "db_test_support.h"
 #include "platform/db/postgres/access_functions.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,7 @@ TEST(StoredTextOnServer, AnEarlierVersionsViewStashIsDroppedUnread)
     ASSERT_OK(native.execute(
         Sql::asWritten(u"CREATE OR REPLACE FUNCTION acc_functions_version() RETURNS integer LANGUAGE sql "
                        "AS 'SELECT %1'"_s.arg(postgres::AccessFunctionsVersion - 1),
-                       Sql::Written::TestPlant)));
+                       Sql::Written::TestPlant{})));
     ASSERT_OK(native.execute(u"CREATE TABLE t (k integer)"));
 
     Connection second;

@@ -2,6 +2,7 @@
 
 #include "platform/db/server_tables.h"
 #include "support/pg_test_database.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ DbError runOnServer(const QString& server, const QString& statement)
             return error;
         }
     }
-    return owner.execute(Sql::asWritten(statement, Sql::Written::TestPlant));
+    return owner.execute(Sql::asWritten(statement, Sql::Written::TestPlant{}));
 }
 
 } // namespace
@@ -133,7 +134,7 @@ DbError TestDatabase::run(const QStringList& statements)
     if (DbError error = plain.beginTrans(); error.isError())
         return error;
     for (const QString& statement : statements)
-        if (DbError error = plain.execute(Sql::asWritten(statement, Sql::Written::TestPlant)); error.isError()) {
+        if (DbError error = plain.execute(Sql::asWritten(statement, Sql::Written::TestPlant{})); error.isError()) {
             error.description = statement + u" → "_s + error.description;
             return error;
         }

@@ -2,6 +2,7 @@
 // the caller's separator, row counts checked, and no transaction left open on
 // any path. On both engines.
 #include "platform/db/write_steps.h"
+#include "support/written_test_plant.h"
 
 #include "db_test_support.h"
 #include "platform/db/bound_statement.h"
@@ -220,23 +221,23 @@ TEST_P(WriteStepsTest, ValuesThatDoNotMatchTheMarksAreRefusedByEveryWrite)
         {"steps",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
              WriteSteps steps(connection, u"begin"_s);
-             steps.run(u"改名"_s, wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), values);
+             steps.run(u"改名"_s, wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), values);
              EXPECT_EQ(steps.finish(u"commit"_s), u"改名\r\n"_s + steps.error().description);
              return steps.error();
          }},
         {"bound once",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
-             return executeBound(connection, Sql::asWritten(sql, Sql::Written::TestPlant), values);
+             return executeBound(connection, Sql::asWritten(sql, Sql::Written::TestPlant{}), values);
          }},
         {"reused",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
              ReusedStatements statements(connection);
-             return statements.execute(Sql::asWritten(sql, Sql::Written::TestPlant), values);
+             return statements.execute(Sql::asWritten(sql, Sql::Written::TestPlant{}), values);
          }},
         {"prepared",
          [](Connection& connection, const QString& sql, const std::vector<Value>& values) {
              PreparedStatement statement;
-             DbError error = connection.prepare(Sql::asWritten(sql, Sql::Written::TestPlant), statement);
+             DbError error = connection.prepare(Sql::asWritten(sql, Sql::Written::TestPlant{}), statement);
              if (!error.isError())
                  error = statement.bindAll(values);
              return error.isError() ? error : statement.execute();

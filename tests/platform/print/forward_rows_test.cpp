@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/print/fixed_metrics.h"
 #include "platform/print/layout_engine.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(ForwardRows, EveryPassReadsTheRowsAgainAndAPageCountSeesThemAll)
     for (int n = 1; n <= 5; ++n)
         ASSERT_FALSE(connection
                          .execute(db::Sql::asWritten(u"INSERT INTO 清单 VALUES (%1, '第%1行')"_s.arg(n),
-                                                     db::Sql::Written::TestPlant))
+                                                     db::Sql::Written::TestPlant{}))
                          .isError());
 
     ForwardRows rows(connection, u"SELECT 编号, 名称 FROM 清单 WHERE 编号 > ? ORDER BY 编号", {text::Value(1)});

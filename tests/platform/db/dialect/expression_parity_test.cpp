@@ -11,6 +11,7 @@
 #include "platform/db/test_database.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "support/written_test_plant.h"
 
 #include <QString>
 
@@ -249,7 +250,7 @@ std::string outcomeText(Connection& connection, const std::string& expression, c
         ? u"SELECT "_s + QString::fromStdString(expression) + u" AS v FROM "_s + QLatin1StringView(row)
         : u"SELECT Count(*) AS v FROM "_s + QLatin1StringView(row) + u" WHERE "_s + QString::fromStdString(expression);
     ForwardReader reader;
-    DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+    DbError error = reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
     if (!error.isError() && !reader.next())
         error = reader.error().isError() ? reader.error() : DbError::make(ErrorCategory::Other, u"no row"_s);
     if (error.isError())
@@ -675,7 +676,7 @@ TEST_P(BoundText, ComparedWithANumberMustReadAsOne)
         for (const QString& sql : {u"SELECT i FROM y WHERE n = ?"_s, u"SELECT i FROM y WHERE ? = n"_s}) {
             ForwardReader reader;
             DbError error =
-                reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection, {bound});
+                reader.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection, {bound});
             int rows = 0;
             while (!error.isError() && reader.next())
                 ++rows;

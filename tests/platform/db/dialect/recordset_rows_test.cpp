@@ -5,6 +5,7 @@
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "support/written_test_plant.h"
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -31,7 +32,7 @@ protected:
     Value scalar(const QString& sql)
     {
         Recordset rs;
-        const DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), access_);
+        const DbError error = rs.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), access_);
         EXPECT_FALSE(error.isError()) << error.description.toStdString();
         return error.isError() || rs.eof() ? Value() : rs.value(0);
     }
@@ -91,10 +92,11 @@ TEST_P(AccessRecordsets, AFeeListByPageShowsWhatASnapshotShows)
         SCOPED_TRACE(list.select);
         Recordset byPage;
         Recordset snapshot;
-        ASSERT_OK(byPage.open(wy::db::Sql::asWritten(QString::fromUtf8(list.select), wy::db::Sql::Written::TestPlant),
+        ASSERT_OK(byPage.open(wy::db::Sql::asWritten(QString::fromUtf8(list.select), wy::db::Sql::Written::TestPlant{}),
                               access_, CursorType::Keyset, LockType::Optimistic, list.values));
-        ASSERT_OK(snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(list.select), wy::db::Sql::Written::TestPlant),
-                                access_, CursorType::Static, LockType::ReadOnly, list.values));
+        ASSERT_OK(
+            snapshot.open(wy::db::Sql::asWritten(QString::fromUtf8(list.select), wy::db::Sql::Written::TestPlant{}),
+                          access_, CursorType::Static, LockType::ReadOnly, list.values));
         EXPECT_GE(byPage.recordCount(), 3);
         EXPECT_EQ(dump(byPage), dump(snapshot));
     }

@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "support/sorted_rows.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,11 @@ protected:
         ASSERT_OK(fixture_.database().createTables(joinShapeTables(GetParam() == TestEngine::Postgres)));
         for (const char* statement : JoinTryingRows)
             ASSERT_FALSE(
-                connection().execute(Sql::asWritten(QString::fromUtf8(statement), Sql::Written::TestPlant)).isError())
+                connection().execute(Sql::asWritten(QString::fromUtf8(statement), Sql::Written::TestPlant{})).isError())
                 << statement;
         for (const char* statement : ShapeViews)
             ASSERT_FALSE(
-                connection().execute(Sql::asWritten(QString::fromUtf8(statement), Sql::Written::TestPlant)).isError())
+                connection().execute(Sql::asWritten(QString::fromUtf8(statement), Sql::Written::TestPlant{})).isError())
                 << statement;
     }
 
@@ -136,7 +137,7 @@ protected:
     {
         Recordset rs;
         const DbError error =
-            rs.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), connection(), cursor, lock);
+            rs.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant{}), connection(), cursor, lock);
         EXPECT_FALSE(error.isError()) << statement.toStdString() << ": " << error.description.toStdString();
         return error.isError() ? std::string() : wy::test::sortedRows(rs).toStdString();
     }
@@ -173,7 +174,7 @@ TEST_P(RowKeys, EveryViewReadsTheSameRowsByPageAsInFull)
             connection()
                 .execute(Sql::asWritten(u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
                                         "本期金额 + 1 From IC交费 Where FPeriod = 202405"_s.arg(period),
-                                        Sql::Written::TestPlant))
+                                        Sql::Written::TestPlant{}))
                 .isError());
     readEveryStatement();
 }
@@ -190,7 +191,7 @@ TEST_P(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
                          .execute(Sql::asWritten(
                              u"Insert Into IC交费 (FPeriod, 用户编号, 本期金额) Select %1, 用户编号, "
                              "本期金额 + 1 From IC交费 Where FPeriod = 202405 And 用户编号 <> '0001'"_s.arg(period),
-                             Sql::Written::TestPlant))
+                             Sql::Written::TestPlant{}))
                          .isError());
     const char* const ordered[] = {
         "SELECT * FROM 用户 WHERE 期间 = 202405 ORDER BY 用户编号",
@@ -203,7 +204,7 @@ TEST_P(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
         SCOPED_TRACE(select);
         Recordset forward;
         ASSERT_FALSE(forward
-                         .open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), connection(),
+                         .open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant{}), connection(),
                                CursorType::ForwardOnly)
                          .isError());
         const QStringList inOrder = wy::test::rowTexts(forward);
@@ -211,7 +212,7 @@ TEST_P(RowKeys, KeysSortedByAnEqualColumnKeepTheOrder)
         for (const LockType lock : {LockType::ReadOnly, LockType::Optimistic}) {
             Recordset paged;
             ASSERT_FALSE(paged
-                             .open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), connection(),
+                             .open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant{}), connection(),
                                    CursorType::Keyset, lock)
                              .isError());
             EXPECT_EQ(wy::test::rowTexts(paged), inOrder);

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/fixture_f.h"
 #include "platform/db/recordset.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ TEST(SchemaLock, AStatementWhileAnotherHoldsTheLockReportsTheLockAndRunsOnceItIs
         }
         ASSERT_FALSE(fixture.plainExecute(u"BEGIN EXCLUSIVE").isError());
         Recordset locked;
-        const DbError error =
-            locked.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), access, CursorType::Keyset);
+        const DbError error = locked.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant{}), access,
+                                          CursorType::Keyset);
         EXPECT_EQ(error.category, ErrorCategory::Locked) << error.description.toStdString();
         ASSERT_FALSE(fixture.plainExecute(u"COMMIT").isError());
         Recordset free;
         const DbError again =
-            free.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant), access, CursorType::Keyset);
+            free.open(wy::db::Sql::asWritten(statement, wy::db::Sql::Written::TestPlant{}), access, CursorType::Keyset);
         EXPECT_FALSE(again.isError()) << again.description.toStdString();
         EXPECT_FALSE(free.eof());
         ASSERT_FALSE(fixture.plainExecute(u"DROP TABLE IF EXISTS 另表").isError());

@@ -7,6 +7,7 @@
 #include "platform/db/forward_reader.h"
 #include "support/jet_tables_of_set.h"
 #include "support/template_account_set.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ TEST(JetDemoSet, TheDemoSetWrittenAsJetReadsBackEqualTableByTable)
         db::ForwardReader expected;
         db::ForwardReader read;
         const QString sql = u"SELECT * FROM ["_s + table + u"]"_s;
-        ASSERT_FALSE(expected.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), source).isError());
-        ASSERT_FALSE(read.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), jet).isError())
+        ASSERT_FALSE(expected.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), source).isError());
+        ASSERT_FALSE(read.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), jet).isError())
             << table.toStdString();
         while (expected.next()) {
             ASSERT_TRUE(read.next()) << table.toStdString() << ": " << read.error().jetText.toStdString();

@@ -8,6 +8,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
 #include "support/scoped_environment.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ TEST_F(JetEngineTest, StatementsOtherThanAWholeTablesReadAreRefused)
     for (const QString& sql :
          {u"SELECT Flag FROM [类型]"_s, u"SELECT * FROM [类型] WHERE Small = 1"_s, u"UPDATE [类型] SET Small = 2"_s,
           u"INSERT INTO [类型] (Small) VALUES (1)"_s, u"DROP TABLE [类型]"_s}) {
-        const db::DbError error = rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+        const db::DbError error = rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
         EXPECT_TRUE(error.isError()) << sql.toStdString();
         EXPECT_FALSE(error.description.isEmpty());
     }

@@ -11,6 +11,7 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/recordset.h"
 #include "support/jet_writer.h"
+#include "support/written_test_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ Readings readTable(const QString& path, const QString& table)
     }
     const QString sql = u"SELECT * FROM ["_s + table + u"]"_s;
     db::ForwardReader rows;
-    if (const db::DbError error = rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+    if (const db::DbError error = rows.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
         error.isError()) {
         ADD_FAILURE() << error.jetText.toStdString();
         return read;
@@ -111,7 +112,7 @@ Readings readTable(const QString& path, const QString& table)
     EXPECT_FALSE(rows.error().isError()) << rows.error().jetText.toStdString();
     rows.close();
     db::Recordset kept;
-    if (const db::DbError error = kept.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant), connection);
+    if (const db::DbError error = kept.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
         error.isError()) {
         ADD_FAILURE() << error.jetText.toStdString();
         return read;
