@@ -14,6 +14,7 @@
 #include "platform/db/forward_reader.h"
 #include "platform/db/server_databases.h"
 #include "support/qstring_printer.h"
+#include "support/written_test_plant.h"
 
 #include <QFile>
 
@@ -49,7 +50,7 @@ protected:
         db::Connection native(db::nativeSqlite());
         ASSERT_FALSE(native.openFile(file).isError());
         for (const QString& sql : statements)
-            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant)).isError())
+            ASSERT_FALSE(native.execute(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{})).isError())
                 << sql.toStdString();
     }
     // For each punctuation character c: the office's table t<c>x keyed by k<c> with a column v<c>y, and a fee
