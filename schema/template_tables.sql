@@ -433,3 +433,44 @@ CREATE TABLE MMBillGroup (
 );
 
 CREATE INDEX MMBillGroup_Type ON MMBillGroup (FBillType, FOrder);
+
+-- Where the set's own backups go and how many are kept: one row, which ADMIN
+-- sets. An empty folder is the default: 备份 beside a file set, the program
+-- folder's 备份 for a set on a server. The second folder, on another disk, is
+-- optional. FWarnedDate: the day ADMIN was last told what needs seeing to.
+CREATE TABLE MM备份设置 (
+  FBackupFolder TEXT(255) DEFAULT '',
+  FSecondFolder TEXT(255) DEFAULT '',
+  FKeepDays SHORT NOT NULL DEFAULT 7,
+  FKeepWeeks SHORT NOT NULL DEFAULT 5,
+  FKeepMonths SHORT NOT NULL DEFAULT 12,
+  FAgeLimitDays SHORT NOT NULL DEFAULT 7,
+  FWarnedDate DATETIME CHECK (FWarnedDate IS NULL OR FWarnedDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FWarnedDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FID LONG NOT NULL DEFAULT 1 PRIMARY KEY CHECK (FID = 1)
+);
+
+INSERT INTO MM备份设置 (FID) VALUES (1);
+
+-- Every backup the program made of the set on its own (the day's, before a
+-- closing, an upgrade or a restore, and wuye --backup), whatever became of
+-- it, by its file's name: every workstation reads 上次备份 here, and ADMIN
+-- the history. FState: 进行中 while it is written (one left so was broken
+-- off), 已检查, 未通过 (its check failed; the file is kept apart), 失败,
+-- 中断, 取消. FTold: a failure was told at a login.
+CREATE TABLE MM备份记录 (
+  FFile TEXT(255) NOT NULL PRIMARY KEY,
+  FMoment DATETIME NOT NULL CHECK (FMoment IS NULL OR FMoment GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR FMoment GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  FPeriod LONG,
+  FReason TEXT(10) NOT NULL DEFAULT '',
+  FWorkstation TEXT(100) DEFAULT '',
+  FOperator TEXT(50) DEFAULT '',
+  FFolder TEXT(255) DEFAULT '',
+  FSecondFolder TEXT(255) DEFAULT '',
+  FBytes DOUBLE,
+  FRows DOUBLE,
+  FState TEXT(10) NOT NULL DEFAULT '',
+  FNote MEMO TEXT DEFAULT '',
+  FTold YESNO NOT NULL DEFAULT 0 CHECK (FTold IN (-1, 0))
+);
+
+CREATE INDEX MM备份记录_时间 ON MM备份记录 (FMoment);

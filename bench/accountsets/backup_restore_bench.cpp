@@ -71,18 +71,7 @@ using namespace wy;
 
 namespace {
 
-struct Timed {
-    double seconds = 0;
-};
-
-// Runs the work with the disk's earlier writes done, so that it pays for its own only.
-Timed timed(const std::function<void()>& work)
-{
-    ::sync();
-    const bench::Stopwatch clock;
-    work();
-    return {clock.wallSeconds()};
-}
+using bench::Timed;
 
 struct TableColumns {
     QString table;
@@ -374,18 +363,19 @@ int main(int argc, char** argv)
         const auto backUpBoth = [&](bool programFirst) {
             for (const bool program : {programFirst, !programFirst})
                 if (program)
-                    programBackups.push_back(timed([&] { backUpInProgram(sides->place(), programBackup); }));
+                    programBackups.push_back(
+                        bench::timedOnSyncedDisk([&] { backUpInProgram(sides->place(), programBackup); }));
                 else
-                    handBackups.push_back(timed([&] { sides->backUpByHand(handBackup); }));
+                    handBackups.push_back(bench::timedOnSyncedDisk([&] { sides->backUpByHand(handBackup); }));
         };
         const auto restoreBoth = [&](bool programFirst) {
             for (const bool program : {programFirst, !programFirst}) {
                 QString kept;
                 if (program)
                     programRestores.push_back(
-                        timed([&] { kept = restoreInProgram(sides->place(), programBackup).kept; }));
+                        bench::timedOnSyncedDisk([&] { kept = restoreInProgram(sides->place(), programBackup).kept; }));
                 else
-                    handRestores.push_back(timed([&] { kept = sides->restoreByHand(handBackup); }));
+                    handRestores.push_back(bench::timedOnSyncedDisk([&] { kept = sides->restoreByHand(handBackup); }));
                 check(program ? "the program" : "the hand side", pair);
                 sides->afterRestore(kept);
             }

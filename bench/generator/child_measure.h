@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -89,6 +90,20 @@ private:
     double processor_ = cpuSeconds();
     double thread_ = threadCpuSeconds();
 };
+
+// A run's wall time.
+struct Timed {
+    double seconds = 0;
+};
+
+// Runs the work with the disk's earlier writes done, so that it pays for its own only.
+inline Timed timedOnSyncedDisk(const std::function<void()>& work)
+{
+    ::sync();
+    const Stopwatch clock;
+    work();
+    return {clock.wallSeconds()};
+}
 
 // The middle of the values (the upper middle of an even count); 0 when none.
 inline double medianOf(std::vector<double> values)

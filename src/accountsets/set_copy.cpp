@@ -18,6 +18,7 @@
 #include "platform/text/ascii_case.h"
 #include "platform/text/names_read.h"
 #include "schema/account_set_template.h"
+#include "schema/account_set_upgrade.h"
 #include "schema/new_file.h"
 #include "schema/schema_scripts.h"
 #include "schema/written_schema.h"
@@ -159,7 +160,10 @@ public:
             version = schema::kTemplateSchemaVersion;
             return checkOlderBooks(administratorPassword, result);
         }
-        if (version != schema::kTemplateSchemaVersion)
+        // A set of an earlier version that lacks only tables the upgrade adds is copied as it stands (its backup
+        // before the upgrade), those tables empty, the copy of its version.
+        const bool earlier = version >= schema::kFirstServerVersion && version < schema::kTemplateSchemaVersion;
+        if (version != schema::kTemplateSchemaVersion && !earlier)
             return {u"源帐套的版本（%1）与本程序（%2）不同，请先用本程序打开它一次"_s.arg(version).arg(
                         schema::kTemplateSchemaVersion),
                     u"the source set is of version %1, this program makes version %2: open it with this "
@@ -168,6 +172,10 @@ public:
         if (Said refusal = refusalOfOwnTableNames(tables); !refusal.isEmpty())
             return refusal;
         tables_ = schema::templateTableNames();
+        if (earlier)
+            tables_.removeIf([&](const QString& table) {
+                return schema::tableAddedByUpgrade(table) && !containsName(tables, table);
+            });
         for (const QString& table : tables) {
             if (isTemplateTableOf(tables, table))
                 continue;

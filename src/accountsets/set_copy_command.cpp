@@ -17,12 +17,6 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets {
 namespace {
 
-void print(const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
-
 // One line read from standard input, without its end; nothing at its end.
 std::optional<QString> readLine()
 {
@@ -55,10 +49,10 @@ std::optional<QString> askAdministratorPassword(bool chinese, bool& entriesDiffe
     }
     const auto ask = [&](const QString& prompt) {
         if (terminal)
-            print(prompt);
+            printOut(prompt);
         std::optional<QString> typed = readLine();
         if (terminal)
-            print(u"\n"_s);
+            printOut(u"\n"_s);
         return typed;
     };
     std::optional<QString> password;
@@ -73,7 +67,7 @@ std::optional<QString> askAdministratorPassword(bool chinese, bool& entriesDiffe
             break;
         if (password->isEmpty()) {
             if (!last)
-                print(chinese ? u"密码不能为空。\n"_s : u"The password cannot be empty.\n"_s);
+                printOut(chinese ? u"密码不能为空。\n"_s : u"The password cannot be empty.\n"_s);
             continue;
         }
         if (ask(chinese ? u"再输入一次："_s : u"Once more: "_s) == password)
@@ -81,7 +75,7 @@ std::optional<QString> askAdministratorPassword(bool chinese, bool& entriesDiffe
         password.reset();
         entriesDiffered = last;
         if (!last)
-            print(chinese ? u"两次输入的密码不同。\n"_s : u"The two entries differ.\n"_s);
+            printOut(chinese ? u"两次输入的密码不同。\n"_s : u"The two entries differ.\n"_s);
     }
     if (terminal)
         tcsetattr(fileno(stdin), TCSAFLUSH, &shown);
@@ -103,10 +97,10 @@ public:
                                       : (copying ? u"copying %1 %2: %3 rows"_s : u"checking %1 %2: %3 rows"_s)
                                             .arg(count, step.table, QString::number(step.rows));
         if (terminal_) {
-            print(u"\r"_s + line.leftJustified(width_));
+            printOut(u"\r"_s + line.leftJustified(width_));
             width_ = std::max(width_, int(line.size()));
         } else if (!pending_.isEmpty() && (step.table != lastTable_ || step.stage != lastStage_)) {
-            print(pending_ + u'\n');
+            printOut(pending_ + u'\n');
         }
         pending_ = line;
         lastTable_ = step.table;
@@ -117,9 +111,9 @@ public:
     void end()
     {
         if (terminal_ && width_ > 0)
-            print(u"\n"_s);
+            printOut(u"\n"_s);
         else if (!terminal_ && !pending_.isEmpty())
-            print(pending_ + u'\n');
+            printOut(pending_ + u'\n');
     }
 
 private:
@@ -132,6 +126,23 @@ private:
 };
 
 } // namespace
+
+void printOut(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+bool refusePasswordOnCommandLine(const QString& connectionString, bool chinese)
+{
+    if (!db::databaseStoreOf(connectionString)->carriesPassword())
+        return false;
+    qCritical().noquote() << u"wuye: "_s
+            + (chinese ? u"命令行上的密码其他用户也能看到，不予接受：请用 PGPASSWORD、~/.pgpass 或服务文件。"_s
+                       : u"a password on the command line is shown to every user of the machine and is "
+                         "refused: use PGPASSWORD, ~/.pgpass or a service file."_s);
+    return true;
+}
 
 QString copiedSetNextStep(const QString& target, bool toFile, bool passwordGiven, bool chinese)
 {
@@ -169,13 +180,8 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
         return 2;
     }
     for (const SetPlace& place : {from, to})
-        if (db::databaseStoreOf(place.connectionString())->carriesPassword()) {
-            qCritical().noquote() << u"wuye: "_s
-                    + (chinese ? u"命令行上的密码其他用户也能看到，不予接受：请用 PGPASSWORD、~/.pgpass 或服务文件。"_s
-                               : u"a password on the command line is shown to every user of the machine and is "
-                                 "refused: use PGPASSWORD, ~/.pgpass or a service file."_s);
+        if (refusePasswordOnCommandLine(place.connectionString(), chinese))
             return 2;
-        }
     ProgressLine progress(chinese);
     bool passwordGiven = false;
     bool entriesDiffered = false;
@@ -197,8 +203,8 @@ int runSetCopyCommand(const QString& source, const QString& target, startup::Usa
                 + (chinese ? u"复制帐套失败："_s + failure.chinese : u"the copy failed: "_s + failure.english);
         return 1;
     }
-    print(copyReport(result, chinese));
-    print(u"\n"_s + copiedSetNextStep(target, to.kind == SetPlace::Kind::File, passwordGiven, chinese) + u"\n"_s);
+    printOut(copyReport(result, chinese));
+    printOut(u"\n"_s + copiedSetNextStep(target, to.kind == SetPlace::Kind::File, passwordGiven, chinese) + u"\n"_s);
     return 0;
 }
 

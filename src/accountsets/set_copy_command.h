@@ -9,6 +9,14 @@
 
 namespace wy::accountsets {
 
+// What a command run before any display writes to standard output, as it comes.
+void printOut(const QString& text);
+
+// Whether a set named on the command line carries a password itself, which
+// every user of the machine sees there: said through the log (standard
+// error) when it does, the command then refused with status 2.
+bool refusePasswordOnCommandLine(const QString& connectionString, bool chinese);
+
 // The process's exit status: 0 when copied and checked, 1 otherwise.
 int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language);
 

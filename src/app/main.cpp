@@ -1,3 +1,4 @@
+#include "accountsets/backup_command.h"
 #include "accountsets/fee_calculation.h"
 #include "accountsets/set_copy_command.h"
 #include "app/program_icon.h"
@@ -6,6 +7,7 @@
 #include "platform/text/local_time_zone.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_translations.h"
+#include "services/backup_after_login.h"
 #include "services/program_info.h"
 #include "startup/command_line.h"
 #include "startup/program_folder.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
             wy::startup::readCommandLine(QCoreApplication::arguments(), wy::startup::usageLanguage());
         if (line.outcome == wy::startup::CommandLine::Outcome::CopySet)
             return wy::accountsets::runSetCopyCommand(line.copySource, line.copyTarget, wy::startup::usageLanguage());
+        if (line.outcome == wy::startup::CommandLine::Outcome::Backup)
+            return wy::accountsets::runBackupCommand(line.backupSet, line.backupFolder, wy::startup::usageLanguage());
         if (line.outcome != wy::startup::CommandLine::Outcome::Start)
             return wy::startup::answerCommandLine(line);
         folder = wy::startup::chooseProgramFolder(wy::startup::namedProgramFolder(line.folder),
@@ -36,6 +40,7 @@ int main(int argc, char** argv)
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);
     wy::app::registerProgramWindows();
+    wy::services::setBackupAfterLogin(wy::services::BackupAfterLogin::ApartAtLowestPriority);
     switch (wy::startup::Main(folder, &wy::accountsets::calculateFeesOnFile)) {
     case wy::startup::StartupEnd::Ended: return 0;
     case wy::startup::StartupEnd::Failed: return 1;

@@ -1,5 +1,7 @@
 #include "mainwindow/dlg_options.h"
 
+#include "accountsets/windows/backup_settings_page.h"
+
 #include "mainwindow/options_rules.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -7,8 +9,10 @@
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/database_connections.h"
 #include "session/session.h"
 #include "startup/has_right.h"
+#include "startup/program_folder.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -23,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +49,9 @@ struct FieldSpec {
 };
 
 constexpr int ColumnType = 0;
+constexpr int OptionsButtonLefts[] = {3855, 5040, 6225};
+// The height a page of the tabs has inside them.
+constexpr int OptionsPageTwips = 3480;
 const FieldSpec Fields[] = {
     {0, "FDecimalSJ", wy::widgets::TagDigitsOnly, false},
     {1, "FDecimalZNJ", wy::widgets::TagDigitsOnly, false},
@@ -119,11 +128,10 @@ dlgOptions::dlgOptions()
     buildLateFeePage(lateFee);
 
     const QString captions[] = {u"确定"_s, u"取消"_s, u"应用"_s};
-    const int lefts[] = {3855, 5040, 6225};
     for (int i = 0; i < 3; ++i) {
         cmd_[i] = new QPushButton(captions[i], this);
         cmd_[i]->setAutoDefault(false);
-        placeTwips(cmd_[i], lefts[i], 4170, 1095, 375);
+        placeTwips(cmd_[i], OptionsButtonLefts[i], 4170, 1095, 375);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] {
         if (save())
@@ -274,6 +282,23 @@ void dlgOptions::load()
         const QWidget* companion = companionOf(cboField_[i]);
         selectCombo(i, companion ? cboField_[i]->findText(wy::widgets::entryText(companion), Qt::MatchExactly) : -1);
     }
+    // Where the set's own backups go is ADMIN's to say.
+    if (wy::session::current().op.kind == u"A"_s) {
+        backupPage_ = new wy::accountsets::BackupSettingsPage;
+        tbsOptions_->addTab(backupPage_, u"备份"_s);
+        // The window grows to the page's height, its buttons below it.
+        const int taller = std::max(0, wy::accountsets::BackupSettingsPage::HeightTwips - OptionsPageTwips);
+        setFixedInnerSizeTwips(7455, 4740 + taller);
+        placeTwips(tbsOptions_, 120, 120, 7215, 3900 + taller);
+        for (int i = 0; i < 3; ++i)
+            placeTwips(cmd_[i], OptionsButtonLefts[i], 4170 + taller, 1095, 375);
+        if (const QString failure =
+                backupPage_->load(wy::session::AisConn(),
+                                  wy::session::connectionStringFor(u"ACCESS"_s, wy::session::current().aisSource()),
+                                  wy::startup::programFolder());
+            !failure.isEmpty())
+            return fail(u"程序读取备份设置失败。"_s, failure);
+    }
     navigator_->ClearDataChanged();
     SetFieldsLocked(false);
     tbsOptions_->setCurrentIndex(tab - 1);
@@ -365,6 +390,12 @@ bool dlgOptions::save()
         reject();
         return false;
     }
+    if (backupPage_)
+        if (const QString refused = backupPage_->save(wy::session::AisConn()); !refused.isEmpty()) {
+            wy::ui::msgBox(refused, wy::ui::MsgButtons::OK, wy::ui::MsgIcon::Exclamation, Title);
+            tbsOptions_->setCurrentWidget(backupPage_);
+            return false;
+        }
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The options dialog: the operator-settable columns of the account set's
 // settings row, on two pages, read-only while the account set holds a past
-// year. OptionsPara: (2) result, (3) the page to show.
+// year; for ADMIN alone a third, the set's backups (accountsets/windows/
+// backup_settings_page.h). OptionsPara: (2) result, (3) the page to show.
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
 #include "session/ais_connection.h"
@@ -16,6 +17,10 @@ class QTabWidget;
 namespace wy::widgets {
 class FieldNavigator;
 } // namespace wy::widgets
+
+namespace wy::accountsets {
+class BackupSettingsPage;
+} // namespace wy::accountsets
 
 namespace wy::mainwindow {
 
@@ -34,6 +39,8 @@ public:
     QComboBox* combo(int index) const { return cboField_[index]; }
     QPushButton* button(int index) const { return cmd_[index]; }
     QTabWidget* tabs() const { return tbsOptions_; }
+    // ADMIN's page of the set's backups; none for any other operator.
+    accountsets::BackupSettingsPage* backupPage() const { return backupPage_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +62,7 @@ private:
     std::array<QComboBox*, 2> cboField_{};
     std::array<QPushButton*, 3> cmd_{};
     QTabWidget* tbsOptions_ = nullptr;
+    accountsets::BackupSettingsPage* backupPage_ = nullptr;
     wy::widgets::FieldNavigator* navigator_ = nullptr;
     bool closingFlag_ = false;
     wy::session::AisConnHold connectionHold_;

@@ -1,5 +1,9 @@
 #include "mainwindow/frm_main.h"
 
+#include "accountsets/backup_generation.h"
+#include "accountsets/windows/backup_step.h"
+#include "accountsets/windows/day_backup_runner.h"
+
 #include "mainwindow/frm_main_face.h"
 #include "mainwindow/outini_titles.h"
 #include "mainwindow/period_span.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/program_hooks.h"
 #include "platform/ui/twips.h"
 #include "schema/account_set_upgrade.h"
+#include "services/backup_after_login.h"
 #include "services/program_info.h"
 #include "services/windows/query_exit.h"
 #include "session/ais_connection.h"
@@ -25,6 +30,7 @@
 #include "session/windows/ais_settings_shown.h"
 #include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
+#include "startup/program_folder.h"
 #include "startup/windows/program_startup_steps.h"
 #include "widgets/theme_picture.h"
 #include <QCloseEvent>
@@ -55,7 +61,7 @@ namespace {
 constexpr int AccountFileItems = 5; // "帐务数据初始化" to "连接数据库设置"
 constexpr int ToolBarItem = 5;
 constexpr int StatusBarItem = 6;
-const QStringList PanelKeys = {QString(), u"Period"_s, u"POS"_s, u"用户名"_s};
+const QStringList PanelKeys = {QString(), u"Period"_s, u"POS"_s, u"用户名"_s, u"备份"_s};
 
 // A stored position that is not a number falls back to its default.
 int storedTwips(const QString& name, int defaultTwips)
@@ -99,6 +105,12 @@ frmMain::frmMain()
         if (window && qobject_cast<FrmMainFace*>(window->widget()))
             tbToolBar_->setVisible(toolBarItem()->isChecked());
     });
+    dayBackup_ = new wy::accountsets::DayBackupRunner(this);
+    connect(dayBackup_, &wy::accountsets::DayBackupRunner::statusChanged, this,
+            [this](const QString& text) { statusPanel(u"备份"_s)->setText(text); });
+    // Told once the login is over, the clerk's work going on after it.
+    connect(dayBackup_, &wy::accountsets::DayBackupRunner::newsArrived, this,
+            [](const QString& text) { wy::ui::msgBox(text, MsgButtons::OK, MsgIcon::Exclamation, u"自动备份"_s); });
     wy::session::SessionEvents& events = wy::session::events();
     connect(&events, &wy::session::SessionEvents::reportTitlesChanged, this, &frmMain::refreshReportTitles);
     connect(&events, &wy::session::SessionEvents::reopenWanted, this, &frmMain::reopenAccountSet);
@@ -334,6 +346,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     storePosition();
+    dayBackup_->stop();
     event->accept();
     QCoreApplication::quit();
 }
@@ -379,6 +392,9 @@ bool frmMain::CloseAis()
     }
     if (!forceCloseConnection(true).isEmpty())
         return false;
+    // The set's own backup ends with it: one stopped leaves no generation half made.
+    dayBackup_->stop();
+    statusPanel(u"备份"_s)->clear();
     applyView(AccountSetView::Closed);
     // The period and the operator belong to the account set just closed.
     statusPanel(u"Period"_s)->clear();
@@ -405,12 +421,27 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     // lean. One that cannot be written now opens as it is, its lists sorting,
     // unless it still lacks a column or another workstation held it past the
     // wait so that its shape could not be read: then it cannot be worked on.
-    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(wy::session::current().aisSource());
+    // It is backed up first, as it stands.
+    const QString source = wy::session::current().aisSource();
+    const QString connectionString = wy::session::connectionStringFor(u"ACCESS"_s, source);
+    std::optional<wy::accountsets::GenerationOutcome> before;
+    if (wy::schema::upgradeDue(source)) {
+        before = wy::accountsets::backUpBefore(wy::accountsets::BackupReason::BeforeUpgrade, u"升级"_s,
+                                               connectionString, this);
+        if (!before)
+            return false;
+    }
+    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(source);
     if (!upgraded.usable) {
         StepText = u"升级帐套数据库失败，请稍后再打开帐套！"_s;
         wy::ui::criticalMessage(StepText + u"\r\n"_s + upgraded.failure);
         return false;
     }
+    // A set of an earlier version held no record of its backups: the one before the upgrade is its first.
+    if (before && before->end == wy::accountsets::GenerationOutcome::End::Written && !before->recorded)
+        if (const QString failure = wy::accountsets::recordGeneration(connectionString, before->record);
+            !failure.isEmpty())
+            wy::ui::msgBox(failure, MsgButtons::OK, MsgIcon::Exclamation, u"升级前备份"_s);
     if (!wy::session::LoadAisSet()) {
         StepText = u"调入帐套设置信息失败！"_s;
         wy::ui::criticalMessage(StepText);
@@ -438,7 +469,23 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     }
     applyView(started ? AccountSetView::Started : AccountSetView::NotStarted);
     openNavigationScreen();
+    startDayBackup();
     return true;
+}
+
+void frmMain::startDayBackup()
+{
+    const wy::services::BackupAfterLogin backup = wy::services::backupAfterLogin();
+    if (backup == wy::services::BackupAfterLogin::None)
+        return;
+    const wy::session::Session& s = wy::session::current();
+    dayBackup_->start({wy::session::connectionStringFor(u"ACCESS"_s, s.aisSource()),
+                       wy::accountsets::workstationName(s.posNo),
+                       s.op.name,
+                       wy::startup::programFolder(),
+                       s.op.kind == u"A"_s,
+                       {}},
+                      backup == wy::services::BackupAfterLogin::ApartAtLowestPriority);
 }
 
 void frmMain::LoadOUTINI_Menu()

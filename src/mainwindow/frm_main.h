@@ -18,6 +18,10 @@ class QMenu;
 class QMdiSubWindow;
 class QToolBar;
 
+namespace wy::accountsets {
+class DayBackupRunner;
+} // namespace wy::accountsets
+
 namespace wy::mainwindow {
 
 class frmMain : public QMainWindow, public wy::ui::LoadableWindow, private DispatcherHost {
@@ -49,7 +53,7 @@ public:
 
     QMdiArea* documentArea() const { return mdiArea_; }
     QToolBar* toolBar() const { return tbToolBar_; }
-    // Status panels by key: "" for the status text, "Period", "POS", "用户名".
+    // Status panels by key: "" for the status text, "Period", "POS", "用户名", "备份" (the set's backups).
     QLabel* statusPanel(const QString& key) const;
     // The menu bar's pads in order: 文件, 功能, 基础资料, 工具, 窗口, 帮助.
     QMenu* menuPad(int index) const { return pads_.at(index); }
@@ -91,6 +95,8 @@ private:
     void endProgram(int status);
     // Closes the shared connection whatever holds remain; the failure text.
     QString forceCloseConnection(bool showErrors);
+    // The day's backup of the set just opened, apart, where the program takes it.
+    void startDayBackup();
 
     // DispatcherHost
     bool accountSetOpen() const override;
@@ -124,6 +130,7 @@ private:
     // the registry keeps unless the window closes maximised.
     QRect normalBounds_;
     QRect placedTwips_; // the stored bounds the window was placed by
+    accountsets::DayBackupRunner* dayBackup_ = nullptr;
 };
 
 // The main window, when there is one.

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/set_transfer.h"
 #include "schema/account_set_template.h"
 #include "schema/statement_runner.h"
 #include "schema/written_schema.h"
@@ -100,6 +101,51 @@ QStringList missingStampStatements()
     return statements;
 }
 
+// Tables a set made earlier lacks, which the upgrade makes (with their
+// indexes and the rows they start with) in the form of the engine that holds
+// the set; they start empty, as a new set's do.
+const QStringList& addedTables()
+{
+    static const QStringList tables = {u"MM备份设置"_s, u"MM备份记录"_s};
+    return tables;
+}
+
+// The template's statements that make table, in the engine's form: the
+// table, its indexes and its first rows. A name may stand in the server's quotes.
+QStringList tableStatements(const QString& table, bool onServer)
+{
+    const QString name = u"\"?"_s + QRegularExpression::escape(table) + u"\"?"_s;
+    const QRegularExpression makes(u"^\\s*(CREATE\\s+TABLE\\s+"_s + name
+                                       + u"\\s*\\(|CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\\S+\\s+ON\\s+"_s + name
+                                       + u"\\s*\\(|INSERT\\s+INTO\\s+"_s + name + u"\\s*\\()"_s,
+                                   QRegularExpression::CaseInsensitiveOption);
+    const TableScript script = tableScript(SchemaScript::TemplateTables, onServer);
+    QStringList statements;
+    for (const QString& statement : script.tables + script.rows)
+        if (makes.match(statement).hasMatch())
+            statements << statement;
+    return statements;
+}
+
+// The tables the upgrade adds that the set lacks, made in one write; another
+// workstation that made them since leaves them as they are.
+QString addMissingTables(db::Connection& connection, bool onServer)
+{
+    for (const QString& table : addedTables()) {
+        QStringList columns;
+        if (const db::DbError error = db::readTableColumns(connection, table, columns); error.isError())
+            return error.description;
+        if (!columns.isEmpty())
+            continue;
+        for (const QString& statement : tableStatements(table, onServer))
+            if (const db::DbError error =
+                    db::executeNative(connection, db::Sql::asWritten(statement, db::Sql::Written::Schema{}));
+                error.isError())
+                return statement + u'\n' + error.description;
+    }
+    return {};
+}
+
 // The added columns a set lacks; none for a file without their tables,
 // which is no account set (opening it tells).
 db::DbError missingColumns(db::Connection& connection, std::vector<AddedColumn>& missing)
@@ -173,7 +219,17 @@ QString remakeViews(const QString& path)
 
 bool tableAddedByUpgrade(const QString& table)
 {
-    return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0;
+    return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0
+        || addedTables().contains(table, Qt::CaseInsensitive);
+}
+
+bool upgradeDue(const QString& path)
+{
+    db::Connection connection(db::nativeSqlite());
+    if (!openDatabase(connection, path).isEmpty())
+        return false;
+    const int version = schemaVersion(connection);
+    return version >= 0 && version < kTemplateSchemaVersion;
 }
 
 bool lacksAddedColumns(const QString& path)
@@ -233,6 +289,11 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
         // Another workstation may have done it since the version was read.
         if (schemaVersion(connection) >= kTemplateSchemaVersion)
             return QString();
+        // The tables first: the template's indexes follow, theirs among them.
+        if (version < kKeepsItsBackupsVersion)
+            if (QString failure = addMissingTables(connection, db::ConnectionString::namesServer(path));
+                !failure.isEmpty())
+                return failure;
         if (QString failure = runStatements(connection, missingIndexStatements(path)); !failure.isEmpty())
             return failure;
         if (version >= kStampsFeeRowsVersion && version < kStampsOnlyChangesVersion)

@@ -32,6 +32,11 @@ struct UpgradeResult {
 // rest.
 UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs = db::ConnectionOptions().busyTimeoutMs);
 
+// Whether the set is of an earlier version, which upgradeAccountSet brings up
+// to date (the backup before it is the caller's); false when its version
+// cannot be read, which the upgrade then tells.
+bool upgradeDue(const QString& path);
+
 // Whether the set lacks a column the program writes although it was opened
 // with them: another workstation restored an older backup over it. A
 // workstation that has it open must open it again, which adds them.

@@ -52,7 +52,7 @@ QString refusalText(UsageLanguage language, const QString& reason)
 }
 
 struct Wording {
-    QString unknownOption, extraArgument, folderMissing, folderTwice, copySetMissing, qtValueMissing;
+    QString unknownOption, extraArgument, folderMissing, folderTwice, copySetMissing, backupMissing, qtValueMissing;
 };
 
 const Wording& wordingOf(UsageLanguage language)
@@ -62,12 +62,14 @@ const Wording& wordingOf(UsageLanguage language)
                                  u"选项 --folder 缺少文件夹。"_s,
                                  u"选项 --folder 只能给出一次。"_s,
                                  u"选项 --copy-set 需要源和目标两个参数。"_s,
+                                 u"选项 --backup 需要帐套和文件夹两个参数。"_s,
                                  u"选项“%1”缺少值（“%2”不是它的值）。"_s};
     static const Wording english{u"unknown option '%1'."_s,
                                  u"unexpected argument '%1' (name a folder with --folder)."_s,
                                  u"option --folder needs a folder."_s,
                                  u"option --folder may be given only once."_s,
                                  u"option --copy-set needs a source and a target."_s,
+                                 u"option --backup needs a set and a folder."_s,
                                  u"option '%1' needs a value ('%2' is not one)."_s};
     return language == UsageLanguage::Chinese ? chinese : english;
 }
@@ -94,6 +96,7 @@ QString usageText(UsageLanguage language)
     if (language == UsageLanguage::Chinese) {
         return u"用法：wuye [--folder 文件夹]\n"
                "      wuye --copy-set 源 目标\n"
+               "      wuye --backup 帐套 文件夹\n"
                "%1：物业管理处的收费与帐务。\n"
                "\n"
                "选项：\n"
@@ -108,6 +111,10 @@ QString usageText(UsageLanguage language)
                "                    （终端上输入两次，不显示；不是终端时读标准输入的一行）；\n"
                "                    目标已存在且不是空的时拒绝；复制后核对每个表的行数和校验值。\n"
                "                    服务器密码取自 PGPASSWORD、~/.pgpass 或服务文件。\n"
+               "  --backup 帐套 文件夹\n"
+               "                    把帐套（.ZQ 文件或连接字符串）备份到文件夹后退出，不需要显示器：\n"
+               "                    与每天第一次登录时的自动备份相同（检查、复制到第二备份文件夹、\n"
+               "                    记录、清理旧的备份）；成功时显示备份文件的名称。\n"
                "  -h, --help        显示本说明后退出。\n"
                "  -v, --version     显示版本后退出。\n"
                "\n"
@@ -116,6 +123,7 @@ QString usageText(UsageLanguage language)
     }
     return u"Usage: wuye [--folder DIR]\n"
            "       wuye --copy-set SOURCE TARGET\n"
+           "       wuye --backup SET FOLDER\n"
            "%1: fee charging and accounting for a property management office.\n"
            "\n"
            "Options:\n"
@@ -133,6 +141,11 @@ QString usageText(UsageLanguage language)
            "                   shown; else one line of the standard input).\n"
            "                   The server's password comes from PGPASSWORD, ~/.pgpass or the\n"
            "                   service file.\n"
+           "  --backup SET FOLDER\n"
+           "                   back the set (a .ZQ file or a connection string) up into the folder\n"
+           "                   and exit, without a display: as the automatic backup of a day's\n"
+           "                   first login does (checked, copied onto the second folder, recorded,\n"
+           "                   older ones pruned); prints the backup file's name when done.\n"
            "  -h, --help       show this text and exit.\n"
            "  -v, --version    show the version and exit.\n"
            "\n"
@@ -180,6 +193,14 @@ CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language
             line.outcome = CommandLine::Outcome::CopySet;
             line.copySource = arguments.at(++i);
             line.copyTarget = arguments.at(++i);
+            continue;
+        }
+        if (argument == u"--backup"_s) {
+            if (i + 2 >= arguments.size())
+                return refuse(wording.backupMissing);
+            line.outcome = CommandLine::Outcome::Backup;
+            line.backupSet = arguments.at(++i);
+            line.backupFolder = arguments.at(++i);
             continue;
         }
         if (QtOptionsWithValue.contains(name)) {

@@ -21,11 +21,12 @@ UsageLanguage usageLanguage();
 QString usageText(UsageLanguage language);
 
 struct CommandLine {
-    enum class Outcome { Start, Help, Version, Refused, CopySet };
+    enum class Outcome { Start, Help, Version, Refused, CopySet, Backup };
     Outcome outcome = Outcome::Start;
-    QString folder;                           // named by --folder; empty when not given
-    QString text;                             // what the process prints when it ends here
-    QString copySource = {}, copyTarget = {}; // of --copy-set
+    QString folder;                            // named by --folder; empty when not given
+    QString text;                              // what the process prints when it ends here
+    QString copySource = {}, copyTarget = {};  // of --copy-set
+    QString backupSet = {}, backupFolder = {}; // of --backup
     // 0, or 2 for a refused command line.
     int exitCode() const;
 };

@@ -36,6 +36,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(name), connection, statements));
     }
 
+    // A template set, enabled at period 202612, holding one area: what the
+    // backup's and the restore's tests tell apart from the set changed.
+    void makeSetWithAnArea(const QString& name) const
+    {
+        db::Connection access;
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(
+            path(name), access,
+            {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
+             u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
+             "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
+    }
+
     // The first value of a query on a database file of the folder.
     QString valueIn(const QString& name, const QString& sql) const { return wy::test::valueInFile(path(name), sql); }
     // The same of the set a backup of the folder holds, unpacked beside it.

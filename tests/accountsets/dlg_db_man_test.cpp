@@ -1,15 +1,24 @@
 #include "accountsets/windows/dlg_db_man.h"
 
+#include "accountsets/backup_generation.h"
+
 #include "db_tool_fixture.h"
+#include "file_bytes.h"
 #include "forged_backup.h"
+#include "platform/db/connection_string.h"
 #include "platform/db/server_databases.h"
+#include "platform/text/clock.h"
 #include "services/text_helpers.h"
+#include "services/work_points.h"
 #include "session/session.h"
 #include "support/answered_dialogs.h"
 #include "support/engine_account_set.h"
 #include "support/first_value.h"
 #include "support/written_test_plant.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/grid_view.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -286,19 +295,29 @@ protected:
         window->cmd(0)->click();
         return dialogs.messages().back().text;
     }
+    void placeSet();
+    // The server's string of the set, or the file's path, as the settings name it.
+    QString connectionString() const
+    {
+        return db::ConnectionString::forDatabase(onServer() ? set.server() : path(u"wy.ZQ"_s)).toString();
+    }
+    // The kept sets a server's restores leave, dropped.
+    void dropKeptDatabases() const
+    {
+        if (!onServer())
+            return;
+        QStringList names;
+        ASSERT_FALSE(db::serverDatabaseNames(set.server(), names).isError());
+        for (const QString& name : names.filter(set.databaseName() + u"_恢复前_"_s))
+            EXPECT_FALSE(db::dropServerDatabase(set.server(), name).isError());
+    }
     wy::test::EngineAccountSet set{GetParam()};
 };
 
-TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
+// The set with one area, where the workstation's settings open it.
+void DbToolOnEngines::placeSet()
 {
-    {
-        db::Connection access;
-        ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(
-            path(u"wy.ZQ"_s), access,
-            {u"INSERT INTO MM区域 (FFlag, 区号, 名称) VALUES ('Y', '01', '东区')"_s,
-             u"UPDATE MMAisSet SET FInitFlag = -1, FCurrPeriod = 202612, FPeriodsPerYear = 12, "
-             "FCurrYear = 2026, FCurrBeginDate = #2026-12-01#"_s}));
-    }
+    ASSERT_NO_FATAL_FAILURE(makeSetWithAnArea(u"wy.ZQ"_s));
     ASSERT_NO_FATAL_FAILURE(set.place(path(u"wy.ZQ"_s)));
     if (onServer()) {
         ASSERT_TRUE(QFile::remove(path(u"wy.ZQ"_s))) << "the server alone holds the set";
@@ -312,6 +331,11 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     } else {
         execute(u"UPDATE MMPosSet SET FSQL_Server='', FSQL_Database='wy.ZQ'");
     }
+}
+
+TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(placeSet());
     // A view of the office's own on a server, which its backup (the rows only) does not hold: it says so.
     const auto runNative = [&](const QString& sql) {
         db::Connection native(db::nativeSqlite());
@@ -363,12 +387,84 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     EXPECT_FALSE(window->isVisible()) << "a restore done closes the tool";
     EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"OPEN"_s);
     EXPECT_EQ(areas(), u"1"_s);
-    if (onServer()) {
-        QStringList names;
-        ASSERT_FALSE(db::serverDatabaseNames(set.server(), names).isError());
-        for (const QString& name : names.filter(set.databaseName() + u"_恢复前_"_s))
-            EXPECT_FALSE(db::dropServerDatabase(set.server(), name).isError());
+    dropKeptDatabases();
+}
+
+// 恢复 lists the generations of the set, newest first, with what the set
+// records of each; one whose check failed is refused with its reason; one
+// chosen is restored as any backup, after the set is kept as a generation of
+// its own, and the set restored keeps the record of its backups.
+TEST_P(DbToolOnEngines, TheRestoreListsTheSetsBackupsAndRestoresOneChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(placeSet());
+    const QDate day(2026, 12, 14);
+    GenerationRequest request;
+    request.connectionString = connectionString();
+    request.workstation = u"工作站甲"_s;
+    request.operatorName = u"王丽"_s;
+    request.programFolder = programFolder.path();
+    for (int morning : {0, 1}) {
+        text::Clock::setFixed(QDateTime(day.addDays(morning), QTime(9, 0)));
+        ASSERT_EQ(writeGeneration(request).end, GenerationOutcome::End::Written);
     }
+    services::setWorkPointHook([folder = programFolder.path() + u"/备份"_s](const char* point) {
+        if (std::string_view(point) != "generation written")
+            return;
+        for (const QFileInfo& written : QDir(folder).entryInfoList({u"*.checking"_s}))
+            ASSERT_TRUE(testing::writeBytes(written.filePath(), "damaged"));
+    });
+    text::Clock::setFixed(QDateTime(day.addDays(2), QTime(9, 0)));
+    const GenerationOutcome damaged = writeGeneration(request);
+    services::setWorkPointHook({});
+    ASSERT_EQ(damaged.end, GenerationOutcome::End::CheckFailed);
+    {
+        db::Connection connection;
+        ASSERT_FALSE(set.open(connection).isError());
+        ASSERT_FALSE(connection.execute(u"DELETE FROM MM区域").isError());
+    }
+
+    open(u"恢复"_s);
+    ASSERT_EQ(window->listedBackups().size(), 3);
+    EXPECT_EQ(window->cmdBrowse()->text(), u"选择其他文件…"_s);
+    const auto row = [this](int listed) {
+        const auto* model = static_cast<const widgets::FlexGridModel*>(window->backupsList()->model());
+        QStringList cells;
+        for (int c = 0; c < model->cols(); ++c)
+            cells << model->text(listed + 1, c);
+        return cells.join(u'|');
+    };
+    EXPECT_TRUE(row(0).startsWith(u"2026-12-16 09:00|2026年12期|王丽|"_s) && row(0).endsWith(u"|未通过"_s))
+        << row(0).toStdString();
+    EXPECT_TRUE(row(1).startsWith(u"2026-12-15 09:00|2026年12期|王丽|"_s) && row(1).endsWith(u"|已检查"_s))
+        << row(1).toStdString();
+    EXPECT_TRUE(row(2).startsWith(u"2026-12-14 09:00"_s)) << row(2).toStdString();
+
+    window->backupsList()->setCurrentRow(0);
+    EXPECT_EQ(window->backupBox()->toPlainText(), QDir::toNativeSeparators(damaged.file));
+    dialogs.answerMessage(ui::vbOK);
+    window->cmd(0)->click();
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"这个备份没有通过检查，不能恢复："_s))
+        << dialogs.messages().back().text.toStdString();
+    EXPECT_EQ(areas(), u"0"_s);
+
+    window->backupsList()->setCurrentRow(2);
+    if (!onServer())
+        dialogs.answerMessage(ui::vbYes); // the file is replaced once the operator says so
+    dialogs.answerMessage(ui::vbOK);
+    window->cmd(0)->click();
+    const QString restored = dialogs.messages().back().text;
+    EXPECT_TRUE(restored.startsWith(u"恢复数据库成功！"_s)) << restored.toStdString();
+    EXPECT_TRUE(restored.contains(u"恢复前的帐套数据库已备份为“"_s)) << restored.toStdString();
+    EXPECT_EQ(areas(), u"1"_s);
+    db::Connection connection;
+    ASSERT_FALSE(set.open(connection).isError());
+    QList<BackupRecord> records;
+    ASSERT_FALSE(readBackupRecords(connection, records).isError());
+    ASSERT_EQ(records.size(), 4) << "the set restored keeps the record of its backups";
+    EXPECT_EQ(records[0].reason, u"恢复前"_s);
+    EXPECT_EQ(records[0].state, BackupState::Checked);
+    EXPECT_TRUE(QFileInfo::exists(QDir(programFolder.path() + u"/备份"_s).filePath(records[0].file)));
+    dropKeptDatabases();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbToolOnEngines,

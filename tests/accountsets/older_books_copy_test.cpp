@@ -682,8 +682,11 @@ TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
     ASSERT_FALSE(readOlderBooksShape(connection, shape).isError());
     EXPECT_TRUE(shape.missing.empty());
     EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
-    EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s});                       // GY_SYSTEM is the program's own
-    EXPECT_EQ(shape.templateOnes.size(), schema::templateTableNames().size() - 1); // all but the stamps' counter
+    EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s}); // GY_SYSTEM is the program's own
+    // All but the tables the upgrade adds: the stamps' counter, the backups' settings and records.
+    QStringList made = schema::templateTableNames();
+    made.removeIf([](const QString& table) { return schema::tableAddedByUpgrade(table); });
+    EXPECT_EQ(shape.templateOnes, made);
 }
 
 TEST_F(OlderBooksCopy, BooksThatAreNoAccountSetOrNoPasswordOrACancelledCopyLeaveNothing)

@@ -8,6 +8,7 @@
 #include "support/jet_copy.h"
 #include "support/older_books.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -171,6 +172,34 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'", set).isError());
     ASSERT_FALSE(administrator.eof());
     EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
+}
+
+// The backup a timer runs: the set's generation written into the folder,
+// checked and named on standard output; a set named with a password is
+// refused unread, a set that is not there is refused with the reason, and
+// neither leaves a file of a generation's form.
+TEST(ProgramCommandLine, ABackupIsWrittenIntoTheFolderAndNamedOrRefusedWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString set = dir.filePath(u"WY.ZQ"_s);
+    ASSERT_EQ(schema::createAccountSetTemplate(set), QString());
+    const QString folder = dir.filePath(u"backups"_s);
+
+    const ProgramRun written = runProgram({u"--backup"_s, set, folder}, u"zh_CN.UTF-8"_s);
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+    EXPECT_TRUE(made[0].startsWith(u"WY_"_s) && made[0].endsWith(u".bk"_s));
+    EXPECT_EQ(written.out, QDir(folder).filePath(made[0]) + u'\n');
+
+    const ProgramRun password =
+        runProgram({u"--backup"_s, u"postgresql://clerk:secret@db.office/wuye"_s, folder}, u"C.UTF-8"_s);
+    EXPECT_EQ(password.exitCode, 2);
+    EXPECT_TRUE(password.err.contains(u"a password on the command line"_s)) << password.err.toStdString();
+    const ProgramRun missing = runProgram({u"--backup"_s, dir.filePath(u"GONE.ZQ"_s), folder}, u"C.UTF-8"_s);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.startsWith(u"wuye: the backup failed: "_s)) << missing.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), made);
 }
 
 // On a terminal the password is typed twice, unseen; two entries that differ

@@ -1,3 +1,4 @@
+#include "accountsets/windows/backup_settings_page.h"
 #include "main_window_fixture.h"
 #include "mainwindow/dlg_options.h"
 #include "mainwindow/options_rules.h"
@@ -6,6 +7,8 @@
 #include "widgets/entry_text.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -189,6 +192,48 @@ TEST_F(OptionsDialog, TabLeavesAMultiLineBoxAsAnyOther)
         EXPECT_NE(QApplication::focusWidget(), field) << box;
         EXPECT_EQ(text(dialog, box), before) << box;
     }
+}
+
+// Where the set's backups go is ADMIN's alone to say: a page of its own that
+// no other operator sees, shown as the set keeps it, refusing counts out of
+// range, kept in the set on 确定.
+TEST_F(OptionsDialog, OnlyAdminSetsWhereTheBackupsGoAndHowManyAreKept)
+{
+    {
+        dlgOptions dialog;
+        dialog.load();
+        EXPECT_EQ(dialog.backupPage(), nullptr);
+        EXPECT_EQ(dialog.tabs()->count(), 2);
+    }
+    wy::session::current().op.kind = u"A"_s;
+    dlgOptions dialog;
+    dialog.load();
+    wy::accountsets::BackupSettingsPage* page = dialog.backupPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(dialog.tabs()->tabText(2), u"备份"_s);
+    EXPECT_EQ(page->folderBox()->text(), QString());
+    EXPECT_TRUE(page->defaultFolder()->text().contains(QDir::toNativeSeparators(path(u"备份"_s))))
+        << page->defaultFolder()->text().toStdString();
+    EXPECT_EQ(page->countBox(0)->text(), u"7"_s);
+    EXPECT_EQ(page->countBox(3)->text(), u"7"_s);
+
+    page->folderBox()->setText(path(u"甲"_s));
+    page->secondFolderBox()->setText(u"/media/stick"_s);
+    page->countBox(0)->setText(u"0"_s);
+    dialogs_.answerMessage(wy::ui::vbOK);
+    dialog.button(0)->click();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, u"保留每天的备份的天数应在 1 到 999 之间。"_s);
+    EXPECT_EQ(dialog.tabs()->currentWidget(), page);
+    page->countBox(0)->setText(u"10"_s);
+    dialog.button(0)->click();
+    wy::db::Connection connection;
+    ASSERT_FALSE(connection.openFile(path(wy::session::current().aisFile)).isError());
+    wy::accountsets::BackupSettings kept;
+    ASSERT_FALSE(wy::accountsets::readBackupSettings(connection, kept).isError());
+    EXPECT_EQ(kept.folder, path(u"甲"_s));
+    EXPECT_EQ(kept.secondFolder, u"/media/stick"_s);
+    EXPECT_EQ(kept.kept.days, 10);
 }
 
 } // namespace

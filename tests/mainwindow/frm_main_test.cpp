@@ -1,3 +1,4 @@
+#include "accountsets/backup_generation.h"
 #include "main_window_fixture.h"
 #include "mainwindow/frm_main_face.h"
 #include "mainwindow/menu_model.h"
@@ -5,14 +6,18 @@
 #include "platform/db/database_store.h"
 #include "platform/db/recordset.h"
 #include "platform/registry/registry.h"
+#include "platform/text/clock.h"
 #include "schema/account_set_template.h"
+#include "services/backup_after_login.h"
 #include "services/program_info.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
 #include "support/first_value.h"
+#include "support/wait_until.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -356,4 +361,50 @@ TEST_F(MainWindow, AStoredPositionOffEveryScreenComesBack)
     EXPECT_TRUE(screen.contains(main->normalGeometry())) << "normal bounds " << main->normalGeometry().x();
     dialogs_.answerMessage(wy::ui::vbYes);
     ASSERT_TRUE(main->close());
+}
+
+namespace {
+
+// The status line's panel of the set's backups as it reads once the events waiting are handled.
+QString backupPanelOnceSaid(const frmMain& main, const QString& expected)
+{
+    QLabel* panel = main.statusPanel(u"备份"_s);
+    wy::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return panel->text() == expected;
+    });
+    return panel->text();
+}
+
+} // namespace
+
+// The day's first opening of the set backs it up apart: the window is usable
+// at once, its status line says the backup is being written (here while
+// another workstation holds the set's backups, then its own), then names it;
+// closing the set stops it and clears the line, and opening it again that
+// day only names the backup.
+TEST_F(MainWindow, TheDaysFirstOpeningBacksTheSetUpApartAndTheStatusLineSaysSo)
+{
+    wy::services::setBackupAfterLogin(wy::services::BackupAfterLogin::Apart);
+    wy::text::Clock::setFixed(QDateTime(QDate(2007, 2, 14), QTime(9, 15, 30)));
+    createAccountSet();
+    const QString set = path(wy::session::current().aisFile);
+    bool claimed = false;
+    std::unique_ptr<wy::db::WorkClaim> other;
+    ASSERT_FALSE(
+        wy::db::databaseStoreAt(set)->claimWork(wy::accountsets::generationsClaim(), claimed, other).isError());
+    ASSERT_TRUE(claimed);
+    openMainWindow();
+    EXPECT_EQ(main_->accountSetView(), AccountSetView::Started) << "usable at once";
+    EXPECT_EQ(backupPanelOnceSaid(*main_, u"正在自动备份…"_s), u"正在自动备份…"_s);
+    other.reset();
+    EXPECT_EQ(backupPanelOnceSaid(*main_, u"上次备份：2007-02-14 09:15"_s), u"上次备份：2007-02-14 09:15"_s);
+    EXPECT_TRUE(QFileInfo::exists(path(u"备份/WY_20070214-091530_200702.bk"_s)));
+
+    ASSERT_TRUE(main_->CloseAis());
+    EXPECT_EQ(main_->statusPanel(u"备份"_s)->text(), QString());
+    wy::text::Clock::setFixed(QDateTime(QDate(2007, 2, 14), QTime(14, 0)));
+    ASSERT_TRUE(main_->OpenAis(wy::session::current().aisName, wy::session::current().aisFile));
+    EXPECT_EQ(backupPanelOnceSaid(*main_, u"上次备份：2007-02-14 09:15"_s), u"上次备份：2007-02-14 09:15"_s);
+    EXPECT_EQ(QDir(path(u"备份"_s)).entryList(QDir::Files).size(), 1);
 }

@@ -52,6 +52,8 @@ TEST(CommandLineReading, OwnOptionsAndQtsStartOrAnswerAnythingElseIsRefusedWithT
         {{u"-"_s}, Outcome::Refused, {}, u"wuye: unexpected argument '-'"_s},
         {{u"--copy-set"_s, u"A.ZQ"_s}, Outcome::Refused, {}, u"wuye: option --copy-set needs a source and a target."_s},
         {{u"--copy-set"_s, u"A.ZQ"_s, u"service=office"_s}, Outcome::CopySet, {}, {}},
+        {{u"--backup"_s, u"A.ZQ"_s}, Outcome::Refused, {}, u"wuye: option --backup needs a set and a folder."_s},
+        {{u"--backup"_s, u"service=office"_s, u"/srv/backups"_s}, Outcome::Backup, {}, {}},
     };
     for (const auto& c : cases) {
         const QString shown = c.arguments.join(u' ');
@@ -76,10 +78,20 @@ TEST(CommandLineReading, CopySetNamesItsSourceAndTargetAsGiven)
     EXPECT_EQ(line.copyTarget, u"postgresql://clerk@db.office/wuye?sslmode=require"_s);
 }
 
+TEST(CommandLineReading, BackupNamesItsSetAndFolderAsGiven)
+{
+    const CommandLine line =
+        readCommandLine({u"wuye"_s, u"--backup"_s, u"/srv/wuye/WY.ZQ"_s, u"/mnt/backups"_s}, UsageLanguage::English);
+    EXPECT_EQ(line.outcome, Outcome::Backup);
+    EXPECT_EQ(line.backupSet, u"/srv/wuye/WY.ZQ"_s);
+    EXPECT_EQ(line.backupFolder, u"/mnt/backups"_s);
+}
+
 TEST(CommandLineReading, AChineseMessagesLocaleGetsTheUsageAndRefusalsInChinese)
 {
     const CommandLine help = readCommandLine({u"wuye"_s, u"--help"_s}, UsageLanguage::Chinese);
-    EXPECT_TRUE(help.text.startsWith(u"用法：wuye [--folder 文件夹]\n      wuye --copy-set 源 目标\n物业管理系统："_s))
+    EXPECT_TRUE(help.text.startsWith(
+        u"用法：wuye [--folder 文件夹]\n      wuye --copy-set 源 目标\n      wuye --backup 帐套 文件夹\n物业管理系统："_s))
         << help.text.toStdString();
     EXPECT_TRUE(help.text.contains(u"WUYE_FOLDER"_s));
     const CommandLine refused = readCommandLine({u"wuye"_s, u"--foldr"_s, u"x"_s}, UsageLanguage::Chinese);

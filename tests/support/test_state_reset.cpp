@@ -2,6 +2,7 @@
 
 #include "platform/text/clock.h"
 #include "platform/text/local_time_zone.h"
+#include "services/backup_after_login.h"
 #include "services/program_info.h"
 #include "session/session.h"
 
@@ -11,6 +12,7 @@ void StateReset::reset()
 {
     wy::session::resetSession();
     wy::services::resetProgramLook();
+    wy::services::setBackupAfterLogin(wy::services::BackupAfterLogin::None);
     wy::text::Clock::reset();
 }
 

@@ -13,8 +13,8 @@ public:
 
 private:
     // The session (its connection closed, the argument arrays empty), the
-    // program's titles and look and the clock (the windows' own state is the
-    // window tests' main's).
+    // program's titles and look, no backup after a login, and the clock (the
+    // windows' own state is the window tests' main's).
     static void reset();
 };
 

@@ -3,6 +3,7 @@
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
 #include "accountsets/set_store.h"
+#include "accountsets/windows/backup_step.h"
 #include "accountsets/windows/copy_questions.h"
 #include "accountsets/windows/db_connection_page.h"
 #include "accountsets/windows/dlg_db_import.h"
@@ -24,9 +25,13 @@
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
+#include "widgets/flex_grid_model.h"
 #include "widgets/focus_colours.h"
+#include "widgets/grid_view.h"
 #include "widgets/key_filter.h"
+#include "widgets/text_table.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -46,6 +51,9 @@ const QString SettingsMode = u"连接数据库设置"_s;
 const QString BackupMode = u"备份"_s;
 const QString RestoreMode = u"恢复"_s;
 const QString ExitCaption = u"退出"_s;
+// The height and width the restore's list of backups adds to the window.
+constexpr int RestoreListTwips = 1920;
+constexpr int RestoreWiderTwips = 1500;
 
 struct ModeLayout {
     QString mode;
@@ -167,6 +175,17 @@ dlgDBMan::dlgDBMan()
 
     lab6_ = label(u"指定备份目标文件："_s, frameBackup_, 120, 60, 4440, 255);
     backupBox_ = pathBox(frameBackup_);
+    // The restore lists the set's backups above the box; choosing one names it there.
+    labBackups_ = label(u"帐套的备份（最新的在前）："_s, frameBackup_, 120, 60, 4440, 255);
+    backupsModel_ = new widgets::FlexGridModel(this);
+    backupsList_ = widgets::newTextTable(backupsModel_, frameBackup_);
+    ui::placeTwips(backupsList_, 120, 330, 4440, 1560);
+    for (QWidget* restoreOnly : {static_cast<QWidget*>(labBackups_), static_cast<QWidget*>(backupsList_)})
+        restoreOnly->hide();
+    connect(backupsList_, &widgets::GridView::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < listed_.size())
+            backupBox_->setPlainText(QDir::toNativeSeparators(listed_[row].path));
+    });
 
     cmdBrowse_ = new QPushButton(u"浏览..."_s, frameSettings_);
     connect(cmdBrowse_, &QPushButton::clicked, this, [this] { browse(); });
@@ -319,6 +338,31 @@ void dlgDBMan::layOutMode()
     cmdBrowse_->setParent(panel);
     ui::placeTwips(cmdBrowse_, 3465, 1040, 1095, 345);
     cmdBrowse_->show();
+    if (mode_ == RestoreMode) { // the list of the set's backups takes the panel's top, the window wider for it
+        const ui::TwipsScale scale = ui::TwipsScale::of(this);
+        const int extra = scale.toPixels(RestoreListTwips);
+        const int wider = scale.toPixels(RestoreWiderTwips);
+        setFixedSize(width() + wider, height() + extra);
+        for (QWidget* larger : {picOptions_, static_cast<QWidget*>(frameBackup_)})
+            larger->resize(larger->width() + wider, larger->height() + extra);
+        for (QWidget* below : {static_cast<QWidget*>(fmHelp_), picState_}) {
+            below->move(below->pos() + QPoint(0, extra));
+            below->resize(below->width() + wider, below->height());
+        }
+        for (QWidget* inside : {static_cast<QWidget*>(labHelp_), static_cast<QWidget*>(labState_)})
+            inside->resize(inside->width() + wider, inside->height());
+        for (QPushButton* button : cmd_)
+            button->move(button->pos() + QPoint(wider, 0));
+        labBackups_->show();
+        backupsList_->show();
+        const int listWidth = 4440 + RestoreWiderTwips;
+        ui::placeTwips(backupsList_, 120, 330, listWidth, 1560);
+        ui::placeTwips(lab6_, 120, 1980, listWidth, 255);
+        ui::placeTwips(backupBox_, 120, 2250, listWidth, 660);
+        cmdBrowse_->setText(u"选择其他文件…"_s);
+        ui::placeTwips(cmdBrowse_, 120 + listWidth - 1740, 2970, 1740, 345);
+        listBackups();
+    }
     if (settings) {
         folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
         setFocusProxy(folderBox_);
@@ -430,6 +474,28 @@ void dlgDBMan::showState(const QString& text)
     repaint();
 }
 
+QString dlgDBMan::setSource()
+{
+    folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
+    return server_.isServer() ? session::serverDatabase(session::serverLogin(server_), server_.database.trimmed())
+                              : accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
+}
+
+void dlgDBMan::listBackups()
+{
+    listed_ = listSetBackups(session::connectionStringFor(u"ACCESS"_s, setSource()), startup::programFolder());
+    QList<QStringList> rows;
+    for (const ListedBackup& backup : listed_) {
+        const PeriodCode period = PeriodCode::fromCode(backup.generation.period);
+        rows << QStringList{backup.generation.moment.toString(u"yyyy-MM-dd hh:mm"_s),
+                            u"%1年%2期"_s.arg(period.year).arg(period.number),
+                            backup.record ? backup.record->operatorName : QString(),
+                            QString::number(backup.bytes / (1024.0 * 1024.0), 'f', 1) + u" MB"_s, backup.checkShown()};
+    }
+    widgets::showTextTable(*backupsList_, *backupsModel_, {u"时间"_s, u"期间"_s, u"操作员"_s, u"大小"_s, u"检查"_s},
+                           rows, {3});
+}
+
 void dlgDBMan::copyFile(bool restore)
 {
     const QString boxText = backupBox_->toPlainText();
@@ -441,12 +507,30 @@ void dlgDBMan::copyFile(bool restore)
     const QString working = (restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + setName + u"］，请稍等......"_s;
     showState(working);
     const QString backupFile = backupFileName(boxText);
-    folderBox_->setPlainText(withoutTrailingSeparator(folderBox_->toPlainText().trimmed()));
     // The set the workstation's settings open: a file, or a database on a server.
-    const QString source = server_.isServer()
-        ? session::serverDatabase(session::serverLogin(server_), server_.database.trimmed())
-        : accountSetPath(folderBox_->toPlainText(), nameBox_->text(), startup::programFolder());
-    const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, source));
+    const QString connectionString = session::connectionStringFor(u"ACCESS"_s, setSource());
+    const std::unique_ptr<SetStore> store = setStoreOf(connectionString);
+    // A backup whose check failed is listed to be refused with its reason.
+    for (const ListedBackup& listed : listed_)
+        if (restore && QFileInfo(listed.path).absoluteFilePath() == QFileInfo(backupFile).absoluteFilePath()
+            && !listed.refusal().isEmpty()) {
+            ui::msgBox(listed.refusal(), ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"恢复数据库"_s);
+            return;
+        }
+    // Before a restore the set is kept as a generation of its own, and its record of backups read: the set
+    // restored keeps that record and its settings whatever the backup held.
+    std::optional<GenerationOutcome> before;
+    QList<BackupRecord> history;
+    BackupSettings backupSettings;
+    bool historyRead = false;
+    if (restore) {
+        before = backUpBefore(BackupReason::BeforeRestore, u"恢复"_s, connectionString, this);
+        if (!before)
+            return;
+        db::Connection set;
+        historyRead = !set.open(connectionString).isError() && !readBackupRecords(set, history).isError()
+            && !readBackupSettings(set, backupSettings).isError();
+    }
     const std::optional<CopyOutcome> copied = runAsking(
         [&](const CopyAnswers& answers, const CopyStop& stop) {
             return restore ? store->restore(backupFile, answers, stop) : store->backup(backupFile, answers, stop);
@@ -466,6 +550,18 @@ void dlgDBMan::copyFile(bool restore)
             + QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()) + u"”。"_s;
     if (!notes.kept.isEmpty())
         done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.kept) + u"”。"_s;
+    if (before && before->end == GenerationOutcome::End::Written)
+        done += CrLf + u"恢复前的帐套数据库已备份为“"_s + QDir::toNativeSeparators(before->file) + u"”。"_s;
+    if (historyRead) {
+        db::Connection set;
+        QString failure;
+        if (const db::DbError error = set.open(connectionString); error.isError())
+            failure = error.description;
+        else
+            failure = keepBackupHistory(set, history, backupSettings);
+        if (!failure.isEmpty())
+            done += CrLf + u"帐套的备份记录没有保留下来："_s + failure;
+    }
     if (!notes.verified)
         done += CrLf + u"该备份文件由早期版本建立，没有校验值，无法验证其内容是否完整；已按帐套检查恢复。"_s;
     if (!copied->notCarried.isEmpty())

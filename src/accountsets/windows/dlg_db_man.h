@@ -6,6 +6,7 @@
 // settings name opens now, with the login (a restore done, or a save whose
 // set the operator chose to open now) out.
 #include "accountsets/connection_settings.h"
+#include "accountsets/listed_backups.h"
 #include "accountsets/windows/saved_set_offer.h"
 #include "platform/ui/dialog_base.h"
 #include "platform/ui/window_opener.h"
@@ -21,6 +22,8 @@ class QPushButton;
 
 namespace wy::widgets {
 class FieldNavigator;
+class FlexGridModel;
+class GridView;
 } // namespace wy::widgets
 
 namespace wy::accountsets {
@@ -48,6 +51,9 @@ public:
     QPlainTextEdit* backupBox() const { return backupBox_; } // txtField(5)
     QWidget* statePanel() const { return picState_; }
     DbConnectionPage* connectionPage() const { return connectionPage_; }
+    // The restore's list of the set's backups, newest first, and what it lists.
+    widgets::GridView* backupsList() const { return backupsList_; }
+    const QList<ListedBackup>& listedBackups() const { return listed_; }
 
     void reject() override; // the title bar's close box: no result
 
@@ -69,6 +75,9 @@ private:
     void saveConnection();
     void testConnection();
     void copyFile(bool restore);
+    // The set the workstation's settings open: a file's path, or a database on a server.
+    QString setSource();
+    void listBackups();
     void browse();
     void showState(const QString& text);
 
@@ -92,6 +101,10 @@ private:
     QPushButton* cmdMove_ = nullptr;
     QPushButton* cmdImport_ = nullptr;
     std::unique_ptr<widgets::FieldNavigator> navigator_;
+    QLabel* labBackups_ = nullptr;
+    widgets::FlexGridModel* backupsModel_ = nullptr;
+    widgets::GridView* backupsList_ = nullptr;
+    QList<ListedBackup> listed_;
 };
 
 // Registers the tool under "dlgDBMan" for start-up and the command dispatcher.

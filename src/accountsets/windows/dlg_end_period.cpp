@@ -2,6 +2,7 @@
 
 #include "accountsets/period_end_closing.h"
 #include "accountsets/set_store.h"
+#include "accountsets/windows/backup_step.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mouse_pointer.h"
@@ -186,6 +187,10 @@ void dlgEndPeriod::closePeriod()
         ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
         return;
     }
+    // The set as it stands before the closing is kept as a generation of its own, kept forever.
+    if (!backUpBefore(BackupReason::BeforeClosing, u"结帐"_s,
+                      session::connectionStringFor(u"ACCESS"_s, session::current().aisSource()), this))
+        return;
     if (!session::openAisConnShowing().isEmpty())
         return;
     services::ShowStatus(Working, this, ui::PointerHourglass);

@@ -58,6 +58,14 @@ struct ReplacementNames {
     QString workingSuffixOf(const QString& name) const;
 };
 
+// A piece of work about a database that one holder at a time does, on this
+// workstation or another (DatabaseStore::claimWork): held while this object
+// lives, and let go of with its holder's end, a program killed midway too.
+class WorkClaim {
+public:
+    virtual ~WorkClaim() = default;
+};
+
 class DatabaseStore {
 public:
     virtual ~DatabaseStore() = default;
@@ -125,6 +133,14 @@ public:
     // stopped midway (the program killed) left is removed first.
     virtual DbError beginReplacement(const ReplacementNames& names, bool& claimed,
                                      std::unique_ptr<DatabaseReplacement>& replacement) = 0;
+    // The claim on the work named work (a word of the program's own, such as
+    // "backing-up") about the database, whoever is connected: claimed is
+    // false (and claim empty) while another holds it. A file's is a lock file
+    // beside it, the file's name and "." and work, found stale by its process
+    // when the program holding it was killed; a server's a session's advisory
+    // lock taken in the database itself, which any login that may connect to
+    // the database can take.
+    virtual DbError claimWork(const QString& work, bool& claimed, std::unique_ptr<WorkClaim>& claim) = 0;
 
 protected:
     // What the connection string is made of: the provider of the engine's

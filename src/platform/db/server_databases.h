@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 namespace wy::db {
 
@@ -76,8 +77,16 @@ public:
 
     // taken is false while another holds the claim on database.
     DbError take(const QString& serverConnection, const QString& database, bool& taken);
+    // The claim on a piece of work about the database the string names (a
+    // word of the program's own), held by a connection of its own to that
+    // database itself, which any login that may connect to it can take:
+    // taken is false while another holds it.
+    DbError takeWork(const QString& serverConnection, const QString& work, bool& taken);
 
 private:
+    DbError takeOn(const QString& serverConnection, const QString& database, const char* lock, const std::string& name,
+                   bool& taken);
+
     std::unique_ptr<ServerConnection> holder_;
 };
 

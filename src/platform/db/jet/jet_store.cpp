@@ -44,6 +44,11 @@ public:
     }
     // Nothing of the program's is ever written beside a Jet file.
     void removeAbandonedCopies() override {}
+    DbError claimWork(const QString&, bool& claimed, std::unique_ptr<WorkClaim>&) override
+    {
+        claimed = false;
+        return refused();
+    }
 
 private:
     DbError refused() const

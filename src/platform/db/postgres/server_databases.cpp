@@ -268,13 +268,26 @@ ServerDatabaseClaim::~ServerDatabaseClaim() = default;
 
 DbError ServerDatabaseClaim::take(const QString& serverConnection, const QString& database, bool& taken)
 {
+    return takeOn(serverConnection, MaintenanceDatabase, "SELECT pg_try_advisory_lock(2026121401, hashtext($1))",
+                  database.toStdString(), taken);
+}
+
+DbError ServerDatabaseClaim::takeWork(const QString& serverConnection, const QString& work, bool& taken)
+{
+    // An advisory lock belongs to the database it is taken in: the key needs no database's name.
+    return takeOn(serverConnection, {}, "SELECT pg_try_advisory_lock(2026121402, hashtext($1))", work.toStdString(),
+                  taken);
+}
+
+DbError ServerDatabaseClaim::takeOn(const QString& serverConnection, const QString& database, const char* lock,
+                                    const std::string& name, bool& taken)
+{
     taken = false;
     auto holder = std::make_unique<ServerConnection>();
-    if (DbError error = holder->open(serverConnection, MaintenanceDatabase); error.isError())
+    if (DbError error = holder->open(serverConnection, database); error.isError())
         return error;
     // A session's advisory lock, in a key space of the claims' own.
-    Result result =
-        runStatement(holder->get(), "SELECT pg_try_advisory_lock(2026121401, hashtext($1))", {database.toStdString()});
+    Result result = runStatement(holder->get(), lock, {name});
     if (!succeeded(result.get()))
         return errorFromPostgres(result.get(), holder->get());
     taken = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";

@@ -9,6 +9,10 @@ using namespace Qt::StringLiterals;
 namespace wy::db {
 namespace {
 
+struct ServerWorkClaim final : WorkClaim {
+    ServerDatabaseClaim claim;
+};
+
 class ServerStore final : public DatabaseStore {
 public:
     explicit ServerStore(QString server) : server_(std::move(server)) {}
@@ -100,6 +104,16 @@ public:
                              std::unique_ptr<DatabaseReplacement>& replacement) override
     {
         return beginServerReplacement(server_, names, claimed, replacement);
+    }
+    DbError claimWork(const QString& work, bool& claimed, std::unique_ptr<WorkClaim>& claim) override
+    {
+        auto held = std::make_unique<ServerWorkClaim>();
+        if (DbError error = held->claim.takeWork(server_, work, claimed); error.isError() || !claimed) {
+            claimed = false;
+            return error;
+        }
+        claim = std::move(held);
+        return {};
     }
 
 protected:

@@ -129,26 +129,49 @@ private:
     std::unique_ptr<DatabaseStore> place_;
 };
 
+// A claim is a lock file beside the database, which its holder's end lets go
+// of: a lock left by a program killed is found stale by its process.
+DbError takeClaimBeside(const QString& path, const QString& word, bool& claimed, std::unique_ptr<QLockFile>& claim)
+{
+    claim = std::make_unique<QLockFile>(path + u'.' + word);
+    claim->setStaleLockTime(0); // the work takes as long as its rows
+    claimed = claim->tryLock(0);
+    if (claimed)
+        return {};
+    const bool heldElsewhere = claim->error() == QLockFile::LockFailedError;
+    claim.reset();
+    if (heldElsewhere)
+        return {};
+    return DbError::make(ErrorCategory::Other, u"Could not write beside the file '%1'."_s.arg(path),
+                         u"无法在文件“%1”旁边写入。"_s.arg(QDir::toNativeSeparators(path)));
+}
+
+struct FileWorkClaim final : WorkClaim {
+    std::unique_ptr<QLockFile> lock;
+};
+
 } // namespace
 
-// The claim is a lock file beside the database, which its holder's end lets
-// go of: a lock left by a program killed is found stale by its process.
 DbError beginFileReplacement(const QString& path, const ReplacementNames& names, bool& claimed,
                              std::unique_ptr<DatabaseReplacement>& replacement)
 {
     const QFileInfo file(QFileInfo(path).absoluteFilePath());
-    auto claim = std::make_unique<QLockFile>(file.filePath() + u".replacing"_s);
-    claim->setStaleLockTime(0); // a replacement takes as long as its rows
-    claimed = claim->tryLock(0);
-    if (!claimed) {
-        if (claim->error() == QLockFile::LockFailedError)
-            return {};
-        return DbError::make(ErrorCategory::Other, u"Could not write beside the file '%1'."_s.arg(file.filePath()),
-                             u"无法在文件“%1”旁边写入。"_s.arg(QDir::toNativeSeparators(file.filePath())));
-    }
+    std::unique_ptr<QLockFile> claim;
+    if (DbError error = takeClaimBeside(file.filePath(), u"replacing"_s, claimed, claim); error.isError() || !claimed)
+        return error;
     removeStoppedReplacements(file, names);
     replacement = std::make_unique<FileReplacement>(file.filePath(), names, std::move(claim),
                                                     freePlace(file.filePath(), names, names.working, {}));
+    return {};
+}
+
+DbError claimFileWork(const QString& path, const QString& work, bool& claimed, std::unique_ptr<WorkClaim>& claim)
+{
+    auto held = std::make_unique<FileWorkClaim>();
+    if (DbError error = takeClaimBeside(QFileInfo(path).absoluteFilePath(), work, claimed, held->lock);
+        error.isError() || !claimed)
+        return error;
+    claim = std::move(held);
     return {};
 }
 

@@ -9,4 +9,7 @@ namespace wy::db {
 DbError beginFileReplacement(const QString& path, const ReplacementNames& names, bool& claimed,
                              std::unique_ptr<DatabaseReplacement>& replacement);
 
+// The claim on a piece of work about the file (DatabaseStore::claimWork).
+DbError claimFileWork(const QString& path, const QString& work, bool& claimed, std::unique_ptr<WorkClaim>& claim);
+
 } // namespace wy::db

@@ -58,6 +58,10 @@ public:
         return backupDatabaseFile(path_, copy, 10000, mark, check == CopyCheck::BeforeNamed, interrupted);
     }
     void removeAbandonedCopies() override { db::removeAbandonedCopies(QFileInfo(path_).absolutePath()); }
+    DbError claimWork(const QString& work, bool& claimed, std::unique_ptr<WorkClaim>& claim) override
+    {
+        return claimFileWork(path_, work, claimed, claim);
+    }
     DbError beginReplacement(const ReplacementNames& names, bool& claimed,
                              std::unique_ptr<DatabaseReplacement>& replacement) override
     {
