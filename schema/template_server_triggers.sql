@@ -59,3 +59,152 @@ CREATE TRIGGER "IC交费_修改盖戳" BEFORE UPDATE OF "FPeriod", "用户编号
 CREATE CONSTRAINT TRIGGER "IC交费_记下戳" AFTER INSERT OR UPDATE ON "IC交费" DEFERRABLE INITIALLY DEFERRED
   FOR EACH ROW WHEN (NEW."FStamp"::text = current_setting('wy.fee_stamp_first', true))
   EXECUTE FUNCTION "IC交费_记下戳"();
+
+-- The trail of MM审计记录, written by the server whoever writes the rows: a
+-- trigger after each statement takes the rows it inserted, changed or deleted
+-- (the statement's transition tables) and writes one row of the trail for
+-- each, in one statement. The function runs as the set's owner (SECURITY
+-- DEFINER), the only login that may write the trail, with a search path of
+-- its own, so that nothing an operator names first is taken for the trail or
+-- a function it calls. The time is the server's clock in UTC, which no
+-- session's time zone moves; the login is the one the session authenticated
+-- as. An update writes the values that changed (both sides of a row whose key
+-- changed); an insert the values given, a delete those it removed; a write
+-- that changes nothing leaves no row. The change stamp and the server's own
+-- row number are the program's bookkeeping, not values. Its arguments name
+-- the table's key columns.
+CREATE FUNCTION "MM审计记录_记下"() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public SET enable_nestloop = off AS $$
+DECLARE
+    columns text[];
+    side text := CASE TG_OP WHEN 'DELETE' THEN 'o' ELSE 'n' END;
+    before_values text := 'NULL';
+    after_values text := 'NULL';
+    row_key text;
+    householder text := 'NULL';
+    rows_read text;
+BEGIN
+    SELECT array_agg(attname::text ORDER BY attnum) INTO columns FROM pg_attribute
+     WHERE attrelid = TG_RELID AND attnum > 0 AND NOT attisdropped AND attname NOT IN ('wy_rowid', 'FStamp');
+    IF TG_OP = 'UPDATE' THEN
+        SELECT '''{'' || concat_ws('','', ' || string_agg(format(
+                   'CASE WHEN o.%1$I IS DISTINCT FROM n.%1$I THEN %2$L || coalesce(to_json(o.%1$I)::text, ''null'') END',
+                   c, to_json(c)::text || ':'), ', ') || ') || ''}''',
+               '''{'' || concat_ws('','', ' || string_agg(format(
+                   'CASE WHEN o.%1$I IS DISTINCT FROM n.%1$I THEN %2$L || coalesce(to_json(n.%1$I)::text, ''null'') END',
+                   c, to_json(c)::text || ':'), ', ') || ') || ''}'''
+          INTO before_values, after_values FROM unnest(columns) c;
+        SELECT 'old_rows o FULL JOIN new_rows n ON ' || string_agg(format('o.%1$I = n.%1$I', k), ' AND ')
+               || ' WHERE o IS DISTINCT FROM n',
+               'concat_ws('' '', ' || string_agg(format('coalesce(n.%1$I, o.%1$I)', k), ', ') || ')'
+          INTO rows_read, row_key FROM unnest(TG_ARGV) k;
+        IF '用户编号' = ANY (columns) THEN
+            householder := 'coalesce(n."用户编号", o."用户编号")';
+        END IF;
+    ELSE
+        SELECT '''{'' || concat_ws('','', ' || string_agg(format(
+                   'CASE WHEN %1$s.%2$I IS NOT NULL THEN %3$L || to_json(%1$s.%2$I)::text END',
+                   side, c, to_json(c)::text || ':'), ', ') || ') || ''}'''
+          INTO after_values FROM unnest(columns) c;
+        SELECT 'concat_ws('' '', ' || string_agg(format('%s.%I', side, k), ', ') || ')'
+          INTO row_key FROM unnest(TG_ARGV) k;
+        rows_read := CASE TG_OP WHEN 'DELETE' THEN 'old_rows o' ELSE 'new_rows n' END;
+        IF TG_OP = 'DELETE' THEN
+            before_values := after_values;
+            after_values := 'NULL';
+        END IF;
+        IF '用户编号' = ANY (columns) THEN
+            householder := side || '."用户编号"';
+        END IF;
+    END IF;
+    -- The trail beside the table written, in the table's own schema.
+    EXECUTE format('INSERT INTO %I."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", '
+                   '"修改前", "修改后") SELECT $1, session_user, $2, $3, $4, %s, %s, %s, %s FROM %s',
+                   TG_TABLE_SCHEMA, row_key, householder, before_values, after_values, rows_read)
+      USING (clock_timestamp() AT TIME ZONE 'UTC')::timestamp(0), host(inet_client_addr()), TG_TABLE_NAME,
+            CASE TG_OP WHEN 'INSERT' THEN '新增' WHEN 'UPDATE' THEN '修改' ELSE '删除' END;
+    RETURN NULL;
+END $$;
+
+-- The tables whose every write the trail keeps, each with its key.
+CREATE TRIGGER "IC交费_审计新增" AFTER INSERT ON "IC交费" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FPeriod', '用户编号');
+
+CREATE TRIGGER "IC交费_审计修改" AFTER UPDATE ON "IC交费" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FPeriod', '用户编号');
+
+CREATE TRIGGER "IC交费_审计删除" AFTER DELETE ON "IC交费" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FPeriod', '用户编号');
+
+CREATE TRIGGER "IC分摊费用_审计新增" AFTER INSERT ON "IC分摊费用" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FPeriod', '区号', '楼号');
+
+CREATE TRIGGER "IC分摊费用_审计修改" AFTER UPDATE ON "IC分摊费用" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FPeriod', '区号', '楼号');
+
+CREATE TRIGGER "IC分摊费用_审计删除" AFTER DELETE ON "IC分摊费用" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FPeriod', '区号', '楼号');
+
+CREATE TRIGGER "MM收费项目_审计新增" AFTER INSERT ON "MM收费项目" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM收费项目_审计修改" AFTER UPDATE ON "MM收费项目" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM收费项目_审计删除" AFTER DELETE ON "MM收费项目" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM分摊收费项目_审计新增" AFTER INSERT ON "MM分摊收费项目" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM分摊收费项目_审计修改" AFTER UPDATE ON "MM分摊收费项目" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM分摊收费项目_审计删除" AFTER DELETE ON "MM分摊收费项目" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM辅助收费项目_审计新增" AFTER INSERT ON "MM辅助收费项目" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM辅助收费项目_审计修改" AFTER UPDATE ON "MM辅助收费项目" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM辅助收费项目_审计删除" AFTER DELETE ON "MM辅助收费项目" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('取费代码');
+
+CREATE TRIGGER "MM单价项目_审计新增" AFTER INSERT ON "MM单价项目" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('单价代码');
+
+CREATE TRIGGER "MM单价项目_审计修改" AFTER UPDATE ON "MM单价项目" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('单价代码');
+
+CREATE TRIGGER "MM单价项目_审计删除" AFTER DELETE ON "MM单价项目" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('单价代码');
+
+CREATE TRIGGER "MMHouseType_审计新增" AFTER INSERT ON "MMHouseType" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FHouseTypeNo');
+
+CREATE TRIGGER "MMHouseType_审计修改" AFTER UPDATE ON "MMHouseType" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FHouseTypeNo');
+
+CREATE TRIGGER "MMHouseType_审计删除" AFTER DELETE ON "MMHouseType" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FHouseTypeNo');
+
+CREATE TRIGGER "MMEmployee_审计新增" AFTER INSERT ON "MMEmployee" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FNo');
+
+CREATE TRIGGER "MMEmployee_审计修改" AFTER UPDATE ON "MMEmployee" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FNo');
+
+CREATE TRIGGER "MMEmployee_审计删除" AFTER DELETE ON "MMEmployee" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FNo');
+
+CREATE TRIGGER "DBUser_审计新增" AFTER INSERT ON "DBUser" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FUserName');
+
+CREATE TRIGGER "DBUser_审计修改" AFTER UPDATE ON "DBUser" REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FUserName');
+
+CREATE TRIGGER "DBUser_审计删除" AFTER DELETE ON "DBUser" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION "MM审计记录_记下"('FUserName');
+

@@ -474,3 +474,27 @@ CREATE TABLE MM备份记录 (
 );
 
 CREATE INDEX MM备份记录_时间 ON MM备份记录 (FMoment);
+
+-- The trail of every change of money and of who may change it: one row for
+-- each insert, update and delete of the fee rows (paid or not), the
+-- apportioned fee rows, the fee items, the unit prices, the operators and the
+-- administrator's row. Only a set on a server keeps it: there the server
+-- writes it (template_server_triggers.sql) and no login but the set's owner
+-- may change it. A file set has the table, empty: whoever can write the file
+-- could rewrite a trail as easily as the rows. 时间 is the server's time,
+-- 登录角色 the login the workstation connected as, 工作站地址 its address (Null
+-- through a local socket), 键 the row's key, 用户编号 the householder of a fee
+-- row, and 修改前 and 修改后 the values that changed, each a JSON object.
+CREATE TABLE MM审计记录 (
+  时间 DATETIME NOT NULL CHECK (时间 IS NULL OR 时间 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR 时间 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  登录角色 TEXT(63) COLLATE NOCASE NOT NULL,
+  工作站地址 TEXT(50) COLLATE NOCASE,
+  表名 TEXT(64) COLLATE NOCASE NOT NULL,
+  操作 TEXT(10) COLLATE NOCASE NOT NULL,
+  键 TEXT(255) COLLATE NOCASE,
+  用户编号 TEXT(20) COLLATE NOCASE,
+  修改前 MEMO TEXT COLLATE NOCASE,
+  修改后 MEMO TEXT COLLATE NOCASE
+);
+
+CREATE INDEX MM审计记录_时间 ON MM审计记录 (时间);

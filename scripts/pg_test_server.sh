@@ -5,7 +5,9 @@
 # port of 127.0.0.1, and is stopped and deleted on every exit (success, failure, Ctrl+C). The command finds it through
 # WY_TEST_PG, a libpq connection string to the superuser's maintenance database over the socket, and WY_TEST_PG_TCP,
 # the host and port that reach it over TCP instead (appended to a connection string, they take the socket's place);
-# the script returns the command's exit status. The role wy_password logs in with the password wy-test-password only.
+# the script returns the command's exit status. The role wy_password logs in with the password wy-test-password only,
+# and so does every login that is a member of the role wy_scram, as an account set's operators are once a test makes
+# the set's group a member of it.
 # A benchmark may keep the disk's writeback out of its timings with TMPDIR=/dev/shm.
 set -euo pipefail
 
@@ -69,7 +71,9 @@ EOF
 
 # One role logs in with a password, as an office's server asks (the first rule that matches wins).
 password_role=wy_password
+password_group=wy_scram
 sed -i -e "1i local all $password_role scram-sha-256" -e "1i host all $password_role 127.0.0.1/32 scram-sha-256" \
+  -e "1i local all +$password_group scram-sha-256" -e "1i host all +$password_group 127.0.0.1/32 scram-sha-256" \
   "$data/pg_hba.conf"
 
 # Another server (another test run beside this one) may hold the port drawn: another is drawn then.
@@ -81,7 +85,8 @@ for attempt in $(seq 1 20); do
     fail_with_log "the server did not start" "$log"
 done
 "$bindir/psql" -q -X "host=$folder port=$port user=$superuser dbname=postgres" \
-  -c "CREATE ROLE $password_role LOGIN PASSWORD 'wy-test-password'" >"$setup_log" 2>&1 ||
+  -c "CREATE ROLE $password_role LOGIN PASSWORD 'wy-test-password'" -c "CREATE ROLE $password_group NOLOGIN" \
+  >"$setup_log" 2>&1 ||
   fail_with_log "the password role could not be made" "$setup_log"
 
 export WY_TEST_PG="host=$folder port=$port user=$superuser dbname=postgres"

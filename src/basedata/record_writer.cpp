@@ -1,9 +1,12 @@
 #include "basedata/record_writer.h"
 
+#include "platform/db/set_logins.h"
+
 #include "accountsets/fee_expression_sql.h"
 #include "basedata/fee_item_schema_change.h"
 #include "basedata/fee_item_users.h"
 #include "platform/db/recordset.h"
+#include "platform/db/set_logins.h"
 #include "platform/db/write_steps.h"
 #include "services/administrator_name.h"
 #include "session/operator_password.h"
@@ -111,10 +114,32 @@ RecordOutcome RecordWriter::operatorRules(QStringList& values, QList<Field>& fie
             fields[field].value = session::emptyPasswordMark();
         return {};
     }
+    // On a server whose operators log in as themselves the password is the
+    // login's, given once the row is written; the row keeps no hash.
+    bool serverLogins = false;
+    if (const db::DbError error = db::readHoldsSetLogins(connection_, serverLogins); error.isError())
+        return {RecordOutcome::Kind::Failed, error.description};
+    if (serverLogins) {
+        serverPassword_ = password;
+        fields[field].value = session::passwordToBeSetMark();
+        return {};
+    }
     const QString hash = session::hashPassword(password);
     if (hash.isEmpty())
         return {RecordOutcome::Kind::Failed, u"密码加密失败！"_s};
     fields[field].value = hash;
+    return {};
+}
+
+RecordOutcome RecordWriter::giveServerPassword(const QStringList& values)
+{
+    if (serverPassword_.isEmpty())
+        return {};
+    const QString password = std::exchange(serverPassword_, QString());
+    // A password ADMIN gives is the operator's for the first login only.
+    if (const db::DbError error = db::setOperatorPassword(connection_, values.value(1), password, true);
+        error.isError())
+        return {RecordOutcome::Kind::Failed, u"设置操作员的服务器登录密码失败！"_s + u"\r\n"_s + error.description};
     return {};
 }
 
@@ -298,6 +323,8 @@ RecordOutcome RecordWriter::insert(QStringList& values)
                                         bound);
         if (!outcome.saved())
             return outcome;
+        if (RecordOutcome given = giveServerPassword(values); !given.saved())
+            return given;
         if (table_ == kFeeItems)
             return feeItemSchema(values, {});
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)
@@ -339,6 +366,8 @@ RecordOutcome RecordWriter::update(QStringList& values, const QStringList& oldRo
             joined(bound, condition.values), true);
         if (!outcome.saved())
             return outcome;
+        if (RecordOutcome given = giveServerPassword(values); !given.saved())
+            return given;
         if (table_ == kFeeItems)
             return feeItemSchema(values, oldRow, inputsBefore);
         if (table_ == kPrintStyle || table_ == kPrintStyleBody)

@@ -78,6 +78,9 @@ private:
     RecordOutcome insert(QStringList& values);
     RecordOutcome update(QStringList& values, const QStringList& oldRow);
     RecordOutcome forgetPasswordWhenSaved(QStringList& values, RecordOutcome outcome) const;
+    // On a server whose operators log in as themselves: the password typed
+    // for the operator, given to the operator's login in the row's write.
+    RecordOutcome giveServerPassword(const QStringList& values);
     RecordOutcome run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements);
     RecordOutcome execute(const QString& step, const db::Sql& sql, const std::vector<text::Value>& values,
                           bool oneRow = false);
@@ -97,6 +100,7 @@ private:
     Command command_ = Command::Add;
     QString transState_;
     accountsets::CalculationProgress progress_;
+    mutable QString serverPassword_; // typed for an operator's server login, until it is given
 };
 
 } // namespace wy::basedata

@@ -114,6 +114,8 @@ std::vector<CommandRow> buildTable()
     rows.push_back(window({u"权限设置"_s}, u"dlgPowerSet"_s, u"PowerPara"_s, {{3, {}}}, ShowAs::Modal));
     rows.push_back(window({u"操作员密码"_s}, u"frmPassWord"_s, u"PassWordPara"_s,
                           {{1, u"修改操作员密码"_s}, {2, u"[%1]帐户登录密码修改："_s, true}}, ShowAs::ModalOwned));
+    rows.push_back(window({u"服务器登录"_s}, u"dlgServerLogins"_s, nullptr, {}, ShowAs::Modal));
+    rows.push_back(window({u"审计记录"_s}, u"FrmAuditTrail"_s, nullptr, {}, ShowAs::Modal));
     CommandRow start = window({u"启用帐套"_s}, u"dlgAisBegin"_s, u"AisBeginPara"_s, {{1, {}}}, ShowAs::Modal);
     start.action = A::StartAccountSet;
     rows.push_back(start);

@@ -45,7 +45,9 @@ const std::vector<MenuPad>& functionPads()
           MenuSeparator, u"用户缴费开单"_s, u"缴费管理"_s, u"打印缴费单"_s, u"催缴通知单"_s, MenuSeparator, u"报表"_s,
           u"报表"_s, u"报表"_s, u"报表"_s}},
         {u"期末处理"_s, {u"期末结帐"_s}},
-        {u"维    护"_s, {u"系统设置"_s, u"帐套属性"_s, MenuSeparator, u"操作员管理"_s, u"权限设置"_s, u"操作员密码"_s}},
+        {u"维    护"_s,
+         {u"系统设置"_s, u"帐套属性"_s, MenuSeparator, u"操作员管理"_s, u"权限设置"_s, u"操作员密码"_s, MenuSeparator,
+          u"服务器登录"_s, u"审计记录"_s}},
     };
     return pads;
 }

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
+#include "platform/db/set_logins.h"
 #include "platform/db/write_steps.h"
 #include "session/period_guard.h"
 
@@ -32,6 +33,15 @@ QString saveFailure(const db::DbError& error)
 // are the count values up to the new one.
 db::DbError takeBillNumbers(db::Connection& connection, int count, long long& first)
 {
+    // On a server whose operators log in as themselves the counter is the set's function's to move.
+    bool serverLogins = false;
+    if (db::DbError error = db::readHoldsSetLogins(connection, serverLogins); error.isError() || serverLogins) {
+        long long last = 0;
+        if (!error.isError())
+            error = db::takeServerBillNumbers(connection, count, last);
+        first = last - count + 1;
+        return error;
+    }
     long long changed = 0;
     db::DbError error = db::executeBound(
         connection, u"UPDATE MM单据编号 SET FBillLastNo = FBillLastNo + ? WHERE FID = 1", {count}, &changed);

@@ -38,6 +38,44 @@ QStringList missingIndexStatements(const QString& path)
     return statements;
 }
 
+// The trail's table, and on a server what writes it: the template's
+// statements about it in the engine's form, each made to leave what the set
+// has alone.
+const QString TrailTable = u"MM审计记录"_s;
+
+QStringList missingTrailStatements(const QString& path)
+{
+    static const QRegularExpression create(u"^\\s*CREATE\\s+(TABLE|INDEX)\\s+"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression function(u"^\\s*CREATE\\s+FUNCTION\\s+"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(
+        u"^\\s*CREATE\\s+TRIGGER\\s+(\"[^\"]+\")\\s+\\w+\\s+\\w+\\s+ON\\s+(\"[^\"]+\")"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const bool onServer = db::ConnectionString::namesServer(path);
+    const TableScript script = tableScript(SchemaScript::TemplateTables, onServer);
+    QStringList statements;
+    for (QString statement : script.tables) {
+        if (!statement.contains(TrailTable))
+            continue;
+        if (const QRegularExpressionMatch match = create.match(statement); match.hasMatch())
+            statements << statement.replace(match.capturedStart(), match.capturedLength(),
+                                            u"CREATE "_s + match.captured(1) + u" IF NOT EXISTS "_s);
+    }
+    if (!onServer)
+        return statements;
+    for (QString statement : script.triggers) {
+        if (!statement.contains(TrailTable))
+            continue;
+        if (const QRegularExpressionMatch match = function.match(statement); match.hasMatch())
+            statements << statement.replace(match.capturedStart(), match.capturedLength(),
+                                            u"CREATE OR REPLACE FUNCTION "_s);
+        else if (const QRegularExpressionMatch named = trigger.match(statement); named.hasMatch())
+            statements << u"DROP TRIGGER IF EXISTS "_s + named.captured(1) + u" ON "_s + named.captured(2) << statement;
+    }
+    return statements;
+}
+
 // A column the program writes that sets made before it lack, and how the
 // rows already there are filled: as the program would have marked them.
 struct AddedColumn {
@@ -220,7 +258,7 @@ QString remakeViews(const QString& path)
 bool tableAddedByUpgrade(const QString& table)
 {
     return table.compare(StampCounterTable, Qt::CaseInsensitive) == 0
-        || addedTables().contains(table, Qt::CaseInsensitive);
+        || addedTables().contains(table, Qt::CaseInsensitive) || table.compare(TrailTable, Qt::CaseInsensitive) == 0;
 }
 
 bool upgradeDue(const QString& path)
@@ -293,6 +331,9 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
         if (version < kKeepsItsBackupsVersion)
             if (QString failure = addMissingTables(connection, db::ConnectionString::namesServer(path));
                 !failure.isEmpty())
+                return failure;
+        if (version < kKeepsTrailVersion)
+            if (QString failure = runStatements(connection, missingTrailStatements(path)); !failure.isEmpty())
                 return failure;
         if (QString failure = runStatements(connection, missingIndexStatements(path)); !failure.isEmpty())
             return failure;

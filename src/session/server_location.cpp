@@ -114,6 +114,11 @@ QString serverLogin(const ServerLocation& location)
     return login.join(u' ');
 }
 
+QString serverLoginAs(const QString& serverConnection, const QString& user)
+{
+    return serverConnection + u" "_s + db::serverSetting(u"user"_s, user);
+}
+
 QString serverDatabase(const QString& serverLogin, const QString& database)
 {
     return serverLogin + u" "_s + db::serverSetting(u"dbname"_s, database.trimmed());

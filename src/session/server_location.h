@@ -42,6 +42,8 @@ struct ServerLocation {
 QString serverLogin(const ServerLocation& location);
 // The connection string of one database on that server.
 QString serverDatabase(const QString& serverLogin, const QString& database);
+// The same string logging in as another role (an operator's own login).
+QString serverLoginAs(const QString& serverConnection, const QString& user);
 // The key of the role's password in the desktop's secret store: the role
 // and the server, whichever database it opens.
 QString serverSecretKey(const ServerLocation& location);

@@ -25,6 +25,9 @@ struct Operator {
     QString kind;     // the login path's kind of operator
     QString rights;   // KEY=VALUE entries joined by ","
     QString password; // the stored form (hash or empty-password mark)
+    // On a server set whose operators log in as themselves: the operator's
+    // own login, which the password change changes; empty otherwise.
+    QString serverLogin;
 };
 
 class Session {

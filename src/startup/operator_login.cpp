@@ -1,11 +1,14 @@
 #include "startup/operator_login.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/row_pass.h"
+#include "platform/db/server_reach.h"
 #include "platform/db/write_steps.h"
 #include "session/database_connections.h"
 #include "session/operator_password.h"
+#include "session/server_location.h"
 #include "startup/has_right.h"
 #include "startup/password_check.h"
 
@@ -59,9 +62,22 @@ OperatorLogin::OperatorLogin(db::Connection& connection) : connection_(connectio
 {
 }
 
+void OperatorLogin::setServerSource(const QString& source)
+{
+    serverSource_ = source;
+}
+
 db::DbError OperatorLogin::loadOperators()
 {
     operators_.close();
+    logins_.clear();
+    serverLogins_ = false;
+    if (!serverSource_.isEmpty()) {
+        if (db::DbError error = db::readHoldsSetLogins(connection_, serverLogins_); error.isError())
+            return error;
+        if (serverLogins_)
+            return db::readLoginOperators(connection_, logins_);
+    }
     return operators_.open(u"Select FNO,Fname, 登录密码, 权限 From GY_SYSTEM", connection_, db::CursorType::Static,
                            db::LockType::ReadOnly);
 }
@@ -81,14 +97,65 @@ bool OperatorLogin::findOperator(const QString& number)
     return !error.isError() && !operators_.eof();
 }
 
+const db::SetLogin* OperatorLogin::findServerLogin(const QString& number) const
+{
+    for (const db::SetLogin& login : logins_)
+        if (login.number.compare(number, Qt::CaseInsensitive) == 0)
+            return &login;
+    return nullptr;
+}
+
 bool OperatorLogin::acceptsNumber(const QString& number)
 {
+    if (serverLogins_)
+        return number.isEmpty() || findServerLogin(number);
     return number.isEmpty() || isAdministratorNumber(number) || findOperator(number);
 }
 
 LoginAttempt OperatorLogin::confirm(const QString& number, const QString& password)
 {
+    if (serverLogins_)
+        return confirmServerLogin(number, password);
     return isAdministratorNumber(number) ? confirmAdministrator(password) : confirmOperator(number, password);
+}
+
+LoginAttempt OperatorLogin::confirmServerLogin(const QString& number, const QString& password)
+{
+    const db::SetLogin* login = findServerLogin(number);
+    if (!login)
+        return outcome(LoginAttempt::Outcome::UnknownOperator);
+    if (login->state == u"无登录")
+        return outcome(LoginAttempt::Outcome::PasswordToBeSet);
+    if (login->state == u"禁止登录")
+        return outcome(LoginAttempt::Outcome::NoLoginRight);
+    // The server checks the password: a login made with it is the operator's proof, and the layer keeps it.
+    const QString source = session::serverLoginAs(serverSource_, login->login);
+    const db::ServerReach reached =
+        db::reachServer(password.isEmpty() ? source : source + u" "_s + db::serverSetting(u"password"_s, password));
+    switch (reached.outcome) {
+    case db::ServerReach::Outcome::Reached: break;
+    case db::ServerReach::Outcome::PasswordNeeded:
+    case db::ServerReach::Outcome::WrongPassword: return outcome(LoginAttempt::Outcome::WrongPassword);
+    case db::ServerReach::Outcome::Refused: return failed(u"登录数据库服务器失败！"_s, reached.error);
+    }
+    db::Connection own(db::nativeSqlite());
+    LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
+    db::DbError error = own.openServer(source);
+    if (!error.isError())
+        error = db::readCallerRights(own, attempt.loggedIn.rights);
+    if (!error.isError())
+        error = db::readOwnPasswordIsOneTime(own, attempt.loggedIn.oneTimePassword);
+    (void)own.close(); // it only read
+    if (error.isError())
+        return failed(u"读取操作员权限失败！"_s, error);
+    const bool administrator = isAdministratorNumber(login->number);
+    if (!administrator && !HasRight(u"SERVER"_s, attempt.loggedIn.rights))
+        return outcome(LoginAttempt::Outcome::NoLoginRight);
+    attempt.loggedIn.kind = administrator ? u"A"_s : u"B"_s;
+    attempt.loggedIn.name = login->name;
+    attempt.loggedIn.number = administrator ? QString() : login->number;
+    attempt.loggedIn.serverLogin = login->login;
+    return attempt;
 }
 
 db::DbError OperatorLogin::readAdministratorWithoutPassword(bool& withoutPassword)
@@ -133,8 +200,9 @@ LoginAttempt OperatorLogin::confirmAdministrator(const QString& password)
     if (!passwordMatches(password, text(admin, "FUserPassword")))
         return outcome(LoginAttempt::Outcome::WrongPassword);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {u"A"_s, text(admin, "FUserName"), text(admin, "FPOWER"), QString(),
-                        text(admin, "FUserPassword")};
+    attempt.loggedIn = {u"A"_s,    text(admin, "FUserName"),     text(admin, "FPOWER"),
+                        QString(), text(admin, "FUserPassword"), QString(),
+                        false};
     return attempt;
 }
 
@@ -151,7 +219,7 @@ LoginAttempt OperatorLogin::confirmOperator(const QString& number, const QString
     if (!HasRight(u"SERVER"_s, rights))
         return outcome(LoginAttempt::Outcome::NoLoginRight);
     LoginAttempt attempt = outcome(LoginAttempt::Outcome::LoggedIn);
-    attempt.loggedIn = {u"B"_s, text(operators_, "FName"), rights, text(operators_, "FNO"), stored};
+    attempt.loggedIn = {u"B"_s, text(operators_, "FName"), rights, text(operators_, "FNO"), stored, QString(), false};
     return attempt;
 }
 

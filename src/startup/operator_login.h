@@ -4,6 +4,7 @@
 // is re-created with an empty password and every right when it is missing).
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/set_logins.h"
 #include <QString>
 
 namespace wy::db {
@@ -18,6 +19,10 @@ struct LoggedInOperator {
     QString rights;
     QString number;         // empty for the administrator
     QString storedPassword; // a hash or the empty-password mark, as stored
+    // A server set's own login of the operator, whose password the server
+    // checked; empty on a file set and a set whose logins are not installed.
+    QString serverLogin;
+    bool oneTimePassword = false; // to be changed before the operator works
 };
 
 struct LoginAttempt {
@@ -43,6 +48,13 @@ class OperatorLogin {
 public:
     explicit OperatorLogin(db::Connection& connection);
 
+    // The set is on a server (source: its connection string, the lobby's
+    // login): where its logins are installed, the list comes from the server
+    // and the password is checked by logging in as the operator's login.
+    void setServerSource(const QString& source);
+    // Whether the loaded list is the server's logins.
+    bool usesServerLogins() const { return serverLogins_; }
+
     // Reads the list of system operators; it stays open while the login lives.
     db::DbError loadOperators();
     void closeOperators();
@@ -60,11 +72,16 @@ public:
 
 private:
     bool findOperator(const QString& number);
+    const db::SetLogin* findServerLogin(const QString& number) const;
+    LoginAttempt confirmServerLogin(const QString& number, const QString& password);
     LoginAttempt confirmAdministrator(const QString& password);
     LoginAttempt confirmOperator(const QString& number, const QString& password);
 
     db::Connection& connection_;
     db::Recordset operators_;
+    QString serverSource_;
+    bool serverLogins_ = false;
+    std::vector<db::SetLogin> logins_;
 };
 
 } // namespace wy::startup

@@ -1,7 +1,9 @@
 #include "startup/operator_rights_store.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error_texts.h"
 #include "platform/db/recordset.h"
+#include "platform/db/set_logins.h"
 #include "platform/db/write_steps.h"
 
 using namespace Qt::StringLiterals;
@@ -66,6 +68,21 @@ db::DbError saveOperatorRights(db::Connection& connection, const QString& name, 
                                const QString& rights)
 {
     db::WriteSteps steps(connection, QString());
+    // On a server whose operators log in as themselves the server's own save
+    // writes the row and gives the operator's login the right roles with it.
+    bool serverLogins = false;
+    if (db::DbError error = db::readHoldsSetLogins(connection, serverLogins); error.isError())
+        return error;
+    if (serverLogins) {
+        steps.perform(QString(), [&]() -> db::DbError {
+            long long changed = 0;
+            if (db::DbError error = db::saveOperatorRights(connection, name, readRights, rights, changed);
+                error.isError())
+                return error;
+            return changed == 1 ? db::DbError() : db::rowChangedError();
+        });
+        return steps.finish(QString()).isEmpty() ? db::DbError() : steps.error();
+    }
     // The operator's row as the editor read it: another workstation's change
     // or deletion meanwhile is the row-changed error, not overwritten.
     if (readRights.isEmpty())

@@ -101,7 +101,7 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     const QString verdict = dialogs.messages().front().text;
-    EXPECT_TRUE(verdict.startsWith(u"迁移成功！\r\n已核对 23 个表"_s)) << verdict.toStdString();
+    EXPECT_TRUE(verdict.startsWith(u"迁移成功！\r\n已核对 24 个表"_s)) << verdict.toStdString();
     EXPECT_TRUE(verdict.contains(u"目标数据库："_s + serverPlaceText(fields) + u"。\r\n\r\n要让本工作站从现在起打开"_s))
         << verdict.toStdString();
     EXPECT_FALSE(verdict.contains(u"dbname"_s)) << verdict.toStdString();

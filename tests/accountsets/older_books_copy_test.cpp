@@ -683,7 +683,7 @@ TEST_F(OlderBooksCopy, TheOfficesOwnTablesAreCarriedAndItsOwnQueriesNamed)
     EXPECT_TRUE(shape.missing.empty());
     EXPECT_EQ(shape.ownTables, QStringList{u"导入用户"_s});
     EXPECT_EQ(shape.ownQueries, QStringList{u"欠费清单"_s}); // GY_SYSTEM is the program's own
-    // All but the tables the upgrade adds: the stamps' counter, the backups' settings and records.
+    // All but the tables the upgrade adds: the stamps' counter, the backups' settings and records, the trail.
     QStringList made = schema::templateTableNames();
     made.removeIf([](const QString& table) { return schema::tableAddedByUpgrade(table); });
     EXPECT_EQ(shape.templateOnes, made);

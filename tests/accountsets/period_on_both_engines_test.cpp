@@ -252,8 +252,14 @@ TEST(PeriodOnBothEngines, AYearOnAServerSetEqualsTheSameYearOnAFileToTheTenThous
     ASSERT_EQ(feeRows.count(u'\n'), 8);
     for (const char16_t* amount : {u"滞纳金=29400 ", u"滞纳金=241600 ", u"期初结余=400 "})
         EXPECT_TRUE(feeRows.contains(QString::fromUtf16(amount))) << QString::fromUtf16(amount).toStdString();
+    // Only the server keeps a trail: the cashier's save is in it, with who and when.
+    const QString trail = u"MM审计记录"_s;
+    EXPECT_TRUE(figures[0].at(trail).isEmpty());
+    EXPECT_TRUE(figures[1].at(trail).contains(u"修改后={\"FFlag\":\"Y\""_s));
     for (const auto& [table, rows] : figures[0]) {
         SCOPED_TRACE(table.toStdString());
+        if (table == trail)
+            continue;
         EXPECT_EQ(figures[1].at(table), rows);
         EXPECT_EQ(copies[1].at(table), copies[0].at(table));
     }

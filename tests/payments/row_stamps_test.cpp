@@ -67,8 +67,8 @@ public:
         return test::firstValue(native,
                                 set.server().isEmpty()
                                     ? u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"_s
-                                    : u"SELECT count(*) FROM pg_trigger "
-                                      "WHERE tgrelid = '\"IC交费\"'::regclass AND NOT tgisinternal"_s);
+                                    : u"SELECT count(*) FROM pg_trigger WHERE tgrelid = '\"IC交费\"'::regclass "
+                                      "AND NOT tgisinternal AND tgname NOT LIKE '%审计%'"_s); // the trail's aside
     }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // A print system of the test's own, in place of CUPS while it lives: the
 // queues of FakePrintQueues, a queue that refuses the job it is handed, and
-// the jobs each queue took, with their names. A printer pointed at a queue
-// writes a PDF file in a folder of its own, so that the job's pages are
-// painted as on a real queue.
+// the jobs each queue took, with their names (those abandoned are counted
+// apart). A printer pointed at a queue writes a PDF file in a folder of its
+// own, so that the job's pages are painted as on a real queue.
 #include "fake_print_queues.h"
 
 #include <QDir>

@@ -118,4 +118,33 @@ QString ServerDatabase::drop()
     return failure;
 }
 
+LoginSession::LoginSession(const QString& connectionString, const QString& login, const QString& password)
+{
+    const QByteArray settings =
+        (connectionString + u" user="_s + quotedSetting(login) + u" password="_s + quotedSetting(password)).toUtf8();
+    connection_ = PQconnectdb(settings.constData());
+    if (PQstatus(connection_) != CONNECTION_OK)
+        login_ = {u"08001"_s, pgErrorText(connection_)}; // the server's own reason is in the message
+}
+
+LoginSession::~LoginSession()
+{
+    PQfinish(connection_);
+}
+
+ServerAnswer LoginSession::run(const QString& sql)
+{
+    if (login_.refused())
+        return login_;
+    PGresult* result = PQexec(connection_, sql.toUtf8().constData());
+    ServerAnswer answer;
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        answer = {QString::fromUtf8(state ? state : "?????"), pgErrorText(connection_)};
+    }
+    PQclear(result);
+    return answer;
+}
+
 } // namespace wy::test

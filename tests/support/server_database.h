@@ -4,7 +4,37 @@
 // benchmarks that run beside the throwaway server of scripts/pg_test_server.sh.
 #include <QString>
 
+typedef struct pg_conn PGconn;
+
 namespace wy::test {
+
+// What the server answered a statement: its SQLSTATE and message when it
+// refused (the login or the statement), else both empty.
+struct ServerAnswer {
+    QString state;
+    QString message;
+    bool refused() const { return !state.isEmpty() || !message.isEmpty(); }
+};
+
+// A session of its own on the server through libpq alone, as psql would
+// open one: the database the string names, logged in as login with the
+// password given (the password in the clear only here, in a test).
+class LoginSession {
+public:
+    LoginSession(const QString& connectionString, const QString& login, const QString& password);
+    ~LoginSession();
+    LoginSession(const LoginSession&) = delete;
+    LoginSession& operator=(const LoginSession&) = delete;
+
+    // Why the login was refused; empty once in.
+    const ServerAnswer& login() const { return login_; }
+    // One statement (or several, as psql -c runs them).
+    ServerAnswer run(const QString& sql);
+
+private:
+    PGconn* connection_ = nullptr;
+    ServerAnswer login_;
+};
 
 class ServerDatabase {
 public:

@@ -20,6 +20,8 @@ public:
         painter.end();
         return u"打印系统没有应答。"_s;
     }
+    // No printer is pointed at a queue here, so there is none to hand a job to.
+    void abandonJob(QPainter& painter, const QString&) override { painter.end(); }
 };
 
 PrintSystem*& systemInUse()
@@ -30,12 +32,6 @@ PrintSystem*& systemInUse()
 }
 
 } // namespace
-
-void PrintSystem::abandonJob(QPainter& painter, const QString& queue)
-{
-    (void)queue;
-    painter.end();
-}
 
 PrintSystem& printSystem()
 {

@@ -47,8 +47,9 @@ public:
     // it. Empty when the queue took the job, else why not.
     virtual QString endJob(QPainter& painter, const QString& queue) = 0;
     // Ends the painting of a job pointed at the queue without handing it
-    // over: nothing of it reaches the queue (a run cancelled half way).
-    virtual void abandonJob(QPainter& painter, const QString& queue);
+    // over: nothing of it reaches the queue (a run cancelled half way). Each
+    // system says how, since ending the painting is what hands a job over.
+    virtual void abandonJob(QPainter& painter, const QString& queue) = 0;
 };
 
 // The system in use: the one a ScopedPrintSystem put in place; without one, a

@@ -7,9 +7,11 @@
 #include "platform/ui/window_registry.h"
 #include "services/program_info.h"
 #include "session/database_connections.h"
+#include "session/server_location.h"
 #include "session/session.h"
 #include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
+#include "startup/own_server_password.h"
 #include "startup/windows/password_box.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -148,14 +150,18 @@ void frmLogin::load()
     txtField_[1]->move(txtField_[1]->pos() + QPoint(0, ui::TwipsScale::of(this).toPixels(200)));
     widgets::setMaxLength(txtField_[0], NumberLimit);
 
+    if (!session::current().server.isEmpty())
+        login_.setServerSource(session::current().aisSource());
     if (const db::DbError error = login_.loadOperators(); error.isError()) {
         fail(u"程序打开操作员表失败！"_s + CrLf + error.description);
         return;
     }
     // A set whose ADMIN has a password (one made of older books has) is not told to have none; a read that fails
     // tells nothing, and the login says what is wrong once ADMIN tries.
+    // ADMIN's login on a server always has a password.
     bool withoutPassword = false;
-    labHelp_->setVisible(!login_.readAdministratorWithoutPassword(withoutPassword).isError() && withoutPassword);
+    labHelp_->setVisible(!login_.usesServerLogins()
+                         && !login_.readAdministratorWithoutPassword(withoutPassword).isError() && withoutPassword);
 }
 
 void frmLogin::fail(const QString& text)
@@ -196,11 +202,16 @@ void frmLogin::confirm()
     const LoginAttempt attempt = login_.confirm(txtField_[0]->text(), txtField_[1]->text());
     switch (attempt.outcome) {
     case LoginAttempt::Outcome::LoggedIn: {
+        if (attempt.loggedIn.oneTimePassword && !replaceOneTimePassword(attempt.loggedIn.serverLogin)) {
+            txtField_[1]->setFocus();
+            return;
+        }
         session::ArgArray& para = session::argArray(u"LoginPara");
         para[2] = attempt.loggedIn.name;
         para[3] = attempt.loggedIn.rights;
         para[4] = attempt.loggedIn.number;
         para[5] = attempt.loggedIn.kind;
+        para[6] = attempt.loggedIn.serverLogin;
         para[8] = attempt.loggedIn.storedPassword;
         login_.closeOperators();
         para[1] = u"OK"_s;
@@ -223,6 +234,32 @@ void frmLogin::confirm()
     case LoginAttempt::Outcome::Failed:
         showCritical(attempt.stepText + CrLf + attempt.error.description, LoginTitle);
         return;
+    }
+}
+
+bool frmLogin::replaceOneTimePassword(const QString& serverLogin)
+{
+    const QString title = u"修改密码"_s;
+    for (;;) {
+        const QString fresh = ui::passwordBox(u"您的密码是系统管理员给的一次性密码，请设置新密码："_s, title);
+        if (fresh.isEmpty())
+            return false;
+        if (ui::passwordBox(u"请再输入一次新密码："_s, title) != fresh) {
+            showCritical(u"新输入密码与新确认密码核对错误！"_s + CrLf, title);
+            continue;
+        }
+        const OwnPasswordChange change = changeOwnServerPassword(
+            session::serverLoginAs(session::current().aisSource(), serverLogin), txtField_[1]->text(), fresh);
+        switch (change.outcome) {
+        case OwnPasswordChange::Outcome::Changed: return true;
+        case OwnPasswordChange::Outcome::EmptyPassword: continue;
+        case OwnPasswordChange::Outcome::WrongOldPassword:
+            showCritical(u"密码错误，再试一次！"_s, u"登录"_s);
+            return false;
+        case OwnPasswordChange::Outcome::Failed:
+            showCritical(u"更新系统操作员登录密码失败！"_s + CrLf + change.error.description, title);
+            return false;
+        }
     }
 }
 

@@ -45,6 +45,9 @@ protected:
 private:
     bool checkField(QWidget* control);
     void confirm();
+    // A one-time password ADMIN gave is replaced before the operator works;
+    // false when the operator gave none or it failed (said why).
+    bool replaceOneTimePassword(const QString& serverLogin);
     void fail(const QString& text);
     void release();
 

@@ -6,6 +6,7 @@
 #include "session/ais_connection.h"
 #include "session/session.h"
 #include "session/windows/connection_failures.h"
+#include "startup/own_server_password.h"
 #include "startup/password_check.h"
 #include "startup/password_update.h"
 #include "startup/windows/password_box.h"
@@ -129,6 +130,10 @@ void frmPassWord::refuse(const QString& stepText, int focusBox)
 
 void frmPassWord::confirm()
 {
+    if (!session::current().op.serverLogin.isEmpty()) {
+        confirmOnServer();
+        return;
+    }
     if (!passwordMatches(txtField_[1]->text(), session::current().op.password)) {
         refuse(u"输入原密码错误！"_s, 1);
         return;
@@ -159,6 +164,27 @@ void frmPassWord::confirm()
     case PasswordUpdate::Outcome::Updated: break;
     }
     session::current().op.password = stored;
+    ui::msgBox(u"密码更新成功！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, PasswordCaption);
+    session::argArray(u"PassWordPara")[1] = u"OK"_s;
+    accept();
+}
+
+void frmPassWord::confirmOnServer()
+{
+    if (txtField_[3]->text() != txtField_[2]->text()) {
+        refuse(u"新输入密码与新确认密码核对错误！"_s, 2);
+        return;
+    }
+    const OwnPasswordChange change =
+        changeOwnServerPassword(session::current().aisSource(), txtField_[1]->text(), txtField_[2]->text());
+    switch (change.outcome) {
+    case OwnPasswordChange::Outcome::WrongOldPassword: refuse(u"输入原密码错误！"_s, 1); return;
+    case OwnPasswordChange::Outcome::EmptyPassword: refuse(u"服务器上的登录密码不能为空！"_s, 2); return;
+    case OwnPasswordChange::Outcome::Failed:
+        showCritical(u"更新系统操作员登录密码失败！"_s + Cr + change.error.description + Cr);
+        return;
+    case OwnPasswordChange::Outcome::Changed: break;
+    }
     ui::msgBox(u"密码更新成功！"_s, ui::MsgButtons::OK, ui::MsgIcon::Information, PasswordCaption);
     session::argArray(u"PassWordPara")[1] = u"OK"_s;
     accept();

@@ -31,6 +31,8 @@ protected:
 
 private:
     void confirm();
+    // The operator's own login's password, on a server whose operators log in as themselves.
+    void confirmOnServer();
     void finishBox(int index);
     void refuse(const QString& stepText, int focusBox);
 

@@ -53,6 +53,10 @@ void takeLoggedInOperator()
     op.rights = login.value(3);
     op.no = login.value(4);
     op.password = login.value(8);
+    // On a server whose operators log in as themselves, the program works as the operator's own login from now on.
+    op.serverLogin = login.value(6);
+    if (!op.serverLogin.isEmpty())
+        session::current().server = session::serverLoginAs(session::current().server, op.serverLogin);
 }
 
 } // namespace

@@ -300,7 +300,7 @@ TEST_F(ServerTables, HoldTheFilesColumnsKeysAndDefaults)
         EXPECT_EQ(describedOnServer(onServer, table), expected);
         ++count;
     }
-    EXPECT_EQ(count, 25);
+    EXPECT_EQ(count, 26);
 }
 
 // Each write in turn on the file and on the server: both take it or both

@@ -7,6 +7,9 @@ namespace wy::print::testing {
 
 class FixedMetrics : public TextMetrics {
 public:
+    // Provided, so that a const one needs no initializer, a test's member too
+    // (clang refuses one defaulted).
+    FixedMetrics() {}
     int width(const QString& text, const PrintFont& font) const override;
     int lineHeight(const PrintFont& font) const override;
 };

@@ -1,7 +1,7 @@
 // A job to a print system's queue, through the seam: a queue that cannot take
 // it refuses the job with the reason before anything is painted, a queue
-// that refuses it as it is handed over fails it, and a job taken says where
-// it went, a paused queue's too.
+// that refuses it as it is handed over fails it, a job taken says where it
+// went, a paused queue's too, and a job not closed is never handed over.
 #include "platform/print/print_job.h"
 #include "support/fake_print_system.h"
 
@@ -87,7 +87,41 @@ TEST(PrintToAQueue, WhatTheQueueDoesWithTheJobIsSaid)
         }
         EXPECT_EQ(cups.jobs[u"前台"_s], c.failure.isEmpty() ? 1 : 0);
         EXPECT_EQ(cups.jobs[u"财务室"_s], 0) << "never sent elsewhere";
+        EXPECT_EQ(cups.abandoned[u"前台"_s], 0) << "a job ended, or never begun, is not abandoned";
     }
+}
+
+// A run cancelled half way (its pages dropped before the job is closed)
+// abandons the job, which the queue is never handed, and the job after it is
+// taken as before.
+TEST(PrintToAQueue, ARunCancelledHalfWayHandsTheQueueNothing)
+{
+    test::FakePrintSystem cups;
+    cups.listed = {u"前台"_s};
+    JobSetup job;
+    job.printer = u"前台"_s;
+    const struct {
+        const char* name;
+        int pages; // painted before the run stops
+    } cases[] = {{"before its first page", 0}, {"after a page", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = cups.abandoned[u"前台"_s];
+        {
+            PrinterSink cancelled(job);
+            ASSERT_FALSE(cancelled.open());
+            for (int page = 0; page < c.pages; ++page)
+                ASSERT_FALSE(cancelled.take(Page(testing::onePage().pages[0])));
+        }
+        EXPECT_EQ(cups.abandoned[u"前台"_s], before + 1);
+        EXPECT_EQ(cups.jobs[u"前台"_s], 0);
+        EXPECT_TRUE(cups.documents.isEmpty());
+    }
+    job.documentName = u"收据"_s;
+    ASSERT_FALSE(printPages(testing::onePage(), job));
+    EXPECT_EQ(cups.jobs[u"前台"_s], 1);
+    EXPECT_EQ(cups.documents, QStringList{u"收据"_s});
+    EXPECT_EQ(cups.abandoned[u"前台"_s], 2) << "a job closed is not abandoned";
 }
 
 TEST(PrintToAQueue, APdfFileWrittenSaysItsPath)

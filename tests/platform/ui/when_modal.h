@@ -11,16 +11,14 @@
 
 inline void whenModalShown(std::function<void(QWidget*)> act)
 {
-    auto* poll = new QTimer;
-    auto* tries = new int(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act = std::move(act)] {
+    auto* poll = new QTimer(qApp); // the application's, so that it goes with it when no event loop runs again
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries = 0, act = std::move(act)]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         const bool ready = modal && modal->isVisible();
-        if (!ready && ++*tries < 400)
+        if (!ready && ++tries < 400)
             return;
         poll->stop();
         poll->deleteLater();
-        delete tries;
         if (ready) {
             act(modal);
             return;
@@ -39,16 +37,14 @@ inline void whenModalShown(std::function<void(QWidget*)> act)
 template <class W>
 void whenModalShown(std::function<void(W*)> act)
 {
-    auto* poll = new QTimer;
-    auto* tries = new int(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act = std::move(act)] {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries = 0, act = std::move(act)]() mutable {
         auto* window = dynamic_cast<W*>(QApplication::activeModalWidget());
         const bool ready = window && window->isVisible();
-        if (!ready && ++*tries < 4000)
+        if (!ready && ++tries < 4000)
             return;
         poll->stop();
         poll->deleteLater();
-        delete tries;
         if (ready) {
             act(window);
             return;

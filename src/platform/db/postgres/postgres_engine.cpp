@@ -15,8 +15,10 @@
 #include "platform/db/postgres/server_ddl.h"
 #include "platform/db/postgres/server_store.h"
 #include "platform/db/postgres/server_table_shape.h"
+#include "platform/db/postgres/set_roles.h"
 #include "platform/db/postgres/statement_text.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,6 +446,7 @@ public:
     explicit PostgresEngine(std::shared_ptr<PostgresSession> session) : session_(std::move(session)) {}
 
     bool isOpen() const override { return session_->isOpen(); }
+    PGconn* connection() const { return session_->connection(); }
 
     DbError close() override
     {
@@ -739,5 +742,39 @@ const EngineKind& postgresEngineKind()
     };
     return kind;
 }
+
+namespace postgres {
+
+std::string setRolesScript()
+{
+    QFile file(u":/postgres/set_roles.sql"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the script of a set's logins is not built into the program");
+    return file.readAll().toStdString();
+}
+
+bool isServerEngine(EngineConnection& engine)
+{
+    return dynamic_cast<PostgresEngine*>(&engine) != nullptr;
+}
+
+DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
+                      std::string& verifier)
+{
+    verifier.clear();
+    auto* server = dynamic_cast<PostgresEngine*>(&engine);
+    if (!server || !server->connection())
+        return DbError::make(ErrorCategory::Other, u"not a connection to a server"_s, u"不是到服务器的连接。"_s);
+    // With the algorithm named, libpq works the verifier out itself and asks the server nothing.
+    char* made = PQencryptPasswordConn(server->connection(), password.c_str(), login.c_str(), "scram-sha-256");
+    if (!made)
+        return DbError::make(ErrorCategory::Other, QString::fromUtf8(PQerrorMessage(server->connection())).trimmed(),
+                             u"不能为密码生成 SCRAM 校验值。"_s);
+    verifier = made;
+    PQfreemem(made);
+    return {};
+}
+
+} // namespace postgres
 
 } // namespace wy::db

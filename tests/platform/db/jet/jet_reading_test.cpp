@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace wy::test {
@@ -315,9 +316,17 @@ std::string trimmed(std::string text)
 TEST_F(JetReading, DecimalsOfEveryScaleReadDigitForDigit)
 {
     // Each value's unscaled digits: the most and the least a precision of 28 holds, one unit of the last place,
-    // a few units, digits a Double keeps (15) and one more than it keeps.
-    const std::vector<std::string> unscaled{std::string(28, '9'), "-" + std::string(28, '9'), "1", "3", "-1005",
-                                            "123456789012345",    "-4503599627370497",        "0"};
+    // a few units, digits a Double keeps (15) and one more than it keeps, and digits whose ten-thousandths a
+    // Double tells from the next only by a fraction of one (656854757234.18 at scale 2).
+    const std::vector<std::string> unscaled{std::string(28, '9'),
+                                            "-" + std::string(28, '9'),
+                                            "1",
+                                            "3",
+                                            "-1005",
+                                            "123456789012345",
+                                            "-4503599627370497",
+                                            "0",
+                                            "65685475723418"};
     jet::Table table{"小数位", {{"N", Type::Long}}, {}, {}};
     for (int scale = 0; scale <= 28; ++scale)
         table.columns.push_back({"S" + std::to_string(scale), Type::Decimal, 0, false, 28, scale});
@@ -358,13 +367,17 @@ TEST_F(JetReading, DecimalsOfEveryScaleReadDigitForDigit)
             const double nearest = std::strtod(exact.c_str(), nullptr);
             EXPECT_EQ(bitsOf(value.asDouble()), bitsOf(nearest));
             EXPECT_EQ(bitsOf(kept.value(column).asDouble()), bitsOf(nearest));
-            // Where the cell holds ten-thousandths too (a recordset keeps those), they are the value exactly.
+            // Of four decimals or fewer, the cell holds the value in ten-thousandths too (a recordset keeps
+            // those), where they are a Double exactly: none is read through the Double.
             const db::RawCell cell = rows.cell(column);
-            if (cell.tenThousandths) {
-                ASSERT_LE(scale, 4);
-                std::int64_t ticks = 0;
-                const std::string tenThousandths = unscaled[r] + std::string(std::size_t(4 - scale), '0');
-                std::from_chars(tenThousandths.data(), tenThousandths.data() + tenThousandths.size(), ticks);
+            std::int64_t ticks = 0;
+            const std::string tenThousandths = unscaled[r] + std::string(std::size_t(std::max(4 - scale, 0)), '0');
+            const bool heldInTicks = scale <= 4
+                && std::from_chars(tenThousandths.data(), tenThousandths.data() + tenThousandths.size(), ticks).ec
+                    == std::errc()
+                && std::llabs(ticks) <= std::int64_t(1) << 53;
+            EXPECT_EQ(cell.tenThousandths, heldInTicks);
+            if (heldInTicks) {
                 EXPECT_EQ(cell.integer, ticks);
             }
         }

@@ -1,0 +1,67 @@
+#include "accountsets/own_logins.h"
+
+#include "platform/db/connection.h"
+#include "startup/right_grants.h"
+
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace wy::accountsets {
+
+QString oneTimePassword()
+{
+    static const QString letters = u"23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ"_s;
+    QString password;
+    for (int i = 0; i < 12; ++i)
+        password += letters.at(qsizetype(QRandomGenerator::system()->bounded(quint32(letters.size()))));
+    return password;
+}
+
+std::vector<db::SetLogin> notMovedYet(const std::vector<db::SetLogin>& logins)
+{
+    std::vector<db::SetLogin> waiting;
+    for (const db::SetLogin& login : logins)
+        if (login.state == u"无登录" || login.state == u"一次性密码")
+            waiting.push_back(login);
+    return waiting;
+}
+
+OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPassword, const QString& administratorPassword)
+{
+    OwnLoginsMove move;
+    if (lobbyPassword.isEmpty() || administratorPassword.isEmpty()) {
+        move.error = db::DbError::make(db::ErrorCategory::Other, u"A login's password may not be empty."_s,
+                                       u"服务器上的登录密码不能为空！"_s);
+        return move;
+    }
+    if (move.error = db::installSetLogins(owner, startup::rightGrants()); move.error.isError())
+        return move;
+    if (move.error = db::setLobbyPassword(owner, lobbyPassword); move.error.isError())
+        return move;
+    if (move.error = db::setOperatorPassword(owner, u"ADMIN"_s, administratorPassword, false); move.error.isError())
+        return move;
+    std::vector<db::SetLogin> logins;
+    if (move.error = db::readSetLogins(owner, logins); move.error.isError())
+        return move;
+    std::vector<GivenLogin> made;
+    for (const db::SetLogin& login : logins) {
+        if (login.state != u"无登录" || login.number == u"ADMIN")
+            continue;
+        const QString password = oneTimePassword();
+        if (move.error = db::setOperatorPassword(owner, login.number, password, true); move.error.isError())
+            return move;
+        made.push_back({login.number, login.name, password});
+    }
+    // Only a login that may log in has a password to hand over: one without
+    // the right to log in is given a new one with the right.
+    if (move.error = db::readSetLogins(owner, logins); move.error.isError())
+        return move;
+    for (const GivenLogin& given : made)
+        for (const db::SetLogin& login : logins)
+            if (login.number == given.number && login.state == u"一次性密码")
+                move.given.push_back(given);
+    return move;
+}
+
+} // namespace wy::accountsets

@@ -1,0 +1,46 @@
+#pragma once
+// Moving an account set on a server to its operators' own logins, by ADMIN's
+// command, on a connection of the set's owner (CREATEROLE): the logins and
+// the rights' privileges installed (startup/right_grants.h), the lobby's
+// password the workstations will keep, ADMIN's own password, and a one-time
+// password for every operator with the right to log in who has no login yet.
+// Each one-time password is shown to ADMIN once, to hand over; the operator
+// replaces it at the first login, and it lapses after seven days. Once every
+// operator has moved, the login the workstations shared may log in no more.
+#include "platform/db/db_error.h"
+#include "platform/db/set_logins.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace wy::db {
+class Connection;
+} // namespace wy::db
+
+namespace wy::accountsets {
+
+struct GivenLogin {
+    QString number;
+    QString name;
+    QString oneTimePassword; // shown to ADMIN once, never kept
+};
+
+struct OwnLoginsMove {
+    db::DbError error; // the step that failed rolled back
+    std::vector<GivenLogin> given;
+};
+
+// lobbyPassword and administratorPassword may not be empty.
+OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPassword,
+                              const QString& administratorPassword);
+
+// A password of twelve letters and digits drawn from the system's random
+// source, without the ones read alike (0 O 1 l I).
+QString oneTimePassword();
+
+// Who has not moved over yet: operators with the right to log in whose login
+// is missing or still on its one-time password.
+std::vector<db::SetLogin> notMovedYet(const std::vector<db::SetLogin>& logins);
+
+} // namespace wy::accountsets

@@ -1,0 +1,24 @@
+#pragma once
+// The script of an account set's logins on a server (set_roles.sql), and the
+// SCRAM verifier a password reaches the server as. Internal to the layer.
+#include "platform/db/db_error.h"
+
+#include <string>
+
+namespace wy::db {
+class EngineConnection;
+} // namespace wy::db
+
+namespace wy::db::postgres {
+
+std::string setRolesScript();
+
+// Whether the engine is a server's.
+bool isServerEngine(EngineConnection& engine);
+
+// The verifier libpq works out for the login's password (SCRAM-SHA-256, a
+// fresh salt), without asking the server: what ALTER ROLE … PASSWORD keeps.
+DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
+                      std::string& verifier);
+
+} // namespace wy::db::postgres
