@@ -501,7 +501,7 @@ TEST_P(SetGenerationsTest, AdminIsToldOnceADayWhatNeedsSeeingTo)
     EXPECT_TRUE(logIn(u"工作站甲"_s, false).news.warnings.isEmpty()) << "ADMIN's alone";
 }
 
-// A set of the version before this one holds neither the backups' settings
+// A set from before the backups kept their records holds neither their settings
 // nor their records: its backup before the upgrade is written and checked as
 // it stands (on a server too, whose copy takes such a set), not recorded, and
 // the upgrade then gives it both, empty but for the settings' row.
@@ -514,7 +514,7 @@ TEST_P(SetGenerationsTest, ASetOfTheVersionBeforeIsBackedUpAsItStandsAndTheUpgra
         ASSERT_FALSE(
             native.execute(db::Sql::asWritten(u"DROP TABLE "_s + quote + table + quote, db::Sql::Written::TestPlant{}))
                 .isError());
-    ASSERT_FALSE(db::markSetVersion(native, schema::kTemplateSchemaVersion - 1).isError());
+    ASSERT_FALSE(db::markSetVersion(native, schema::kKeepsItsBackupsVersion - 1).isError());
 
     const GenerationOutcome written = writeGeneration(requestFor(BackupReason::BeforeUpgrade));
     ASSERT_EQ(written.end, GenerationOutcome::End::Written) << written.text.toStdString();
