@@ -434,6 +434,9 @@ private:
                         values[at] = rows.value(i);
                     continue;
                 }
+                if (const ValueFault damaged = faultOfCell(cell); damaged != ValueFault::None)
+                    return refusedRow(table, key, rows, tally.rows, targetNames[i],
+                                      {faultText(damaged, types[at], true), faultText(damaged, types[at], false)});
                 // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
                 const bool asRead = types[at].type == db::AdoType::VarWChar
                     || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
@@ -783,8 +786,12 @@ private:
         std::vector<text::Value> values;
         while (rows.next()) {
             values.resize(std::size_t(columns.size()));
-            for (int i = 0; i < columns.size(); ++i)
+            for (int i = 0; i < columns.size(); ++i) {
+                if (const ValueFault damaged = faultOfCell(rows.cell(i)); damaged != ValueFault::None)
+                    return refusedRow(table, shape.primaryKey, rows, tally.rows, targetNames[qsizetype(i)],
+                                      {faultText(damaged, {}, true), faultText(damaged, {}, false)});
                 values[std::size_t(i)] = rows.value(i);
+            }
             rewrite.rewrite(values);
             if (Said failure = written(values); !failure.isEmpty())
                 return failure;

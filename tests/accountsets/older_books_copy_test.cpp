@@ -607,6 +607,13 @@ TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlace
         {"a text holding U+0000",
          row4(Value::date(0), Value::real(1), Value::text(std::string("前\0后", 7))),
          {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"U+0000"_s, u"服务器"_s}},
+        // An emoji cut by a field's length: half of a character is damage, never U+FFFD.
+        {"a text ending in an emoji's first half",
+         row4(Value::date(0), Value::real(1), Value::text("前\xED\xA0\xBD")),
+         {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"Unicode"_s}},
+        {"a text starting with an emoji's second half",
+         row4(Value::date(0), Value::real(1), Value::text("\xED\xB8\x80后")),
+         {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"Unicode"_s}},
     };
     for (const auto& refusal : refused) {
         SCOPED_TRACE(refusal.name);
@@ -625,11 +632,12 @@ TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlace
         EXPECT_EQ(tables, QStringList());
     }
 
-    // Held against what was written, not against the reader's own reading of it.
+    // Held against what was written, not against the reader's own reading of it: a zero without its sign on
+    // both engines.
     const std::map<std::int64_t, std::vector<text::Value>> written{
         {1, {std::int64_t(1), QDateTime(QDate(100, 1, 1), QTime(0, 0, 1)), 2.5, 1.005, 0.0003, u"甲"_s}},
         {2,
-         {std::int64_t(2), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), -0.0, -123456789012.345, 99999999999.9999,
+         {std::int64_t(2), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), 0.0, -123456789012.345, 99999999999.9999,
           u"乙"_s}},
         {3,
          {std::int64_t(3), QDateTime(QDate(1899, 12, 29), QTime(6, 0)), double(3.4028235e38f), 0.001,
@@ -645,6 +653,7 @@ TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlace
         ASSERT_EQ(read.size(), 3u);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(1)[3].asDouble()), std::bit_cast<std::uint64_t>(1.005));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(1)[4].asDouble()), std::bit_cast<std::uint64_t>(0.0003));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(2)[2].asDouble()), std::bit_cast<std::uint64_t>(0.0));
     }
 }
 
