@@ -60,6 +60,14 @@ db::DbError openBooksFile(db::Connection& connection, const QString& path)
     return connection.openFile(path);
 }
 
+Said unreadableBooksAdvice()
+{
+    return {u"请从旧电脑上重新复制这个文件；仍然读不出来时，先在旧电脑上用原来程序的数据库修复功能修复它，"
+            "再复制过来。"_s,
+            u"Copy the file again from the old machine; if it still cannot be read, repair it there first with the "
+            "old program's own database repair, then copy it again."_s};
+}
+
 bool addedByThisProgram(const QString& table, const QString& column)
 {
     // The bill counter's one row is held by a key of its own, which the older form did without.

@@ -26,6 +26,10 @@ db::ConnectionOptions readOnlyBooks();
 // this program's own engine.
 db::DbError openBooksFile(db::Connection& connection, const QString& path);
 
+// What the office can do about books it cannot read (a copy cut short, a file
+// damaged on the old machine): copy it again, else repair it there first.
+Said unreadableBooksAdvice();
+
 // A column of the template the older form has no counterpart of.
 bool addedByThisProgram(const QString& table, const QString& column);
 bool tableAddedByThisProgram(const QString& table);

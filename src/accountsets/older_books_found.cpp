@@ -92,8 +92,7 @@ QString unreadableReason(const QString& path, const QString& description)
     if (QFileInfo(path).fileName().compare(QString::fromUtf16(schema::kPosConfigFile), Qt::CaseInsensitive) == 0)
         return u"这是旧工作站的设置文件（不是帐套），它读不出来：%1 导入帐套不需要它；要带过旧工作站的设置，"
                "请从旧电脑上重新复制这个文件。"_s.arg(description);
-    return u"%1 请从旧电脑上重新复制这个文件；仍然读不出来时，先在旧电脑上用原来程序的数据库修复功能修复它，"
-           "再复制过来。"_s.arg(description);
+    return description + u" "_s + unreadableBooksAdvice().chinese;
 }
 
 FoundBooks readFound(const QString& path)

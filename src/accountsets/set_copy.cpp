@@ -235,6 +235,7 @@ public:
 
     const QStringList& passwordsToSet() const { return passwordsToSet_; }
     bool wasCancelled() const { return cancelled_; }
+    bool refusedMoneyBeyondFile() const { return refusedMoneyBeyondFile_; }
 
     // Everything into the target's open transaction, then checked there.
     Said copyInto(db::Connection& target, bool onServer, int version, std::vector<TableTally>& tallies,
@@ -422,8 +423,7 @@ private:
                         : faultOf(db::valueOfCell(cell), types[at], onServer_);
                     const bool keptByBackup = keptInBackupForm(fault);
                     if (fault != ValueFault::None && !keptByBackup)
-                        return refusedRow(table, key, rows, tally.rows, targetNames[i],
-                                          {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+                        return refusedValue(table, key, rows, tally.rows, targetNames[i], fault, types[at]);
                     if (!rowTally.addCell(cell, sourceTypes[at]))
                         rowTally.addValue(rows.value(i));
                     if (keptByBackup)
@@ -451,8 +451,7 @@ private:
                     : faultOf(asRead ? values[at] : stored, types[at], onServer_);
                 const bool keptByBackup = keptInBackupForm(fault);
                 if (fault != ValueFault::None && !keptByBackup)
-                    return refusedRow(table, key, rows, tally.rows, targetNames[i],
-                                      {faultText(fault, types[at], true), faultText(fault, types[at], false)});
+                    return refusedValue(table, key, rows, tally.rows, targetNames[i], fault, types[at]);
                 rowTally.addValue(values[at]);
                 insert.put(keptByBackup ? backupMoneyCell(values[at].asCurrency()) : values[at]);
             }
@@ -649,6 +648,15 @@ private:
             u"table %1, %2, column %3: the value %4; nothing is copied"_s.arg(table, row.english, column, why.english)};
     }
 
+    // A value the target cannot take, refused naming its row and column.
+    Said refusedValue(const QString& table, const QStringList& key, const db::ForwardReader& rows, std::int64_t before,
+                      const QString& column, ValueFault fault, const db::ColumnType& type)
+    {
+        refusedMoneyBeyondFile_ = fault == ValueFault::BeyondFile;
+        return refusedRow(table, key, rows, before, column,
+                          {faultText(fault, type, true), faultText(fault, type, false)});
+    }
+
     // The first row of the source whose key, or a unique index's columns, another row holds too, compared
     // as the program compares texts (ASCII case aside); empty when none does (the failure was another's).
     Said repeatedKey(const QString& table, const QStringList& key, const std::vector<UniqueColumns>& uniques)
@@ -768,8 +776,10 @@ private:
         db::RowBatchWriter insert(*target_, table, targetNames);
         const auto written = [&](std::vector<text::Value>& values) -> Said {
             if (Said beyond = onServer_ ? Said{} : moneyBeyondFile(tally.rows + 1, targetNames, values);
-                !beyond.isEmpty())
+                !beyond.isEmpty()) {
+                refusedMoneyBeyondFile_ = true;
                 return beyond;
+            }
             for (std::size_t i = 0; i < values.size(); ++i)
                 if (const ValueFault fault = faultKeptByNoSet(values[i]); fault != ValueFault::None)
                     return refusedRow(table, shape.primaryKey, rows, tally.rows, targetNames[qsizetype(i)],
@@ -849,6 +859,7 @@ private:
     QString administratorPassword_; // as stored
     QStringList passwordsToSet_;
     bool cancelled_ = false;
+    bool refusedMoneyBeyondFile_ = false;
     db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
     db::AttachedFile* attached_ = nullptr;
     CopyReadBack readBack_;             // each table's, in tables_'s order
@@ -1062,6 +1073,10 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     db::Connection from(readOnlyBooks());
     if (const db::DbError error = from.open(source.connectionString()); error.isError()) {
         result.failure = withCause({u"不能打开源帐套"_s, u"could not open the source set"_s}, saidOf(error));
+        // Books in a Jet file (only read) the office can copy again or have repaired.
+        if (!db::databaseStoreOf(source.connectionString())->writable())
+            result.failure = {result.failure.chinese + u" "_s + unreadableBooksAdvice().chinese,
+                              result.failure.english + u" "_s + unreadableBooksAdvice().english};
         return result;
     }
     // One moment of the source, however long the copy takes.
@@ -1100,6 +1115,7 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
     else
         result.tallies.clear();
     result.cancelled = copy.wasCancelled();
+    result.moneyBeyondFile = copy.refusedMoneyBeyondFile();
     return result;
 }
 

@@ -115,6 +115,7 @@ struct SetCopyResult {
     bool leftoverRemoved = false;  // a file target: an interrupted copy's half-made file was removed first
     bool leftoverTaken = false;    // a server target without a table held what an interrupted copy installed
     bool cancelled = false;        // failed since the progress asked it to stop
+    bool moneyBeyondFile = false;  // refused: an amount a set in a file cannot keep exactly (a server's can)
     bool copied() const { return failure.isEmpty(); }
 };
 

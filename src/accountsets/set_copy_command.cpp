@@ -1,5 +1,6 @@
 #include "accountsets/set_copy_command.h"
 
+#include "accountsets/login_hint.h"
 #include "accountsets/set_copy.h"
 #include "platform/db/database_store.h"
 
@@ -153,15 +154,14 @@ QString copiedSetNextStep(const QString& target, bool toFile, bool passwordGiven
                        : u"要使用新帐套：在本程序的“连接数据库设置”中选择“数据库服务器”，按“%1”填写服务器和数据库，"
                          "点“保存连接”；"_s)
                    .arg(where)
-            + (passwordGiven ? u"登录时用 ADMIN 和刚才输入的密码。"_s : u"登录时用原帐套的操作员和密码。"_s);
+            + loginHint(passwordGiven ? SetLogin::AdministratorGiven : SetLogin::CopiedOperators);
     return (toFile ? u"To work on the new set: in the program's 连接数据库设置 (connection settings) choose the "
                      "account-set file %1 and press 保存连接 (save); "_s
                    : u"To work on the new set: in the program's 连接数据库设置 (connection settings) choose "
                      "数据库服务器 (database server), fill in the server and database of \"%1\" and press 保存连接 "
                      "(save); "_s)
                .arg(where)
-        + (passwordGiven ? u"log in as ADMIN with the password you just gave."_s
-                         : u"log in with the operators and passwords of the set copied."_s);
+        + loginHint(passwordGiven ? SetLogin::AdministratorGiven : SetLogin::CopiedOperators, false);
 }
 
 int runSetCopyCommand(const QString& source, const QString& target, startup::UsageLanguage language)

@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::lists {
@@ -39,6 +41,20 @@ QString CodeItem::text() const
 QString CodeItem::codeOf(const QString& text)
 {
     return text.left(CodeWidth).trimmed();
+}
+
+QStringList namedTexts(const std::vector<CodeItem>& items)
+{
+    QHash<QString, int> named;
+    for (const CodeItem& item : items)
+        ++named[item.name.trimmed()];
+    QStringList texts;
+    for (const CodeItem& item : items) {
+        const QString name = item.name.trimmed();
+        const bool alone = !name.isEmpty() && named.value(name) == 1;
+        texts << (alone || item.code.isEmpty() ? name : name + u"（"_s + item.code.trimmed() + u"）"_s);
+    }
+    return texts;
 }
 
 db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items)

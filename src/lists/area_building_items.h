@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace wy::db {
@@ -22,6 +23,12 @@ struct CodeItem {
     // The code of an item's text: its first four characters, trimmed.
     static QString codeOf(const QString& text);
 };
+
+// The items as a list that shows names shows them: each item's name
+// ("全部区域" for all of them), followed by its code in brackets where the
+// name alone does not tell the item from another (no name, or a name another
+// item has too). The code stays the item's value, never part of its text.
+QStringList namedTexts(const std::vector<CodeItem>& items);
 
 // "    |全部区域" then one item per row of MM区域 by 区号; a Null name is empty text.
 db::DbError readAreaItems(db::Connection& connection, std::vector<CodeItem>& items);

@@ -1,5 +1,6 @@
 #include "payments/account_statement.h"
 
+#include "billprint/bill_numbers.h"
 #include "platform/text/dates.h"
 #include "platform/text/format.h"
 #include "services/excel_export.h"
@@ -10,9 +11,11 @@ namespace wy::payments {
 
 namespace {
 
+// A stored date as a date, so that a workbook holds it as one.
 text::Value dateValue(const QString& date)
 {
-    return date.isEmpty() ? text::Value::null() : text::Value(date);
+    const std::optional<QDateTime> at = date.isEmpty() ? std::nullopt : text::parseDateText(date);
+    return at ? text::Value(*at) : date.isEmpty() ? text::Value::null() : text::Value(date);
 }
 
 QString moneyText(text::Currency amount, const QString& moneyFormat)
@@ -33,6 +36,8 @@ StatementContent statementContent(const HouseholderAccount& account, const QStri
 {
     StatementContent content;
     content.office = office;
+    content.householder = account.householder;
+    content.onDate = account.onDate;
     const Householder& h = account.householder;
     const QString onDate = text::dateText(account.onDate);
     content.heading << u"用户编号："_s + h.code + u"    用户名称："_s + h.name
@@ -54,12 +59,13 @@ StatementContent statementContent(const HouseholderAccount& account, const QStri
     for (const AccountPeriod& p : account.periods) {
         StatementRow row{p.row.period, p.row.opening, p.row.amount};
         row.insert(row.end(), p.items.begin(), p.items.end());
-        const bool paid = !p.owed;
-        row.insert(row.end(),
-                   {p.amounts.lateFee, p.amounts.due, paid ? text::Value(p.row.paid) : text::Value::null(),
-                    paid ? dateValue(p.row.payDate) : text::Value(u"未缴"_s),
-                    paid && p.row.billNo != 0 ? text::Value(p.row.billNo) : text::Value::null(),
-                    paid ? text::Value(p.operatorName) : text::Value::null()});
+        const bool paid = !p.unpaid;
+        row.insert(
+            row.end(),
+            {p.amounts.lateFee, p.amounts.due, paid ? text::Value(p.row.paid) : text::Value::null(),
+             paid ? dateValue(p.row.payDate) : text::Value(u"未缴"_s),
+             paid && p.row.billNo != 0 ? text::Value(billprint::billNumberText(p.row.billNo)) : text::Value::null(),
+             paid ? text::Value(p.operatorName) : text::Value::null()});
         content.periodRows.push_back(std::move(row));
         if (p.owed)
             content.arrearsRows.push_back({p.row.period, dateValue(p.row.deadline), p.row.amount, p.amounts.lateFee,
@@ -87,10 +93,20 @@ QStringList shownCells(const StatementRow& row, const QString& moneyFormat)
     return cells;
 }
 
-print::PrintError layStatement(const StatementContent& content, const QString& moneyFormat, print::PageSink& sink,
-                               const print::TextMetrics& metrics)
+namespace {
+
+// "用户编号：… 用户名称：… 截至日期：…": whose and when, at every page's foot.
+QString whoseLine(const StatementContent& content)
+{
+    return u"对账单    用户编号："_s + content.householder.code + u"    用户名称："_s + content.householder.name
+        + u"    截至日期："_s + text::dateText(content.onDate);
+}
+
+print::PrintError layPages(const StatementContent& content, const QString& moneyFormat, print::PageSink& sink,
+                           const print::TextMetrics& metrics, int pageCount)
 {
     PageFlow flow({16838, 11906, 720}, sink, metrics);
+    flow.setFoot({whoseLine(content), StatementFont, pageCount});
     const auto rowsOf = [&](const std::vector<StatementRow>& rows) {
         std::vector<QStringList> shown;
         for (const StatementRow& row : rows)
@@ -127,21 +143,49 @@ print::PrintError layStatement(const StatementContent& content, const QString& m
     return flow.finish();
 }
 
-QString exportStatement(const QString& path, const StatementContent& content)
+StatementRow headingsOf(const std::vector<TableColumn>& columns)
 {
-    QStringList headings;
-    for (const TableColumn& column : content.periodColumns)
-        headings << column.heading;
-    std::vector<StatementRow> rows = content.periodRows;
-    rows.push_back({});
-    StatementRow arrearsHeadings;
-    for (const TableColumn& column : content.arrearsColumns)
-        arrearsHeadings.push_back(column.heading);
-    rows.push_back(arrearsHeadings);
-    rows.insert(rows.end(), content.arrearsRows.begin(), content.arrearsRows.end());
-    rows.push_back({});
-    rows.push_back({content.totalLine});
-    return services::ExportTableToExcel(path, headings, rows);
+    StatementRow headings;
+    for (const TableColumn& column : columns)
+        headings.push_back(column.heading);
+    return headings;
+}
+
+} // namespace
+
+print::PrintError layStatement(const StatementContent& content, const QString& moneyFormat, print::PageSink& sink,
+                               const print::TextMetrics& metrics)
+{
+    // Laid out once to count the pages each foot numbers, then for the sink.
+    print::PageCounter counter;
+    if (print::PrintError e = layPages(content, moneyFormat, counter, metrics, 0))
+        return e;
+    return layPages(content, moneyFormat, sink, metrics, counter.pages());
+}
+
+QString exportStatement(const QString& path, const StatementContent& content, const QString& moneyFormat)
+{
+    const Householder& h = content.householder;
+    services::MadeSheet sheet;
+    sheet.moneyFormat = moneyFormat;
+    sheet.rows = {{content.office},
+                  {u"对账单"_s},
+                  {u"用户编号"_s, h.code, u"用户名称"_s, h.name},
+                  {u"区域"_s, h.area, u"楼座"_s, h.building},
+                  {u"截至日期"_s, QDateTime(content.onDate, QTime())},
+                  {}};
+    sheet.boldRows = {0, 1};
+    const auto table = [&sheet](const std::vector<TableColumn>& columns, const std::vector<StatementRow>& rows) {
+        sheet.boldRows.push_back(int(sheet.rows.size()));
+        sheet.rows.push_back(headingsOf(columns));
+        sheet.rows.insert(sheet.rows.end(), rows.begin(), rows.end());
+        sheet.rows.push_back({});
+    };
+    table(content.periodColumns, content.periodRows);
+    if (!content.arrearsRows.empty())
+        table(content.arrearsColumns, content.arrearsRows);
+    sheet.rows.push_back({content.totalLine});
+    return services::ExportSheetToExcel(path, sheet);
 }
 
 } // namespace wy::payments

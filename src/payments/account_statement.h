@@ -1,8 +1,11 @@
 #pragma once
 // The statement (对账单) of a householder's account: every period with its
-// fee items, late fee, amounts, payment date, bill number and operator, the
-// periods owed on the date with the money the cashier would ask, and the
-// total. One content for the printed pages and the workbook, cell for cell.
+// fee items, late fee, amounts, payment date, bill number (as the printed
+// bill gives it) and operator, the periods owed on the date with the money
+// the cashier would ask, and the total. One content for the printed pages and
+// the workbook, cell for cell; whose it is and the date asked head the
+// workbook and stand at the foot of every printed page with its number, so
+// that pages and files apart still say what they are.
 #include "payments/householder_account.h"
 #include "payments/page_flow.h"
 #include "platform/text/value.h"
@@ -13,7 +16,9 @@ using StatementRow = std::vector<text::Value>;
 
 struct StatementContent {
     QString office; // FCorpName
-    QStringList heading;
+    Householder householder;
+    QDate onDate;        // the date asked: late fees run to it
+    QStringList heading; // whose, and the date, as the first page prints them
     std::vector<TableColumn> periodColumns;
     std::vector<StatementRow> periodRows;
     std::vector<TableColumn> arrearsColumns;
@@ -33,8 +38,10 @@ QStringList shownCells(const StatementRow& row, const QString& moneyFormat);
 print::PrintError layStatement(const StatementContent& content, const QString& moneyFormat, print::PageSink& sink,
                                const print::TextMetrics& metrics = print::qtTextMetrics());
 
-// The statement as a workbook: the periods under their headings, then the
-// arrears under theirs, then the total; empty when written, else the failure.
-QString exportStatement(const QString& path, const StatementContent& content);
+// The statement as a workbook: the office's line, whose it is and the date
+// asked at the top, then the periods under their headings, the arrears under
+// theirs, and the total; dates as dates, money as numbers in the money
+// format. Empty when written, else the failure.
+QString exportStatement(const QString& path, const StatementContent& content, const QString& moneyFormat);
 
 } // namespace wy::payments

@@ -26,14 +26,14 @@ QString trimmedText(const text::Value& value)
 
 namespace {
 
-// The rows owed on the date, their fields as the pass reads them.
+// The rows unpaid on the date, their fields as the pass reads them.
 db::SqlFragment owedRows(const QDate& onDate)
 {
     std::vector<db::Sql> columns;
     for (const QString& field : billRowFields() + householderFields())
         columns.push_back(db::Sql::name(field));
     db::SqlFragment query(u"SELECT " + db::Sql::joined(columns, u", ") + u" FROM 交费");
-    query.where(owedOnCondition(onDate));
+    query.where(unpaidOnCondition(onDate));
     return query;
 }
 
@@ -132,8 +132,11 @@ private:
                 if (apart)
                     readApart_.insert(period.row.code);
             }
-            if ((failure = askedAmounts(period.row, payDate_, settings_, period.amounts)).isError()
-                || (failure = current_.totals.add(period.amounts)).isError())
+            if ((failure = askedAmounts(period.row, payDate_, settings_, period.amounts)).isError())
+                return false;
+            if (!owesMoney(period.amounts))
+                continue; // charged at 0: nothing to ask for
+            if ((failure = current_.totals.add(period.amounts)).isError())
                 return false;
             current_.periods.push_back(std::move(period));
         }

@@ -40,7 +40,7 @@ QString textOf(const db::Recordset& rows, const QString& field)
 
 } // namespace
 
-bool owedOn(const BillRow& row, bool awaitsCalculation, const QDate& onDate)
+bool unpaidOn(const BillRow& row, bool awaitsCalculation, const QDate& onDate)
 {
     if (!row.isPaid())
         return !awaitsCalculation;
@@ -48,7 +48,12 @@ bool owedOn(const BillRow& row, bool awaitsCalculation, const QDate& onDate)
     return paidOn && paidOn->date() > onDate;
 }
 
-db::SqlFragment owedOnCondition(const QDate& onDate)
+bool owesMoney(const RowAmounts& asked)
+{
+    return asked.due != text::Currency() || asked.paid != text::Currency();
+}
+
+db::SqlFragment unpaidOnCondition(const QDate& onDate)
 {
     db::SqlFragment condition;
     condition.bind(u"((缴纳否<>'Y' OR 缴纳否 IS NULL) AND (IIf(本期金额 IS NULL,0,本期金额)<>0 "
@@ -101,13 +106,16 @@ db::DbError readHouseholderAccount(db::Connection& connection, const QString& co
         if (!period.row.isPaid())
             if (const db::DbError error = awaitsCalculation(connection, period.row, awaits); error.isError())
                 return error;
-        period.owed = owedOn(period.row, awaits, onDate);
-        if (period.owed) {
+        period.unpaid = unpaidOn(period.row, awaits, onDate);
+        if (period.unpaid) {
             if (const db::DbError error = askedAmounts(period.row, payDate, settings, period.amounts); error.isError())
                 return error;
-            if (const db::DbError error = account.arrears.add(period.amounts); error.isError())
-                return error;
-            ++account.owedPeriods;
+            period.owed = owesMoney(period.amounts);
+            if (period.owed) {
+                if (const db::DbError error = account.arrears.add(period.amounts); error.isError())
+                    return error;
+                ++account.owedPeriods;
+            }
         } else {
             period.amounts = {period.row.lateFee, period.row.due, period.row.paid, period.row.closing, {}};
         }

@@ -1,11 +1,12 @@
 #pragma once
 // A householder's account on a date: every period's fee row, oldest first, as
 // the bill shows it, and the arrears the cashier would ask if he paid on that
-// date. A period is owed on the date when it was unpaid then: unpaid now and
-// charged by the calculation (the cashier leaves a row that awaits it
-// unmarked, uncalculated_rows.h), or paid on a later day. An owed period's
-// amounts are the cashier's own (askedAmounts), so a statement or a notice
-// shows exactly the money the cashier takes.
+// date. A period is unpaid on the date when it was not paid then: unpaid now
+// and charged by the calculation (the cashier leaves a row that awaits it
+// unmarked, uncalculated_rows.h), or paid on a later day. It is owed when it
+// is unpaid and asks money: a period charged at 0 owes nothing. An unpaid
+// period's amounts are the cashier's own (askedAmounts), so a statement or a
+// notice shows exactly the money the cashier takes.
 #include "payments/payment_amounts.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_fragment.h"
@@ -34,7 +35,8 @@ struct Householder {
 // others' as stored).
 struct AccountPeriod {
     BillRow row;
-    bool owed = false;
+    bool unpaid = false; // on the date
+    bool owed = false;   // unpaid, and asking money
     RowAmounts amounts;
     QString operatorName;              // 收费操作人
     std::vector<text::Currency> items; // the charged fee items, in the order of HouseholderAccount::itemNames
@@ -51,11 +53,14 @@ struct HouseholderAccount {
 
 // Whether a row read now was unpaid on the date: the row as read, and whether
 // it awaits the calculation.
-bool owedOn(const BillRow& row, bool awaitsCalculation, const QDate& onDate);
+bool unpaidOn(const BillRow& row, bool awaitsCalculation, const QDate& onDate);
 
-// The condition over the view 交费 that keeps the rows owed on the date (its
+// Whether an unpaid row, at the amounts the cashier would ask, owes money.
+bool owesMoney(const RowAmounts& asked);
+
+// The condition over the view 交费 that keeps the rows unpaid on the date (its
 // value bound): unpaid and charged, or paid after it.
-db::SqlFragment owedOnCondition(const QDate& onDate);
+db::SqlFragment unpaidOnCondition(const QDate& onDate);
 
 // Reads the householder's account; an unknown code gives an account without
 // periods and an empty name.

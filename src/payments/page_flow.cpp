@@ -23,8 +23,21 @@ PageFlow::PageFlow(const FlowPaper& paper, print::PageSink& sink, const print::T
 {
 }
 
+void PageFlow::setFoot(const PageFoot& foot)
+{
+    foot_ = foot;
+    footRoom_ = 2 * lineHeight(foot.font);
+}
+
 print::PrintError PageFlow::newPage()
 {
+    if (foot_) {
+        const int y = paper_.height - paper_.margin - lineHeight(foot_->font);
+        const QString number = u"第 %1 页 共 %2 页"_s.arg(pages_ + 1).arg(foot_->pages);
+        page_.items.push_back(print::DrawnItem::textAt(left(), y, foot_->text, foot_->font));
+        page_.items.push_back(
+            print::DrawnItem::textAt(right() - textWidth(number, foot_->font), y, number, foot_->font));
+    }
     print::PrintError error = sink_.take(std::move(page_));
     page_ = {};
     y_ = paper_.margin;

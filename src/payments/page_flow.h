@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace wy::payments {
 
@@ -14,6 +15,14 @@ struct FlowPaper {
     int width = 11906; // A4 portrait
     int height = 16838;
     int margin = 720;
+};
+
+// A line at the foot of every page: its text at the left margin and
+// "第 n 页 共 m 页" at the right.
+struct PageFoot {
+    QString text;
+    print::PrintFont font;
+    int pages = 0; // m: laid out once to count the pages, then again with their count
 };
 
 struct TableColumn {
@@ -28,11 +37,14 @@ public:
     int left() const { return paper_.margin; }
     int right() const { return paper_.width - paper_.margin; }
     int top() const { return paper_.margin; }
-    int bottom() const { return paper_.height - paper_.margin; }
+    int bottom() const { return paper_.height - paper_.margin - footRoom_; }
     int y() const { return y_; }
-    int roomLeft() const { return paper_.height - paper_.margin - y_; }
+    int roomLeft() const { return bottom() - y_; }
     int lineHeight(const print::PrintFont& font) const { return metrics_.lineHeight(font); }
     int textWidth(const QString& text, const print::PrintFont& font) const { return metrics_.width(text, font); }
+
+    // Puts the foot on every page from here on, its room kept clear of the lines.
+    void setFoot(const PageFoot& foot);
 
     // Starts a new page when fewer than height twips are left on this one.
     print::PrintError needRoom(int height);
@@ -61,6 +73,8 @@ private:
                               const print::PrintFont& font) const;
 
     const FlowPaper paper_;
+    std::optional<PageFoot> foot_;
+    int footRoom_ = 0;
     print::PageSink& sink_;
     const print::TextMetrics& metrics_;
     print::Page page_;

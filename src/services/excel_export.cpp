@@ -3,6 +3,7 @@
 #include "platform/db/ado_types.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "platform/text/format_pattern.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -12,6 +13,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -90,22 +92,59 @@ std::optional<ShownNumber> shownNumber(const QString& text)
     return ShownNumber{value, int(match.capturedLength(2))};
 }
 
+// The number format of a Format pattern (FCurrencyFormat): digits, point,
+// grouping and percent as they stand, every other character a literal, so
+// that the cell shows its number as the program does. A section left empty
+// takes the first one's form, as Format does: for a negative number the
+// first section's with its sign.
+QByteArray sheetNumberFormat(const QString& pattern)
+{
+    const auto converted = [](QStringView section) {
+        QString format;
+        for (const text::PatternChar& c : text::patternChars(section)) {
+            if (!c.literal && QStringView(u"0#.,%").contains(c.ch)) {
+                format += c.ch;
+            } else {
+                format += u'\\';
+                format += c.ch;
+            }
+        }
+        return format;
+    };
+    const std::vector<QStringView> sections = text::patternSections(text::resolvedPattern(pattern));
+    const QString positive = converted(sections[0]);
+    if (positive.isEmpty())
+        return "0.00";
+    const auto given = [&](std::size_t i) { return i < sections.size() && !sections[i].isEmpty(); };
+    QStringList formats{positive};
+    if (given(1) || given(2))
+        formats << (given(1) ? converted(sections[1]) : u"\\-"_s + positive);
+    if (given(2))
+        formats << converted(sections[2]);
+    return formats.join(u';').toUtf8();
+}
+
 class SheetWriter {
 public:
-    explicit SheetWriter(lxw_workbook* workbook)
+    explicit SheetWriter(lxw_workbook* workbook, const QString& moneyFormat = {})
         : workbook_(workbook), sheet_(workbook_add_worksheet(workbook, nullptr)), bold_(workbook_add_format(workbook)),
           date_(workbook_add_format(workbook)), dateTime_(workbook_add_format(workbook))
     {
         format_set_bold(bold_);
         format_set_num_format(date_, "yyyy-mm-dd");
         format_set_num_format(dateTime_, "yyyy-mm-dd hh:mm:ss");
+        if (!moneyFormat.isEmpty()) {
+            money_ = workbook_add_format(workbook);
+            format_set_num_format(money_, sheetNumberFormat(moneyFormat).constData());
+        }
     }
 
-    lxw_error heading(int column, const QString& text)
+    lxw_error heading(lxw_row_t row, int column, const QString& text)
     {
         if (text.isEmpty())
-            return worksheet_write_blank(sheet_, 0, lxw_col_t(column), bold_);
-        return worksheet_write_string(sheet_, 0, lxw_col_t(column), withinCellLimit(text).toUtf8().constData(), bold_);
+            return worksheet_write_blank(sheet_, row, lxw_col_t(column), bold_);
+        return worksheet_write_string(sheet_, row, lxw_col_t(column), withinCellLimit(text).toUtf8().constData(),
+                                      bold_);
     }
 
     // numberColumn: the field is a number column, whose texts are shown numbers.
@@ -118,8 +157,8 @@ public:
         switch (value.kind()) {
         case text::Value::Kind::Boolean: return worksheet_write_boolean(sheet_, row, col, value.asBool(), nullptr);
         case text::Value::Kind::Integer:
-        case text::Value::Kind::Double:
-        case text::Value::Kind::Currency: return worksheet_write_number(sheet_, row, col, value.asDouble(), nullptr);
+        case text::Value::Kind::Double: return worksheet_write_number(sheet_, row, col, value.asDouble(), nullptr);
+        case text::Value::Kind::Currency: return worksheet_write_number(sheet_, row, col, value.asDouble(), money_);
         case text::Value::Kind::Date: {
             const QDateTime at = value.asDate();
             lxw_datetime cell{at.date().year(), at.date().month(),  at.date().day(),
@@ -153,17 +192,18 @@ private:
     lxw_format* bold_;
     lxw_format* date_;
     lxw_format* dateTime_;
+    lxw_format* money_ = nullptr; // none: money as a plain number
 };
 
 // Fills the one sheet of a new workbook at file.
 using SheetFill = std::function<std::optional<ExportError>(SheetWriter& sheet)>;
 
-std::optional<ExportError> writeWorkbook(const QString& file, const SheetFill& fill)
+std::optional<ExportError> writeWorkbook(const QString& file, const QString& moneyFormat, const SheetFill& fill)
 {
     Workbook workbook(workbook_new(file.toUtf8().constData()));
     if (!workbook)
         return libraryError(LXW_ERROR_CREATING_XLSX_FILE);
-    SheetWriter sheet(workbook.get());
+    SheetWriter sheet(workbook.get(), moneyFormat);
     if (auto error = fill(sheet))
         return error;
     if (const lxw_error error = workbook_close(workbook.release()))
@@ -183,7 +223,7 @@ std::optional<ExportError> recordsetSheet(SheetWriter& sheet, const db::Recordse
         const std::size_t entry = std::size_t(5) * std::size_t(i);
         if (entry >= columns.size())
             return ExportError{u"下标越界"_s, 9};
-        if (const lxw_error error = sheet.heading(i, columns[entry].toText()))
+        if (const lxw_error error = sheet.heading(0, i, columns[entry].toText()))
             return libraryError(error);
         if (entry + 2 < columns.size() && !columns[entry + 2].isNull() && !columns[entry + 2].isEmpty())
             numberColumns[std::size_t(i)] = db::isNumberTypeCode(int(columns[entry + 2].asInteger()));
@@ -198,29 +238,29 @@ std::optional<ExportError> recordsetSheet(SheetWriter& sheet, const db::Recordse
     return std::nullopt;
 }
 
-std::optional<ExportError> tableSheet(SheetWriter& sheet, const QStringList& headings,
-                                      const std::vector<std::vector<text::Value>>& rows)
+std::optional<ExportError> madeSheet(SheetWriter& sheet, const MadeSheet& made)
 {
-    for (int i = 0; i < headings.size(); ++i)
-        if (const lxw_error error = sheet.heading(i, headings[i]))
-            return libraryError(error);
-    lxw_row_t row = 1;
-    for (const std::vector<text::Value>& values : rows) {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (const lxw_error error = sheet.cell(row, int(i), values[i], false))
+    for (std::size_t r = 0; r < made.rows.size(); ++r) {
+        const auto row = lxw_row_t(r);
+        const bool bold = std::find(made.boldRows.begin(), made.boldRows.end(), int(r)) != made.boldRows.end();
+        for (std::size_t i = 0; i < made.rows[r].size(); ++i) {
+            const text::Value& value = made.rows[r][i];
+            if (const lxw_error error = bold && value.kind() == text::Value::Kind::Text
+                    ? sheet.heading(row, int(i), value.toText())
+                    : sheet.cell(row, int(i), value, false))
                 return libraryError(error);
-        ++row;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<ExportError> exportTo(const QString& path, const SheetFill& fill)
+std::optional<ExportError> exportTo(const QString& path, const SheetFill& fill, const QString& moneyFormat = {})
 {
     QTemporaryFile partial(path + u".XXXXXX"_s);
     if (!partial.open())
         return ExportError{partial.errorString(), partial.error()};
     partial.close();
-    if (auto error = writeWorkbook(partial.fileName(), fill))
+    if (auto error = writeWorkbook(partial.fileName(), moneyFormat, fill))
         return error;
     giveUsualPermissions(partial.fileName(), path);
     std::error_code renameError;
@@ -244,10 +284,21 @@ QString ExportToExcel(const QString& path, const db::Recordset& recordset, const
     return failureText(exportTo(path, [&](SheetWriter& sheet) { return recordsetSheet(sheet, recordset, columns); }));
 }
 
+QString ExportSheetToExcel(const QString& path, const MadeSheet& sheet)
+{
+    return failureText(exportTo(
+        path, [&](SheetWriter& writer) { return madeSheet(writer, sheet); }, sheet.moneyFormat));
+}
+
 QString ExportTableToExcel(const QString& path, const QStringList& headings,
                            const std::vector<std::vector<text::Value>>& rows)
 {
-    return failureText(exportTo(path, [&](SheetWriter& sheet) { return tableSheet(sheet, headings, rows); }));
+    MadeSheet sheet;
+    sheet.rows.reserve(rows.size() + 1);
+    sheet.rows.emplace_back(headings.begin(), headings.end());
+    sheet.rows.insert(sheet.rows.end(), rows.begin(), rows.end());
+    sheet.boldRows = {0};
+    return ExportSheetToExcel(path, sheet);
 }
 
 } // namespace wy::services

@@ -23,8 +23,18 @@ namespace wy::services {
 // else the failure as the operator is told it: its description followed by its number.
 QString ExportToExcel(const QString& path, const db::Recordset& recordset, const std::vector<text::Value>& columns);
 
-// The same for a table the program made (a statement): the headings in bold,
-// then the rows from A2, each value as its kind (money as a number).
+// A sheet the program laid out itself (a statement): its rows from A1, each
+// value as its kind (dates as dates, money as a number shown in the money
+// format), the texts of the rows named bold in bold.
+struct MadeSheet {
+    std::vector<std::vector<text::Value>> rows;
+    std::vector<int> boldRows; // from 0
+    QString moneyFormat;       // the Format pattern money is shown with (FCurrencyFormat)
+};
+QString ExportSheetToExcel(const QString& path, const MadeSheet& sheet);
+
+// A table the program made: its headings in bold in row 1, then the rows
+// from A2, each value as its kind (money as a plain number).
 QString ExportTableToExcel(const QString& path, const QStringList& headings,
                            const std::vector<std::vector<text::Value>>& rows);
 

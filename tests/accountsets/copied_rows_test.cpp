@@ -509,6 +509,7 @@ TEST_F(CopiedRows, ValuesOfASetOnAServerAreCheckedAsItIsCopiedAway)
         const SetCopyResult result = copyAccountSet(SetPlace::server(server.connectionString()), SetPlace::file(file));
         EXPECT_FALSE(result.copied());
         EXPECT_TRUE(result.failure.chinese.contains(c.says)) << result.failure.chinese.toStdString();
+        EXPECT_EQ(result.moneyBeyondFile, c.says.contains(u"帐套文件"_s));
         EXPECT_FALSE(QFile::exists(file));
         ASSERT_NO_FATAL_FAILURE(runNative(SetPlace::server(server.connectionString()), {c.undo}));
     }

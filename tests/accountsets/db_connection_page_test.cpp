@@ -1,5 +1,6 @@
 // The database tool's server connection: what it saves and reads back, what
 // "测试连接" says against the test server, and the page's wiring.
+#include "accountsets/login_hint.h"
 #include "accountsets/windows/db_connection_page.h"
 #include "support/written_test_plant.h"
 
@@ -231,7 +232,7 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
     dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click(); // 保存连接
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, openSavedSetQuestion(false));
+    EXPECT_EQ(dialogs.messages()[0].text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn));
     EXPECT_EQ(dialogs.messages()[0].icon, ui::MsgIcon::Question);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2:5433 sslrootcert=/etc/ca.pem sslmode=require"_s);
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
@@ -244,7 +245,8 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
     window->cmd(0)->click();
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text,
-              openSavedSetQuestion(false) + u"\r\n\r\n密码没有记住，打开帐套时将询问密码：no secret service"_s);
+              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn)
+                  + u"\r\n\r\n密码没有记住，打开帐套时将询问密码：no secret service"_s);
     EXPECT_EQ(dialogs.messages()[1].icon, ui::MsgIcon::Exclamation);
 }
 
@@ -263,7 +265,7 @@ TEST_F(ServerConnectionPage, FromTheRunningProgramASaveOffersToOpenTheSetNow)
     window->cmd(0)->click();
     ui::setMainWindow(nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, openSavedSetQuestion(true));
+    EXPECT_EQ(dialogs.messages()[0].text, openSavedSetQuestion(true) + u"\r\n"_s + loginHint(SetLogin::SetsOwn));
     EXPECT_FALSE(dialogs.messages()[0].text.contains(u"重新启动本程序"_s));
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db1"_s);
     EXPECT_FALSE(window->isVisible());

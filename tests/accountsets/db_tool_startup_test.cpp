@@ -1,6 +1,7 @@
 // Start-up without a configured account set: the database tool opens on the
 // connection settings, the operator saves a working connection, and the
 // login that follows opens the account set.
+#include "accountsets/login_hint.h"
 #include "accountsets/windows/dlg_db_man.h"
 
 #include "db_tool_fixture.h"
@@ -84,7 +85,8 @@ TEST_F(StartUpWithDbTool, SavingAWorkingConnectionLetsTheLoginOpenTheAccountSet)
     EXPECT_EQ(toolRights, u"SJYSZ=T"_s);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text, u"测试连接成功！"_s);
-    EXPECT_EQ(dialogs.messages()[1].text, openSavedSetQuestion(false)) << "the login follows; no restart";
+    EXPECT_EQ(dialogs.messages()[1].text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn))
+        << "the login follows; no restart";
     EXPECT_EQ(posSet(u"FDataPath"_s), path(u"data"_s));
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"wy.ZQ"_s);
     EXPECT_EQ(wy::session::current().dataPath, path(u"data"_s));

@@ -8,8 +8,10 @@
 #include "accountsets/windows/dlg_db_man.h"
 
 #include "accountsets/connection_settings.h"
+#include "accountsets/older_books.h"
 #include "closing_account_set.h"
 #include "db_tool_fixture.h"
+#include "platform/db/connection.h"
 #include "platform/ui/when_modal.h"
 #include "schema/pos_config.h"
 #include "session/session.h"
@@ -17,6 +19,7 @@
 #include "support/jet_copy.h"
 #include "support/jet_writer.h"
 #include "support/older_books.h"
+#include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 #include "support/template_account_set.h"
 
@@ -257,6 +260,103 @@ TEST_F(DbImportWindow, TheTargetsNameIsOfferedFreeAndCanBeTypedInTheList)
     EXPECT_TRUE(QFile::exists(path(u"新帐套.ZQ"_s)));
     EXPECT_EQ(QFileInfo(path(u"WY2019.ZQ"_s)).size(), 0) << "the file that was there is left alone";
     EXPECT_EQ(dialogs.unusedAnswers(), 0);
+}
+
+// Books whose money a set in a file cannot keep: refused into the program
+// folder with advice the window can follow (its server choice, or where to
+// name a server first), the password typed kept for the next try.
+TEST_F(DbImportWindow, BooksBeyondAFilesMoneyAreAdvisedOntoAServerAndThePasswordStays)
+{
+    using wy::test::jet::Type;
+    using wy::test::jet::Value;
+    QTemporaryDir big;
+    ASSERT_EQ(wy::test::writeJetCopy(books(), big.filePath(u"BIG.ZQ"_s),
+                                     {{"大额",
+                                       {{"N", Type::Long}, {"Money", Type::Currency}},
+                                       {{Value::whole(1), Value::currency(std::numeric_limits<std::int64_t>::max())}},
+                                       {}}}),
+              QString());
+    const struct {
+        const char* name;
+        session::ServerLocation server;
+        QString choice; // the server choice's words
+        QString advice;
+    } cases[] = {
+        {"no server named",
+         {},
+         u"复制到服务器（须先在连接设置页选“数据库服务器”并填写服务器）"_s,
+         u"请按“退出”，在“连接数据库设置”页选“数据库服务器”并填写服务器和用户，再点“导入旧帐套…”，选“复制到服务器”。"_s},
+        {"a server named",
+         {u"db.office"_s, {}, u"clerk"_s},
+         u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s,
+         u"请选“复制到服务器”，再按“开始导入”。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgDBImport window(programFolder.path(), c.server, QString(), false);
+        EXPECT_EQ(window.toServer()->text(), c.choice);
+        EXPECT_EQ(window.toServer()->isEnabled(), c.server.isServer());
+        window.showFound({big.path()});
+        window.passwordBox()->setText(u"Adm1n"_s);
+        window.againBox()->setText(u"Adm1n"_s);
+        QTest::mouseClick(window.startButton(), Qt::LeftButton);
+        EXPECT_TRUE(window.reportBox()->toPlainText().contains(u"超出帐套文件能精确保存的范围"_s))
+            << window.reportBox()->toPlainText().toStdString();
+        EXPECT_TRUE(window.stateLine()->text().startsWith(u"有帐套的金额超出帐套文件能精确保存的范围"_s))
+            << window.stateLine()->text().toStdString();
+        EXPECT_TRUE(window.stateLine()->text().endsWith(c.advice)) << window.stateLine()->text().toStdString();
+        EXPECT_EQ(window.passwordBox()->text(), u"Adm1n"_s) << "kept for the next try";
+        EXPECT_EQ(window.againBox()->text(), u"Adm1n"_s);
+        EXPECT_FALSE(QFile::exists(path(u"BIG.ZQ"_s)));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// On the server a name a set holds already is offered the next free one, as
+// in the folder; a file that cannot be read says why and what to do in the
+// list itself, each line whole.
+TEST_F(DbImportWindow, OnTheServerATakenNameIsOfferedTheNextFreeAndEveryReasonReadsWhole)
+{
+    wy::test::PgTestDatabase taken;
+    {
+        db::Connection connection(db::nativeSqlite());
+        ASSERT_FALSE(connection.openServer(taken.connectionString()).isError());
+        ASSERT_FALSE(connection.execute(u"CREATE TABLE 旧表 (x integer)").isError());
+    }
+    QTemporaryDir named;
+    ASSERT_TRUE(QFile::copy(old.filePath(u"WY2019.ZQ"_s), named.filePath(taken.name().toUpper() + u".ZQ"_s)));
+    QFile cut(named.filePath(u"CUT.ZQ"_s));
+    ASSERT_TRUE(QFile::copy(old.filePath(u"WY2019.ZQ"_s), cut.fileName()));
+    ASSERT_TRUE(cut.resize(cut.size() - 100));
+    const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+    const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0);
+    const QString port = tcp.section(u"port="_s, 1).section(u' ', 0, 0);
+    const QString user = qEnvironmentVariable("WY_TEST_PG").section(u"user="_s, 1).section(u' ', 0, 0);
+    dlgDBImport window(programFolder.path(), {host + u':' + port, {}, user}, QString(), false);
+    window.resize(760, 680);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    window.showFound({named.path()});
+    QTreeWidget* found = window.foundList();
+    ASSERT_EQ(found->topLevelItemCount(), 2);
+    QTreeWidgetItem* set = found->topLevelItem(1);
+    window.toServer()->click();
+    EXPECT_EQ(set->text(2), taken.name() + u"_2"_s);
+
+    QTreeWidgetItem* damaged = found->topLevelItem(0);
+    EXPECT_TRUE(damaged->text(1).contains(u"已损坏：文件不完整（被截断）。"_s)) << damaged->text(1).toStdString();
+    EXPECT_TRUE(damaged->text(1).endsWith(unreadableBooksAdvice().chinese)) << damaged->text(1).toStdString();
+    // As the columns settle, the rows are laid out again to their wrapped text.
+    const auto whole = [&] {
+        const int needed =
+            found->fontMetrics()
+                .boundingRect(QRect(0, 0, found->columnWidth(1), 100000), Qt::TextWordWrap, damaged->text(1))
+                .height();
+        return found->visualItemRect(damaged).height() >= needed;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 60000)) << "the reason and the advice whole, not cut off";
+    window.resize(600, 680);
+    EXPECT_TRUE(QTest::qWaitFor(whole, 60000)) << "and again in a narrower window";
 }
 
 TEST_F(DbImportWindow, TheToolOffersItOnTheConnectionPage)

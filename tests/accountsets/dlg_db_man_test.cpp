@@ -1,6 +1,7 @@
 #include "accountsets/windows/dlg_db_man.h"
 
 #include "accountsets/backup_generation.h"
+#include "accountsets/login_hint.h"
 
 #include "db_tool_fixture.h"
 #include "file_bytes.h"
@@ -140,7 +141,8 @@ TEST_F(DbToolWindow, SaveWritesTheFolderAndNameAsTyped)
     window->nameBox()->setText(u"it's.ZQ"_s);
     dialogs.answerMessage(ui::vbNo);
     window->cmd(0)->click();
-    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false)) << "no main window: start-up's tool";
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::SetsOwn))
+        << "no main window: start-up's tool";
     EXPECT_EQ(dialogs.messages().back().icon, ui::MsgIcon::Question);
     EXPECT_EQ(posSet(u"FDataPath"_s), u"/data/o'hara"_s);
     EXPECT_EQ(posSet(u"FSQL_Database"_s), u"it's.ZQ"_s);

@@ -9,6 +9,7 @@
 
 #include "db_tool_fixture.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/db/server_databases.h"
 #include "session/session.h"
 #include "startup/program_folder.h"
 #include "support/answered_dialogs.h"
@@ -108,7 +109,9 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
         << verdict.toStdString();
     EXPECT_FALSE(verdict.contains(u"dbname"_s)) << verdict.toStdString();
     EXPECT_NE(dialogs.messages().front().icon, ui::MsgIcon::Critical) << "a success does not look like a failure";
-    EXPECT_TRUE(dialogs.messages().back().text.startsWith(openSavedSetQuestion(false)));
+    EXPECT_EQ(dialogs.messages().back().text,
+              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::CopiedOperators))
+        << "whom to log in as";
     EXPECT_EQ(posSet(u"FSQL_Database"_s), fields.database);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), fields.server);
     EXPECT_EQ(window.savedSet(), SavedSet::Saved);
@@ -190,6 +193,35 @@ TEST_F(DbMoveWindow, TheToolOfAWorkstationOnAServerOffersItsServerSet)
     tool.cmdMove()->click();
     EXPECT_EQ(offered, u"当前帐套：服务器上的数据库（服务器 db.office，端口 5433，数据库 wuye，用户 clerk）"_s);
     EXPECT_EQ(database, QString());
+}
+
+// A new set made on the server is offered with whom to log in as there: ADMIN
+// without a password, and on the demo set its operators too.
+TEST_F(DbMoveWindow, ANewSetIsOfferedWithWhomToLogInAs)
+{
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"WUYE.ZQ"_s)));
+    const struct {
+        int content;
+        SetLogin login;
+    } cases[] = {{1, SetLogin::NewBlank}, {2, SetLogin::Demo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        wy::test::PgTestDatabase server;
+        ServerFields fields = fieldsOf(server.connectionString());
+        fields.database += u"_new"_s;
+        dlgDBMove window({path(u"WUYE.ZQ"_s), std::nullopt}, fields);
+        window.contentBox()->setCurrentIndex(c.content);
+        dialogs.answerMessage(ui::vbYes);
+        dialogs.answerMessage(ui::vbNo);
+        window.startButton()->click();
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(c.login));
+        EXPECT_TRUE(window.progressLine()->text().endsWith(loginHint(c.login)))
+            << window.progressLine()->text().toStdString();
+        ASSERT_FALSE(db::dropServerDatabase(server.connectionString(), fields.database).isError());
+    }
+    EXPECT_TRUE(loginHint(SetLogin::Demo).contains(u"0001（王丽，密码 1111）"_s))
+        << loginHint(SetLogin::Demo).toStdString();
 }
 
 TEST_F(DbMoveWindow, TheConnectionPageOffersTheMoveAndNoOtherPageDoes)

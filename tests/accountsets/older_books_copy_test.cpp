@@ -401,6 +401,7 @@ TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrB
     const auto [tooLarge, refused] =
         copy(std::numeric_limits<std::int64_t>::max(), SetPlace::file(dir.filePath(u"BIG.ZQ"_s)));
     EXPECT_FALSE(refused.copied());
+    EXPECT_TRUE(refused.moneyBeyondFile) << "a server would take it";
     for (const QString& named : {u"边界值"_s, u"第 1 行"_s, u"Money"_s, u"922337203685477.5807"_s})
         EXPECT_TRUE(refused.failure.chinese.contains(named)) << refused.failure.chinese.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"BIG.ZQ"_s)));

@@ -204,7 +204,7 @@ TEST(SetCopyCommand, SaysHowToOpenTheNewSetAndWhomToLogInAs)
         QString where, login;
     } cases[] = {
         {u"NEW.ZQ"_s, true, true, true, u"帐套数据库文件“"_s + here.filePath(u"NEW.ZQ"_s) + u"”"_s,
-         u"登录时用 ADMIN 和刚才输入的密码。"_s},
+         u"登录时用 ADMIN 和刚才设置的密码。"_s},
         {u"service=office"_s, false, false, true, u"按“service=office”填写服务器和数据库"_s,
          u"登录时用原帐套的操作员和密码。"_s},
         {u" NEW.ZQ "_s, true, true, false, u"account-set file "_s + here.filePath(u"NEW.ZQ"_s),

@@ -1,6 +1,7 @@
 // The clerk goes on working on the right set without a restart: a restore refused leaves the main window with
 // its set, menus and status line as they were; a restore done opens the restored set as a start does, through
 // the login; a connection saved and opened now opens the new set the same way.
+#include "accountsets/login_hint.h"
 #include "accountsets/windows/dlg_db_man.h"
 
 #include "accountsets/connection_settings.h"
@@ -149,7 +150,7 @@ TEST_F(SetReopening, AConnectionSavedAndOpenedNowOpensTheNewSetThroughTheLogin)
         tool->cmd(0)->click(); // 保存连接
     });
     main->subGNs(u"连接数据库设置"_s);
-    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(true));
+    EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(true) + u"\r\n"_s + loginHint(SetLogin::SetsOwn));
     EXPECT_EQ(session::current().aisFile, u"NEW.ZQ"_s);
     EXPECT_EQ(session::current().op.name, u"ADMIN"_s);
     EXPECT_EQ(main->accountSetView(), viewBefore);

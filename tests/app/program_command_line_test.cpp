@@ -2,6 +2,7 @@
 // display: no DISPLAY, no platform plugin named. Its copy of older books in a
 // Jet file takes ADMIN's new password from standard input, never from the
 // command line.
+#include "accountsets/older_books.h"
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
 #include "startup/password_check.h"
@@ -165,13 +166,33 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
     EXPECT_FALSE(copied.out.contains(u"Adm1n"_s));
     // It says how to open the new set and whom to log in as, the password only by what it is.
     EXPECT_TRUE(copied.out.contains(u"帐套数据库文件“"_s + target + u"”"_s)) << copied.out.toStdString();
-    EXPECT_TRUE(copied.out.trimmed().endsWith(u"登录时用 ADMIN 和刚才输入的密码。"_s)) << copied.out.toStdString();
+    EXPECT_TRUE(copied.out.trimmed().endsWith(u"登录时用 ADMIN 和刚才设置的密码。"_s)) << copied.out.toStdString();
     db::Connection set;
     ASSERT_FALSE(set.openFile(target).isError());
     db::Recordset administrator;
     ASSERT_FALSE(administrator.open(u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'", set).isError());
     ASSERT_FALSE(administrator.eof());
     EXPECT_TRUE(startup::passwordMatches(u"Adm1n"_s, administrator.value(0).toText()));
+
+    // Cut short on its way over: the damage named, and what the office can do, whole, as the import window says it.
+    const QString cut = dir.filePath(u"CUT.MDB"_s);
+    ASSERT_TRUE(QFile::copy(jet, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() - 100));
+    const struct {
+        QString locale;
+        QString damage;
+        QString advice;
+    } cases[] = {
+        {u"zh_CN.UTF-8"_s, u"已损坏：文件不完整（被截断）。"_s, accountsets::unreadableBooksAdvice().chinese},
+        {u"C.UTF-8"_s, u"is damaged: it is cut short."_s, accountsets::unreadableBooksAdvice().english},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.toStdString());
+        const ProgramRun damaged = runProgram({u"--copy-set"_s, cut, dir.filePath(u"CUT.ZQ"_s)}, c.locale);
+        EXPECT_EQ(damaged.exitCode, 1);
+        EXPECT_TRUE(damaged.err.contains(c.damage)) << damaged.err.toStdString();
+        EXPECT_TRUE(damaged.err.trimmed().endsWith(c.advice)) << damaged.err.toStdString();
+    }
 }
 
 // The backup a timer runs: the set's generation written into the folder,

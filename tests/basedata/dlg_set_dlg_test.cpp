@@ -239,6 +239,7 @@ TEST_F(DlgSetDlgTest, AnUnknownNameInAFeeItemsExpressionKeepsTheEditorOpenOnIt)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith(u"取值表达式中的“[99]”找不到"_s))
         << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].icon, wy::ui::iconOf(wy::ui::MsgKind::Warning)) << "a refusal";
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(para().value(2), "MM收费项目") << "not returned";
     EXPECT_EQ(editor->field(4)->text(), typed);
@@ -252,6 +253,7 @@ TEST_F(DlgSetDlgTest, AnUnknownNameInAFeeItemsExpressionKeepsTheEditorOpenOnIt)
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.startsWith(u"取值表达式错误："_s))
         << dialogs.messages()[1].text.toStdString();
+    EXPECT_EQ(dialogs.messages()[1].icon, wy::ui::iconOf(wy::ui::MsgKind::Warning));
     EXPECT_EQ(editor->field(4)->text(), u"[01]*(2"_s);
     EXPECT_EQ(para().value(2), "MM收费项目");
 

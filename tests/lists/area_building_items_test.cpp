@@ -63,6 +63,23 @@ TEST_P(AreaBuildingItems, KeepEmptyNamesAndApostrophes)
     EXPECT_EQ(texts(items), (QStringList{u"    |全部楼座"_s}));
 }
 
+// A list of names: the name alone, the code beside it only where the name
+// does not tell the item apart.
+TEST(AreaBuildingNames, ShowTheCodeOnlyWhereTheNameDoesNotTell)
+{
+    const struct {
+        std::vector<CodeItem> items;
+        QStringList shown;
+    } cases[] = {
+        {{{QString(), u"全部区域"_s}, {u"01"_s, u"阳光花园"_s}, {u"02"_s, u"二区"_s}},
+         {u"全部区域"_s, u"阳光花园"_s, u"二区"_s}},
+        {{{QString(), u"全部楼座"_s}, {u"01"_s, u"1号楼"_s}, {u"02"_s, u""_s}, {u"03"_s, u"1号楼"_s}},
+         {u"全部楼座"_s, u"1号楼（01）"_s, u"（02）"_s, u"1号楼（03）"_s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namedTexts(c.items), c.shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AreaBuildingItems, ::testing::ValuesIn(test::BothEngines), test::engineCaseName);
 
 } // namespace

@@ -101,6 +101,23 @@ TEST_F(ArrearsNoticesTest, TheNoticeShowsEachPeriodOwedAndItsTotal)
         EXPECT_TRUE(page.contains(text)) << qPrintable(text) << "\n" << qPrintable(page.join(u'\n'));
 }
 
+// A period the calculation charged at 0 asks nothing: it is on no notice, and
+// a householder with nothing else unpaid gets none.
+TEST_F(ArrearsNoticesTest, APeriodChargedAtZeroIsOnNoNotice)
+{
+    addHouseholder(u"Z"_s, u"零户"_s);
+    addRow(u"Z"_s, Current, "0", "0", "0", "2004-11-30");
+    addRow(u"A1"_s, Earlier, "0", "0", "0", "2004-11-30");
+    exec(u"UPDATE IC交费 SET FCalculated=-1");
+    const Laid laid = lay();
+    EXPECT_EQ(laid.run.notices, 7);
+    QStringList texts;
+    for (const QStringList& page : laid.pages)
+        texts << page;
+    EXPECT_FALSE(texts.join(u'\n').contains(u"零户"_s));
+    EXPECT_EQ(texts.count(u"202411"_s), 1) << "A3's earlier period alone";
+}
+
 TEST_F(ArrearsNoticesTest, TheCountingPassAgreesAndACancelledRunHandsOverNoFurtherPage)
 {
     NoticeRun counted;

@@ -107,6 +107,42 @@ TEST_P(FrmArrearsNoticesOnEngines, PrintsEveryNoticeIntoOnePdfAndSaysHowMany)
         << "in the order of area, building and householder";
 }
 
+// The area and building lists read as names, each item holding its code;
+// a result stands only while the criteria it was made with stand.
+TEST_F(FrmArrearsNoticesTest, ListsNamesAndClearsTheResultWhenACriterionChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(fourOwe());
+    FrmArrearsNotices& w = open();
+    ASSERT_GE(w.areaBox()->count(), 2);
+    EXPECT_EQ(w.areaBox()->itemText(0), u"全部区域"_s);
+    EXPECT_EQ(w.areaBox()->itemText(1), u"阳光花园"_s);
+    EXPECT_EQ(w.areaBox()->itemData(1).toString(), u"01"_s);
+    w.areaBox()->setCurrentIndex(1);
+    ASSERT_GE(w.buildingBox()->count(), 2);
+    EXPECT_EQ(w.buildingBox()->itemText(0), u"全部楼座"_s);
+    EXPECT_EQ(w.buildingBox()->itemText(1), u"1号楼"_s);
+    EXPECT_EQ(w.buildingBox()->itemData(1).toString(), u"01"_s);
+
+    w.printerBox()->setCurrentText(print::PdfPrinterName);
+    const auto run = [&] {
+        dialogs.answerFile(dir.filePath(u"notices.pdf"_s));
+        dialogs.answerMessage(ui::vbOK);
+        ASSERT_TRUE(w.printOut());
+        ASSERT_FALSE(w.doneLabel()->text().isEmpty());
+    };
+    const std::function<void()> changes[] = {
+        [&] { w.buildingBox()->setCurrentIndex(1); },
+        [&] { w.areaBox()->setCurrentIndex(0); },
+        [&] { w.leastBox()->setText(u"1"_s); },
+        [&] { w.dateBox()->setText(u"2026-12-21"_s); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_NO_FATAL_FAILURE(run());
+        change();
+        EXPECT_EQ(w.doneLabel()->text(), QString());
+    }
+}
+
 // 取消 in the count's wait or in the notices' wait: no PDF file, no box, and
 // the window says what came of it.
 TEST_P(FrmArrearsNoticesOnEngines, ARunCancelledWritesNoPdfAndSaysSo)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -121,17 +122,28 @@ TEST_P(FrmStatementOnEngines, ShowsPrintsAndExportsWhatTheHouseholderOwes)
     const QString text = pdfText(pdf);
     for (const QString& expected : {u"对账单"_s, u"010110101"_s, u"赵红力"_s, u"202.00"_s, u"欠费合计：302.00"_s})
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+    // Each page's foot: whose, the date asked, the page's number of the whole.
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 1) << qPrintable(text);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(
+        u"对账单\\s+用户编号：010110101\\s+用户名称：赵红力\\s+截至日期：2026-12-20\\s+第\\s*1\\s*页\\s*共\\s*1\\s*页"_s)))
+        << qPrintable(pages[0]);
 
     const QString workbook = dir.filePath(u"statement.xlsx"_s);
     dialogs.answerFile(workbook);
     dialogs.answerMessage(ui::vbOK);
     w.exportWorkbook();
     const std::map<QString, test::Cell> cells = test::readSheet(workbook);
-    ASSERT_TRUE(cells.count(u"A3"_s));
-    EXPECT_EQ(cells.at(u"A1"_s).value, u"期间"_s);
-    EXPECT_EQ(cells.at(u"A2"_s).value, QString::number(period - 1));
-    EXPECT_EQ(cells.at(u"A3"_s).value, QString::number(period));
-    EXPECT_EQ(cells.at(u"A9"_s).value, w.totalLabel()->text()) << "the arrears' two rows, then the total";
+    const auto at = [&](const QString& ref) { return cells.count(ref) ? cells.at(ref).value : u"<none>"_s; };
+    EXPECT_EQ(at(u"B3"_s), u"010110101"_s);
+    EXPECT_EQ(at(u"D3"_s), u"赵红力"_s);
+    EXPECT_EQ(at(u"B4"_s), u"阳光花园"_s) << "the area";
+    EXPECT_EQ(at(u"A5"_s), u"截至日期"_s);
+    EXPECT_EQ(at(u"B5"_s), QString::number(QDate(1899, 12, 30).daysTo({2026, 12, 20}))) << "the date as a date";
+    EXPECT_EQ(at(u"A7"_s), u"期间"_s);
+    EXPECT_EQ(at(u"A8"_s), QString::number(period - 1));
+    EXPECT_EQ(at(u"A9"_s), QString::number(period));
+    EXPECT_EQ(at(u"A15"_s), w.totalLabel()->text()) << "the arrears' two rows, then the total";
 
     // A later date: ten more days of late fee on the earlier period.
     w.dateBox()->setText(u"2026-12-30"_s);

@@ -23,39 +23,8 @@ namespace {
 using wy::test::Cell;
 using wy::test::part;
 using wy::test::readSheet;
-
-// For each cell style: whether its font is bold, and its number format code.
-struct Style {
-    bool bold = false;
-    QString format;
-};
-
-std::vector<Style> readStyles(const QString& workbook)
-{
-    std::map<int, QString> formats;
-    std::vector<bool> boldFonts;
-    std::vector<Style> styles;
-    QXmlStreamReader xml(part(workbook, "xl/styles.xml"));
-    QString section;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const auto name = xml.name();
-        if (name == u"numFmt")
-            formats[xml.attributes().value("numFmtId").toInt()] = xml.attributes().value("formatCode").toString();
-        else if (name == u"fonts" || name == u"cellXfs" || name == u"cellStyleXfs")
-            section = name.toString();
-        else if (name == u"font" && section == "fonts")
-            boldFonts.push_back(false);
-        else if (name == u"b" && section == "fonts")
-            boldFonts.back() = true;
-        else if (name == u"xf" && section == "cellXfs")
-            styles.push_back({boldFonts.at(xml.attributes().value("fontId").toInt()),
-                              formats[xml.attributes().value("numFmtId").toInt()]});
-    }
-    return styles;
-}
+using wy::test::readStyles;
+using wy::test::Style;
 
 class Export : public ::testing::Test {
 protected:
@@ -190,6 +159,38 @@ TEST_F(Export, ShownNumbersOfNumberColumnsAreWrittenAsNumbers)
         EXPECT_EQ(cells.at(cell.ref).type, cell.type) << cell.ref;
         EXPECT_EQ(cells.at(cell.ref).value, cell.value) << cell.ref;
         EXPECT_EQ(styles.at(cells.at(cell.ref).style).format, cell.format) << cell.ref;
+    }
+}
+
+// A sheet the program made: its money cells as numbers shown in the office's
+// money format, a Format pattern made the sheet's number format.
+TEST_F(Export, MoneyOfAMadeSheetIsShownInTheMoneyFormat)
+{
+    const struct {
+        QString pattern;
+        QString format;
+    } cases[] = {
+        {u"0.00"_s, u"0.00"_s},
+        {u"#,##0.00"_s, u"#,##0.00"_s},
+        {u"Standard"_s, u"#,##0.00"_s},
+        {u"Currency"_s, u"\\￥#,##0.00;\\-\\￥#,##0.00"_s},
+        {u"0.00元"_s, u"0.00\\元"_s},
+        {u"0.0\"元\""_s, u"0.0\\元"_s},
+        {u"0.00;;\"零\""_s, u"0.00;\\-0.00;\\零"_s},
+        {u"0.00;(0.00)"_s, u"0.00;\\(0.00\\)"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        MadeSheet sheet;
+        sheet.rows = {{u"应缴"_s}, {wy::text::Currency::fromDouble(1234.5)}};
+        sheet.boldRows = {0};
+        sheet.moneyFormat = c.pattern;
+        ASSERT_EQ(ExportSheetToExcel(file, sheet), QString());
+        const auto cells = readSheet(file);
+        const std::vector<Style> styles = readStyles(file);
+        EXPECT_EQ(cells.at("A2").value, "1234.5");
+        EXPECT_EQ(styles.at(cells.at("A2").style).format, c.format);
+        EXPECT_TRUE(styles.at(cells.at("A1").style).bold);
     }
 }
 

@@ -95,25 +95,22 @@ public:
         return http != nullptr;
     }
     // Runs one of CUPS's administration commands against this scheduler; its exit code.
-    int run(const QString& command, const QStringList& arguments)
+    int run(const QString& command, const QStringList& arguments) { return runIn(u"/usr/sbin/"_s, command, arguments); }
+    // The same for one of its client commands (cancel, lp).
+    int runClient(const QString& command, const QStringList& arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"CUPS_SERVER"_s, socket_);
-        process.setProcessEnvironment(environment);
-        process.start(u"/usr/sbin/"_s + command, arguments);
-        if (!process.waitForFinished(60000))
-            return -1;
-        return process.exitCode();
+        return runIn(u"/usr/bin/"_s, command, arguments);
     }
-    // The names of the queue's jobs, finished ones too, in the scheduler's order (the
-    // policy shows every job's values to anyone).
-    QStringList jobNames(const QString& queue) const
+    // The names of the queue's jobs not yet done.
+    QStringList jobsWaiting(const QString& queue) const { return jobNames(queue, "not-completed"); }
+    // The names of the queue's jobs (which: IPP's which-jobs), finished ones too by
+    // default, in the scheduler's order (the policy shows every job's values to anyone).
+    QStringList jobNames(const QString& queue, const char* which = "all") const
     {
         ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
         const QByteArray uri = "ipp://localhost/printers/" + queue.toUtf8();
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-name");
         ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
         QStringList names;
@@ -135,6 +132,18 @@ public:
     }
 
 private:
+    int runIn(const QString& folder, const QString& command, const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"CUPS_SERVER"_s, socket_);
+        process.setProcessEnvironment(environment);
+        process.start(folder + command, arguments);
+        if (!process.waitForFinished(60000))
+            return -1;
+        return process.exitCode();
+    }
+
     void write(const QString& name, const QString& text)
     {
         QFile file(QDir(dir_.path()).filePath(name));

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 namespace wy::test {
 
@@ -56,6 +57,41 @@ inline std::map<QString, Cell> readSheet(const QString& workbook)
         }
     }
     return cells;
+}
+
+// For each cell style (by its number, as a cell names it): whether its font
+// is bold, and its number format code, custom or one of Excel's built-in ones
+// ("" for General).
+struct Style {
+    bool bold = false;
+    QString format;
+};
+
+inline std::vector<Style> readStyles(const QString& workbook)
+{
+    std::map<int, QString> formats{{1, u"0"_s}, {2, u"0.00"_s}, {3, u"#,##0"_s}, {4, u"#,##0.00"_s}};
+    std::vector<bool> boldFonts;
+    std::vector<Style> styles;
+    QXmlStreamReader xml(part(workbook, "xl/styles.xml"));
+    QString section;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        if (name == u"numFmt")
+            formats[xml.attributes().value("numFmtId").toInt()] = xml.attributes().value("formatCode").toString();
+        else if (name == u"fonts" || name == u"cellXfs" || name == u"cellStyleXfs")
+            section = name.toString();
+        else if (name == u"font" && section == u"fonts")
+            boldFonts.push_back(false);
+        else if (name == u"b" && section == u"fonts")
+            boldFonts.back() = true;
+        else if (name == u"xf" && section == u"cellXfs")
+            styles.push_back({boldFonts.at(xml.attributes().value("fontId").toInt()),
+                              formats[xml.attributes().value("numFmtId").toInt()]});
+    }
+    return styles;
 }
 
 } // namespace wy::test

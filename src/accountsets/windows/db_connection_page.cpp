@@ -1,5 +1,6 @@
 #include "accountsets/windows/db_connection_page.h"
 
+#include "accountsets/login_hint.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/server_reach.h"
 #include "platform/registry/secret_store.h"
@@ -196,7 +197,7 @@ SavedSet DbConnectionPage::saveServer(const QString& posConfigPath)
     }
     const ServerSaving saving = saveServerSettings(posConfigPath, server, passwordBox_->text(),
                                                    rememberBox_->isChecked(), registry::secretStore());
-    return tellServerSaved(saving);
+    return tellServerSaved(saving, loginHint(SetLogin::SetsOwn));
 }
 
 SavedSet tellServerSaved(const ServerSaving& saving, const QString& loginHint)

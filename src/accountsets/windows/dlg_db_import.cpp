@@ -2,6 +2,7 @@
 
 #include "accountsets/connection_settings.h"
 #include "accountsets/import_target_name.h"
+#include "accountsets/login_hint.h"
 #include "accountsets/windows/db_connection_page.h"
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
@@ -10,6 +11,7 @@
 #include "services/text_helpers.h"
 #include "startup/program_folder.h"
 #include "widgets/entry_text.h"
+#include "widgets/wrapped_rows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +49,15 @@ QString workstationText(const OlderWorkstation& workstation)
 
 constexpr int TargetColumn = 2;
 
+// A file found as it lies in the folder chosen that holds it; a file chosen alone by its name.
+QString shownPath(const QStringList& chosen, const QString& path)
+{
+    for (const QString& folder : chosen)
+        if (QFileInfo(folder).isDir() && path.startsWith(QDir(folder).absolutePath() + u'/'))
+            return QDir(folder).relativeFilePath(path);
+    return QFileInfo(path).fileName();
+}
+
 QString setText(const FoundBooks& books)
 {
     return u"帐套“%1”：%2 个期间，%3 个用户，共 %4 行"_s.arg(
@@ -77,10 +88,14 @@ dlgDBImport::dlgDBImport(const QString& programFolder, const session::ServerLoca
     found_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     found_->header()->setSectionResizeMode(TargetColumn, QHeaderView::ResizeToContents);
     found_->setRootIsDecorated(false);
+    widgets::wrapRowsToColumns(*found_); // a file's reason and advice read whole
     found_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::SelectedClicked);
     toFolder_ = new QRadioButton(u"复制到程序文件夹“%1”"_s.arg(QDir::toNativeSeparators(programFolder_)), this);
-    toServer_ = new QRadioButton(u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s, this);
+    // Without a server the choice says where to name one.
+    toServer_ = new QRadioButton(server_.isServer() ? u"复制到服务器（连接设置页的服务器，每个帐套一个同名数据库）"_s
+                                                    : u"复制到服务器（须先在连接设置页选“数据库服务器”并填写服务器）"_s,
+                                 this);
     toFolder_->setChecked(true);
     toServer_->setEnabled(server_.isServer());
     password_ = widgets::newTextBox(this);
@@ -146,7 +161,9 @@ void dlgDBImport::showFound(const QStringList& chosen)
     found_->clear();
     for (const FoundBooks& books : books_) {
         auto* item = new QTreeWidgetItem(found_);
-        item->setText(0, QDir::toNativeSeparators(books.path));
+        // The file as it lies in the folder chosen, its whole path on the tip: the reason beside it has the room.
+        item->setText(0, QDir::toNativeSeparators(shownPath(chosen, books.path)));
+        item->setToolTip(0, QDir::toNativeSeparators(books.path));
         switch (books.kind) {
         case FoundBooks::Kind::AccountSet:
             item->setText(1, setText(books));
@@ -175,7 +192,13 @@ void dlgDBImport::offerTargetNames()
             continue;
         const QString typed = item->text(TargetColumn).trimmed();
         const QString bare = typed.endsWith(u".ZQ"_s, Qt::CaseInsensitive) ? typed.chopped(3) : typed;
-        item->setText(TargetColumn, toFolder_->isChecked() ? freeSetFileName(programFolder_, bare) : bare.toLower());
+        QString name = bare.toLower();
+        if (toFolder_->isChecked())
+            name = freeSetFileName(programFolder_, bare);
+        else // a server that does not answer leaves the name; the copy says why
+            (void)freeServerDatabaseName([this](const QString& database) { return serverTarget(database); },
+                                         bare.toLower(), name);
+        item->setText(TargetColumn, name);
     }
 }
 
@@ -210,10 +233,15 @@ SetPlace dlgDBImport::targetOf(const FoundBooks& books) const
 {
     if (toFolder_->isChecked())
         return SetPlace::file(QDir(programFolder_).filePath(targetName(books)));
-    QString target = session::serverDatabase(session::serverLogin(server_), targetName(books));
+    return SetPlace::server(serverTarget(targetName(books)));
+}
+
+QString dlgDBImport::serverTarget(const QString& database) const
+{
+    QString target = session::serverDatabase(session::serverLogin(server_), database);
     if (!serverPassword_.isEmpty())
         target += u" "_s + db::serverSetting(u"password"_s, serverPassword_);
-    return SetPlace::server(target);
+    return target;
 }
 
 QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet)
@@ -236,7 +264,7 @@ QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool pa
     } else {
         made.fileName = name;
     }
-    const QString login = passwordSet ? u"登录时用 ADMIN 和刚才设置的密码。"_s : u"登录时用原帐套的操作员和密码。"_s;
+    const QString login = loginHint(passwordSet ? SetLogin::AdministratorGiven : SetLogin::CopiedOperators);
     savedSet_ = saveAsWorkstationSet(made, login);
     if (savedSet_ == SavedSet::NotSaved)
         return notNow;
@@ -289,6 +317,7 @@ void dlgDBImport::startCopy()
     QStringList details;
     std::vector<const FoundBooks*> copied;
     bool firstPasswordSet = false;
+    bool beyondFile = false;
     for (const FoundBooks* books : chosen) {
         const QString file = QFileInfo(books->path).fileName();
         bool passwordTaken = false;
@@ -309,6 +338,7 @@ void dlgDBImport::startCopy()
             verdicts << file + u"：已取消，目标没有改变。"_s;
         } else {
             verdicts << file + u"：导入失败，目标没有改变。"_s + result.failure.chinese;
+            beyondFile = beyondFile || result.moneyBeyondFile;
         }
         if (cancelled_)
             break;
@@ -320,15 +350,30 @@ void dlgDBImport::startCopy()
     toServer_->setEnabled(server_.isServer());
     cancel_->setText(u"退出"_s);
     bar_->reset();
-    password_->clear();
-    again_->clear();
+    // The password typed stays for the sets to try again; once each has taken it, it goes.
+    if (copied.size() == chosen.size()) {
+        password_->clear();
+        again_->clear();
+    }
     if (cancelled_)
         line_->setText(u"已取消。"_s);
     else if (copied.empty())
-        line_->setText(
-            u"导入失败，原因见下。目标已经存在时，可以在列表的“导入成”一栏双击改一个名字，再按“开始导入”。"_s);
+        line_->setText(beyondFile ? beyondFileAdvice()
+                                  : u"导入失败，原因见下。目标已经存在时，可以在列表的“导入成”一栏双击改一个名字，"
+                                    "再按“开始导入”。"_s);
     else
-        line_->setText(offerToOpen(*copied.front(), toServer, firstPasswordSet));
+        line_->setText((beyondFile ? beyondFileAdvice() + u"\n"_s : QString())
+                       + offerToOpen(*copied.front(), toServer, firstPasswordSet));
+}
+
+QString dlgDBImport::beyondFileAdvice() const
+{
+    const QString beyond = u"有帐套的金额超出帐套文件能精确保存的范围（原因见下），只能复制到服务器："_s;
+    if (toServer_->isEnabled())
+        return beyond + u"请选“复制到服务器”，再按“开始导入”。"_s;
+    return beyond
+        + u"请按“退出”，在“连接数据库设置”页选“数据库服务器”并填写服务器和用户，再点“导入旧帐套…”，"
+          "选“复制到服务器”。"_s;
 }
 
 } // namespace wy::accountsets

@@ -64,6 +64,11 @@ private:
     // next free file name in the program folder, or a database's name.
     void offerTargetNames();
     SetPlace targetOf(const FoundBooks& books) const;
+    // The connection string of a database of the connection page's server.
+    QString serverTarget(const QString& database) const;
+    // What to do with books whose money a set in a file cannot keep: the
+    // server choice here, or where to name a server first.
+    QString beyondFileAdvice() const;
     // The file's name in the program folder, or the database's on the server,
     // as the list's 导入成 column holds it.
     QString targetName(const FoundBooks& books) const;

@@ -2,6 +2,7 @@
 
 #include "accountsets/account_set_check.h"
 #include "accountsets/account_set_copy.h"
+#include "accountsets/login_hint.h"
 #include "accountsets/set_store.h"
 #include "accountsets/windows/backup_step.h"
 #include "accountsets/windows/copy_questions.h"
@@ -454,7 +455,7 @@ void dlgDBMan::saveConnection()
         accountsets::saveConnection(startup::posConfigPath(), folderBox_->toPlainText(), nameBox_->text());
     if (!failure.isEmpty())
         ui::criticalMessage(failure);
-    else if (offerToOpenSaved() == SavedSet::OpenNow)
+    else if (offerToOpenSaved({}, loginHint(SetLogin::SetsOwn)) == SavedSet::OpenNow)
         closeToOpen();
 }
 

@@ -30,6 +30,16 @@ using services::CrLf;
 // The contents the database can be given, in the box's order.
 enum class MoveContent { CurrentSet, BlankSet, DemoSet };
 
+SetLogin loginOf(MoveContent content)
+{
+    switch (content) {
+    case MoveContent::CurrentSet: return SetLogin::CopiedOperators;
+    case MoveContent::BlankSet: return SetLogin::NewBlank;
+    case MoveContent::DemoSet: return SetLogin::Demo;
+    }
+    return SetLogin::SetsOwn;
+}
+
 QString checkedText(const SetCopyResult& result, const ServerFields& fields)
 {
     std::int64_t rows = 0;
@@ -187,10 +197,10 @@ void dlgDBMove::startCopy()
                    ui::iconOf(ui::MsgKind::Failure), windowTitle());
         return;
     }
-    line_->setText(offerToUse(result, fields, content == MoveContent::CurrentSet));
+    line_->setText(offerToUse(result, fields, loginOf(content)));
 }
 
-QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& fields, bool currentSet)
+QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& fields, SetLogin login)
 {
     const QString database = fields.database.trimmed();
     const QString nextStep = u"下一步：要使用服务器上的帐套，请在“连接数据库设置”页选择“数据库服务器”，填写数据库“%1”，"
@@ -204,15 +214,16 @@ QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& f
     made.server = {fields.server.trimmed(), database, fields.user.trimmed()};
     made.password = fields.password;
     made.rememberPassword = rememberPassword_;
-    savedSet_ = saveAsWorkstationSet(made, currentSet ? u"登录时用原帐套的操作员和密码。"_s : QString());
+    savedSet_ = saveAsWorkstationSet(made, loginHint(login));
     if (savedSet_ == SavedSet::NotSaved)
         return nextStep;
     if (savedSet_ == SavedSet::OpenNow)
         accept();
     return u"本工作站已改为打开服务器上的数据库“%1”：%2"_s.arg(
         database,
-        ui::mainWindow() ? u"本程序仍使用已打开的帐套，下次打开帐套时按新的设置。"_s
-                         : u"退出数据库工具后，按新的设置登录。"_s);
+        (ui::mainWindow() ? u"本程序仍使用已打开的帐套，下次打开帐套时按新的设置。"_s
+                          : u"退出数据库工具后，按新的设置登录。"_s)
+            + loginHint(login));
 }
 
 } // namespace wy::accountsets

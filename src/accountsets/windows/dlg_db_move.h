@@ -8,6 +8,7 @@
 // where libpq finds it (~/.pgpass, a service file, PGPASSWORD). A database
 // filled is offered as the one this workstation opens from then on, and then
 // to be opened now (saved_set_offer.h); the status line says the next step.
+#include "accountsets/login_hint.h"
 #include "accountsets/set_copy.h"
 #include "accountsets/windows/saved_set_offer.h"
 #include "platform/ui/dialog_base.h"
@@ -77,7 +78,8 @@ private:
     bool showProgress(const SetCopyProgress& step);
     // After a move: the verdict, with the offer to make the database this
     // workstation's; the next step for the status line.
-    QString offerToUse(const SetCopyResult& result, const ServerFields& fields, bool currentSet);
+    // login: whom to log in as on it.
+    QString offerToUse(const SetCopyResult& result, const ServerFields& fields, SetLogin login);
 
     CurrentSet current_;
     bool rememberPassword_ = false;

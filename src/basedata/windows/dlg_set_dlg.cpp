@@ -414,11 +414,15 @@ bool dlgSet_Dlg::validateFields()
     std::optional<FieldRefusal> refusal = validateRecordFields(table_, fields);
     for (int i = 0; i < n_; ++i)
         txtField_[i]->setText(fields[i].text);
+    // A field left empty is a reminder; what the editor's own check refuses
+    // (a fee expression naming what the set does not hold) is a refusal.
+    const bool reminder = refusal.has_value();
     if (!refusal && okCheck_)
         refusal = okCheck_();
     if (!refusal)
         return true;
-    ui::msgBox(refusal->message, ui::MsgButtons::OK, ui::MsgIcon::Information);
+    ui::msgBox(refusal->message, ui::MsgButtons::OK,
+               reminder ? ui::MsgIcon::Information : ui::iconOf(ui::MsgKind::Warning));
     focusOnActivate_ = *refusal;
     focusField(refusal->field, refusal->at, refusal->length);
     return false;

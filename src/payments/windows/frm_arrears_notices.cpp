@@ -70,6 +70,14 @@ private:
     QElapsedTimer sincePainted_;
 };
 
+// The items by name, each holding its code.
+void addNamedItems(QComboBox& box, const std::vector<lists::CodeItem>& items)
+{
+    const QStringList names = lists::namedTexts(items);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        box.addItem(names[qsizetype(i)], items[i].code);
+}
+
 bool isAdministrator()
 {
     return session::current().op.name.compare(u"ADMIN"_s, Qt::CaseInsensitive) == 0;
@@ -119,6 +127,11 @@ FrmArrearsNotices::FrmArrearsNotices()
     resize(560, 360);
 
     connect(area_, &QComboBox::currentIndexChanged, this, [this] { fillBuildings(); });
+    // A result stands for the criteria it was made with.
+    for (QComboBox* box : {area_, building_})
+        connect(box, &QComboBox::currentIndexChanged, done_, &QLabel::clear);
+    for (QLineEdit* box : {least_, date_})
+        connect(box, &QLineEdit::textChanged, done_, &QLabel::clear);
     connect(saveText_, &QPushButton::clicked, this, [this] { saveOwnText(); });
     connect(previewButton, &QPushButton::clicked, this, [this] { preview(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printOut(); });
@@ -147,8 +160,7 @@ void FrmArrearsNotices::load()
     std::vector<lists::CodeItem> areas;
     if (const db::DbError e = lists::readAreaItems(session::AisConn(), areas); e.isError())
         tellNoticeFailure(u"读取区域失败！"_s, e.description);
-    for (const lists::CodeItem& item : areas)
-        area_->addItem(item.text(), item.code);
+    addNamedItems(*area_, areas);
 }
 
 void FrmArrearsNotices::fillBuildings()
@@ -158,8 +170,7 @@ void FrmArrearsNotices::fillBuildings()
     if (const db::DbError e = lists::readBuildingItems(session::AisConn(), area_->currentData().toString(), buildings);
         e.isError())
         tellNoticeFailure(u"读取楼座失败！"_s, e.description);
-    for (const lists::CodeItem& item : buildings)
-        building_->addItem(item.text(), item.code);
+    addNamedItems(*building_, buildings);
 }
 
 std::optional<NoticeRequest> FrmArrearsNotices::request()

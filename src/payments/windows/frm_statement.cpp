@@ -187,7 +187,7 @@ void FrmStatement::exportWorkbook()
                                                            QDir::home().filePath(statementJobName(code_) + u".xlsx"_s));
     if (!file || file->isEmpty())
         return;
-    if (const QString failure = exportStatement(*file, content_); !failure.isEmpty()) {
+    if (const QString failure = exportStatement(*file, content_, moneyFormat_); !failure.isEmpty()) {
         ui::msgBox(u"导出对账单失败！\r\n"_s + failure, ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure),
                    u"对账单"_s);
         return;

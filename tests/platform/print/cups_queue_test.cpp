@@ -49,6 +49,9 @@ TEST(CupsQueues, WhatTheSchedulerAnswersIsWhatThePrintSays)
         << "a queue paused with no message of CUPS's";
     ASSERT_EQ(cups.run(u"cupsreject"_s, {u"-r"_s, u"换墨盒"_s, u"refusing"_s}), 0);
     EXPECT_EQ(print(u"refusing"_s, sent).message, u"打印机“refusing”现在拒绝接受打印作业（换墨盒）。"_s);
+    // Refused with no reason given: CUPS's words name the state alone, and the program says it in its own.
+    ASSERT_EQ(cups.run(u"cupsreject"_s, {u"silent"_s}), 0);
+    EXPECT_EQ(print(u"silent"_s, sent).message, u"打印机“silent”现在拒绝接受打印作业。"_s);
     EXPECT_EQ(print(u"removed"_s, sent).message,
               u"打印机“removed”已不在系统中（可能已被删除），请在打印设置中另选打印机。"_s);
 
@@ -155,15 +158,29 @@ TEST(CupsQueues, AQueueItsBackendFailedIsNotToldAsPaused)
         EXPECT_EQ(sent.text(), c.sent);
     }
 
-    // A person's pause with no reason given, a job waiting on the queue: paused, with the message CUPS wrote.
+    // Every job cancelled, the queue still stopped and its record still bearing the failure: still stopped by
+    // it. A person's pause then, with a reason or without, is a pause.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue.toStdString());
+        ASSERT_EQ(cups.runClient(u"cancel"_s, {u"-a"_s, c.queue}), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return cups.jobsWaiting(c.queue).isEmpty(); }));
+        EXPECT_EQ(printSystem().queueState(c.queue).kind, QueueState::Kind::Stopped);
+    }
+    ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"-r"_s, u"换纸"_s, u"talking"_s}), 0);
+    EXPECT_EQ(printSystem().queueState(u"talking"_s).kind, QueueState::Kind::Paused);
+    ASSERT_EQ(cups.run(u"cupsenable"_s, {u"silent"_s}), 0);
+    ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"silent"_s}), 0);
+    EXPECT_EQ(printSystem().queueState(u"silent"_s).kind, QueueState::Kind::Paused);
+
+    // A person's pause with no reason given, a job waiting on the queue: paused, in the program's words alone
+    // (CUPS's message names the state only).
     ASSERT_EQ(cups.run(u"cupsdisable"_s, {u"paused"_s}), 0);
     JobSetup job;
     job.printer = u"paused"_s;
     PrintSent sent;
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
     ASSERT_EQ(printPages(testing::onePage(), job, 1, 1, &sent).message, QString());
-    EXPECT_EQ(sent.text(),
-              u"已送到打印机“paused”，但这台打印机已暂停（Paused）：作业在打印队列中等待，打印机恢复后才打印。"_s);
+    EXPECT_EQ(sent.text(), u"已送到打印机“paused”，但这台打印机已暂停：作业在打印队列中等待，打印机恢复后才打印。"_s);
 }
 
 } // namespace

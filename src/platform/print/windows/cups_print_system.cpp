@@ -10,6 +10,7 @@
 #include <cups/cups.h>
 
 #include <iterator>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,7 @@ QByteArray queueUri(const QString& queue)
 ipp_t* attributesRequest(const QString& queue)
 {
     static const char* const wanted[] = {"printer-state", "printer-state-message", "printer-state-reasons",
-                                         "printer-is-accepting-jobs"};
+                                         "printer-state-change-time", "printer-is-accepting-jobs"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
@@ -42,15 +43,15 @@ ipp_t* attributesRequest(const QString& queue)
     return request;
 }
 
-// The Get-Jobs request for the queue's jobs not yet done: whether the
-// scheduler put one back because the queue's backend failed, and what was
-// said of it then.
-ipp_t* waitingJobsRequest(const QString& queue)
+// The Get-Jobs request for every job of the queue the scheduler keeps, done
+// ones too: whether its backend failed on one, and what was said of it then.
+ipp_t* jobsRequest(const QString& queue)
 {
-    static const char* const wanted[] = {"job-state-reasons", "job-printer-state-message"};
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                         "time-at-processing"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     return request;
@@ -61,20 +62,25 @@ struct FailedJob {
     QString message; // the backend's words as the job failed, where it said any
 };
 
-// A job whose backend failed under the queue's error policy "stop-printer"
-// waits with the reason "printer-stopped"; the jobs of a queue a person
-// paused wait without it, even the one that was printing.
-FailedJob failedJobOf(http_t* scheduler, const QString& queue)
+// What the scheduler keeps of one job.
+struct JobRecord {
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    bool stoppedPrinter = false; // put back to wait with the reason "printer-stopped"
+    QString message;             // the queue's words as the job last saw them
+    int startedAt = 0;           // time-at-processing; 0 for a job never started
+};
+
+std::vector<JobRecord> jobRecords(http_t* scheduler, const QString& queue)
 {
-    ipp_t* answer = cupsDoRequest(scheduler, waitingJobsRequest(queue), "/");
-    FailedJob failed;
-    QString message;
-    bool stopped = false;
+    ipp_t* answer = cupsDoRequest(scheduler, jobsRequest(queue), "/");
+    std::vector<JobRecord> jobs;
+    JobRecord job;
+    bool any = false;
     const auto endOfJob = [&] {
-        if (stopped && !failed.found)
-            failed = {true, message};
-        message.clear();
-        stopped = false;
+        if (any)
+            jobs.push_back(job);
+        job = {};
+        any = false;
     };
     for (ipp_attribute_t* attribute = ippFirstAttribute(answer); attribute; attribute = ippNextAttribute(answer)) {
         const char* name = ippGetName(attribute);
@@ -82,28 +88,70 @@ FailedJob failedJobOf(http_t* scheduler, const QString& queue)
             endOfJob();
             continue;
         }
-        if (qstrcmp(name, "job-printer-state-message") == 0)
-            message = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
-        if (qstrcmp(name, "job-state-reasons") == 0)
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB)
+            continue;
+        any = true;
+        if (qstrcmp(name, "job-state") == 0)
+            job.state = ipp_jstate_t(ippGetInteger(attribute, 0));
+        else if (qstrcmp(name, "job-printer-state-message") == 0)
+            job.message = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+        else if (qstrcmp(name, "time-at-processing") == 0 && ippGetValueTag(attribute) == IPP_TAG_INTEGER)
+            job.startedAt = ippGetInteger(attribute, 0);
+        else if (qstrcmp(name, "job-state-reasons") == 0)
             for (int i = 0; i < ippGetCount(attribute); ++i)
-                stopped = stopped || qstrcmp(ippGetString(attribute, i, nullptr), "printer-stopped") == 0;
+                job.stoppedPrinter =
+                    job.stoppedPrinter || qstrcmp(ippGetString(attribute, i, nullptr), "printer-stopped") == 0;
     }
     endOfJob();
     ippDelete(answer);
-    return failed;
+    return jobs;
+}
+
+// The job a stopped queue's backend failed on. A backend that failed under
+// the queue's error policy "stop-printer" puts its job back to wait with the
+// reason "printer-stopped" (the jobs of a queue a person paused wait without
+// it, even the one that was printing). Once that job is cancelled, the record
+// of the failure is the last job the queue started, not completed, the queue
+// stopped since it started and still bearing the words it bore as that job
+// ended: a person's pause puts words of its own there ("Paused", or his
+// reason).
+FailedJob failedJobOf(http_t* scheduler, const QString& queue, const QString& message, int stoppedAt)
+{
+    const std::vector<JobRecord> jobs = jobRecords(scheduler, queue);
+    const JobRecord* lastStarted = nullptr;
+    for (const JobRecord& job : jobs) {
+        if (job.stoppedPrinter && job.state <= IPP_JSTATE_STOPPED)
+            return {true, job.message};
+        if (job.startedAt > 0 && (!lastStarted || job.startedAt >= lastStarted->startedAt))
+            lastStarted = &job;
+    }
+    if (lastStarted && lastStarted->state != IPP_JSTATE_COMPLETED && lastStarted->startedAt <= stoppedAt
+        && lastStarted->message == message)
+        return {true, lastStarted->message};
+    return {};
+}
+
+// The scheduler's message where it says more than the state's name: the
+// words it puts there itself when a queue is paused or refuses jobs without
+// a reason given are no reason.
+QString moreThanTheState(const QString& message)
+{
+    static const QStringList StateNames{u"Paused"_s, u"Rejecting Jobs"_s};
+    return StateNames.contains(message.trimmed(), Qt::CaseInsensitive) ? QString() : message;
 }
 
 // A stopped queue was stopped by an error when it gives a reason besides
-// "paused" (a backend's "media-jam-error", "offline-report" …) or when a job
-// failed on it (a backend that only failed leaves "paused" alone); else a
-// person paused it. The reason is the system's message whenever it has one (a
-// person's own, given with the pause, or CUPS's "Paused"), else the failed
-// job's, else those reasons' keywords.
+// "paused" (a backend's "media-jam-error", "offline-report" …) or when its
+// backend failed on a job (a backend that only failed leaves "paused" alone);
+// else a person paused it. The reason is the system's message whenever it
+// says more than the state (a person's own words given with the pause, a
+// backend's), else the failed job's, else those reasons' keywords.
 QueueState stateOf(http_t* scheduler, const QString& queue, ipp_t* answer)
 {
     QueueState state;
-    state.reason =
+    const QString message =
         QString::fromUtf8(ippGetString(ippFindAttribute(answer, "printer-state-message", IPP_TAG_ZERO), 0, nullptr));
+    state.reason = moreThanTheState(message);
     ipp_attribute_t* accepting = ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     if (accepting && !ippGetBoolean(accepting, 0)) {
         state.kind = QueueState::Kind::Refusing;
@@ -125,10 +173,11 @@ QueueState stateOf(http_t* scheduler, const QString& queue, ipp_t* answer)
             state.reason = others.join(u", "_s);
         return state;
     }
-    if (const FailedJob failed = failedJobOf(scheduler, queue); failed.found) {
+    const int stoppedAt = ippGetInteger(ippFindAttribute(answer, "printer-state-change-time", IPP_TAG_INTEGER), 0);
+    if (const FailedJob failed = failedJobOf(scheduler, queue, message, stoppedAt); failed.found) {
         state.kind = QueueState::Kind::Stopped;
         if (state.reason.isEmpty())
-            state.reason = failed.message;
+            state.reason = moreThanTheState(failed.message);
         return state;
     }
     state.kind = QueueState::Kind::Paused;
