@@ -133,7 +133,8 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     // workstation may have closed it meanwhile.
     db::WriteSteps steps(connection_, u"更新帐套设置表失败！"_s, session::shownPeriodGuard(request.current.code()),
                          CrLf);
-    const std::unique_ptr<SetStore> store = setStoreOf(connection_.connectionString());
+    const std::unique_ptr<SetStore> store = setStoreOf(
+        request.copyConnectionString.isEmpty() ? connection_.connectionString() : request.copyConnectionString);
     steps.perform(QString(), [&] { return run(request, result, *store); });
     result.error = steps.finish(QString());
     if (!result.error.isEmpty() && !result.yearEndCopy.isEmpty()) {

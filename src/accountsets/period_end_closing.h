@@ -29,6 +29,10 @@ struct ClosingRequest {
     int periodsPerYear = 12;
     QDate firstDate; // of the next period, as the operator confirmed it
     QDate lastDate;
+    // What the year-end copy is made, kept and dropped through: the owner's
+    // login on a server whose operators log in as themselves
+    // (startup/owner_login.h); empty: the closing's own connection.
+    QString copyConnectionString{};
 };
 
 struct ClosingResult {

@@ -95,13 +95,16 @@ bool isSecondaryIndex(const QString& statement)
     return createIndex.match(statement).hasMatch();
 }
 
-// A table copied as stored, read back as its source was: its rows and their digest.
+// A table copied as stored, read back as its source was: its rows and their digest. apart, where given, opens
+// more connections to the committed copy, among which a large table's rows are read.
 db::DbError readKeptTally(db::Connection& target, const TableTally& source, const QStringList& columns,
-                          const QString& kinds, TableTally& read)
+                          const QString& kinds, TableTally& read, const db::SameFileOpener& apart)
 {
     read = {source.table};
     db::KeptRows kept;
-    if (db::DbError error = db::readKeptRows(target, source.table, columns, kinds, kept); error.isError())
+    if (db::DbError error = apart ? db::readKeptRowsApart(target, apart, source.table, columns, kinds, kept)
+                                  : db::readKeptRows(target, source.table, columns, kinds, kept);
+        error.isError())
         return error;
     read.rows = kept.rows;
     // A cell no longer kept is a checksum no tally of kept cells gives.
@@ -111,11 +114,13 @@ db::DbError readKeptTally(db::Connection& target, const TableTally& source, cons
 
 // A table of a copy read back from target as its source was read (CopyReadBack): empty when it holds the
 // source's rows and checksum, else the difference.
-Said readBack(db::Connection& target, const TableTally& source, const QStringList& columns, const QString& keptKinds)
+Said readBack(db::Connection& target, const TableTally& source, const QStringList& columns, const QString& keptKinds,
+              const db::SameFileOpener& apart = {})
 {
     TableTally written;
-    if (const db::DbError error = keptKinds.isEmpty() ? tallyTable(target, source.table, columns, written)
-                                                      : readKeptTally(target, source, columns, keptKinds, written);
+    if (const db::DbError error = keptKinds.isEmpty()
+            ? tallyTable(target, source.table, columns, written)
+            : readKeptTally(target, source, columns, keptKinds, written, apart);
         error.isError())
         return saidOf(error);
     if (written == source)
@@ -228,8 +233,13 @@ public:
 
     // The source is a file whose rows may be copied engine-side where they
     // stand as the value copy would write them, found by reading it
-    // natively on content; the target reads it attached (db::AttachedFile).
-    void copyAsStoredWhereKept(db::Connection& content) { content_ = &content; }
+    // natively on content, and on the connections apart opens, among which a large table's rows are read; the
+    // target reads it attached (db::AttachedFile).
+    void copyAsStoredWhereKept(db::Connection& content, db::SameFileOpener apart)
+    {
+        content_ = &content;
+        contentApart_ = std::move(apart);
+    }
     // The copy into a file is read back by its caller once committed (CopyReadBack).
     void readBackLater(CopyReadBack& readBack) { readLater_ = &readBack; }
 
@@ -517,7 +527,8 @@ private:
                 judged.push_back(db::Sql::asWritten(condition, db::Sql::Written::Schema{}));
         }
         db::KeptRows kept;
-        if (const db::DbError error = db::readKeptRows(*content_, table, declared.columns, asked, kept, judged);
+        if (const db::DbError error =
+                db::readKeptRowsApart(*content_, contentApart_, table, declared.columns, asked, kept, judged);
             error.isError())
             return saidOf(error);
         if (!kept.digest || kept.breaking > 0)
@@ -861,6 +872,7 @@ private:
     bool cancelled_ = false;
     bool refusedMoneyBeyondFile_ = false;
     db::Connection* content_ = nullptr; // the source file read natively, when its rows may go as stored
+    db::SameFileOpener contentApart_;
     db::AttachedFile* attached_ = nullptr;
     CopyReadBack readBack_;             // each table's, in tables_'s order
     CopyReadBack* readLater_ = nullptr; // where the check is left to the caller
@@ -986,12 +998,17 @@ Said CopyReadBack::readFile(const QString& path, const std::function<bool()>& in
         return {};
     db::ConnectionOptions readOnly;
     readOnly.readOnly = true;
-    db::Connection copy(readOnly);
-    copy.setInterruptCheck(interrupted);
-    if (const db::DbError error = copy.openFile(path); error.isError())
+    // The copy is committed and nothing writes it until it is used: a large table is read on several connections.
+    const db::SameFileOpener apart = [&](std::unique_ptr<db::Connection>& opened) {
+        opened = std::make_unique<db::Connection>(readOnly);
+        opened->setInterruptCheck(interrupted);
+        return opened->openFile(path);
+    };
+    std::unique_ptr<db::Connection> copy;
+    if (const db::DbError error = apart(copy); error.isError())
         return saidOf(error);
     for (std::size_t i = 0; i < source.size(); ++i)
-        if (Said differs = readBack(copy, source[i], columns[i], keptKinds[i]); !differs.isEmpty())
+        if (Said differs = readBack(*copy, source[i], columns[i], keptKinds[i], apart); !differs.isEmpty())
             return differs;
     return {};
 }
@@ -1102,7 +1119,11 @@ SetCopyResult copyAccountSet(const SetPlace& source, const SetPlace& target, con
             result.failure = saidOf(error);
             return result;
         }
-        copy.copyAsStoredWhereKept(content);
+        // Nothing writes the backup's content, read by parts on connections of its own as on content.
+        copy.copyAsStoredWhereKept(content, [&](std::unique_ptr<db::Connection>& opened) {
+            opened = std::make_unique<db::Connection>(nativeOutside);
+            return opened->openFile(source.text);
+        });
     }
     if (readLater && target.kind == SetPlace::Kind::File)
         copy.readBackLater(*readLater);

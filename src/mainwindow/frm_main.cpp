@@ -31,6 +31,7 @@
 #include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
+#include "startup/windows/owner_login_asked.h"
 #include "startup/windows/program_startup_steps.h"
 #include "widgets/theme_picture.h"
 #include <QCloseEvent>
@@ -422,10 +423,16 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     // unless it still lacks a column or another workstation held it past the
     // wait so that its shape could not be read: then it cannot be worked on.
     // It is backed up first, as it stands.
-    const QString source = wy::session::current().aisSource();
-    const QString connectionString = wy::session::connectionStringFor(u"ACCESS"_s, source);
+    // On a server whose operators log in as themselves the set's owner upgrades it.
+    QString source = wy::session::current().aisSource();
+    QString connectionString = wy::session::connectionStringFor(u"ACCESS"_s, source);
     std::optional<wy::accountsets::GenerationOutcome> before;
     if (wy::schema::upgradeDue(source)) {
+        const std::optional<QString> owner = wy::startup::ownerSource(source, u"升级帐套"_s);
+        if (!owner)
+            return false;
+        source = *owner;
+        connectionString = wy::session::connectionStringFor(u"ACCESS"_s, source);
         before = wy::accountsets::backUpBefore(wy::accountsets::BackupReason::BeforeUpgrade, u"升级"_s,
                                                connectionString, this);
         if (!before)

@@ -44,19 +44,26 @@ ServerPassword findServerPassword(const session::ServerLocation& location, const
     const session::ServerAddress address = session::parseServerAddress(location.server);
     const QString prompt = u"请输入数据库服务器“%1”上用户“%2”的密码："_s.arg(
         address.service.isEmpty() ? address.host : address.service, location.user.trimmed());
-    for (bool wrong = remembered.has_value();;) {
-        const QString typed = ask(wrong ? u"密码错误，请重新输入。"_s + services::CrLf + prompt : prompt);
+    QString typed;
+    const ServerPassword found = askServerPassword(source, prompt, remembered.has_value(), ask, typed);
+    // The operator chose to remember it; a store that fails only means asking again next time.
+    if (found == ServerPassword::Found && remembered)
+        store.write(key, typed);
+    return found;
+}
+
+ServerPassword askServerPassword(const QString& source, const QString& prompt, bool wrongBefore,
+                                 const std::function<QString(const QString&)>& ask, QString& typed)
+{
+    for (bool wrong = wrongBefore;;) {
+        typed = ask(wrong ? u"密码错误，请重新输入。"_s + services::CrLf + prompt : prompt);
         if (typed.isEmpty())
             return ServerPassword::Cancelled;
-        reached = reachWith(source, typed);
+        const Outcome reached = reachWith(source, typed);
         if (reached == Outcome::Refused)
             return ServerPassword::Refused;
-        if (reached == Outcome::Reached) {
-            // The operator chose to remember it; a store that fails only means asking again next time.
-            if (remembered)
-                store.write(key, typed);
+        if (reached == Outcome::Reached)
             return ServerPassword::Found;
-        }
         wrong = true;
     }
 }

@@ -30,6 +30,13 @@ enum class ServerPassword {
 ServerPassword findServerPassword(const session::ServerLocation& location, const QString& source,
                                   registry::SecretStore& store, const std::function<QString(const QString&)>& ask);
 
+// Asks for the password of the login source names until the server lets it
+// in (the layer keeps it for the run), refuses for another reason, or the
+// person gives none. wrongBefore: a password tried already was refused, which
+// the first prompt says. typed: the password that got in.
+ServerPassword askServerPassword(const QString& source, const QString& prompt, bool wrongBefore,
+                                 const std::function<QString(const QString&)>& ask, QString& typed);
+
 // A password an older configuration kept in FSQL_Password moves to the
 // secret store, and the column is emptied even where no store answers (the
 // operator is then asked at start-up). Empty on success, else the failure of

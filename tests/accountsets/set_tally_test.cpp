@@ -222,6 +222,71 @@ TEST(KeptRows, TheEnginesDigestIsTheTallyOfTheValuesItsReaderGives)
     EXPECT_FALSE(kept.digest);
 }
 
+// A file's table read in parts on connections of their own (a restore's content and its copy) gives what one pass
+// gives: its rows, their digest and the rows breaking a condition, however its rowids are spread; a cell not kept
+// in any part leaves no digest; a table with too few rows to part, or none, is read once.
+TEST(KeptRows, ReadInPartsGivesWhatOnePassGives)
+{
+    db::test::TestDatabase database(db::test::TestEngine::Sqlite);
+    ASSERT_EQ(database.failure(), u""_s);
+    ASSERT_FALSE(database
+                     .createTables({u"CREATE TABLE 表 (n LONG NOT NULL, 名 TEXT(20), 金额 CURRENCY)"_s,
+                                    u"CREATE TABLE 空 (n LONG)"_s})
+                     .isError());
+    db::Connection connection;
+    ASSERT_FALSE(database.open(connection).isError());
+    // Rowids with a gap in the middle and a far one at the end, so that the parts hold unequal shares.
+    QStringList rows;
+    for (int n = 1; n <= 97; ++n)
+        rows << u"INSERT INTO 表 (rowid, n, 名, 金额) VALUES (%1, %2, '户%2', %3)"_s.arg(n < 60 ? n : n + 500)
+                    .arg(n)
+                    .arg(n * 1.25);
+    rows << u"INSERT INTO 表 (rowid, n, 名) VALUES (100000, 98, NULL)"_s;
+    ASSERT_FALSE(database.run(rows).isError());
+    int opened = 0;
+    const db::SameFileOpener apart = [&](std::unique_ptr<db::Connection>& other) {
+        ++opened;
+        other = std::make_unique<db::Connection>();
+        return database.open(*other);
+    };
+    const QStringList columns{u"n"_s, u"名"_s, u"金额"_s};
+    const QString kinds = QString(QChar(char(db::KeptCell::Whole))) + QChar(db::KeptCellRequired)
+        + QChar(char(db::KeptCell::Text)) + QChar(char(db::KeptCell::Money));
+    const std::vector<db::Sql> conditions{db::Sql(u"n % 7 <> 3")};
+    const auto same = [&](const QString& table, long long leastPartRows, int partsOpened) {
+        db::KeptRows once;
+        db::KeptRows parted;
+        opened = 0;
+        ASSERT_FALSE(db::readKeptRows(connection, table, columns.mid(0, table == u"空"_s ? 1 : 3),
+                                      table == u"空"_s ? kinds.left(1) : kinds, once, conditions)
+                         .isError());
+        ASSERT_FALSE(db::readKeptRowsApart(connection, apart, table, columns.mid(0, table == u"空"_s ? 1 : 3),
+                                           table == u"空"_s ? kinds.left(1) : kinds, parted, conditions, leastPartRows)
+                         .isError());
+        EXPECT_EQ(opened, partsOpened) << leastPartRows;
+        EXPECT_EQ(parted.rows, once.rows) << leastPartRows;
+        EXPECT_EQ(parted.digest, once.digest) << leastPartRows;
+        EXPECT_EQ(parted.breaking, once.breaking) << leastPartRows;
+    };
+    for (const auto& [leastPartRows, partsOpened] : {std::pair{10LL, 3}, {30LL, 2}, {49LL, 1}, {50LL, 0}})
+        same(u"表"_s, leastPartRows, partsOpened);
+    same(u"空"_s, 1, 0);
+    db::KeptRows parted;
+    ASSERT_FALSE(db::readKeptRowsApart(connection, apart, u"表"_s, columns, kinds, parted, conditions, 10).isError());
+    EXPECT_EQ(parted.rows, 98);
+    EXPECT_EQ(parted.breaking, 14);
+    ASSERT_TRUE(parted.digest);
+    // Money a file cannot keep, in the first part and in the last.
+    for (const int rowid : {2, 100000}) {
+        ASSERT_FALSE(database.run({u"UPDATE 表 SET 金额 = 0.00001 WHERE rowid = %1"_s.arg(rowid)}).isError());
+        ASSERT_FALSE(
+            db::readKeptRowsApart(connection, apart, u"表"_s, columns, kinds, parted, conditions, 10).isError());
+        EXPECT_EQ(parted.rows, 98);
+        EXPECT_FALSE(parted.digest) << rowid;
+        ASSERT_FALSE(database.run({u"UPDATE 表 SET 金额 = 1 WHERE rowid = %1"_s.arg(rowid)}).isError());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TableReadBack,
                          ::testing::Values(db::test::TestEngine::Sqlite, db::test::TestEngine::Postgres),
                          [](const auto& info) { return db::test::engineName(info.param); });

@@ -23,6 +23,7 @@
 #include "session/session.h"
 #include "startup/has_right.h"
 #include "startup/program_folder.h"
+#include "startup/windows/owner_login_asked.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/field_navigation.h"
@@ -511,12 +512,17 @@ void dlgDBMan::copyFile(bool restore)
         ui::criticalMessage(restore ? u"恢复备份目标文件未指定！"_s : u"备份目标文件未指定！"_s);
         return;
     }
+    // The set the workstation's settings open: a file, or a database on a server, which its owner
+    // copies where the operators log in as themselves (the login the settings name reads only their names).
+    const std::optional<QString> source =
+        startup::ownerSource(setSource(), restore ? u"恢复数据库"_s : u"备份数据库"_s);
+    if (!source)
+        return;
     const QString setName = server_.isServer() ? server_.database.trimmed() : nameBox_->text();
     const QString working = (restore ? u"正在恢复数据库［"_s : u"正在备份数据库［"_s) + setName + u"］，请稍等......"_s;
     showState(working);
     const QString backupFile = backupFileName(boxText);
-    // The set the workstation's settings open: a file, or a database on a server.
-    const QString connectionString = session::connectionStringFor(u"ACCESS"_s, setSource());
+    const QString connectionString = session::connectionStringFor(u"ACCESS"_s, *source);
     const std::unique_ptr<SetStore> store = setStoreOf(connectionString);
     // A backup whose check failed is listed to be refused with its reason.
     for (const ListedBackup& listed : listed_)

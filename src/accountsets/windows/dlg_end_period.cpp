@@ -19,6 +19,7 @@
 #include "startup/has_right.h"
 #include "startup/windows/cancellable_wait.h"
 #include "startup/windows/frm_wait.h"
+#include "startup/windows/owner_login_asked.h"
 #include "startup/windows/period_reopen.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
@@ -187,6 +188,14 @@ void dlgEndPeriod::closePeriod()
         ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
         return;
     }
+    // At the year's end the copy of the set is its owner's to make.
+    QString copyConnectionString;
+    if (periodsPerYear_ >= 1 && nextPeriod(current_, periodsPerYear_).year != current_.year) {
+        const std::optional<QString> owner = startup::ownerSource(session::current().aisSource(), EndPeriodCaption);
+        if (!owner)
+            return;
+        copyConnectionString = session::connectionStringFor(u"ACCESS"_s, *owner);
+    }
     // The set as it stands before the closing is kept as a generation of its own, kept forever.
     if (!backUpBefore(BackupReason::BeforeClosing, u"结帐"_s,
                       session::connectionStringFor(u"ACCESS"_s, session::current().aisSource()), this))
@@ -199,7 +208,7 @@ void dlgEndPeriod::closePeriod()
     {
         const startup::CancellableWait wait(session::AisConn());
         result = PeriodEndClosing(session::AisConn())
-                     .close({current_, periodsPerYear_, dateOf(txtCnt_[3]), dateOf(txtCnt_[4])});
+                     .close({current_, periodsPerYear_, dateOf(txtCnt_[3]), dateOf(txtCnt_[4]), copyConnectionString});
     }
     startup::UnloadFrmWait();
     endPeriodPara()[1] = result.error.isEmpty() ? u"OK"_s : u"ERROR"_s;

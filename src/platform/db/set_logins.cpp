@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::db {
@@ -44,6 +47,10 @@ DbError readLogins(Connection& connection, const char* sql, std::vector<SetLogin
         const QStringList fields = QString::fromStdString(row).split(QChar(0x1f));
         logins.push_back({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
     }
+    // The server gives them in no order: ADMIN first, then by number, as the lists show them.
+    std::sort(logins.begin(), logins.end(), [](const SetLogin& a, const SetLogin& b) {
+        return std::pair(a.number != u"ADMIN"_s, a.number) < std::pair(b.number != u"ADMIN"_s, b.number);
+    });
     return {};
 }
 
@@ -148,6 +155,21 @@ DbError readHoldsSetLogins(Connection& connection, bool& holds)
     DbError error =
         callSet(connection, "SELECT (to_regprocedure('wy_login_operators()') IS NOT NULL)::text", {}, &present);
     holds = !error.isError() && !present.empty() && present.front() == "true";
+    return error;
+}
+
+DbError readSetOwner(Connection& connection, QString& owner, bool& callerIsOwner)
+{
+    owner.clear();
+    callerIsOwner = false;
+    EngineConnection* engine = openEngineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    std::string named;
+    std::string caller;
+    DbError error = postgres::readDatabaseOwner(*engine, named, caller);
+    owner = QString::fromStdString(named);
+    callerIsOwner = !error.isError() && !named.empty() && named == caller;
     return error;
 }
 

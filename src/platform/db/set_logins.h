@@ -50,6 +50,10 @@ DbError retireSharedLogin(Connection& owner, const QString& login);
 // own. Never on a file.
 DbError readHoldsSetLogins(Connection& connection, bool& holds);
 
+// The role that owns the set's database (the one its owner's tasks log in
+// as), and whether the connection logged in as it. Never on a file.
+DbError readSetOwner(Connection& connection, QString& owner, bool& callerIsOwner);
+
 struct SetLogin {
     QString number; // ADMIN for ADMIN's
     QString name;
@@ -59,7 +63,8 @@ struct SetLogin {
     QString state;
 };
 
-// The operators and ADMIN with their logins, as the lobby may read them.
+// The operators and ADMIN with their logins, as the lobby may read them: ADMIN
+// first, then by number.
 DbError readLoginOperators(Connection& connection, std::vector<SetLogin>& logins);
 // The same with how far each has moved over (ADMIN, 操作员管理).
 DbError readSetLogins(Connection& connection, std::vector<SetLogin>& logins);

@@ -91,8 +91,19 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
     return error;
 }
 
-DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
-                     KeptRows& read, const std::vector<Sql>& conditions)
+namespace {
+
+// A table's rows of rowids from lowest to highest; all of them where none is given.
+struct RowidRange {
+    std::optional<std::int64_t> lowest;
+    std::int64_t highest = 0;
+};
+
+// A few connections at most, beside the copy's own work and the engine's check of the pages.
+constexpr int MostParts = 4;
+
+DbError readKeptRange(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
+                      KeptRows& read, const std::vector<Sql>& conditions, const RowidRange& range)
 {
     read = {};
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
@@ -118,8 +129,13 @@ DbError readKeptRows(Connection& connection, const QString& table, const QString
         broken << u"NOT ("_s + condition.text() + u")"_s;
     const QString breaking =
         broken.isEmpty() ? QString() : u", COUNT(*) FILTER (WHERE "_s + broken.join(u" OR "_s) + u")"_s;
-    const QString select =
+    QString select =
         u"SELECT COUNT(*), acc_rows_digest("_s + row + u"))"_s + breaking + u" FROM main."_s + quotedName(table);
+    if (range.lowest) {
+        select += u" WHERE rowid BETWEEN ? AND ?"_s;
+        parameters.emplace_back(qint64(*range.lowest));
+        parameters.emplace_back(qint64(range.highest));
+    }
     StatementHandle statement;
     if (DbError error = core->prepare(select.toStdString(), statement); error.isError())
         return error;
@@ -132,6 +148,77 @@ DbError readKeptRows(Connection& connection, const QString& table, const QString
         read.digest = std::uint64_t(digest.integer);
     if (!broken.isEmpty())
         read.breaking = statement->cell(2).integer;
+    return {};
+}
+
+// The table's rowids parted into ranges of about as many each; one pass where it is small, keeps no rowid or
+// names a column so.
+std::vector<RowidRange> partedByRowid(Connection& connection, const QString& table, const QStringList& columns,
+                                      long long leastPartRows)
+{
+    if (columns.contains(u"rowid"_s, Qt::CaseInsensitive))
+        return {RowidRange{}};
+    const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
+    StatementHandle statement;
+    const std::string span = "SELECT MIN(rowid), MAX(rowid), COUNT(*) FROM main." + quotedName(table).toStdString();
+    if (core->prepare(span, statement).isError() || statement->step() != EngineStatement::Step::Row
+        || statement->cell(0).kind != RawCell::Kind::Integer)
+        return {RowidRange{}};
+    const std::int64_t lowest = statement->cell(0).integer;
+    const std::int64_t highest = statement->cell(1).integer;
+    const auto parts =
+        int(std::clamp<std::int64_t>(statement->cell(2).integer / std::max(leastPartRows, 1LL), 1, MostParts));
+    if (parts == 1)
+        return {RowidRange{}};
+    // Parted by the rowids' span, which a table written by appending fills evenly; counted unsigned, so that
+    // no span overflows.
+    const std::uint64_t each = (std::uint64_t(highest) - std::uint64_t(lowest)) / std::uint64_t(parts) + 1;
+    std::vector<RowidRange> ranges;
+    for (int part = 0; part < parts; ++part) {
+        const std::uint64_t from = std::uint64_t(lowest) + each * std::uint64_t(part);
+        ranges.push_back({std::int64_t(from), part + 1 == parts ? highest : std::int64_t(from + each - 1)});
+    }
+    return ranges;
+}
+
+} // namespace
+
+DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
+                     KeptRows& read, const std::vector<Sql>& conditions)
+{
+    return readKeptRange(connection, table, columns, kinds, read, conditions, {});
+}
+
+DbError readKeptRowsApart(Connection& connection, const SameFileOpener& open, const QString& table,
+                          const QStringList& columns, const QString& kinds, KeptRows& read,
+                          const std::vector<Sql>& conditions, long long leastPartRows)
+{
+    if (!ConnectionAccess::core(connection) || !ConnectionAccess::core(connection)->isOpen())
+        return ConnectionCore::closedError();
+    const std::vector<RowidRange> ranges = partedByRowid(connection, table, columns, leastPartRows);
+    std::vector<KeptRows> parts(ranges.size());
+    std::vector<DbError> errors(ranges.size());
+    std::vector<std::future<void>> apart;
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        apart.push_back(std::async(std::launch::async, [&, i] {
+            std::unique_ptr<Connection> other;
+            errors[i] = open(other);
+            if (!errors[i].isError())
+                errors[i] = readKeptRange(*other, table, columns, kinds, parts[i], conditions, ranges[i]);
+        }));
+    errors[0] = readKeptRange(connection, table, columns, kinds, parts[0], conditions, ranges[0]);
+    for (std::future<void>& part : apart)
+        part.get();
+    read = {};
+    read.digest = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (errors[i].isError())
+            return errors[i];
+        read.rows += parts[i].rows;
+        read.breaking += parts[i].breaking;
+        // The table's digest is the sum of its rows' parts; a cell not kept in any part leaves it none.
+        read.digest = read.digest && parts[i].digest ? std::optional(*read.digest + *parts[i].digest) : std::nullopt;
+    }
     return {};
 }
 

@@ -67,6 +67,19 @@ struct KeptRows {
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
                      KeptRows& read, const std::vector<Sql>& conditions = {});
 
+// Another connection to the file a connection reads, opened as it was.
+using SameFileOpener = std::function<DbError(std::unique_ptr<Connection>& opened)>;
+
+// readKeptRows of a table of a file nobody writes while it is read (a
+// backup's content, a copy not yet in use): a table of twice leastPartRows
+// rows or more has them parted by their rowids among connections that
+// open opens (a few at most), read at once, each part about leastPartRows
+// rows or more; the same count, digest and breaking rows as one pass gives.
+constexpr long long LeastPartRows = 100000;
+DbError readKeptRowsApart(Connection& connection, const SameFileOpener& open, const QString& table,
+                          const QStringList& columns, const QString& kinds, KeptRows& read,
+                          const std::vector<Sql>& conditions = {}, long long leastPartRows = LeastPartRows);
+
 // While it lives, the database file at path (the caller's own copy, which
 // nothing writes) is read on the connection (a file set's, outside its
 // transaction) beside its own, as the schema named by schema(): a copy takes

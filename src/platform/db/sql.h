@@ -9,8 +9,8 @@
 // translation), and runs as it stands, comes in through Sql::asWritten under
 // its kind's key, which only the code the kind is named for can make; never
 // a text read from a set or a file as it was read. The entry points of the
-// layer that take an Sql are named in docs/architecture.md; the others are
-// held to bound values by cmake/check_bound_values.cmake.
+// layer that take an Sql are named in src/platform/db/README.md; the others
+// are held to bound values by cmake/check_bound_values.cmake.
 #include <QString>
 
 #include <cstddef>

@@ -758,6 +758,20 @@ bool isServerEngine(EngineConnection& engine)
     return dynamic_cast<PostgresEngine*>(&engine) != nullptr;
 }
 
+DbError readDatabaseOwner(EngineConnection& engine, std::string& owner, std::string& caller)
+{
+    std::vector<std::string> row;
+    DbError error = columnTexts(engine,
+                                "SELECT pg_get_userbyid(datdba) || chr(31) || session_user FROM pg_database "
+                                "WHERE datname = current_database()",
+                                {}, 0, row);
+    const std::string both = row.empty() ? std::string() : row.front();
+    const std::size_t split = both.find('\x1f');
+    owner = split == std::string::npos ? std::string() : both.substr(0, split);
+    caller = split == std::string::npos ? std::string() : both.substr(split + 1);
+    return error;
+}
+
 DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
                       std::string& verifier)
 {

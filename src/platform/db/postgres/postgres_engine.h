@@ -1,6 +1,6 @@
 #pragma once
 // The PostgreSQL engine over libpq. What SQLite gives by being one file with
-// one lock, a server gives this way (docs/architecture.md, "Two engines"):
+// one lock, a server gives this way (platform/db/README.md, "Two engines"):
 // - Writers serialise on one transaction-level advisory lock of the database,
 //   taken at BEGIN, and by a single write statement outside a transaction too,
 //   so a write transaction sees every write committed before it and none

@@ -18,6 +18,10 @@ bool isServerEngine(EngineConnection& engine);
 
 // The verifier libpq works out for the login's password (SCRAM-SHA-256, a
 // fresh salt), without asking the server: what ALTER ROLE … PASSWORD keeps.
+// The role that owns the connection's database, and the login the session
+// authenticated as.
+DbError readDatabaseOwner(EngineConnection& engine, std::string& owner, std::string& caller);
+
 DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
                       std::string& verifier);
 

@@ -4,7 +4,7 @@
 // same value or keep the same rows, or both fail in the same category. Expressions read one row: y (n = 0, i =
 // 2147483647, t = 'a', d = 1899-12-30, money c = 922337203685477, m = -2147483648, the Long minimum) or z (every
 // column Null). The differences the engines
-// keep (docs/architecture.md, the Access dialect's table) are rules below, each with its reason. WY_EXPRESSION_SEED
+// keep (src/platform/db/dialect/README.md, its table) are rules below, each with its reason. WY_EXPRESSION_SEED
 // chooses another run (the seed is printed on failure); WY_EXPRESSION_COUNT runs more expressions by hand.
 #include "dialect_db.h"
 #include "platform/db/forward_reader.h"
@@ -402,7 +402,7 @@ bool moneyBeyondFileRange(const Node& expression, const std::string&, const std:
 bool anOperandsDifference(const Node& expression, const std::string& onFile, const std::string& onServer,
                           const Engines& engines);
 
-// As docs/architecture.md lists them beside the Access dialect's other
+// As src/platform/db/dialect/README.md lists them beside the Access dialect's other
 // differences between the engines.
 const KnownDifference knownDifferences[] = {
     {"evaluation order",
