@@ -166,9 +166,24 @@ RecordOutcome RecordWriter::execute(const QString& step, const db::Sql& sql, con
     return failure(step, steps_->error().description, steps_->error().category == db::ErrorCategory::KeyViolation);
 }
 
+void RecordWriter::writeForLogin(QString login, QString rightKey, QString refusal)
+{
+    forLogin_ = std::move(login);
+    forRight_ = std::move(rightKey);
+    forRefusal_ = std::move(refusal);
+}
+
 RecordOutcome RecordWriter::run(const QString& stepText, const std::function<RecordOutcome(QString& step)>& statements)
 {
     QString step = stepText;
+    if (!forLogin_.isEmpty()) {
+        bool holds = false;
+        if (const db::DbError error = db::readLoginHoldsRight(connection_, forLogin_, forRight_, holds);
+            error.isError())
+            return failure(step, error.description, false);
+        if (!holds)
+            return {RecordOutcome::Kind::Refused, forRefusal_};
+    }
     // A new building's fee row belongs to the current period: refused once
     // another workstation has moved it.
     const bool periodBound = command_ == Command::Add && table_ == kBuildings;
@@ -246,7 +261,12 @@ RecordOutcome RecordWriter::feeItemSchema(const QStringList& values, const QStri
     if (result.category == db::ErrorCategory::Interrupted)
         return {RecordOutcome::Kind::Stopped, result.text};
     switch (result.kind) {
-    case SchemaStepResult::Kind::Done: return {};
+    case SchemaStepResult::Kind::Done:
+        // Written for an operator, whose login reads the views the owner made again as it read them before.
+        if (const db::DbError error = forLogin_.isEmpty() ? db::DbError() : db::grantViewsToOperators(connection_);
+            error.isError())
+            return failure({}, error.description, false);
+        return {};
     case SchemaStepResult::Kind::ExpressionFailed: return {RecordOutcome::Kind::CheckFailed, result.text};
     case SchemaStepResult::Kind::StatementFailed:
         if (result.category == db::ErrorCategory::KeyViolation && command_ == Command::Add)

@@ -63,6 +63,13 @@ public:
     // asked whether to go on: false stops the save (Stopped).
     void setProgress(accountsets::CalculationProgress progress) { progress_ = std::move(progress); }
 
+    // On a server whose operators log in as themselves a fee item's write
+    // changes IC交费's shape and the fee views, which only the set's owner
+    // may: the writer then writes on the owner's connection for the
+    // operator's own login, and asks the server whether that login holds
+    // rightKey before anything is written (Refused with refusal when not).
+    void writeForLogin(QString login, QString rightKey, QString refusal);
+
     // "BEGIN" while a command's transaction is open, then "COMMIT" or "ROLL".
     QString transState() const { return transState_; }
 
@@ -101,6 +108,9 @@ private:
     QString transState_;
     accountsets::CalculationProgress progress_;
     mutable QString serverPassword_; // typed for an operator's server login, until it is given
+    QString forLogin_; // the operator's login an owner's connection writes for
+    QString forRight_;
+    QString forRefusal_;
 };
 
 } // namespace wy::basedata

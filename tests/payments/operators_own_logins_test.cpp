@@ -1,9 +1,13 @@
 // On a server set whose operators log in as themselves, the program's own
 // cores work for an operator with the right, as that operator's login, and
 // the server refuses them to one without it: the fee calculation and the
-// cashier's save, whose bill numbers come from the set's function.
+// cashier's save, whose bill numbers come from the set's function; a fee
+// item's change of shape, which goes through the set's owner once the server
+// holds the operator's right.
 #include "accountsets/fee_calculation.h"
 #include "accountsets/own_logins.h"
+#include "basedata/list_definitions.h"
+#include "basedata/record_writer.h"
 #include "payments/bill_row.h"
 #include "payments/payment_save.h"
 #include "platform/db/connection.h"
@@ -82,6 +86,21 @@ protected:
         ASSERT_EQ(changed, 1);
     }
 
+    basedata::RecordWriter feeItemWriter(db::Connection& connection) const
+    {
+        return {connection, u"MM收费项目"_s, u"常规收费项目"_s,
+                basedata::recordColumnsOf(*basedata::listDefinition(u"MM收费项目"_s)), 0};
+    }
+
+    // What a fee item 98 leaves: its row, its column, its dictionary row.
+    QString feeItem98()
+    {
+        return test::firstValue(owner, u"SELECT concat_ws('|', (SELECT count(*) FROM \"MM收费项目\" WHERE "
+                                       "\"取费代码\" = '98'), (SELECT count(*) FROM information_schema.columns WHERE "
+                                       "table_name = 'IC交费' AND column_name = '98'), (SELECT count(*) FROM "
+                                       "\"MMFieldInfo\" WHERE \"Field_Name\" = '98'))"_s);
+    }
+
     QTemporaryDir folder;
     test::PgTestDatabase database;
     db::Connection owner{db::nativeSqlite()};
@@ -113,6 +132,50 @@ TEST_F(OperatorsOwnLogins, WithTheRightTheCoresWorkAndWithoutItTheServerRefuses)
     EXPECT_FALSE(savePayment(cashier, paying(cashier)).committed());
     EXPECT_EQ(test::firstValue(owner, counter), QString::number(paid.billNumbers.front()));
     EXPECT_FALSE(accountsets::calculateFees(cashier).isEmpty());
+}
+
+// Only the set's owner may change IC交费's shape and the fee views: an
+// operator's fee item goes through the owner's connection, which asks the
+// server for the operator's right first; a refusal leaves nothing of it.
+TEST_F(OperatorsOwnLogins, AFeeItemIsAddedAndDroppedThroughTheOwnerWhileTheServerHoldsTheOperatorsRight)
+{
+    const QString login = database.name() + u"_op_0001"_s;
+    const QString refusal = u"您无“收费项目维护”权限！"_s;
+    QStringList item{u"N"_s, u"98"_s,  u"代收费"_s, u"使用"_s, {}, u"12"_s, u"98"_s, {},
+                     {},     u"Yes"_s, {},          {},         u"货币"_s, u"Yes"_s, {}};
+    ASSERT_NO_FATAL_FAILURE(giveRights(u"王丽"_s, u"0001"_s, u"SERVER=T,SFXM=T"_s));
+    const QString none = u"0|0|0"_s;
+    ASSERT_EQ(feeItem98(), none);
+
+    // The operator's own login writes the row the right allows, and the server refuses the column.
+    db::Connection head;
+    ASSERT_NO_FATAL_FAILURE(openAs(u"0001"_s, head));
+    QStringList typed = item;
+    EXPECT_EQ(feeItemWriter(head).add(typed).kind, basedata::RecordOutcome::Kind::Failed);
+    EXPECT_EQ(feeItem98(), none);
+
+    db::Connection asOwner;
+    ASSERT_TRUE(session::OpenDB(u"ACCESS"_s, asOwner, database.connectionString()).isEmpty());
+    basedata::RecordWriter writer = feeItemWriter(asOwner);
+    writer.writeForLogin(login, u"SFXM"_s, refusal);
+    typed = item;
+    const basedata::RecordOutcome added = writer.add(typed);
+    ASSERT_EQ(added.kind, basedata::RecordOutcome::Kind::Saved) << added.message.toStdString();
+    EXPECT_EQ(feeItem98(), u"1|1|1"_s);
+    db::Recordset view;
+    const db::DbError readError = view.open(u"SELECT [98] FROM 交费", head);
+    EXPECT_FALSE(readError.isError()) << readError.description.toStdString();
+
+    // The right taken away is the server's refusal at the next write; given back, the item goes whole.
+    ASSERT_NO_FATAL_FAILURE(giveRights(u"王丽"_s, u"0001"_s, u"SERVER=T"_s));
+    const basedata::RecordOutcome refused = writer.remove(item);
+    EXPECT_EQ(refused.kind, basedata::RecordOutcome::Kind::Refused);
+    EXPECT_EQ(refused.message, refusal);
+    EXPECT_EQ(feeItem98(), u"1|1|1"_s);
+    ASSERT_NO_FATAL_FAILURE(giveRights(u"王丽"_s, u"0001"_s, u"SERVER=T,SFXM=T"_s));
+    const basedata::RecordOutcome dropped = writer.remove(item);
+    ASSERT_EQ(dropped.kind, basedata::RecordOutcome::Kind::Saved) << dropped.message.toStdString();
+    EXPECT_EQ(feeItem98(), none);
 }
 
 } // namespace

@@ -83,7 +83,11 @@ private:
     void addRecord();
     void editRecord();
     void deleteRecord();
-    RecordWriter recordWriter() const;
+    RecordWriter recordWriter(db::Connection& connection) const;
+    // A record command's write through the writer on its connection: the
+    // shared one, or for a fee item on a server whose operators log in as
+    // themselves the set's owner's, asked once a run (writeForLogin).
+    RecordOutcome written(const std::function<RecordOutcome(RecordWriter&, db::Connection&)>& write);
     QString runEditor(const QString& action, const QString& flag);
     void setEditorPosition();
     QStringList gridRow(int row) const;
@@ -92,7 +96,7 @@ private:
     int duplicateRow();
     bool reportOutcome(const RecordOutcome& outcome, bool adding);
     // A save through the writer; a fee item's under a progress window with 取消.
-    RecordOutcome saved(RecordWriter& writer, const std::function<RecordOutcome()>& save);
+    RecordOutcome saved(const std::function<RecordOutcome(RecordWriter&)>& save);
     void showRecord();
 
     void resizeEvent(QResizeEvent* event) override;

@@ -10,7 +10,10 @@
 #include "platform/ui/window_registry.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings.h"
+#include "session/database_connections.h"
 #include "session/session.h"
+#include "startup/has_right.h"
+#include "startup/windows/owner_login_asked.h"
 #include "startup/windows/period_reopen.h"
 #include "widgets/grid_view.h"
 #include "widgets/recordset_table_model.h"
@@ -35,6 +38,8 @@ session::ArgArray& editorPara()
     return session::argArray(u"SetDlgPara");
 }
 
+const QString kFeeItems = u"MM收费项目"_s;
+
 bool buildings(const QString& table)
 {
     return table == u"MM楼座"_s;
@@ -42,10 +47,32 @@ bool buildings(const QString& table)
 
 } // namespace
 
-RecordWriter dlgSet::recordWriter() const
+RecordWriter dlgSet::recordWriter(db::Connection& connection) const
 {
-    return RecordWriter(session::AisConn(), list_.table, listTitle_, recordColumnsOf(list_),
+    return RecordWriter(connection, list_.table, listTitle_, recordColumnsOf(list_),
                         session::GetAisSet(u"FCurrPeriod"_s).asInteger());
+}
+
+RecordOutcome dlgSet::written(const std::function<RecordOutcome(RecordWriter&, db::Connection&)>& write)
+{
+    db::Connection& shared = session::AisConn();
+    const QString login = session::current().op.serverLogin;
+    if (list_.table != kFeeItems || login.isEmpty()) {
+        RecordWriter writer = recordWriter(shared);
+        return write(writer, shared);
+    }
+    const QString source = session::current().aisSource();
+    const std::optional<QString> owner = startup::ownerSource(source, listTitle_ + u"设置"_s);
+    if (!owner) // cancelled, or told why the owner was not reached
+        return {RecordOutcome::Kind::Stopped, {}};
+    db::Connection asOwner;
+    if (const QString failed = session::OpenDB(u"ACCESS"_s, asOwner, *owner); !failed.isEmpty())
+        return {RecordOutcome::Kind::Failed, failed};
+    RecordWriter writer = recordWriter(asOwner);
+    writer.writeForLogin(login, list_.rightKey, startup::refusalMessage(list_.refusalName));
+    const RecordOutcome outcome = write(writer, asOwner);
+    session::CloseDB(asOwner);
+    return outcome;
 }
 
 void dlgSet::setEditorPosition()
@@ -141,18 +168,20 @@ bool dlgSet::reportOutcome(const RecordOutcome& outcome, bool adding)
     return true;
 }
 
-RecordOutcome dlgSet::saved(RecordWriter& writer, const std::function<RecordOutcome()>& save)
+RecordOutcome dlgSet::saved(const std::function<RecordOutcome(RecordWriter&)>& save)
 {
-    if (list_.table != u"MM收费项目"_s)
-        return save();
-    SaveProgress progress(this, session::AisConn());
-    writer.setProgress(progress.calculationProgress());
-    const RecordOutcome outcome = save();
-    writer.setProgress({});
-    // Whichever statement 取消 stopped, the save was rolled back.
-    if (!outcome.saved() && progress.cancelled())
-        return {RecordOutcome::Kind::Stopped, {}};
-    return outcome;
+    return written([&](RecordWriter& writer, db::Connection& connection) {
+        if (list_.table != kFeeItems)
+            return save(writer);
+        SaveProgress progress(this, connection);
+        writer.setProgress(progress.calculationProgress());
+        const RecordOutcome outcome = save(writer);
+        writer.setProgress({});
+        // Whichever statement 取消 stopped, the save was rolled back.
+        if (!outcome.saved() && progress.cancelled())
+            return RecordOutcome{RecordOutcome::Kind::Stopped, {}};
+        return outcome;
+    });
 }
 
 void dlgSet::addRecord()
@@ -164,7 +193,6 @@ void dlgSet::addRecord()
     for (int slot = kKeySlot; slot <= kLastSlot; ++slot)
         para[slot].clear();
     setEditorPosition();
-    RecordWriter writer = recordWriter();
     for (;;) {
         const QString result = runEditor(u"增加"_s, u"N"_s);
         if (result == u"ERROR"_s || result == u"CANCEL"_s)
@@ -174,7 +202,7 @@ void dlgSet::addRecord()
             continue;
         }
         QStringList values = editorValues();
-        const RecordOutcome outcome = saved(writer, [&] { return writer.add(values); });
+        const RecordOutcome outcome = saved([&](RecordWriter& writer) { return writer.add(values); });
         storeEditorValues(values);
         if (outcome.saved())
             showRecord();
@@ -196,7 +224,6 @@ void dlgSet::editRecord()
     storeEditorValues(values);
     setEditorPosition();
     const QString action = cmdEdit_->text() == u"查看..."_s ? u"浏览"_s : u"修改"_s;
-    RecordWriter writer = recordWriter();
     for (;;) {
         const QString result = runEditor(action, oldRow.value(0));
         if (result == u"ERROR"_s || result == u"CANCEL"_s || action == u"浏览"_s)
@@ -206,7 +233,7 @@ void dlgSet::editRecord()
             continue;
         }
         values = editorValues();
-        const RecordOutcome outcome = saved(writer, [&] { return writer.edit(values, oldRow); });
+        const RecordOutcome outcome = saved([&](RecordWriter& writer) { return writer.edit(values, oldRow); });
         storeEditorValues(values);
         if (outcome.saved())
             return showRecord();
@@ -222,22 +249,21 @@ void dlgSet::deleteRecord()
         return;
     widgets::TimerPause pause(timer1_);
     const QStringList cells = gridRow(row);
-    RecordWriter writer = recordWriter();
-    if (const RecordOutcome refused = writer.deleteRefusal(cells); !refused.saved()) {
+    if (const RecordOutcome refused = recordWriter(session::AisConn()).deleteRefusal(cells); !refused.saved()) {
         const bool failed = refused.kind == RecordOutcome::Kind::Failed;
         ui::msgBox(refused.message, ui::MsgButtons::OK, failed ? ui::MsgIcon::Critical : ui::MsgIcon::Information,
                    windowTitle());
         return;
     }
     QString prompt = u"\r\n"_s;
-    if (list_.table == u"MM收费项目"_s)
+    if (list_.table == kFeeItems)
         prompt += u"此操作将删除本取值项的全部数据！\r\n"_s;
     prompt += u"请在下面的输入框中输入“Yes”以确定您要删除此"_s + listTitle_ + u"设置。"_s;
     const QString answer = ui::inputBox(prompt, {}, {}, QPointF(1.0 / 3.0, 0.5));
     if (answer.trimmed().toUpper() != u"YES"_s)
         return;
-    const RecordOutcome outcome = writer.remove(cells);
-    if (!outcome.saved())
+    const RecordOutcome outcome = written([&](RecordWriter& writer, db::Connection&) { return writer.remove(cells); });
+    if (!outcome.saved() && outcome.kind != RecordOutcome::Kind::Stopped)
         ui::msgBox(outcome.message, ui::MsgButtons::OK, ui::MsgIcon::Critical, listTitle_ + u"设置-删除"_s);
     refreshListTelling();
 }

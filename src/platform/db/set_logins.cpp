@@ -205,6 +205,23 @@ DbError readCallerRights(Connection& connection, QString& rights)
     return error;
 }
 
+DbError readLoginHoldsRight(Connection& connection, const QString& login, const QString& rightKey, bool& holds)
+{
+    holds = false;
+    EngineConnection* engine = openEngineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    return postgres::readLoginHoldsRight(*engine, utf8(login), utf8(rightKey), holds);
+}
+
+DbError grantViewsToOperators(Connection& owner)
+{
+    EngineConnection* engine = openEngineOf(owner);
+    if (!engine)
+        return ConnectionCore::closedError();
+    return postgres::grantViewsToGroup(*engine);
+}
+
 DbError takeServerBillNumbers(Connection& connection, int count, long long& last)
 {
     std::vector<std::string> read;

@@ -76,6 +76,18 @@ DbError setOperatorPassword(Connection& connection, const QString& number, const
 // The rights string of the login the connection authenticated as.
 DbError readCallerRights(Connection& connection, QString& rights);
 
+// Whether the login holds the right on the server now: a member of the set's
+// group and of the right's role, as wy_apply_rights leaves it. For a write
+// the set's owner makes for an operator (a fee item's change of IC交费's
+// shape), which the operator's own privileges are the right's.
+DbError readLoginHoldsRight(Connection& connection, const QString& login, const QString& rightKey, bool& holds);
+
+// Every view of the set readable by the operators' group, as the logins'
+// install leaves them: the views the owner made again (the fee views after a
+// fee item's change) are new objects without the group's privilege. The
+// set's owner, in its transaction.
+DbError grantViewsToOperators(Connection& owner);
+
 // Takes count bill numbers in the caller's transaction through the set's
 // function, which checks the caller's right (缴费单 or 缴纳管理): the last one given.
 DbError takeServerBillNumbers(Connection& connection, int count, long long& last);

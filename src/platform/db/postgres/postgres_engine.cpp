@@ -772,6 +772,31 @@ DbError readDatabaseOwner(EngineConnection& engine, std::string& owner, std::str
     return error;
 }
 
+DbError readLoginHoldsRight(EngineConnection& engine, const std::string& login, const std::string& rightKey,
+                            bool& holds)
+{
+    std::vector<std::string> read;
+    DbError error = columnTexts(engine,
+                                "SELECT EXISTS (SELECT FROM pg_roles l, pg_roles r, pg_roles g WHERE l.rolname = ? "
+                                "AND r.rolname = wy_role_name('right_' || ?) AND g.rolname = wy_role_name('ops') "
+                                "AND pg_has_role(l.oid, r.oid, 'MEMBER') AND pg_has_role(l.oid, g.oid, 'MEMBER'))::text",
+                                {login, rightKey}, 0, read);
+    holds = !error.isError() && !read.empty() && read.front() == "true";
+    return error;
+}
+
+DbError grantViewsToGroup(EngineConnection& engine)
+{
+    std::vector<std::string> ignored;
+    return columnTexts(engine,
+                       "DO $$ DECLARE ops text := wy_role_name('ops'); made record; BEGIN "
+                       "FOR made IN SELECT c.relname::text AS name FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'v' "
+                       "AND NOT has_table_privilege(ops, c.oid, 'SELECT') LOOP "
+                       "EXECUTE format('GRANT SELECT ON %I TO %I', made.name, ops); END LOOP; END $$",
+                       {}, 0, ignored);
+}
+
 DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
                       std::string& verifier)
 {

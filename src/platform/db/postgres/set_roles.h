@@ -22,6 +22,13 @@ bool isServerEngine(EngineConnection& engine);
 // authenticated as.
 DbError readDatabaseOwner(EngineConnection& engine, std::string& owner, std::string& caller);
 
+// Whether the login is a member of the set's group and of the right's role.
+DbError readLoginHoldsRight(EngineConnection& engine, const std::string& login, const std::string& rightKey,
+                            bool& holds);
+
+// Every view of the set's schema the group may not read yet given to it to read.
+DbError grantViewsToGroup(EngineConnection& engine);
+
 DbError scramVerifier(EngineConnection& engine, const std::string& password, const std::string& login,
                       std::string& verifier);
 
