@@ -45,6 +45,8 @@ set(allowed
   "src/platform/db/dialect/tokenizer.cpp|the dialect's reading of quoted texts, and its errors naming the text at fault as Access words them"
   "src/platform/db/dialect/parser.cpp|the dialect's errors naming the word at fault as Access words them"
   "src/platform/db/dialect/expression_translation.cpp|the dialect's errors naming the name at fault as Access words them"
+  "src/platform/db/dialect/call_translation.cpp|the dialect's errors naming the name at fault as Access words them"
+  "src/platform/db/dialect/column_resolution.cpp|the dialect's errors naming the name at fault as Access words them"
   "src/platform/db/dialect/statement_translation.cpp|the dialect's errors naming the name at fault as Access words them"
   "src/platform/db/dialect/select_translation.cpp|the dialect's TOP n, a number of the statement's own text, written as LIMIT n"
   "src/platform/db/sqlite/sqlite_engine.cpp|the set's version, a number of the program, where a PRAGMA takes no mark"

@@ -114,6 +114,10 @@ private:
     QString evaluate(const QString& expression);
     void printBill();
     void printPage(int page, int pages);
+    // The title, the remark, the items placed on the page, the rules and the captions.
+    void printHeading();
+    // The page's fee lines, their amounts added to subtotal.
+    void printLines(text::Currency& subtotal);
     void printAt(double x, double y, const QString& text);
     void printRemark();
     void printRules();
@@ -289,7 +293,13 @@ void CustomBillDrawer::printPage(int page, int pages)
     if (!firstPage_)
         surface_.newPage();
     firstPage_ = false;
+    printHeading();
+    printLines(subtotal);
+    printFoot(page, pages, subtotal);
+}
 
+void CustomBillDrawer::printHeading()
+{
     for (const PositionedItem& item : items_) {
         if (item.note != u"单据标题"_s)
             continue;
@@ -326,7 +336,10 @@ void CustomBillDrawer::printPage(int page, int pages)
         if (shown(column))
             printAt(columnLeft(column) + Columns[column].captionOffset, CaptionY,
                     QString::fromUtf16(Columns[column].caption));
+}
 
+void CustomBillDrawer::printLines(text::Currency& subtotal)
+{
     int line = 1;
     for (; nextLine_ < lines_.size() && line <= LinesPerPage; ++nextLine_) {
         const FeeLine& style = lines_[nextLine_];
@@ -366,7 +379,6 @@ void CustomBillDrawer::printPage(int page, int pages)
         }
         ++line;
     }
-    printFoot(page, pages, subtotal);
 }
 
 void CustomBillDrawer::printRemark()

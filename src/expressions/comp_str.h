@@ -46,6 +46,8 @@ private:
     ExpressionValue GetFieldValue(const QString& name);
     ExpressionValue ReadFunction(const QString& name);
     ExpressionValue callFunction(const QString& name);
+    ExpressionValue callOfOneArgument(const QString& name);
+    ExpressionValue callOnText(const QString& name);
     ExpressionValue produce(QString text, TypeWord type);
     ExpressionValue produce(const ExpressionValue& value) { return produce(value.text, value.type); }
     ExpressionValue unchangedType(QString text) const { return {std::move(text), typeWord_}; }

@@ -110,6 +110,16 @@ int firstDayOfWeek(const QString& text)
     return int(rounded);
 }
 
+// A function given Null gives Null, as the operators do, never a result
+// made from the text "NULL". Its arguments are still read.
+bool anyNull(std::initializer_list<const ExpressionValue*> values)
+{
+    return std::any_of(values.begin(), values.end(),
+                       [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
+}
+
+const ExpressionValue NullValue{u"NULL"_s, TypeWord::Null};
+
 } // namespace
 
 // Blanks, then the comma before the next argument. When another character
@@ -135,54 +145,70 @@ ExpressionValue CompStr::ReadFunction(const QString& name)
 ExpressionValue CompStr::callFunction(const QString& name)
 {
     const auto is = [&](QStringView word) { return isKeyword(name, word); };
-    // A function given Null gives Null, as the operators do, never a result
-    // made from the text "NULL". Its arguments are still read.
-    const auto anyNull = [](std::initializer_list<const ExpressionValue*> values) {
-        return std::any_of(values.begin(), values.end(),
-                           [](const ExpressionValue* v) { return v->type == TypeWord::Null; });
-    };
-    const ExpressionValue null{u"NULL"_s, TypeWord::Null};
     if (is(u"DATE"))
         return produce(wy::text::dateText(wy::text::Clock::today()), TypeWord::String);
     if (is(u"ISNULL"))
         return produce(getExp().type == TypeWord::Null ? u"True"_s : u"False"_s, TypeWord::Boolean);
-    if (is(u"ASC") || is(u"CHR") || is(u"STR") || is(u"CSTR") || is(u"VAL") || is(u"LEN") || is(u"TRIM")
-        || is(u"INT")) {
-        const ExpressionValue value = getExp();
-        if (anyNull({&value}))
-            return produce(null);
-        if (is(u"ASC"))
-            return produce(QString::number(asc(value.text)), TypeWord::Number);
-        if (is(u"CHR"))
-            return produce(chr(count(value)), TypeWord::String);
-        if (is(u"STR") || is(u"CSTR"))
-            return produce(value.text, TypeWord::String);
-        if (is(u"VAL"))
-            return produce(value.text, TypeWord::Number);
-        if (is(u"LEN"))
-            return produce(QString::number(value.text.size()), TypeWord::Number);
-        if (is(u"TRIM"))
-            return produce(wy::text::trimBlanks(value.text), TypeWord::String);
-        return produce(integerPart(value.text), TypeWord::Number);
-    }
+    if (is(u"ASC") || is(u"CHR") || is(u"STR") || is(u"CSTR") || is(u"VAL") || is(u"LEN") || is(u"TRIM") || is(u"INT"))
+        return callOfOneArgument(name);
     if (is(u"FORMAT")) {
         const ExpressionValue value = getExp();
         const Argument pattern = argumentAfterComma(u"Format 参数不足需要 ，"_s);
         const int firstDay = in_->readOptional(u',') ? firstDayOfWeek(getExp().text) : 1;
         if (anyNull({&value}))
-            return produce(null);
+            return produce(NullValue);
         if (pattern.value.text.size() > wy::text::MaxPatternLength)
             throw EvaluationFailure::invalidArgument();
         return produce(wy::text::format(wy::text::Value(value.text), pattern.value.text, firstDay).toText(),
                        TypeWord::String);
     }
+    if (is(u"IIF")) {
+        const ExpressionValue condition = getExp();
+        const Argument whenTrue = argumentAfterComma(u"IIF 参数不足需要 ，"_s);
+        const Argument whenFalse = argumentAfterComma(u"IIF 参数不足需要 ，"_s);
+        if (whenFalse.commaMissing)
+            return produce(QString(), TypeWord::String);
+        return produce(isKeyword(condition.text, u"TRUE") ? whenTrue.value : whenFalse.value);
+    }
+    if (is(u"LEFT") || is(u"RIGHT") || is(u"MID") || is(u"INSTR") || is(u"INSTRREV"))
+        return callOnText(name);
+    // An unknown function reads no arguments; the closing check follows.
+    return unchangedType(QString());
+}
+
+// Asc, Chr, Str, CStr, Val, Len, Trim and Int.
+ExpressionValue CompStr::callOfOneArgument(const QString& name)
+{
+    const auto is = [&](QStringView word) { return isKeyword(name, word); };
+    const ExpressionValue value = getExp();
+    if (anyNull({&value}))
+        return produce(NullValue);
+    if (is(u"ASC"))
+        return produce(QString::number(asc(value.text)), TypeWord::Number);
+    if (is(u"CHR"))
+        return produce(chr(count(value)), TypeWord::String);
+    if (is(u"STR") || is(u"CSTR"))
+        return produce(value.text, TypeWord::String);
+    if (is(u"VAL"))
+        return produce(value.text, TypeWord::Number);
+    if (is(u"LEN"))
+        return produce(QString::number(value.text.size()), TypeWord::Number);
+    if (is(u"TRIM"))
+        return produce(wy::text::trimBlanks(value.text), TypeWord::String);
+    return produce(integerPart(value.text), TypeWord::Number);
+}
+
+// Left, Right, Mid, InStr and InStrRev.
+ExpressionValue CompStr::callOnText(const QString& name)
+{
+    const auto is = [&](QStringView word) { return isKeyword(name, word); };
     if (is(u"LEFT") || is(u"RIGHT")) {
         const ExpressionValue text = getExp();
         const Argument n = argumentAfterComma(u"Left 参数不足需要 ，"_s);
         if (n.commaMissing)
             return produce(QString(), TypeWord::String);
         if (anyNull({&text}))
-            return produce(null);
+            return produce(NullValue);
         return produce(is(u"LEFT") ? left(text.text, count(n.value)) : right(text.text, count(n.value)),
                        TypeWord::String);
     }
@@ -193,16 +219,8 @@ ExpressionValue CompStr::callFunction(const QString& name)
         if (in_->readOptional(u','))
             length = count(getExp());
         if (anyNull({&text}))
-            return produce(null);
+            return produce(NullValue);
         return produce(mid(text.text, count(start.value), length), TypeWord::String);
-    }
-    if (is(u"IIF")) {
-        const ExpressionValue condition = getExp();
-        const Argument whenTrue = argumentAfterComma(u"IIF 参数不足需要 ，"_s);
-        const Argument whenFalse = argumentAfterComma(u"IIF 参数不足需要 ，"_s);
-        if (whenFalse.commaMissing)
-            return produce(QString(), TypeWord::String);
-        return produce(isKeyword(condition.text, u"TRUE") ? whenTrue.value : whenFalse.value);
     }
     if (is(u"INSTR")) {
         const ExpressionValue start = getExp();
@@ -211,7 +229,7 @@ ExpressionValue CompStr::callFunction(const QString& name)
         if (sought.commaMissing)
             return produce(QString(), TypeWord::Number);
         if (anyNull({&text.value, &sought.value}))
-            return produce(null);
+            return produce(NullValue);
         return produce(QString::number(inStr(count(start), text.value.text, sought.value.text)), TypeWord::Number);
     }
     if (is(u"INSTRREV")) {
@@ -221,10 +239,9 @@ ExpressionValue CompStr::callFunction(const QString& name)
         if (start.commaMissing)
             return produce(QString(), TypeWord::Number);
         if (anyNull({&text, &sought.value}))
-            return produce(null);
+            return produce(NullValue);
         return produce(QString::number(inStrRev(text.text, sought.value.text, count(start.value))), TypeWord::Number);
     }
-    // An unknown function reads no arguments; the closing check follows.
     return unchangedType(QString());
 }
 

@@ -58,6 +58,143 @@ QString storedInputText(const QString& typed, bool payable, int decimalsJE)
     return text::Currency::fromDouble(text::val(trimmed)).toString(decimalsJE);
 }
 
+namespace {
+
+// One row's save: its steps, each an UPDATE of the row as the window read it.
+class RowSave {
+public:
+    RowSave(db::Connection& connection, const FeeItemLists& items, const FeeEntrySettings& settings,
+            const QString& householder, int period)
+        : items_(items), settings_(settings), householder_(householder), period_(period),
+          steps_(connection, BeginStep, session::shownPeriodGuard(settings.currentPeriod), StepSeparator)
+    {
+    }
+
+    // The changed inputs, each bound: a payable item as money, any other as the number typed.
+    void writeInputs(const RowEdits& edits)
+    {
+        std::vector<db::Sql> assignments;
+        std::vector<text::Value> values;
+        for (const auto& [code, typed] : edits.inputs) {
+            const FeeItem* item = nullptr;
+            for (const FeeItem& each : items_.inputs)
+                if (each.code == code)
+                    item = &each;
+            const QString stored = storedInputText(typed, item && item->payable, settings_.decimalsJE);
+            assignments.push_back(db::Sql::name(code) + u"=?");
+            if (stored.isEmpty()) {
+                values.push_back(text::Value::null());
+            } else if (const auto number = text::numberFromText(stored)) {
+                values.emplace_back(item && item->payable ? text::Value(text::Currency::fromDouble(*number))
+                                                          : text::Value(*number));
+            } else {
+                steps_.fail(InputsStep, u"数据类型不匹配。"_s);
+            }
+        }
+        for (const auto& [code, ticked] : edits.yesNo) {
+            assignments.push_back(db::Sql::name(code) + u"=?");
+            values.emplace_back(ticked);
+        }
+        if (!assignments.empty())
+            steps_.run(InputsStep, u"Update  交费 Set " + db::Sql::joined(assignments, u",") + where_, keyed(values),
+                       1);
+    }
+
+    void restorePrices(const QString& remark)
+    {
+        steps_.run(PricesStep, u"Update  交费 Set " + accountsets::unitPricesRestoredSql() + u", 备注信息=?" + where_,
+                   keyed({text::Value(remark)}), 1);
+    }
+
+    // Each calculated item by its expression; the payable terms of the inputs
+    // and of the items calculated are gathered on the way.
+    void calculate(std::vector<db::Sql>& payable)
+    {
+        for (const FeeItem& item : items_.inputs)
+            if (item.payable)
+                payable.push_back(accountsets::payableTermSql(item.code));
+        for (const FeeItem& item : items_.calculated) {
+            if (item.payable)
+                payable.push_back(accountsets::payableTermSql(item.code));
+            if (item.expression.trimmed().isEmpty())
+                continue;
+            const QString step = u"计算收费项目'"_s + item.name + u"'出错！"_s;
+            const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
+            if (!translated.error.isEmpty()) {
+                steps_.fail(u"自动计算项目表达式错误：\r\n"_s + translated.error, QString());
+                return;
+            }
+            const db::Sql mask = item.payable ? maskJE_ : accountsets::decimalsMaskSql(settings_.decimalsQty);
+            steps_.run(step,
+                       u"Update  交费 Set  " + db::Sql::name(item.code) + u"= "
+                           + accountsets::roundedFeeValueSql(accountsets::feeValueSql(translated), mask) + where_,
+                       keyed({}), 1);
+        }
+    }
+
+    void calculateYesNo()
+    {
+        for (const FeeItem& item : items_.yesNo) {
+            if (!item.calculated)
+                continue;
+            const QString step = u"计算“是否”项目'"_s + item.name + u"'出错！"_s;
+            db::Sql value = u"0";
+            if (!item.expression.trimmed().isEmpty()) {
+                const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
+                if (!translated.error.isEmpty()) {
+                    steps_.fail(u"自动计算“是否”项目表达式错误：\r\n"_s + translated.error, QString());
+                    return;
+                }
+                value = accountsets::feeValueSql(translated);
+            }
+            steps_.run(step,
+                       u"Update  交费 Set  " + db::Sql::name(item.code) + u"= IIF(ISNULL(" + value + u"), 0," + value
+                           + u")" + where_,
+                       keyed({}), 1);
+        }
+    }
+
+    // The charge, the balances and the closing balance; empty when committed, else the message.
+    QString writeTotals(const std::vector<db::Sql>& payable, const QString& operatorName)
+    {
+        std::vector<db::Sql> totals;
+        for (const QString& code : items_.inactiveCodes)
+            totals.push_back(db::Sql::name(code) + u"=Null");
+        db::Sql charge = u" 本期金额=0";
+        for (const db::Sql& term : payable)
+            charge += u"+" + term;
+        totals.push_back(charge + u", 滞纳金=0, 缴费期限=?, 数据录入人=?");
+        const text::Value deadline =
+            settings_.lateDate.isEmpty() ? text::Value::null() : text::Value(settings_.lateDate);
+        steps_.run(TotalsStep, u"Update  交费 Set " + db::Sql::joined(totals, u",") + where_,
+                   keyed({deadline, text::Value(operatorName)}), 1);
+        for (const db::Sql& assignment :
+             accountsets::balanceAssignments(maskJE_, accountsets::decimalsMaskSql(settings_.decimalsSJ)))
+            steps_.run(TotalsStep, u"Update  交费 Set " + assignment + where_, keyed({}), 1);
+        // The row is calculated now, as the period's calculation would have done.
+        db::SqlFragment closing = accountsets::closingBalanceSql(period_);
+        closing.bind(u" AND 用户编号=", householder_);
+        steps_.run(TotalsStep, closing.text, closing.values, 1);
+        return steps_.finish(TotalsStep);
+    }
+
+private:
+    std::vector<text::Value> keyed(std::vector<text::Value> values) const
+    {
+        return withKey(std::move(values), householder_, period_);
+    }
+
+    const FeeItemLists& items_;
+    const FeeEntrySettings& settings_;
+    const QString& householder_;
+    const int period_;
+    const db::Sql where_ = rowCondition(false);
+    const db::Sql maskJE_ = accountsets::decimalsMaskSql(settings_.decimalsJE);
+    db::WriteSteps steps_;
+};
+
+} // namespace
+
 FeeRowWriter::FeeRowWriter(db::Connection& connection, const FeeItemLists& items, const FeeEntrySettings& settings,
                            QString operatorName)
     : connection_(connection), items_(items), settings_(settings), operatorName_(std::move(operatorName))
@@ -66,101 +203,16 @@ FeeRowWriter::FeeRowWriter(db::Connection& connection, const FeeItemLists& items
 
 QString FeeRowWriter::save(const QString& householder, int period, const RowEdits& edits)
 {
-    const db::Sql where = rowCondition(false);
-    const db::Sql maskJE = accountsets::decimalsMaskSql(settings_.decimalsJE);
-    db::WriteSteps steps(connection_, BeginStep, session::shownPeriodGuard(settings_.currentPeriod), StepSeparator);
-
-    // The changed inputs, each bound: a payable item as money, any other as the number typed.
-    std::vector<db::Sql> assignments;
-    std::vector<text::Value> values;
-    for (const auto& [code, typed] : edits.inputs) {
-        const FeeItem* item = nullptr;
-        for (const FeeItem& each : items_.inputs)
-            if (each.code == code)
-                item = &each;
-        const QString stored = storedInputText(typed, item && item->payable, settings_.decimalsJE);
-        assignments.push_back(db::Sql::name(code) + u"=?");
-        if (stored.isEmpty()) {
-            values.push_back(text::Value::null());
-        } else if (const auto number = text::numberFromText(stored)) {
-            values.emplace_back(item && item->payable ? text::Value(text::Currency::fromDouble(*number))
-                                                      : text::Value(*number));
-        } else {
-            steps.fail(InputsStep, u"数据类型不匹配。"_s);
-        }
-    }
-    for (const auto& [code, ticked] : edits.yesNo) {
-        assignments.push_back(db::Sql::name(code) + u"=?");
-        values.emplace_back(ticked);
-    }
-    if (!assignments.empty())
-        steps.run(InputsStep, u"Update  交费 Set " + db::Sql::joined(assignments, u",") + where,
-                  withKey(values, householder, period), 1);
-
-    steps.run(PricesStep, u"Update  交费 Set " + accountsets::unitPricesRestoredSql() + u", 备注信息=?" + where,
-              withKey({text::Value(edits.remark)}, householder, period), 1);
-
+    RowSave save(connection_, items_, settings_, householder, period);
+    save.writeInputs(edits);
+    save.restorePrices(edits.remark);
     std::vector<db::Sql> payable;
-    for (const FeeItem& item : items_.inputs)
-        if (item.payable)
-            payable.push_back(accountsets::payableTermSql(item.code));
-    for (const FeeItem& item : items_.calculated) {
-        if (item.payable)
-            payable.push_back(accountsets::payableTermSql(item.code));
-        if (item.expression.trimmed().isEmpty())
-            continue;
-        const QString step = u"计算收费项目'"_s + item.name + u"'出错！"_s;
-        const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
-        if (!translated.error.isEmpty()) {
-            steps.fail(u"自动计算项目表达式错误：\r\n"_s + translated.error, QString());
-            break;
-        }
-        const db::Sql mask = item.payable ? maskJE : accountsets::decimalsMaskSql(settings_.decimalsQty);
-        steps.run(step,
-                  u"Update  交费 Set  " + db::Sql::name(item.code) + u"= "
-                      + accountsets::roundedFeeValueSql(accountsets::feeValueSql(translated), mask) + where,
-                  withKey({}, householder, period), 1);
-    }
-    for (const FeeItem& item : items_.yesNo) {
-        if (!item.calculated)
-            continue;
-        const QString step = u"计算“是否”项目'"_s + item.name + u"'出错！"_s;
-        db::Sql value = u"0";
-        if (!item.expression.trimmed().isEmpty()) {
-            const accountsets::FeeExpressionSql translated = accountsets::translateFeeExpression(item.expression);
-            if (!translated.error.isEmpty()) {
-                steps.fail(u"自动计算“是否”项目表达式错误：\r\n"_s + translated.error, QString());
-                break;
-            }
-            value = accountsets::feeValueSql(translated);
-        }
-        steps.run(step,
-                  u"Update  交费 Set  " + db::Sql::name(item.code) + u"= IIF(ISNULL(" + value + u"), 0," + value + u")"
-                      + where,
-                  withKey({}, householder, period), 1);
-    }
+    save.calculate(payable);
+    save.calculateYesNo();
     for (const FeeItem& item : items_.apportioned)
         if (item.payable)
             payable.push_back(accountsets::payableTermSql(item.code));
-
-    std::vector<db::Sql> totals;
-    for (const QString& code : items_.inactiveCodes)
-        totals.push_back(db::Sql::name(code) + u"=Null");
-    db::Sql charge = u" 本期金额=0";
-    for (const db::Sql& term : payable)
-        charge += u"+" + term;
-    totals.push_back(charge + u", 滞纳金=0, 缴费期限=?, 数据录入人=?");
-    const text::Value deadline = settings_.lateDate.isEmpty() ? text::Value::null() : text::Value(settings_.lateDate);
-    steps.run(TotalsStep, u"Update  交费 Set " + db::Sql::joined(totals, u",") + where,
-              withKey({deadline, text::Value(operatorName_)}, householder, period), 1);
-    for (const db::Sql& assignment :
-         accountsets::balanceAssignments(maskJE, accountsets::decimalsMaskSql(settings_.decimalsSJ)))
-        steps.run(TotalsStep, u"Update  交费 Set " + assignment + where, withKey({}, householder, period), 1);
-    // The row is calculated now, as the period's calculation would have done.
-    db::SqlFragment closing = accountsets::closingBalanceSql(period);
-    closing.bind(u" AND 用户编号=", householder);
-    steps.run(TotalsStep, closing.text, closing.values, 1);
-    return steps.finish(TotalsStep);
+    return save.writeTotals(payable, operatorName_);
 }
 
 QString paidRowAuditNote(const QString& householder, int period, AuditAction action)

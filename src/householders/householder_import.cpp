@@ -215,38 +215,58 @@ void tryCalculation(db::WriteSteps& steps, db::Connection& connection, int perio
         insertFeeRow(steps, EntryFeeStep, period, number);
 }
 
+// The source opened read only, each row with its id (the last column), by
+// which the runner writes the row's mark; the failure as the operator reads it.
+QString openSource(db::Connection& connection, const ImportSpec& spec, db::Recordset& source)
+{
+    // A closed period keeps what was charged and paid in it; a householder
+    // put there alone would have no row in the current period.
+    if (spec.period < spec.shownPeriod)
+        return u"导入期间无效\n\r第%1期已经结帐，只能导入到当前会计期间（第%2期）或以后的期间。"_s.arg(
+            QString::number(spec.period), QString::number(spec.shownPeriod));
+    // The tables of the set are the only names a source may take.
+    QStringList tables;
+    if (const db::DbError error = db::readTableNames(connection, tables); error.isError())
+        return u"打开导入表失败\n\r"_s + error.description;
+    if (!tables.contains(spec.table, Qt::CaseInsensitive))
+        return u"打开导入表失败\n\r没有名为“%1”的表。"_s.arg(spec.table);
+    if (const db::DbError error = source.open(u"SELECT *, rowid AS " + db::Sql::name(SourceRowId) + u" FROM "
+                                                  + db::Sql::name(spec.table) + u" ORDER BY 用户编号",
+                                              connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        error.isError())
+        return u"打开导入表失败\n\r"_s + error.description;
+    return {};
+}
+
+// The householder a source row's values make.
+HouseholderFields householderOf(const std::array<QString, ImportColumnCount>& values, const ImportSpec& spec)
+{
+    HouseholderFields f;
+    f.number = values[ImportNumber];
+    f.name = values[ImportName];
+    f.address = values[ImportAddress];
+    f.area = values[ImportArea];
+    f.building = values[ImportBuilding];
+    f.phone = values[ImportPhone];
+    f.typeNo = values[ImportType];
+    f.layout = values[ImportLayout];
+    f.overview = values[ImportOverview];
+    f.remark = values[ImportRemark];
+    f.floor = values[ImportFloor];
+    f.floorArea = values[ImportFloorArea];
+    f.opened = spec.opened;
+    return f;
+}
+
 } // namespace
 
 ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
 {
     ImportResult result;
-    // A closed period keeps what was charged and paid in it; a householder
-    // put there alone would have no row in the current period.
-    if (spec.period < spec.shownPeriod) {
-        result.failure = u"导入期间无效\n\r第%1期已经结帐，只能导入到当前会计期间（第%2期）或以后的期间。"_s.arg(
-            QString::number(spec.period), QString::number(spec.shownPeriod));
-        return result;
-    }
-    // The tables of the set are the only names a source may take.
-    QStringList tables;
-    if (const db::DbError error = db::readTableNames(connection, tables); error.isError()) {
-        result.failure = u"打开导入表失败\n\r"_s + error.description;
-        return result;
-    }
-    if (!tables.contains(spec.table, Qt::CaseInsensitive)) {
-        result.failure = u"打开导入表失败\n\r没有名为“%1”的表。"_s.arg(spec.table);
-        return result;
-    }
-    // Read only: each row's mark is written by the runner, by the row's id
-    // read with it (the last column).
     db::Recordset source;
-    if (const db::DbError error = source.open(u"SELECT *, rowid AS " + db::Sql::name(SourceRowId) + u" FROM "
-                                                  + db::Sql::name(spec.table) + u" ORDER BY 用户编号",
-                                              connection, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-        error.isError()) {
-        result.failure = u"打开导入表失败\n\r"_s + error.description;
+    result.failure = openSource(connection, spec, source);
+    if (!result.failure.isEmpty())
         return result;
-    }
     expressions::RecordsetRowSource row(source);
     expressions::CompStr evaluator;
     evaluator.rs = &row;
@@ -278,20 +298,7 @@ ImportResult runImport(db::Connection& connection, const ImportSpec& spec)
         }
         if (!refused.isEmpty())
             continue;
-        HouseholderFields f;
-        f.number = values[ImportNumber];
-        f.name = values[ImportName];
-        f.address = values[ImportAddress];
-        f.area = values[ImportArea];
-        f.building = values[ImportBuilding];
-        f.phone = values[ImportPhone];
-        f.typeNo = values[ImportType];
-        f.layout = values[ImportLayout];
-        f.overview = values[ImportOverview];
-        f.remark = values[ImportRemark];
-        f.floor = values[ImportFloor];
-        f.floorArea = values[ImportFloorArea];
-        f.opened = spec.opened;
+        const HouseholderFields f = householderOf(values, spec);
         insertHouseholder(steps, spec.period, f, spec.maker, InsertWords::NewEntry);
         if (steps.failed())
             break;

@@ -94,6 +94,36 @@ bool fieldSql(const DictionaryField& field, QString& sql, QString& error)
     return translateExpression(field.expression, sql, error);
 }
 
+namespace {
+
+// The term of one condition; empty for "<全部>" and for a field the
+// dictionary does not hold, which the report leaves out, and with error set
+// for a condition that cannot be read.
+SqlFragment rowTerm(const session::ReportRow& row, const FieldDictionary& dictionary, const ConditionSettings& settings,
+                    QString& error)
+{
+    const DictionaryField* field = dictionary.find(row.fieldName.trimmed());
+    if (row.example.trimmed() == AllValues || !field)
+        return SqlFragment{};
+    const QString op = normalOperator(row.symbol);
+    if (op.isEmpty()) {
+        error = u"条件“"_s + row.fieldName.trimmed() + u"”的比较关系“"_s + row.symbol.trimmed()
+            + u"”无效，请重新设置查询条件。"_s;
+        return SqlFragment{};
+    }
+    if (const QString kind = conditionValueProblem(field->type, op, row.example, settings.words); !kind.isEmpty()) {
+        error = u"条件“"_s + row.fieldName.trimmed() + u"”的值“"_s + row.example.trimmed() + u"”不是有效的"_s + kind
+            + u"，请重新设置查询条件。"_s;
+        return SqlFragment{};
+    }
+    QString sql;
+    if (!fieldSql(*field, sql, error))
+        return SqlFragment{};
+    return conditionTerm(sql, field->type, field->displayName, op, row.example, settings.words);
+}
+
+} // namespace
+
 ConditionOutcome buildConditions(const session::ReportRows& definition, const FieldDictionary& dictionary,
                                  const ConditionSettings& settings)
 {
@@ -109,28 +139,9 @@ ConditionOutcome buildConditions(const session::ReportRows& definition, const Fi
     }
     bool periodCondition = false;
     ConditionOutcome outcome;
-    // The term of one condition; empty for "<全部>" and for a field the
-    // dictionary does not hold, which the report leaves out.
     const auto termOf = [&](const session::ReportRow& row) {
         periodCondition = periodCondition || isPeriodField(row.fieldName);
-        const DictionaryField* field = dictionary.find(row.fieldName.trimmed());
-        if (row.example.trimmed() == AllValues || !field)
-            return SqlFragment{};
-        const QString op = normalOperator(row.symbol);
-        if (op.isEmpty()) {
-            outcome.error = u"条件“"_s + row.fieldName.trimmed() + u"”的比较关系“"_s + row.symbol.trimmed()
-                + u"”无效，请重新设置查询条件。"_s;
-            return SqlFragment{};
-        }
-        if (const QString kind = conditionValueProblem(field->type, op, row.example, settings.words); !kind.isEmpty()) {
-            outcome.error = u"条件“"_s + row.fieldName.trimmed() + u"”的值“"_s + row.example.trimmed()
-                + u"”不是有效的"_s + kind + u"，请重新设置查询条件。"_s;
-            return SqlFragment{};
-        }
-        QString sql;
-        if (!fieldSql(*field, sql, outcome.error))
-            return SqlFragment{};
-        return conditionTerm(sql, field->type, field->displayName, op, row.example, settings.words);
+        return rowTerm(row, dictionary, settings, outcome.error);
     };
     const auto buildSet = [&](std::vector<const session::ReportRow*>& rows) {
         std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->serial < b->serial; });

@@ -158,44 +158,7 @@ void FrmDataInput::buildLowerPanel()
 
     pic1_ = new QFrame(this);
     pic1_->setAutoFillBackground(true); // the keyboard's buttons lie under it
-    inputModel_ = new widgets::FlexGridModel(this);
-    inputGrid_ = new widgets::GridView(pic1_);
-    inputGrid_->setModel(inputModel_);
-    inputGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    inputGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    placeTwips(inputGrid_, 0, 0, 3300, Pic1Height);
-    connect(inputGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                // The value column is the third shown one (columns 2, 3, 4 of the grid with its fixed column).
-                if (current.isValid() && current.column() == 2 && !busy_)
-                    openEditor(current.row());
-            });
-    connect(inputGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(); });
-    // A click on the current value cell, whose editor a row shown anew closed, opens it again.
-    connect(inputGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) {
-        if (cell == inputGrid_->currentIndex())
-            reopenEditor();
-    });
-
-    valueEditor_ = widgets::newTextBox(pic1_);
-    valueEditor_->setAlignment(Qt::AlignRight);
-    valueEditor_->hide();
-    widgets::setTag(valueEditor_, u"6"_s);
-    widgets::installKeyFilter(valueEditor_);
-    valueEditor_->installEventFilter(this);
-    editorHost_ = new widgets::OverlayEditorHost(inputGrid_);
-    connect(editorHost_, &widgets::OverlayEditorHost::committed, this, [this] {
-        if (editorItem_ < 0)
-            return;
-        const int row = itemRowOf(editorItem_);
-        const QString typed = valueEditor_->text().trimmed();
-        if (typed != inputModel_->text(row, 3)) {
-            inputModel_->setText(row, 3, typed);
-            inputModel_->setText(row, 0, u"TRUE"_s);
-        }
-        editorItem_ = -1;
-    });
-    connect(editorHost_, &widgets::OverlayEditorHost::cancelled, this, [this] { editorItem_ = -1; });
+    buildInputGrid();
 
     placeTwips(new QLabel(variant_.itemsLabel, pic1_), 3345, 30, 2400, 210);
     cnr_ = new QFrame(pic1_);
@@ -235,6 +198,49 @@ void FrmDataInput::buildLowerPanel()
         refreshEditState();
     });
     connect(cmdEsc_, &QPushButton::clicked, this, &FrmDataInput::reject);
+}
+
+// The grid of the items typed in and the editor laid over its value cells.
+void FrmDataInput::buildInputGrid()
+{
+    inputModel_ = new widgets::FlexGridModel(this);
+    inputGrid_ = new widgets::GridView(pic1_);
+    inputGrid_->setModel(inputModel_);
+    inputGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    inputGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(inputGrid_, 0, 0, 3300, Pic1Height);
+    connect(inputGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                // The value column is the third shown one (columns 2, 3, 4 of the grid with its fixed column).
+                if (current.isValid() && current.column() == 2 && !busy_)
+                    openEditor(current.row());
+            });
+    connect(inputGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(); });
+    // A click on the current value cell, whose editor a row shown anew closed, opens it again.
+    connect(inputGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) {
+        if (cell == inputGrid_->currentIndex())
+            reopenEditor();
+    });
+
+    valueEditor_ = widgets::newTextBox(pic1_);
+    valueEditor_->setAlignment(Qt::AlignRight);
+    valueEditor_->hide();
+    widgets::setTag(valueEditor_, u"6"_s);
+    widgets::installKeyFilter(valueEditor_);
+    valueEditor_->installEventFilter(this);
+    editorHost_ = new widgets::OverlayEditorHost(inputGrid_);
+    connect(editorHost_, &widgets::OverlayEditorHost::committed, this, [this] {
+        if (editorItem_ < 0)
+            return;
+        const int row = itemRowOf(editorItem_);
+        const QString typed = valueEditor_->text().trimmed();
+        if (typed != inputModel_->text(row, 3)) {
+            inputModel_->setText(row, 3, typed);
+            inputModel_->setText(row, 0, u"TRUE"_s);
+        }
+        editorItem_ = -1;
+    });
+    connect(editorHost_, &widgets::OverlayEditorHost::cancelled, this, [this] { editorItem_ = -1; });
 }
 
 void FrmDataInput::buildMessagePanel()

@@ -40,6 +40,8 @@ class QToolButton;
 namespace wy::widgets {
 template <class Window>
 class CommandTable;
+template <class Window>
+struct ToolCommand;
 class FlexGridModel;
 class GridView;
 class OverlayEditorHost;
@@ -136,6 +138,7 @@ private:
     bool openFirstList();
     void buildToolBar();
     void buildLowerPanel();
+    void buildInputGrid();
     void buildHeaderPanel();
     void buildMessagePanel();
     bool buildItemGrids();
@@ -151,6 +154,10 @@ private:
     bool saysWhyLocked(QObject* watched, const QKeyEvent& key);
     bool confirmDiscardEdit();
     static widgets::CommandTable<FrmDataInput> commandsOf(const FeeEntryVariant& variant);
+    // The 审核 button with its items for the current row and for every row.
+    static widgets::ToolCommand<FrmDataInput> auditTool();
+    // The 打印 button with its items: print, preview and the bill's page setup.
+    static widgets::ToolCommand<FrmDataInput> printTool();
     // The tool bar's buttons; false where the button leaves the edit state's refresh out.
     bool toggleAudit();
     bool choosePeriod();

@@ -49,26 +49,9 @@ const QString SaveCaption = u"更新[＋]"_s;
 widgets::CommandTable<FrmDataInput> FrmDataInput::commandsOf(const FeeEntryVariant& variant)
 {
     using widgets::step;
-    using Command = widgets::WindowCommand<FrmDataInput>;
     using Item = widgets::MenuCommand<FrmDataInput>;
     const auto menu = [](const QString& item) { return widgets::withKey(&FrmDataInput::menuCommand, item); };
     const auto seek = [](const QString& item) { return widgets::withKey(&FrmDataInput::askSeek, item); };
-    const auto print = [](const QString& mode) -> Command {
-        return [mode](FrmDataInput& w) {
-            if (w.editState_ == EditState::Browsing && w.hasCurrentRow())
-                w.printBill(mode);
-            return true;
-        };
-    };
-    const auto audit = [](AuditAction action) -> Command {
-        return [action](FrmDataInput& w) { return w.auditCurrent(action); };
-    };
-    const auto auditEvery = [](AuditAction action) -> Command {
-        return [action](FrmDataInput& w) {
-            w.auditAll(action);
-            return true;
-        };
-    };
     // The per-building twin has no search, print or recalculation, nor the unpaid toggle.
     const bool full = variant.hasSeekPrintRecalc;
     std::vector<Item> sorts;
@@ -79,13 +62,7 @@ widgets::CommandTable<FrmDataInput> FrmDataInput::commandsOf(const FeeEntryVaria
                          }});
 
     std::vector<widgets::ToolCommand<FrmDataInput>> tools;
-    tools.push_back({{u"审核"_s, u" 审核[＋] "_s, {}, u"edit"_s},
-                     &FrmDataInput::toggleAudit,
-                     {{u"√当前记录"_s, u"√当前记录"_s, audit(AuditAction::Set)},
-                      {u"×当前记录"_s, u"×当前记录"_s, audit(AuditAction::Clear)},
-                      {},
-                      {u"√全部记录"_s, u"√全部记录"_s, auditEvery(AuditAction::Set)},
-                      {u"×全部记录"_s, u"×全部记录"_s, auditEvery(AuditAction::Clear)}}});
+    tools.push_back(auditTool());
     tools.push_back(widgets::KeyedSeparator{u"sep1"_s});
     tools.push_back({{u"期间"_s, u"   期间   "_s, {}, u"new"_s}, &FrmDataInput::choosePeriod});
     if (full)
@@ -116,17 +93,50 @@ widgets::CommandTable<FrmDataInput> FrmDataInput::commandsOf(const FeeEntryVaria
     tools.push_back(widgets::KeyedSeparator{u"sep2"_s});
     tools.push_back({{u"刷新"_s, u"刷新"_s, u"刷新网格数据记录"_s, u"Refresh"_s}, step(&FrmDataInput::refreshFeeList)});
     if (full)
-        tools.push_back({{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
-                         menu(u"打印"_s),
-                         {{u"打印"_s, u"打印(&Y)"_s, print(u"打印"_s)},
-                          {u"预览"_s, u"打印预览(&Z)"_s, print(u"预览"_s)},
-                          {u"页面"_s, u"打印设置(&S)"_s, [](FrmDataInput& w) {
-                               w.billPrnSetup_ =
-                                   billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::FeeBillType).block;
-                               return true;
-                           }}}});
+        tools.push_back(printTool());
     tools.push_back({{u"关闭"_s, u"关闭"_s, u"关闭"_s, u"close2"_s}, widgets::closing<FrmDataInput>()});
     return widgets::CommandTable<FrmDataInput>(std::move(tools));
+}
+
+widgets::ToolCommand<FrmDataInput> FrmDataInput::auditTool()
+{
+    using Command = widgets::WindowCommand<FrmDataInput>;
+    const auto audit = [](AuditAction action) -> Command {
+        return [action](FrmDataInput& w) { return w.auditCurrent(action); };
+    };
+    const auto auditEvery = [](AuditAction action) -> Command {
+        return [action](FrmDataInput& w) {
+            w.auditAll(action);
+            return true;
+        };
+    };
+    return {{u"审核"_s, u" 审核[＋] "_s, {}, u"edit"_s},
+            &FrmDataInput::toggleAudit,
+            {{u"√当前记录"_s, u"√当前记录"_s, audit(AuditAction::Set)},
+             {u"×当前记录"_s, u"×当前记录"_s, audit(AuditAction::Clear)},
+             {},
+             {u"√全部记录"_s, u"√全部记录"_s, auditEvery(AuditAction::Set)},
+             {u"×全部记录"_s, u"×全部记录"_s, auditEvery(AuditAction::Clear)}}};
+}
+
+widgets::ToolCommand<FrmDataInput> FrmDataInput::printTool()
+{
+    using Command = widgets::WindowCommand<FrmDataInput>;
+    const auto print = [](const QString& mode) -> Command {
+        return [mode](FrmDataInput& w) {
+            if (w.editState_ == EditState::Browsing && w.hasCurrentRow())
+                w.printBill(mode);
+            return true;
+        };
+    };
+    return {{u"打印"_s, u"打印"_s, u"打印交费单"_s, u"printer"_s},
+            widgets::withKey(&FrmDataInput::menuCommand, u"打印"_s),
+            {{u"打印"_s, u"打印(&Y)"_s, print(u"打印"_s)},
+             {u"预览"_s, u"打印预览(&Z)"_s, print(u"预览"_s)},
+             {u"页面"_s, u"打印设置(&S)"_s, [](FrmDataInput& w) {
+                  w.billPrnSetup_ = billprint::openPrnSetup(QString(), w.billPrnSetup_, billprint::FeeBillType).block;
+                  return true;
+              }}}};
 }
 
 void FrmDataInput::toolCommand(const QString& key)

@@ -106,8 +106,17 @@ private:
     bool askNameFilter();
     bool choosePeriod(int chosen);
 
+    // The window's modes, as its caption names them.
+    static inline const QString Browse = u"浏览"_s;
+    static inline const QString Adding = u"增加"_s;
+    static inline const QString Editing = u"修改"_s;
+    static inline const QString Deleting = u"删除"_s;
+    static inline const QString EditCaption = u"修改[＋]"_s;
+    // The grid's code among the fields the navigator moves through.
+    static constexpr int GridCode = 999;
+
     QString access_;
-    QString mode_ = u"浏览"_s;
+    QString mode_ = Browse;
     int shownPeriod_ = 0;
     int currentPeriod_ = 0;
     bool readOnlyPeriod_ = false;

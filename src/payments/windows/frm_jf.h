@@ -44,6 +44,20 @@ public:
     void load() override;
     QString resultSlot() const override;
 
+    // The panel's boxes.
+    enum Box {
+        Code = 0,
+        Name = 1,
+        Address = 2,
+        Due = 3,
+        Received = 4,
+        Type = 5,
+        Overview = 6,
+        Phone = 7,
+        PayDate = 8,
+        LateFee = 9
+    };
+
     QString accessMode() const { return accessMode_; }
     // The boxes by index. The address and phone boxes (2 and 7) wrap their text: they are no QLineEdit,
     // txtField gives nullptr for them.
@@ -109,6 +123,8 @@ private:
     void showHelp();
     int currentBillRow() const; // the bill row of the upper grid's current row, -1 when none
     void fail(const QString& text);
+
+    static inline const QString CashierTitle = QStringLiteral("缴费单开单");
 
     QString accessMode_;
     QString billPrnSetup_;

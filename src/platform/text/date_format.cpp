@@ -53,6 +53,45 @@ int weekOfYear(const QDate& date, int firstDay)
     return (date.dayOfYear() - 1 + leadingDays) / 7 + 1;
 }
 
+// A token of the date's own (year, quarter, week, day) written at a run of
+// its letter; the letters it takes.
+int writeDatePart(char16_t letter, int run, const QDateTime& value, int firstDay, QString& text)
+{
+    const QDate date = value.date();
+    switch (letter) {
+    case u'y':
+        if (run >= 4) {
+            text += padded(date.year(), 4);
+            return 4;
+        }
+        if (run >= 2) {
+            text += padded(date.year() % 100, 2);
+            return 2;
+        }
+        text += QString::number(date.dayOfYear());
+        return 1;
+    case u'q': text += QString::number((date.month() - 1) / 3 + 1); return 1;
+    case u'w': {
+        const int used = run >= 2 ? 2 : 1;
+        text += QString::number(used == 2 ? weekOfYear(date, firstDay) : weekdayNumber(date, firstDay));
+        return used;
+    }
+    default:            // u'd'
+        if (run >= 5) { // ddddd: the short date, dddddd: the long date
+            const int used = run >= 6 ? 6 : 5;
+            text += formatDate(value, used == 6 ? u"Long Date"_s : u"Short Date"_s);
+            return used;
+        }
+        if (run >= 3) {
+            text += weekdayName(date, run == 3);
+            return run;
+        }
+        const int used = run >= 2 ? 2 : 1;
+        text += padded(date.day(), used);
+        return used;
+    }
+}
+
 } // namespace
 
 QString formatDate(const QDateTime& value, const QString& pattern, int firstDayOfWeek)
@@ -76,35 +115,9 @@ QString formatDate(const QDateTime& value, const QString& pattern, int firstDayO
         bool hourToken = false;
         switch (letter) {
         case u'y':
-            if (run >= 4) {
-                text += padded(date.year(), 4);
-                used = 4;
-            } else if (run >= 2) {
-                text += padded(date.year() % 100, 2);
-                used = 2;
-            } else {
-                text += QString::number(date.dayOfYear());
-            }
-            break;
-        case u'q': text += QString::number((date.month() - 1) / 3 + 1); break;
+        case u'q':
         case u'w':
-            used = run >= 2 ? 2 : 1;
-            text += QString::number(used == 2 ? weekOfYear(date, firstDay) : weekdayNumber(date, firstDay));
-            break;
-        case u'd':
-            if (run >= 5) { // ddddd: the short date, dddddd: the long date
-                used = run >= 6 ? 6 : 5;
-                text += formatDate(value, used == 6 ? u"Long Date"_s : u"Short Date"_s);
-                break;
-            }
-            if (run >= 3) {
-                used = run;
-                text += weekdayName(date, run == 3);
-                break;
-            }
-            used = run >= 2 ? 2 : 1;
-            text += padded(date.day(), used);
-            break;
+        case u'd': used = writeDatePart(letter, run, value, firstDay, text); break;
         case u'm':
             if (run >= 3) {
                 used = run >= 4 ? 4 : 3;

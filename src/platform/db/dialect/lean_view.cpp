@@ -164,6 +164,49 @@ std::unique_ptr<Expr> columnOf(const std::string& qualifier, const std::string& 
     return column;
 }
 
+// The view's items with t.* and * as the columns they stand for, one item
+// each; false when they are not the view's columns one for one, or one of
+// them aggregates or holds a subquery.
+bool listEachColumn(Select& body, const Scope& scope, const SchemaObject& view)
+{
+    std::vector<SelectItem> listed;
+    for (SelectItem& item : body.items) {
+        if (item.expr) {
+            listed.push_back(std::move(item));
+            continue;
+        }
+        for (const Source& source : scope.sources) {
+            if (!item.starSource.empty() && !sameName(source.name, item.starSource))
+                continue;
+            for (const ColumnInfo& c : source.object->columns)
+                listed.push_back(SelectItem{columnOf(source.name, c.name), {}, {}});
+        }
+    }
+    body.items = std::move(listed);
+    if (body.items.size() != view.columns.size())
+        return false;
+    return std::none_of(body.items.begin(), body.items.end(), [](const SelectItem& item) {
+        return containsAggregate(*item.expr) || hasSubquery(*item.expr);
+    });
+}
+
+// The kept items, named as the view names its columns (an unnamed expression
+// or a repeated name included), then the extra ones.
+void keepItems(Select& body, const std::vector<bool>& kept, const SchemaObject& view,
+               std::vector<SelectItem> extraItems)
+{
+    std::vector<SelectItem> items;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!kept[i])
+            continue;
+        body.items[i].alias = view.columns[i].name;
+        items.push_back(std::move(body.items[i]));
+    }
+    for (SelectItem& item : extraItems)
+        items.push_back(std::move(item));
+    body.items = std::move(items);
+}
+
 } // namespace
 
 void Translator::readViewsLean(const Select& s, SelectOptions& options)
@@ -194,26 +237,8 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             return std::nullopt;
         Scope scope;
         collectSources(*body->from, scope);
-        // t.* and * as the columns they stand for, one item each.
-        std::vector<SelectItem> listed;
-        for (SelectItem& item : body->items) {
-            if (item.expr) {
-                listed.push_back(std::move(item));
-                continue;
-            }
-            for (const Source& source : scope.sources) {
-                if (!item.starSource.empty() && !sameName(source.name, item.starSource))
-                    continue;
-                for (const ColumnInfo& c : source.object->columns)
-                    listed.push_back(SelectItem{columnOf(source.name, c.name), {}, {}});
-            }
-        }
-        body->items = std::move(listed);
-        if (body->items.size() != view.columns.size())
+        if (!listEachColumn(*body, scope, view))
             return std::nullopt;
-        for (const SelectItem& item : body->items)
-            if (containsAggregate(*item.expr) || hasSubquery(*item.expr))
-                return std::nullopt;
 
         // The items the statement names, with the items they reuse by alias (a
         // name no source column has).
@@ -270,17 +295,7 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             return std::nullopt;
         }
 
-        std::vector<SelectItem> items;
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (!kept[i])
-                continue;
-            // Named as the view names the column (an unnamed expression or a repeated name included).
-            body->items[i].alias = view.columns[i].name;
-            items.push_back(std::move(body->items[i]));
-        }
-        for (SelectItem& item : extraItems)
-            items.push_back(std::move(item));
-        body->items = std::move(items);
+        keepItems(*body, kept, view, std::move(extraItems));
         return select(*body, nullptr, options).sql;
     } catch (const DialectError&) {
         return std::nullopt; // the view as SQLite keeps it still serves

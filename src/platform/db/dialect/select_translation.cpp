@@ -152,52 +152,32 @@ std::string Translator::rowConditions(const Select& s, const Scope& scope)
     return sql;
 }
 
-SelectTranslation Translator::select(const Select& s, const Scope* outer, const SelectOptions& options)
-{
-    Scope scope;
-    scope.outer = outer;
-    std::string from;
-    if (s.from) {
-        collectSources(*s.from, scope);
-        from = " FROM " + fromClause(*s.from, scope, options);
-    }
+namespace {
 
-    SelectTranslation result;
+// The select list as written: each item, the value of each result column, and the columns.
+struct SelectList {
+    const SqlTarget& target;
+    const SelectOptions& options;
+    SelectTranslation& result;
     std::vector<std::string> items;
-    std::vector<std::string> columnSql; // the value of each result column
-    int unnamed = 1000;                 // Jet names unnamed expressions Expr1000, Expr1001 …
-    const auto addItem = [&](std::string sql, ResultColumn column) {
+    std::vector<std::string> columnSql;
+
+    void add(std::string sql, ResultColumn column)
+    {
         if (options.convertTo) {
             if (result.columns.size() >= options.convertTo->size())
                 failSyntax("number of query values and destination fields are not the same");
-            sql = assignmentConversion(target_, sql, column.type, *(*options.convertTo)[result.columns.size()]);
+            sql = assignmentConversion(target, sql, column.type, *(*options.convertTo)[result.columns.size()]);
         }
         columnSql.push_back(sql);
         items.push_back(std::move(sql) + " AS " + quoteName(column.name));
         result.columns.push_back(std::move(column));
-    };
+    }
 
-    scope.aliases = &s.items;
-    for (const SelectItem& item : s.items) {
-        if (item.expr) {
-            std::string name = item.alias;
-            bool declared = false;
-            Typed t;
-            if (item.expr->kind == ExprKind::Column) {
-                Resolved r = column(*item.expr, scope);
-                if (name.empty())
-                    name = r.name;
-                declared = r.declared;
-                t = Typed{std::move(r.sql), r.type};
-            } else {
-                t = value(*item.expr, scope);
-                t.sql = target_.argument(t.sql, true); // a Null or a parameter shown as it is needs a type
-                if (name.empty())
-                    name = "Expr" + std::to_string(unnamed++);
-            }
-            addItem(std::move(t.sql), ResultColumn{std::move(name), t.type, declared});
-            continue;
-        }
+    // * or t.*: its columns one item each where they are converted or must
+    // be listed, else the star as written.
+    void addStar(const SelectItem& item, const Scope& scope)
+    {
         if (scope.sources.empty())
             failSyntax("'*' needs a FROM clause");
         // A server's stand-in for the rowid is a real column that * would show.
@@ -211,8 +191,8 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
             matched = &source;
             if (expand) {
                 for (const ColumnInfo& info : source.object->columns)
-                    addItem(quoteName(source.name) + "." + quoteName(info.name),
-                            ResultColumn{info.name, info.type, info.declared});
+                    add(quoteName(source.name) + "." + quoteName(info.name),
+                        ResultColumn{info.name, info.type, info.declared});
                 continue;
             }
             for (const ColumnInfo& info : source.object->columns) {
@@ -225,6 +205,47 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
         if (!expand)
             items.push_back(item.starSource.empty() ? "*" : quoteName(matched->name) + ".*");
     }
+};
+
+} // namespace
+
+SelectTranslation Translator::select(const Select& s, const Scope* outer, const SelectOptions& options)
+{
+    Scope scope;
+    scope.outer = outer;
+    std::string from;
+    if (s.from) {
+        collectSources(*s.from, scope);
+        from = " FROM " + fromClause(*s.from, scope, options);
+    }
+
+    SelectTranslation result;
+    SelectList list{target_, options, result, {}, {}};
+    std::vector<std::string>& items = list.items;
+    int unnamed = 1000; // Jet names unnamed expressions Expr1000, Expr1001 …
+    scope.aliases = &s.items;
+    for (const SelectItem& item : s.items) {
+        if (!item.expr) {
+            list.addStar(item, scope);
+            continue;
+        }
+        std::string name = item.alias;
+        bool declared = false;
+        Typed t;
+        if (item.expr->kind == ExprKind::Column) {
+            Resolved r = column(*item.expr, scope);
+            if (name.empty())
+                name = r.name;
+            declared = r.declared;
+            t = Typed{std::move(r.sql), r.type};
+        } else {
+            t = value(*item.expr, scope);
+            t.sql = target_.argument(t.sql, true); // a Null or a parameter shown as it is needs a type
+            if (name.empty())
+                name = "Expr" + std::to_string(unnamed++);
+        }
+        list.add(std::move(t.sql), ResultColumn{std::move(name), t.type, declared});
+    }
     scope.aliases = nullptr;
     if (options.convertTo && result.columns.size() != options.convertTo->size())
         failSyntax("number of query values and destination fields are not the same");
@@ -234,7 +255,7 @@ SelectTranslation Translator::select(const Select& s, const Scope* outer, const 
     std::string sql = from + rowConditions(s, scope);
     const bool positionsAsValues = options.keyOrder || !target_.sortsByPosition();
     const std::vector<OrderValue> order =
-        orderValues(s.orderBy, scope, result.columns, positionsAsValues ? &columnSql : nullptr);
+        orderValues(s.orderBy, scope, result.columns, positionsAsValues ? &list.columnSql : nullptr);
     if (options.keyOrder) {
         sql = "SELECT " + keyOrderItems(options.hiddenItems, order) + sql;
         for (const OrderValue& v : order)

@@ -188,71 +188,20 @@ void Translator::hideJoinedRowids(const TableRef& from, std::vector<std::string>
 TranslatedStatement Translator::translateSelect(const Select& s, const TranslateOptions& options)
 {
     SelectOptions selectOptions;
-    std::optional<UpdateTarget> target;
-    std::optional<KeyOrder> keys;
-    bool rowsNamed = true; // the hidden columns name one row each
-    std::string count;
     const bool ungrouped = s.from && s.groupBy.empty() && !s.having
         && std::none_of(s.items.begin(), s.items.end(),
                         [](const SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
     const bool plain = ungrouped && s.from->kind == TableRef::Kind::Named;
     // A row of a limited SELECT cannot be fetched by its key without reading the rows before it.
     const bool paged = options.paged && !s.top;
-    const auto hide = [&](const std::string& qualifier, const std::string& column) {
-        hideKeyColumn(selectOptions.hiddenItems, qualifier, column);
-    };
-    // Whether the hidden keys may be Null (outer joins), so that a row is
-    // found by its keys with IS NOT DISTINCT FROM, which a server's index
-    // does not serve.
-    bool keysMayBeNull = true;
-    if ((options.updatable || paged) && plain) {
-        const SchemaObject& source = object(s.from->name);
-        const std::string qualifier = qualifierOf(*s.from, source);
-        if (!source.isView) {
-            keysMayBeNull = false; // the rowid, or a primary key's columns
-            std::vector<std::string> key = rowKeyOf(source);
-            for (const std::string& column : key)
-                hide(qualifier, rowKeySql(source, column));
-            const int hidden = int(key.size());
-            if (hidden > 0)
-                target = UpdateTarget{source.name, std::move(key), hidden};
-        } else if (source.writes) {
-            target = UpdateTarget{source.name, {}, 0};
-            std::vector<std::size_t> shown;
-            for (const auto& [v, b] : source.writes->keys) {
-                target->keyColumns.push_back(source.columns[v].name);
-                hide(qualifier, quoteName(source.columns[v].name));
-                shown.push_back(v);
-            }
-            target->hiddenColumns = int(target->keyColumns.size());
-            rowsNamed = !source.rows.key.empty();
-            // Every row of the base table shows, never as the Null side of
-            // a join, and its key columns are NOT NULL.
-            const SchemaObject& base = baseOf(source);
-            keysMayBeNull = !sameName(source.rows.everyRowOf, base.name)
-                || std::any_of(source.writes->keys.begin(), source.writes->keys.end(),
-                               [&](const auto& key) { return !base.columns[key.second].notNull; });
-            if (paged && rowsNamed) {
-                for (const std::size_t v : source.rows.key)
-                    if (std::find(shown.begin(), shown.end(), v) == shown.end())
-                        hide(qualifier, quoteName(source.columns[v].name));
-                keys = keysFromBase(s, source);
-                if (keys)
-                    count = countFromBase(s, source);
-                else
-                    keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
-            }
-        } else if (paged && !source.rows.key.empty()) {
-            for (const std::size_t v : source.rows.key)
-                hide(qualifier, quoteName(source.columns[v].name));
-            keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
-        }
-    } else if (paged && ungrouped) {
+    HiddenKeys hidden;
+    if ((options.updatable || paged) && plain)
+        hidden = hideSourceKeys(s, paged, selectOptions);
+    else if (paged && ungrouped)
         hideJoinedRowids(*s.from, selectOptions.hiddenItems);
-    }
     if (!ungrouped)
         readViewsLean(s, selectOptions);
-    const bool byKey = paged && rowsNamed && !selectOptions.hiddenItems.empty();
+    const bool byKey = paged && hidden.rowsNamed && !selectOptions.hiddenItems.empty();
     if (byKey) {
         // The keys sort last, so that rows the ORDER BY ties keep one order
         // however they are read; in its last term's direction, which an index
@@ -260,11 +209,11 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
         const bool descending = !s.orderBy.empty() && s.orderBy.back().descending;
         for (std::size_t k = 0; k < selectOptions.hiddenItems.size(); ++k)
             selectOptions.orderAfter.push_back(quoteName(hiddenKeyName(int(k))) + (descending ? " DESC" : ""));
-        if (!keys) {
+        if (!hidden.keys) {
             SelectOptions keyOptions = selectOptions;
             keyOptions.keyOrder = true;
             SelectTranslation read = select(s, nullptr, keyOptions);
-            keys = KeyOrder{std::move(read.sql), std::move(read.sortTerms)};
+            hidden.keys = KeyOrder{std::move(read.sql), std::move(read.sortTerms)};
         }
     }
     SelectTranslation translated = select(s, nullptr, selectOptions);
@@ -274,12 +223,12 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
         out.columnTypes.push_back(column.declared ? std::nullopt
                                                   : std::optional<ColumnType>(columnTypeOf(column.type)));
     out.columnTypes.resize(out.columnTypes.size() + selectOptions.hiddenItems.size());
-    out.updateTarget = std::move(target);
-    out.keyColumns = rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
+    out.updateTarget = std::move(hidden.target);
+    out.keyColumns = hidden.rowsNamed ? int(selectOptions.hiddenItems.size()) : 0;
     // Key columns hidden beyond the target's come from other tables of a join.
-    out.keysMayBeNull = keysMayBeNull || !out.updateTarget || out.keyColumns > out.updateTarget->hiddenColumns;
+    out.keysMayBeNull = hidden.keysMayBeNull || !out.updateTarget || out.keyColumns > out.updateTarget->hiddenColumns;
     if (byKey) {
-        out.keyOrder = std::move(keys);
+        out.keyOrder = std::move(hidden.keys);
         // Left out, a term's parameter would leave a gap in the parameters' numbers.
         if (std::none_of(s.orderBy.begin(), s.orderBy.end(),
                          [](const OrderTerm& term) { return readsParameter(*term.expr); })) {
@@ -288,7 +237,57 @@ TranslatedStatement Translator::translateSelect(const Select& s, const Translate
             out.rowsByKey = select(s, nullptr, unordered).sql;
         }
     }
-    out.count = std::move(count);
+    out.count = std::move(hidden.count);
+    return out;
+}
+
+Translator::HiddenKeys Translator::hideSourceKeys(const Select& s, bool paged, SelectOptions& selectOptions)
+{
+    HiddenKeys out;
+    const auto hide = [&](const std::string& qualifier, const std::string& column) {
+        hideKeyColumn(selectOptions.hiddenItems, qualifier, column);
+    };
+    const SchemaObject& source = object(s.from->name);
+    const std::string qualifier = qualifierOf(*s.from, source);
+    if (!source.isView) {
+        out.keysMayBeNull = false; // the rowid, or a primary key's columns
+        std::vector<std::string> key = rowKeyOf(source);
+        for (const std::string& column : key)
+            hide(qualifier, rowKeySql(source, column));
+        const int hidden = int(key.size());
+        if (hidden > 0)
+            out.target = UpdateTarget{source.name, std::move(key), hidden};
+    } else if (source.writes) {
+        out.target = UpdateTarget{source.name, {}, 0};
+        std::vector<std::size_t> shown;
+        for (const auto& [v, b] : source.writes->keys) {
+            out.target->keyColumns.push_back(source.columns[v].name);
+            hide(qualifier, quoteName(source.columns[v].name));
+            shown.push_back(v);
+        }
+        out.target->hiddenColumns = int(out.target->keyColumns.size());
+        out.rowsNamed = !source.rows.key.empty();
+        // Every row of the base table shows, never as the Null side of
+        // a join, and its key columns are NOT NULL.
+        const SchemaObject& base = baseOf(source);
+        out.keysMayBeNull = !sameName(source.rows.everyRowOf, base.name)
+            || std::any_of(source.writes->keys.begin(), source.writes->keys.end(),
+                           [&](const auto& key) { return !base.columns[key.second].notNull; });
+        if (paged && out.rowsNamed) {
+            for (const std::size_t v : source.rows.key)
+                if (std::find(shown.begin(), shown.end(), v) == shown.end())
+                    hide(qualifier, quoteName(source.columns[v].name));
+            out.keys = keysFromBase(s, source);
+            if (out.keys)
+                out.count = countFromBase(s, source);
+            else
+                out.keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
+        }
+    } else if (paged && !source.rows.key.empty()) {
+        for (const std::size_t v : source.rows.key)
+            hide(qualifier, quoteName(source.columns[v].name));
+        out.keys = keysInSameOrder(s, source, qualifier, selectOptions.hiddenItems);
+    }
     return out;
 }
 

@@ -43,6 +43,7 @@ struct Scope {
     const std::vector<SelectItem>* aliases = nullptr; // names a select-list item may reuse
 };
 
+struct AccessFunction;  // function_catalog.h
 struct JoinStep;        // join_order.h
 struct LogicalOperator; // And, Or, Xor, Eqv, Imp as SQLite writes them
 
@@ -143,6 +144,16 @@ private:
     };
 
     TranslatedStatement translateSelect(const Select& s, const TranslateOptions& options);
+    // What the keys a SELECT hides say of its rows.
+    struct HiddenKeys {
+        std::optional<UpdateTarget> target;
+        std::optional<KeyOrder> keys;
+        std::string count;         // of the rows, read from a view's base table alone
+        bool rowsNamed = true;     // the hidden columns name one row each
+        bool keysMayBeNull = true; // outer joins: a row is found with IS NOT DISTINCT FROM, which no index serves
+    };
+    // The keys of a SELECT of one table or view, hidden after its columns.
+    HiddenKeys hideSourceKeys(const Select& s, bool paged, SelectOptions& selectOptions);
     void hideJoinedRowids(const TableRef& from, std::vector<std::string>& hiddenItems) const;
     TranslatedStatement translateInsert(const Insert& s);
     TranslatedStatement translateUpdate(const Update& s);
@@ -198,6 +209,10 @@ private:
     // With truths, the values Iif, Switch or Choose choose among (and
     // Switch's conditions) are given as their truths.
     Typed call(const Expr& e, const Scope& scope, bool truths = false);
+    Typed iif(const Expr& e, const Scope& scope, bool truths);
+    Typed aggregate(const AccessFunction& function, const Expr& e, const Scope& scope);
+    // A function of the catalogue's own, its arguments as it takes them.
+    Typed scalarCall(const AccessFunction& function, const Expr& e, const Scope& scope, bool truths);
     // Whether the expression is a call of Iif, Switch or Choose.
     static bool choosesAValue(const Expr& e);
     // A value's truth as a value (-1, 0, Null), taken by its own type: the
@@ -243,6 +258,10 @@ private:
 };
 
 bool containsAggregate(const Expr& e);
+// The type of a value that is one of two: the wider; texts of the longer.
+JetType commonType(JetType a, JetType b);
+// A text used where Jet wants a number is converted, or the statement fails.
+std::string numericOperand(const Typed& t, const SqlTarget& target);
 
 inline std::string hiddenOrderName(std::size_t k)
 {

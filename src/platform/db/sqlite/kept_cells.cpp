@@ -99,12 +99,18 @@ bool date(const unsigned char* text, int size)
         && hour + minute + second > 0;
 }
 
-// The date's day and time as the reader's value of a kept date text gives them.
-void foldDate(RowDigest& digest, const unsigned char* text, int size)
+// Whether the text cell is a date as the program writes it, folded then as
+// the day and time the reader's value of it gives.
+bool foldedDate(RowDigest& digest, sqlite3_value* cell)
 {
+    const unsigned char* text = sqlite3_value_text(cell);
+    const int size = sqlite3_value_bytes(cell);
+    if (!date(text, size))
+        return false;
     const QDate day(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
     const int second = size == 19 ? digits(text, 11, 2) * 3600 + digits(text, 14, 2) * 60 + digits(text, 17, 2) : 0;
     digest.date(day.toJulianDay(), std::int64_t(second) * 1000);
+    return true;
 }
 
 // Whether the cell is as its kind asks (Null where the column allows it), folded then as the value a field of
@@ -146,16 +152,7 @@ bool folded(RowDigest& digest, char kind, bool required, sqlite3_value* cell)
             return false;
         digest.real(sqlite3_value_double(cell));
         return true;
-    case KeptCell::Date: {
-        if (type != SQLITE_TEXT)
-            return false;
-        const unsigned char* text = sqlite3_value_text(cell);
-        const int size = sqlite3_value_bytes(cell);
-        if (!date(text, size))
-            return false;
-        foldDate(digest, text, size);
-        return true;
-    }
+    case KeptCell::Date: return type == SQLITE_TEXT && foldedDate(digest, cell);
     case KeptCell::Bytes:
         if (type != SQLITE_BLOB)
             return false;
