@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libxlsxwriter-dev libsodium-dev libssl-dev zlib1g-dev libzstd-dev
+  libicu-dev  # names compared as a person reads them (Unicode's folding and default-ignorable code points)
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql  # the PostgreSQL engine, and the throwaway server its tests run on
   libmdb3 mdbtools-dev  # the Jet engine, which reads old books

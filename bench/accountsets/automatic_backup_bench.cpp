@@ -3,7 +3,8 @@
 // wy_make_large_set), every comparison the median of alternated pairs' ratios
 // with their spread:
 // - the automatic backup (a generation, backup_generation.h, on a thread of
-//   its own at the lowest priority, as the program runs it after a login),
+//   its own, at the lowest priority once the set is copied, as the program
+//   runs it after a login),
 //   timed to its file written, against the database tool's backup (备份,
 //   the set's store) of the same set; and its read back with the restore's
 //   checks (backup_check.h), timed apart, against the restore's own checks
@@ -15,7 +16,8 @@
 //   200 ms (cashier_saves.h) and the payment list (交费) paged down every
 //   200 ms, each page down timed from the key to the frame painted, during the
 //   day's backup after a login (accountsets/windows/day_backup_runner.h, its
-//   thread at the lowest priority), against as many saves and page downs with
+//   thread at the lowest priority once the set is copied), against as many
+//   saves and page downs with
 //   no backup running, the medians compared; the screens each page down shows
 //   (every value shown) must be the same in both halves of a pair, and every
 //   save must be made. Goals: the backup and its check 1.1x, the save and the
@@ -142,11 +144,11 @@ Generation automaticBackup(const QString& connectionString, const QString& folde
     ::sync();
     clock = {};
     std::thread([&] {
-        if (lowestPriority)
-            services::lowerThisThreadToIdle();
         accountsets::GenerationRequest request;
         request.connectionString = connectionString;
         request.folder = folder;
+        if (lowestPriority)
+            request.onceCopied = [] { services::lowerThisThreadToIdle(); };
         const accountsets::GenerationOutcome outcome = accountsets::writeGeneration(request);
         bench::exitOnFailure(outcome.end == accountsets::GenerationOutcome::End::Written ? QString() : outcome.text,
                              u"the automatic backup"_s);
@@ -201,7 +203,11 @@ ClerkHalf clerkWorks(payments::FrmJFMan& list, bench::CashierSaves& cashier, con
     }
     half.saves = cashier.stop();
     bench::exitOnFailure(painted ? QString() : u"a page down painted no frame"_s, u"the payment list"_s);
-    bench::exitOnFailure(half.saves.lockedOut + half.saves.failed == 0 ? QString() : u"a save was refused"_s,
+    bench::exitOnFailure(half.saves.lockedOut + half.saves.failed == 0
+                             ? QString()
+                             : u"%1 saves locked out, %2 failed, the last: %3"_s.arg(half.saves.lockedOut)
+                                   .arg(half.saves.failed)
+                                   .arg(half.saves.lastRefusal),
                          u"the cashier"_s);
     return half;
 }

@@ -22,7 +22,11 @@
 // LEFT JOIN), where the hand side joins the householder; and it checks each
 // amount against the money type's range, so that an overflow fails the
 // calculation instead of being stored.
-//   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]
+// With --trail (on the server) the calculation through the layer is timed
+// with the set's trail against the same calculation with the trail's triggers
+// disabled on that run's copy: what the trail costs the operator's wait. The
+// side with the trail must leave trail rows of IC交费, the other none.
+//   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server [--trail]]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
 #include "generator/bare_sqlite.h"
@@ -63,6 +67,7 @@ struct Result {
     long long rows = 0;
     int columns = 0;
     std::array<std::uint64_t, MaxColumns> checksums{}; // one a column, in the table's order
+    long long trailRows = 0;                           // of IC交费, on the server
     bool ok = false;
 };
 
@@ -227,13 +232,31 @@ Result calculateLayer(const QString& place, bool server, const bench::LargeSetMo
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return result;
     }
-    if (server)
+    if (server) {
         result.ok = serverChecksum(place, model.spec().currentPeriod, result);
-    else if (sqlite3* db = bench::openAsTheLayer(place.toStdString(), SQLITE_OPEN_READONLY)) {
+        const bench::PgResult trail = bench::pgRun(bench::pgConnect(place).get(),
+                                                   "SELECT count(*) FROM \"MM审计记录\" WHERE \"表名\" = 'IC交费'");
+        result.ok = result.ok && bench::pgOk(trail);
+        result.trailRows = result.ok ? std::atoll(PQgetvalue(trail.get(), 0, 0)) : 0;
+    } else if (sqlite3* db = bench::openAsTheLayer(place.toStdString(), SQLITE_OPEN_READONLY)) {
         result.ok = checksum(db, model.spec().currentPeriod, result);
         sqlite3_close(db);
     }
     return result;
+}
+
+// The same calculation with the trail's triggers of the fee rows disabled on
+// the run's copy of the set.
+Result calculateWithoutTrail(const QString& place, const bench::LargeSetModel& model)
+{
+    std::vector<std::string> disabled;
+    for (const char* table : {"IC交费", "IC分摊费用"})
+        for (const char* operation : {"新增", "修改", "删除"})
+            disabled.push_back(std::string("ALTER TABLE \"") + table + "\" DISABLE TRIGGER \"" + table + "_审计"
+                               + operation + "\"");
+    if (!bench::pgRunAll(bench::pgConnect(place).get(), disabled))
+        return {};
+    return calculateLayer(place, true, model);
 }
 
 // The names of the columns whose checksums differ.
@@ -256,11 +279,16 @@ std::string differingColumns(const std::string& path, int period, const Result& 
 int main(int argc, char** argv)
 {
     wy::text::pinLocalTimeZone();
-    const std::optional<bench::ComparedSet> compared = bench::comparedSet(
-        argc, argv, "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server]");
+    const bool trail = bench::takeFlag(argc, argv, "--trail");
+    const char* usage = "bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server [--trail]]";
+    const std::optional<bench::ComparedSet> compared = bench::comparedSet(argc, argv, usage);
     if (!compared)
         return 2;
     const bool onServer = compared->onServer();
+    if (trail && !onServer) {
+        std::fprintf(stderr, "--trail needs --server\n%s\n", usage);
+        return 2;
+    }
     const bench::GeneratedSet* set = compared->set.get();
     const bench::LargeSetModel& model = set->model();
     const bench::LargeSetSpec& spec = model.spec();
@@ -272,6 +300,8 @@ int main(int argc, char** argv)
     const bool ran = bench::runAlternatedPairs(*compared, runs, [&](bool bareFirst, const QString& place) {
         if (bareFirst)
             bares.push_back(bench::inChild([&] {
+                if (trail)
+                    return calculateWithoutTrail(place, model);
                 return onServer ? calculateBareOnServer(place, model) : calculateBare(place.toStdString(), model);
             }));
         else
@@ -292,18 +322,31 @@ int main(int argc, char** argv)
     const auto [bareFastest, bareSlowest] = range(bares);
     const auto [layerFastest, layerSlowest] = range(layers);
     std::printf("%-36s %8s %15s %8s %10s %20s\n", "", "seconds", "range", "cpu s", "peak MB", "checksum");
+    const char* baseline = trail ? "FeeCalculation, the trail disabled"
+        : onServer               ? "the same SQL by hand (libpq)"
+                                 : "plain SQLite on IC交费 (C API)";
     for (const auto& [name, r, fastest, slowest] :
-         {std::tuple{onServer ? "the same SQL by hand (libpq)" : "plain SQLite on IC交费 (C API)", bare, bareFastest,
-                     bareSlowest},
-          {"FeeCalculation through the layer", layer, layerFastest, layerSlowest}})
+         {std::tuple{baseline, bare, bareFastest, bareSlowest},
+          {trail ? "FeeCalculation with the trail" : "FeeCalculation through the layer", layer, layerFastest,
+           layerSlowest}})
         std::printf("%-36s %8.3f %7.3f-%-7.3f %8.3f %10.1f %20llu\n", name, r.seconds, fastest, slowest, r.cpuSeconds,
                     r.peakKilobytes / 1024.0, static_cast<unsigned long long>(combined(r)));
     const bench::PairRatios wall = bench::pairRatios(layers, bares);
     const bench::PairRatios cpu = bench::pairRatios(layers, bares, &Result::cpuSeconds);
-    std::printf("time: %.3fx the hand-written baseline, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
-                "cpu %.3fx, spread %.3f-%.3f; goal <= 1.1x)\n",
-                wall.median, wall.pairs, wall.lowest, wall.highest, cpu.median, cpu.lowest, cpu.highest);
+    std::printf("time: %.3fx %s, median of %d alternated pairs' ratios (spread %.3f-%.3f; "
+                "cpu %.3fx, spread %.3f-%.3f; goal <= %s)\n",
+                wall.median, trail ? "the calculation without the trail" : "the hand-written baseline", wall.pairs,
+                wall.lowest, wall.highest, cpu.median, cpu.lowest, cpu.highest, trail ? "1.2x" : "1.1x");
     bool same = bare.ok && layer.ok;
+    if (trail) {
+        std::printf("trail rows of IC交费: %lld with the trail, %lld without, %lld fee rows in the period\n",
+                    layer.trailRows, bare.trailRows, layer.rows);
+        // The calculation writes the period's unpaid rows, each at least once.
+        for (const Result& r : layers)
+            same = same && r.trailRows > 0;
+        for (const Result& r : bares)
+            same = same && r.trailRows == 0;
+    }
     for (const std::vector<Result>* side : {&bares, &layers})
         for (const Result& r : *side) {
             if (r.ok && combined(r) == combined(bare))

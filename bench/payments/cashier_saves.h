@@ -33,6 +33,7 @@ struct SaveWaits {
     long long lockedOut = 0; // refused: the lock past the busy timeout, or the set not opened
     long long paidFirst = 0; // the row was paid by another user first
     long long failed = 0;
+    QString lastRefusal; // what the last save locked out or failed met
 
     // The value below which the given share of the waits lie (0.5: the median).
     double percentile(double share) const
@@ -111,6 +112,7 @@ private:
         if (read.isError() || bill.eof()) {
             waits_.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
             ++(read.category == db::ErrorCategory::Locked ? waits_.lockedOut : waits_.failed);
+            waits_.lastRefusal = read.isError() ? read.description : u"no such row"_s;
             return;
         }
         const payments::BillRow row = payments::billRowOf(bill);
@@ -130,6 +132,8 @@ private:
             ++waits_.paidFirst;
         else
             ++waits_.failed;
+        if (!outcome.committed() && !outcome.error.contains(db::rowChangedError().description))
+            waits_.lastRefusal = outcome.error;
     }
 
     const QString file_;

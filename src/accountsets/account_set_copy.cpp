@@ -106,7 +106,8 @@ CopyOutcome backup::prepareTarget(const QString& target, const QString& missingF
 
 CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answers,
                              const std::function<db::DbError(const QString& into)>& copy,
-                             const std::function<db::DbError(const QString& copied)>& checkCopy, const CopyStop& stop)
+                             const std::function<db::DbError(const QString& copied)>& checkCopy, const CopyStop& stop,
+                             const CopyTaken& copied)
 {
     if (QFileInfo(backupFile).isDir())
         return failure(u"未指定目标备份数据库文件名，请指定一文件名。"_s);
@@ -123,6 +124,8 @@ CopyOutcome backup::backUpTo(const QString& backupFile, const CopyAnswers& answe
     if (const db::DbError error = copy(writing); error.isError())
         failed = error.description;
     services::reachWorkPoint("backup copied");
+    if (failed.isEmpty() && copied)
+        copied();
     // The check takes a processor of its own, the seal and the packing the other: they only read the copy.
     std::future<db::DbError> checked;
     if (failed.isEmpty() && checkCopy)
@@ -164,7 +167,7 @@ QString backupFileName(const QString& boxText)
 }
 
 CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
-                           const CopyStop& stop)
+                           const CopyStop& stop, const CopyTaken& copied)
 {
     if (!QFileInfo(dbFile).isFile())
         return failure(u"指定备份数据库文件不存在！"_s);
@@ -176,7 +179,7 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
             const db::DbError error = store->copyTo(into, BackupFileMark, db::CopyCheck::ByCaller, stop);
             return error.isError() ? error : refusalOfTableNames(into);
         },
-        [&](const QString& copied) { return db::checkDatabaseIntegrity(copied, source, stop); }, stop);
+        [&](const QString& copy) { return db::checkDatabaseIntegrity(copy, source, stop); }, stop, copied);
 }
 
 CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,

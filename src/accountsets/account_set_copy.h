@@ -16,9 +16,10 @@ namespace wy::accountsets {
 QString backupFileName(const QString& boxText);
 
 // Copies dbFile to backupFile; the copy is checked before it counts. Either
-// routine stops where stop asks it to (backup_steps.h).
+// routine stops where stop asks it to (backup_steps.h); copied is told once
+// dbFile is copied (its read lock let go of).
 CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
-                           const CopyStop& stop = {});
+                           const CopyStop& stop = {}, const CopyTaken& copied = {});
 
 // Replaces dbFile by the rows of backupFile in a set the program builds
 // (backup_rows.h), once the backup's seal (backup_seal.h) and the set are

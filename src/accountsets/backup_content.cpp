@@ -5,6 +5,7 @@
 #include "accountsets/backup_rows.h"
 #include "accountsets/backup_seal.h"
 #include "accountsets/backup_tables.h"
+#include "platform/db/database_copy.h"
 #include "platform/db/database_store.h"
 #include "services/text_helpers.h"
 
@@ -46,7 +47,7 @@ QString refusalOfSet(const QString& path, const QString& named)
 } // namespace
 
 BackupContent::BackupContent(const QString& backupPath, const CopyStop& stop)
-    : stop_(stop), named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s)
+    : stop_(stop), named_(u"文件“"_s + QDir::toNativeSeparators(backupPath) + u"”"_s), backupPath_(backupPath)
 {
     if (failure_ = work_.failure(); !failure_.isEmpty())
         return;
@@ -83,14 +84,32 @@ BackupContent::BackupContent(const QString& backupPath, const CopyStop& stop)
     if (failure_.isEmpty())
         failure_ = prepareFileSet(content_, named_);
     if (!failure_.isEmpty())
-        if (QString damage = damageOf(); !damage.isEmpty())
-            failure_ = damage;
+        if (const Damage damage = damageOf(); !damage.text.isEmpty() && !damage.rowsOnly)
+            failure_ = damage.text;
 }
 
-QString BackupContent::damageOf() const
+BackupContent::Damage BackupContent::damageOf() const
 {
-    const db::DbError error = db::databaseStoreAt(content_)->checkIntegrity(stop_);
-    return error.isError() ? named_ + u"已损坏："_s + error.description : QString();
+    db::IntegrityFindings found;
+    const db::DbError error =
+        db::checkDatabaseIntegrity(content_, QDir::toNativeSeparators(backupPath_), stop_, &found);
+    if (!error.isError())
+        return {};
+    if (found.first.isEmpty())
+        return {named_ + u"已损坏："_s + error.description, false};
+    return {named_
+                + (found.rowsOnly ? u"中有记录不符合本程序的表的规则（%1），不能恢复。"_s
+                                  : u"已损坏（部分数据页无法读取：%1），不能恢复。"_s)
+                      .arg(found.first),
+            found.rowsOnly};
+}
+
+QString BackupContent::failureOf(const Said& copied)
+{
+    const Damage damage = damage_.get();
+    if (!damage.text.isEmpty() && (!damage.rowsOnly || copied.isEmpty()))
+        return damage.text;
+    return copied.isEmpty() ? QString() : named_ + u"无法恢复："_s + copied.chinese;
 }
 
 QString BackupContent::copyInto(const SetPlace& target, CopyReadBack& readLater)
@@ -100,19 +119,12 @@ QString BackupContent::copyInto(const SetPlace& target, CopyReadBack& readLater)
     damage_ = std::async(std::launch::async, [this] { return damageOf(); });
     const SetCopyProgressFn goOn = [this](const SetCopyProgress&) { return !backup::stopAsked(stop_); };
     const SetCopyResult copied = copyAccountSet(SetPlace::backupFile(content_), target, goOn, {}, &readLater);
-    if (copied.copied())
-        return {};
-    if (QString damaged = damage_.get(); !damaged.isEmpty())
-        return damaged;
-    return named_ + u"无法恢复："_s + copied.failure.chinese;
+    return copied.copied() ? QString() : failureOf(copied.failure);
 }
 
 QString BackupContent::readBack(const SetPlace& target, const CopyReadBack& readLater)
 {
-    const Said differs = readLater.readFile(target.text, [this] { return backup::stopAsked(stop_); });
-    if (QString damaged = damage_.get(); !damaged.isEmpty())
-        return damaged;
-    return differs.isEmpty() ? QString() : named_ + u"无法恢复："_s + differs.chinese;
+    return failureOf(readLater.readFile(target.text, [this] { return backup::stopAsked(stop_); }));
 }
 
 } // namespace wy::accountsets

@@ -46,8 +46,14 @@ public:
     QString readBack(const SetPlace& target, const CopyReadBack& readLater);
 
 private:
-    // Why the content is damaged, by the engine's check of every page; empty when sound.
-    QString damageOf() const;
+    // What the engine's check of every page finds of the content (database_copy.h), named as the backup.
+    struct Damage {
+        QString text;          // empty when sound
+        bool rowsOnly = false; // only rows breaking a NOT NULL or CHECK: the copy names each itself
+    };
+    Damage damageOf() const;
+    // Why a copy that failed (copied: why) did: the damage found, unless the copy named the rows it found.
+    QString failureOf(const Said& copied);
 
     CopyStop stop_;
     RestoreWorkFolder work_;
@@ -55,7 +61,8 @@ private:
     QString named_;
     QString failure_;
     bool verified_ = false;
-    std::future<QString> damage_; // the engine's check of the content, from the copy on
+    QString backupPath_;
+    std::future<Damage> damage_; // the engine's check of the content, from the copy on
 };
 
 } // namespace wy::accountsets

@@ -250,31 +250,48 @@ private:
         services::reachWorkPoint("generation recorded");
         if (!QDir().mkpath(folder_))
             return ended(BackupState::Failed, u"无法建立备份文件夹“%1”。"_s.arg(QDir::toNativeSeparators(folder_)));
+        // The set is copied on a thread of its own, which goes on with what reads only the copy (its seal and
+        // packing, its check, its copy onto the second folder), told once the copy holds nothing of the set: the
+        // day's backup lowers it there, so that no lock of the set's waits on a thread at the lowest priority.
         const QString checking = generationPath() + Checking;
-        const CopyOutcome backedUp =
-            setStoreOf(request_.connectionString)->backup(checking, CopyAnswers{}, request_.stop);
-        if (backedUp.cancelled)
-            return ended(BackupState::Cancelled, backedUp.text);
-        if (!backedUp.done())
-            return ended(BackupState::Failed, backedUp.text);
-        services::reachWorkPoint("generation written");
-        const BackupCheck check = checkBackup(checking, request_.stop);
-        if (check.cancelled) {
+        const QString second = settings_.secondFolder.trimmed();
+        struct {
+            CopyOutcome backedUp;
+            BackupCheck check;
+            QString unnamed;
+            QString secondNote;
+        } made;
+        std::thread([&] {
+            made.backedUp = setStoreOf(request_.connectionString)
+                                ->backup(checking, CopyAnswers{}, request_.stop, request_.onceCopied);
+            if (!made.backedUp.done())
+                return;
+            services::reachWorkPoint("generation written");
+            made.check = checkBackup(checking, request_.stop);
+            if (made.check.cancelled || !made.check.failure.isEmpty())
+                return;
+            made.unnamed = named(checking);
+            if (made.unnamed.isEmpty() && !second.isEmpty())
+                made.secondNote =
+                    copyToSecondFolder(generationPath(), second, double(QFileInfo(generationPath()).size()));
+        }).join();
+        if (made.backedUp.cancelled)
+            return ended(BackupState::Cancelled, made.backedUp.text);
+        if (!made.backedUp.done())
+            return ended(BackupState::Failed, made.backedUp.text);
+        if (made.check.cancelled) {
             QFile::remove(checking);
             return ended(BackupState::Cancelled, backup::cancelled(false).text);
         }
-        if (!check.failure.isEmpty())
-            return keptApart(checking, check.failure);
-        if (QString failure = named(checking); !failure.isEmpty())
-            return ended(BackupState::Failed, failure);
+        if (!made.check.failure.isEmpty())
+            return keptApart(checking, made.check.failure);
+        if (!made.unnamed.isEmpty())
+            return ended(BackupState::Failed, made.unnamed);
         record_.bytes = double(QFileInfo(generationPath()).size());
-        record_.rows = check.rows;
-        const QString second = settings_.secondFolder.trimmed();
-        if (!second.isEmpty()) {
-            record_.note = copyToSecondFolder(generationPath(), second, record_.bytes);
-            if (record_.note.isEmpty())
-                record_.secondFolder = QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath());
-        }
+        record_.rows = made.check.rows;
+        record_.note = made.secondNote;
+        if (!second.isEmpty() && made.secondNote.isEmpty())
+            record_.secondFolder = QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath());
         GenerationOutcome outcome = ended(BackupState::Checked, {});
         outcome.file = generationPath();
         if (outcome.end != GenerationOutcome::End::Written)

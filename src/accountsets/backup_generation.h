@@ -4,7 +4,8 @@
 // generation's until it is checked (the generation's name and ".checking";
 // the backup itself is written as ".writing" and sealed before it takes even
 // that), read back with the restore's checks (backup_check.h), named, copied
-// onto the second folder where one is set and reachable, recorded
+// onto the second folder where one is set and reachable (these on a thread of
+// their own, which may lower its priority once the set is copied), recorded
 // (backup_history.h), and only then are the older ones pruned. A backup that
 // fails its check is moved into the folder's 未通过检查 and prunes nothing; a
 // failure at any step (a full disk, a folder that cannot be written, a stick
@@ -37,6 +38,13 @@ struct GenerationRequest {
     QString programFolder; // where a set on a server keeps its backups by default (its 备份)
     QString folder;        // written there rather than into the set's own folder (wuye --backup); empty: the set's
     CopyStop stop;
+    // Told on the thread the backup goes on on once the set is copied, which
+    // from then on reads only its copy (backup_steps.h: CopyTaken): the day's
+    // backup lowers that thread's priority there (services/thread_priority.h),
+    // so that nothing of the set's (its read lock, its record's writes) is ever
+    // held at the lowest priority, which a busy machine would leave waiting
+    // while the clerk's save waits for it.
+    CopyTaken onceCopied;
     // While another holds the claim: wait for it, asking stop meanwhile, or end as Busy at once.
     bool waitForClaim = true;
     // Told once while another holds the claim, with the record that holder is writing (none, an invalid

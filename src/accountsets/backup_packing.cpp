@@ -192,7 +192,8 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPat
         left -= in.size();
         hash.addData(in);
         ZSTD_inBuffer input{in.constData(), std::size_t(in.size()), 0};
-        // A block filled may leave unpacked bytes in the library: it is asked again until one is not.
+        // A block filled may leave unpacked bytes in the library: it is asked again until one is not, unless
+        // the frame ended with the block (asked again, the library would start on a next frame).
         for (bool more = true; more;) {
             ZSTD_outBuffer output{out.data(), std::size_t(out.size()), filled};
             frameLeft = ZSTD_decompressStream(decompressor.get(), &output, &input);
@@ -211,7 +212,7 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPat
                 out = writing.block();
                 filled = 0;
             }
-            more = input.pos < input.size || full;
+            more = input.pos < input.size || (full && frameLeft != 0);
         }
     }
     if (!writing.add(std::move(out), qsizetype(filled)) || !writing.finish())

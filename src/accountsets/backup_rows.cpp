@@ -1,30 +1,36 @@
 #include "accountsets/backup_rows.h"
 
+#include "accountsets/restore_work_folder.h"
+#include "platform/text/names_read.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
+#include "services/work_points.h"
 
-#include <QTemporaryDir>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace wy::accountsets {
 namespace {
 
+// The same object to the engine: of one kind and one name as it compares names.
 bool sameObject(const db::SchemaObject& a, const db::SchemaObject& b)
 {
-    return a.kind.compare(b.kind, Qt::CaseInsensitive) == 0 && a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+    return a.kind.compare(b.kind, Qt::CaseInsensitive) == 0 && text::sameNameToEngines(a.name, b.name);
 }
 
 // What the program makes in every set: the objects of its template, made
 // aside (a few tables, no rows to speak of).
 QString objectsOfTemplate(std::vector<db::SchemaObject>& objects)
 {
-    const QTemporaryDir work;
-    if (!work.isValid())
-        return work.errorString();
+    // In a folder of its own that the next restore removes where a killed one left it.
+    const RestoreWorkFolder work;
+    if (const QString failure = work.failure(); !failure.isEmpty())
+        return failure;
     const QString path = work.filePath(u"template.ZQ"_s);
     if (const QString failure = schema::createAccountSetTemplate(path); !failure.isEmpty())
         return failure;
+    services::reachWorkPoint("template made aside");
     const db::DbError error = db::readSchemaObjects(path, objects);
     return error.isError() ? error.description : QString();
 }
@@ -109,6 +115,24 @@ std::vector<db::SchemaObject> objectsNotMade(const std::vector<db::SchemaObject>
     return notMade;
 }
 
+// An index of the template's name declared otherwise than the program declares it (over an expression, made
+// UNIQUE): named, with the program's own declaration.
+QString refusalOfIndexes(const std::vector<db::SchemaObject>& have, const std::vector<db::SchemaObject>& make,
+                         const QString& named)
+{
+    for (const db::SchemaObject& index : have) {
+        if (index.kind != u"index"_s || index.declaration.isEmpty())
+            continue;
+        const auto made = std::find_if(make.begin(), make.end(),
+                                       [&](const db::SchemaObject& object) { return sameObject(index, object); });
+        if (made != make.end() && made->declaration.simplified() != index.declaration.simplified())
+            return named
+                + u"中的索引“%1”与本程序建立的不同：它被声明为“%2”，本程序的是“%3”，不能恢复。"_s.arg(
+                    index.name, index.declaration.simplified(), made->declaration.simplified());
+    }
+    return {};
+}
+
 QString refusalOfObjects(const std::vector<db::SchemaObject>& notMade, const QString& named)
 {
     if (notMade.empty())
@@ -133,8 +157,7 @@ QString prepareFileSet(const QString& contentPath, const QString& named)
     // A table the template lacks, with its indexes, is the copy's to take or refuse (own_tables.h).
     const auto isTemplateTable = [&](const QString& table) {
         return std::any_of(make.begin(), make.end(), [&](const db::SchemaObject& made) {
-            return made.kind.compare(u"table"_s, Qt::CaseInsensitive) == 0
-                && made.name.compare(table, Qt::CaseInsensitive) == 0;
+            return made.kind.compare(u"table"_s, Qt::CaseInsensitive) == 0 && text::sameNameToEngines(made.name, table);
         });
     };
     std::vector<db::SchemaObject> copied;
@@ -145,6 +168,8 @@ QString prepareFileSet(const QString& contentPath, const QString& named)
             copied.push_back(object);
     make.insert(make.end(), copied.begin(), copied.end());
     if (const QString refusal = refusalOfObjects(objectsNotMade(have, make), named); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = refusalOfIndexes(have, make, named); !refusal.isEmpty())
         return refusal;
     if (const db::DbError error = db::dropTriggersAndViews(contentPath); error.isError())
         return named + u"无法读取："_s + error.description;

@@ -29,6 +29,12 @@ enum class CopyQuestion { None, ReplaceFile, MakeFolder };
 // and the set as it was, and says so (CopyOutcome::cancelled).
 using CopyStop = std::function<bool()>;
 
+// Told, on the thread the backup goes on on, once the set is copied: from then
+// on the backup reads only its copy, never the set, and holds nothing of it
+// (a caller lowers that thread's priority there, the threads it starts after
+// inheriting it).
+using CopyTaken = std::function<void()>;
+
 // The answers the caller has given so far: yes to each question set.
 struct CopyAnswers {
     bool replaceFile = false;
@@ -74,12 +80,13 @@ CopyOutcome prepareTarget(const QString& target, const QString& missingFolderQue
 // (backup_seal.h) before it takes backupFile's place. A copy that its check
 // (checkCopy, where given) refuses never takes it: the check reads the copy
 // while it is sealed and packed. Its work point (services/work_points.h)
-// "backup copied" lies between the copy and the seal. stop is asked between
-// the steps and as the backup is packed; copy and checkCopy ask it of their own.
+// "backup copied" lies between the copy and the seal, where copied, when
+// given, is told. stop is asked between the steps and as the backup is
+// packed; copy and checkCopy ask it of their own.
 CopyOutcome backUpTo(const QString& backupFile, const CopyAnswers& answers,
                      const std::function<db::DbError(const QString& into)>& copy,
-                     const std::function<db::DbError(const QString& copied)>& checkCopy = {},
-                     const CopyStop& stop = {});
+                     const std::function<db::DbError(const QString& copied)>& checkCopy = {}, const CopyStop& stop = {},
+                     const CopyTaken& copied = {});
 
 } // namespace backup
 } // namespace wy::accountsets

@@ -1,10 +1,9 @@
 #include "accountsets/backup_tables.h"
 
+#include "accountsets/restore_work_folder.h"
 #include "platform/db/database_copy.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
-
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -25,11 +24,10 @@ const TemplateTables& templateTables()
     static const TemplateTables tables = [] {
         TemplateTables read;
         read.names = schema::templateTableNames();
-        const QTemporaryDir work;
-        if (!work.isValid()) {
-            read.failure = work.errorString();
+        // In a folder of its own that the next restore removes where a killed one left it.
+        const RestoreWorkFolder work;
+        if (read.failure = work.failure(); !read.failure.isEmpty())
             return read;
-        }
         const QString path = work.filePath(u"template.ZQ"_s);
         read.failure = schema::createAccountSetTemplate(path);
         if (read.failure.isEmpty())
@@ -43,6 +41,11 @@ const TemplateTables& templateTables()
 QString shownType(const QString& type)
 {
     return type.isEmpty() ? u"（未声明）"_s : u"“"_s + type + u"”"_s;
+}
+
+QString shownDefault(const QString& value)
+{
+    return value.isEmpty() ? u"（无）"_s : u"“"_s + value + u"”"_s;
 }
 
 QString shownKey(const QList<db::DeclaredColumn>& columns)
@@ -88,6 +91,9 @@ QString differenceOf(const QString& table, const db::DeclaredTable& made, const 
         if (found->notNull != column.notNull)
             return column.notNull ? u"列“%1”可以为空，本程序的不可以"_s.arg(column.name)
                                   : u"列“%1”不可以为空，本程序的可以"_s.arg(column.name);
+        if (found->defaultValue != column.defaultValue)
+            return u"列“%1”的默认值是%2，本程序的是%3（在加上该列之前保存的记录读作默认值）"_s.arg(
+                column.name, shownDefault(found->defaultValue), shownDefault(column.defaultValue));
     }
     if (!sameKey(backedUp.columns, made.columns))
         return u"主键是%1，本程序的是%2"_s.arg(shownKey(backedUp.columns), shownKey(made.columns));

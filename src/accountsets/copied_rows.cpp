@@ -42,16 +42,15 @@ QStringList CopiedRowRules::mayBeBroken(const QString& table) const
 {
     if (billNumber_ < 0)
         return {};
-    const QString number = db::bracketedName(columns_[billNumber_]);
-    const QString from = u" FROM "_s + db::bracketedName(table);
+    const QString number = db::quotedName(columns_[billNumber_]);
+    const QString from = u" FROM "_s + db::quotedName(table);
     QStringList statements{u"SELECT 1"_s + from + u" WHERE "_s + number + u" < 0 LIMIT 1"_s};
     if (paid_ < 0 || inWords_ < 0 || payingPeriod_ < 0)
         return statements;
     // As check() tells a number the cashier gave, by its paying period.
-    statements << u"SELECT 1"_s + from + u" WHERE "_s + number + u" > 0 AND upper("_s
-            + db::bracketedName(columns_[paid_]) + u") = 'Y' AND "_s + db::bracketedName(columns_[inWords_])
-            + u" <> '' GROUP BY coalesce("_s + db::bracketedName(columns_[payingPeriod_]) + u", 0), "_s + number
-            + u" HAVING count(*) > 1 LIMIT 1"_s;
+    statements << u"SELECT 1"_s + from + u" WHERE "_s + number + u" > 0 AND upper("_s + db::quotedName(columns_[paid_])
+            + u") = 'Y' AND "_s + db::quotedName(columns_[inWords_]) + u" <> '' GROUP BY coalesce("_s
+            + db::quotedName(columns_[payingPeriod_]) + u", 0), "_s + number + u" HAVING count(*) > 1 LIMIT 1"_s;
     return statements;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/text/currency.h"
 #include "platform/text/decimal_digits.h"
+#include "platform/text/numbers.h"
+#include "platform/text/utf8_text.h"
 
 #include <QDate>
 #include <QTime>
@@ -36,7 +38,7 @@ ValueFault moneyFault(const text::Value& value, bool intoServer)
     if (!isNumber(value))
         return ValueFault::NotNumber;
     const bool inRange = value.kind() == Kind::Integer
-        ? std::llabs(value.asInteger()) <= std::int64_t(largest)
+        ? text::withinEitherWay(value.asInteger(), std::int64_t(largest))
         : std::isfinite(value.asDouble()) && std::fabs(value.asDouble()) <= largest;
     if (!inRange)
         return ValueFault::OutOfRange;
@@ -164,6 +166,13 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
     }
 }
 
+ValueFault faultOfCell(const db::RawCell& cell)
+{
+    return cell.kind == db::RawCell::Kind::Text && !text::isUtf8({cell.bytes, std::size_t(cell.size)})
+        ? ValueFault::NotUnicode
+        : ValueFault::None;
+}
+
 db::KeptCell keptInFile(const db::ColumnType& column)
 {
     switch (column.type) {
@@ -206,6 +215,11 @@ QString faultText(ValueFault fault, const db::ColumnType& column, bool chinese)
     case ValueFault::NotFinite:
         return chinese ? u"不是有限的数值（非数字或无穷大），帐套不保存这样的值"_s
                        : u"is no finite number (NaN or an infinity), which no set keeps"_s;
+    case ValueFault::NotUnicode:
+        return chinese ? u"不是有效的 Unicode 文本（有字节不成字符，或只有半个字符），数据已损坏"_s
+                       : u"is no valid Unicode text (bytes that make no character, or half a character): damaged"_s;
+    case ValueFault::Required:
+        return chinese ? u"为空（Null），本程序要求该字段有值"_s : u"is Null where the column takes none"_s;
     case ValueFault::HoldsNul:
         return chinese ? u"含有空字符（U+0000），服务器的数据库不能保存该字符"_s
                        : u"holds the character U+0000, which a server's database cannot hold"_s;

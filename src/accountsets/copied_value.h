@@ -14,6 +14,7 @@
 // its own, backup_money.h).
 #include "platform/db/ado_types.h"
 #include "platform/db/kept_cells.h"
+#include "platform/db/raw_cell.h"
 #include "platform/text/value.h"
 
 #include <QString>
@@ -32,7 +33,9 @@ enum class ValueFault {
     NotText,
     NotBytes,
     NotFinite,
-    HoldsNul
+    HoldsNul,
+    NotUnicode,
+    Required
 };
 
 // stored: the value as the source holds it (db::ForwardReader::storedValue);
@@ -45,6 +48,13 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
 // character). Refused on every target, so that a set holds nothing it could
 // not take to the other engine. Older books' values are checked so.
 ValueFault faultKeptByNoSet(const text::Value& value);
+
+// What a cell as the source hands it over holds that no value read of it
+// says: a text whose bytes are no UTF-8 (SQLite keeps any bytes it is given
+// as a text; older books' text holding half of a character Jet keeps in two
+// units comes so), which a reader would read as U+FFFD. Damage, refused on
+// every path before the value is read.
+ValueFault faultOfCell(const db::RawCell& cell);
 
 // What a file's stored cell of the column must be (db::KeptCell) for
 // faultOf to find no fault with it going into a file and for the value copy

@@ -106,6 +106,7 @@ GenerationOutcome runDayBackup(const DayBackupRequest& request, const std::funct
     generation.operatorName = request.operatorName;
     generation.programFolder = request.programFolder;
     generation.stop = request.stop;
+    generation.onceCopied = request.onceCopied;
     generation.othersWriting = [&](const BackupRecord& writing) { status(writingStatus(writing.workstation)); };
     generation.beforeWriting = [&](db::Connection& set) {
         DayBackupNews said;

@@ -28,6 +28,7 @@ struct DayBackupRequest {
     QString programFolder;
     bool administrator = false; // told what needs seeing to, once a day
     CopyStop stop;              // the program ending
+    CopyTaken onceCopied = {};  // GenerationRequest::onceCopied
 };
 
 // What a login tells, once.

@@ -1,6 +1,8 @@
 #include "accountsets/older_books.h"
 
+#include "accountsets/own_tables.h"
 #include "platform/db/database_catalogue.h"
+#include "platform/text/names_read.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "schema/schema_scripts.h"
@@ -23,7 +25,7 @@ const QString CalculatedColumn = u"FCalculated"_s;
 
 bool sameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return text::sameNameToEngines(a, b);
 }
 
 // The template's tables with their columns, read from the template made in memory.
@@ -87,27 +89,26 @@ db::DbError readOlderBooksShape(db::Connection& books, OlderBooksShape& shape)
     if (db::DbError error = db::readTableNames(books, tables); error.isError())
         return error;
     const auto held = [&](const QStringList& names, const QString& name) {
-        return names.contains(name, Qt::CaseInsensitive);
+        return text::indexOfName(names, name) >= 0;
     };
     for (const QString& table : schema::templateTableNames()) {
         if (tableAddedByThisProgram(table))
             continue;
-        const auto found =
-            std::find_if(tables.begin(), tables.end(), [&](const QString& name) { return sameName(name, table); });
-        if (found == tables.end()) {
+        const qsizetype found = text::indexOfName(tables, table);
+        if (found < 0) {
             shape.missing.push_back({table, {}});
             continue;
         }
-        shape.templateOnes << *found;
+        shape.templateOnes << tables[found];
         QStringList columns;
-        if (db::DbError error = db::readTableColumns(books, *found, columns); error.isError())
+        if (db::DbError error = db::readTableColumns(books, tables[found], columns); error.isError())
             return error;
         for (const QString& column : templateColumns[table])
             if (!addedByThisProgram(table, column) && !held(columns, column))
                 shape.missing.push_back({table, column});
     }
     for (const QString& table : tables)
-        if (!held(schema::templateTableNames(), table))
+        if (!isTemplateTableOf(tables, table))
             shape.ownTables << table;
     QStringList queries;
     if (db::DbError error = db::readViewNames(books, queries); error.isError())

@@ -1,6 +1,7 @@
 #include "accountsets/own_tables.h"
 
 #include "platform/db/sql_literal.h"
+#include "platform/text/names_read.h"
 #include "schema/account_set_template.h"
 
 #include <algorithm>
@@ -80,14 +81,6 @@ Said refusalOfColumns(const ShapeWords& words, const QList<db::ColumnDescription
     return {};
 }
 
-// A name as a person reads it: ｗｙ＿ＶＩＥＷ＿ＳＴＡＳＨ and "wy_view_stash " are wy_view_stash.
-QString readAs(const QString& name)
-{
-    QString read = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
-    read.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
-    return read.trimmed();
-}
-
 Said ownNameRefusal(const QString& table, const QString& chinese, const QString& english)
 {
     return {u"自建表“%1”用的是本程序自用的名称（%2），不能复制"_s.arg(table, chinese),
@@ -97,21 +90,38 @@ Said ownNameRefusal(const QString& table, const QString& chinese, const QString&
 
 } // namespace
 
+bool isTemplateTableOf(const QStringList& setTables, const QString& table)
+{
+    static const QStringList templateTables = schema::templateTableNames();
+    const qsizetype at = setTables.indexOf(table);
+    return at >= 0 && std::any_of(templateTables.begin(), templateTables.end(), [&](const QString& name) {
+               return text::indexOfName(setTables, name) == at;
+           });
+}
+
 Said refusalOfOwnTableNames(const QStringList& setTables)
 {
     static const QStringList templateNames = schema::templateObjectNames();
     static const QString keptPrefixes[] = {u"wy_"_s, u"acc_"_s, u"pg_"_s, u"sqlite_"_s};
-    const QStringList templateTables = schema::templateTableNames();
+    QStringList own;
     for (const QString& table : setTables) {
-        if (templateTables.contains(table, Qt::CaseInsensitive))
+        if (isTemplateTableOf(setTables, table))
             continue; // the template's own, which the copy makes
-        const QString read = readAs(table);
+        const QString read = text::nameAsRead(table);
         for (const QString& prefix : keptPrefixes)
             if (read.startsWith(prefix))
                 return ownNameRefusal(table, u"以“%1”开头"_s.arg(prefix), u"beginning with %1"_s.arg(prefix));
         for (const QString& name : templateNames)
-            if (read == readAs(name))
+            if (read == text::nameAsRead(name))
                 return ownNameRefusal(table, u"与“%1”相同"_s.arg(name), u"the same as %1"_s.arg(name));
+        for (const QString& other : own)
+            if (read == text::nameAsRead(other))
+                return {
+                    u"自建表“%1”与自建表“%2”读起来是同一个名称（只差字母大小写、全角半角或看不见的字符），不能复制；"
+                    "请把其中一个改名"_s.arg(table, other),
+                    u"the office's own tables %1 and %2 read as one name (only letter case, full-width forms or "
+                    "invisible characters differ): nothing is copied; rename one of them"_s.arg(table, other)};
+        own << table;
     }
     return {};
 }
@@ -141,13 +151,29 @@ ColumnWords columnWordsOf(const db::ColumnType& type)
     }
 }
 
+Said refusalOfAlikeColumn(const ShapeWords& words, const QString& column, const QStringList& others)
+{
+    for (const QString& other : others)
+        if (other != column && text::namesReadAlike(other, column))
+            return words.column(column,
+                                u"与字段“%1”读起来是同一个名称（只差字母大小写、全角半角或看不见的字符）"_s.arg(other),
+                                u"reading as the same name as the column %1 (only letter case, full-width forms or "
+                                "invisible characters differ)"_s.arg(other));
+    return {};
+}
+
 Said refusalOfOwnTable(const OwnTable& table)
 {
     const ShapeWords words(table.name, true);
     const db::TableShape& shape = table.shape;
-    for (const db::ColumnDescription& column : table.columns)
+    QStringList named;
+    for (const db::ColumnDescription& column : table.columns) {
         if (!declarable(column.type.type))
             return words.column(column.name, u"的类型本程序不能保存"_s, u"of a type the program cannot hold"_s);
+        if (Said alike = refusalOfAlikeColumn(words, column.name, named); !alike.isEmpty())
+            return alike;
+        named << column.name;
+    }
     if (Said refusal = refusalOfColumns(words, table.columns, shape); !refusal.isEmpty())
         return refusal;
     if (shape.tableChecked)
@@ -173,25 +199,30 @@ Said refusalOfAddedColumns(const QString& table, const QList<db::ColumnDescripti
     return refusalOfColumns(ShapeWords(table, false), added, shape);
 }
 
+Said refusalOfAddedColumnName(const QString& table, const QString& column, const QStringList& others)
+{
+    return refusalOfAlikeColumn(ShapeWords(table, false), column, others);
+}
+
 QStringList ownTableStatements(const OwnTable& table)
 {
     const auto bracketed = [](const QStringList& names) {
         QStringList list;
         for (const QString& name : names)
-            list << db::bracketedName(name);
+            list << db::quotedName(name);
         return list.join(u", "_s);
     };
     QStringList definitions;
     for (const db::ColumnDescription& column : table.columns)
-        definitions << db::bracketedName(column.name) + u' ' + columnWordsOf(column.type).declared
+        definitions << db::quotedName(column.name) + u' ' + columnWordsOf(column.type).declared
                 + (column.nullable ? QString() : u" NOT NULL"_s);
     if (!table.shape.primaryKey.isEmpty())
         definitions << u"PRIMARY KEY ("_s + bracketed(table.shape.primaryKey) + u')';
-    QStringList statements = {u"CREATE TABLE "_s + db::bracketedName(table.name) + u" ("_s + definitions.join(u", "_s)
+    QStringList statements = {u"CREATE TABLE "_s + db::quotedName(table.name) + u" ("_s + definitions.join(u", "_s)
                               + u')'};
     for (const db::TableIndex& index : table.shape.indexes)
-        statements << (index.unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s) + db::bracketedName(index.name)
-                + u" ON "_s + db::bracketedName(table.name) + u" ("_s + bracketed(index.columns) + u')';
+        statements << (index.unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s) + db::quotedName(index.name)
+                + u" ON "_s + db::quotedName(table.name) + u" ("_s + bracketed(index.columns) + u')';
     return statements;
 }
 

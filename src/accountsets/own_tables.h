@@ -29,11 +29,17 @@ struct OwnTable {
     db::TableShape shape;
 };
 
+// Whether the set's table is one of the template's: the template's name as the
+// engines take it among the set's names (text::indexOfName), so that MMAiſSet
+// or, on a server, mm区域 beside MM区域 is the office's own.
+bool isTemplateTableOf(const QStringList& setTables, const QString& table);
+
 // Why a copy cannot carry the first of the set's tables that is not the
-// template's under its name: a name the program keeps for itself (wy_…,
-// acc_…, pg_…, sqlite_…) or one its template uses, compared as a person reads
-// a name (case, spaces around it, full-width letters and invisible marks
-// aside); empty when it can carry them all.
+// template's: a name the program keeps for itself (wy_…, acc_…, pg_…,
+// sqlite_…) or one its template uses, or another of the office's tables,
+// compared as a person reads a name (text::nameAsRead: case, spaces around
+// it, full-width letters and marks that show nothing aside); empty when it
+// can carry them all.
 Said refusalOfOwnTableNames(const QStringList& setTables);
 
 // Why a copy cannot carry the table or the columns the office added to a
@@ -41,6 +47,9 @@ Said refusalOfOwnTableNames(const QStringList& setTables);
 Said refusalOfOwnTable(const OwnTable& table);
 Said refusalOfAddedColumns(const QString& table, const QList<db::ColumnDescription>& added,
                            const db::TableShape& shape);
+// Why a copy cannot add the column to a template table whose columns are
+// others: a name a person reads as one of theirs.
+Said refusalOfAddedColumnName(const QString& table, const QString& column, const QStringList& others);
 
 // The statements making the table in the template's form: the table with its
 // key, then its indexes.

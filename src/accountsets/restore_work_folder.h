@@ -1,6 +1,7 @@
 #pragma once
 // The folder a restore reads a backup's content in, a whole copy of the
-// office's data: under the system's folder for temporary files, held by a
+// office's data, or makes the template it compares the content with: under
+// the system's folder for temporary files, held by a
 // lock of its own while the restore runs and removed when it ends. A restore
 // killed midway leaves it behind; the next restore on the machine removes
 // every such folder whose lock no running program holds, as a restore

@@ -18,7 +18,8 @@ namespace wy::accountsets {
 // written by the program's own copy of one moment of the set: the rows, not
 // the office's own views and triggers over them, which it names. Its money
 // is kept exactly over the server's whole range (backup_money.h).
-CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop)
+CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop,
+                                   const CopyTaken& copied)
 {
     QStringList notCarried;
     const SetCopyProgressFn goOn = [&](const SetCopyProgress&) { return !backup::stopAsked(stop); };
@@ -42,7 +43,7 @@ CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers&
     const auto readCopyBack = [&](const QString& copied) {
         return readBack.readFile(copied, [&] { return backup::stopAsked(stop); }).asError();
     };
-    CopyOutcome outcome = backup::backUpTo(backupFile, answers, copyInto, readCopyBack, stop);
+    CopyOutcome outcome = backup::backUpTo(backupFile, answers, copyInto, readCopyBack, stop, copied);
     if (outcome.done())
         outcome.notCarried = notCarried;
     return outcome;

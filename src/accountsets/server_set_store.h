@@ -15,7 +15,8 @@ public:
     // server: the set's libpq connection string.
     explicit ServerSetStore(QString server) : server_(std::move(server)) {}
 
-    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) override;
+    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {},
+                       const CopyTaken& copied = {}) override;
     // Asks nothing: the set it replaces is kept on the server under a name of its own.
     CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) override;
     QString makeYearEndCopy(int closedYear, QString& copy) override;

@@ -6,6 +6,7 @@
 #include "accountsets/older_books.h"
 #include "accountsets/own_tables.h"
 #include "accountsets/rows_hidden.h"
+#include "platform/db/bound_statement.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/database_catalogue.h"
 #include "platform/db/database_store.h"
@@ -15,6 +16,7 @@
 #include "platform/db/set_transfer.h"
 #include "platform/db/sql_literal.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/names_read.h"
 #include "schema/account_set_template.h"
 #include "schema/account_set_upgrade.h"
 #include "schema/new_file.h"
@@ -61,9 +63,10 @@ Said ofTheSource(const Said& refusal)
     return {u"源数据库"_s + refusal.chinese, u"the source database is "_s + refusal.english};
 }
 
+// Whether the names hold the name as the engines take it (text::indexOfName).
 bool containsName(const QStringList& names, const QString& name)
 {
-    return names.contains(name, Qt::CaseInsensitive);
+    return text::indexOfName(names, name) >= 0;
 }
 
 // A set in a file keeps money as a Double, exact to the ten-thousandth only
@@ -179,7 +182,7 @@ public:
                 return schema::tableAddedByUpgrade(table) && !containsName(tables, table);
             });
         for (const QString& table : tables) {
-            if (containsName(schema::templateTableNames(), table))
+            if (isTemplateTableOf(tables, table))
                 continue;
             OwnTable own{table, {}, {}};
             if (const db::DbError error = db::readColumnDescriptions(source_, table, own.columns); error.isError())
@@ -326,18 +329,27 @@ private:
         QStringList made;
         if (const db::DbError error = db::readTableColumns(*target_, table, made); error.isError())
             return saidOf(error);
-        for (const QString& column : made)
-            if (!containsName(columns, column) && !(olderBooks_ && addedByThisProgram(table, column)))
-                return {u"源帐套缺少字段“%1”"_s.arg(column), u"the source set lacks the column %1"_s.arg(column)};
+        // Each column the target has is the source's column of its name as the engines take it; any other the
+        // office added, whose name a person must not read as another's.
+        std::vector<qsizetype> madeAt(std::size_t(columns.size()), -1);
+        for (qsizetype m = 0; m < made.size(); ++m) {
+            const qsizetype at = text::indexOfName(columns, made[m]);
+            if (at >= 0)
+                madeAt[std::size_t(at)] = m;
+            else if (!(olderBooks_ && addedByThisProgram(table, made[m])))
+                return {u"源帐套缺少字段“%1”"_s.arg(made[m]), u"the source set lacks the column %1"_s.arg(made[m])};
+        }
         QList<db::ColumnDescription> added; // of a template table, by the office
         for (int i = 0; i < columns.size(); ++i) {
-            const auto found = std::find_if(made.begin(), made.end(), [&](const QString& name) {
-                return name.compare(columns[i], Qt::CaseInsensitive) == 0;
-            });
-            if (found != made.end()) {
-                targetNames << *found;
+            if (const qsizetype m = madeAt[std::size_t(i)]; m >= 0) {
+                targetNames << made[m];
                 continue;
             }
+            if (Said alike = refusalOfAddedColumnName(table, columns[i], made + columns); !alike.isEmpty())
+                return alike;
+            if (const db::DbError refused = onServer_ ? db::serverNameRefused(columns[i]) : db::DbError{};
+                refused.isError())
+                return saidOf(refused);
             const db::Sql add = u"ALTER TABLE " + db::Sql::name(table) + u" ADD COLUMN " + db::Sql::name(columns[i])
                 + u" " + db::Sql::asWritten(columnWordsOf(rows.fieldType(i)).access, db::Sql::Written::Schema{})
                 + u" NULL";
@@ -346,7 +358,7 @@ private:
             targetNames << columns[i];
             added.append({columns[i], rows.fieldType(i), true});
         }
-        if (added.isEmpty() || olderBooks_ || containsName(ownTables_, table))
+        if (added.isEmpty() || olderBooks_ || ownTables_.contains(table))
             return {};
         db::TableShape shape;
         if (const db::DbError error = db::readTableShape(source_, table, shape); error.isError())
@@ -395,6 +407,9 @@ private:
             if (error.category == db::ErrorCategory::KeyViolation)
                 if (Said twice = repeatedKey(table, key, uniques); !twice.isEmpty())
                     return twice;
+            if (Said refused = rowRefusedByTarget(table, columns, targetNames, key, insert.written());
+                !refused.isEmpty())
+                return refused;
             return withCause({u"第 %1 至 %2 行"_s.arg(insert.written() + 1).arg(tally.rows),
                               u"rows %1 to %2"_s.arg(insert.written() + 1).arg(tally.rows)},
                              saidOf(error));
@@ -413,7 +428,9 @@ private:
                 const db::RawCell cell = rows.cell(i);
                 // A number the target stores as the source does goes on as it is stored.
                 if (sourceTypes[at] == types[at].type && db::storedAsItStands(cell, types[at].type)) {
-                    const ValueFault fault = faultOf(db::valueOfCell(cell), types[at], onServer_);
+                    const ValueFault fault = cell.kind == db::RawCell::Kind::Null && required[at]
+                        ? ValueFault::Required
+                        : faultOf(db::valueOfCell(cell), types[at], onServer_);
                     const bool keptByBackup = keptInBackupForm(fault);
                     if (fault != ValueFault::None && !keptByBackup)
                         return refusedValue(table, key, rows, tally.rows, targetNames[i], fault, types[at]);
@@ -427,6 +444,9 @@ private:
                         values[at] = rows.value(i);
                     continue;
                 }
+                if (const ValueFault damaged = faultOfCell(cell); damaged != ValueFault::None)
+                    return refusedRow(table, key, rows, tally.rows, targetNames[i],
+                                      {faultText(damaged, types[at], true), faultText(damaged, types[at], false)});
                 // A text or bytes is read as it is stored; numbers and dates are checked before their conversion.
                 const bool asRead = types[at].type == db::AdoType::VarWChar
                     || types[at].type == db::AdoType::LongVarWChar || types[at].type == db::AdoType::LongVarBinary;
@@ -436,7 +456,9 @@ private:
                     values[at] = stored = text::Value(*backedUp);
                 else
                     values[at] = asRead ? rows.value(i) : rows.value(i, stored);
-                const ValueFault fault = faultOf(asRead ? values[at] : stored, types[at], onServer_);
+                const ValueFault fault = values[at].isNull() && required[at]
+                    ? ValueFault::Required
+                    : faultOf(asRead ? values[at] : stored, types[at], onServer_);
                 const bool keptByBackup = keptInBackupForm(fault);
                 if (fault != ValueFault::None && !keptByBackup)
                     return refusedValue(table, key, rows, tally.rows, targetNames[i], fault, types[at]);
@@ -594,9 +616,8 @@ private:
         if (const db::DbError error = db::readColumnDescriptions(*target_, table, described); error.isError())
             return saidOf(error);
         for (const QString& name : names) {
-            const auto found = std::find_if(described.begin(), described.end(), [&](const db::ColumnDescription& c) {
-                return c.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
+            const auto found = std::find_if(described.begin(), described.end(),
+                                            [&](const db::ColumnDescription& c) { return c.name == name; });
             types.push_back(found == described.end() ? db::ColumnType{db::AdoType::Empty, 0} : found->type);
             required.push_back(found != described.end() && !found->nullable);
         }
@@ -680,11 +701,54 @@ private:
         return {};
     }
 
+    // The first row of the source's table from the row numbered from on (from 0) that the target refuses written
+    // alone (a CHECK of the template it breaks), named by its key: a batch of rows failed, where the rows before it
+    // went in; empty when none is refused so (the failure was another's).
+    Said rowRefusedByTarget(const QString& table, const QStringList& columns, const QStringList& targetNames,
+                            const QStringList& key, std::int64_t from)
+    {
+        db::ForwardReader rows;
+        if (const db::DbError error = rows.open(selectColumnsSql(table, columns), source_); error.isError())
+            return saidOf(error);
+        std::vector<db::Sql> names;
+        std::vector<db::Sql> marks;
+        for (const QString& name : targetNames) {
+            names.push_back(db::Sql::name(name));
+            marks.push_back(u"?");
+        }
+        const db::Sql insert = u"INSERT INTO " + db::Sql::name(table) + u" (" + db::Sql::joined(names, u", ")
+            + u") VALUES (" + db::Sql::joined(marks, u", ") + u")";
+        std::vector<text::Value> values(std::size_t(columns.size()));
+        for (std::int64_t before = 0; rows.next(); ++before) {
+            if (before < from)
+                continue;
+            for (int i = 0; i < columns.size(); ++i) {
+                const std::optional<text::Currency> backedUp =
+                    fromBackup_ ? moneyOfBackupCell(rows.cell(i)) : std::nullopt;
+                values[std::size_t(i)] = backedUp ? text::Value(*backedUp) : rows.value(i);
+            }
+            if (const db::DbError error = db::executeBound(*target_, insert, values); error.isError()) {
+                const Said row = rowNamed(key, rows, before);
+                const Said why = saidOf(error);
+                return {u"表“%1”的%2不符合本程序对该表的规则（%3），不能复制"_s.arg(table, row.chinese, why.english),
+                        u"table %1, %2 breaks a rule of the table (%3); nothing is copied"_s.arg(table, row.english,
+                                                                                                 why.english)};
+            }
+        }
+        return {};
+    }
+
     // A table the office added itself, in the target's form: its columns, key and indexes.
     Said createOwnTable(const OwnTable& own)
     {
-        const QStringList statements = ownTableStatements(own);
-        for (const QString& statement : onServer_ ? db::serverTableStatements(statements) : statements)
+        QStringList statements = ownTableStatements(own);
+        if (onServer_)
+            if (const db::DbError error = db::serverTableStatementsOf(QStringList(statements), statements);
+                error.isError())
+                return withCause({u"自建表“%1”不能建立在数据库服务器上"_s.arg(own.name),
+                                  u"the office's own table %1 cannot be made on a server"_s.arg(own.name)},
+                                 saidOf(error));
+        for (const QString& statement : statements)
             if (const db::DbError error = runSchemaStatement(*target_, statement); error.isError())
                 return saidOf(error);
         return {};
@@ -702,7 +766,7 @@ private:
         QStringList columns;
         for (int i = 0; i < rows.fieldCount(); ++i)
             columns << rows.fieldName(i);
-        if (containsName(ownTables_, table)) {
+        if (ownTables_.contains(table)) {
             OwnTable own{table, {}, {}};
             for (int i = 0; i < columns.size(); ++i)
                 own.columns.append({columns[i], rows.fieldType(i), true});
@@ -743,8 +807,12 @@ private:
         std::vector<text::Value> values;
         while (rows.next()) {
             values.resize(std::size_t(columns.size()));
-            for (int i = 0; i < columns.size(); ++i)
+            for (int i = 0; i < columns.size(); ++i) {
+                if (const ValueFault damaged = faultOfCell(rows.cell(i)); damaged != ValueFault::None)
+                    return refusedRow(table, shape.primaryKey, rows, tally.rows, targetNames[qsizetype(i)],
+                                      {faultText(damaged, {}, true), faultText(damaged, {}, false)});
                 values[std::size_t(i)] = rows.value(i);
+            }
             rewrite.rewrite(values);
             if (Said failure = written(values); !failure.isEmpty())
                 return failure;
@@ -754,7 +822,7 @@ private:
         if (rows.error().isError())
             return saidOf(rows.error());
         // Books without their administrator get one, with the password just given.
-        if (table.compare(u"DBUser"_s, Qt::CaseInsensitive) == 0 && !rewrite.sawAdministrator()) {
+        if (text::sameNameToEngines(table, u"DBUser"_s) && !rewrite.sawAdministrator()) {
             values.assign(std::size_t(targetNames.size()), text::Value::null());
             const std::pair<QString, text::Value> administrator[] = {{u"FUserName"_s, u"ADMIN"_s},
                                                                      {u"FUserPassword"_s, administratorPassword_},
@@ -763,7 +831,7 @@ private:
                                                                      {u"FPOWER"_s, u"ALL=T"_s}};
             for (const auto& [column, value] : administrator)
                 for (int i = 0; i < targetNames.size(); ++i)
-                    if (targetNames[i].compare(column, Qt::CaseInsensitive) == 0)
+                    if (text::sameNameToEngines(targetNames[i], column))
                         values[std::size_t(i)] = value;
             if (Said failure = written(values); !failure.isEmpty())
                 return failure;
@@ -834,6 +902,8 @@ Said copyToFile(SetCopy& copy, const QString& path, std::uint32_t mark, bool pas
         return {u"目标文件“%1”已经存在，不能覆盖；请换一个文件名或文件夹"_s.arg(QDir::toNativeSeparators(path)),
                 u"the target file %1 exists already; it is not overwritten: choose another name or folder"_s.arg(
                     QDir::toNativeSeparators(path))};
+    if (const db::DbError refused = db::databaseStoreAt(path)->placeRefused(); refused.isError())
+        return saidOf(refused);
     Said failure;
     const QString made = schema::createNewDatabaseFile(
         path,
@@ -867,6 +937,8 @@ Said copyToServer(SetCopy& copy, const QString& connection, int version, std::ve
     db::Connection probe(db::nativeSqlite());
     const std::unique_ptr<db::DatabaseStore> store =
         db::databaseStoreOf(SetPlace::server(connection).connectionString());
+    if (const db::DbError refused = store->placeRefused(); refused.isError())
+        return saidOf(refused);
     bool made = false; // the copy made the database
     if (const db::DbError opened = probe.openServer(connection); opened.isError()) {
         bool exists = true;

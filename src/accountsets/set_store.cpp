@@ -25,9 +25,10 @@ public:
     }
 
     // The file's own copy holds all of it.
-    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop) override
+    CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop,
+                       const CopyTaken& copied) override
     {
-        return BackupAccessDb(path_, backupFile, answers, stop);
+        return BackupAccessDb(path_, backupFile, answers, stop, copied);
     }
     CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop) override
     {

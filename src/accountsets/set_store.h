@@ -23,8 +23,11 @@ public:
     // in the outcome what of the set it does not hold; a restore in the
     // outcome's notes where it kept the set it replaced and whether the
     // backup was verified by its seal. Each stops where stop asks it to,
-    // leaving no backup file and the set as it was (backup_steps.h).
-    virtual CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) = 0;
+    // leaving no backup file and the set as it was (backup_steps.h). A backup
+    // tells copied once it holds nothing of the set any more (backup_steps.h:
+    // CopyTaken).
+    virtual CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {},
+                               const CopyTaken& copied = {}) = 0;
     virtual CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) = 0;
 
     // The copy of the set as it stands at the end of closedYear, made inside

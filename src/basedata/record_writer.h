@@ -108,7 +108,7 @@ private:
     QString transState_;
     accountsets::CalculationProgress progress_;
     mutable QString serverPassword_; // typed for an operator's server login, until it is given
-    QString forLogin_; // the operator's login an owner's connection writes for
+    QString forLogin_;               // the operator's login an owner's connection writes for
     QString forRight_;
     QString forRefusal_;
 };

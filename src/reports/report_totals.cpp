@@ -27,7 +27,7 @@ using text::Value;
 Value shownMoney(const Value& stored, int decimals)
 {
     constexpr double Exact = 1e11; // ten-thousandths well within fifteen digits
-    if (stored.kind() == Value::Kind::Integer && std::llabs(stored.asInteger()) < std::int64_t(Exact))
+    if (stored.kind() == Value::Kind::Integer && text::withinEitherWay(stored.asInteger(), std::int64_t(Exact) - 1))
         return Value(Currency::fromTicks(stored.asInteger() * 10000));
     if (stored.kind() == Value::Kind::Double && std::fabs(stored.asDouble()) < Exact) {
         const Currency money = Currency::fromDouble(stored.asDouble());

@@ -60,6 +60,10 @@ TEST(CopiedValue, FaultsAreWhatTheProgramsOwnWritesNeverLeave)
          ValueFault::None},
         {"the largest money, into a file", Value(-922337203685477.625), money, false, ValueFault::BeyondFile},
         {"money past the range", Value(922337203685478.0), money, false, ValueFault::OutOfRange},
+        {"the lowest whole number for money", Value(std::numeric_limits<std::int64_t>::min()), money, true,
+         ValueFault::OutOfRange},
+        {"the highest whole number for money", Value(std::numeric_limits<std::int64_t>::max()), money, true,
+         ValueFault::OutOfRange},
         {"money far past the range", Value(1e300), money, false, ValueFault::OutOfRange},
         {"a text for money", Value(u"abc"_s), money, false, ValueFault::NotNumber},
         {"bytes for money", Value(QByteArray("\x00\xff", 2)), money, false, ValueFault::NotBytes},
@@ -123,6 +127,8 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
         {"money", Value(1234.5678), money, true},
         {"the largest money a file keeps exactly", Value(99999999999.9999), money, true},
         {"money a file does not keep exactly", Value(100000000000.0), money, false},
+        {"the lowest whole number for money", Value(std::numeric_limits<std::int64_t>::min()), money, false},
+        {"the highest whole number for money", Value(std::numeric_limits<std::int64_t>::max()), money, false},
         {"money past its ten-thousandth", Value(1.23456), money, false},
         {"a text for money", Value(u"12"_s), money, false},
         {"a backup's form of money", Value(QByteArray(8, '\x01')), money, false},
@@ -170,6 +176,57 @@ TEST(CopiedValue, ACellTheEngineLetsGoAsStoredIsOneTheValueCopyTakesAsItStands)
         EXPECT_EQ(judged.value(0).asInteger(), c.kept ? 0 : 1);
         if (c.kept) {
             EXPECT_EQ(faultOf(c.stored, c.column, false), ValueFault::None);
+        }
+    }
+}
+
+// What only a stored cell holds, never a value bound: a real zero with its sign, which the engines' writers give
+// none, and a text whose bytes are no UTF-8, which is damage. Neither goes as stored, whatever the column's kind; the
+// value copy refuses the text. A bytes value goes as stored only into a binary column, and the value copy refuses
+// it in every other.
+TEST(CopiedValue, ASignedZeroATextNoUtf8OrBytesOutsideABinaryColumnIsNeverTakenAsStored)
+{
+    using db::AdoType;
+    const AdoType every[] = {AdoType::Empty,           AdoType::SmallInt, AdoType::Integer,  AdoType::Single,
+                             AdoType::Double,          AdoType::Currency, AdoType::Date,     AdoType::Boolean,
+                             AdoType::UnsignedTinyInt, AdoType::Numeric,  AdoType::VarWChar, AdoType::LongVarWChar,
+                             AdoType::LongVarBinary};
+    const struct {
+        const char* name;
+        const char* cell; // as SQLite would store it
+        bool bytes;
+    } cells[] = {
+        {"a signed zero", "-0.0", false},
+        {"a text no UTF-8", "CAST(X'61E4B862FF' AS TEXT)", false},
+        {"a text holding a surrogate's three bytes", "CAST(X'E5898DEDA0BD' AS TEXT)", false},
+        {"bytes", "X'00FF'", true},
+    };
+    db::Connection native(db::nativeSqlite());
+    ASSERT_FALSE(native.openInMemory().isError());
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        for (const AdoType type : every) {
+            SCOPED_TRACE(int(type));
+            const db::ColumnType column{type, 8};
+            db::ForwardReader judged;
+            const QString sql = u"SELECT acc_row_digest(?, %1) IS NULL, %1"_s.arg(QString::fromLatin1(c.cell));
+            ASSERT_FALSE(judged
+                             .open(db::Sql::asWritten(sql, db::Sql::Written::TestPlant{}), native,
+                                   {text::Value(QString(QChar(char(keptInFile(column)))))})
+                             .isError());
+            ASSERT_TRUE(judged.next());
+            const bool kept = judged.value(0).asInteger() == 0;
+            if (c.bytes) {
+                EXPECT_EQ(kept, type == AdoType::LongVarBinary);
+                EXPECT_EQ(faultOf(judged.storedValue(1), column, false) == ValueFault::None,
+                          type == AdoType::LongVarBinary);
+            } else {
+                EXPECT_FALSE(kept);
+            }
+            if (c.cell[0] == 'C')
+                EXPECT_EQ(faultOfCell(judged.cell(1)), ValueFault::NotUnicode);
+            else
+                EXPECT_EQ(faultOfCell(judged.cell(1)), ValueFault::None);
         }
     }
 }
@@ -328,6 +385,15 @@ TEST_F(CopiedRows, ValuesTheProgramWouldNotWriteAreRefusedNamingTableRowAndColum
         {"money far past it",
          u"UPDATE IC交费 SET 期末结余 = 1e300 WHERE rowid = 3"_s,
          {feeRowNamed(3), u"字段“期末结余”超出"_s}},
+        {"the lowest whole number for money",
+         u"UPDATE IC交费 SET 期末结余 = -9223372036854775808 WHERE rowid = 3"_s,
+         {feeRowNamed(3), u"字段“期末结余”超出该字段类型的范围"_s}},
+        {"the highest whole number for money",
+         u"UPDATE IC交费 SET 实缴金额 = 9223372036854775807 WHERE rowid = 2"_s,
+         {feeRowNamed(2), u"字段“实缴金额”超出该字段类型的范围"_s}},
+        {"a text that is no UTF-8",
+         u"UPDATE MM用户 SET 用户名称 = CAST(X'61E4B862FF' AS TEXT) WHERE rowid = 4"_s,
+         {u"表“MM用户”"_s, u"字段“用户名称”不是有效的 Unicode 文本"_s}},
         {"a negative bill number",
          u"UPDATE IC交费 SET 单据编号 = -5 WHERE rowid IN (1, 2)"_s,
          {feeRowNamed(1), u"字段“单据编号”单据编号 -5 是负数"_s}},
@@ -379,6 +445,39 @@ TEST_F(CopiedRows, TheTemplatesDateAndYesNoChecksAreProvenByTheCellsKinds)
         }
     }
     EXPECT_GT(proven, 10);
+}
+
+// How many of the householders' floor areas are a zero with its sign.
+int signedZeros(const SetPlace& place)
+{
+    db::Connection connection;
+    db::ForwardReader rows;
+    if ((place.kind == SetPlace::Kind::File ? connection.openFile(place.text) : connection.openServer(place.text))
+            .isError()
+        || rows.open(u"SELECT 建筑面积 FROM MM用户", connection).isError())
+        return -1;
+    int signedZeros = 0;
+    while (rows.next())
+        signedZeros += rows.value(0).asDouble() == 0 && std::signbit(rows.value(0).asDouble()) ? 1 : 0;
+    return signedZeros;
+}
+
+// A server keeps a real zero with its sign, a file's column of reals none: a copy writes a zero without it onto
+// either engine, and the tally takes a zero for one whatever its sign.
+TEST_F(CopiedRows, AZeroComesOverWithoutItsSignOntoEitherEngine)
+{
+    const SetPlace source = SetPlace::server(server.connectionString());
+    ASSERT_TRUE(copyAccountSet(SetPlace::file(demo), source).copied());
+    ASSERT_NO_FATAL_FAILURE(runNative(source, {u"UPDATE \"MM用户\" SET \"建筑面积\" = '-0'::float8"_s}));
+    ASSERT_GT(signedZeros(source), 0);
+    wy::test::PgTestDatabase other;
+    for (const SetPlace& target :
+         {SetPlace::file(dir.filePath(u"ZERO.ZQ"_s)), SetPlace::server(other.connectionString())}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult copied = copyAccountSet(source, target);
+        ASSERT_TRUE(copied.copied()) << copied.failure.chinese.toStdString();
+        EXPECT_EQ(signedZeros(target), 0);
+    }
 }
 
 // A set on a server holds what its column types let it: the rest is the program's to refuse.

@@ -2,6 +2,7 @@
 // reads them, and the window copying the set to the test server with its
 // verdict, or refusing a database that holds a set already.
 #include "accountsets/connection_settings.h"
+#include "accountsets/set_copy.h"
 #include "accountsets/windows/db_connection_page.h"
 #include "accountsets/windows/dlg_db_man.h"
 #include "accountsets/windows/dlg_db_move.h"
@@ -10,6 +11,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/server_databases.h"
 #include "session/session.h"
+#include "startup/program_folder.h"
 #include "support/answered_dialogs.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
@@ -86,7 +88,7 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     wy::test::PgTestDatabase server;
     const ServerFields fields = fieldsOf(server.connectionString());
     // As the connection page holds them.
-    dlgDBMove window(path(u"WUYE.ZQ"_s), {fields.server, u" "_s + fields.database, fields.user, {}});
+    dlgDBMove window({path(u"WUYE.ZQ"_s), std::nullopt}, {fields.server, u" "_s + fields.database, fields.user, {}});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     EXPECT_EQ(window.serverBox()->text(), fields.server);
@@ -130,6 +132,69 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     EXPECT_GT(version, 0);
 }
 
+// A workstation whose set is on a server copies that set to another database; its own is never the target.
+TEST_F(DbMoveWindow, ASetOnAServerIsCopiedToAnotherDatabaseNeverIntoItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"WUYE.ZQ"_s)));
+    wy::test::PgTestDatabase source;
+    wy::test::PgTestDatabase target;
+    ASSERT_TRUE(
+        copyAccountSet(SetPlace::file(path(u"WUYE.ZQ"_s)), SetPlace::server(source.connectionString())).copied());
+    const ServerFields current = fieldsOf(source.connectionString());
+    dlgDBMove window({{}, current}, current);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    EXPECT_EQ(window.serverBox()->text(), current.server);
+    EXPECT_EQ(window.databaseBox()->text(), QString());
+    EXPECT_EQ(window.contentBox()->itemText(0), u"当前帐套：服务器上的数据库（"_s + serverPlaceText(current) + u"）"_s);
+
+    // Its own database named as the target: said, and nothing copied.
+    window.databaseBox()->setText(current.database);
+    dialogs.answerMessage(ui::vbOK);
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"当前帐套就在数据库“"_s + current.database + u"”中"_s))
+        << dialogs.messages().back().text.toStdString();
+
+    const ServerFields other = fieldsOf(target.connectionString());
+    window.serverBox()->setText(other.server);
+    window.databaseBox()->setText(other.database);
+    dialogs.answerMessage(ui::vbNo);
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"迁移成功！\r\n已核对 24 个表"_s))
+        << dialogs.messages().back().text.toStdString();
+    db::Connection connection;
+    ASSERT_FALSE(connection.openServer(target.connectionString()).isError());
+    int version = 0;
+    ASSERT_FALSE(db::readSetVersion(connection, version).isError());
+    EXPECT_GT(version, 0);
+}
+
+// The tool of a workstation whose saved connection names a server offers that set as the one to copy.
+TEST_F(DbMoveWindow, TheToolOfAWorkstationOnAServerOffersItsServerSet)
+{
+    wy::session::current().op.rights = u"ALL=T"_s;
+    wy::session::argArray(u"DBManPara")[1] = u"连接数据库设置"_s;
+    ASSERT_EQ(saveServerConnection(startup::posConfigPath(), {u"db.office:5433"_s, u"wuye"_s, u"clerk"_s}), QString());
+    dlgDBMan tool;
+    tool.load();
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool, 60000));
+    QString offered;
+    QString database;
+    QTimer::singleShot(0, &tool, [&] {
+        if (auto* move = dynamic_cast<dlgDBMove*>(QApplication::activeModalWidget())) {
+            offered = move->contentBox()->itemText(0);
+            database = move->databaseBox()->text();
+            move->reject();
+        }
+    });
+    tool.cmdMove()->click();
+    EXPECT_EQ(offered, u"当前帐套：服务器上的数据库（服务器 db.office，端口 5433，数据库 wuye，用户 clerk）"_s);
+    EXPECT_EQ(database, QString());
+}
+
 // A new set made on the server is offered with whom to log in as there: ADMIN
 // without a password, and on the demo set its operators too.
 TEST_F(DbMoveWindow, ANewSetIsOfferedWithWhomToLogInAs)
@@ -144,7 +209,7 @@ TEST_F(DbMoveWindow, ANewSetIsOfferedWithWhomToLogInAs)
         wy::test::PgTestDatabase server;
         ServerFields fields = fieldsOf(server.connectionString());
         fields.database += u"_new"_s;
-        dlgDBMove window(path(u"WUYE.ZQ"_s), fields);
+        dlgDBMove window({path(u"WUYE.ZQ"_s), std::nullopt}, fields);
         window.contentBox()->setCurrentIndex(c.content);
         dialogs.answerMessage(ui::vbYes);
         dialogs.answerMessage(ui::vbNo);

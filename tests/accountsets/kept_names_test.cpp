@@ -7,6 +7,7 @@
 #include "accountsets/set_copy_command.h"
 #include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
+#include "schema/account_set_template.h"
 #include "support/qstring_printer.h"
 #include "support/written_test_plant.h"
 
@@ -41,14 +42,25 @@ TEST(KeptNames, EveryFormOfANameTheProgramKeepsIsRefusedNamingIt)
         {u"用户"_s, u"与“用户”相同"_s},
         {u"ic交费_用户编号"_s, u"与“IC交费_用户编号”相同"_s},
         {u"IC交费_盖戳 "_s, u"与“IC交费_盖戳”相同"_s},
-        {u"mmaisset"_s, {}}, // the template's own table, which the copy makes
+        // Beside the template's own, as a server holds both: the office's, which a person reads as the program's.
+        {u"mmaisset"_s, u"与“MMAisSet”相同"_s},
+        {u"mm区域"_s, u"与“MM区域”相同"_s},
+        {u"dbuser"_s, u"与“DBUser”相同"_s},
+        // Names the engines hold apart from the program's, read alike by a person: Unicode's case folding (the
+        // long s), a grapheme joiner, a variation selector, a Hangul filler (default-ignorable code points).
+        {u"MMAi\u017FSet"_s, u"与“MMAisSet”相同"_s},
+        {u"MM区域\u034F"_s, u"与“MM区域”相同"_s},
+        {u"wy\u034F_x"_s, u"以“wy_”开头"_s},
+        {u"MM区域\uFE0F"_s, u"与“MM区域”相同"_s},
+        {u"\u3164MM区域"_s, u"与“MM区域”相同"_s},
+        {u"sqlite_x"_s, u"以“sqlite_”开头"_s},
         {u"导入用户"_s, {}},
         {u"my_wy_table"_s, {}},
         {u"wyx"_s, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table.toStdString());
-        const Said refusal = refusalOfOwnTableNames({u"MMAisSet"_s, c.table});
+        const Said refusal = refusalOfOwnTableNames(schema::templateTableNames() + QStringList{c.table});
         if (c.says.isEmpty()) {
             EXPECT_TRUE(refusal.isEmpty()) << refusal.chinese.toStdString();
             continue;
@@ -57,7 +69,12 @@ TEST(KeptNames, EveryFormOfANameTheProgramKeepsIsRefusedNamingIt)
             << refusal.chinese.toStdString();
         EXPECT_TRUE(refusal.chinese.contains(c.says)) << refusal.chinese.toStdString();
         EXPECT_TRUE(refusal.english.contains(c.table)) << refusal.english.toStdString();
-    }
+    } // The template's own table under any name the engines take for it, alone: a file's.
+    EXPECT_TRUE(refusalOfOwnTableNames({u"mmaisset"_s, u"mm区域"_s}).isEmpty());
+    // Two of the office's own that read alike.
+    const Said alike = refusalOfOwnTableNames({u"MMAisSet"_s, u"导入用户"_s, u"导入用户\u200D"_s});
+    EXPECT_TRUE(alike.chinese.contains(u"自建表“导入用户\u200D”与自建表“导入用户”读起来是同一个名称"_s))
+        << alike.chinese.toStdString();
 }
 
 // The table an earlier version kept the views it set aside in, carried as

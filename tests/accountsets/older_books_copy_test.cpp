@@ -446,6 +446,55 @@ TEST_F(OlderBooksCopy, EveryValueComesOverExactlyAndTheCheckTellsOneTickDigitOrB
     }
 }
 
+// A Jet GUID comes over as its text form and a Binary(n) as its bytes, in columns of those kinds on both engines,
+// and the set made of them on a file moves on to a server.
+TEST_F(OlderBooksCopy, AGuidAndFixedBytesComeOverAsTheirTextAndBytesOnBothTargets)
+{
+    using wy::test::jet::Type;
+    using wy::test::jet::Value;
+    const std::string guid("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
+    std::string everySixteenth;
+    for (int i = 0; i < 16; ++i)
+        everySixteenth += char(i * 17);
+    const wy::test::jet::Table table{"标识",
+                                     {{"N", Type::Long}, {"Id", Type::Guid}, {"Raw", Type::Binary, 16}},
+                                     {{Value::whole(1), Value::binary(guid), Value::binary(everySixteenth)},
+                                      {Value::whole(2), Value::binary(std::string(16, '\0')), Value::binary("\x01")},
+                                      {Value::whole(3), Value::null(), Value::null()}},
+                                     {},
+                                     {},
+                                     {{"PrimaryKey", {"N"}, true, true}}};
+    const std::map<std::int64_t, std::vector<text::Value>> written{
+        {1,
+         {std::int64_t(1), u"{33221100-5544-7766-8899-AABBCCDDEEFF}"_s,
+          text::Value(QByteArray(everySixteenth.data(), 16))}},
+        {2, {std::int64_t(2), u"{00000000-0000-0000-0000-000000000000}"_s, text::Value(QByteArray("\x01", 1))}},
+        {3, {std::int64_t(3), text::Value::null(), text::Value::null()}},
+    };
+    const QString jet = dir.filePath(u"GUID.DAT"_s);
+    ASSERT_EQ(wy::test::writeJetCopy(books, jet, {table}), QString());
+    const SetPlace onFile = SetPlace::file(dir.filePath(u"GUID.ZQ"_s));
+    for (const SetPlace& target : {onFile, SetPlace::server(server.connectionString())}) {
+        SCOPED_TRACE(target.text.toStdString());
+        const SetCopyResult result =
+            copyAccountSet(SetPlace::file(jet), target, {}, [] { return std::optional(NewAdministratorPassword); });
+        ASSERT_TRUE(result.copied()) << result.failure.chinese.toStdString();
+        EXPECT_EQ(rowsOfTable(target, u"标识"_s), written);
+        db::Connection connection;
+        ASSERT_FALSE(openOlderBooksPlace(connection, target).isError());
+        QList<db::ColumnDescription> columns;
+        ASSERT_FALSE(db::readColumnDescriptions(connection, u"标识"_s, columns).isError());
+        ASSERT_EQ(columns.size(), 3);
+        EXPECT_EQ(columns[1].type, (db::ColumnType{db::AdoType::VarWChar, 38}));
+        EXPECT_EQ(columns[2].type.type, db::AdoType::LongVarBinary);
+    }
+    wy::test::PgTestDatabase other;
+    const SetPlace moved = SetPlace::server(other.connectionString());
+    const SetCopyResult onward = copyAccountSet(onFile, moved);
+    ASSERT_TRUE(onward.copied()) << onward.failure.chinese.toStdString();
+    EXPECT_EQ(rowsOfTable(moved, u"标识"_s), written);
+}
+
 // A table of the office's own with a Decimal of each precision and scale
 // (Jet's 28 digits the most), its rows each value's unscaled digits: the
 // largest and smallest, 1, 4 and -1, a half, mixed digits and 0; a value of
@@ -608,6 +657,13 @@ TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlace
         {"a text holding U+0000",
          row4(Value::date(0), Value::real(1), Value::text(std::string("前\0后", 7))),
          {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"U+0000"_s, u"服务器"_s}},
+        // An emoji cut by a field's length: half of a character is damage, never U+FFFD.
+        {"a text ending in an emoji's first half",
+         row4(Value::date(0), Value::real(1), Value::text("前\xED\xA0\xBD")),
+         {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"Unicode"_s}},
+        {"a text starting with an emoji's second half",
+         row4(Value::date(0), Value::real(1), Value::text("\xED\xB8\x80后")),
+         {u"末值"_s, u"N“4”"_s, u"字段“Name”"_s, u"Unicode"_s}},
     };
     for (const auto& refusal : refused) {
         SCOPED_TRACE(refusal.name);
@@ -626,11 +682,12 @@ TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlace
         EXPECT_EQ(tables, QStringList());
     }
 
-    // Held against what was written, not against the reader's own reading of it.
+    // Held against what was written, not against the reader's own reading of it: a zero without its sign on
+    // both engines.
     const std::map<std::int64_t, std::vector<text::Value>> written{
         {1, {std::int64_t(1), QDateTime(QDate(100, 1, 1), QTime(0, 0, 1)), 2.5, 1.005, 0.0003, u"甲"_s}},
         {2,
-         {std::int64_t(2), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), -0.0, -123456789012.345, 99999999999.9999,
+         {std::int64_t(2), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), 0.0, -123456789012.345, 99999999999.9999,
           u"乙"_s}},
         {3,
          {std::int64_t(3), QDateTime(QDate(1899, 12, 29), QTime(6, 0)), double(3.4028235e38f), 0.001,
@@ -646,6 +703,7 @@ TEST_F(OlderBooksCopy, TheLastJetValuesComeOverExactOrAreRefusedNamingTheirPlace
         ASSERT_EQ(read.size(), 3u);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(1)[3].asDouble()), std::bit_cast<std::uint64_t>(1.005));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(1)[4].asDouble()), std::bit_cast<std::uint64_t>(0.0003));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read.at(2)[2].asDouble()), std::bit_cast<std::uint64_t>(0.0));
     }
 }
 

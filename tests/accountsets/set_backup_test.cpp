@@ -264,7 +264,9 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
     const QString unpacked = testing::unpackedBeside(backup);
     ASSERT_FALSE(db::readSchemaObjects(unpacked, carried).isError());
     ASSERT_TRUE(QFile::remove(unpacked));
-    EXPECT_EQ(std::count(carried.begin(), carried.end(), db::SchemaObject{u"view"_s, u"看"_s, u"看"_s}), 0);
+    EXPECT_EQ(std::count_if(carried.begin(), carried.end(),
+                            [](const db::SchemaObject& object) { return object.name == u"看"_s; }),
+              0);
     ASSERT_TRUE(
         testing::forgeBackup(backup,
                              {u"CREATE TRIGGER 清空 AFTER UPDATE ON IC交费 BEGIN DELETE FROM MM区域; END"_s,
@@ -331,6 +333,56 @@ TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestore
     ASSERT_FALSE(set.open(native).isError() || db::readTableNames(native, tables).isError());
     EXPECT_FALSE(tables.contains(u"wy_marker"_s, Qt::CaseInsensitive));
     EXPECT_EQ(besideTheSet(), QStringList());
+}
+
+// Names a person reads as the program's, which the engines hold apart from them: a backup carrying one (a table
+// under a name SQLite keeps for itself, made through a writable schema; the long s; a grapheme joiner, a variation
+// selector, a Hangul filler) is not restored, where the copy dropped it or took it for the template's table before;
+// and a server set holding the office's own table under a template table's name but for its case is not backed up,
+// where the copy read the office's table in place of the template's. Each is named; the set stays as it was.
+TEST_P(SetBackupTest, ANameReadAsTheProgramsIsRefusedByNameNeverDroppedOrTakenForIt)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QByteArray whole = testing::bytesOf(backup);
+    const auto tableOf = [](const QString& name) {
+        const QString quoted = u"\""_s + name + u"\""_s;
+        return QStringList{u"CREATE TABLE "_s + quoted + u" (FFlag TEXT(1), 行 LONG)"_s,
+                           u"INSERT INTO "_s + quoted + u" VALUES ('Y', 1)"_s};
+    };
+    const struct Case {
+        const char* name;
+        QStringList statements;
+        QString says;
+    } cases[] = {
+        {"a name SQLite keeps",
+         {u"CREATE TABLE t_x (a TEXT)"_s, u"INSERT INTO t_x VALUES ('行')"_s, u"PRAGMA writable_schema = ON"_s,
+          u"UPDATE sqlite_schema SET name = 'sqlite_x', tbl_name = 'sqlite_x', sql = 'CREATE TABLE sqlite_x (a TEXT)' "
+          "WHERE name = 't_x'"_s},
+         u"自建表“sqlite_x”用的是本程序自用的名称（以“sqlite_”开头）"_s},
+        {"the long s", tableOf(u"MMAi\u017FSet"_s),
+         u"自建表“MMAi\u017FSet”用的是本程序自用的名称（与“MMAisSet”相同）"_s},
+        {"a grapheme joiner", tableOf(u"MM区域\u034F"_s),
+         u"自建表“MM区域\u034F”用的是本程序自用的名称（与“MM区域”相同）"_s},
+        {"a variation selector", tableOf(u"MM区域\uFE0F"_s),
+         u"自建表“MM区域\uFE0F”用的是本程序自用的名称（与“MM区域”相同）"_s},
+        {"a Hangul filler", tableOf(u"\u3164MM区域"_s),
+         u"自建表“\u3164MM区域”用的是本程序自用的名称（与“MM区域”相同）"_s},
+    };
+    expectEachForgeryRefused(backup, whole, cases, [](const Case& c) { return c.says; });
+    if (!onServer())
+        return;
+    for (const QString& table : {u"mm区域"_s, u"dbuser"_s}) {
+        SCOPED_TRACE(table.toStdString());
+        ASSERT_NO_FATAL_FAILURE(runNative({u"CREATE TABLE \""_s + table + u"\" (x integer)"_s}));
+        const QString refused = path(u"refused.bk"_s);
+        const CopyOutcome outcome = store->backup(refused, {});
+        EXPECT_TRUE(outcome.failed());
+        EXPECT_TRUE(outcome.text.contains(u"自建表“"_s + table + u"”用的是本程序自用的名称"_s))
+            << outcome.text.toStdString();
+        EXPECT_FALSE(QFile::exists(refused));
+        ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE \""_s + table + u"\""_s}));
+    }
 }
 
 // A backup is packed for carrying, a fraction of the set it holds; a backup
@@ -719,6 +771,64 @@ TEST_P(SetBackupTest, ABackupDeclaringATemplateTableOtherwiseIsRefusedNamingIt)
     ASSERT_EQ(besideTheSet(), QStringList());
     expectEachForgeryRefused(backup, whole, cases,
                              [&](const auto& c) { return QDir::toNativeSeparators(backup) + table + c.says; });
+}
+
+// A backup whose shape or rows differ from what the program makes is refused naming the backup as the clerk chose
+// it (never the restore's own copy of it), the table and what differs, or the row by its key and the column: a
+// template table declared STRICT, a template index declared on an expression or made UNIQUE, a column's default
+// changed under records stored before the column was added (they read as that default), a Null under the
+// template's NOT NULL, a row breaking a CHECK. The set stays as it was.
+TEST_P(SetBackupTest, EveryRefusalNamesTheBackupTheTableAndTheRow)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const QByteArray whole = testing::bytesOf(backup);
+    const QString ignoringChecks = u"PRAGMA ignore_check_constraints = ON"_s;
+    // The areas' table made again without its last column, its rows in, then the column added with a default of
+    // its own: the rows are stored short and read as that default.
+    const QStringList shortRecords = {
+        u"CREATE TABLE 区域 (FFlag TEXT(1) COLLATE NOCASE NOT NULL DEFAULT 'N', 区号 TEXT(4) COLLATE NOCASE NOT NULL "
+        "PRIMARY KEY, 名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT '', 地址 TEXT(50) COLLATE NOCASE, 概况 TEXT(20) "
+        "COLLATE NOCASE)"_s,
+        u"INSERT INTO 区域 SELECT FFlag, 区号, 名称, 地址, 概况 FROM MM区域"_s,
+        u"DROP TABLE MM区域"_s,
+        u"ALTER TABLE 区域 ADD COLUMN 备注 TEXT(50) COLLATE NOCASE DEFAULT '北'"_s,
+        u"PRAGMA legacy_alter_table = ON"_s,
+        u"ALTER TABLE 区域 RENAME TO MM区域"_s};
+    const QString named = u"文件“"_s + QDir::toNativeSeparators(backup) + u"”"_s;
+    const struct Case {
+        const char* name;
+        QStringList statements;
+        QString says;
+    } cases[] = {
+        {"a template table declared STRICT",
+         {u"PRAGMA writable_schema = ON"_s, u"UPDATE sqlite_schema SET sql = sql || ' STRICT' WHERE name = 'MM区域'"_s},
+         named + u"无法读取：数据库文件中“MM区域”的声明不能读取（unknown datatype for MM区域.FFlag"_s},
+        {"a template index declared on an expression",
+         {u"DROP INDEX IF EXISTS MM用户_区号楼号"_s, u"CREATE INDEX MM用户_区号楼号 ON MM用户 (lower(区号), 楼号)"_s},
+         named + u"中的索引“MM用户_区号楼号”与本程序建立的不同"_s},
+        {"a template index made UNIQUE",
+         {u"DROP INDEX IF EXISTS MM用户_区号楼号"_s, u"CREATE UNIQUE INDEX MM用户_区号楼号 ON MM用户 (区号, 楼号)"_s},
+         named + u"中的索引“MM用户_区号楼号”与本程序建立的不同"_s},
+        {"a default changed under records stored short", shortRecords,
+         named + u"中的数据表“MM区域”与本程序建立的不同：列“备注”的默认值是“'北'”，本程序的是（无）"_s},
+        {"a Null under the template's NOT NULL",
+         {u"PRAGMA writable_schema = ON"_s,
+          u"UPDATE sqlite_schema SET sql = replace(sql, '名称 TEXT(20) COLLATE NOCASE NOT NULL', "
+          "'名称 TEXT(20) COLLATE NOCASE') WHERE name = 'MM区域'"_s,
+          u"PRAGMA schema_version = 7001"_s, u"UPDATE MM区域 SET 名称 = NULL WHERE 区号 = '02'"_s,
+          u"UPDATE sqlite_schema SET sql = replace(sql, '名称 TEXT(20) COLLATE NOCASE DEFAULT', "
+          "'名称 TEXT(20) COLLATE NOCASE NOT NULL DEFAULT') WHERE name = 'MM区域'"_s,
+          u"PRAGMA schema_version = 7002"_s},
+         named + u"无法恢复：复制表“MM区域”失败：表“MM区域”的记录（区号“02”）的字段“名称”为空（Null）"_s},
+        {"a yes or no of 5",
+         {ignoringChecks, u"INSERT INTO MM收费项目 (取费代码, 状态) VALUES ('99', 5)"_s},
+         named + u"无法恢复：复制表“MM收费项目”失败：表“MM收费项目”的记录（取费代码“99”）的字段“状态”不是“是/否”值"_s},
+        {"a row breaking a CHECK",
+         {ignoringChecks, u"UPDATE MM单据编号 SET FID = 2"_s},
+         named + u"无法恢复：复制表“MM单据编号”失败：表“MM单据编号”的记录（FID“2”）不符合本程序对该表的规则"_s},
+    };
+    expectEachForgeryRefused(backup, whole, cases, [](const Case& c) { return c.says; });
 }
 
 // Every page of every backup is checked, sealed or not: an index whose entries no longer agree with its table
@@ -1152,6 +1262,44 @@ TEST_P(FileRestoreTest, ARestoreKilledWhileThePagesGoInLeavesTheSetAsItWas)
     EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
 }
 
+// A restore killed while it has the template made aside to compare the backup with leaves that template in a folder
+// of the restore's own, which the next restore removes as it removes what a killed restore left.
+TEST_P(FileRestoreTest, ARestoreKilledWithItsTemplateMadeAsideLeavesNothingTheNextKeeps)
+{
+    const QString backup = path(u"set.bk"_s);
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const auto templatesAside = [] {
+        QStringList folders;
+        for (const QFileInfo& folder : QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (QFileInfo::exists(folder.filePath() + u"/template.ZQ"_s))
+                folders << folder.filePath();
+        return folders;
+    };
+    const QStringList before = templatesAside();
+    wy::test::WorkPointStop stop;
+    ASSERT_TRUE(stop.made());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        stop.stopAt("template made aside");
+        _exit(restoreSet(SetPlace::file(path(u"wy.ZQ"_s)), backup, BackupMoment).error.isEmpty() ? 0 : 1);
+    }
+    const bool made = stop.waitForPoint();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(made);
+    QStringList left;
+    for (const QString& folder : templatesAside())
+        if (!before.contains(folder))
+            left << folder;
+    ASSERT_FALSE(left.isEmpty()) << "the killed restore left its template";
+
+    ASSERT_EQ(restore(backup), backup) << failure.toStdString();
+    for (const QString& folder : left)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+}
+
 // The engine moves a backup's table into a file set's as its records stand, judging no CHECK nor NOT NULL of the
 // rows it moves: a row breaking any the template declares (planted past the engine's own checks, the backup's
 // declarations as the template's) refuses the restore naming its table, the set as it was and nothing beside it.
@@ -1175,7 +1323,7 @@ TEST_P(FileRestoreTest, ARowBreakingACheckOrNotNullOfTheTemplateRefusesTheRestor
     const struct {
         const char* name;
         QStringList statements;
-        QString says; // the table named, or the damage the engine's check of every page finds
+        QString says; // the table named, or the row
     } cases[] = {
         {"a second row where one alone may be (FID = 1)",
          {ignoringChecks, u"UPDATE MM单据编号 SET FID = 2"_s},
@@ -1187,7 +1335,8 @@ TEST_P(FileRestoreTest, ARowBreakingACheckOrNotNullOfTheTemplateRefusesTheRestor
         {"a date of another form (GLOB)",
          {ignoringChecks, u"UPDATE MMAisSet SET FCurrBeginDate = '2026/12/01'"_s},
          u"MMAisSet"_s},
-        {"NULL where NOT NULL", nullIn(u"MM单据编号"_s, u"FBillLastNo LONG NOT NULL"_s, u"FBillLastNo"_s), u"已损坏"_s},
+        {"NULL where NOT NULL", nullIn(u"MM单据编号"_s, u"FBillLastNo LONG NOT NULL"_s, u"FBillLastNo"_s),
+         u"表“MM单据编号”的记录（FID“1”）的字段“FBillLastNo”为空（Null）"_s},
     };
     ASSERT_EQ(store->backup(backup, {}).file, backup);
     const QByteArray whole = testing::bytesOf(backup);

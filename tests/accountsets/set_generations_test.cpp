@@ -501,6 +501,32 @@ TEST_P(SetGenerationsTest, AdminIsToldOnceADayWhatNeedsSeeingTo)
     EXPECT_TRUE(logIn(u"工作站甲"_s, false).news.warnings.isEmpty()) << "ADMIN's alone";
 }
 
+// Once the set is copied the backup holds nothing of it, and is told so on
+// the thread that goes on with it, not the caller's: a workstation's write
+// then goes through at once, and what goes on there may run at the lowest
+// priority without a clerk's save waiting behind it.
+TEST_P(SetGenerationsTest, OnceTheSetIsCopiedTheBackupHoldsNothingOfIt)
+{
+    GenerationRequest request = requestFor(BackupReason::Day);
+    int told = 0;
+    bool apart = false;
+    QString written = u"not told"_s;
+    const std::thread::id caller = std::this_thread::get_id();
+    request.onceCopied = [&] {
+        ++told;
+        apart = std::this_thread::get_id() != caller;
+        db::Connection other;
+        other.setBusyTimeout(0);
+        const db::DbError opened = set.open(other);
+        written = opened.isError() ? opened.description
+                                   : other.execute(u"UPDATE MMAisSet SET FCorpName = '东方物业'").description;
+    };
+    ASSERT_EQ(writeGeneration(request).end, GenerationOutcome::End::Written);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(apart);
+    EXPECT_EQ(written, QString());
+}
+
 // A set from before the backups kept their records holds neither their settings
 // nor their records: its backup before the upgrade is written and checked as
 // it stands (on a server too, whose copy takes such a set), not recorded, and

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -243,7 +244,7 @@ TEST(KeptRows, ReadInPartsGivesWhatOnePassGives)
                     .arg(n * 1.25);
     rows << u"INSERT INTO 表 (rowid, n, 名) VALUES (100000, 98, NULL)"_s;
     ASSERT_FALSE(database.run(rows).isError());
-    int opened = 0;
+    std::atomic<int> opened = 0; // the parts open their connections on threads of their own
     const db::SameFileOpener apart = [&](std::unique_ptr<db::Connection>& other) {
         ++opened;
         other = std::make_unique<db::Connection>();
@@ -263,7 +264,7 @@ TEST(KeptRows, ReadInPartsGivesWhatOnePassGives)
         ASSERT_FALSE(db::readKeptRowsApart(connection, apart, table, columns.mid(0, table == u"空"_s ? 1 : 3),
                                            table == u"空"_s ? kinds.left(1) : kinds, parted, conditions, leastPartRows)
                          .isError());
-        EXPECT_EQ(opened, partsOpened) << leastPartRows;
+        EXPECT_EQ(opened.load(), partsOpened) << leastPartRows;
         EXPECT_EQ(parted.rows, once.rows) << leastPartRows;
         EXPECT_EQ(parted.digest, once.digest) << leastPartRows;
         EXPECT_EQ(parted.breaking, once.breaking) << leastPartRows;

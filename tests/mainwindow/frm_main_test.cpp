@@ -220,8 +220,9 @@ TEST_F(MainWindow, OpeningTheSetRemovesTheCopyABrokenOffClosingLeft)
     EXPECT_FALSE(QFileInfo::exists(partial));
 }
 
-// A set made by an earlier version of the program gains the indexes its lists
-// read in order when the main window opens it.
+// A set made by an earlier version of the program is backed up as it stands,
+// then gains the indexes its lists read in order and the record of its
+// backups, whose first is that one, when the main window opens it.
 TEST_F(MainWindow, OpeningASetMadeEarlierBringsItUpToTheTemplate)
 {
     createAccountSet();
@@ -229,9 +230,15 @@ TEST_F(MainWindow, OpeningASetMadeEarlierBringsItUpToTheTemplate)
     wy::db::Connection native(wy::db::nativeSqlite());
     ASSERT_FALSE(native.openFile(file).isError());
     ASSERT_FALSE(native.execute(u"DROP INDEX IC交费_期间用户编号顺序").isError());
+    ASSERT_FALSE(native.execute(u"DROP TABLE MM备份记录").isError());
+    ASSERT_FALSE(native.execute(u"DROP TABLE MM备份设置").isError());
     ASSERT_FALSE(native.execute(u"PRAGMA user_version = 1").isError());
 
     openMainWindow();
+    const QStringList kept = QDir(path(u"备份"_s)).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(wy::test::firstValue(native, u"SELECT FFile || ' ' || FReason || ' ' || FState FROM MM备份记录"_s),
+              kept[0] + u" 升级前 已检查"_s);
     EXPECT_EQ(wy::test::firstValue(native,
                                    u"SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                    "AND name = 'IC交费_期间用户编号顺序'"_s),

@@ -95,10 +95,11 @@ protected:
     // What a fee item 98 leaves: its row, its column, its dictionary row.
     QString feeItem98()
     {
-        return test::firstValue(owner, u"SELECT concat_ws('|', (SELECT count(*) FROM \"MM收费项目\" WHERE "
-                                       "\"取费代码\" = '98'), (SELECT count(*) FROM information_schema.columns WHERE "
-                                       "table_name = 'IC交费' AND column_name = '98'), (SELECT count(*) FROM "
-                                       "\"MMFieldInfo\" WHERE \"Field_Name\" = '98'))"_s);
+        return test::firstValue(owner,
+                                u"SELECT concat_ws('|', (SELECT count(*) FROM \"MM收费项目\" WHERE "
+                                "\"取费代码\" = '98'), (SELECT count(*) FROM information_schema.columns WHERE "
+                                "table_name = 'IC交费' AND column_name = '98'), (SELECT count(*) FROM "
+                                "\"MMFieldInfo\" WHERE \"Field_Name\" = '98'))"_s);
     }
 
     QTemporaryDir folder;
@@ -141,8 +142,8 @@ TEST_F(OperatorsOwnLogins, AFeeItemIsAddedAndDroppedThroughTheOwnerWhileTheServe
 {
     const QString login = database.name() + u"_op_0001"_s;
     const QString refusal = u"您无“收费项目维护”权限！"_s;
-    QStringList item{u"N"_s, u"98"_s,  u"代收费"_s, u"使用"_s, {}, u"12"_s, u"98"_s, {},
-                     {},     u"Yes"_s, {},          {},         u"货币"_s, u"Yes"_s, {}};
+    QStringList item{u"N"_s, u"98"_s,  u"代收费"_s, u"使用"_s, {},        u"12"_s,  u"98"_s, {},
+                     {},     u"Yes"_s, {},          {},        u"货币"_s, u"Yes"_s, {}};
     ASSERT_NO_FATAL_FAILURE(giveRights(u"王丽"_s, u"0001"_s, u"SERVER=T,SFXM=T"_s));
     const QString none = u"0|0|0"_s;
     ASSERT_EQ(feeItem98(), none);

@@ -74,9 +74,26 @@ void rc4(const std::uint8_t* key, std::size_t keySize, std::uint8_t* data, std::
     }
 }
 
+// A surrogate's own three bytes (ED A0 80 to ED BF BF) stand for that unit alone, so that a test writes
+// half of a character as Jet may hold it; any other text is read as the UTF-8 it is.
 std::u16string utf16Of(const std::string& utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+    std::u16string units;
+    std::size_t from = 0;
+    const auto plain = [&](std::size_t to) {
+        units += QString::fromUtf8(utf8.data() + from, static_cast<qsizetype>(to - from)).toStdU16String();
+    };
+    for (std::size_t i = 0; i + 2 < utf8.size(); ++i) {
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+        if (byte(i) == 0xED && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF && (byte(i + 2) & 0xC0) == 0x80) {
+            plain(i);
+            units += static_cast<char16_t>(0xD000 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F));
+            from = i + 3;
+            i += 2;
+        }
+    }
+    plain(utf8.size());
+    return units;
 }
 
 Bytes ucs2Of(const std::u16string& units)

@@ -21,6 +21,10 @@ void DayBackupRunner::start(DayBackupRequest request, bool lowestPriority)
     stopAsked_ = false;
     ended_ = false;
     request.stop = [this] { return stopAsked_.load(); };
+    // The backup goes on at the lowest priority once the set is copied: what holds the set's locks before, and
+    // its record's writes after, keep the program's own.
+    if (lowestPriority)
+        request.onceCopied = [] { services::lowerThisThreadToIdle(); };
     const int run = ++run_;
     // Told from the thread, shown on the interface thread: nothing of a run stopped since.
     const auto tell = [this, run](auto signal) {
@@ -33,8 +37,6 @@ void DayBackupRunner::start(DayBackupRequest request, bool lowestPriority)
             Qt::QueuedConnection);
     };
     worker_ = std::thread([this, tell, lowestPriority, request = std::move(request)] {
-        if (lowestPriority)
-            services::lowerThisThreadToIdle();
         runDayBackup(
             request, [&](const QString& text) { tell([this, text] { emit statusChanged(text); }); },
             [&](const DayBackupNews& news) { tell([this, text = news.text()] { emit newsArrived(text); }); });

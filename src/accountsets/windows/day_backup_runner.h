@@ -1,9 +1,10 @@
 #pragma once
 // The day's backup after a login (accountsets/day_backup.h), run on a thread
-// and a connection of its own at the lowest priority (services/
-// thread_priority.h), so that the main window is usable at once and the
-// clerk's work goes on beside it. What it says reaches the interface thread
-// as signals; the set closed or the program ending stops it, leaving no
+// and a connection of its own, at the lowest priority (services/
+// thread_priority.h) once the set is copied, so that the main window is usable
+// at once and the clerk's work goes on beside it, and no lock of the set's
+// waits on a thread at that priority. What it says reaches the interface
+// thread as signals; the set closed or the program ending stops it, leaving no
 // generation half made.
 #include "accountsets/day_backup.h"
 
@@ -21,7 +22,8 @@ public:
     ~DayBackupRunner() override; // stops it
 
     // Starts the day's part for the set of the request (stopping one under way
-    // first), at the lowest priority unless told otherwise (a test's).
+    // first), at the lowest priority once the set is copied unless told
+    // otherwise (a test's).
     void start(DayBackupRequest request, bool lowestPriority = true);
     // Asks it to stop and waits for its end.
     void stop();

@@ -198,8 +198,15 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
     connect(cmdMove_, &QPushButton::clicked, this, [this] {
         const session::ServerLocation typed = connectionPage_->location();
-        dlgDBMove move(accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder()),
-                       {typed.server, typed.database, typed.user, connectionPage_->passwordBox()->text()},
+        const QString password = connectionPage_->passwordBox()->text();
+        // A workstation whose set is on a server copies that set, to another database.
+        CurrentSet current;
+        if (server_.isServer())
+            current.server = ServerFields{server_.server, server_.database, server_.user, password};
+        else
+            current.file =
+                accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder());
+        dlgDBMove move(current, {typed.server, typed.database, typed.user, password},
                        connectionPage_->rememberBox()->isChecked(), this);
         move.exec();
         followSaved(move.savedSet());

@@ -80,8 +80,13 @@ QString serverPlaceText(const ServerFields& fields)
     return parts.join(u"，"_s);
 }
 
-dlgDBMove::dlgDBMove(const QString& setFile, const ServerFields& typed, bool rememberPassword, QWidget* parent)
-    : ui::DialogBase(parent), setFile_(setFile), rememberPassword_(rememberPassword)
+bool sameServerDatabase(const ServerFields& one, const ServerFields& other)
+{
+    return one.server.trimmed() == other.server.trimmed() && one.database.trimmed() == other.database.trimmed();
+}
+
+dlgDBMove::dlgDBMove(const CurrentSet& current, const ServerFields& typed, bool rememberPassword, QWidget* parent)
+    : ui::DialogBase(parent), current_(current), rememberPassword_(rememberPassword)
 {
     setWindowTitle(u"迁移到服务器"_s);
     setFont(ui::songTi(9));
@@ -91,12 +96,16 @@ dlgDBMove::dlgDBMove(const QString& setFile, const ServerFields& typed, bool rem
     passwordBox_ = widgets::newTextBox(this);
     ui::maskAsPassword(passwordBox_);
     serverBox_->setText(typed.server.trimmed());
-    databaseBox_->setText(typed.database.trimmed());
+    // The set is copied to another database than its own.
+    if (!current_.server || !sameServerDatabase(typed, *current_.server))
+        databaseBox_->setText(typed.database.trimmed());
     userBox_->setText(typed.user.trimmed());
     passwordBox_->setText(typed.password);
     contentBox_ = new QComboBox(this);
-    contentBox_->addItems(
-        {u"当前帐套：“"_s + QDir::toNativeSeparators(setFile_) + u"”"_s, u"新帐套（空白）"_s, u"演示帐套"_s});
+    contentBox_->addItems({current_.server
+                               ? u"当前帐套：服务器上的数据库（"_s + serverPlaceText(*current_.server) + u"）"_s
+                               : u"当前帐套：“"_s + QDir::toNativeSeparators(current_.file) + u"”"_s,
+                           u"新帐套（空白）"_s, u"演示帐套"_s});
     auto* fields = new QFormLayout;
     fields->addRow(u"服务器(&S)："_s, serverBox_);
     fields->addRow(u"数据库(&D)："_s, databaseBox_);
@@ -156,6 +165,12 @@ void dlgDBMove::startCopy()
         return;
     }
     const ServerFields fields{serverBox_->text(), databaseBox_->text(), userBox_->text(), passwordBox_->text()};
+    const auto content = MoveContent(contentBox_->currentIndex());
+    if (content == MoveContent::CurrentSet && current_.server && sameServerDatabase(fields, *current_.server)) {
+        ui::criticalMessage(u"当前帐套就在数据库“%1”中。请填写另一个数据库（可以在另一台服务器上），"
+                            "帐套将复制到那里。"_s.arg(fields.database.trimmed()));
+        return;
+    }
     const QString target = serverConnectionText(fields);
     copying_ = true;
     cancelled_ = false;
@@ -164,9 +179,10 @@ void dlgDBMove::startCopy()
         box->setEnabled(false);
     cancel_->setText(u"取消"_s);
     const auto progress = [this](const SetCopyProgress& step) { return showProgress(step); };
-    const auto content = MoveContent(contentBox_->currentIndex());
+    const SetPlace source =
+        current_.server ? SetPlace::server(serverConnectionText(*current_.server)) : SetPlace::file(current_.file);
     const SetCopyResult result = content == MoveContent::CurrentSet
-        ? copyAccountSet(SetPlace::file(setFile_), SetPlace::server(target), progress)
+        ? copyAccountSet(source, SetPlace::server(target), progress)
         : createServerAccountSet(target, content == MoveContent::DemoSet ? NewSetKind::Demo : NewSetKind::Template,
                                  progress);
     copying_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // "迁移到服务器": the database tool's copy of the account-set file (or a new
-// set: the blank template, the demo) into a database on a PostgreSQL server,
+// set: the blank template, the demo; or, for a workstation whose set is on a
+// server, that set) into a database on a PostgreSQL server,
 // with a progress line, a cancel, and the check's verdict at the end
 // (set_copy.h). The database is named by its fields; the password typed is
 // handed to the database layer, never shown or stored, and may stay empty
@@ -11,6 +12,8 @@
 #include "accountsets/set_copy.h"
 #include "accountsets/windows/saved_set_offer.h"
 #include "platform/ui/dialog_base.h"
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,14 +39,24 @@ QString serverConnectionText(const ServerFields& fields);
 // 用户 clerk" (a service by its name), what was not typed left out.
 QString serverPlaceText(const ServerFields& fields);
 
+// Whether two fields name one database: the same server and database.
+bool sameServerDatabase(const ServerFields& one, const ServerFields& other);
+
+// The set the workstation's connection names, which 当前帐套 copies: its file,
+// or the server database it is in (copied then to another database).
+struct CurrentSet {
+    QString file;
+    std::optional<ServerFields> server;
+};
+
 class dlgDBMove : public ui::DialogBase {
 public:
-    // setFile: the account-set file the workstation's connection names;
-    // typed: the server, database, role and password the connection page
-    // holds, which the fields start with; rememberPassword: whether the page
-    // keeps the password in the secret store, should the database become this
-    // workstation's.
-    explicit dlgDBMove(const QString& setFile, const ServerFields& typed = {}, bool rememberPassword = false,
+    // current: the set the workstation's connection names; typed: the server,
+    // database, role and password the connection page holds, which the fields
+    // start with (but for the database the current set is in);
+    // rememberPassword: whether the page keeps the password in the secret
+    // store, should the database become this workstation's.
+    explicit dlgDBMove(const CurrentSet& current, const ServerFields& typed = {}, bool rememberPassword = false,
                        QWidget* parent = nullptr);
 
     QLineEdit* serverBox() const { return serverBox_; }
@@ -68,7 +81,7 @@ private:
     // login: whom to log in as on it.
     QString offerToUse(const SetCopyResult& result, const ServerFields& fields, SetLogin login);
 
-    QString setFile_;
+    CurrentSet current_;
     bool rememberPassword_ = false;
     SavedSet savedSet_ = SavedSet::NotSaved;
     QLineEdit* serverBox_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/db/dialect/dialect_error.h"
 #include "platform/db/engine/connection_core.h"
 #include "platform/db/engine/field_values.h"
+#include "platform/text/names_read.h"
 
 namespace wy::db {
 
@@ -91,15 +92,15 @@ DbError readColumnDescriptions(Connection& connection, const QString& table, QLi
     } catch (const dialect::DialectError& e) {
         return DbError::make(e.category, QString::fromStdString(e.message));
     }
-    for (const dialect::SchemaObject& object : objects) {
-        if (object.isView || QString::fromStdString(object.name).compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const dialect::ColumnInfo& column : object.columns)
+    // The table as the engine takes its name: the one named exactly, else one equal but for ASCII case.
+    QStringList tables;
+    for (const dialect::SchemaObject& object : objects)
+        tables << (object.isView ? QString() : QString::fromStdString(object.name));
+    if (const qsizetype at = text::indexOfName(tables, table); at >= 0)
+        for (const dialect::ColumnInfo& column : objects[std::size_t(at)].columns)
             if (!isHiddenRowKey(*engine, column.name))
                 columns.append(
                     {QString::fromStdString(column.name), dialect::columnTypeOf(column.type), !column.notNull});
-        break;
-    }
     return {};
 }
 

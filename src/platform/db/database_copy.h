@@ -85,7 +85,8 @@ DbError markApplicationId(const QString& path, std::uint32_t id);
 struct SchemaObject {
     QString kind;
     QString name;
-    QString table{}; // the table an index or trigger is on; a table's own name
+    QString table{};       // the table an index or trigger is on; a table's own name
+    QString declaration{}; // its CREATE statement as the file keeps it; empty for an index the engine made itself
     bool operator==(const SchemaObject&) const = default;
 };
 
@@ -108,6 +109,9 @@ struct DeclaredColumn {
     bool notNull = false;
     int keyPosition = 0;
     bool generated = false;
+    // The default as declared (its SQL text), empty for none: a record stored
+    // before the column was added reads as it.
+    QString defaultValue;
     bool operator==(const DeclaredColumn&) const = default;
 };
 struct DeclaredTable {
@@ -125,12 +129,22 @@ DbError readDeclaredTables(const QString& path, const QStringList& tables, QList
 // outside carries runs while its rows are read or brought up to date.
 DbError dropTriggersAndViews(const QString& path);
 
+// What the check of a whole file found: its first finding as the engine
+// words it, and whether every finding is of rows breaking their table's NOT
+// NULL or CHECK, its pages sound (a file's own copy judges such rows itself,
+// naming each).
+struct IntegrityFindings {
+    QString first;
+    bool rowsOnly = false;
+};
+
 // PRAGMA integrity_check of the database file, every page of it: no error
 // when it reads "ok", else an error with the first problem found, naming the
-// file as named where given (a copy's damage is its source's). Opening never
-// creates the file. interrupted, where given, is asked as the check reads:
-// true stops it with ErrorCategory::Interrupted.
+// file as named where given (a copy's damage is its source's), and found,
+// where given, receives what it found. Opening never creates the file.
+// interrupted, where given, is asked as the check reads: true stops it with
+// ErrorCategory::Interrupted.
 DbError checkDatabaseIntegrity(const QString& path, const QString& named = {},
-                               const std::function<bool()>& interrupted = {});
+                               const std::function<bool()>& interrupted = {}, IntegrityFindings* found = nullptr);
 
 } // namespace wy::db

@@ -99,6 +99,13 @@ public:
     // interrupted, where given, is asked as it reads: true stops it with
     // ErrorCategory::Interrupted.
     virtual DbError checkIntegrity(const std::function<bool()>& interrupted = {}) = 0;
+    // Why no database of the program's may be made at the place (a set copied
+    // or moved there): a server's maintenance or template database, which
+    // every database made later from the template would hold the set's tables
+    // of; a name longer than the engine keeps, named with its limit (a server
+    // cuts it, a file's folder refuses it with the file beside it the making
+    // takes); none where one may.
+    virtual DbError placeRefused() const = 0;
     // An empty database where there was none.
     virtual DbError create() = 0;
     // The database removed, and whatever of it the engine keeps beside it.

@@ -35,6 +35,11 @@ DbError serverConnectionTo(const QString& serverConnection, const QString& datab
 // whole would pass the server's 63 bytes for a name, so that no name is cut
 // by the server itself.
 QString fittedServerDatabaseName(const QString& stem, const QString& suffix);
+// Why no database of the program's may be the one of that name: the server's
+// maintenance database (postgres) or a template (template0, template1: every
+// database made later by a plain CREATE DATABASE holds what template1 does),
+// or a name longer than the server keeps, which it would cut without a word.
+DbError serverDatabaseRefused(const QString& database);
 
 DbError serverDatabaseExists(const QString& serverConnection, const QString& database, bool& exists);
 

@@ -62,13 +62,13 @@ DbError AttachedFile::copyRows(const QString& table, const QStringList& from, co
     const auto named = [](const QStringList& columns) {
         QStringList names;
         for (const QString& column : columns)
-            names << bracketedName(column);
+            names << quotedName(column);
         return names.join(u", "_s);
     };
-    const QString source = bracketedName(schema()) + u"."_s + bracketedName(table);
-    const QString insert = every ? u"INSERT INTO main."_s + bracketedName(table) + u" SELECT * FROM "_s + source
-                                 : u"INSERT INTO main."_s + bracketedName(table) + u" ("_s + named(into)
-            + u") SELECT "_s + named(from) + u" FROM "_s + source;
+    const QString source = quotedName(schema()) + u"."_s + quotedName(table);
+    const QString insert = every ? u"INSERT INTO main."_s + quotedName(table) + u" SELECT * FROM "_s + source
+                                 : u"INSERT INTO main."_s + quotedName(table) + u" ("_s + named(into) + u") SELECT "_s
+            + named(from) + u" FROM "_s + source;
     // Under a savepoint of the open transaction, which takes back only the pages the rows wrote.
     const auto run = [&](const std::string& sql) {
         StatementHandle statement;
@@ -117,7 +117,7 @@ DbError readKeptRange(Connection& connection, const QString& table, const QStrin
         QStringList cells;
         const qsizetype kindsFrom = kind;
         for (qsizetype i = from; i < columns.size() && i < from + KeptCellsACall; ++i) {
-            cells << bracketedName(columns[i]);
+            cells << quotedName(columns[i]);
             kind += kind + 1 < kinds.size() && kinds[kind + 1] == QLatin1Char(KeptCellRequired) ? 2 : 1;
         }
         row = (from == 0 ? u"acc_row_digest(?, "_s : u"acc_row_digest_on("_s + row + u"), ?, "_s) + cells.join(u", "_s);
@@ -130,7 +130,7 @@ DbError readKeptRange(Connection& connection, const QString& table, const QStrin
     const QString breaking =
         broken.isEmpty() ? QString() : u", COUNT(*) FILTER (WHERE "_s + broken.join(u" OR "_s) + u")"_s;
     QString select =
-        u"SELECT COUNT(*), acc_rows_digest("_s + row + u"))"_s + breaking + u" FROM main."_s + bracketedName(table);
+        u"SELECT COUNT(*), acc_rows_digest("_s + row + u"))"_s + breaking + u" FROM main."_s + quotedName(table);
     if (range.lowest) {
         select += u" WHERE rowid BETWEEN ? AND ?"_s;
         parameters.emplace_back(qint64(*range.lowest));
@@ -160,7 +160,7 @@ std::vector<RowidRange> partedByRowid(Connection& connection, const QString& tab
         return {RowidRange{}};
     const std::shared_ptr<ConnectionCore>& core = ConnectionAccess::core(connection);
     StatementHandle statement;
-    const std::string span = "SELECT MIN(rowid), MAX(rowid), COUNT(*) FROM main." + bracketedName(table).toStdString();
+    const std::string span = "SELECT MIN(rowid), MAX(rowid), COUNT(*) FROM main." + quotedName(table).toStdString();
     if (core->prepare(span, statement).isError() || statement->step() != EngineStatement::Step::Row
         || statement->cell(0).kind != RawCell::Kind::Integer)
         return {RowidRange{}};
@@ -257,9 +257,9 @@ RowBatchWriter::RowBatchWriter(Connection& connection, const QString& table, con
 {
     QStringList names;
     for (const QString& column : columns)
-        names << bracketedName(column);
+        names << quotedName(column);
     insertHead_ =
-        (u"INSERT INTO "_s + bracketedName(table) + u" ("_s + names.join(u", "_s) + u") VALUES "_s).toStdString();
+        (u"INSERT INTO "_s + quotedName(table) + u" ("_s + names.join(u", "_s) + u") VALUES "_s).toStdString();
     rowMarks_ = (u'(' + QStringList(columns.size(), u"?"_s).join(u", "_s) + u')').toStdString();
     const EngineConnection* engine = openEngine(connection_);
     copies_ = engine && engine->copiesRowsIn();

@@ -12,6 +12,12 @@ QString bracketedName(const QString& name)
     return u'[' + doubled.replace(u']', u"]]"_s) + u']';
 }
 
+QString quotedName(const QString& name)
+{
+    QString doubled = name;
+    return u'"' + doubled.replace(u'"', u"\"\""_s) + u'"';
+}
+
 Sql Sql::name(const QString& name)
 {
     return Sql(bracketedName(name));

@@ -1,6 +1,8 @@
 #pragma once
 // The number behaviours that stored data and printed texts rely on.
 #include <QString>
+
+#include <cstdint>
 #include <optional>
 
 namespace wy::text {
@@ -10,6 +12,13 @@ namespace wy::text {
 // amount typed as 2.675 rounds as the decimal 2.675: 2.675 → 2.68,
 // 0.125 → 0.12, 2.5 → 2, 3.5 → 4, -2.5 → -2.
 double roundHalfEven(double value, int decimals = 0);
+
+// Whether a whole number lies between -largest and largest: its absolute
+// value, which the lowest 64-bit number has none of, is never taken.
+constexpr bool withinEitherWay(std::int64_t whole, std::int64_t largest)
+{
+    return whole >= -largest && whole <= largest;
+}
 
 // VB Val: the leading number of a text. Blanks, tabs and line feeds are skipped
 // anywhere; accepts a sign, digits, one ".", an exponent with E or D, and the

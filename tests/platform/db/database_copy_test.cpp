@@ -219,8 +219,9 @@ TEST_F(DatabaseCopy, AFileMadeOrCopiedWithAMarkCarriesIt)
     ASSERT_EQ(declared.size(), 2);
     EXPECT_TRUE(declared[0].found);
     EXPECT_FALSE(declared[0].withoutRowid || declared[0].strict);
-    EXPECT_EQ(declared[0].columns,
-              (QList<DeclaredColumn>{{u"id"_s, u"INTEGER"_s, false, 1, false}, {u"n"_s, u"LONG"_s, true, 0, false}}));
+    EXPECT_EQ(
+        declared[0].columns,
+        (QList<DeclaredColumn>{{u"id"_s, u"INTEGER"_s, false, 1, false, {}}, {u"n"_s, u"LONG"_s, true, 0, false, {}}}));
     EXPECT_FALSE(declared[1].found);
 }
 

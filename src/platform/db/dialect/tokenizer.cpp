@@ -185,7 +185,7 @@ private:
         return {TokenKind::Text, std::move(text), start};
     }
 
-    // [name]; a doubled "]]" inside stands for one "]", so any name can be written.
+    // [name]; a doubled "]]" inside stands for one "]", so any name can be written, "[" in it too.
     Token bracketed(std::size_t start)
     {
         std::string name;
@@ -204,7 +204,7 @@ private:
             }
             name.push_back(c);
         }
-        if (name.empty() || name.find('[') != std::string::npos || name.find('\0') != std::string::npos)
+        if (name.empty() || name.find('\0') != std::string::npos)
             failSyntax("invalid bracketed name");
         return {TokenKind::Bracketed, std::move(name), start};
     }

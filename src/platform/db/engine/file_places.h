@@ -16,6 +16,7 @@ public:
     bool carriesPassword() const override { return false; }
     DbError name(QString& name) const override;
     DbError exists(bool& exists) override;
+    DbError placeRefused() const override;
 
 protected:
     Source source() const override { return {{}, path_}; }

@@ -26,11 +26,13 @@ std::string declaredTypeOf(const MdbColumn& column, int characters)
     case MDB_FLOAT: return "SINGLE";
     case MDB_DOUBLE: return "DOUBLE";
     case MDB_DATETIME: return "DATETIME";
-    case MDB_BINARY: return "BINARY(" + std::to_string(column.col_size) + ")";
+    // Bytes of a fixed size are bytes, and a GUID is read as its text form "{…}" of 38 characters: each in the
+    // column kind either engine keeps it in.
+    case MDB_BINARY: return "LONGBINARY";
     case MDB_TEXT: return "TEXT(" + std::to_string(characters) + ")";
     case MDB_OLE: return "LONGBINARY";
     case MDB_MEMO: return "MEMO";
-    case MDB_REPID: return "GUID";
+    case MDB_REPID: return "TEXT(38)";
     case MDB_NUMERIC:
         return "DECIMAL(" + std::to_string(precisionOf(column)) + "," + std::to_string(scaleOf(column)) + ")";
     default: return {};

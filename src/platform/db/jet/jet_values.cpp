@@ -29,7 +29,9 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// UTF-16 units as UTF-8; a lone surrogate becomes U+FFFD.
+// UTF-16 units as UTF-8; a lone surrogate (half of a character cut by a
+// field's length) in three bytes as if it were a character, which makes the
+// text no UTF-8: a copy refuses it as damage, where U+FFFD would pass.
 std::string utf8OfUnits(const std::u16string& units)
 {
     std::string out;
@@ -38,8 +40,6 @@ std::string utf8OfUnits(const std::u16string& units)
         char32_t c = units[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
         appendUtf8(out, c);
     }
     return out;

@@ -10,7 +10,8 @@
 namespace wy::db::jet {
 
 // A Jet 4 text: UCS-2, or its compressed form (FF FE, then one byte a
-// character, a zero switching to two bytes a character and back).
+// character, a zero switching to two bytes a character and back). A lone
+// surrogate comes in three bytes of its own, so that the text is no UTF-8.
 std::string textOfJet4(std::string_view bytes);
 // A Jet 3 text in the code page the file's header names; nullopt when the
 // code page has no converter or the bytes are not of it.

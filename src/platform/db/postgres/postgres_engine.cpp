@@ -776,11 +776,12 @@ DbError readLoginHoldsRight(EngineConnection& engine, const std::string& login, 
                             bool& holds)
 {
     std::vector<std::string> read;
-    DbError error = columnTexts(engine,
-                                "SELECT EXISTS (SELECT FROM pg_roles l, pg_roles r, pg_roles g WHERE l.rolname = ? "
-                                "AND r.rolname = wy_role_name('right_' || ?) AND g.rolname = wy_role_name('ops') "
-                                "AND pg_has_role(l.oid, r.oid, 'MEMBER') AND pg_has_role(l.oid, g.oid, 'MEMBER'))::text",
-                                {login, rightKey}, 0, read);
+    DbError error =
+        columnTexts(engine,
+                    "SELECT EXISTS (SELECT FROM pg_roles l, pg_roles r, pg_roles g WHERE l.rolname = ? "
+                    "AND r.rolname = wy_role_name('right_' || ?) AND g.rolname = wy_role_name('ops') "
+                    "AND pg_has_role(l.oid, r.oid, 'MEMBER') AND pg_has_role(l.oid, g.oid, 'MEMBER'))::text",
+                    {login, rightKey}, 0, read);
     holds = !error.isError() && !read.empty() && read.front() == "true";
     return error;
 }

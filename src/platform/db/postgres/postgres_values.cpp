@@ -114,7 +114,8 @@ void appendNumberText(std::string& out, const RawCell& cell)
     } else if (std::isinf(cell.real)) {
         out += cell.real > 0 ? "Infinity" : "-Infinity";
     } else {
-        end = std::to_chars(text, text + sizeof text, cell.real).ptr;
+        // A zero has no sign here either: a file's column of reals keeps none.
+        end = std::to_chars(text, text + sizeof text, cell.real == 0 ? 0.0 : cell.real).ptr;
     }
     out.append(text, end);
 }

@@ -1,6 +1,7 @@
 #include "platform/db/server_databases.h"
 
 #include "platform/db/postgres/postgres_error.h"
+#include "platform/db/postgres/server_ddl.h"
 #include "platform/db/postgres/server_maintenance.h"
 
 #include <cstdlib>
@@ -14,8 +15,7 @@ namespace wy::db {
 
 namespace {
 
-// NAMEDATALEN - 1: the server cuts a longer name without a word.
-constexpr int NameBytes = 63;
+constexpr qsizetype NameBytes = qsizetype(postgres::MaxNameBytes);
 const QString MaintenanceDatabase = u"postgres"_s;
 // "database … is being accessed by other users"
 const std::string ObjectInUse = "55006";
@@ -139,6 +139,25 @@ QString fittedServerDatabaseName(const QString& stem, const QString& suffix)
     while (!fitted.isEmpty() && (fitted + suffix).toUtf8().size() > NameBytes)
         fitted.chop(fitted.size() > 1 && fitted.back().isLowSurrogate() ? 2 : 1);
     return fitted + suffix;
+}
+
+DbError serverDatabaseRefused(const QString& database)
+{
+    if (database == MaintenanceDatabase || database == u"template0"_s || database == u"template1"_s)
+        return DbError::make(ErrorCategory::Other,
+                             u"The database %1 is the server's own: a set is never made in it."_s.arg(database),
+                             u"“%1”是数据库服务器自用的%2，不能把帐套放在其中（%3）；请换一个数据库名"_s.arg(
+                                 database, database == MaintenanceDatabase ? u"维护数据库"_s : u"模板数据库"_s,
+                                 database == MaintenanceDatabase ? u"服务器的工具都连接它"_s
+                                                                 : u"以后新建的每个数据库都会带上其中的表"_s));
+    if (const qsizetype bytes = database.toUtf8().size(); bytes > NameBytes)
+        return DbError::make(
+            ErrorCategory::Other,
+            u"The database name %1 has %2 bytes: the server keeps at most %3 and would cut it."_s.arg(
+                database, QString::number(bytes), QString::number(NameBytes)),
+            u"数据库名“%1”有 %2 个字节，数据库服务器的名称最多 %3 个字节，会被截短；请换一个短些的数据库名"_s.arg(
+                database, QString::number(bytes), QString::number(NameBytes)));
+    return {};
 }
 
 DbError serverDatabaseExists(const QString& serverConnection, const QString& database, bool& exists)

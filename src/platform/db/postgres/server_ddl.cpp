@@ -21,14 +21,10 @@ using dialect::sameName;
 using dialect::Token;
 using dialect::TokenKind;
 
-// PostgreSQL cuts a longer name to this many bytes, so that two indexes could
-// end up with one name.
-constexpr std::size_t MaxNameBytes = 63;
-
 std::string serverName(std::string_view name)
 {
     if (name.size() > MaxNameBytes)
-        throw ServerDdlError("a name longer than the server keeps: " + std::string(name));
+        throw ServerNameTooLong(std::string(name));
     return quoteName(name);
 }
 
@@ -73,10 +69,11 @@ public:
             fail("the end");
     }
 
+    // A word, a bracketed name or one in quotes (as SQLite reads a quoted text where a name stands).
     std::string name()
     {
         const Token& token = peek();
-        if (token.kind != TokenKind::Word && token.kind != TokenKind::Bracketed)
+        if (token.kind != TokenKind::Word && token.kind != TokenKind::Bracketed && token.kind != TokenKind::Text)
             fail("a name");
         skip();
         return token.text;

@@ -33,6 +33,18 @@ inline constexpr std::string_view ServerRowidColumn = "wy_rowid";
 struct ServerDdlError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// PostgreSQL cuts a longer name to this many bytes (NAMEDATALEN - 1), so
+// that two indexes could end up with one name.
+inline constexpr std::size_t MaxNameBytes = 63;
+
+// A name longer than the server keeps (it would cut it without a word).
+struct ServerNameTooLong : ServerDdlError {
+    explicit ServerNameTooLong(std::string tooLong)
+        : ServerDdlError("a name longer than the server keeps: " + tooLong), name(std::move(tooLong))
+    {
+    }
+    std::string name;
+};
 
 // One declared type of the template's vocabulary ("TEXT(10)", "MEMO TEXT",
 // "CURRENCY REAL" …) as the server's column type with its collation; nocase

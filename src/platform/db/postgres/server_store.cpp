@@ -69,6 +69,13 @@ public:
         QString database;
         return serverDatabaseName(server_, database);
     }
+    DbError placeRefused() const override
+    {
+        QString database;
+        if (DbError error = name(database); error.isError())
+            return error;
+        return serverDatabaseRefused(database);
+    }
     // Of the encoding and locale of the server's template, as a database made by hand is.
     DbError create() override
     {

@@ -140,9 +140,10 @@ DbError openFromOutside(const QString& path, FileAccess access, std::unique_ptr<
 // SQLite's own check of every page of the file at path, opened as access
 // says; damaged tells a damaged file from one not read.
 DbError integrityWith(FileAccess access, const QString& path, const QString& named, bool& damaged,
-                      const std::function<bool()>& interrupted)
+                      const std::function<bool()>& interrupted, IntegrityFindings& found)
 {
     damaged = false;
+    found = {};
     std::unique_ptr<SqliteEngine> connection;
     if (DbError error = openFromOutside(path, access, connection); error.isError())
         return error;
@@ -152,10 +153,17 @@ DbError integrityWith(FileAccess access, const QString& path, const QString& nam
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     QString verdict;
-    if (rc == SQLITE_OK) {
+    // Rows breaking their table's rules are told apart from damage to the pages.
+    bool rowsOnly = true;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+        if (rc != SQLITE_ROW)
+            break;
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+        if (verdict.isEmpty())
+            verdict = line;
+        rowsOnly =
+            rowsOnly && (line.startsWith(u"NULL value in "_s) || line.startsWith(u"CHECK constraint failed in "_s));
     }
     const int primary = sqlite3_extended_errcode(db) & 0xff;
     const DbError error = rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
@@ -163,6 +171,8 @@ DbError integrityWith(FileAccess access, const QString& path, const QString& nam
     if (error.isError() && primary != SQLITE_CORRUPT)
         return error;
     damaged = error.isError() || verdict != QLatin1String("ok");
+    if (damaged)
+        found = {error.isError() ? error.jetText : verdict, !error.isError() && rowsOnly};
     if (damaged)
         return DbError::make(
             ErrorCategory::Other,
@@ -173,13 +183,17 @@ DbError integrityWith(FileAccess access, const QString& path, const QString& nam
 // The check reads the file only. A file that cannot be read so (a journal
 // that a killed writer left must first be rolled back, which only a writer
 // can do) is checked again by a writer.
-DbError integrityOf(const QString& path, const QString& named, const std::function<bool()>& interrupted = {})
+DbError integrityOf(const QString& path, const QString& named, const std::function<bool()>& interrupted = {},
+                    IntegrityFindings* found = nullptr)
 {
     bool damaged = false;
-    const DbError readOnly = integrityWith(FileAccess::ReadOnly, path, named, damaged, interrupted);
-    if (!readOnly.isError() || damaged || readOnly.category == ErrorCategory::Interrupted)
-        return readOnly;
-    return integrityWith(FileAccess::ReadWrite, path, named, damaged, interrupted);
+    IntegrityFindings findings;
+    DbError error = integrityWith(FileAccess::ReadOnly, path, named, damaged, interrupted, findings);
+    if (error.isError() && !damaged && error.category != ErrorCategory::Interrupted)
+        error = integrityWith(FileAccess::ReadWrite, path, named, damaged, interrupted, findings);
+    if (found)
+        *found = findings;
+    return error;
 }
 
 // Builds a copy of source at a temporary path beside target, checks it and
@@ -323,14 +337,15 @@ DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& object
         return error;
     sqlite3* db = connection->handle();
     sqlite3_stmt* read = nullptr;
-    int rc =
-        sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_master ORDER BY rowid", -1, &read, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &read,
+                                nullptr);
+    const auto text = [&](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, column)));
+    };
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(read);
         if (rc == SQLITE_ROW)
-            objects.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 0))),
-                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1))),
-                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 2)))});
+            objects.push_back({text(0), text(1), text(2), text(3)});
     }
     const DbError error = rc == SQLITE_DONE ? DbError{} : errorFromSqlite(db, rc);
     sqlite3_finalize(read);
@@ -404,14 +419,16 @@ DbError readDeclaredTables(const QString& path, const QStringList& tables, QList
         if (read.found) {
             read.withoutRowid = rows.front().at(0) == u"1"_s;
             read.strict = rows.front().at(1) == u"1"_s;
-            if (DbError error = tableRows(
-                    db, "SELECT name, type, \"notnull\", pk, hidden IN (2, 3) FROM pragma_table_xinfo(?1) ORDER BY cid",
-                    table, rows);
+            if (DbError error =
+                    tableRows(db,
+                              "SELECT name, type, \"notnull\", pk, hidden IN (2, 3), coalesce(dflt_value, '') "
+                              "FROM pragma_table_xinfo(?1) ORDER BY cid",
+                              table, rows);
                 error.isError())
                 return error;
             for (const QStringList& column : rows)
-                read.columns << DeclaredColumn{column.at(0), column.at(1), column.at(2) == u"1"_s, column.at(3).toInt(),
-                                               column.at(4) == u"1"_s};
+                read.columns << DeclaredColumn{column.at(0),         column.at(1),           column.at(2) == u"1"_s,
+                                               column.at(3).toInt(), column.at(4) == u"1"_s, column.at(5)};
         }
         declared << read;
     }
@@ -464,9 +481,10 @@ DbError markApplicationId(const QString& path, std::uint32_t id)
     return connection->close();
 }
 
-DbError checkDatabaseIntegrity(const QString& path, const QString& named, const std::function<bool()>& interrupted)
+DbError checkDatabaseIntegrity(const QString& path, const QString& named, const std::function<bool()>& interrupted,
+                               IntegrityFindings* found)
 {
-    return integrityOf(path, named.isEmpty() ? path : named, interrupted);
+    return integrityOf(path, named.isEmpty() ? path : named, interrupted, found);
 }
 
 } // namespace wy::db

@@ -7,6 +7,7 @@
 #include "platform/db/sqlite/sql_arguments.h"
 #include "platform/text/clock.h"
 #include "platform/text/dates.h"
+#include "platform/text/numbers.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -234,7 +235,8 @@ Value dateSerial(const Arguments& a)
         year += 2000;
     else if (year >= 30 && year < 100)
         year += 1900;
-    if (year < 100 || year > 9999 || std::llabs(month) > 120000 || std::llabs(day) > 3660000)
+    if (year < 100 || year > 9999 || !wy::text::withinEitherWay(month, 120000)
+        || !wy::text::withinEitherWay(day, 3660000))
         raise(raised::InvalidCall);
     const QDate date = QDate(int(year), 1, 1).addMonths(int(month - 1)).addDays(day - 1);
     return dateResult(QDateTime(date, QTime(0, 0)));

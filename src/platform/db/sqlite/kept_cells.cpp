@@ -3,6 +3,8 @@
 #include "platform/db/kept_cells.h"
 #include "platform/db/row_digest.h"
 #include "platform/text/currency.h"
+#include "platform/text/numbers.h"
+#include "platform/text/utf8_text.h"
 
 #include <QDate>
 
@@ -11,13 +13,19 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace wy::db {
 namespace {
 
 // Each check below takes a cell that is not Null.
+
+// A real zero with its sign, which a copy writes as zero (the engines' writers give a zero no sign): a cell
+// the value copy does not write as stored.
+bool signedZero(double real)
+{
+    return real == 0 && std::signbit(real);
+}
 
 bool wholeWithin(sqlite3_value* cell, int type, std::int64_t lowest, std::int64_t highest)
 {
@@ -32,7 +40,7 @@ bool realWithin(sqlite3_value* cell, int type, double largest)
     if (type == SQLITE_INTEGER)
         return true;
     const double real = sqlite3_value_double(cell);
-    return type == SQLITE_FLOAT && std::isfinite(real) && std::fabs(real) <= largest;
+    return type == SQLITE_FLOAT && std::isfinite(real) && std::fabs(real) <= largest && !signedZero(real);
 }
 
 // As Currency::fromDouble reads a Double that is an exact ten-thousandth, within what a file keeps exactly:
@@ -42,7 +50,7 @@ bool money(sqlite3_value* cell, int type, std::int64_t& ticks)
     using text::Currency;
     if (type == SQLITE_INTEGER) {
         const std::int64_t whole = sqlite3_value_int64(cell);
-        if (std::llabs(whole) > Currency::DoubleExactTicks / Currency::Scale)
+        if (!text::withinEitherWay(whole, Currency::DoubleExactTicks / Currency::Scale))
             return false;
         ticks = whole * Currency::Scale;
         return true;
@@ -50,6 +58,8 @@ bool money(sqlite3_value* cell, int type, std::int64_t& ticks)
     if (type != SQLITE_FLOAT)
         return false;
     const double real = sqlite3_value_double(cell);
+    if (signedZero(real))
+        return false;
     const double scaled = real * Currency::Scale;
     if (!(std::fabs(scaled) <= double(Currency::DoubleExactTicks)))
         return false;
@@ -152,6 +162,8 @@ bool folded(RowDigest& digest, char kind, bool required, sqlite3_value* cell)
         if (type == SQLITE_BLOB)
             return false;
         if (type == SQLITE_FLOAT) {
+            if (signedZero(sqlite3_value_double(cell)))
+                return false;
             digest.real(sqlite3_value_double(cell));
             return true;
         }
@@ -166,16 +178,21 @@ bool folded(RowDigest& digest, char kind, bool required, sqlite3_value* cell)
         const int size = sqlite3_value_bytes(cell);
         if (std::memchr(text, 0, std::size_t(size)) != nullptr)
             return false;
-        digest.utf8Text(text, size);
-        return true;
+        break;
     }
     default: return false;
     }
-    // A whole number (of a text column as its digits), or a text.
-    if (type == SQLITE_INTEGER && KeptCell(kind) != KeptCell::Text)
+    // A whole number (of a text column as its digits), or a text: one SQLite was given as bytes that are
+    // no UTF-8 is the value copy's to refuse.
+    if (type == SQLITE_INTEGER && KeptCell(kind) != KeptCell::Text) {
         digest.whole(sqlite3_value_int64(cell));
-    else
-        digest.utf8Text(reinterpret_cast<const char*>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
+        return true;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    const int size = sqlite3_value_bytes(cell);
+    if (type == SQLITE_TEXT && !text::isUtf8({text, std::size_t(size)}))
+        return false;
+    digest.utf8Text(text, size);
     return true;
 }
 

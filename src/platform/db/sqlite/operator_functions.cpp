@@ -107,7 +107,7 @@ void checkedMoney(sqlite3_context* context, int, sqlite3_value** v)
 {
     guarded(context, [&] {
         const int type = sqlite3_value_type(v[0]);
-        if ((type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v[0])) > 922337203685477LL)
+        if ((type == SQLITE_INTEGER && !wy::text::withinEitherWay(sqlite3_value_int64(v[0]), 922337203685477LL))
             || (type == SQLITE_FLOAT && !withinCurrencyRange(sqlite3_value_double(v[0]))))
             raise(raised::Overflow);
         sqlite3_result_value(context, v[0]);
@@ -121,7 +121,7 @@ void keptMoney(sqlite3_context* context, int, sqlite3_value** v)
     guarded(context, [&] {
         constexpr long long WholeUnitsKept = wy::text::Currency::DoubleExactTicks / wy::text::Currency::Scale;
         const int type = sqlite3_value_type(v[0]);
-        if ((type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v[0])) > WholeUnitsKept)
+        if ((type == SQLITE_INTEGER && !wy::text::withinEitherWay(sqlite3_value_int64(v[0]), WholeUnitsKept))
             || (type == SQLITE_FLOAT
                 && !wy::text::Currency::fromDouble(sqlite3_value_double(v[0])).heldExactlyByDouble()))
             raise(raised::moneyBeyondFile(textOfValue(v[1])));
@@ -311,7 +311,7 @@ void convert(sqlite3_context* context, int, sqlite3_value** v)
             return;
         case 7: setTextResult(context, toDateText(value)); return;
         case 6:
-            if (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(value)) <= 922337203685477LL)
+            if (type == SQLITE_INTEGER && wy::text::withinEitherWay(sqlite3_value_int64(value), 922337203685477LL))
                 sqlite3_result_value(context, value);
             else
                 sqlite3_result_double(context, toCurrency(value));

@@ -53,7 +53,9 @@ public:
         switch (cell.kind) {
         case RawCell::Kind::Null: rc = sqlite3_bind_null(statement_, index); break;
         case RawCell::Kind::Integer: rc = sqlite3_bind_int64(statement_, index, cell.integer); break;
-        case RawCell::Kind::Real: rc = sqlite3_bind_double(statement_, index, cell.real); break;
+        // A zero has no sign: a column of reals keeps none (it stores a whole real as a whole number), and a
+        // value is one on either engine, whatever column it goes to.
+        case RawCell::Kind::Real: rc = sqlite3_bind_double(statement_, index, cell.real == 0 ? 0.0 : cell.real); break;
         case RawCell::Kind::Text:
             rc = sqlite3_bind_text(statement_, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
             break;
@@ -201,10 +203,13 @@ DbError SqliteEngine::tableColumns(const std::string& table, std::vector<std::st
     return columnTexts(*this, "PRAGMA table_info(" + dialect::quoteName(table) + ")", {}, 1, names);
 }
 
+// SQLite's own tables left out; another of its reserved names (made through a
+// writable schema) is listed, so that a copy names it rather than drops it.
 DbError SqliteEngine::tableNames(std::vector<std::string>& names)
 {
     return columnTexts(*this,
-                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT IN ('sqlite_sequence', "
+                       "'sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4')",
                        {}, 0, names);
 }
 

@@ -88,6 +88,13 @@ DbError errorFromMessage(int rc, const QString& message)
         return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement: expression nested too deeply."_s);
     if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input")))
         return DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement (%1)."_s.arg(message));
+    // A declaration the engine cannot read (a table declared STRICT over the program's own type words, say): the
+    // file is refused as damaged, naming the object and why.
+    static const QRegularExpression malformed(u"^malformed database schema \\((.*)\\) - (.*)$"_s);
+    if (const QRegularExpressionMatch found = malformed.match(message); found.hasMatch())
+        return DbError::make(ErrorCategory::Other, message,
+                             u"数据库文件中“%1”的声明不能读取（%2），文件已损坏，或不是本程序的数据库文件。"_s.arg(
+                                 found.captured(1), found.captured(2)));
     if (primary == SQLITE_MISMATCH)
         return DbError::make(ErrorCategory::Type, u"Data type mismatch in criteria expression."_s);
     if (isOneOf(message, {"Type mismatch", "Data type mismatch in criteria expression."}))
