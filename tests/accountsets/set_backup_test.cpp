@@ -36,6 +36,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <algorithm>
@@ -1266,6 +1268,18 @@ TEST_P(FileRestoreTest, ARestoreKilledWhileThePagesGoInLeavesTheSetAsItWas)
 // of the restore's own, which the next restore removes as it removes what a killed restore left.
 TEST_P(FileRestoreTest, ARestoreKilledWithItsTemplateMadeAsideLeavesNothingTheNextKeeps)
 {
+    // A temporary folder of its own: a restore of another test running beside this one removes what a killed
+    // restore left in the shared one, this test's template among it.
+    const QTemporaryDir ownTemp;
+    ASSERT_TRUE(ownTemp.isValid());
+    const QByteArray sharedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(ownTemp.path()));
+    const auto sharedTempBack = qScopeGuard([&sharedTemp] {
+        if (sharedTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", sharedTemp);
+    });
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup, {}).file, backup);
     const auto templatesAside = [] {
