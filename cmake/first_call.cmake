@@ -39,6 +39,21 @@ function(wy_load_at_first_call target name)
             -DOUT=${table} -P ${WY_FIRST_CALL_DIR}/stubs.cmake
     DEPENDS ${library} ${WY_FIRST_CALL_DIR}/stubs.cmake
     VERBATIM)
+  # No link shows the package its need: the package names it (packaging/CMakeLists.txt), at the version built against.
+  find_program(WY_DPKG_QUERY dpkg-query)
+  if(WY_DPKG_QUERY)
+    file(REAL_PATH ${library} installed)
+    execute_process(COMMAND ${WY_DPKG_QUERY} -S ${installed} OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE unowned ERROR_QUIET)
+    string(REGEX REPLACE "[:,].*" "" package "${owner}")
+    if(unowned OR NOT package)
+      message(FATAL_ERROR "No package holds ${installed}")
+    endif()
+    execute_process(COMMAND ${WY_DPKG_QUERY} -W -f=\${Version} ${package} OUTPUT_VARIABLE version
+                    COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "-[^-]*$" "" version "${version}") # the upstream version: a rebuild of it serves too
+    set_property(GLOBAL APPEND PROPERTY WY_FIRST_CALL_PACKAGES "${package} (>= ${version})")
+  endif()
   add_library(wy_first_call_${name} STATIC ${table})
   target_link_libraries(wy_first_call_${name} PUBLIC wy_first_call)
   list(TRANSFORM links REPLACE "^${library}$" wy_first_call_${name})
