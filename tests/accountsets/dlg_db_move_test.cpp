@@ -115,7 +115,12 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
     ASSERT_EQ(dialogs.messages().size(), 2u);
     const QString verdict = dialogs.messages().front().text;
     EXPECT_TRUE(verdict.startsWith(u"迁移成功！\r\n已核对 24 个表"_s)) << verdict.toStdString();
-    EXPECT_TRUE(verdict.contains(u"目标数据库："_s + serverPlaceText(fields) + u"。\r\n\r\n要让本工作站从现在起打开"_s))
+    EXPECT_TRUE(verdict.contains(u"目标数据库："_s + serverPlaceText(fields)
+                                 + u"。\r\n各操作员已有自己的服务器登录，"
+                                   "工作站以名单登录“"_s
+                                 + fields.database
+                                 + u"_lobby”读取操作员名单。\r\n\r\n"
+                                   "要让本工作站从现在起打开"_s))
         << verdict.toStdString();
     EXPECT_FALSE(verdict.contains(u"dbname"_s)) << verdict.toStdString();
     EXPECT_NE(dialogs.messages().front().icon, ui::MsgIcon::Critical) << "a success does not look like a failure";

@@ -232,8 +232,11 @@ QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& f
     const QString database = fields.database.trimmed();
     const QString nextStep = u"下一步：要使用服务器上的帐套，请在“连接数据库设置”页选择“数据库服务器”，填写数据库“%1”"
                              "和用户“%2”，再点“保存连接”。"_s.arg(database, use.user.trimmed());
-    if (ui::msgBox(checkedText(result, fields) + CrLf + CrLf + u"要让本工作站从现在起打开这个数据库吗？"_s + CrLf
-                       + u"（与连接设置页的“保存连接”相同，以后可以在那里改回。）"_s,
+    const QString logins = use.user == fields.user
+        ? QString()
+        : CrLf + u"各操作员已有自己的服务器登录，工作站以名单登录“%1”读取操作员名单。"_s.arg(use.user);
+    if (ui::msgBox(checkedText(result, fields) + logins + CrLf + CrLf + u"要让本工作站从现在起打开这个数据库吗？"_s
+                       + CrLf + u"（与连接设置页的“保存连接”相同，以后可以在那里改回。）"_s,
                    ui::MsgButtons::YesNo, ui::MsgIcon::Question, windowTitle())
         != ui::vbYes)
         return nextStep;
