@@ -78,4 +78,26 @@ OwnLoginsMove moveMadeSetToOwnLogins(const QString& server, const QString& lobby
     return move;
 }
 
+db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds)
+{
+    holds = false;
+    db::Connection set(db::nativeSqlite());
+    if (db::DbError error = set.open(connectionString); error.isError())
+        return error;
+    const db::DbError error = db::readHoldsSetLogins(set, holds);
+    (void)set.close(); // it only read
+    return error;
+}
+
+db::DbError installOwnLoginsAgain(const QString& connectionString)
+{
+    db::Connection owner(db::nativeSqlite());
+    if (db::DbError error = owner.open(connectionString); error.isError())
+        return error;
+    const db::DbError error = db::installSetLogins(owner, startup::rightGrants());
+    if (const db::DbError closed = owner.close(); closed.isError() && !error.isError())
+        return closed;
+    return error;
+}
+
 } // namespace wy::accountsets

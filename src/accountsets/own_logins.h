@@ -43,6 +43,15 @@ OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPasswor
 OwnLoginsMove moveMadeSetToOwnLogins(const QString& server, const QString& lobbyPassword,
                                      const QString& administratorPassword);
 
+// Whether the set (what opens it) holds its operators' own logins; never a file.
+db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds);
+
+// What the logins may do on the set, installed again once its database was
+// replaced (a restore): the logins are the server's and outlive it, their
+// privileges and the set's functions are the database's. The set's owner, on
+// a connection of its own.
+db::DbError installOwnLoginsAgain(const QString& connectionString);
+
 // A password of twelve letters and digits drawn from the system's random
 // source, without the ones read alike (0 O 1 l I).
 QString oneTimePassword();

@@ -9,6 +9,7 @@
 #include "accountsets/own_logins.h"
 #include "accountsets/server_account_set.h"
 #include "accountsets/set_copy.h"
+#include "accountsets/set_store.h"
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/set_logins.h"
@@ -228,6 +229,37 @@ TEST_F(MadeSetLogins, ABlankSetIsEnabledByItsOwnerForAnOperatorWhoseRightTheServ
     EXPECT_EQ(wy::test::firstValue(admin, u"SELECT count(*) FROM 交费"_s), u"0"_s);
     session::CloseDB(admin);
     session::CloseDB(owner);
+}
+
+// A restore replaces the set's database with one the backup's rows make:
+// the logins, the server's, stay, and what they may do on the set is
+// installed again, so that its operators log in and work as before.
+TEST_F(MadeSetLogins, ARestoredSetIsWorkedOnByItsOperatorsAsBefore)
+{
+    const wy::test::PgTestDatabase database;
+    const QString server = database.connectionString();
+    ASSERT_TRUE(createServerAccountSet(server, NewSetKind::Demo).copied());
+    const OwnLoginsMove moved = moveMadeSetToOwnLogins(server, MadeLobbyPassword, MadeAdministratorPassword);
+    ASSERT_FALSE(moved.error.isError());
+    const QString backup = QDir(folder.path()).filePath(u"set.bk"_s);
+    const std::unique_ptr<SetStore> store = setStoreOf(session::connectionStringFor(u"ACCESS"_s, server));
+    ASSERT_EQ(store->backup(backup, {}).file, backup);
+    const CopyOutcome restored = store->restore(backup, {});
+    ASSERT_EQ(restored.file, backup) << restored.text.toStdString();
+
+    db::Connection lobby;
+    ASSERT_EQ(session::OpenDB(u"ACCESS"_s, lobby, session::serverLoginAs(server, moved.lobbyLogin)), QString());
+    std::vector<db::SetLogin> listed;
+    ASSERT_FALSE(db::readLoginOperators(lobby, listed).isError());
+    EXPECT_EQ(listed.size(), 3U);
+    session::CloseDB(lobby);
+    db::Connection cashier;
+    ASSERT_EQ(session::OpenDB(u"ACCESS"_s, cashier, session::serverLoginAs(server, database.name() + u"_op_0002"_s)),
+              QString());
+    EXPECT_GT(wy::test::firstValue(cashier, u"SELECT count(*) FROM 交费"_s).toInt(), 0);
+    long long last = 0;
+    EXPECT_FALSE(db::takeServerBillNumbers(cashier, 1, last).isError());
+    session::CloseDB(cashier);
 }
 
 } // namespace
