@@ -249,12 +249,7 @@ Result calculateLayer(const QString& place, bool server, const bench::LargeSetMo
 // the run's copy of the set.
 Result calculateWithoutTrail(const QString& place, const bench::LargeSetModel& model)
 {
-    std::vector<std::string> disabled;
-    for (const char* table : {"IC交费", "IC分摊费用"})
-        for (const char* operation : {"新增", "修改", "删除"})
-            disabled.push_back(std::string("ALTER TABLE \"") + table + "\" DISABLE TRIGGER \"" + table + "_审计"
-                               + operation + "\"");
-    if (!bench::pgRunAll(bench::pgConnect(place).get(), disabled))
+    if (!bench::disableFeeRowsTrail(place))
         return {};
     return calculateLayer(place, true, model);
 }
