@@ -20,7 +20,6 @@
 #include "support/older_books.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
-#include "support/server_account_set.h"
 #include "support/server_database.h"
 #include "support/template_account_set.h"
 
@@ -154,10 +153,13 @@ TEST_F(MadeSetLogins, AMakerThatMayMakeNoRolesLeavesTheSetOnItsOwnLogin)
     const wy::test::PgTestDatabase database;
     db::Connection superuser(db::nativeSqlite());
     ASSERT_FALSE(superuser.openServer(database.connectionString()).isError());
-    const QString handOver = u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO "_s + wy::test::PasswordRole;
-    ASSERT_FALSE(superuser.execute(db::Sql::asWritten(handOver, db::Sql::Written::TestPlant{})).isError());
-    const QString maker = session::serverLoginAs(database.connectionString(), wy::test::PasswordRole) + u" "_s
-        + db::serverSetting(u"password"_s, wy::test::RolePassword);
+    // A maker of its own, which the test server lets in without a password: none is kept for the run.
+    const QString makerRole = database.name() + u"_maker"_s;
+    for (const QString& statement :
+         {u"CREATE ROLE \""_s + makerRole + u"\" LOGIN"_s,
+          u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO \""_s + makerRole + u"\""_s})
+        ASSERT_FALSE(superuser.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{})).isError());
+    const QString maker = session::serverLoginAs(database.connectionString(), makerRole);
     const SetCopyResult made = createServerAccountSet(maker, NewSetKind::Demo);
     ASSERT_TRUE(made.copied()) << made.failure.english.toStdString();
 
