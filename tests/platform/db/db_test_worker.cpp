@@ -281,8 +281,8 @@ int main(int argc, char** argv)
     const QString database = QString::fromUtf8(argv[2]);
     if (mode == QLatin1String("statements") || mode == QLatin1String("try")) {
         const bool tries = mode == QLatin1String("try");
-        return runStatements(database, database.contains(u"host="_s), tries ? QString::fromUtf8(argv[3]).toInt() : 30000,
-                             tries);
+        return runStatements(database, database.contains(u"host="_s),
+                             tries ? QString::fromUtf8(argv[3]).toInt() : 30000, tries);
     }
     Connection conn(nativeSqlite());
     conn.setBusyTimeout(30000);

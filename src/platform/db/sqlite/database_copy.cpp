@@ -227,8 +227,8 @@ void putMark(char* header, std::uint32_t mark)
 // killed program left (removeAbandonedCopies), and carries the mark, where
 // given, from its first write on. A source in WAL mode, which may keep its
 // newest pages in its log, is copied by the engine's online backup.
-DbError copyFileInto(std::unique_ptr<SqliteEngine>& source, SqliteEngine& target, int busyTimeoutMs,
-                     std::uint32_t mark, const std::function<bool()>& interrupted)
+DbError copyFileInto(std::unique_ptr<SqliteEngine>& source, SqliteEngine& target, int busyTimeoutMs, std::uint32_t mark,
+                     const std::function<bool()>& interrupted)
 {
     sqlite3_file* from = databaseFileOf(source->handle());
     sqlite3_file* into = databaseFileOf(target.handle());
@@ -373,7 +373,8 @@ DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyT
         return DbError::make(ErrorCategory::Other, u"Could not read file '%1'."_s.arg(path));
     QFile copy(copyPath);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return DbError::make(ErrorCategory::Other, u"Could not write file '%1': %2"_s.arg(copyPath, copy.errorString()));
+        return DbError::make(ErrorCategory::Other,
+                             u"Could not write file '%1': %2"_s.arg(copyPath, copy.errorString()));
     DbError failure = copyFileBytes(from, size, [&copy](char* block, int bytes, std::int64_t) {
         return copy.write(block, bytes) == bytes ? SQLITE_OK : SQLITE_IOERR_WRITE;
     });
@@ -381,8 +382,9 @@ DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyT
         (void)read->close(); // it only read: a failed close loses nothing
     if (!failure.isError() && (!copy.flush() || ::fsync(copy.handle()) != 0)) {
         const std::error_code unsynced(errno, std::generic_category());
-        failure = DbError::make(ErrorCategory::Other, u"Could not write file '%1': %2"_s.arg(
-                                                          copyPath, QString::fromLocal8Bit(unsynced.message())));
+        failure =
+            DbError::make(ErrorCategory::Other,
+                          u"Could not write file '%1': %2"_s.arg(copyPath, QString::fromLocal8Bit(unsynced.message())));
     }
     // Whoever may read the file may read its copy.
     (void)copy.setPermissions(QFileInfo(path).permissions());
