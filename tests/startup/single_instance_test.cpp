@@ -86,7 +86,8 @@ TEST(SingleInstance, ALaterStartBringsTheRunningProgramForward)
     const std::unique_ptr<LaterStarts> running = listenForLaterStarts(path, [asked] { ++*asked; });
     ASSERT_TRUE(running);
     EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
-              QFile::Permissions()) << "the user's alone";
+              QFile::Permissions())
+        << "the user's alone";
     const auto ask = [&path] {
         auto later = std::async(std::launch::async, [path] { return askToComeForward(path); });
         EXPECT_TRUE(test::waitUntil([&later] {

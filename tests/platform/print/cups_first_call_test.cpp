@@ -25,8 +25,8 @@ TEST(CupsFirstCall, TheCallThatLoadsTheLibraryKeepsEveryArgument)
             char uri[256] = {};
             const http_uri_status_t status = httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", "clerk",
                                                               "printhost", 631, "/printers/%s-%d", "queue", 7);
-            const bool whole = status == HTTP_URI_STATUS_OK
-                && std::strcmp(uri, "ipp://clerk@printhost:631/printers/queue-7") == 0;
+            const bool whole =
+                status == HTTP_URI_STATUS_OK && std::strcmp(uri, "ipp://clerk@printhost:631/printers/queue-7") == 0;
             if (!whole)
                 std::fprintf(stderr, "%d %s\n", int(status), uri);
             std::exit(whole ? 0 : 1);
