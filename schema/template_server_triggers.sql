@@ -92,13 +92,16 @@ DECLARE
     householder text := 'NULL';
     rows_read text;
 BEGIN
-    IF TG_OP = 'DELETE' THEN
+    -- The statements planned once name the set's own trail, the one of the tables in public.
+    IF TG_TABLE_SCHEMA <> 'public' THEN
+        few := false;
+    ELSIF TG_OP = 'DELETE' THEN
         few := (SELECT count(*) FROM (SELECT FROM old_rows LIMIT 16) s) < 16;
     ELSE
         few := (SELECT count(*) FROM (SELECT FROM new_rows LIMIT 16) s) < 16;
     END IF;
     IF few AND TG_OP = 'UPDATE' THEN
-        INSERT INTO "MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
+        INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
         SELECT at_time, session_user, address, TG_TABLE_NAME, operation, coalesce(n.shown, o.shown),
                coalesce(n.j ->> '用户编号', o.j ->> '用户编号'),
                '{' || coalesce(d.before_values, '') || '}', '{' || coalesce(d.after_values, '') || '}'
@@ -119,7 +122,7 @@ BEGIN
          WHERE o.j::text IS DISTINCT FROM n.j::text;
         RETURN NULL;
     ELSIF few AND TG_OP = 'INSERT' THEN
-        INSERT INTO "MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
+        INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
         SELECT at_time, session_user, address, TG_TABLE_NAME, operation,
                (SELECT string_agg(r.j ->> k, ' ' ORDER BY i) FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)),
                r.j ->> '用户编号', NULL, v.held
@@ -131,7 +134,7 @@ BEGIN
                 WHERE e.key NOT IN ('wy_rowid', 'FStamp') AND e.value::text <> 'null') v;
         RETURN NULL;
     ELSIF few AND TG_OP = 'DELETE' THEN
-        INSERT INTO "MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
+        INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
         SELECT at_time, session_user, address, TG_TABLE_NAME, operation,
                (SELECT string_agg(r.j ->> k, ' ' ORDER BY i) FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)),
                r.j ->> '用户编号', v.held, NULL
