@@ -62,7 +62,7 @@ ValueFault realFault(const text::Value& value, double largest)
 {
     if (!isNumber(value))
         return ValueFault::NotNumber;
-    if (const ValueFault kept = faultKeptByNoSet(value); kept != ValueFault::None)
+    if (const ValueFault kept = faultAcrossEngines(value); kept != ValueFault::None)
         return kept;
     return std::fabs(value.asDouble()) <= largest ? ValueFault::None : ValueFault::OutOfRange;
 }
@@ -102,7 +102,7 @@ ValueFault textFault(const text::Value& value, const db::ColumnType& column, boo
 {
     if (value.kind() != Kind::Text)
         return ValueFault::NotText;
-    if (const ValueFault kept = faultKeptByNoSet(value); kept != ValueFault::None)
+    if (const ValueFault kept = faultAcrossEngines(value); kept != ValueFault::None)
         return kept;
     if (!sized || column.type != db::AdoType::VarWChar)
         return ValueFault::None;
@@ -130,7 +130,7 @@ ValueFault decimalFault(const text::Value& value, const db::ColumnType& column)
 
 } // namespace
 
-ValueFault faultKeptByNoSet(const text::Value& value)
+ValueFault faultAcrossEngines(const text::Value& value)
 {
     if (value.kind() == Kind::Double && !std::isfinite(value.asDouble()))
         return ValueFault::NotFinite;

@@ -47,7 +47,7 @@ ValueFault faultOf(const text::Value& stored, const db::ColumnType& column, bool
 // never leaves an infinity), a text holding U+0000 (a server keeps no such
 // character). Refused on every target, so that a set holds nothing it could
 // not take to the other engine. Older books' values are checked so.
-ValueFault faultKeptByNoSet(const text::Value& value);
+ValueFault faultAcrossEngines(const text::Value& value);
 
 // What a cell as the source hands it over holds that no value read of it
 // says: a text whose bytes are no UTF-8 (SQLite keeps any bytes it is given

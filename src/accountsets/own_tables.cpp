@@ -84,7 +84,7 @@ Said refusalOfColumns(const ShapeWords& words, const QList<db::ColumnDescription
 Said ownNameRefusal(const QString& table, const QString& chinese, const QString& english)
 {
     return {u"自建表“%1”用的是本程序自用的名称（%2），不能复制"_s.arg(table, chinese),
-            u"the office's own table %1 has a name the program keeps for itself (%2): nothing is copied"_s.arg(
+            u"the office's own table %1 has a name the program reserves for itself (%2): nothing is copied"_s.arg(
                 table, english)};
 }
 
@@ -102,13 +102,13 @@ bool isTemplateTableOf(const QStringList& setTables, const QString& table)
 Said refusalOfOwnTableNames(const QStringList& setTables)
 {
     static const QStringList templateNames = schema::templateObjectNames();
-    static const QString keptPrefixes[] = {u"wy_"_s, u"acc_"_s, u"pg_"_s, u"sqlite_"_s};
+    static const QString reservedPrefixes[] = {u"wy_"_s, u"acc_"_s, u"pg_"_s, u"sqlite_"_s};
     QStringList own;
     for (const QString& table : setTables) {
         if (isTemplateTableOf(setTables, table))
             continue; // the template's own, which the copy makes
         const QString read = text::nameAsRead(table);
-        for (const QString& prefix : keptPrefixes)
+        for (const QString& prefix : reservedPrefixes)
             if (read.startsWith(prefix))
                 return ownNameRefusal(table, u"以“%1”开头"_s.arg(prefix), u"beginning with %1"_s.arg(prefix));
         for (const QString& name : templateNames)

@@ -35,7 +35,7 @@ struct OwnTable {
 bool isTemplateTableOf(const QStringList& setTables, const QString& table);
 
 // Why a copy cannot carry the first of the set's tables that is not the
-// template's: a name the program keeps for itself (wy_…, acc_…, pg_…,
+// template's: a name the program reserves for itself (wy_…, acc_…, pg_…,
 // sqlite_…) or one its template uses, or another of the office's tables,
 // compared as a person reads a name (text::nameAsRead: case, spaces around
 // it, full-width letters and marks that show nothing aside); empty when it

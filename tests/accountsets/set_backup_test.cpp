@@ -338,7 +338,7 @@ TEST_P(SetBackupTest, ATableUnderANameTheProgramKeepsIsNeitherBackedUpNorRestore
 }
 
 // Names a person reads as the program's, which the engines hold apart from them: a backup carrying one (a table
-// under a name SQLite keeps for itself, made through a writable schema; the long s; a grapheme joiner, a variation
+// under a name SQLite reserves for itself, made through a writable schema; the long s; a grapheme joiner, a variation
 // selector, a Hangul filler) is not restored, where the copy dropped it or took it for the template's table before;
 // and a server set holding the office's own table under a template table's name but for its case is not backed up,
 // where the copy read the office's table in place of the template's. Each is named; the set stays as it was.

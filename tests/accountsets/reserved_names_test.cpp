@@ -1,4 +1,4 @@
-// Names the program keeps for itself are never a table of the office's own:
+// Names the program reserves for itself are never a table of the office's own:
 // a set holding one, under any form a person reads as that name, is refused
 // naming it before any target is touched, on a file and on a server, by the
 // command line's copy as by every other; and nothing the table holds runs.
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace wy::accountsets::test {
 namespace {
 
-TEST(KeptNames, EveryFormOfANameTheProgramKeepsIsRefusedNamingIt)
+TEST(ReservedNames, EveryFormOfANameTheProgramReservesIsRefusedNamingIt)
 {
     const struct {
         QString table;
@@ -89,7 +89,7 @@ QStringList stashCalled(const QString& table)
             u"INSERT INTO "_s + quoted + u" VALUES ('睡', 'SELECT pg_sleep(30)', NULL, 2)"_s};
 }
 
-class KeptNamesCopy : public DemoAndServer {
+class ReservedNamesCopy : public DemoAndServer {
 protected:
     void plant(const QString& file, const QStringList& statements) const
     {
@@ -110,7 +110,7 @@ protected:
     }
 };
 
-TEST_F(KeptNamesCopy, AStashOfStatementsUnderAKeptNameIsRefusedAndNothingOfItRuns)
+TEST_F(ReservedNamesCopy, AStashOfStatementsUnderAReservedNameIsRefusedAndNothingOfItRuns)
 {
     const QString forms[] = {u"wy_view_stash"_s, u"WY_VIEW_STASH"_s, u"wy_view_stash "_s,
                              u"ｗｙ＿ｖｉｅｗ＿ｓｔａｓｈ"_s};
