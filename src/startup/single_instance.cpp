@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -42,16 +44,23 @@ QString instanceChannelPath()
 
 bool takeInstanceLock(const QString& path)
 {
-    // Held for the life of the process; a lock left by a crashed program is
-    // stale and taken over.
-    static std::unique_ptr<QLockFile> held;
-    if (held)
-        return held->fileName() == path;
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    // Held for the life of the process. The kernel lets go of a file's lock
+    // (flock) when its process ends, however it ends, so a crashed program
+    // leaves none behind; and taking it writes nothing, so a start does not
+    // wait on a busy disk.
+    static int held = -1;
+    static QString heldPath;
+    if (held >= 0)
+        return heldPath == path;
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
         return false;
-    held = std::move(lock);
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        ::close(file);
+        return false;
+    }
+    held = file;
+    heldPath = path;
     return true;
 }
 

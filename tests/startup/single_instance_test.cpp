@@ -14,6 +14,9 @@
 #include <future>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace wy::startup {
@@ -44,6 +47,28 @@ TEST(SingleInstance, SecondProgramIsRefused)
             QLockFile another(path);
             check(!another.tryLock(0), "a later program is refused");
             std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A program that ended without a word (killed, crashed) leaves the lock free.
+TEST(SingleInstance, ALockIsFreeOnceItsProgramEndsAnyWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir folder;
+            const QString path = QDir(folder.path()).filePath(u"wuye.lock"_s);
+            const pid_t crashed = ::fork();
+            if (crashed == 0)
+                ::_exit(takeInstanceLock(path) ? 0 : 1); // ends holding it, nothing undone
+            int status = 0;
+            ::waitpid(crashed, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::fprintf(stderr, "the first program did not take the lock\n");
+                std::exit(1);
+            }
+            std::exit(takeInstanceLock(path) ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
 }
