@@ -24,8 +24,10 @@
 // calculation instead of being stored.
 // With --trail (on the server) the calculation through the layer is timed
 // with the set's trail against the same calculation with the trail's triggers
-// disabled on that run's copy: what the trail costs the operator's wait. The
-// side with the trail must leave trail rows of IC交费, the other none.
+// disabled on that run's copy, both after a change of the unit prices, so
+// that the calculation changes every row it writes: what the trail costs the
+// operator's wait. The side with the trail must leave trail rows of IC交费,
+// the other none.
 //   bench_fee_calculation (SET.ZQ | --householders N) [pairs, at least 5] [--server [--trail]]
 #include "accountsets/fee_calculation.h"
 #include "generator/bare_fee_sql.h"
@@ -245,16 +247,18 @@ Result calculateLayer(const QString& place, bool server, const bench::LargeSetMo
     return result;
 }
 
-// The same calculation with the trail's triggers of the fee rows disabled on
-// the run's copy of the set.
-Result calculateWithoutTrail(const QString& place, const bench::LargeSetModel& model)
+// The calculation with or without the trail's triggers of the fee rows on
+// the run's copy of the set, whose unit prices changed since the set was
+// calculated (an office's new tariff): every statement of the calculation
+// changes the rows it writes, as a period's first calculation does, and
+// each row it changes is a row of the trail.
+Result calculateForTrail(const QString& place, const bench::LargeSetModel& model, bool withTrail)
 {
-    std::vector<std::string> disabled;
-    for (const char* table : {"IC交费", "IC分摊费用"})
-        for (const char* operation : {"新增", "修改", "删除"})
-            disabled.push_back(std::string("ALTER TABLE \"") + table + "\" DISABLE TRIGGER \"" + table + "_审计"
-                               + operation + "\"");
-    if (!bench::pgRunAll(bench::pgConnect(place).get(), disabled))
+    std::string prices = "UPDATE \"MMHouseType\" SET ";
+    for (int k = 1; k <= 9; ++k)
+        prices +=
+            (k > 1 ? ", " : "") + ("\"原单价" + std::to_string(k)) + "\" = \"原单价" + std::to_string(k) + "\" + 1";
+    if (!bench::pgRunAll(bench::pgConnect(place).get(), {prices}) || (!withTrail && !bench::disableFeeRowsTrail(place)))
         return {};
     return calculateLayer(place, true, model);
 }
@@ -301,11 +305,13 @@ int main(int argc, char** argv)
         if (bareFirst)
             bares.push_back(bench::inChild([&] {
                 if (trail)
-                    return calculateWithoutTrail(place, model);
+                    return calculateForTrail(place, model, false);
                 return onServer ? calculateBareOnServer(place, model) : calculateBare(place.toStdString(), model);
             }));
         else
-            layers.push_back(bench::inChild([&] { return calculateLayer(place, onServer, model); }));
+            layers.push_back(bench::inChild([&] {
+                return trail ? calculateForTrail(place, model, true) : calculateLayer(place, onServer, model);
+            }));
     });
     if (!ran)
         return 2;

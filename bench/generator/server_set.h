@@ -119,6 +119,18 @@ inline bool pgRunAll(PGconn* pg, const std::vector<std::string>& statements)
     return true;
 }
 
+// The trail's triggers of the fee rows disabled on the set at connection:
+// the same work without the trail, to time what the trail costs.
+inline bool disableFeeRowsTrail(const QString& connection)
+{
+    std::vector<std::string> disabled;
+    for (const char* table : {"IC交费", "IC分摊费用"})
+        for (const char* operation : {"新增", "修改", "删除"})
+            disabled.push_back(std::string("ALTER TABLE \"") + table + "\" DISABLE TRIGGER \"" + table + "_审计"
+                               + operation + "\"");
+    return pgRunAll(pgConnect(connection).get(), disabled);
+}
+
 // Adds every value of the result but the fee rows' change stamp (see
 // isChangeStamp), each by its text, row by row.
 inline void addRows(StoredChecksum& sum, const PGresult* rows)

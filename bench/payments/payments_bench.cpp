@@ -17,7 +17,11 @@
 // (WY_TEST_PG_TCP), the hand side through libpq (server_race_sides.h).
 // The save's median and 99th percentile are compared as the median of the
 // runs' ratios, with their spread, over at least five runs.
-//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=5] [--server]
+// With --trail (on the server) both sides are the program's cashiers, one on
+// a copy whose fee rows' trail triggers are disabled: what the trail costs
+// the cashier's save. The side with the trail must leave trail rows of
+// IC交费, the other none.
+//   bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=5] [--server [--trail]]
 #include "generator/bare_sqlite.h"
 #include "generator/bench_size.h"
 #include "generator/child_measure.h"
@@ -235,6 +239,14 @@ int bareCashier(const bench::RaceRows& rows, int processes, int self, const QStr
     return 0;
 }
 
+// The trail's rows of the fee rows on the server; -1 when they cannot be counted.
+long long feeTrailRows(const QString& server)
+{
+    const bench::PgResult count =
+        bench::pgRun(bench::pgConnect(server).get(), "SELECT count(*) FROM \"MM审计记录\" WHERE \"表名\" = 'IC交费'");
+    return bench::pgOk(count) ? std::atoll(PQgetvalue(count.get(), 0, 0)) : -1;
+}
+
 void print(const char* what, int run, const bench::RaceReport& r, std::uint64_t sum)
 {
     std::printf("%-30s %3d %9lld %9lld %6lld %6lld %6lld %6lld %8lld %6lld %6lld %8.3f %8.3f %8ld %20llu\n", what, run,
@@ -250,11 +262,15 @@ int main(int argc, char** argv)
 {
     wy::bench::answerHelp(
         argc, argv,
-        "bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=5] [--server]");
+        "bench_payments [processes=4] [payments per process=2500] [householders=100000] [runs=5] [--server [--trail]]");
     wy::text::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const bool onServer = std::find(argv + 1, argv + argc, std::string_view("--server")) != argv + argc;
-    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--server")) - argv);
+    const bool trail = bench::takeFlag(argc, argv, "--trail");
+    const bool onServer = bench::takeFlag(argc, argv, "--server");
+    if (trail && !onServer) {
+        std::fprintf(stderr, "--trail needs --server\n");
+        return 2;
+    }
     const int processes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int payments = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2500;
     bench::LargeSetSpec spec;
@@ -298,6 +314,8 @@ int main(int argc, char** argv)
         const std::unique_ptr<test::ServerDatabase> bareDatabase = server ? server->fresh() : nullptr;
         const QString layerServer = server ? bench::overTcp(layerDatabase->connectionString()) : QString();
         const QString bareServer = server ? bench::overTcp(bareDatabase->connectionString()) : QString();
+        if (trail && !bench::disableFeeRowsTrail(bareServer))
+            return 2;
         bench::RaceReport layer, bare;
         const bench::RaceRows layerRows{layerFile, spec.currentPeriod, codes, layerServer};
         const bench::RaceRows bareRows{bareFile, spec.currentPeriod, codes, bareServer};
@@ -305,18 +323,30 @@ int main(int argc, char** argv)
         // A cashier that could not go on is reported with the rest.
         for (int side = 0; side < 2; ++side) {
             const bool layerNow = (side == 0) == (run % 2 == 0);
-            sound = (layerNow
-                         ? bench::runRace(layerRows, processes, layer)
-                         : bench::runRaceWith(bareRows, processes, bare, onServer ? bench::barePgCashier : bareCashier))
-                && sound;
+            if (layerNow)
+                sound = bench::runRace(layerRows, processes, layer) && sound;
+            else if (trail)
+                sound = bench::runRace(bareRows, processes, bare) && sound;
+            else
+                sound = bench::runRaceWith(bareRows, processes, bare, onServer ? bench::barePgCashier : bareCashier)
+                    && sound;
         }
         bool layerRead = false, bareRead = false;
         const std::uint64_t layerSum = onServer ? bench::serverChecksum(layerServer, spec.currentPeriod, layerRead)
                                                 : checksum(layerFile.toStdString(), spec.currentPeriod, layerRead);
         const std::uint64_t bareSum = onServer ? bench::serverChecksum(bareServer, spec.currentPeriod, bareRead)
                                                : checksum(bareFile.toStdString(), spec.currentPeriod, bareRead);
-        print(onServer ? "plain libpq" : "plain SQLite (C API)", run + 1, bare, bareSum);
-        print("savePayment through the layer", run + 1, layer, layerSum);
+        print(trail          ? "savePayment, the trail disabled"
+                  : onServer ? "plain libpq"
+                             : "plain SQLite (C API)",
+              run + 1, bare, bareSum);
+        print(trail ? "savePayment with the trail" : "savePayment through the layer", run + 1, layer, layerSum);
+        if (trail) {
+            const long long withTrail = feeTrailRows(layerServer);
+            const long long without = feeTrailRows(bareServer);
+            std::printf("    trail rows of IC交费: %lld with the trail, %lld without\n", withTrail, without);
+            sound = sound && withTrail >= raced && without == 0;
+        }
         if (!layerRead || !bareRead || layerSum != bareSum) {
             std::printf("CHECKSUM MISMATCH\n");
             sound = false;
@@ -328,8 +358,9 @@ int main(int argc, char** argv)
     for (const auto& [what, time] :
          {std::pair{"median", &bench::RaceReport::medianMs}, {"99th percentile", &bench::RaceReport::p99Ms}}) {
         const bench::PairRatios ratio = bench::pairRatios(layers, bares, time);
-        std::printf("a save's %s, program / by hand: median %.2fx of %d pairs' ratios (%.2f-%.2f)\n", what,
-                    ratio.median, ratio.pairs, ratio.lowest, ratio.highest);
+        std::printf("a save's %s, %s: median %.2fx of %d pairs' ratios (%.2f-%.2f)%s\n", what,
+                    trail ? "with the trail / without" : "program / by hand", ratio.median, ratio.pairs, ratio.lowest,
+                    ratio.highest, trail ? "; goal <= 1.2x" : "");
     }
     return sound ? 0 : 1;
 }

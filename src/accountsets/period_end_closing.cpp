@@ -7,6 +7,7 @@
 #include "platform/db/query_only.h"
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
+#include "platform/db/set_logins.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
 #include "services/work_points.h"
@@ -14,6 +15,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -33,9 +37,20 @@ text::Value dateValue(const QDate& date)
     return date.toString(u"yyyy-MM-dd"_s);
 }
 
-// Extends a column list and a value list by the items of a fee-item table
-// that carry a value into the next period, in their calculation order.
-QString appendCarriedItems(db::Connection& connection, const QString& itemTable, db::Sql& columns, db::Sql& values)
+// The rows a closing carries into the next period: the period's rows of the
+// householders still active, and of the buildings.
+const db::Sql CarriedFeeRows = u"交费 WHERE 期间=? and [注销日期] IS NULL";
+const db::Sql CarriedBuildingRows = u"分摊费用 WHERE 期间=?";
+
+// The items of a fee-item table that carry a value into the next period,
+// in their calculation order: ",[01],[03]" and ",(value) as [01],…".
+struct CarriedItems {
+    db::Sql columns = u"";
+    db::Sql values = u"";
+    QStringList codes;
+};
+
+QString readCarriedItems(db::Connection& connection, const QString& itemTable, CarriedItems& carried)
 {
     db::Recordset items;
     const db::DbError error = items.open(u"SELECT 取费代码, 结转 FROM " + db::Sql::name(itemTable)
@@ -53,9 +68,51 @@ QString appendCarriedItems(db::Connection& connection, const QString& itemTable,
         const FeeExpressionSql translated = translateFeeExpression(items.value(1).toText());
         if (!translated.error.isEmpty())
             return u"结转表达式错误："_s + CrLf + translated.error;
-        columns += u"," + db::Sql::name(code);
-        values += u",(" + feeValueSql(translated) + u") as " + db::Sql::name(code);
+        carried.columns += u"," + db::Sql::name(code);
+        carried.values += u",(" + feeValueSql(translated) + u") as " + db::Sql::name(code);
+        carried.codes << code;
     }
+    return {};
+}
+
+// A carried value as the set's closing function takes it: Null, or the
+// number's text (a double's shortest exact one).
+QJsonValue carriedJson(const text::Value& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return QJsonValue::Null;
+    if (value.kind() == text::Value::Kind::Double)
+        return QString::number(value.asDouble(), 'g', QLocale::FloatingPointShortest);
+    if (value.kind() == text::Value::Kind::Boolean)
+        return QString::number(value.asInteger());
+    return value.toText();
+}
+
+// The carried items' values of the rows a closing carries, read through
+// their expressions as the operator: {"key": {"01": value}}, the key the
+// first keyColumns columns joined by chr(31).
+QString readCarriedValues(db::Connection& connection, const db::Sql& key, int keyColumns, const db::Sql& rows,
+                          int period, const CarriedItems& carried, QByteArray& json)
+{
+    json = "{}";
+    if (carried.codes.isEmpty())
+        return {};
+    db::Recordset read;
+    if (const db::DbError error = db::openQuery(read, u"SELECT " + key + carried.values + u" FROM " + rows, {period},
+                                                connection, db::CursorType::ForwardOnly);
+        error.isError())
+        return error.description;
+    QJsonObject values;
+    for (; !read.eof(); db::nextRow(read)) {
+        QStringList keys;
+        for (int k = 0; k < keyColumns; ++k)
+            keys << read.value(k).toText();
+        QJsonObject items;
+        for (int c = 0; c < carried.codes.size(); ++c)
+            items.insert(carried.codes[c], carriedJson(read.value(keyColumns + c)));
+        values.insert(keys.join(QChar(0x1f)), items);
+    }
+    json = QJsonDocument(values).toJson(QJsonDocument::Compact);
     return {};
 }
 
@@ -159,6 +216,10 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
     const int next = result.next.code();
     if (QString refusal = refuseUncalculated(connection_, current); !refusal.isEmpty())
         return refusal;
+    // On a server whose operators log in as themselves the set's own function writes the closing.
+    bool serverClosing = false;
+    if (const db::DbError error = db::readHoldsServerClosing(connection_, serverClosing); error.isError())
+        return failure(u"程序生成交费数据失败！"_s, error);
 
     result.settled = store.settleYearEndCopy(request.current);
     // The copy is read while this transaction holds the write lock and has
@@ -168,6 +229,8 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
             return u"生成原帐套的副本失败！"_s + CrLf + error;
     }
     services::reachWorkPoint("closing copied");
+    if (serverClosing)
+        return closeOnServer(request, result);
     if (QString error = carryFeeRows(current, next); !error.isEmpty())
         return u"程序生成交费数据失败！"_s + CrLf + error;
     services::reachWorkPoint("closing carried");
@@ -185,28 +248,64 @@ QString PeriodEndClosing::run(const ClosingRequest& request, ClosingResult& resu
 
 QString PeriodEndClosing::carryFeeRows(int current, int next)
 {
-    db::Sql columns = u"FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag";
-    db::Sql values = u"? as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
-                     "0 as 实缴金额, 0 as 期末结余, '' as FFlag";
-    if (QString error = appendCarriedItems(connection_, u"MM收费项目"_s, columns, values); !error.isEmpty())
+    CarriedItems carried;
+    if (QString error = readCarriedItems(connection_, u"MM收费项目"_s, carried); !error.isEmpty())
         return error;
-    const db::DbError error = db::executeBound(connection_,
-                                               u"INSERT INTO IC交费 (" + columns + u") SELECT " + values
-                                                   + u" FROM 交费 WHERE 期间=? and [注销日期] IS NULL",
-                                               {next, current});
+    const db::DbError error = db::executeBound(
+        connection_,
+        u"INSERT INTO IC交费 (FPeriod, 用户编号, 期初结余 , 本期金额 , 滞纳金, 应缴金额, 实缴金额, 期末结余, FFlag"
+            + carried.columns
+            + u") SELECT ? as FPeriod, 用户编号, 期末结余 as 期初结余 , 0 as 本期金额 , 0 as 滞纳金, 0 as 应缴金额, "
+              "0 as 实缴金额, 0 as 期末结余, '' as FFlag"
+            + carried.values + u" FROM " + CarriedFeeRows,
+        {next, current});
     return error.isError() ? error.description : QString();
 }
 
 QString PeriodEndClosing::carryBuildingRows(int current, int next)
 {
-    db::Sql columns = u"FPeriod, 楼号, 区号 , 本期金额, FFlag";
-    db::Sql values = u"? as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag";
-    if (QString error = appendCarriedItems(connection_, u"MM分摊收费项目"_s, columns, values); !error.isEmpty())
+    CarriedItems carried;
+    if (QString error = readCarriedItems(connection_, u"MM分摊收费项目"_s, carried); !error.isEmpty())
         return error;
-    const db::DbError error = db::executeBound(
-        connection_, u"INSERT INTO IC分摊费用 (" + columns + u") SELECT " + values + u" FROM 分摊费用 WHERE 期间=?",
-        {next, current});
+    const db::DbError error =
+        db::executeBound(connection_,
+                         u"INSERT INTO IC分摊费用 (FPeriod, 楼号, 区号 , 本期金额, FFlag" + carried.columns
+                             + u") SELECT ? as FPeriod, 楼座号 as 楼号, 区域号 as 区号 , 0 as 本期金额 , '' as FFlag"
+                             + carried.values + u" FROM " + CarriedBuildingRows,
+                         {next, current});
     return error.isError() ? error.description : QString();
+}
+
+// The carried items' values read here through their expressions, the rest
+// written by the set's function, which checks the operator's right and the
+// period the closing saw on the server.
+QString PeriodEndClosing::closeOnServer(const ClosingRequest& request, ClosingResult& result)
+{
+    db::ServerClosing closing{request.current.code(), result.next.code(), request.firstDate, request.lastDate};
+    if (QString error = nextDeadline(request, result.next, closing.paymentDeadline); !error.isEmpty())
+        return u"更新帐套设置表失败！"_s + CrLf + error;
+    CarriedItems fees;
+    QString error = readCarriedItems(connection_, u"MM收费项目"_s, fees);
+    if (error.isEmpty())
+        error = readCarriedValues(connection_, u"用户编号", 1, CarriedFeeRows, closing.seenPeriod, fees,
+                                  closing.feesCarried);
+    if (!error.isEmpty())
+        return u"程序生成交费数据失败！"_s + CrLf + error;
+    CarriedItems buildings;
+    error = readCarriedItems(connection_, u"MM分摊收费项目"_s, buildings);
+    if (error.isEmpty())
+        error = readCarriedValues(connection_, u"区域号, 楼座号", 2, CarriedBuildingRows, closing.seenPeriod, buildings,
+                                  closing.buildingsCarried);
+    if (!error.isEmpty())
+        return u"程序生成分摊费用数据失败！"_s + CrLf + error;
+    bool closed = false;
+    if (const db::DbError refused = db::closePeriodOnServer(connection_, closing, closed); refused.isError())
+        return u"程序生成交费数据失败！"_s + CrLf + refused.description;
+    if (!closed)
+        return u"更新帐套设置表失败！"_s + CrLf + session::PeriodChangedText;
+    services::reachWorkPoint("closing carried");
+    services::reachWorkPoint("closing advanced");
+    return {};
 }
 
 // Each key column is compared on its own: joined texts would take building
@@ -226,7 +325,7 @@ QString PeriodEndClosing::releaseUnusedAreas()
     return {};
 }
 
-QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodCode next)
+QString PeriodEndClosing::nextDeadline(const ClosingRequest& request, PeriodCode next, std::optional<QDate>& deadline)
 {
     db::Recordset day;
     if (const db::DbError error = day.open(u"SELECT FJFEndDay FROM MMAisSet", connection_); error.isError())
@@ -234,8 +333,15 @@ QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodC
     std::optional<int> paymentDay;
     if (!day.eof() && !day.value(0).isNull())
         paymentDay = int(day.value(0).asInteger());
-    day.close();
-    const std::optional<QDate> deadline = paymentDeadline(next, request.periodsPerYear, paymentDay);
+    deadline = paymentDeadline(next, request.periodsPerYear, paymentDay);
+    return {};
+}
+
+QString PeriodEndClosing::advanceSettings(const ClosingRequest& request, PeriodCode next)
+{
+    std::optional<QDate> deadline;
+    if (QString error = nextDeadline(request, next, deadline); !error.isEmpty())
+        return error;
     long long changed = 0;
     const db::DbError error = db::executeBound(
         connection_,

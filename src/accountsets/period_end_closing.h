@@ -11,10 +11,15 @@
 // "closing copied", "closing carried", "closing advanced" lie inside its
 // transaction, "closing committed" after it. A
 // period with unpaid rows the calculation has not charged is not closed.
+// On a server whose set holds its own closing (db::closePeriodOnServer) the
+// carried items' values are read here and everything is written there, where
+// the server checks the operator's right and the period.
 #include "accountsets/period_calendar.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace wy::db {
 class Connection;
@@ -74,6 +79,8 @@ private:
     QString carryFeeRows(int current, int next);
     QString carryBuildingRows(int current, int next);
     QString releaseUnusedAreas();
+    QString closeOnServer(const ClosingRequest& request, ClosingResult& result);
+    QString nextDeadline(const ClosingRequest& request, PeriodCode next, std::optional<QDate>& deadline);
     QString advanceSettings(const ClosingRequest& request, PeriodCode next);
     QString resetBillCounter();
 

@@ -22,8 +22,14 @@ const QStringList InUseMark = {u"FFlag"_s};
 const db::TableGrant AreaInUse{u"MM区域"_s, Changes, InUseMark};
 const db::TableGrant BuildingInUse{u"MM楼座"_s, Changes, InUseMark};
 const db::TableGrant TypeInUse{u"MMHouseType"_s, Changes, InUseMark};
-// The closing and the initialisation start the bill numbers again.
+// The initialisation starts the bill numbers again.
 const db::TableGrant BillCounter{u"MM单据编号"_s, {u"INSERT"_s, u"UPDATE"_s}, {}};
+// The settings 系统设置 writes: not the period's, which the closing moves
+// forward through the set's function.
+const QStringList OptionColumns = {u"FDecimalSJ"_s,  u"FDecimalZNJ"_s,     u"FDecimalQty"_s,  u"FDecimalJE"_s,
+                                   u"FCorpName"_s,   u"FCurrencyFormat"_s, u"FLateFeeRule"_s, u"FLateFeeRate"_s,
+                                   u"FJFBeginDay"_s, u"FJFEndDay"_s,       u"FSF_Option"_s,   u"FRefreshInterval"_s,
+                                   u"FPrintInfo"_s,  u"FNoRule"_s,         u"FOtherHJItem"_s};
 
 } // namespace
 
@@ -53,18 +59,15 @@ const std::vector<db::RightGrants>& rightGrants()
         {u"DATAFT-SET"_s, {{u"IC分摊费用"_s, Changes, {}}}},
         {u"JFD-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
         {u"JNGL"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
-        {u"FYCXJS"_s,
-         {{u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, {u"IC分摊费用"_s, {u"INSERT"_s, u"UPDATE"_s}, {}}, FeeStamps}},
-        {u"QMJZ"_s,
-         {{u"IC交费"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
-          {u"IC分摊费用"_s, {u"INSERT"_s, u"UPDATE"_s}, {}},
-          {u"MMAisSet"_s, Changes, {}},
-          FeeStamps,
-          AreaInUse,
-          BuildingInUse,
-          BillCounter}},
-        {u"XTSZ"_s, {{u"MMAisSet"_s, Changes, {}}}},
-        {u"ZTSX"_s, {{u"MMAisSet"_s, Changes, {}}}},
+        // The calculation updates the period's unpaid fee rows and adds none; fee data
+        // entry and the cashier hold the same (postgres/README.md, "Rights").
+        {u"FYCXJS"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
+        // The closing writes through the set's function (wy_close_period); the
+        // counter's last stamp is written at the commit, as the operator.
+        {u"QMJZ"_s, {FeeStamps}},
+        {u"XTSZ"_s, {{u"MMAisSet"_s, Changes, OptionColumns}}},
+        // 帐套属性 only shows the settings.
+        {u"ZTSX"_s, {}},
         {u"EMPLOYEE-SET"_s, {{u"MMEmployee"_s, Writes, EmployeeColumns}}},
         {u"SJBB"_s, {{u"OUTINI"_s, Writes, {}}}},
         {u"YMSZ"_s, {{u"OUTINI"_s, Changes, {}}, {u"MMBillGroup"_s, Writes, {}}}},

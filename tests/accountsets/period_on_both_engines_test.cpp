@@ -1,7 +1,8 @@
 // A year of a small office, from enabling to the year-end closing, through the
 // program's own calls: once on the file, once on a copy of the same file on
-// the server. Every money figure of every table comes out the same on both,
-// to the ten-thousandth, and so does the year-end copy.
+// the server, whose closings write through the set's own function. Every
+// money figure of every table comes out the same on both, to the
+// ten-thousandth, and so does the year-end copy.
 #include "accountsets/account_set_enabling.h"
 #include "accountsets/fee_calculation.h"
 #include "accountsets/period_end_closing.h"
@@ -10,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/row_pass.h"
 #include "platform/db/server_databases.h"
+#include "platform/db/set_logins.h"
 #include "platform/db/sql_literal.h"
 #include "schema/account_set_template.h"
 #include "schema/fee_item_schema.h"
@@ -226,6 +228,10 @@ TEST(PeriodOnBothEngines, AYearOnAServerSetEqualsTheSameYearOnAFileToTheTenThous
         const bool onServer = engine == TestEngine::Postgres;
         db::Connection connection;
         ASSERT_FALSE((onServer ? server.open(connection) : connection.openFile(file)).isError());
+        // The server's set holds the set's functions, through which its closings write.
+        if (onServer) {
+            ASSERT_FALSE(db::installSetLogins(connection, {}).isError());
+        }
         QString yearEndCopy;
         ASSERT_NO_FATAL_FAILURE(OfficeYear(connection).run(yearEndCopy));
         figures[onServer] = moneyOf(connection);

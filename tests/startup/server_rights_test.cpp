@@ -28,33 +28,18 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
         ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
-        const db::DbError installed = db::installSetLogins(owner, rightGrants());
-        ASSERT_FALSE(installed.isError()) << installed.jetText.toStdString();
-        ASSERT_NO_FATAL_FAILURE(test::askPasswordsOfSetLogins(owner, database.name()));
-        db::Recordset held;
-        ASSERT_FALSE(held.open(u"SELECT \"权限\" FROM \"MMEmployee\" WHERE \"FName\" = '王丽'", owner).isError());
-        heldRights = held.value(0).toText();
-        held.close();
-        ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T"_s));
-        const db::DbError given = db::setOperatorPassword(owner, u"0001"_s, OperatorPassword, false);
-        ASSERT_FALSE(given.isError()) << given.description.toStdString();
+        // The period's rows as a calculation leaves them, so that a closing may close it.
+        ASSERT_FALSE(owner.execute(u"UPDATE \"IC交费\" SET \"FCalculated\" = -1").isError());
+        ASSERT_NO_FATAL_FAILURE(wang.install(rightGrants()));
     }
 
-    void giveRights(const QString& rights)
-    {
-        long long changed = 0;
-        const db::DbError error = db::saveOperatorRights(owner, u"王丽"_s, heldRights, rights, changed);
-        heldRights = rights;
-        ASSERT_FALSE(error.isError()) << error.description.toStdString();
-        ASSERT_EQ(changed, 1);
-    }
-
-    QString login() const { return database.name() + u"_op_0001"_s; }
+    void giveRights(const QString& rights) { wang.giveRights(rights); }
+    QString login() const { return wang.login(); }
 
     QTemporaryDir folder;
-    QString heldRights; // 王丽's, as the rights editor read them
     test::PgTestDatabase database;
     db::Connection owner{db::nativeSqlite()};
+    test::DemoOperatorLogin wang{owner, database.name(), OperatorPassword};
 };
 
 struct Case {
@@ -70,7 +55,11 @@ const Case Cases[] = {
     {"insert a fee row", "CLIENT-ADD", u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (209901, 'X1')"},
     {"change a unit price", "FJ&DJ-SET", u"UPDATE \"MMHouseType\" SET \"原单价1\" = 99"},
     {"take bill numbers", "JFD-SET", u"SELECT wy_take_bill_numbers(1)"},
-    {"close a period", "QMJZ", u"UPDATE \"MMAisSet\" SET \"FCurrPeriod\" = \"FCurrPeriod\" + 1"},
+    {"close a period", "QMJZ",
+     u"SELECT wy_close_period(\"FCurrPeriod\", CASE WHEN \"FCurrPeriod\" % 100 < \"FPeriodsPerYear\" "
+     "THEN \"FCurrPeriod\" + 1 ELSE (\"FCurrPeriod\" / 100 + 1) * 100 + 1 END, current_date, current_date, NULL, "
+     "'{}', '{}') FROM \"MMAisSet\""},
+    {"calculate the fees", "FYCXJS", u"UPDATE \"IC交费\" SET \"本期金额\" = 0 WHERE \"FFlag\" <> 'Y'"},
     {"save an operator's rights", "QXSZ", u"SELECT wy_save_rights('陈明', '', 'ALL=T')"},
     {"give an operator a password", "EMPLOYEE-SET",
      u"SELECT wy_set_operator_password('0002', 'SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVk:c2VydmVy', true)"},
@@ -113,6 +102,34 @@ TEST_F(ServerRights, AnOperatorWithoutTheRightIsRefusedByTheServerAndWithItIsNot
                 EXPECT_FALSE(answer.refused()) << answer.message.toStdString();
         }
         ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T"_s));
+    }
+}
+
+// What the set's functions write for a right, and what another right's
+// window does not write, the right's role may not write directly.
+TEST_F(ServerRights, ARightsRoleMayNotWriteWhatOnlyTheSetsFunctionWrites)
+{
+    const QString movePeriodBack = u"UPDATE \"MMAisSet\" SET \"FCurrPeriod\" = \"FCurrPeriod\" - 1"_s;
+    const QString insertFeeRow = u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (209901, 'X1')"_s;
+    const struct {
+        const char* right;
+        QString sql;
+    } cases[] = {
+        {"QMJZ", movePeriodBack},
+        {"QMJZ", insertFeeRow},
+        {"QMJZ", u"UPDATE \"IC交费\" SET \"期初结余\" = 0"_s},
+        {"QMJZ", u"UPDATE \"MM单据编号\" SET \"FBillLastNo\" = 0"_s},
+        {"QMJZ", u"UPDATE \"MM区域\" SET \"FFlag\" = 'N'"_s},
+        {"XTSZ", movePeriodBack},
+        {"ZTSX", movePeriodBack},
+        {"FYCXJS", insertFeeRow},
+        {"FYCXJS", u"UPDATE \"IC分摊费用\" SET \"本期金额\" = 0"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.right) + ": " + c.sql.toStdString());
+        ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T,"_s + QString::fromUtf8(c.right) + u"=T"_s));
+        test::LoginSession session(database.connectionString(), login(), OperatorPassword);
+        EXPECT_EQ(session.run(c.sql).state, u"42501"_s);
     }
 }
 

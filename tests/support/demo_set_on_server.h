@@ -5,12 +5,17 @@
 // (scripts/pg_test_server.sh), as an office's pg_hba.conf names the set's group.
 #include "accountsets/set_copy.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/set_logins.h"
 #include "support/template_account_set.h"
 #include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace wy::test {
 
@@ -30,5 +35,49 @@ inline void askPasswordsOfSetLogins(db::Connection& owner, const QString& databa
         QStringLiteral("GRANT wy_scram TO \"") + database + QStringLiteral("_ops\""), db::Sql::Written::TestPlant{}));
     ASSERT_FALSE(error.isError()) << error.description.toStdString();
 }
+
+// 王丽 (0001) of the demo set as an operator with a login of her own: the
+// set's logins installed by the owner (a connection in the server's own SQL)
+// with the rights' table, her login given the password, and her rights
+// saved as the rights editor saves them.
+class DemoOperatorLogin {
+public:
+    DemoOperatorLogin(db::Connection& owner, QString database, QString password)
+        : owner_(owner), database_(std::move(database)), password_(std::move(password))
+    {
+    }
+
+    // With the right to log in alone.
+    void install(const std::vector<db::RightGrants>& rights)
+    {
+        const db::DbError installed = db::installSetLogins(owner_, rights);
+        ASSERT_FALSE(installed.isError()) << installed.jetText.toStdString();
+        ASSERT_NO_FATAL_FAILURE(askPasswordsOfSetLogins(owner_, database_));
+        db::Recordset held;
+        ASSERT_FALSE(held.open(u"SELECT \"权限\" FROM \"MMEmployee\" WHERE \"FName\" = '王丽'", owner_).isError());
+        heldRights_ = held.value(0).toText();
+        held.close();
+        ASSERT_NO_FATAL_FAILURE(giveRights(QStringLiteral("SERVER=T")));
+        const db::DbError given = db::setOperatorPassword(owner_, QStringLiteral("0001"), password_, false);
+        ASSERT_FALSE(given.isError()) << given.description.toStdString();
+    }
+
+    void giveRights(const QString& rights)
+    {
+        long long changed = 0;
+        const db::DbError error = db::saveOperatorRights(owner_, QStringLiteral("王丽"), heldRights_, rights, changed);
+        heldRights_ = rights;
+        ASSERT_FALSE(error.isError()) << error.description.toStdString();
+        ASSERT_EQ(changed, 1);
+    }
+
+    QString login() const { return database_ + QStringLiteral("_op_0001"); }
+
+private:
+    db::Connection& owner_;
+    QString database_;
+    QString password_;
+    QString heldRights_; // as the rights editor read them
+};
 
 } // namespace wy::test

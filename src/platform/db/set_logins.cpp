@@ -88,6 +88,26 @@ DbError inOneTransaction(Connection& connection, Work work)
     return engine->commit();
 }
 
+// Whether the set on a server holds the function of that signature; never on a file.
+DbError readHoldsFunction(Connection& connection, const char* signature, bool& holds)
+{
+    holds = false;
+    EngineConnection* engine = openEngineOf(connection);
+    if (!engine)
+        return ConnectionCore::closedError();
+    if (!postgres::isServerEngine(*engine))
+        return {};
+    std::vector<std::string> present;
+    DbError error = callSet(connection, "SELECT (to_regprocedure(?) IS NOT NULL)::text", {signature}, &present);
+    holds = !error.isError() && !present.empty() && present.front() == "true";
+    return error;
+}
+
+std::string dateText(const QDate& date)
+{
+    return date.isValid() ? utf8(date.toString(u"yyyy-MM-dd"_s)) : std::string();
+}
+
 } // namespace
 
 DbError installSetLogins(Connection& owner, const std::vector<RightGrants>& rights)
@@ -145,16 +165,28 @@ DbError retireSharedLogin(Connection& owner, const QString& login)
 
 DbError readHoldsSetLogins(Connection& connection, bool& holds)
 {
-    holds = false;
-    EngineConnection* engine = openEngineOf(connection);
-    if (!engine)
-        return ConnectionCore::closedError();
-    if (!postgres::isServerEngine(*engine))
-        return {};
-    std::vector<std::string> present;
-    DbError error =
-        callSet(connection, "SELECT (to_regprocedure('wy_login_operators()') IS NOT NULL)::text", {}, &present);
-    holds = !error.isError() && !present.empty() && present.front() == "true";
+    return readHoldsFunction(connection, "wy_login_operators()", holds);
+}
+
+DbError readHoldsServerClosing(Connection& connection, bool& holds)
+{
+    return readHoldsFunction(connection, "wy_close_period(integer, integer, date, date, date, jsonb, jsonb)", holds);
+}
+
+DbError closePeriodOnServer(Connection& connection, const ServerClosing& closing, bool& closed)
+{
+    // Each value bound, as every value.
+    const std::string seen = utf8(QString::number(closing.seenPeriod));
+    const std::string next = utf8(QString::number(closing.nextPeriod));
+    std::vector<std::string> read;
+    DbError error = callSet(connection,
+                            "SELECT wy_close_period(?::integer, ?::integer, ?::date, ?::date, nullif(?, '')::date, "
+                            "?::jsonb, ?::jsonb)::text",
+                            {seen, next, dateText(closing.firstDate), dateText(closing.lastDate),
+                             dateText(closing.paymentDeadline.value_or(QDate())), closing.feesCarried.toStdString(),
+                             closing.buildingsCarried.toStdString()},
+                            &read);
+    closed = !error.isError() && !read.empty() && read.front() == "true";
     return error;
 }
 

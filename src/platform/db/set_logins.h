@@ -9,9 +9,12 @@
 // out here, never in the clear.
 #include "platform/db/db_error.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace wy::db {
@@ -49,6 +52,29 @@ DbError retireSharedLogin(Connection& owner, const QString& login);
 // Whether the set's logins are installed: its operators log in with their
 // own. Never on a file.
 DbError readHoldsSetLogins(Connection& connection, bool& holds);
+
+// Whether the set's own closing is installed (wy_close_period, with the
+// logins since this version): then the closing writes through it alone.
+// Never on a file.
+DbError readHoldsServerClosing(Connection& connection, bool& holds);
+
+// What the closing asks of the set's function.
+struct ServerClosing {
+    int seenPeriod = 0; // FCurrPeriod as the closing read it
+    int nextPeriod = 0; // the one after it, as the closing expects it
+    QDate firstDate;    // of the next period, as the operator confirmed it
+    QDate lastDate{};
+    std::optional<QDate> paymentDeadline{};
+    // The carried items' values as read through their expressions, JSON:
+    // {"householder": {"01": "12.5"}}, the buildings' keyed by area, chr(31), building.
+    QByteArray feesCarried = "{}";
+    QByteArray buildingsCarried = "{}";
+};
+
+// The period-end closing's writes through the set's function, which checks
+// the caller's right (期末结帐), in the caller's transaction; not closed,
+// nothing written, when the set no longer stands at the period seen.
+DbError closePeriodOnServer(Connection& connection, const ServerClosing& closing, bool& closed);
 
 // The role that owns the set's database (the one its owner's tasks log in
 // as), and whether the connection logged in as it. Never on a file.

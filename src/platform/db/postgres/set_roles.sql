@@ -237,6 +237,108 @@ BEGIN
     RETURN last_given;
 END $$;
 
+-- The items of the fee rows (or the buildings' rows) that carry a value into
+-- the next period, in their calculation order: their columns, and what
+-- each takes from the values the caller read ($3, by the row's key). The
+-- columns are the table's own, named from the catalogue.
+CREATE OR REPLACE FUNCTION wy_carried_items(apportioned boolean, OUT item_columns text, OUT item_values text)
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+    row_key text := CASE WHEN apportioned THEN 'f."区域号" || chr(31) || f."楼座号"' ELSE 'f."用户编号"' END;
+    item record;
+BEGIN
+    item_columns := '';
+    item_values := '';
+    FOR item IN SELECT i.code, a.attname::text AS name
+                  FROM (SELECT "取费代码"::text COLLATE "C" AS code, "计算顺序" AS place FROM "MM收费项目"
+                         WHERE NOT apportioned AND "结转" <> '' AND "结转" IS NOT NULL
+                        UNION ALL
+                        SELECT "取费代码"::text COLLATE "C", "计算顺序" FROM "MM分摊收费项目"
+                         WHERE apportioned AND "结转" <> '' AND "结转" IS NOT NULL) i
+                  LEFT JOIN pg_attribute a
+                    ON a.attrelid = (CASE WHEN apportioned THEN '"IC分摊费用"' ELSE '"IC交费"' END)::regclass
+                   AND a.attname::text COLLATE "C" = i.code AND a.attnum > 0 AND NOT a.attisdropped
+                 ORDER BY i.place LOOP
+        IF item.name IS NULL OR item.code !~ '^[0-9]{2}$' THEN
+            RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = format('取费代码“%s”无效。', item.code);
+        END IF;
+        item_columns := item_columns || format(', %I', item.name);
+        item_values := item_values || format(', ($3 -> %s ->> %L)::numeric', row_key, item.name);
+    END LOOP;
+END $$;
+
+-- The period-end closing's writes, for an operator with 期末结帐: from the
+-- period the caller saw to the one after it (which the caller names as it
+-- expects it), whose first and last dates the operator confirmed. The next
+-- period's rows of every active householder and every building, each with
+-- its closing balance carried and the carried items' values as the caller
+-- read them through the items' expressions (fees_carried: {"householder":
+-- {"01": value}}, the buildings' keyed by area, chr(31), building): values,
+-- never SQL. Areas and buildings nothing refers to released; the settings
+-- row moved on; the bill counter back to 0. False, with nothing written,
+-- when the set no longer stands at seen_period (another workstation closed
+-- it meanwhile).
+CREATE OR REPLACE FUNCTION wy_close_period(seen_period integer, expected_next integer, first_date date, last_date date,
+                                           payment_deadline date, fees_carried jsonb, buildings_carried jsonb)
+RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+DECLARE
+    periods integer;
+    next_period integer;
+    waiting bigint;
+    carried record;
+BEGIN
+    PERFORM wy_require_right('QMJZ', '期末结帐');
+    IF first_date IS NULL OR last_date IS NULL OR last_date < first_date THEN
+        RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = '日期无效获下期结束日期不能小于下期开始日期！';
+    END IF;
+    -- Locked to the transaction's end: a closing of another workstation waits here, then finds the period moved.
+    SELECT "FPeriodsPerYear" INTO periods FROM "MMAisSet" WHERE "FCurrPeriod" = seen_period FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN false;
+    END IF;
+    next_period := CASE WHEN seen_period % 100 < periods THEN seen_period + 1 ELSE (seen_period / 100 + 1) * 100 + 1 END;
+    IF next_period IS DISTINCT FROM expected_next THEN
+        RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = format('第%s期之后是第%s期，不是第%s期。', seen_period,
+                                                                  next_period, expected_next);
+    END IF;
+    SELECT count(*) INTO waiting FROM "IC交费"
+     WHERE "FPeriod" = seen_period AND (acc_fold("FFlag") <> 'y' OR "FFlag" IS NULL) AND "FCalculated" = 0
+       AND coalesce("本期金额", 0) = 0 AND coalesce("应缴金额", 0) = 0;
+    IF waiting > 0 THEN
+        RAISE EXCEPTION USING ERRCODE = '22023',
+            MESSAGE = format('第%s期有 %s 条记录的费用尚未计算，不能结帐。', seen_period, waiting);
+    END IF;
+
+    SELECT * INTO carried FROM wy_carried_items(false);
+    EXECUTE format('INSERT INTO "IC交费" ("FPeriod", "用户编号", "期初结余", "本期金额", "滞纳金", "应缴金额", '
+                   '"实缴金额", "期末结余", "FFlag"%s) SELECT $1, f."用户编号", f."期末结余", 0, 0, 0, 0, 0, ''''%s '
+                   'FROM "交费" f WHERE f."期间" = $2 AND f."注销日期" IS NULL',
+                   carried.item_columns, carried.item_values)
+      USING next_period, seen_period, coalesce(fees_carried, '{}');
+    SELECT * INTO carried FROM wy_carried_items(true);
+    EXECUTE format('INSERT INTO "IC分摊费用" ("FPeriod", "楼号", "区号", "本期金额", "FFlag"%s) '
+                   'SELECT $1, f."楼座号", f."区域号", 0, ''''%s FROM "分摊费用" f WHERE f."期间" = $2',
+                   carried.item_columns, carried.item_values)
+      USING next_period, seen_period, coalesce(buildings_carried, '{}');
+
+    -- Codes are compared as the program compares them, without regard to letter case.
+    UPDATE "MM区域" SET "FFlag" = 'N'
+     WHERE NOT EXISTS (SELECT FROM "MM楼座" b WHERE acc_fold(b."区号") = acc_fold("MM区域"."区号"))
+       AND NOT EXISTS (SELECT FROM "MM用户" u WHERE acc_fold(u."区号") = acc_fold("MM区域"."区号"));
+    UPDATE "MM楼座" SET "FFlag" = 'N'
+     WHERE NOT EXISTS (SELECT FROM "MM用户" u WHERE acc_fold(u."区号") = acc_fold("MM楼座"."区号")
+                                                AND acc_fold(u."楼号") = acc_fold("MM楼座"."楼号"));
+    UPDATE "MMAisSet" SET "FCurrYear" = next_period / 100, "FCurrPeriod" = next_period, "FCurrBeginDate" = first_date,
+                          "FCurrEndDate" = last_date, "FCurrMaxDate" = first_date, "FLateJFDate" = payment_deadline
+     WHERE "FCurrPeriod" = seen_period;
+    UPDATE "MM单据编号" SET "FBillLastNo" = 0;
+    IF NOT FOUND THEN
+        INSERT INTO "MM单据编号" ("FBillLastNo") VALUES (0);
+    END IF;
+    RETURN true;
+END $$;
+
 -- Installs what the set's logins stand on, again at every upgrade (owner
 -- only): the group, the lobby, ADMIN's login, who may connect, read and run
 -- what. The right roles' privileges follow (wy_grant_right), and last each
