@@ -3,8 +3,10 @@
 #include "accountsets/fee_views_builder.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/set_logins.h"
 #include "platform/db/write_steps.h"
 #include "services/text_helpers.h"
+#include "startup/has_right.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +31,16 @@ QString enablingRefusal(db::Connection& connection, db::WriteSteps& steps, const
 
 } // namespace
 
-QString enableAccountSet(db::Connection& connection, const EnablingRequest& request)
+QString enableAccountSet(db::Connection& connection, const EnablingRequest& request, const QString& forLogin)
 {
     const QString settingsStep = u"更新帐套设置表失败！"_s;
+    if (!forLogin.isEmpty()) {
+        bool holds = false;
+        if (const db::DbError error = db::readLoginHoldsRight(connection, forLogin, u"QYZT"_s, holds); error.isError())
+            return settingsStep + CrLf + error.description;
+        if (!holds)
+            return startup::refusalMessage(u"启用帐套"_s);
+    }
     db::WriteSteps steps(connection, QString(), CrLf);
     if (!steps.failed())
         if (const QString refused = enablingRefusal(connection, steps, settingsStep); !refused.isEmpty())
@@ -50,6 +59,8 @@ QString enableAccountSet(db::Connection& connection, const EnablingRequest& requ
     steps.run(u"更新“分摊费用表”失败！"_s,
               u"Insert Into IC分摊费用 (FPeriod, 区号,楼号) SELECT ? AS FPeriod, 区号,楼号 FROM MM楼座", {firstPeriod});
     steps.perform(u"重新生成［交费］视图失败。"_s, [&] { return createFeeViews(connection, u"交费"_s); });
+    if (!forLogin.isEmpty())
+        steps.perform(u"重新生成［交费］视图失败。"_s, [&] { return db::grantViewsToOperators(connection); });
     return steps.finish(QString());
 }
 

@@ -20,7 +20,12 @@ struct EnablingRequest {
     QDate startDate;
 };
 
-// Empty on success, else the failed step's text, CR LF and the reason.
-QString enableAccountSet(db::Connection& connection, const EnablingRequest& request);
+// Empty on success, else the failed step's text, CR LF and the reason, or
+// the refusal. On a server whose operators log in as themselves only the
+// set's owner may make the fee views again: connection is then the owner's
+// and forLogin the operator's login, whose right the server must hold (else
+// the refusal, nothing written); the views made are given to the operators
+// to read.
+QString enableAccountSet(db::Connection& connection, const EnablingRequest& request, const QString& forLogin = {});
 
 } // namespace wy::accountsets

@@ -39,6 +39,11 @@ QString loginHint(SetLogin login, bool chinese)
     case SetLogin::SetsOwn:
         return chinese ? u"登录时用这个帐套的操作员编号和密码（系统管理员为 ADMIN）。"_s
                        : u"log in with an operator of that set and his password (the administrator is ADMIN)."_s;
+    case SetLogin::OwnServerLogins:
+        return chinese ? u"登录时用 ADMIN 和刚才设置的服务器密码，或各操作员的编号和刚才发给的一次性密码"
+                         "（首次登录后须修改）。"_s
+                       : u"log in as ADMIN with the server password you just gave, or as an operator with the "
+                         "one-time password just handed out (changed at the first login)."_s;
     }
     return {};
 }

@@ -12,6 +12,7 @@ enum class SetLogin {
     NewBlank,           // the template: ADMIN without a password
     Demo,               // the demo set: ADMIN without a password, or its operators
     SetsOwn,            // a set named by hand: whoever the set knows
+    OwnServerLogins,    // a set made on a server: each operator's own login, ADMIN's password just given
 };
 
 // "登录时用……。", or its English.

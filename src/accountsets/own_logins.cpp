@@ -39,6 +39,8 @@ OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPasswor
         return move;
     if (move.error = db::setLobbyPassword(owner, lobbyPassword); move.error.isError())
         return move;
+    if (move.error = db::readLobbyLogin(owner, move.lobbyLogin); move.error.isError())
+        return move;
     if (move.error = db::setOperatorPassword(owner, u"ADMIN"_s, administratorPassword, false); move.error.isError())
         return move;
     std::vector<db::SetLogin> logins;
@@ -62,6 +64,40 @@ OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPasswor
             if (login.number == given.number && login.state == u"一次性密码")
                 move.given.push_back(given);
     return move;
+}
+
+OwnLoginsMove moveMadeSetToOwnLogins(const QString& server, const QString& lobbyPassword,
+                                     const QString& administratorPassword)
+{
+    db::Connection maker(db::nativeSqlite());
+    if (const db::DbError error = maker.openServer(server); error.isError())
+        return {error, {}, {}};
+    OwnLoginsMove move = moveToOwnLogins(maker, lobbyPassword, administratorPassword);
+    if (const db::DbError error = maker.close(); error.isError() && !move.error.isError())
+        move.error = error;
+    return move;
+}
+
+db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds)
+{
+    holds = false;
+    db::Connection set(db::nativeSqlite());
+    if (db::DbError error = set.open(connectionString); error.isError())
+        return error;
+    const db::DbError error = db::readHoldsSetLogins(set, holds);
+    (void)set.close(); // it only read
+    return error;
+}
+
+db::DbError installOwnLoginsAgain(const QString& connectionString)
+{
+    db::Connection owner(db::nativeSqlite());
+    if (db::DbError error = owner.open(connectionString); error.isError())
+        return error;
+    const db::DbError error = db::installSetLogins(owner, startup::rightGrants());
+    if (const db::DbError closed = owner.close(); closed.isError() && !error.isError())
+        return closed;
+    return error;
 }
 
 } // namespace wy::accountsets

@@ -29,11 +29,28 @@ struct GivenLogin {
 struct OwnLoginsMove {
     db::DbError error; // the step that failed rolled back
     std::vector<GivenLogin> given;
+    QString lobbyLogin; // what the workstations log in as to read the operators' list
 };
 
 // lobbyPassword and administratorPassword may not be empty.
 OwnLoginsMove moveToOwnLogins(db::Connection& owner, const QString& lobbyPassword,
                               const QString& administratorPassword);
+
+// The same for a set this version has just made on a server (a move, a new
+// set, books brought over), at once, on a connection of its own as the role
+// that made it (server: its connection string, which names the database):
+// no workstation need keep that role's password afterwards.
+OwnLoginsMove moveMadeSetToOwnLogins(const QString& server, const QString& lobbyPassword,
+                                     const QString& administratorPassword);
+
+// Whether the set (what opens it) holds its operators' own logins; never a file.
+db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds);
+
+// What the logins may do on the set, installed again once its database was
+// replaced (a restore): the logins are the server's and outlive it, their
+// privileges and the set's functions are the database's. The set's owner, on
+// a connection of its own.
+db::DbError installOwnLoginsAgain(const QString& connectionString);
 
 // A password of twelve letters and digits drawn from the system's random
 // source, without the ones read alike (0 O 1 l I).

@@ -2,6 +2,7 @@
 
 #include "accountsets/backup_content.h"
 #include "accountsets/backup_steps.h"
+#include "accountsets/own_logins.h"
 #include "platform/db/database_store.h"
 #include "platform/text/clock.h"
 #include "services/text_helpers.h"
@@ -43,6 +44,11 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
     services::reachWorkPoint("restore checked");
     if (stopped())
         return refused(backup::stopReason());
+    // The operators' own logins outlive a server's database; what they may do on it goes with it. A database
+    // that cannot be read (lost) held none the restore could keep.
+    bool ownLogins = false;
+    if (set.kind == SetPlace::Kind::Server)
+        (void)readHoldsOwnLogins(set.connectionString(), ownLogins);
     const std::unique_ptr<db::DatabaseStore> store = db::databaseStoreOf(set.connectionString());
     bool claimed = false;
     std::unique_ptr<db::DatabaseReplacement> replacement;
@@ -71,6 +77,11 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
     QString kept;
     if (const db::DbError error = replacement->takePlace(kept, readBackSame, stop); error.isError())
         return refused(refusalOf(error));
+    if (ownLogins)
+        if (const db::DbError error = installOwnLoginsAgain(set.connectionString()); error.isError())
+            return {u"帐套已恢复，但各操作员的服务器登录还不能用："_s + error.description
+                        + u"请由帐套所有者在［维护 → 服务器登录］中再迁移一次。"_s,
+                    kept, backup.verified()};
     return {{}, kept, backup.verified()};
 }
 

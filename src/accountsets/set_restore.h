@@ -15,7 +15,7 @@
 namespace wy::accountsets {
 
 struct SetRestore {
-    QString error;         // why nothing changed; empty when the set was replaced
+    QString error;         // why nothing changed, or what is left to do once it was; empty when replaced whole
     QString kept;          // where the replaced set was kept, when there was one
     bool verified = false; // the backup's seal was checked (false for an earlier version's backup)
 };

@@ -30,6 +30,7 @@
 #include "session/windows/ais_settings_shown.h"
 #include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
+#include "startup/owner_login.h"
 #include "startup/program_folder.h"
 #include "startup/windows/owner_login_asked.h"
 #include "startup/windows/program_startup_steps.h"
@@ -486,7 +487,18 @@ void frmMain::startDayBackup()
     if (backup == wy::services::BackupAfterLogin::None)
         return;
     const wy::session::Session& s = wy::session::current();
-    dayBackup_->start({wy::session::connectionStringFor(u"ACCESS"_s, s.aisSource()),
+    // On a server whose operators log in as themselves only the set's owner reads all of it: the backup goes as
+    // the owner where libpq's own sources give its password, and is the office's otherwise.
+    QString source = s.aisSource();
+    if (!s.op.serverLogin.isEmpty()) {
+        const std::optional<QString> owner = wy::startup::ownerSourceUnasked(source);
+        if (!owner) {
+            statusPanel(u"备份"_s)->setText(u"自动备份：须以帐套所有者的登录进行，本工作站没有它的密码"_s);
+            return;
+        }
+        source = *owner;
+    }
+    dayBackup_->start({wy::session::connectionStringFor(u"ACCESS"_s, source),
                        wy::accountsets::workstationName(s.posNo),
                        s.op.name,
                        wy::startup::programFolder(),

@@ -45,4 +45,12 @@ OwnerLogin findOwnerLogin(const QString& source, const std::function<QString(con
     return {found, found == ServerPassword::Found ? ownerSource : QString(), {}};
 }
 
+std::optional<QString> ownerSourceUnasked(const QString& source)
+{
+    const OwnerLogin owner = findOwnerLogin(source, [](const QString&) { return QString(); });
+    if (owner.outcome != ServerPassword::Found)
+        return std::nullopt;
+    return owner.source;
+}
+
 } // namespace wy::startup

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace wy::startup {
 
@@ -23,5 +24,10 @@ struct OwnerLogin {
 // source: what opens the set (Session::aisSource, or the database tool's
 // setting). ask: the person's answer to the prompt, empty when cancelled.
 OwnerLogin findOwnerLogin(const QString& source, const std::function<QString(const QString&)>& ask);
+
+// The same for work nobody waits at (the day's backup): what opens the set as
+// its owner where no one need be asked (libpq's own sources, a password kept
+// this run), else none.
+std::optional<QString> ownerSourceUnasked(const QString& source);
 
 } // namespace wy::startup

@@ -8,6 +8,7 @@
 #include "accountsets/windows/dlg_db_man.h"
 
 #include "accountsets/connection_settings.h"
+#include "accountsets/login_hint.h"
 #include "accountsets/older_books.h"
 #include "closing_account_set.h"
 #include "db_tool_fixture.h"
@@ -357,6 +358,38 @@ TEST_F(DbImportWindow, OnTheServerATakenNameIsOfferedTheNextFreeAndEveryReasonRe
     EXPECT_TRUE(QTest::qWaitFor(whole, 60000)) << "the reason and the advice whole, not cut off";
     window.resize(600, 680);
     EXPECT_TRUE(QTest::qWaitFor(whole, 60000)) << "and again in a narrower window";
+}
+
+// Books brought onto the server have their operators' own logins at once:
+// the list's password is asked before anything is copied, the one-time
+// passwords are shown, and the workstation keeps the list's login.
+TEST_F(DbImportWindow, BooksBroughtOntoTheServerHaveTheirOperatorsOwnLogins)
+{
+    wy::test::PgTestDatabase target;
+    const QString tcp = qEnvironmentVariable("WY_TEST_PG_TCP");
+    const QString host = tcp.section(u"host="_s, 1).section(u' ', 0, 0);
+    const QString port = tcp.section(u"port="_s, 1).section(u' ', 0, 0);
+    const QString user = qEnvironmentVariable("WY_TEST_PG").section(u"user="_s, 1).section(u' ', 0, 0);
+    dlgDBImport window(programFolder.path(), {host + u':' + port, {}, user}, QString(), false);
+    window.showFound({old.path()});
+    window.toServer()->click();
+    window.foundList()->topLevelItem(1)->setText(2, target.name());
+    window.passwordBox()->setText(u"Adm1n"_s);
+    window.againBox()->setText(u"Adm1n"_s);
+    dialogs.answerInput(u"名单-3"_s);
+    dialogs.answerInput(u"名单-3"_s);
+    dialogs.answerMessage(ui::vbOK);  // the one-time passwords, seen
+    dialogs.answerMessage(ui::vbYes); // this workstation opens it from now on
+    dialogs.answerMessage(ui::vbNo);  // not now
+    QTest::mouseClick(window.startButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 3u) << window.reportBox()->toPlainText().toStdString();
+    const QString given = dialogs.messages().front().text;
+    EXPECT_TRUE(given.startsWith(u"帐套“"_s + target.name() + u"”：请把一次性密码交给各操作员"_s))
+        << given.toStdString();
+    EXPECT_TRUE(given.contains(u"0001 王丽："_s) && given.contains(u"0002 陈明："_s)) << given.toStdString();
+    EXPECT_EQ(posSet(u"FSQL_User"_s), target.name() + u"_lobby"_s);
+    EXPECT_EQ(dialogs.messages().back().text,
+              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::OwnServerLogins));
 }
 
 TEST_F(DbImportWindow, TheToolOffersItOnTheConnectionPage)

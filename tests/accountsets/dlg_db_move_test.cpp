@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "startup/program_folder.h"
 #include "support/answered_dialogs.h"
+#include "support/first_value.h"
 #include "support/pg_test_database.h"
 #include "support/qstring_printer.h"
 
@@ -80,7 +81,15 @@ ServerFields fieldsOf(const QString& connection)
     return fields;
 }
 
-class DbMoveWindow : public wy::test::AnsweredDialogs<testing::DbToolTest> {};
+class DbMoveWindow : public wy::test::AnsweredDialogs<testing::DbToolTest> {
+protected:
+    // The list's login's password and ADMIN's, each typed twice, as the move asks before it copies.
+    void answerPasswords()
+    {
+        for (const QString& typed : {u"名单-1"_s, u"名单-1"_s, u"admin-2"_s, u"admin-2"_s})
+            dialogs.answerInput(typed);
+    }
+};
 
 TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
 {
@@ -99,18 +108,24 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
 
     // The verdict offers the database as this workstation's; saved, the set in use goes on when not opened now,
     // and the status line says so.
+    answerPasswords();
     dialogs.answerMessage(ui::vbYes);
     dialogs.answerMessage(ui::vbNo);
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     const QString verdict = dialogs.messages().front().text;
     EXPECT_TRUE(verdict.startsWith(u"迁移成功！\r\n已核对 24 个表"_s)) << verdict.toStdString();
-    EXPECT_TRUE(verdict.contains(u"目标数据库："_s + serverPlaceText(fields) + u"。\r\n\r\n要让本工作站从现在起打开"_s))
+    EXPECT_TRUE(verdict.contains(u"目标数据库："_s + serverPlaceText(fields)
+                                 + u"。\r\n各操作员已有自己的服务器登录，"
+                                   "工作站以名单登录“"_s
+                                 + fields.database
+                                 + u"_lobby”读取操作员名单。\r\n\r\n"
+                                   "要让本工作站从现在起打开"_s))
         << verdict.toStdString();
     EXPECT_FALSE(verdict.contains(u"dbname"_s)) << verdict.toStdString();
     EXPECT_NE(dialogs.messages().front().icon, ui::MsgIcon::Critical) << "a success does not look like a failure";
     EXPECT_EQ(dialogs.messages().back().text,
-              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::CopiedOperators))
+              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::OwnServerLogins))
         << "whom to log in as";
     EXPECT_EQ(posSet(u"FSQL_Database"_s), fields.database);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), fields.server);
@@ -119,6 +134,7 @@ TEST_F(DbMoveWindow, CopiesTheSetToTheServerWithItsCheckAndRefusesASecondCopy)
         << window.progressLine()->text().toStdString();
     EXPECT_TRUE(window.startButton()->isEnabled());
 
+    answerPasswords();
     dialogs.answerMessage(ui::vbOK);
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages().back().text.startsWith(u"迁移失败！目标数据库没有改变。\r\n目标数据库中已有帐套"_s))
@@ -159,6 +175,7 @@ TEST_F(DbMoveWindow, ASetOnAServerIsCopiedToAnotherDatabaseNeverIntoItsOwn)
     const ServerFields other = fieldsOf(target.connectionString());
     window.serverBox()->setText(other.server);
     window.databaseBox()->setText(other.database);
+    answerPasswords();
     dialogs.answerMessage(ui::vbNo);
     QTest::mouseClick(window.startButton(), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages().size(), 2u);
@@ -195,33 +212,44 @@ TEST_F(DbMoveWindow, TheToolOfAWorkstationOnAServerOffersItsServerSet)
     EXPECT_EQ(database, QString());
 }
 
-// A new set made on the server is offered with whom to log in as there: ADMIN
-// without a password, and on the demo set its operators too.
-TEST_F(DbMoveWindow, ANewSetIsOfferedWithWhomToLogInAs)
+// A new set made on the server has its operators' own logins at once: the
+// passwords are asked before anything is written (none given, nothing made),
+// the one-time passwords shown once, and the workstation keeps the list's
+// login, never the maker's.
+TEST_F(DbMoveWindow, ANewSetIsMadeWithTheOperatorsOwnLoginsAndTheWorkstationKeepsTheListsLogin)
 {
     ASSERT_NO_FATAL_FAILURE(wy::test::makeTemplateSet(path(u"WUYE.ZQ"_s)));
-    const struct {
-        int content;
-        SetLogin login;
-    } cases[] = {{1, SetLogin::NewBlank}, {2, SetLogin::Demo}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.content);
-        wy::test::PgTestDatabase server;
-        ServerFields fields = fieldsOf(server.connectionString());
-        fields.database += u"_new"_s;
-        dlgDBMove window({path(u"WUYE.ZQ"_s), std::nullopt}, fields);
-        window.contentBox()->setCurrentIndex(c.content);
-        dialogs.answerMessage(ui::vbYes);
-        dialogs.answerMessage(ui::vbNo);
-        window.startButton()->click();
-        ASSERT_FALSE(dialogs.messages().empty());
-        EXPECT_EQ(dialogs.messages().back().text, openSavedSetQuestion(false) + u"\r\n"_s + loginHint(c.login));
-        EXPECT_TRUE(window.progressLine()->text().endsWith(loginHint(c.login)))
-            << window.progressLine()->text().toStdString();
-        ASSERT_FALSE(db::dropServerDatabase(server.connectionString(), fields.database).isError());
-    }
-    EXPECT_TRUE(loginHint(SetLogin::Demo).contains(u"0001（王丽，密码 1111）"_s))
-        << loginHint(SetLogin::Demo).toStdString();
+    wy::test::PgTestDatabase server;
+    ServerFields fields = fieldsOf(server.connectionString());
+    fields.database += u"_new"_s;
+    dlgDBMove window({path(u"WUYE.ZQ"_s), std::nullopt}, fields);
+    window.contentBox()->setCurrentIndex(2); // the demo set
+    dialogs.answerInput({});
+    window.startButton()->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    db::Connection catalogue(db::nativeSqlite());
+    ASSERT_FALSE(catalogue.openServer(server.connectionString()).isError());
+    EXPECT_EQ(wy::test::firstValue(catalogue,
+                                   u"SELECT count(*) FROM pg_database WHERE datname = '"_s + fields.database + u"'"_s),
+              u"0"_s)
+        << "nothing made";
+
+    answerPasswords();
+    dialogs.answerMessage(ui::vbOK);
+    dialogs.answerMessage(ui::vbYes);
+    dialogs.answerMessage(ui::vbNo);
+    window.startButton()->click();
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    const QString given = dialogs.messages().front().text;
+    EXPECT_TRUE(given.contains(u"0001 王丽："_s) && given.contains(u"0002 陈明："_s)) << given.toStdString();
+    EXPECT_TRUE(dialogs.messages().at(1).text.startsWith(u"迁移成功！"_s));
+    EXPECT_EQ(dialogs.messages().back().text,
+              openSavedSetQuestion(false) + u"\r\n"_s + loginHint(SetLogin::OwnServerLogins));
+    EXPECT_EQ(posSet(u"FSQL_Database"_s), fields.database);
+    EXPECT_EQ(posSet(u"FSQL_User"_s), fields.database + u"_lobby"_s);
+    EXPECT_TRUE(window.progressLine()->text().endsWith(loginHint(SetLogin::OwnServerLogins)))
+        << window.progressLine()->text().toStdString();
+    ASSERT_FALSE(db::dropServerDatabase(server.connectionString(), fields.database).isError());
 }
 
 TEST_F(DbMoveWindow, TheConnectionPageOffersTheMoveAndNoOtherPageDoes)

@@ -40,6 +40,16 @@ inline void giveTurn(QProcess& worker)
     EXPECT_TRUE(worker.waitForBytesWritten(60000));
 }
 
+// Runs a statement on a worker of statements ("statements", "try") and gives
+// what it answers: "ran", "locked", "failed <why>".
+inline QByteArray answerOf(QProcess& worker, const QString& sql)
+{
+    worker.write(sql.toUtf8() + '\n');
+    EXPECT_TRUE(worker.waitForBytesWritten(60000));
+    EXPECT_TRUE(worker.canReadLine() || worker.waitForReadyRead(60000));
+    return worker.readLine().trimmed();
+}
+
 // Closes the worker's input, which ends what it holds or does, and waits for it.
 inline void expectDbWorkerFinished(QProcess& worker)
 {

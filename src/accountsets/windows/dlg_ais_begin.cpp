@@ -8,9 +8,11 @@
 #include "platform/ui/twips.h"
 #include "session/ais_connection.h"
 #include "session/ais_settings_cache.h"
+#include "session/database_connections.h"
 #include "session/session.h"
 #include "session/windows/connection_failures.h"
 #include "startup/has_right.h"
+#include "startup/windows/owner_login_asked.h"
 #include "widgets/control_properties.h"
 #include "widgets/entry_text.h"
 #include "widgets/key_filter.h"
@@ -205,26 +207,48 @@ bool dlgAisBegin::leavePage(int page)
 
 void dlgAisBegin::finish()
 {
-    if (const QString opened = session::OpenAisConn(); !opened.isEmpty()) {
-        ui::msgBox(u"打开帐套数据库失败！\r\n"_s + opened, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
-        beginPara()[1] = u"ERROR"_s;
-        return;
-    }
     EnablingRequest request;
     request.year = number(YearBox);
     request.periodNumber = number(PeriodBox);
     request.periodsPerYear = periodsPerYear();
     request.startDate = startDate(txtCnt_[StartDateBox]->text());
-    const QString failure = enableAccountSet(session::AisConn(), request);
-    if (!failure.isEmpty()) {
-        ui::msgBox(failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
+    const QString login = session::current().op.serverLogin;
+    const std::optional<QString> failure =
+        login.isEmpty() ? enableOnSetConnection(request) : enableAsOwner(request, login);
+    if (!failure) // cancelled
+        return;
+    if (!failure->isEmpty()) {
+        ui::msgBox(*failure, ui::MsgButtons::OK, ui::MsgIcon::Critical, BeginTitle);
         beginPara()[1] = u"ERROR"_s;
-        session::closeAisConnShowing();
         return;
     }
     beginPara()[1] = u"OK"_s;
-    session::closeAisConnShowing();
     accept();
+}
+
+std::optional<QString> dlgAisBegin::enableOnSetConnection(const EnablingRequest& request)
+{
+    if (const QString opened = session::OpenAisConn(); !opened.isEmpty())
+        return u"打开帐套数据库失败！\r\n"_s + opened;
+    const QString failure = enableAccountSet(session::AisConn(), request);
+    session::closeAisConnShowing();
+    return failure;
+}
+
+// On a server whose operators log in as themselves no operator may make the
+// fee views again: the set's owner does the whole enabling for the operator,
+// once the server holds the operator's right.
+std::optional<QString> dlgAisBegin::enableAsOwner(const EnablingRequest& request, const QString& login)
+{
+    const std::optional<QString> owner = startup::ownerSource(session::current().aisSource(), BeginTitle);
+    if (!owner) // cancelled, or told why the owner was not reached
+        return std::nullopt;
+    db::Connection asOwner;
+    if (const QString failed = session::OpenDB(u"ACCESS"_s, asOwner, *owner); !failed.isEmpty())
+        return u"打开帐套数据库失败！\r\n"_s + failed;
+    const QString failure = enableAccountSet(asOwner, request, login);
+    session::CloseDB(asOwner);
+    return failure;
 }
 
 void dlgAisBegin::cancel()

@@ -2,8 +2,14 @@
 // The enabling wizard "启用帐务": the period scheme, the first period and the
 // start date of an initialised account set, then the enabling itself.
 // AisBeginPara: (1) "OK", "CANCEL" or "ERROR" out; the close box leaves it.
+// On a server whose operators log in as themselves the set's owner enables it
+// for the operator (account_set_enabling.h), its password asked as for the
+// owner's other tasks.
+#include "accountsets/account_set_enabling.h"
 #include "accountsets/windows/wizard_dialog.h"
 #include "platform/ui/window_opener.h"
+
+#include <optional>
 
 class QLineEdit;
 class QRadioButton;
@@ -29,6 +35,10 @@ protected:
     void pageShown(int page) override;
 
 private:
+    // Empty on success, else what to tell; none when the person cancelled.
+    std::optional<QString> enableOnSetConnection(const EnablingRequest& request);
+    std::optional<QString> enableAsOwner(const EnablingRequest& request, const QString& login);
+
     void chooseScheme();
     void scrolled(int index);
     void setNumber(int index, int number);

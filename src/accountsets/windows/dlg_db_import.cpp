@@ -3,7 +3,9 @@
 #include "accountsets/connection_settings.h"
 #include "accountsets/import_target_name.h"
 #include "accountsets/login_hint.h"
+#include "accountsets/own_logins.h"
 #include "accountsets/windows/db_connection_page.h"
+#include "accountsets/windows/own_logins_asked.h"
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
@@ -244,7 +246,29 @@ QString dlgDBImport::serverTarget(const QString& database) const
     return target;
 }
 
-QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet)
+QStringList dlgDBImport::giveOwnLogins(const std::vector<const FoundBooks*>& copied, const QString& lobbyPassword,
+                                       const QString& administratorPassword, QString& firstLobby)
+{
+    QStringList told;
+    firstLobby.clear();
+    for (const FoundBooks* books : copied) {
+        const QString name = targetName(*books);
+        const OwnLoginsMove moved = moveMadeSetToOwnLogins(serverTarget(name), lobbyPassword, administratorPassword);
+        if (moved.error.isError()) {
+            told << u"%1：已导入，但没有能为各操作员建立自己的服务器登录（%2）；请让数据库管理员给登录角色建立角色的"
+                    "权限（CREATEROLE），再由 ADMIN 在［维护 → 服务器登录］中迁移。"_s.arg(name,
+                                                                                           moved.error.description);
+            continue;
+        }
+        showGiven(moved.given, windowTitle(), name);
+        if (books == copied.front())
+            firstLobby = moved.lobbyLogin;
+    }
+    return told;
+}
+
+QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet, const QString& lobbyLogin,
+                                 const QString& lobbyPassword)
 {
     const QString name = targetName(books);
     const QString where = toServer ? u"服务器上的数据库“%1”"_s.arg(name) : u"程序文件夹中的帐套“%1”"_s.arg(name);
@@ -261,10 +285,16 @@ QString dlgDBImport::offerToOpen(const FoundBooks& books, bool toServer, bool pa
         made.server.database = name;
         made.password = serverPassword_;
         made.rememberPassword = rememberPassword_;
+        if (!lobbyLogin.isEmpty()) {
+            made.server.user = lobbyLogin;
+            made.password = lobbyPassword;
+        }
     } else {
         made.fileName = name;
     }
-    const QString login = loginHint(passwordSet ? SetLogin::AdministratorGiven : SetLogin::CopiedOperators);
+    const QString login = loginHint(!lobbyLogin.isEmpty() ? SetLogin::OwnServerLogins
+                                        : passwordSet     ? SetLogin::AdministratorGiven
+                                                          : SetLogin::CopiedOperators);
     savedSet_ = saveAsWorkstationSet(made, login);
     if (savedSet_ == SavedSet::NotSaved)
         return notNow;
@@ -287,12 +317,19 @@ void dlgDBImport::startCopy()
     }
     if (!typedAsAsked(chosen))
         return;
+    // A set copied onto the server gets its operators' own logins, ADMIN's with the password typed here.
+    const QString lobby = toServer_->isChecked() ? askLobbyPassword(windowTitle()) : QString();
+    if (toServer_->isChecked() && lobby.isEmpty())
+        return;
     cancelled_ = false;
     showCopying(true);
     report_->clear();
     const bool toServer = toServer_->isChecked();
-    const ImportOutcome outcome = copyChosen(chosen);
+    ImportOutcome outcome = copyChosen(chosen);
     const std::vector<const FoundBooks*>& copied = outcome.copied;
+    QString lobbyLogin;
+    if (toServer && !copied.empty())
+        outcome.verdicts << giveOwnLogins(copied, lobby, password_->text(), lobbyLogin);
     report_->setPlainText(outcome.verdicts.join(u'\n')
                           + (outcome.details.isEmpty() ? QString() : u"\n\n"_s + outcome.details.join(u'\n')));
     showCopying(false);
@@ -311,7 +348,7 @@ void dlgDBImport::startCopy()
                              "再按“开始导入”。"_s);
     else
         line_->setText((outcome.beyondFile ? beyondFileAdvice() + u"\n"_s : QString())
-                       + offerToOpen(*copied.front(), toServer, outcome.firstPasswordSet));
+                       + offerToOpen(*copied.front(), toServer, outcome.firstPasswordSet, lobbyLogin, lobby));
 }
 
 bool dlgDBImport::typedAsAsked(const std::vector<const FoundBooks*>& chosen)

@@ -7,7 +7,8 @@
 // the server of the connection page (set_copy.h), with a progress bar and a
 // cancel, ending with the verdict first and each set's check per table
 // below. ADMIN's password for the new sets is typed here, twice; no password
-// of the old books is carried. A set copied is offered as the one this
+// of the old books is carried. A set copied onto the server gets its
+// operators' own logins (own_logins.h), the list's password asked first. A set copied is offered as the one this
 // workstation opens from then on, saved as 保存连接 saves it, and then to be
 // opened now: the window closes, and the tool with it (saved_set_offer.h).
 #include "accountsets/older_books_found.h"
@@ -87,10 +88,18 @@ private:
     // The file's name in the program folder, or the database's on the server,
     // as the list's 导入成 column holds it.
     QString targetName(const FoundBooks& books) const;
+    // Gives each set copied onto the server its operators' own logins, the
+    // one-time passwords shown; the report's lines of those that could not
+    // have them. firstLobby: the list's login of the first set, empty when it
+    // has none.
+    QStringList giveOwnLogins(const std::vector<const FoundBooks*>& copied, const QString& lobbyPassword,
+                              const QString& administratorPassword, QString& firstLobby);
     // Asks whether this workstation opens the set from now on, and saves it so; what to tell.
     // passwordSet: ADMIN's password typed here was given to the set (older books); a set of this
-    // version keeps its operators and their passwords.
-    QString offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet);
+    // version keeps its operators and their passwords. lobbyLogin: the list's login the workstation
+    // opens a server set with once its operators have their own, with its password.
+    QString offerToOpen(const FoundBooks& books, bool toServer, bool passwordSet, const QString& lobbyLogin,
+                        const QString& lobbyPassword);
 
     QString programFolder_;
     session::ServerLocation server_;

@@ -1,6 +1,8 @@
 #include "accountsets/windows/dlg_db_move.h"
 
+#include "accountsets/own_logins.h"
 #include "accountsets/server_account_set.h"
+#include "accountsets/windows/own_logins_asked.h"
 #include "platform/db/connection_string.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
@@ -171,6 +173,13 @@ void dlgDBMove::startCopy()
                             "帐套将复制到那里。"_s.arg(fields.database.trimmed()));
         return;
     }
+    // The set is made with its operators' own logins: the passwords are asked before anything is written.
+    const QString lobby = askLobbyPassword(windowTitle());
+    if (lobby.isEmpty())
+        return;
+    const QString administrator = askAdministratorPassword(windowTitle());
+    if (administrator.isEmpty())
+        return;
     const QString target = serverConnectionText(fields);
     copying_ = true;
     cancelled_ = false;
@@ -197,22 +206,43 @@ void dlgDBMove::startCopy()
                    ui::iconOf(ui::MsgKind::Failure), windowTitle());
         return;
     }
-    line_->setText(offerToUse(result, fields, loginOf(content)));
+    // From now on the workstations read the operators' list as the list's login, and each operator logs in as
+    // himself; the role that made the set is asked for only for the owner's tasks.
+    const OwnLoginsMove moved = moveMadeSetToOwnLogins(target, lobby, administrator);
+    ServerFields use = fields;
+    SetLogin login = loginOf(content);
+    if (moved.error.isError()) {
+        ui::msgBox(
+            u"帐套已迁移，但没有能为各操作员建立自己的服务器登录，他们暂时共用登录“%1”："_s.arg(fields.user.trimmed())
+                + CrLf + moved.error.description + CrLf
+                + u"请让数据库管理员给这个角色建立角色的权限（CREATEROLE），再由 ADMIN 在［维护 → 服务器登录］中迁移。"_s,
+            ui::MsgButtons::OK, ui::MsgIcon::Exclamation, windowTitle());
+    } else {
+        showGiven(moved.given, windowTitle());
+        use.user = moved.lobbyLogin;
+        use.password = lobby;
+        login = SetLogin::OwnServerLogins;
+    }
+    line_->setText(offerToUse(result, fields, use, login));
 }
 
-QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& fields, SetLogin login)
+QString dlgDBMove::offerToUse(const SetCopyResult& result, const ServerFields& fields, const ServerFields& use,
+                              SetLogin login)
 {
     const QString database = fields.database.trimmed();
-    const QString nextStep = u"下一步：要使用服务器上的帐套，请在“连接数据库设置”页选择“数据库服务器”，填写数据库“%1”，"
-                             "再点“保存连接”。"_s.arg(database);
-    if (ui::msgBox(checkedText(result, fields) + CrLf + CrLf + u"要让本工作站从现在起打开这个数据库吗？"_s + CrLf
-                       + u"（与连接设置页的“保存连接”相同，以后可以在那里改回。）"_s,
+    const QString nextStep = u"下一步：要使用服务器上的帐套，请在“连接数据库设置”页选择“数据库服务器”，填写数据库“%1”"
+                             "和用户“%2”，再点“保存连接”。"_s.arg(database, use.user.trimmed());
+    const QString logins = use.user == fields.user
+        ? QString()
+        : CrLf + u"各操作员已有自己的服务器登录，工作站以名单登录“%1”读取操作员名单。"_s.arg(use.user);
+    if (ui::msgBox(checkedText(result, fields) + logins + CrLf + CrLf + u"要让本工作站从现在起打开这个数据库吗？"_s
+                       + CrLf + u"（与连接设置页的“保存连接”相同，以后可以在那里改回。）"_s,
                    ui::MsgButtons::YesNo, ui::MsgIcon::Question, windowTitle())
         != ui::vbYes)
         return nextStep;
     MadeSet made;
-    made.server = {fields.server.trimmed(), database, fields.user.trimmed()};
-    made.password = fields.password;
+    made.server = {use.server.trimmed(), database, use.user.trimmed()};
+    made.password = use.password;
     made.rememberPassword = rememberPassword_;
     savedSet_ = saveAsWorkstationSet(made, loginHint(login));
     if (savedSet_ == SavedSet::NotSaved)

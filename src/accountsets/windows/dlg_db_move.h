@@ -3,7 +3,9 @@
 // set: the blank template, the demo; or, for a workstation whose set is on a
 // server, that set) into a database on a PostgreSQL server,
 // with a progress line, a cancel, and the check's verdict at the end
-// (set_copy.h). The database is named by its fields; the password typed is
+// (set_copy.h). Its operators get logins of their own there as it is made
+// (own_logins.h): the list's password and ADMIN's are asked first, the
+// one-time passwords shown at the end. The database is named by its fields; the password typed is
 // handed to the database layer, never shown or stored, and may stay empty
 // where libpq finds it (~/.pgpass, a service file, PGPASSWORD). A database
 // filled is offered as the one this workstation opens from then on, and then
@@ -77,9 +79,12 @@ private:
     void startCopy();
     bool showProgress(const SetCopyProgress& step);
     // After a move: the verdict, with the offer to make the database this
-    // workstation's; the next step for the status line.
-    // login: whom to log in as on it.
-    QString offerToUse(const SetCopyResult& result, const ServerFields& fields, SetLogin login);
+    // workstation's; the next step for the status line. fields: the
+    // database filled; use: the login (and its password) the workstation
+    // opens it with, the list's once the operators have their own; login:
+    // whom to log in as on it.
+    QString offerToUse(const SetCopyResult& result, const ServerFields& fields, const ServerFields& use,
+                       SetLogin login);
 
     CurrentSet current_;
     bool rememberPassword_ = false;

@@ -188,17 +188,22 @@ void dlgEndPeriod::closePeriod()
         ui::msgBox(wrong, ui::MsgButtons::OK, ui::MsgIcon::Information, EndPeriodCaption);
         return;
     }
-    // At the year's end the copy of the set is its owner's to make.
+    // At the year's end the copy of the set is its owner's to make; on a server whose operators log in as
+    // themselves the backup before is too, which reads all of the set.
+    QString backupSource = session::current().aisSource();
     QString copyConnectionString;
-    if (periodsPerYear_ >= 1 && nextPeriod(current_, periodsPerYear_).year != current_.year) {
-        const std::optional<QString> owner = startup::ownerSource(session::current().aisSource(), EndPeriodCaption);
+    const bool yearEnd = periodsPerYear_ >= 1 && nextPeriod(current_, periodsPerYear_).year != current_.year;
+    if (yearEnd || !session::current().op.serverLogin.isEmpty()) {
+        const std::optional<QString> owner = startup::ownerSource(backupSource, EndPeriodCaption);
         if (!owner)
             return;
-        copyConnectionString = session::connectionStringFor(u"ACCESS"_s, *owner);
+        backupSource = *owner;
+        if (yearEnd)
+            copyConnectionString = session::connectionStringFor(u"ACCESS"_s, *owner);
     }
     // The set as it stands before the closing is kept as a generation of its own, kept forever.
-    if (!backUpBefore(BackupReason::BeforeClosing, u"结帐"_s,
-                      session::connectionStringFor(u"ACCESS"_s, session::current().aisSource()), this))
+    if (!backUpBefore(BackupReason::BeforeClosing, u"结帐"_s, session::connectionStringFor(u"ACCESS"_s, backupSource),
+                      this))
         return;
     if (!session::openAisConnShowing().isEmpty())
         return;

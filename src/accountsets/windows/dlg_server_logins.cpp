@@ -1,6 +1,7 @@
 #include "accountsets/windows/dlg_server_logins.h"
 
 #include "accountsets/own_logins.h"
+#include "accountsets/windows/own_logins_asked.h"
 #include "platform/ui/dialogs.h"
 #include "session/ais_connection.h"
 #include "session/session.h"
@@ -23,28 +24,6 @@ const QString LoginsCaption = u"服务器登录"_s;
 void loginsCritical(const QString& text)
 {
     ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Critical, LoginsCaption);
-}
-
-// A password typed twice alike; empty when the person gave none.
-QString passwordTwice(const QString& prompt)
-{
-    for (;;) {
-        const QString typed = ui::passwordBox(prompt, LoginsCaption);
-        if (typed.isEmpty() || ui::passwordBox(u"请再输入一次："_s, LoginsCaption) == typed)
-            return typed;
-        loginsCritical(u"两次输入的密码不一致！"_s);
-    }
-}
-
-// The one-time passwords to hand over, shown this once.
-void showGiven(const std::vector<GivenLogin>& given)
-{
-    if (given.empty())
-        return;
-    QString lines = u"请把一次性密码交给各操作员，登录后须立即修改，七天内有效（只显示这一次）：\r\n"_s;
-    for (const GivenLogin& login : given)
-        lines += u"\r\n%1 %2：%3"_s.arg(login.number, login.name, login.oneTimePassword);
-    ui::msgBox(lines, ui::MsgButtons::OK, ui::MsgIcon::Information, LoginsCaption);
 }
 
 } // namespace
@@ -135,11 +114,10 @@ void dlgServerLogins::refresh()
 
 void dlgServerLogins::move()
 {
-    const QString lobby = passwordTwice(
-        u"请设置“登录名单”登录的密码（各工作站在［连接数据库设置］中用它读取操作员名单，只能读操作员号和姓名）："_s);
+    const QString lobby = askLobbyPassword(LoginsCaption);
     if (lobby.isEmpty())
         return;
-    const QString administrator = passwordTwice(u"请设置系统管理员（ADMIN）在服务器上的登录密码："_s);
+    const QString administrator = askAdministratorPassword(LoginsCaption);
     if (administrator.isEmpty())
         return;
     if (const QString failure = session::OpenAisConn(); !failure.isEmpty()) {
@@ -147,19 +125,16 @@ void dlgServerLogins::move()
         return;
     }
     const OwnLoginsMove moved = moveToOwnLogins(session::AisConn(), lobby, administrator);
-    QString lobbyLogin;
-    if (!moved.error.isError())
-        (void)db::readLobbyLogin(session::AisConn(), lobbyLogin); // only named in the advice below
     session::closeAisConnShowing();
     if (moved.error.isError()) {
         loginsCritical(u"建立服务器登录失败！"_s + u"\r\n"_s + moved.error.description);
         refresh();
         return;
     }
-    showGiven(moved.given);
+    showGiven(moved.given, LoginsCaption);
     refresh();
     ui::msgBox(u"请在各工作站的［连接数据库设置］中把用户改为“%1”，密码为刚才设置的名单登录密码；"
-               "操作员登录时用自己的操作员号和密码。"_s.arg(lobbyLogin),
+               "操作员登录时用自己的操作员号和密码。"_s.arg(moved.lobbyLogin),
                ui::MsgButtons::OK, ui::MsgIcon::Information, LoginsCaption);
 }
 
@@ -182,7 +157,7 @@ void dlgServerLogins::renewPassword()
         loginsCritical(u"设置操作员的服务器登录密码失败！"_s + u"\r\n"_s + error.description);
         return;
     }
-    showGiven({{login.number, login.name, password}});
+    showGiven({{login.number, login.name, password}}, LoginsCaption);
     refresh();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Whole-file copies of a database that other workstations may be using,
-// through SQLite's online backup: the copy is one consistent snapshot even
-// while others write, and a database is replaced under its own write lock, so
-// nobody ever reads a half-copied file.
+// Whole-file copies of a database that other workstations may be using: the
+// copy is one consistent snapshot even while others write, its bytes read
+// under the database's read lock through the engine's own file handle (a
+// descriptor of the program's own, closed, would let go of every lock the
+// process holds on the file), and a database is replaced under its own write
+// lock through SQLite's online backup, so nobody ever reads a half-copied
+// file.
 #include "platform/db/db_error.h"
 
 #include <QList>
@@ -16,6 +19,8 @@
 namespace wy::db {
 
 // Copies the database at sourcePath into targetPath, replacing a file there.
+// The source's read is held only while its pages are read, not while the
+// copy goes to the disk or is checked.
 // The copy is built under a temporary name beside the target, checked with
 // PRAGMA integrity_check and only then moved into place; on any failure the
 // temporary file is removed and an earlier target stays as it was. A missing
@@ -50,9 +55,9 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
                             const std::function<bool()>& interrupted = {});
 
 // Keeps the file at path as it stands, at copyPath, before it is replaced,
-// byte for byte and synced: a database under its read lock, which keeps its
-// writers out until the copy is whole, as one snapshot but unchecked (a
-// damaged database is kept as it is).
+// byte for byte and synced, with the file's permissions: a database under its
+// read lock, which keeps its writers out until the copy is whole, as one
+// snapshot but unchecked (a damaged database is kept as it is).
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs = 10000);
 
 // Removes the partial copies ("…-copying") in folder that a copy broken off

@@ -293,6 +293,82 @@ TEST_F(DatabaseCopy, TheSourceOfACopyIsOnlyRead)
     EXPECT_EQ(wy::test::firstValue(reader, u"PRAGMA journal_mode"_s), "wal");
 }
 
+// Nothing the layer reads of a file a connection of this process holds lets
+// go of its lock: the system drops every lock a process has on a file as soon
+// as any descriptor of that file in the process closes, and another
+// workstation could then write under a read this process believes it holds.
+TEST_F(DatabaseCopy, ReadingAFileThisProcessHoldsLeavesItsLockHeld)
+{
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } cases[] = {
+        {"kept", [&] { EXPECT_OK(keepDatabaseFile(path, file(u"kept.bk"_s))); }},
+        {"copied", [&] { EXPECT_OK(backupDatabaseFile(path, file(u"copy.bk"_s))); }},
+        {"its header",
+         [&] {
+             EXPECT_TRUE(isDatabaseFile(path));
+             EXPECT_NE(changeCountOf(path), 0u);
+             EXPECT_EQ(applicationIdOf(path), 0u);
+         }},
+        {"opened again",
+         [&] {
+             Connection again(nativeSqlite());
+             EXPECT_OK(again.openFile(path));
+         }},
+    };
+    const QString write = u"UPDATE counter SET n = n + 1"_s;
+    const auto other = wy::test::startDbWorker("try", path, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file(u"copy.bk"_s));
+        Connection reader(nativeSqlite());
+        ASSERT_OK(reader.openFile(path));
+        ASSERT_OK(reader.execute(u"BEGIN"));
+        EXPECT_EQ(wy::test::firstValue(reader, u"SELECT n FROM counter"_s), u"0"_s);
+        c.read();
+        EXPECT_EQ(wy::test::answerOf(*other, write), "locked");
+        ASSERT_OK(reader.execute(u"ROLLBACK"));
+        EXPECT_EQ(wy::test::answerOf(*other, u"UPDATE counter SET n = 0"_s), "ran");
+    }
+    wy::test::expectDbWorkerFinished(*other);
+}
+
+// A copy holds its source while it reads its bytes, so that no other
+// workstation writes it meanwhile, and lets its writers in before the copy
+// goes to the disk. It holds its own file throughout, which no cleaning then
+// takes for one a killed program left (removeAbandonedCopies).
+TEST_F(DatabaseCopy, ACopyHoldsItsSourceOnlyWhileItReadsItsBytes)
+{
+    const QString copy = file(u"copy.bk"_s);
+    const QString write = u"UPDATE counter SET n = n + 1"_s;
+    const QString writeCopy = u"PRAGMA user_version = 7"_s;
+    const auto source = wy::test::startDbWorker("try", path, 1);
+    std::unique_ptr<QProcess> itself;
+    std::vector<QByteArray> sourceAnswers;
+    std::vector<QByteArray> copyAnswers;
+    // Unchecked: the check, which reads the copy alone, asks too.
+    ASSERT_OK(backupDatabaseFile(path, copy, 10000, 0, false, [&] {
+        sourceAnswers.push_back(wy::test::answerOf(*source, write));
+        // The copy is a database as it begins and once its bytes are all in.
+        if (!itself)
+            itself = wy::test::startDbWorker("try", copy + u"-copying"_s, 1);
+        if (copyAnswers.empty() || sourceAnswers.back() != "locked")
+            copyAnswers.push_back(wy::test::answerOf(*itself, writeCopy));
+        return false;
+    }));
+    ASSERT_GE(sourceAnswers.size(), 2u);
+    EXPECT_EQ(sourceAnswers.back(), "ran");
+    sourceAnswers.pop_back();
+    EXPECT_EQ(sourceAnswers, std::vector<QByteArray>(sourceAnswers.size(), "locked"));
+    EXPECT_EQ(copyAnswers, (std::vector<QByteArray>{"locked", "locked"}));
+    wy::test::expectDbWorkerFinished(*itself);
+    wy::test::expectDbWorkerFinished(*source);
+    EXPECT_EQ(wy::test::valueInFile(copy, u"SELECT n FROM counter"_s), u"0"_s);
+    EXPECT_EQ(wy::test::valueInFile(path, u"SELECT n FROM counter"_s), u"1"_s);
+    EXPECT_EQ(wy::test::valueInFile(copy, u"PRAGMA user_version"_s), u"0"_s);
+}
+
 // A copy broken off leaves its partial file; the next cleaning removes it,
 // but never the partial file of a copy still being written, nor a file of
 // someone else's that only ends like a partial copy.

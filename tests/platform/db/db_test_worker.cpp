@@ -31,6 +31,9 @@
 //     runs each line of its standard input as one statement of the program's
 //     dialect in a transaction of its own, printing "ran" once it is
 //     committed, or "failed <why>", until the input closes.
+//   db_test_worker try <file> <busy ms>
+//     as "statements", in the engine's own SQL, but waiting at most <busy ms>
+//     for another's lock, and printing "locked" where it was not let in.
 //   db_test_worker write <file> <seed>
 //     prints "ready", then makes the next of the seeded writes of
 //     seeded_writes.h, in a transaction of its own, for each line "write"
@@ -238,10 +241,10 @@ int takeNumber(Connection& conn)
 }
 
 // A statement a line, each committed on its own before the next is read.
-int runStatements(const QString& database, bool onServer)
+int runStatements(const QString& database, bool onServer, int busyTimeoutMs, bool toldLocked)
 {
-    Connection conn;
-    conn.setBusyTimeout(30000);
+    Connection conn(toldLocked ? nativeSqlite() : ConnectionOptions{});
+    conn.setBusyTimeout(busyTimeoutMs);
     if (DbError error = onServer ? conn.openServer(database) : conn.openFile(database); error.isError())
         return fail(error);
     std::printf("ready\n");
@@ -256,7 +259,9 @@ int runStatements(const QString& database, bool onServer)
             error = conn.commitTrans();
         else
             (void)conn.rollbackTrans(); // the failure is what the test is told
-        if (error.isError())
+        if (toldLocked && error.category == ErrorCategory::Locked)
+            std::printf("locked\n");
+        else if (error.isError())
             std::printf("failed %s\n", error.description.toUtf8().constData());
         else
             std::printf("ran\n");
@@ -274,8 +279,11 @@ int main(int argc, char** argv)
         return 2;
     const QString mode = QString::fromUtf8(argv[1]);
     const QString database = QString::fromUtf8(argv[2]);
-    if (mode == QLatin1String("statements"))
-        return runStatements(database, database.contains(u"host="_s));
+    if (mode == QLatin1String("statements") || mode == QLatin1String("try")) {
+        const bool tries = mode == QLatin1String("try");
+        return runStatements(database, database.contains(u"host="_s),
+                             tries ? QString::fromUtf8(argv[3]).toInt() : 30000, tries);
+    }
     Connection conn(nativeSqlite());
     conn.setBusyTimeout(30000);
     const bool onServer = database.contains(u"host="_s);

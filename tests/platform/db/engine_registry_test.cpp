@@ -134,6 +134,7 @@ TEST(EngineRoles, AListWithARoleAmissIsRefused)
     const auto location = [](const QString&) { return true; };
     const auto makes = [](const QString&, std::uint32_t) { return DbError{}; };
     const auto memory = [](const EngineSettings&, OpenedEngine&) { return DbError{}; };
+    const auto head = [](const QString&, int) { return QByteArray(); };
     const EngineKind server{.name = "Server",
                             .roles = unsigned(EngineRole::Server),
                             .provider = "Far",
@@ -146,6 +147,7 @@ TEST(EngineRoles, AListWithARoleAmissIsRefused)
                            .open = opens,
                            .createFile = makes,
                            .openInMemory = memory,
+                           .readHead = head,
                            .store = store};
     const EngineKind reader{.name = "Reader", .takes = takes, .open = opens, .store = store};
     const EngineKind serverUnmarked{
@@ -157,6 +159,7 @@ TEST(EngineRoles, AListWithARoleAmissIsRefused)
                                  .takes = takes,
                                  .open = opens,
                                  .createFile = makes,
+                                 .readHead = head,
                                  .store = store};
     const EngineKind storeless{.name = "Storeless", .takes = takes, .open = opens};
     const EngineKind takesNothing{.name = "Idle", .open = opens, .store = store};

@@ -64,7 +64,9 @@ constexpr RoleNeeds roleNeeds[] = {
     {EngineRole::Server, "the server",
      [](const EngineKind& kind) { return !kind.provider.empty() && kind.namesLocation != nullptr; }},
     {EngineRole::MakesFiles, "the file maker",
-     [](const EngineKind& kind) { return kind.createFile != nullptr && kind.openInMemory != nullptr; }},
+     [](const EngineKind& kind) {
+         return kind.createFile != nullptr && kind.openInMemory != nullptr && kind.readHead != nullptr;
+     }},
 };
 
 QString nameOf(const EngineKind& kind)
@@ -109,6 +111,11 @@ const EngineKind& engineOfRole(std::span<const EngineKind* const> engines, Engin
         std::find_if(engines.begin(), engines.end(), [role](const EngineKind* kind) { return kind->plays(role); });
     Q_ASSERT_X(player != engines.end(), "engineOfRole", "no engine plays the role");
     return **player;
+}
+
+QByteArray headOfFileAt(const QString& path, int size)
+{
+    return engineOfRole(registeredEngines(), EngineRole::MakesFiles).readHead(path, size);
 }
 
 } // namespace wy::db

@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/engine/engine.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,10 @@ struct EngineKind {
     // The file maker's.
     DbError (*createFile)(const QString& path, std::uint32_t mark) = nullptr;
     DbError (*openInMemory)(const EngineSettings& settings, OpenedEngine& out) = nullptr;
+    // The file maker's: up to size bytes from the start of a file, read as the engine reads its own files. The
+    // system lets go of a process's every lock on a file as soon as any descriptor of it closes; the engine
+    // keeps its own open while its connections hold the file.
+    QByteArray (*readHead)(const QString& path, int size) = nullptr;
     // The store of a whole database the engine opens (its data source).
     std::unique_ptr<DatabaseStore> (*store)(const QString& dataSource) = nullptr;
 
@@ -110,5 +115,9 @@ DbError findEngine(std::span<const EngineKind* const> engines, const EngineSourc
 QStringList registryFaults(std::span<const EngineKind* const> engines);
 // The engine of the list that plays the role (one does: registryFaults).
 const EngineKind& engineOfRole(std::span<const EngineKind* const> engines, EngineRole role);
+
+// Up to size bytes from the start of the file at path, read by the program's file maker (EngineKind::readHead),
+// so that a file's header is read without letting go of a lock a connection of the program holds on it.
+QByteArray headOfFileAt(const QString& path, int size);
 
 } // namespace wy::db

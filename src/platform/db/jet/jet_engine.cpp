@@ -352,7 +352,8 @@ const dialect::SqlTarget& JetEngine::sqlTarget() const
 
 bool isJetDatabase(const QString& path)
 {
-    return jet::isJetFile(path.toStdString());
+    const QByteArray head = headOfFileAt(path, jet::JetHeadBytes);
+    return jet::isJetHead(std::string_view(head.constData(), std::size_t(head.size())));
 }
 
 DbError openJet(const QString& path, std::unique_ptr<EngineConnection>& out)

@@ -34,11 +34,9 @@ DbError damaged(const std::string& path, const std::string& table, const std::st
     return DbError::make(ErrorCategory::Other, jet, description);
 }
 
-bool isJetFile(const std::string& path)
+bool isJetHead(std::string_view head)
 {
-    std::ifstream in(path, std::ios::binary);
-    char head[20] = {};
-    return in.read(head, sizeof head) && head[0] == 0 && std::memcmp(head + 4, Signature, 15) == 0;
+    return head.size() >= std::size_t(JetHeadBytes) && head[0] == 0 && head.substr(4, 15) == Signature;
 }
 
 JetFile::JetFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl))
@@ -58,7 +56,7 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
     const auto size = static_cast<std::uint64_t>(in.tellg());
     char head[0x18] = {};
     in.seekg(0);
-    if (!in.read(head, sizeof head) || head[0] != 0 || std::memcmp(head + 4, Signature, 15) != 0)
+    if (!in.read(head, sizeof head) || !isJetHead(std::string_view(head, sizeof head)))
         return DbError::make(ErrorCategory::Other,
                              QStringLiteral("Unrecognized database format '%1'.").arg(QString::fromStdString(path)),
                              QStringLiteral("无法识别的数据库格式“%1”。").arg(QString::fromStdString(path)));

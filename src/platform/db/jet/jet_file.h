@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wy::db::jet {
@@ -63,7 +64,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Whether the file begins as a Jet database does, whatever its name.
-bool isJetFile(const std::string& path);
+// The bytes a Jet database begins with that tell it (isJetHead).
+constexpr int JetHeadBytes = 20;
+// Whether a file beginning with head is a Jet database, whatever its name.
+bool isJetHead(std::string_view head);
 
 } // namespace wy::db::jet

@@ -1,5 +1,6 @@
 #include "platform/db/database_copy.h"
 
+#include "platform/db/sqlite/file_bytes.h"
 #include "platform/db/sqlite/sqlite_error.h"
 #include "platform/db/sqlite/sqlite_open.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -196,6 +198,82 @@ DbError integrityOf(const QString& path, const QString& named, const std::functi
     return error;
 }
 
+// The first number a statement gives.
+DbError numberOf(SqliteEngine& engine, const std::string& sql, std::int64_t& number)
+{
+    StatementHandle statement;
+    if (DbError error = engine.prepare(sql, statement); error.isError())
+        return error;
+    if (statement->step() != EngineStatement::Step::Row)
+        return statement->failure();
+    number = statement->cell(0).integer;
+    return {};
+}
+
+// A database file's header.
+constexpr int HeaderBytes = 100;
+constexpr int MarkAt = 68; // the application id, big-endian as every number of the header
+
+void putMark(char* header, std::uint32_t mark)
+{
+    for (int i = 0; i < 4; ++i)
+        header[MarkAt + i] = char(mark >> (8 * (3 - i)));
+}
+
+// Copies every page of the source, whose read the caller holds, into the new
+// file target has open, through the engines' own handles, and lets go of the
+// source as soon as its bytes are read: the copy goes to the disk on its own.
+// The copy holds its own file meanwhile, so that nobody takes it for one a
+// killed program left (removeAbandonedCopies), and carries the mark, where
+// given, from its first write on. A source in WAL mode, which may keep its
+// newest pages in its log, is copied by the engine's online backup.
+DbError copyFileInto(std::unique_ptr<SqliteEngine>& source, SqliteEngine& target, int busyTimeoutMs, std::uint32_t mark,
+                     const std::function<bool()>& interrupted)
+{
+    sqlite3_file* from = databaseFileOf(source->handle());
+    sqlite3_file* into = databaseFileOf(target.handle());
+    char header[HeaderBytes] = {};
+    if (!from || !into || from->pMethods->xRead(from, header, HeaderBytes, 0) != SQLITE_OK)
+        return errorFromMessage(SQLITE_IOERR, QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR)));
+    if (header[18] == 2 || header[19] == 2) {
+        DbError error = copyPages(*source, target, busyTimeoutMs, {}, interrupted);
+        (void)source->close(); // it only read: a failed close loses nothing
+        // The pages copied carry the source's header.
+        if (!error.isError() && mark != 0)
+            error = target.run("PRAGMA application_id = " + std::to_string(std::int32_t(mark)));
+        return error;
+    }
+    std::int64_t pages = 0;
+    std::int64_t pageSize = 0;
+    if (DbError error = numberOf(*source, "PRAGMA page_count", pages); error.isError())
+        return error;
+    if (DbError error = numberOf(*source, "PRAGMA page_size", pageSize); error.isError())
+        return error;
+    if (DbError error = target.run("BEGIN; SELECT count(*) FROM sqlite_schema"); error.isError())
+        return error;
+    const std::int64_t size = pages * pageSize;
+    DbError error = copyFileBytes(
+        from, size,
+        [&](char* block, int bytes, std::int64_t at) {
+            if (at == 0 && mark != 0)
+                putMark(block, mark);
+            return into->pMethods->xWrite(into, block, bytes, at);
+        },
+        interrupted);
+    (void)source->close(); // it only read: a failed close loses nothing
+    int rc = error.isError() ? SQLITE_OK : into->pMethods->xTruncate(into, size);
+    // Asked again before the copy goes to the disk, which takes a while.
+    if (rc == SQLITE_OK && !error.isError() && interrupted && interrupted())
+        rc = SQLITE_INTERRUPT;
+    if (rc == SQLITE_OK && !error.isError())
+        rc = into->pMethods->xSync(into, SQLITE_SYNC_NORMAL);
+    // Ends the copy's read, which wrote nothing through the engine.
+    (void)target.run("COMMIT");
+    if (!error.isError() && rc != SQLITE_OK)
+        error = errorFromMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    return error;
+}
+
 // Builds a copy of source at a temporary path beside target, checks it and
 // moves it over target. A journal of an earlier file at target would be taken
 // for the new file's own, so it goes first. interrupted, where given, is
@@ -206,28 +284,21 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
     std::unique_ptr<SqliteEngine> source;
     if (DbError error = openWaiting(sourcePath, FileAccess::ReadOnly, busyTimeoutMs, source); error.isError())
         return error;
-    // One read of the source over every step of the copy: the pages are one snapshot of it.
+    // One read of the source over the copy of its pages: they are one snapshot of it.
     if (DbError error = source->run("BEGIN; SELECT count(*) FROM sqlite_schema"); error.isError())
         return error;
     PartialFile partial(targetPath + PartialSuffix);
-    if (DbError error = createSqliteFile(partial.path()); error.isError())
+    if (DbError error = createSqliteFile(partial.path(), mark); error.isError())
         return error;
     {
         std::unique_ptr<SqliteEngine> target;
         if (DbError error = openWaiting(partial.path(), FileAccess::ReadWrite, busyTimeoutMs, target); error.isError())
             return error;
-        if (DbError error = copyPages(*source, *target, busyTimeoutMs, {}, interrupted); error.isError())
+        if (DbError error = copyFileInto(source, *target, busyTimeoutMs, mark, interrupted); error.isError())
             return error;
-        // The pages copied carry the source's header.
-        if (mark != 0) {
-            if (DbError error = target->run("PRAGMA application_id = " + std::to_string(std::int32_t(mark)));
-                error.isError())
-                return error;
-        }
         if (DbError error = target->close(); error.isError())
             return error;
     }
-    (void)source->close(); // it only read: a failed close loses nothing
     // The copy holds the source's pages as they are: damage found in it is
     // the source's.
     if (checked) {
@@ -283,29 +354,41 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
 
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs)
 {
-    // The system copies the bytes whole, where the online backup would take a call or two a page.
+    // The bytes are copied whole, where the online backup would take a call or two a page, through the engine's
+    // own handle: a database's under its read lock, a file that is no database (no connection holds it) as it is.
     std::unique_ptr<SqliteEngine> read;
+    std::optional<EngineFile> notDatabase;
+    sqlite3_file* from = nullptr;
     if (isDatabaseFile(path)) {
         if (DbError error = openWaiting(path, FileAccess::ReadOnly, busyTimeoutMs, read); error.isError())
             return error;
         if (DbError error = read->run("BEGIN; SELECT count(*) FROM sqlite_schema"); error.isError())
             return error;
+        from = databaseFileOf(read->handle());
+    } else {
+        from = notDatabase.emplace(path).file();
     }
-    std::error_code failure;
-    std::filesystem::copy_file(QFile::encodeName(path).toStdString(), QFile::encodeName(copyPath).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, failure);
-    if (!failure) {
-        QFile copy(copyPath);
-        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
-            failure = std::error_code(errno, std::generic_category());
-    }
+    sqlite3_int64 size = 0;
+    if (!from || from->pMethods->xFileSize(from, &size) != SQLITE_OK)
+        return DbError::make(ErrorCategory::Other, u"Could not read file '%1'."_s.arg(path));
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return DbError::make(ErrorCategory::Other,
+                             u"Could not write file '%1': %2"_s.arg(copyPath, copy.errorString()));
+    DbError failure = copyFileBytes(from, size, [&copy](char* block, int bytes, std::int64_t) {
+        return copy.write(block, bytes) == bytes ? SQLITE_OK : SQLITE_IOERR_WRITE;
+    });
     if (read)
         (void)read->close(); // it only read: a failed close loses nothing
-    if (failure)
-        return DbError::make(
-            ErrorCategory::Other,
-            u"Could not write file '%1': %2"_s.arg(copyPath, QString::fromLocal8Bit(failure.message())));
-    return {};
+    if (!failure.isError() && (!copy.flush() || ::fsync(copy.handle()) != 0)) {
+        const std::error_code unsynced(errno, std::generic_category());
+        failure =
+            DbError::make(ErrorCategory::Other,
+                          u"Could not write file '%1': %2"_s.arg(copyPath, QString::fromLocal8Bit(unsynced.message())));
+    }
+    // Whoever may read the file may read its copy.
+    (void)copy.setPermissions(QFileInfo(path).permissions());
+    return failure;
 }
 
 void removeAbandonedCopies(const QString& folder)
@@ -437,23 +520,19 @@ DbError readDeclaredTables(const QString& path, const QStringList& tables, QList
 
 bool isDatabaseFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+    return headOfFile(path, 16) == QByteArray("SQLite format 3", 16);
 }
 
 namespace {
 
 // A number of the header, big-endian as every one of them.
-std::uint32_t headerNumber(const QString& path, qint64 at)
+std::uint32_t headerNumber(const QString& path, int at)
 {
-    QFile file(path);
-    if (!isDatabaseFile(path) || !file.open(QIODevice::ReadOnly) || !file.seek(at))
-        return 0;
-    const QByteArray bytes = file.read(4);
-    if (bytes.size() != 4)
+    const QByteArray head = headOfFile(path, at + 4);
+    if (head.size() != at + 4 || !head.startsWith(QByteArray("SQLite format 3", 16)))
         return 0;
     std::uint32_t number = 0;
-    for (const char byte : bytes)
+    for (const char byte : head.mid(at))
         number = (number << 8) | std::uint8_t(byte);
     return number;
 }
@@ -462,7 +541,7 @@ std::uint32_t headerNumber(const QString& path, qint64 at)
 
 std::uint32_t applicationIdOf(const QString& path)
 {
-    return headerNumber(path, 68);
+    return headerNumber(path, MarkAt);
 }
 
 std::uint32_t changeCountOf(const QString& path)

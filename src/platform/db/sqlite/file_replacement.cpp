@@ -2,6 +2,7 @@
 
 #include "platform/db/database_copy.h"
 #include "platform/db/engine/file_places.h"
+#include "platform/db/sqlite/file_bytes.h"
 #include "platform/db/sqlite/file_store.h"
 
 #include <QDir>
@@ -85,10 +86,13 @@ public:
         const auto keptOnceConfirmed = [&] {
             if (DbError refused = confirm(); refused.isError())
                 return refused;
-            if (!keptPlace.isEmpty() && !QFile::rename(snapshot_, keptPlace))
+            if (keptPlace.isEmpty())
+                return DbError{};
+            if (!QFile::rename(snapshot_, keptPlace))
                 return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(keptPlace),
                                      u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(keptPlace)));
-            return DbError{};
+            // The kept name outlasts a power cut before the set changes.
+            return syncFolderOf(keptPlace);
         };
         if (const DbError error =
                 restoreDatabaseFile(working_, path_, ReplacedFileWaitMs, keptOnceConfirmed, interrupted);

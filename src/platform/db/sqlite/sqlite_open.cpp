@@ -2,6 +2,7 @@
 
 #include "platform/db/sqlite/gathered_journal.h"
 
+#include "platform/db/sqlite/file_bytes.h"
 #include "platform/db/sqlite/file_store.h"
 #include "platform/db/sqlite/new_file_mode.h"
 #include "platform/db/sqlite/sqlite_error.h"
@@ -209,6 +210,7 @@ const EngineKind& sqliteEngineKind()
         .createFile = &createSqliteFile,
         .openInMemory = [](const EngineSettings& settings,
                            OpenedEngine& out) { return openKind(QString(), FileAccess::Memory, settings, out); },
+        .readHead = &headOfFile,
         .store = &fileStore,
     };
     return kind;
