@@ -73,9 +73,17 @@ CREATE CONSTRAINT TRIGGER "IC交费_记下戳" AFTER INSERT OR UPDATE ON "IC交�
 -- that changes nothing leaves no row. The change stamp and the server's own
 -- row number are the program's bookkeeping, not values. Its arguments name
 -- the table's key columns.
+-- A statement of a few rows (a cashier's save) takes the rows' values by name
+-- from their JSON form, in statements planned once a session; one of more
+-- rows (the calculation) a statement made for the table's columns, planned
+-- once a statement and cheaper a row. Both write the same trail.
 CREATE FUNCTION "MM审计记录_记下"() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public SET enable_nestloop = off AS $$
 DECLARE
+    at_time timestamp(0) := (clock_timestamp() AT TIME ZONE 'UTC')::timestamp(0);
+    address text := host(inet_client_addr());
+    operation text := CASE TG_OP WHEN 'INSERT' THEN '新增' WHEN 'UPDATE' THEN '修改' ELSE '删除' END;
+    few boolean;
     columns text[];
     side text := CASE TG_OP WHEN 'DELETE' THEN 'o' ELSE 'n' END;
     before_values text := 'NULL';
@@ -84,6 +92,60 @@ DECLARE
     householder text := 'NULL';
     rows_read text;
 BEGIN
+    -- The statements planned once name the set's own trail, the one of the tables in public.
+    IF TG_TABLE_SCHEMA <> 'public' THEN
+        few := false;
+    ELSIF TG_OP = 'DELETE' THEN
+        few := (SELECT count(*) FROM (SELECT FROM old_rows LIMIT 16) s) < 16;
+    ELSE
+        few := (SELECT count(*) FROM (SELECT FROM new_rows LIMIT 16) s) < 16;
+    END IF;
+    IF few AND TG_OP = 'UPDATE' THEN
+        INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
+        SELECT at_time, session_user, address, TG_TABLE_NAME, operation, coalesce(n.shown, o.shown),
+               coalesce(n.j ->> '用户编号', o.j ->> '用户编号'),
+               '{' || coalesce(d.before_values, '') || '}', '{' || coalesce(d.after_values, '') || '}'
+          FROM (SELECT r.j, (SELECT json_agg(r.j -> k ORDER BY i)::text FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)) AS k,
+                       (SELECT string_agg(r.j ->> k, ' ' ORDER BY i) FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)) AS shown
+                  FROM (SELECT to_json(x) AS j FROM old_rows x) r) o
+          FULL JOIN (SELECT r.j, (SELECT json_agg(r.j -> k ORDER BY i)::text FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)) AS k,
+                            (SELECT string_agg(r.j ->> k, ' ' ORDER BY i) FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)) AS shown
+                       FROM (SELECT to_json(x) AS j FROM new_rows x) r) n ON o.k = n.k
+         CROSS JOIN LATERAL (
+               SELECT string_agg(to_json(c.key)::text || ':' || c.before, ',' ORDER BY c.i) AS before_values,
+                      string_agg(to_json(c.key)::text || ':' || c.after, ',' ORDER BY c.i) AS after_values
+                 FROM (SELECT coalesce(oe.key, ne.key) AS key, coalesce(oe.i, ne.i) AS i,
+                              coalesce(oe.value::text, 'null') AS before, coalesce(ne.value::text, 'null') AS after
+                         FROM json_each(o.j) WITH ORDINALITY oe(key, value, i)
+                         FULL JOIN json_each(n.j) WITH ORDINALITY ne(key, value, i) ON oe.key = ne.key) c
+                WHERE c.key NOT IN ('wy_rowid', 'FStamp') AND c.before IS DISTINCT FROM c.after) d
+         WHERE o.j::text IS DISTINCT FROM n.j::text;
+        RETURN NULL;
+    ELSIF few AND TG_OP = 'INSERT' THEN
+        INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
+        SELECT at_time, session_user, address, TG_TABLE_NAME, operation,
+               (SELECT string_agg(r.j ->> k, ' ' ORDER BY i) FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)),
+               r.j ->> '用户编号', NULL, v.held
+          FROM (SELECT to_json(x) AS j FROM new_rows x) r
+         CROSS JOIN LATERAL (
+               SELECT '{' || coalesce(string_agg(to_json(e.key)::text || ':' || e.value::text, ',' ORDER BY e.i), '')
+                      || '}' AS held
+                 FROM json_each(r.j) WITH ORDINALITY e(key, value, i)
+                WHERE e.key NOT IN ('wy_rowid', 'FStamp') AND e.value::text <> 'null') v;
+        RETURN NULL;
+    ELSIF few AND TG_OP = 'DELETE' THEN
+        INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
+        SELECT at_time, session_user, address, TG_TABLE_NAME, operation,
+               (SELECT string_agg(r.j ->> k, ' ' ORDER BY i) FROM unnest(TG_ARGV) WITH ORDINALITY a(k, i)),
+               r.j ->> '用户编号', v.held, NULL
+          FROM (SELECT to_json(x) AS j FROM old_rows x) r
+         CROSS JOIN LATERAL (
+               SELECT '{' || coalesce(string_agg(to_json(e.key)::text || ':' || e.value::text, ',' ORDER BY e.i), '')
+                      || '}' AS held
+                 FROM json_each(r.j) WITH ORDINALITY e(key, value, i)
+                WHERE e.key NOT IN ('wy_rowid', 'FStamp') AND e.value::text <> 'null') v;
+        RETURN NULL;
+    END IF;
     SELECT array_agg(attname::text ORDER BY attnum) INTO columns FROM pg_attribute
      WHERE attrelid = TG_RELID AND attnum > 0 AND NOT attisdropped AND attname NOT IN ('wy_rowid', 'FStamp');
     IF TG_OP = 'UPDATE' THEN
@@ -121,8 +183,7 @@ BEGIN
     EXECUTE format('INSERT INTO %I."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", '
                    '"修改前", "修改后") SELECT $1, session_user, $2, $3, $4, %s, %s, %s, %s FROM %s',
                    TG_TABLE_SCHEMA, row_key, householder, before_values, after_values, rows_read)
-      USING (clock_timestamp() AT TIME ZONE 'UTC')::timestamp(0), host(inet_client_addr()), TG_TABLE_NAME,
-            CASE TG_OP WHEN 'INSERT' THEN '新增' WHEN 'UPDATE' THEN '修改' ELSE '删除' END;
+      USING at_time, address, TG_TABLE_NAME, operation;
     RETURN NULL;
 END $$;
 

@@ -131,7 +131,8 @@ struct DeclaredTable {
 DbError readDeclaredTables(const QString& path, const QStringList& tables, QList<DeclaredTable>& declared);
 
 // Drops every trigger and view of the file, so that nothing a file from
-// outside carries runs while its rows are read or brought up to date.
+// outside carries runs while its rows are read or brought up to date. The
+// file is the caller's own copy, read and removed: its commit is not synced.
 DbError dropTriggersAndViews(const QString& path);
 
 // What the check of a whole file found: its first finding as the engine

@@ -33,8 +33,10 @@ QString journalOf(const QString& path)
 
 const QString PartialSuffix = u"-copying"_s;
 
-// The page cache of a set whose pages are replaced (256 MiB at most, taken only as the pages come).
-constexpr int ReplacedPagesCacheKiB = 256 * 1024;
+// The page cache of a set whose pages are replaced: the journal is synced each time it fills, some sixteen times
+// for a set of 500 MB. A larger one took the machine's memory from the files it reads and wrote no faster: a
+// 500 MB set's pages went in in 11-12 s through 256 MiB, 4.0-5.3 s through 8-32 MiB, 6 s through 2 MiB.
+constexpr int ReplacedPagesCacheKiB = 32 * 1024;
 
 // A file of the database and its journal, removed unless kept.
 class PartialFile {
@@ -442,6 +444,8 @@ DbError dropTriggersAndViews(const QString& path)
         return error;
     std::unique_ptr<SqliteEngine> connection;
     if (DbError error = openFromOutside(path, FileAccess::ReadWrite, connection); error.isError())
+        return error;
+    if (DbError error = connection->commitUnsynced(); error.isError())
         return error;
     for (const SchemaObject& object : objects) {
         if (object.kind != u"trigger"_s && object.kind != u"view"_s)
