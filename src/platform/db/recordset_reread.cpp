@@ -9,6 +9,7 @@
 #include "platform/db/engine/snapshot.h"
 
 #include <QMetaObject>
+#include <QSignalBlocker>
 
 #include <utility>
 #include <vector>
@@ -138,9 +139,15 @@ void Recordset::takeReread()
     holdSnapshot(std::move(read.rows));
     if (inView.isValid())
         inView_ = static_cast<std::uint32_t>(inView.row_);
+    {
+        // The cursor stands on its row before the views are reset: a view
+        // told of it after would scroll to it again, off the rows kept in view.
+        const QSignalBlocker quiet(this);
+        goTo(here.isValid() ? snapshot_->positionOf(static_cast<Snapshot::RowId>(here.row_))
+                            : (snapshot_->knownCount() > 0 ? 0 : -1));
+    }
     emit rowsReset();
-    goTo(here.isValid() ? snapshot_->positionOf(static_cast<Snapshot::RowId>(here.row_))
-                        : (snapshot_->knownCount() > 0 ? 0 : -1));
+    emit currentRowChanged();
     rereading->done(std::move(told));
 }
 
