@@ -54,6 +54,7 @@ const Case Cases[] = {
     {"delete a bill row", "ZT-INIT", u"DELETE FROM \"IC交费\" WHERE \"用户编号\" = '010110101'"},
     {"insert a fee row", "CLIENT-ADD", u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (209901, 'X1')"},
     {"change a unit price", "FJ&DJ-SET", u"UPDATE \"MMHouseType\" SET \"原单价1\" = 99"},
+    {"set the period's payment deadline", "JFD-SET", u"UPDATE \"MMAisSet\" SET \"FLateJFDate\" = current_date"},
     {"take bill numbers", "JFD-SET", u"SELECT wy_take_bill_numbers(1)"},
     {"close a period", "QMJZ",
      u"SELECT wy_close_period(\"FCurrPeriod\", CASE WHEN \"FCurrPeriod\" % 100 < \"FPeriodsPerYear\" "
@@ -122,6 +123,7 @@ TEST_F(ServerRights, ARightsRoleMayNotWriteWhatOnlyTheSetsFunctionWrites)
         {"QMJZ", u"UPDATE \"MM区域\" SET \"FFlag\" = 'N'"_s},
         {"XTSZ", movePeriodBack},
         {"ZTSX", movePeriodBack},
+        {"JFD-SET", movePeriodBack},
         {"FYCXJS", insertFeeRow},
         {"FYCXJS", u"UPDATE \"IC分摊费用\" SET \"本期金额\" = 0"_s},
     };
