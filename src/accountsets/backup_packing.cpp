@@ -80,6 +80,101 @@ QString refusalOfClaim(qint64 claimed, qint64 packedSize, const QString& packedP
     return {};
 }
 
+// The packed backup's header and, at its end, the seal: its digest and mark (empty where the file is too short).
+struct PackedEnds {
+    QByteArray header;
+    QByteArray digest;
+    QByteArray mark;
+};
+
+PackedEnds readEnds(QFile& packed)
+{
+    PackedEnds ends;
+    const qint64 size = packed.size();
+    if (size >= HeaderSize + SealSize && packed.seek(0)) {
+        ends.header = packed.read(HeaderSize);
+        if (packed.seek(size - SealSize)) {
+            ends.digest = packed.read(DigestSize);
+            ends.mark = packed.read(SealMark.size());
+        }
+    }
+    return ends;
+}
+
+// The packed content, read on from after the header, unpacked into contentPath, then the packed file's seal
+// checked.
+UnpackedBackup unpackContent(QFile& packed, const PackedEnds& ends, qint64 claimed, const QString& contentPath,
+                             const CopyStop& stop)
+{
+    using State = UnpackedBackup::State;
+    const QString packedPath = packed.fileName();
+    const QString damaged = fileNamed(packedPath) + u"已损坏："_s;
+    const qint64 size = packed.size();
+    UnsealingWriter content(contentPath, claimed, packedPath);
+    WrittenApart writing(content);
+    const auto failed = [&](State state, const QString& why) {
+        writing.stop();
+        content.discard();
+        return UnpackedBackup{state, why, {}};
+    };
+    const auto unwritten = [&] {
+        writing.stop();
+        return failed(State::Unreadable, content.finish().reason);
+    };
+    const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> decompressor(ZSTD_createDCtx());
+    if (!decompressor)
+        return failed(State::Unreadable, fileNamed(packedPath) + u"无法解压：压缩库未能启动。"_s);
+    Sha256 hash;
+    hash.addData(ends.header);
+    QByteArray out = writing.block();
+    std::size_t filled = 0;
+    qint64 written = 0;
+    std::size_t frameLeft = 0;
+    for (qint64 left = size - SealSize - HeaderSize; left > 0;) {
+        if (backup::stopAsked(stop))
+            return failed(State::Unreadable, backup::stopReason());
+        const QByteArray in = packed.read(std::min(left, ChunkSize));
+        if (in.isEmpty())
+            return failed(State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString());
+        left -= in.size();
+        hash.addData(in);
+        ZSTD_inBuffer input{in.constData(), std::size_t(in.size()), 0};
+        // A block filled may leave unpacked bytes in the library: it is asked again until one is not, unless
+        // the frame ended with the block (asked again, the library would start on a next frame).
+        for (bool more = true; more;) {
+            ZSTD_outBuffer output{out.data(), std::size_t(out.size()), filled};
+            frameLeft = ZSTD_decompressStream(decompressor.get(), &output, &input);
+            if (ZSTD_isError(frameLeft))
+                return failed(State::Refused,
+                              damaged + u"压缩的内容无法解开（"_s + QString::fromUtf8(ZSTD_getErrorName(frameLeft))
+                                  + u"）。"_s);
+            written += qint64(output.pos - filled);
+            filled = output.pos;
+            if (written > claimed)
+                return failed(State::Refused, damaged + u"解开的内容超出它声称的大小。"_s);
+            const bool full = filled == std::size_t(out.size());
+            if (full) {
+                if (!writing.add(std::move(out), qsizetype(filled)))
+                    return unwritten();
+                out = writing.block();
+                filled = 0;
+            }
+            more = input.pos < input.size || (full && frameLeft != 0);
+        }
+    }
+    if (!writing.add(std::move(out), qsizetype(filled)) || !writing.finish())
+        return unwritten();
+    if (frameLeft != 0 || written != claimed)
+        return failed(State::Refused, damaged + u"压缩的内容不完整。"_s);
+    // The packed backup's seal first: the content's own is only read once what carried it is whole.
+    const QByteArray digest = digestOf(hash, ends.mark);
+    if (digest.isEmpty())
+        return failed(State::Unreadable, fileNamed(packedPath) + u"无法计算校验值（SHA-256）。"_s);
+    if (digest != ends.digest)
+        return failed(State::Refused, damaged + u"其内容与备份时写下的校验值（SHA-256）不符。"_s);
+    return {State::Unpacked, {}, content.finish()};
+}
+
 } // namespace
 
 QString packBackup(const QString& backupPath, const QString& packedPath, const CopyStop& stop)
@@ -144,88 +239,15 @@ UnpackedBackup unpackBackup(const QString& packedPath, const QString& contentPat
     if (!isPacked(packed))
         return {State::NotPacked, {}, {}};
     const QString damaged = fileNamed(packedPath) + u"已损坏："_s;
-    const qint64 size = packed.size();
-    QByteArray header;
-    QByteArray stored;
-    QByteArray mark;
-    if (size >= HeaderSize + SealSize && packed.seek(0)) {
-        header = packed.read(HeaderSize);
-        if (packed.seek(size - SealSize)) {
-            stored = packed.read(DigestSize);
-            mark = packed.read(SealMark.size());
-        }
-    }
-    if (mark != SealMark || header.size() != HeaderSize || !packed.seek(HeaderSize))
+    const PackedEnds ends = readEnds(packed);
+    if (ends.mark != SealMark || ends.header.size() != HeaderSize || !packed.seek(HeaderSize))
         return {State::Refused, damaged + u"末尾的校验值已缺失或不完整（文件可能被截短）。"_s, {}};
-    const qint64 claimed = qint64(qFromLittleEndian<quint64>(header.constData() + PackedMark.size()));
+    const qint64 claimed = qint64(qFromLittleEndian<quint64>(ends.header.constData() + PackedMark.size()));
     if (claimed < 0)
         return {State::Refused, damaged + u"它声称的解开后大小无效。"_s, {}};
-    if (QString refusal = refusalOfClaim(claimed, size, packedPath, contentPath); !refusal.isEmpty())
+    if (QString refusal = refusalOfClaim(claimed, packed.size(), packedPath, contentPath); !refusal.isEmpty())
         return {State::Refused, refusal, {}};
-
-    UnsealingWriter content(contentPath, claimed, packedPath);
-    WrittenApart writing(content);
-    const auto failed = [&](State state, const QString& why) {
-        writing.stop();
-        content.discard();
-        return UnpackedBackup{state, why, {}};
-    };
-    const auto unwritten = [&] {
-        writing.stop();
-        return failed(State::Unreadable, content.finish().reason);
-    };
-    const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> decompressor(ZSTD_createDCtx());
-    if (!decompressor)
-        return failed(State::Unreadable, fileNamed(packedPath) + u"无法解压：压缩库未能启动。"_s);
-    Sha256 hash;
-    hash.addData(header);
-    QByteArray out = writing.block();
-    std::size_t filled = 0;
-    qint64 written = 0;
-    std::size_t frameLeft = 0;
-    for (qint64 left = size - SealSize - HeaderSize; left > 0;) {
-        if (backup::stopAsked(stop))
-            return failed(State::Unreadable, backup::stopReason());
-        const QByteArray in = packed.read(std::min(left, ChunkSize));
-        if (in.isEmpty())
-            return failed(State::Unreadable, fileNamed(packedPath) + u"无法读取："_s + packed.errorString());
-        left -= in.size();
-        hash.addData(in);
-        ZSTD_inBuffer input{in.constData(), std::size_t(in.size()), 0};
-        // A block filled may leave unpacked bytes in the library: it is asked again until one is not, unless
-        // the frame ended with the block (asked again, the library would start on a next frame).
-        for (bool more = true; more;) {
-            ZSTD_outBuffer output{out.data(), std::size_t(out.size()), filled};
-            frameLeft = ZSTD_decompressStream(decompressor.get(), &output, &input);
-            if (ZSTD_isError(frameLeft))
-                return failed(State::Refused,
-                              damaged + u"压缩的内容无法解开（"_s + QString::fromUtf8(ZSTD_getErrorName(frameLeft))
-                                  + u"）。"_s);
-            written += qint64(output.pos - filled);
-            filled = output.pos;
-            if (written > claimed)
-                return failed(State::Refused, damaged + u"解开的内容超出它声称的大小。"_s);
-            const bool full = filled == std::size_t(out.size());
-            if (full) {
-                if (!writing.add(std::move(out), qsizetype(filled)))
-                    return unwritten();
-                out = writing.block();
-                filled = 0;
-            }
-            more = input.pos < input.size || (full && frameLeft != 0);
-        }
-    }
-    if (!writing.add(std::move(out), qsizetype(filled)) || !writing.finish())
-        return unwritten();
-    if (frameLeft != 0 || written != claimed)
-        return failed(State::Refused, damaged + u"压缩的内容不完整。"_s);
-    // The packed backup's seal first: the content's own is only read once what carried it is whole.
-    const QByteArray digest = digestOf(hash, mark);
-    if (digest.isEmpty())
-        return failed(State::Unreadable, fileNamed(packedPath) + u"无法计算校验值（SHA-256）。"_s);
-    if (digest != stored)
-        return failed(State::Refused, damaged + u"其内容与备份时写下的校验值（SHA-256）不符。"_s);
-    return {State::Unpacked, {}, content.finish()};
+    return unpackContent(packed, ends, claimed, contentPath, stop);
 }
 
 } // namespace wy::accountsets

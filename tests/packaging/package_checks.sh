@@ -58,8 +58,8 @@ echo "== Depends"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
 # Computed by dpkg-shlibdeps, and typed where no library link shows the need.
-for package in libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 libxlsxwriter libsodium libmdb3 \
-  libcups2 fonts-wqy-microhei adwaita-icon-theme; do
+for package in libqt6widgets6 libqt6printsupport6 libsqlite3-0 libxlsxwriter libsodium libmdb3 libcups2 libpq5 libssl3 \
+  fonts-wqy-microhei adwaita-icon-theme; do
   grep -q "$package" <<<"$depends" || { echo "Depends lacks $package"; failed=1; }
 done
 

@@ -166,6 +166,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectWhole(before, "at open"));
         for (std::size_t at = 0; at < steps.size(); ++at) {
             const std::string where = "step " + std::to_string(at + 1) + " (" + describe(steps[at]) + ")";
+            if (qEnvironmentVariableIsSet("WY_PAYMENT_LIST_TRACE")) {
+                std::printf("%s ...\n", where.c_str()); // a step that never ends is named
+                std::fflush(stdout);
+            }
             ASSERT_NO_FATAL_FAILURE(take(steps[at], before)) << where;
             const ListShown after = shown();
             if (qEnvironmentVariableIsSet("WY_PAYMENT_LIST_TRACE")) {
@@ -195,7 +199,9 @@ protected:
         case Act::Seek: {
             const std::vector<QString> keys(all_.begin(), all_.end());
             const QString code = keys[size_t(step.pick) % keys.size()].section(u'/', 0, 0);
-            // 查找 lets a marking being read end first, in a wait of its own.
+            // 查找 lets a marking being read end first, in a wait of its own;
+            // where the row's place is left to the count, it waits for the count.
+            const test::ReleasedWhileWaiting released(hold);
             EXPECT_TRUE(w.seekRecord(code, u"用户编号"_s)) << code.toStdString();
             settle();
             break;
@@ -475,6 +481,12 @@ const Sequence Sequences[] = {
      {CtrlEnd, Step{Act::Press, Key::PageUp},
       Step{Act::Write, Key::PageDown, Write::Insert, Place::AtTheJoin, false, 0}, Step{Act::Press, Key::CtrlHome},
       Step{Act::Press, Key::PageDown}, Step{Act::MarkCurrent}, LetTheCountCome}},
+    // A row added at the join leaves the place of a second row sought to the
+    // count: 查找 waits for the count held, let go of while it waits.
+    {"SeekLeftToTheCountAfterARowAddedAtTheJoin",
+     {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 605}, CtrlEnd,
+      Step{Act::Write, Key::PageDown, Write::Insert, Place::AtTheJoin, false, 851},
+      Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 257}}},
 };
 
 using PaymentListSequence = test::OnEnginesWith<PaymentListCases, Sequence>;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -112,6 +113,29 @@ private:
     bool parked_ = false;
     bool ended_ = false;
     std::optional<std::thread::id> holder_;
+};
+
+// While a step waits in a wait window of the list (查找 waiting for the
+// list's keys being read, or for a marking), the count held is let go of:
+// that wait is for the read the hold keeps back, and the clerk's wait ends
+// once it is in. Every other step keeps the count held.
+class ReleasedWhileWaiting : public QObject {
+public:
+    explicit ReleasedWhileWaiting(CountHold& hold) : hold_(hold) { qApp->installEventFilter(this); }
+    ~ReleasedWhileWaiting() override { qApp->removeEventFilter(this); }
+    ReleasedWhileWaiting(const ReleasedWhileWaiting&) = delete;
+    ReleasedWhileWaiting& operator=(const ReleasedWhileWaiting&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched))
+            hold_.release();
+        return false;
+    }
+
+private:
+    CountHold& hold_;
 };
 
 // Another workstation, a process of its own: each statement committed on its own.

@@ -27,7 +27,6 @@
 #include "support/server_account_set.h"
 #include "support/template_account_set.h"
 #include <QLineEdit>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
@@ -242,7 +241,7 @@ TEST_F(StartUp, ASecondStartBringsTheRunningProgramForwardAndSaysSo)
     inRunning.moveToThread(&running);
     running.start();
     std::atomic<int> asked{0};
-    std::unique_ptr<QLocalServer> channel;
+    std::unique_ptr<LaterStarts> channel;
     const QString path = instanceChannelPath();
     QMetaObject::invokeMethod(
         &inRunning, [&] { channel = listenForLaterStarts(path, [&asked] { ++asked; }); }, Qt::BlockingQueuedConnection);

@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocalServer>
+#include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,9 +79,15 @@ TEST(SingleInstance, ALaterStartBringsTheRunningProgramForward)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(u"wuye-test.socket"_s);
+    QFile left(path); // a crashed program's
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
     const auto asked = std::make_shared<std::atomic<int>>(0);
-    const std::unique_ptr<QLocalServer> running = listenForLaterStarts(path, [asked] { ++*asked; });
+    const std::unique_ptr<LaterStarts> running = listenForLaterStarts(path, [asked] { ++*asked; });
     ASSERT_TRUE(running);
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions())
+        << "the user's alone";
     const auto ask = [&path] {
         auto later = std::async(std::launch::async, [path] { return askToComeForward(path); });
         EXPECT_TRUE(test::waitUntil([&later] {

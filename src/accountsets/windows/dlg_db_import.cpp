@@ -315,6 +315,44 @@ void dlgDBImport::startCopy()
         ui::criticalMessage(u"请先选择文件夹或文件，并勾选要导入的帐套！"_s);
         return;
     }
+    if (!typedAsAsked(chosen))
+        return;
+    // A set copied onto the server gets its operators' own logins, ADMIN's with the password typed here.
+    const QString lobby = toServer_->isChecked() ? askLobbyPassword(windowTitle()) : QString();
+    if (toServer_->isChecked() && lobby.isEmpty())
+        return;
+    cancelled_ = false;
+    showCopying(true);
+    report_->clear();
+    const bool toServer = toServer_->isChecked();
+    ImportOutcome outcome = copyChosen(chosen);
+    const std::vector<const FoundBooks*>& copied = outcome.copied;
+    QString lobbyLogin;
+    if (toServer && !copied.empty())
+        outcome.verdicts << giveOwnLogins(copied, lobby, password_->text(), lobbyLogin);
+    report_->setPlainText(outcome.verdicts.join(u'\n')
+                          + (outcome.details.isEmpty() ? QString() : u"\n\n"_s + outcome.details.join(u'\n')));
+    showCopying(false);
+    bar_->reset();
+    // The password typed stays for the sets to try again; once each has taken it, it goes.
+    if (copied.size() == chosen.size()) {
+        password_->clear();
+        again_->clear();
+    }
+    if (cancelled_)
+        line_->setText(u"已取消。"_s);
+    else if (copied.empty())
+        line_->setText(outcome.beyondFile
+                           ? beyondFileAdvice()
+                           : u"导入失败，原因见下。目标已经存在时，可以在列表的“导入成”一栏双击改一个名字，"
+                             "再按“开始导入”。"_s);
+    else
+        line_->setText((outcome.beyondFile ? beyondFileAdvice() + u"\n"_s : QString())
+                       + offerToOpen(*copied.front(), toServer, outcome.firstPasswordSet, lobbyLogin, lobby));
+}
+
+bool dlgDBImport::typedAsAsked(const std::vector<const FoundBooks*>& chosen)
+{
     for (const FoundBooks* books : chosen) {
         QTreeWidgetItem* item = found_->topLevelItem(int(books - books_.data()));
         const TargetName target = typedTargetName(item->text(TargetColumn), toServer_->isChecked());
@@ -322,7 +360,7 @@ void dlgDBImport::startCopy()
             ui::criticalMessage(target.refusal);
             found_->setCurrentItem(item, TargetColumn);
             found_->editItem(item, TargetColumn);
-            return;
+            return false;
         }
         item->setText(TargetColumn, target.name);
     }
@@ -330,28 +368,27 @@ void dlgDBImport::startCopy()
         ui::criticalMessage(password_->text().isEmpty() ? u"请为系统管理员（ADMIN）设置新密码！"_s
                                                         : u"两次输入的密码不同！"_s);
         password_->setFocus();
-        return;
+        return false;
     }
-    // A set copied onto the server gets its operators' own logins, ADMIN's with the password typed here.
-    const QString lobby = toServer_->isChecked() ? askLobbyPassword(windowTitle()) : QString();
-    if (toServer_->isChecked() && lobby.isEmpty())
-        return;
+    return true;
+}
+
+void dlgDBImport::showCopying(bool copying)
+{
+    copying_ = copying;
     const QList<QWidget*> boxes = {found_, toFolder_, toServer_,     password_,
                                    again_, start_,    chooseFolder_, chooseFiles_};
-    copying_ = true;
-    cancelled_ = false;
     for (QWidget* box : boxes)
-        box->setEnabled(false);
-    cancel_->setText(u"取消"_s);
-    report_->clear();
-    const bool toServer = toServer_->isChecked();
+        box->setEnabled(!copying);
+    if (!copying)
+        toServer_->setEnabled(server_.isServer());
+    cancel_->setText(copying ? u"取消"_s : u"退出"_s);
+}
+
+dlgDBImport::ImportOutcome dlgDBImport::copyChosen(const std::vector<const FoundBooks*>& chosen)
+{
     const QString password = password_->text();
-    // The verdicts come first, one line a set; each set's check follows below them.
-    QStringList verdicts;
-    QStringList details;
-    std::vector<const FoundBooks*> copied;
-    bool firstPasswordSet = false;
-    bool beyondFile = false;
+    ImportOutcome outcome;
     for (const FoundBooks* books : chosen) {
         const QString file = QFileInfo(books->path).fileName();
         bool passwordTaken = false;
@@ -363,44 +400,21 @@ void dlgDBImport::startCopy()
                 return std::optional<QString>(password);
             });
         if (result.copied()) {
-            if (copied.empty())
-                firstPasswordSet = passwordTaken;
-            copied.push_back(books);
-            verdicts << u"%1：已导入成“%2”，每个表都已核对。"_s.arg(file, targetName(*books));
-            details << file + u"："_s + copyReport(result, true);
+            if (outcome.copied.empty())
+                outcome.firstPasswordSet = passwordTaken;
+            outcome.copied.push_back(books);
+            outcome.verdicts << u"%1：已导入成“%2”，每个表都已核对。"_s.arg(file, targetName(*books));
+            outcome.details << file + u"："_s + copyReport(result, true);
         } else if (result.cancelled) {
-            verdicts << file + u"：已取消，目标没有改变。"_s;
+            outcome.verdicts << file + u"：已取消，目标没有改变。"_s;
         } else {
-            verdicts << file + u"：导入失败，目标没有改变。"_s + result.failure.chinese;
-            beyondFile = beyondFile || result.moneyBeyondFile;
+            outcome.verdicts << file + u"：导入失败，目标没有改变。"_s + result.failure.chinese;
+            outcome.beyondFile = outcome.beyondFile || result.moneyBeyondFile;
         }
         if (cancelled_)
             break;
     }
-    QString lobbyLogin;
-    if (toServer && !copied.empty())
-        verdicts << giveOwnLogins(copied, lobby, password, lobbyLogin);
-    report_->setPlainText(verdicts.join(u'\n') + (details.isEmpty() ? QString() : u"\n\n"_s + details.join(u'\n')));
-    copying_ = false;
-    for (QWidget* box : boxes)
-        box->setEnabled(true);
-    toServer_->setEnabled(server_.isServer());
-    cancel_->setText(u"退出"_s);
-    bar_->reset();
-    // The password typed stays for the sets to try again; once each has taken it, it goes.
-    if (copied.size() == chosen.size()) {
-        password_->clear();
-        again_->clear();
-    }
-    if (cancelled_)
-        line_->setText(u"已取消。"_s);
-    else if (copied.empty())
-        line_->setText(beyondFile ? beyondFileAdvice()
-                                  : u"导入失败，原因见下。目标已经存在时，可以在列表的“导入成”一栏双击改一个名字，"
-                                    "再按“开始导入”。"_s);
-    else
-        line_->setText((beyondFile ? beyondFileAdvice() + u"\n"_s : QString())
-                       + offerToOpen(*copied.front(), toServer, firstPasswordSet, lobbyLogin, lobby));
+    return outcome;
 }
 
 QString dlgDBImport::beyondFileAdvice() const

@@ -60,6 +60,21 @@ private:
     void chooseFolder();
     void chooseFiles();
     void startCopy();
+    // The names typed in the 导入成 column of the sets chosen, and ADMIN's password twice: false, told, where
+    // one is not as asked.
+    bool typedAsAsked(const std::vector<const FoundBooks*>& chosen);
+    // The boxes shut while a copy runs, and 取消 instead of 退出.
+    void showCopying(bool copying);
+    // What the copies of the sets chosen came to: the verdicts come first, one line a set; each set's check
+    // follows below them.
+    struct ImportOutcome {
+        QStringList verdicts;
+        QStringList details;
+        std::vector<const FoundBooks*> copied;
+        bool firstPasswordSet = false; // the first set copied took ADMIN's password typed here
+        bool beyondFile = false;       // a set was refused for money a file cannot keep
+    };
+    ImportOutcome copyChosen(const std::vector<const FoundBooks*>& chosen);
     bool showProgress(const QString& file, const SetCopyProgress& step);
     // Each set's name in the list's 导入成 column, as the place takes one: the
     // next free file name in the program folder, or a database's name.

@@ -141,6 +141,44 @@ QPlainTextEdit* pathBox(QWidget* parent)
     return box;
 }
 
+// The record of backups and their settings the set had, written again into the set restored: why not, else
+// nothing.
+QString keepHistoryOf(const QString& connectionString, const QList<BackupRecord>& history,
+                      const BackupSettings& settings)
+{
+    db::Connection set;
+    if (const db::DbError error = set.open(connectionString); error.isError())
+        return error.description;
+    return keepBackupHistory(set, history, settings);
+}
+
+// What a backup or a restore tells once done: where the backup went, where the set restored over was kept
+// and backed up, what of the set's own the backup did not carry.
+QString copyDoneText(bool restore, const QString& backupFile, const CopyOutcome& copied,
+                     const std::optional<GenerationOutcome>& before, const QString& historyFailure)
+{
+    const RestoreNotes& notes = copied.notes;
+    // A name typed without a folder lands in the working folder: say where.
+    QString done = restore ? u"恢复数据库成功！"_s
+                           : u"备份数据库成功！"_s + CrLf + u"备份文件：“"_s
+            + QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()) + u"”。"_s;
+    if (!notes.kept.isEmpty())
+        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.kept) + u"”。"_s;
+    if (before && before->end == GenerationOutcome::End::Written)
+        done += CrLf + u"恢复前的帐套数据库已备份为“"_s + QDir::toNativeSeparators(before->file) + u"”。"_s;
+    if (!historyFailure.isEmpty())
+        done += CrLf + u"帐套的备份记录没有保留下来："_s + historyFailure;
+    if (!notes.verified)
+        done += CrLf + u"该备份文件由早期版本建立，没有校验值，无法验证其内容是否完整；已按帐套检查恢复。"_s;
+    if (!copied.notCarried.isEmpty())
+        done += CrLf + u"备份只含帐套的数据，不含本单位在帐套数据库中自己建立的以下对象，恢复后它们将不再存在："_s
+            + copied.notCarried.join(u"、"_s) + u"。"_s;
+    // The restored set's operators and rights are the backup's: it opens as a start opens it.
+    if (restore)
+        done += CrLf + CrLf + u"现在重新打开恢复后的帐套，请重新登录。"_s;
+    return done;
+}
+
 } // namespace
 
 dlgDBMan::dlgDBMan()
@@ -196,33 +234,12 @@ dlgDBMan::dlgDBMan()
 
     cmdMove_ = new QPushButton(u"迁移到服务器…"_s, this);
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
-    connect(cmdMove_, &QPushButton::clicked, this, [this] {
-        const session::ServerLocation typed = connectionPage_->location();
-        const QString password = connectionPage_->passwordBox()->text();
-        // A workstation whose set is on a server copies that set, to another database.
-        CurrentSet current;
-        if (server_.isServer())
-            current.server = ServerFields{server_.server, server_.database, server_.user, password};
-        else
-            current.file =
-                accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder());
-        dlgDBMove move(current, {typed.server, typed.database, typed.user, password},
-                       connectionPage_->rememberBox()->isChecked(), this);
-        move.exec();
-        followSaved(move.savedSet());
-    });
+    connect(cmdMove_, &QPushButton::clicked, this, [this] { moveToServer(); });
 
     // Books kept before this program, brought in as sets of its own.
     cmdImport_ = new QPushButton(u"导入旧帐套…"_s, this);
     ui::placeTwips(cmdImport_, 5280, 2940, 1395, 405);
-    connect(cmdImport_, &QPushButton::clicked, this, [this] {
-        const bool server = connectionPage_->serverChosen();
-        dlgDBImport import(startup::programFolder(), server ? connectionPage_->location() : session::ServerLocation(),
-                           server ? connectionPage_->passwordBox()->text() : QString(),
-                           server && connectionPage_->rememberBox()->isChecked(), this);
-        import.exec();
-        followSaved(import.savedSet());
-    });
+    connect(cmdImport_, &QPushButton::clicked, this, [this] { importOlderBooks(); });
 
     auto* fmHelp = fmHelp_ = new QGroupBox(u"说明"_s, this);
     ui::placeTwips(fmHelp, 240, 2880, 6435, 1260);
@@ -235,6 +252,11 @@ dlgDBMan::dlgDBMan()
     labState_ = label(QString(), picState_, 0, 60, 6435, 285);
     picState_->hide();
 
+    makeCommandsAndKeys();
+}
+
+void dlgDBMan::makeCommandsAndKeys()
+{
     for (std::size_t i = 0; i < cmd_.size(); ++i) {
         cmd_[i] = new QPushButton(this);
         ui::placeTwips(cmd_[i], 5280, 780 + int(i) * 540, 1395, 405);
@@ -257,6 +279,32 @@ dlgDBMan::dlgDBMan()
     navigator_->addArray(200, std::array<QWidget*, 4>{cmd_[0], cmd_[1], cmd_[2], cmdBrowse_},
                          widgets::FieldNavigator::ArrayKind::Other);
     navigator_->addArray(300, connectionPage_->fields(), widgets::FieldNavigator::ArrayKind::Entry);
+}
+
+void dlgDBMan::moveToServer()
+{
+    const session::ServerLocation typed = connectionPage_->location();
+    const QString password = connectionPage_->passwordBox()->text();
+    // A workstation whose set is on a server copies that set, to another database.
+    CurrentSet current;
+    if (server_.isServer())
+        current.server = ServerFields{server_.server, server_.database, server_.user, password};
+    else
+        current.file = accountSetPath(folderBox_->toPlainText().trimmed(), nameBox_->text(), startup::programFolder());
+    dlgDBMove move(current, {typed.server, typed.database, typed.user, password},
+                   connectionPage_->rememberBox()->isChecked(), this);
+    move.exec();
+    followSaved(move.savedSet());
+}
+
+void dlgDBMan::importOlderBooks()
+{
+    const bool server = connectionPage_->serverChosen();
+    dlgDBImport import(startup::programFolder(), server ? connectionPage_->location() : session::ServerLocation(),
+                       server ? connectionPage_->passwordBox()->text() : QString(),
+                       server && connectionPage_->rememberBox()->isChecked(), this);
+    import.exec();
+    followSaved(import.savedSet());
 }
 
 dlgDBMan::~dlgDBMan() = default;
@@ -505,6 +553,17 @@ void dlgDBMan::listBackups()
                            rows, {3});
 }
 
+bool dlgDBMan::refusedAsListed(const QString& backupFile)
+{
+    for (const ListedBackup& listed : listed_)
+        if (QFileInfo(listed.path).absoluteFilePath() == QFileInfo(backupFile).absoluteFilePath()
+            && !listed.refusal().isEmpty()) {
+            ui::msgBox(listed.refusal(), ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"恢复数据库"_s);
+            return true;
+        }
+    return false;
+}
+
 void dlgDBMan::copyFile(bool restore)
 {
     const QString boxText = backupBox_->toPlainText();
@@ -524,13 +583,8 @@ void dlgDBMan::copyFile(bool restore)
     const QString backupFile = backupFileName(boxText);
     const QString connectionString = session::connectionStringFor(u"ACCESS"_s, *source);
     const std::unique_ptr<SetStore> store = setStoreOf(connectionString);
-    // A backup whose check failed is listed to be refused with its reason.
-    for (const ListedBackup& listed : listed_)
-        if (restore && QFileInfo(listed.path).absoluteFilePath() == QFileInfo(backupFile).absoluteFilePath()
-            && !listed.refusal().isEmpty()) {
-            ui::msgBox(listed.refusal(), ui::MsgButtons::OK, ui::iconOf(ui::MsgKind::Failure), u"恢复数据库"_s);
-            return;
-        }
+    if (restore && refusedAsListed(backupFile))
+        return;
     // Before a restore the set is kept as a generation of its own, and its record of backups read: the set
     // restored keeps that record and its settings whatever the backup held.
     std::optional<GenerationOutcome> before;
@@ -552,39 +606,14 @@ void dlgDBMan::copyFile(bool restore)
         restore ? u"恢复数据库"_s : u"备份数据库"_s, working);
     if (!copied)
         return;
-    const RestoreNotes& notes = copied->notes;
     if (const QString failure = saveBackupPath(startup::posConfigPath(), boxText); !failure.isEmpty()) {
         ui::criticalMessage(failure);
         return;
     }
     picState_->hide();
-    // A name typed without a folder lands in the working folder: say where.
-    QString done = restore ? u"恢复数据库成功！"_s
-                           : u"备份数据库成功！"_s + CrLf + u"备份文件：“"_s
-            + QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()) + u"”。"_s;
-    if (!notes.kept.isEmpty())
-        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.kept) + u"”。"_s;
-    if (before && before->end == GenerationOutcome::End::Written)
-        done += CrLf + u"恢复前的帐套数据库已备份为“"_s + QDir::toNativeSeparators(before->file) + u"”。"_s;
-    if (historyRead) {
-        db::Connection set;
-        QString failure;
-        if (const db::DbError error = set.open(connectionString); error.isError())
-            failure = error.description;
-        else
-            failure = keepBackupHistory(set, history, backupSettings);
-        if (!failure.isEmpty())
-            done += CrLf + u"帐套的备份记录没有保留下来："_s + failure;
-    }
-    if (!notes.verified)
-        done += CrLf + u"该备份文件由早期版本建立，没有校验值，无法验证其内容是否完整；已按帐套检查恢复。"_s;
-    if (!copied->notCarried.isEmpty())
-        done += CrLf + u"备份只含帐套的数据，不含本单位在帐套数据库中自己建立的以下对象，恢复后它们将不再存在："_s
-            + copied->notCarried.join(u"、"_s) + u"。"_s;
-    // The restored set's operators and rights are the backup's: it opens as a start opens it.
-    if (restore)
-        done += CrLf + CrLf + u"现在重新打开恢复后的帐套，请重新登录。"_s;
-    ui::msgBox(done, ui::MsgButtons::OK, ui::MsgIcon::Information, u"提示"_s);
+    const QString historyFailure = historyRead ? keepHistoryOf(connectionString, history, backupSettings) : QString();
+    ui::msgBox(copyDoneText(restore, backupFile, *copied, before, historyFailure), ui::MsgButtons::OK,
+               ui::MsgIcon::Information, u"提示"_s);
     if (restore)
         closeToOpen();
 }

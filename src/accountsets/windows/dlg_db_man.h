@@ -61,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The three command buttons and the keys that move among the fields and them.
+    void makeCommandsAndKeys();
     void layOutMode();
     void showHelp(); // the mode's 说明, the server's while it is chosen
     void click(QPushButton* button);
@@ -74,7 +76,13 @@ private:
     void followSaved(SavedSet saved);
     void saveConnection();
     void testConnection();
+    // 迁移到服务器…: the workstation's set, a file's or a server's, copied into a database of a server.
+    void moveToServer();
+    // 导入旧帐套…: books kept before this program, brought in as sets of its own.
+    void importOlderBooks();
     void copyFile(bool restore);
+    // A backup whose check failed, as listed, is refused with its reason: told, true.
+    bool refusedAsListed(const QString& backupFile);
     // The set the workstation's settings open: a file's path, or a database on a server.
     QString setSource();
     void listBackups();

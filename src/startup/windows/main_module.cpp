@@ -14,7 +14,6 @@
 #include "startup/windows/program_startup_steps.h"
 #include <QApplication>
 #include <QDir>
-#include <QLocalServer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +60,7 @@ StartupEnd Main(const ProgramFolderChoice& folder, const schema::DemoFinish& fin
         return StartupEnd::Failed;
     }
     // Held as the lock is, for the rest of the process.
-    static std::unique_ptr<QLocalServer> laterStarts;
+    static std::unique_ptr<LaterStarts> laterStarts;
     laterStarts = listenForLaterStarts(instanceChannelPath(), comeForward);
     if (!folder.folder.isEmpty())
         setProgramFolder(folder.folder);

@@ -128,8 +128,15 @@ TEST_F(KeysetRecordset, RowsReadAheadAreReadThenAndNoOthers)
     ASSERT_OK(rs.open(u"SELECT 编号, 名称 FROM 户 ORDER BY 编号", conn, CursorType::Keyset));
     const auto readAhead = [&](long long first, long long last) {
         rs.readAhead(first, last);
-        EXPECT_TRUE(wy::test::waitUntil([&] { return !rs.readingAhead(); }));
-        QCoreApplication::processEvents(); // takes them in
+        // Taken in, and so is what taking them in asks next (the last rows'
+        // page once their keys are in): the reader idle with nothing left to
+        // take in, no read of it holds the file when the other writes.
+        EXPECT_TRUE(wy::test::waitUntil([&] {
+            if (rs.readingAhead())
+                return false;
+            QCoreApplication::processEvents(); // each read was told before it counted as done
+            return !rs.readingAhead();
+        }));
     };
     readAhead(100, 110);
     EXPECT_TRUE(rs.recordCountPending());
