@@ -372,6 +372,18 @@ void RecordsetTableModel::followRows(int at, int count)
     // Rows come at the window's first row, above the rows the grid keeps in view (between two stretches of
     // rows known): they come before the window as well.
     const bool beforeKept = count > 0 && at > 0 && at == windowStart_ && keptFirst_ >= at;
+    // The count places the rows between stretches from the last stretch up,
+    // the list already counted whole: a window moved down by the rows placed
+    // so far may reach past the list's end, which the rows placed next (above
+    // it) move it by. Its rows past the end go, so that the view's rows (and
+    // its scroll value) stay on the rows they showed.
+    const auto endWindowAtTheList = [this, listRows] {
+        if (const int rows = windowRowsFor(listRows); rows < shownRows_) {
+            beginRemoveRows({}, rows, shownRows_ - 1);
+            shownRows_ = rows;
+            endRemoveRows();
+        }
+    };
     if (count != 0 && (at < windowStart_ || beforeKept)) {
         // Rows before the window: it goes on showing the rows it showed, as
         // far as they stay.
@@ -380,6 +392,7 @@ void RecordsetTableModel::followRows(int at, int count)
         count -= before;
         at = windowStart_;
         if (count == 0) {
+            endWindowAtTheList();
             emit listRowsChanged();
             return;
         }

@@ -487,6 +487,10 @@ const Sequence Sequences[] = {
      {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 605}, CtrlEnd,
       Step{Act::Write, Key::PageDown, Write::Insert, Place::AtTheJoin, false, 851},
       Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 257}}},
+    // The count places the rows before the rows found and before those from
+    // the end: the rows in view from the end stay in view.
+    {"SeekCtrlEndThenTheCount",
+     {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 637}, CtrlEnd, LetTheCountCome}},
 };
 
 using PaymentListSequence = test::OnEnginesWith<PaymentListCases, Sequence>;
