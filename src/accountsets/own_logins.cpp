@@ -78,14 +78,37 @@ OwnLoginsMove moveMadeSetToOwnLogins(const QString& server, const QString& lobby
     return move;
 }
 
-db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds)
+namespace {
+
+// The version of the set's logins, on a connection of its own that only reads.
+db::DbError readLoginsVersion(const QString& connectionString, int& version)
 {
-    holds = false;
+    version = 0;
     db::Connection set(db::nativeSqlite());
     if (db::DbError error = set.open(connectionString); error.isError())
         return error;
-    const db::DbError error = db::readHoldsSetLogins(set, holds);
+    const db::DbError error = db::readSetLoginsVersion(set, version);
     (void)set.close(); // it only read
+    if (error.isError())
+        version = 0;
+    return error;
+}
+
+} // namespace
+
+db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds)
+{
+    int version = 0;
+    const db::DbError error = readLoginsVersion(connectionString, version);
+    holds = version > 0;
+    return error;
+}
+
+db::DbError readOwnLoginsDue(const QString& connectionString, bool& due)
+{
+    int version = 0;
+    const db::DbError error = readLoginsVersion(connectionString, version);
+    due = version > 0 && version < db::SetLoginsVersion;
     return error;
 }
 

@@ -46,6 +46,10 @@ OwnLoginsMove moveMadeSetToOwnLogins(const QString& server, const QString& lobby
 // Whether the set (what opens it) holds its operators' own logins; never a file.
 db::DbError readHoldsOwnLogins(const QString& connectionString, bool& holds);
 
+// Whether the set holds logins installed by an earlier version (older
+// functions, wider grants), which its owner installs again at the upgrade.
+db::DbError readOwnLoginsDue(const QString& connectionString, bool& due);
+
 // What the logins may do on the set, installed again once its database was
 // replaced (a restore): the logins are the server's and outlive it, their
 // privileges and the set's functions are the database's. The set's owner, on

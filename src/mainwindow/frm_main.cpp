@@ -1,6 +1,7 @@
 #include "mainwindow/frm_main.h"
 
 #include "accountsets/backup_generation.h"
+#include "accountsets/own_logins.h"
 #include "accountsets/windows/backup_step.h"
 #include "accountsets/windows/day_backup_runner.h"
 
@@ -428,7 +429,10 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
     QString source = wy::session::current().aisSource();
     QString connectionString = wy::session::connectionStringFor(u"ACCESS"_s, source);
     std::optional<wy::accountsets::GenerationOutcome> before;
-    if (wy::schema::upgradeDue(source)) {
+    // Logins an earlier version installed keep its functions and grants until the owner installs them again.
+    bool loginsDue = false;
+    (void)wy::accountsets::readOwnLoginsDue(connectionString, loginsDue); // unread: the set opens as it is
+    if (wy::schema::upgradeDue(source) || loginsDue) {
         const std::optional<QString> owner = wy::startup::ownerSource(source, u"升级帐套"_s);
         if (!owner)
             return false;
@@ -439,7 +443,10 @@ bool frmMain::OpenAis(QString sDoPrjName0, QString sDoPrjFileName0)
         if (!before)
             return false;
     }
-    const wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(source);
+    wy::schema::UpgradeResult upgraded = wy::schema::upgradeAccountSet(source);
+    if (upgraded.usable && loginsDue)
+        if (const wy::db::DbError error = wy::accountsets::installOwnLoginsAgain(connectionString); error.isError())
+            upgraded = {error.description, false};
     if (!upgraded.usable) {
         StepText = u"升级帐套数据库失败，请稍后再打开帐套！"_s;
         wy::ui::criticalMessage(StepText + u"\r\n"_s + upgraded.failure);

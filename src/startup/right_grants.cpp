@@ -57,7 +57,8 @@ const std::vector<db::RightGrants>& rightGrants()
           TypeInUse}},
         {u"DATA-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
         {u"DATAFT-SET"_s, {{u"IC分摊费用"_s, Changes, {}}}},
-        {u"JFD-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
+        // The cashier's 缴费期限 sets the period's deadline too.
+        {u"JFD-SET"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps, {u"MMAisSet"_s, Changes, {u"FLateJFDate"_s}}}},
         {u"JNGL"_s, {{u"IC交费"_s, Changes, {}}, FeeStamps}},
         // The calculation updates the period's unpaid fee rows and adds none; fee data
         // entry and the cashier hold the same (postgres/README.md, "Rights").

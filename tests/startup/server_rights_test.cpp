@@ -2,9 +2,11 @@
 // right allows is what the server grants: every statement below runs through
 // libpq alone, as psql would send it with the operator's own password, so
 // that what holds holds whatever program asks.
+#include "accountsets/own_logins.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/set_logins.h"
+#include "session/database_connections.h"
 #include "startup/right_grants.h"
 #include "support/demo_set_on_server.h"
 #include "support/pg_test_database.h"
@@ -54,6 +56,7 @@ const Case Cases[] = {
     {"delete a bill row", "ZT-INIT", u"DELETE FROM \"IC交费\" WHERE \"用户编号\" = '010110101'"},
     {"insert a fee row", "CLIENT-ADD", u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\") VALUES (209901, 'X1')"},
     {"change a unit price", "FJ&DJ-SET", u"UPDATE \"MMHouseType\" SET \"原单价1\" = 99"},
+    {"set the period's payment deadline", "JFD-SET", u"UPDATE \"MMAisSet\" SET \"FLateJFDate\" = current_date"},
     {"take bill numbers", "JFD-SET", u"SELECT wy_take_bill_numbers(1)"},
     {"close a period", "QMJZ",
      u"SELECT wy_close_period(\"FCurrPeriod\", CASE WHEN \"FCurrPeriod\" % 100 < \"FPeriodsPerYear\" "
@@ -122,6 +125,7 @@ TEST_F(ServerRights, ARightsRoleMayNotWriteWhatOnlyTheSetsFunctionWrites)
         {"QMJZ", u"UPDATE \"MM区域\" SET \"FFlag\" = 'N'"_s},
         {"XTSZ", movePeriodBack},
         {"ZTSX", movePeriodBack},
+        {"JFD-SET", movePeriodBack},
         {"FYCXJS", insertFeeRow},
         {"FYCXJS", u"UPDATE \"IC分摊费用\" SET \"本期金额\" = 0"_s},
     };
@@ -131,6 +135,40 @@ TEST_F(ServerRights, ARightsRoleMayNotWriteWhatOnlyTheSetsFunctionWrites)
         test::LoginSession session(database.connectionString(), login(), OperatorPassword);
         EXPECT_EQ(session.run(c.sql).state, u"42501"_s);
     }
+}
+
+// Logins an earlier build installed recorded no version, lacked the set's
+// closing and let the closing's role write directly: the owner's upgrade
+// installs them again, and the operator's writes narrow to the function.
+TEST_F(ServerRights, LoginsOfAnEarlierBuildAreInstalledAgainAtTheUpgrade)
+{
+    const QString closingRole = u"\""_s + database.name() + u"_right_QMJZ\""_s;
+    for (const QString& older :
+         {u"DROP FUNCTION wy_set_logins_version()"_s,
+          u"DROP FUNCTION wy_close_period(integer, integer, date, date, date, jsonb, jsonb)"_s,
+          u"GRANT UPDATE ON \"MMAisSet\", \"IC交费\" TO "_s + closingRole})
+        ASSERT_FALSE(owner.execute(db::Sql::asWritten(older, db::Sql::Written::TestPlant{})).isError()) << older.toStdString();
+    ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T,QMJZ=T"_s));
+    const QString closeDirectly = u"UPDATE \"MMAisSet\" SET \"FCurrPeriod\" = \"FCurrPeriod\" + 1"_s;
+    {
+        test::LoginSession session(database.connectionString(), login(), OperatorPassword);
+        ASSERT_FALSE(session.run(u"BEGIN; "_s + closeDirectly + u"; ROLLBACK"_s).refused());
+    }
+
+    // What opens the set as the upgrade opens it.
+    const QString set = session::connectionStringFor(u"ACCESS"_s, database.connectionString());
+    bool due = false;
+    ASSERT_FALSE(accountsets::readOwnLoginsDue(set, due).isError());
+    ASSERT_TRUE(due);
+    ASSERT_FALSE(accountsets::installOwnLoginsAgain(set).isError());
+    ASSERT_FALSE(accountsets::readOwnLoginsDue(set, due).isError());
+    EXPECT_FALSE(due);
+    bool closing = false;
+    ASSERT_FALSE(db::readHoldsServerClosing(owner, closing).isError());
+    EXPECT_TRUE(closing);
+    test::LoginSession session(database.connectionString(), login(), OperatorPassword);
+    EXPECT_EQ(session.run(closeDirectly).state, u"42501"_s);
+    EXPECT_EQ(session.run(u"UPDATE \"IC交费\" SET \"期初结余\" = 0"_s).state, u"42501"_s);
 }
 
 TEST_F(ServerRights, ARightTakenAwayIsRefusedAtTheOperatorsNextStatement)

@@ -117,6 +117,11 @@ DbError installSetLogins(Connection& owner, const std::vector<RightGrants>& righ
             error.isError())
             return error;
         std::vector<std::string> ignored;
+        const std::string version = utf8(QString::number(SetLoginsVersion));
+        if (DbError error = columnTexts(engine, "SELECT wy_record_logins_version(?::integer)::text", {version}, 0,
+                                        ignored);
+            error.isError())
+            return error;
         for (const RightGrants& right : rights) {
             if (DbError error = columnTexts(engine, "SELECT wy_grant_right(?, NULL, NULL, NULL, true)::text",
                                             {utf8(right.right)}, 0, ignored);
@@ -166,6 +171,24 @@ DbError retireSharedLogin(Connection& owner, const QString& login)
 DbError readHoldsSetLogins(Connection& connection, bool& holds)
 {
     return readHoldsFunction(connection, "wy_login_operators()", holds);
+}
+
+DbError readSetLoginsVersion(Connection& connection, int& version)
+{
+    version = 0;
+    bool holds = false;
+    if (DbError error = readHoldsSetLogins(connection, holds); error.isError() || !holds)
+        return error;
+    version = 1;
+    bool recorded = false;
+    if (DbError error = readHoldsFunction(connection, "wy_set_logins_version()", recorded);
+        error.isError() || !recorded)
+        return error;
+    std::vector<std::string> read;
+    DbError error = callSet(connection, "SELECT wy_set_logins_version()::text", {}, &read);
+    if (!error.isError() && !read.empty())
+        version = QString::fromStdString(read.front()).toInt();
+    return error;
 }
 
 DbError readHoldsServerClosing(Connection& connection, bool& holds)

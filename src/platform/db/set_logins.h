@@ -33,6 +33,11 @@ struct RightGrants {
     std::vector<TableGrant> tables;
 };
 
+// Raised whenever set_roles.sql or the rights' table changes: a set keeps the
+// version its logins were installed at (wy_set_logins_version()), and one of
+// an earlier version is installed again by its owner at the upgrade.
+inline constexpr int SetLoginsVersion = 2;
+
 // Installs, or installs again at an upgrade, the set's logins and functions
 // and the privileges of each right's role, then gives each login the right
 // roles of its rights string: the set's owner (CREATEROLE) on its own
@@ -52,6 +57,10 @@ DbError retireSharedLogin(Connection& owner, const QString& login);
 // Whether the set's logins are installed: its operators log in with their
 // own. Never on a file.
 DbError readHoldsSetLogins(Connection& connection, bool& holds);
+
+// The version the set's logins were installed at: 0 without logins, 1 for
+// logins an earlier build installed without recording it. Never on a file (0).
+DbError readSetLoginsVersion(Connection& connection, int& version);
 
 // Whether the set's own closing is installed (wy_close_period, with the
 // logins since this version): then the closing writes through it alone.

@@ -59,7 +59,17 @@ DbError ConnectionCore::translate(const QString& sql, const TranslateOptions& op
     }
     DbError error;
     TranslatedStatement translated;
-    if (!dialect_->translate(*engine_, text, options, translated, error)) {
+    bool done = dialect_->translate(*engine_, text, options, translated, error);
+    // A name another connection has just added may be unknown here only
+    // because the notice of its change has not come yet.
+    if (!done && engine_->schemaVersionNow() != cachedSchemaVersion_) {
+        schemaChanged();
+        cachedSchemaVersion_ = engine_->schemaVersion();
+        error = {};
+        translated = {};
+        done = dialect_->translate(*engine_, text, options, translated, error);
+    }
+    if (!done) {
         if (!error.isError())
             error = DbError::make(ErrorCategory::Syntax, u"Syntax error in SQL statement."_s);
         return error;

@@ -199,6 +199,11 @@ public:
     // when it cannot be read.
     virtual int schemaVersion() = 0;
 
+    // The same once every change another connection committed before the
+    // call is counted: a server's notice of it may still be on its way, and a
+    // round trip outside a transaction brings it.
+    virtual int schemaVersionNow() { return schemaVersion(); }
+
     // Whether a read holds a lock writers wait for (a file's read lock), so
     // that a long read of keys goes a chunk at a time.
     virtual bool readsHoldOffWriters() const = 0;

@@ -240,6 +240,7 @@ public:
         return error;
     }
     int schemaVersion() override { return session_->schemaVersion(); }
+    int schemaVersionNow() override { return session_->schemaVersionNow(); }
     void setInterruptCheck(std::function<bool()> check) override { session_->setInterruptCheck(std::move(check)); }
     void interrupt() override { session_->interrupt(); }
     void setBusyTimeout(int milliseconds, bool) override

@@ -465,6 +465,13 @@ int PostgresSession::schemaVersion()
     return schemaVersion_;
 }
 
+int PostgresSession::schemaVersionNow()
+{
+    if (connection_ && !lost_ && !PQisBusy(connection_) && !inTransaction())
+        (void)query(";"); // its failure is the next statement's to tell
+    return schemaVersion();
+}
+
 DbError PostgresSession::announceSchemaChange()
 {
     origins_.clear();

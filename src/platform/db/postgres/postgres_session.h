@@ -139,6 +139,9 @@ public:
     // announced, this connection's own change, and a rollback of a
     // transaction (or to a savepoint) that changed it.
     int schemaVersion();
+    // The server sends a listener the notices committed before a statement
+    // by the statement's end, between transactions: an empty one brings them.
+    int schemaVersionNow();
     // Tells every connection of the database, at this transaction's end.
     DbError announceSchemaChange();
     // A rollback of this connection's transaction, or to a savepoint in it.

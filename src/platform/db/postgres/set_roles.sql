@@ -343,6 +343,15 @@ END $$;
 -- only): the group, the lobby, ADMIN's login, who may connect, read and run
 -- what. The right roles' privileges follow (wy_grant_right), and last each
 -- login's right roles (wy_apply_all_rights).
+-- The version the logins are installed at, which the program compares with
+-- its own to install them again at an upgrade (owner only).
+CREATE OR REPLACE FUNCTION wy_record_logins_version(version integer) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
+BEGIN
+    EXECUTE format('CREATE OR REPLACE FUNCTION wy_set_logins_version() RETURNS integer LANGUAGE sql IMMUTABLE AS %L',
+                   'SELECT ' || version);
+END $$;
+
 CREATE OR REPLACE FUNCTION wy_install_logins() RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
 DECLARE
@@ -378,8 +387,8 @@ BEGIN
                   JOIN pg_namespace n ON n.oid = p.pronamespace
                   WHERE n.nspname = 'public' AND p.proname LIKE 'wy\_%' LOOP
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', owned.signature);
-        IF owned.name NOT IN ('wy_install_logins', 'wy_grant_right', 'wy_apply_rights', 'wy_apply_all_rights',
-                              'wy_set_lobby_password', 'wy_retire_login') THEN
+        IF owned.name NOT IN ('wy_install_logins', 'wy_record_logins_version', 'wy_grant_right', 'wy_apply_rights',
+                              'wy_apply_all_rights', 'wy_set_lobby_password', 'wy_retire_login') THEN
             EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', owned.signature, ops);
         END IF;
     END LOOP;
