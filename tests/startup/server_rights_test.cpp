@@ -143,11 +143,11 @@ TEST_F(ServerRights, ARightsRoleMayNotWriteWhatOnlyTheSetsFunctionWrites)
 TEST_F(ServerRights, LoginsOfAnEarlierBuildAreInstalledAgainAtTheUpgrade)
 {
     const QString closingRole = u"\""_s + database.name() + u"_right_QMJZ\""_s;
-    for (const QString& older :
-         {u"DROP FUNCTION wy_set_logins_version()"_s,
-          u"DROP FUNCTION wy_close_period(integer, integer, date, date, date, jsonb, jsonb)"_s,
-          u"GRANT UPDATE ON \"MMAisSet\", \"IC交费\" TO "_s + closingRole})
-        ASSERT_FALSE(owner.execute(db::Sql::asWritten(older, db::Sql::Written::TestPlant{})).isError()) << older.toStdString();
+    for (const QString& older : {u"DROP FUNCTION wy_set_logins_version()"_s,
+                                 u"DROP FUNCTION wy_close_period(integer, integer, date, date, date, jsonb, jsonb)"_s,
+                                 u"GRANT UPDATE ON \"MMAisSet\", \"IC交费\" TO "_s + closingRole})
+        ASSERT_FALSE(owner.execute(db::Sql::asWritten(older, db::Sql::Written::TestPlant{})).isError())
+            << older.toStdString();
     ASSERT_NO_FATAL_FAILURE(giveRights(u"SERVER=T,QMJZ=T"_s));
     const QString closeDirectly = u"UPDATE \"MMAisSet\" SET \"FCurrPeriod\" = \"FCurrPeriod\" + 1"_s;
     {

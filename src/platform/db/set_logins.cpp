@@ -118,8 +118,8 @@ DbError installSetLogins(Connection& owner, const std::vector<RightGrants>& righ
             return error;
         std::vector<std::string> ignored;
         const std::string version = utf8(QString::number(SetLoginsVersion));
-        if (DbError error = columnTexts(engine, "SELECT wy_record_logins_version(?::integer)::text", {version}, 0,
-                                        ignored);
+        if (DbError error =
+                columnTexts(engine, "SELECT wy_record_logins_version(?::integer)::text", {version}, 0, ignored);
             error.isError())
             return error;
         for (const RightGrants& right : rights) {
