@@ -27,6 +27,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -219,18 +220,22 @@ protected:
             settle();
             break;
         case Act::MarkUnpaid:
-            marking_ = unpaid_;
+            marking_ = marks_;
+            marking_->insert(unpaid_.begin(), unpaid_.end());
             w.menuCommand(u"SLT-ALL-NOJF"_s);
             settle();
             break;
         case Act::Invert: {
-            marking_.reset();
+            // Before the count it waits for the count, taken nowhere else:
+            // the marks are inverted once it is in.
             std::set<QString> inverted;
             std::set_difference(all_.begin(), all_.end(), marks_.begin(), marks_.end(),
                                 std::inserter(inverted, inverted.end()));
-            marks_ = std::move(inverted);
+            marking_ = std::move(inverted);
+            const bool held = hold.parked();
             w.menuCommand(u"SLT-FX"_s);
             settle();
+            ASSERT_TRUE(!held || (hold.parked() && w.list().recordCountPending())) << "the count was taken at once";
             break;
         }
         case Act::Unmark:
@@ -269,8 +274,7 @@ protected:
             settle();
             return !window->list().requeryingApart();
         }));
-        marks_.insert(marking_->begin(), marking_->end());
-        marking_.reset();
+        marks_ = *std::exchange(marking_, std::nullopt);
     }
 
     // Another workstation writes a row the place offers among the rows known now.
@@ -465,7 +469,7 @@ protected:
     std::set<QString> all_;                    // the list's rows at open
     std::set<QString> unpaid_;                 // its rows unpaid at open
     std::set<QString> marks_;                  // the marks the clerk gave
-    std::optional<std::set<QString>> marking_; // a marking by condition being read: the rows it marks
+    std::optional<std::set<QString>> marking_; // a marking being read: the marks once it is in
     std::set<QString> written_;                // rows the other workstation wrote: their marks depend on when
     std::set<QString> deleted_;                // among them those it deleted
 };
@@ -512,11 +516,16 @@ const Sequence Sequences[] = {
     // scrolled to the bottom where it shows in part, stays there with the rows in view.
     {"MarkUnpaidWithTheCurrentRowPartlyShown",
      {CtrlEnd, Step{Act::Press, Key::PageUp}, Step{Act::Press, Key::WheelUp}, MarkUnpaid, Step{Act::AwaitTheMarking}}},
-    // 反向选择 counts the list itself, without a word to the grid: keys a
-    // server read on meanwhile, taken in after it, find rows come between
-    // every stretch shown, not after the first rows alone.
+    // 反向选择 before the count waits for it: keys a server read on
+    // meanwhile find rows come between every stretch shown, not after the
+    // first rows alone.
     {"SeekThenInvertBeforeTheCount",
      {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 991}, Step{Act::Invert}}},
+    // 反向选择 before the count leaves the count to come: the list answers
+    // keys meanwhile, and the marks are inverted once it is in.
+    {"InvertWhileTheCountIsHeld",
+     {Step{Act::Press, Key::Down}, Step{Act::MarkCurrent}, CtrlEnd, Step{Act::MarkCurrent}, Step{Act::Invert},
+      Step{Act::Press, Key::PageUp}, LetTheCountCome}},
     // A row added among those in view, once the list is read again, pushes the last row in view off its bottom.
     {"ARowAddedInViewThenMarkUnpaid",
      {Step{Act::Write, Key::PageDown, Write::Insert, Place::FirstRows, false, 12}, MarkUnpaid,

@@ -95,8 +95,11 @@ private:
     // Shows the marks as they are now, and their count; marks or unmarks one row.
     void showMarks();
     void choose(db::Bookmark row, bool marked);
-    // Told once a mark by condition has read the list again.
-    void takeMarking(db::Recordset::Reread reread);
+    // Told once a mark by condition has read the list again, or once an
+    // inversion waiting for the count has it (inverts).
+    void takeMarking(db::Recordset::Reread reread, bool inverts);
+    // Inverts the marks over every row, at the fence the list was shown from.
+    void invertMarks();
     // Whether the list shows no row, without counting it.
     bool showsNoRow() const;
     enum class Sought { Found, Missing, Stopped };

@@ -121,7 +121,8 @@ bool FrmJFMan::markCurrent(bool marked)
 }
 
 // Marks every unpaid row ("SLT-ALL-NOJF"), every paid row ("SLT-ALL-JF")
-// besides those marked, or inverts the marks ("SLT-FX"). Marking by condition
+// besides those marked, or inverts the marks ("SLT-FX", before the count
+// once the count being read apart is in). Marking by condition
 // reads on a thread of its own the listed rows that meet it, marked at the
 // fence the list was shown from (a row changed since is refused by a command
 // over the marks); where the list's keys are still being read, it reads the
@@ -139,7 +140,18 @@ bool FrmJFMan::markAll(const QString& key)
     }
     if (key == u"SLT-FX"_s) {
         services::ShowStatus(u"正在进行反向选择全部记录，请等候....."_s, this, 11);
-        marks_.invert(list_.bookmarksBetween(0, list_.recordCount() - 1), list_.keysetFence());
+        // Every row is known only once counted: before the count the
+        // inversion waits for the count being read apart, among the keys kept
+        // at the list's own fence, as it would invert them after it.
+        if (list_.recordCountPending()
+            && list_.requeryApart(
+                {}, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread), true); },
+                db::Recordset::ApartKeys::Kept)) {
+            marking_ = u"反向选择全部记录"_s;
+            showMarks();
+            return false;
+        }
+        invertMarks();
         showMarks();
         return true;
     }
@@ -182,7 +194,7 @@ bool FrmJFMan::markAll(const QString& key)
     // Among the rows listed where every key is in, else with the list read
     // again: the marks given meanwhile stay on their rows.
     if (list_.requeryApart(
-            findings, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread)); },
+            findings, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread), false); },
             counted ? db::Recordset::ApartKeys::Kept : db::Recordset::ApartKeys::Again)) {
         marking_ = paid ? u"选择全部已缴纳记录"_s : u"选择全部未缴纳记录"_s;
         showMarks();
@@ -205,11 +217,18 @@ bool FrmJFMan::markAll(const QString& key)
     return true;
 }
 
-void FrmJFMan::takeMarking(db::Recordset::Reread reread)
+void FrmJFMan::invertMarks()
+{
+    marks_.invert(list_.bookmarksBetween(0, list_.recordCount() - 1), list_.keysetFence());
+}
+
+void FrmJFMan::takeMarking(db::Recordset::Reread reread, bool inverts)
 {
     marking_.clear();
     if (reread.error.isError()) {
         tellReadFailure(reread.error);
+    } else if (inverts) {
+        invertMarks(); // counted by now
     } else {
         // The rows found come as a set made on the reading thread: taking
         // them costs their runs, not their rows.
