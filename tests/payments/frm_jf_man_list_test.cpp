@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(FrmJFMan, PaymentListStill,
 
 // ---- The model: steps, what each does, what holds after it ----
 
-enum class Act { Press, Seek, MarkCurrent, MarkUnpaid, Invert, Unmark, Write, LetTheCountCome };
+enum class Act { Press, Seek, MarkCurrent, MarkUnpaid, Invert, Unmark, Write, LetTheCountCome, AwaitTheMarking };
 enum class Write { Insert, Delete, Pay };
 // Where another workstation writes, among the rows known when it does.
 enum class Place { FirstRows, LastRows, Between, AtTheJoin };
@@ -129,6 +129,7 @@ std::string describe(const Step& step)
         return std::string("another workstation: ") + writes[int(step.write)] + " at " + places[int(step.place)] + " #"
             + std::to_string(step.pick) + (step.insideTheCount ? " inside the count" : "");
     case Act::LetTheCountCome: return "the count let come";
+    case Act::AwaitTheMarking: return "the marking waited for";
     }
     return {};
 }
@@ -246,6 +247,9 @@ protected:
         case Act::LetTheCountCome:
             hold.release();
             settle();
+            break;
+        case Act::AwaitTheMarking: // the count still held: the marking's read comes in first
+            ASSERT_NO_FATAL_FAILURE(completeMarking());
             break;
         }
         if (marking_ && !w.list().requeryingApart())
@@ -491,6 +495,10 @@ const Sequence Sequences[] = {
     // the end: the rows in view from the end stay in view.
     {"SeekCtrlEndThenTheCount",
      {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 637}, CtrlEnd, LetTheCountCome}},
+    // A marking before the count reads the list again: the current row,
+    // scrolled to the bottom where it shows in part, stays there with the rows in view.
+    {"MarkUnpaidWithTheCurrentRowPartlyShown",
+     {CtrlEnd, Step{Act::Press, Key::PageUp}, Step{Act::Press, Key::WheelUp}, MarkUnpaid, Step{Act::AwaitTheMarking}}},
 };
 
 using PaymentListSequence = test::OnEnginesWith<PaymentListCases, Sequence>;
