@@ -18,6 +18,31 @@ QString oneTimePassword()
     return password;
 }
 
+QString lobbyPasswordPrompt(bool chinese)
+{
+    return chinese ? u"请设置“登录名单”登录的密码（各工作站在［连接数据库设置］中用它读取操作员名单，"
+                     "只能读操作员号和姓名）："_s
+                   : u"Password of the login list (each workstation's connection settings keep it to read the "
+                     "operators' numbers and names, and nothing else): "_s;
+}
+
+QString administratorPasswordPrompt(bool chinese)
+{
+    return chinese ? u"请设置系统管理员（ADMIN）在服务器上的登录密码："_s : u"ADMIN's own password on the server: "_s;
+}
+
+QString handOverText(const std::vector<GivenLogin>& given, bool chinese, const QString& lineEnd)
+{
+    QString lines = chinese ? u"请把一次性密码交给各操作员，登录后须立即修改，七天内有效（只显示这一次）："_s
+                            : u"Hand each operator the one-time password, to be changed at the first login; it "
+                              "lapses after seven days (shown this once):"_s;
+    lines += lineEnd;
+    for (const GivenLogin& login : given)
+        lines +=
+            lineEnd + (chinese ? u"%1 %2：%3"_s : u"%1 %2: %3"_s).arg(login.number, login.name, login.oneTimePassword);
+    return lines;
+}
+
 std::vector<db::SetLogin> notMovedYet(const std::vector<db::SetLogin>& logins)
 {
     std::vector<db::SetLogin> waiting;

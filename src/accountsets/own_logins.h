@@ -60,6 +60,15 @@ db::DbError installOwnLoginsAgain(const QString& connectionString);
 // source, without the ones read alike (0 O 1 l I).
 QString oneTimePassword();
 
+// What the person setting the logins up is asked for and shown, wherever
+// asked (a window, the command line), in the program's Chinese or in
+// English: the list's login's password, which the workstations keep;
+// ADMIN's own on the server; the one-time passwords to hand over, one
+// operator a line (lines ended by lineEnd), shown this once.
+QString lobbyPasswordPrompt(bool chinese);
+QString administratorPasswordPrompt(bool chinese);
+QString handOverText(const std::vector<GivenLogin>& given, bool chinese, const QString& lineEnd);
+
 // Who has not moved over yet: operators with the right to log in whose login
 // is missing or still on its one-time password.
 std::vector<db::SetLogin> notMovedYet(const std::vector<db::SetLogin>& logins);

@@ -38,19 +38,40 @@ QString text(const db::Recordset& row, const char* column)
     return row.value(QString::fromUtf8(column)).toText();
 }
 
+// Whether the open database holds an account set: false only when its tables were read and the settings table is not
+// among them.
+bool holdsNoSet(db::Connection& connection)
+{
+    QStringList tables;
+    return !db::readTableNames(connection, tables).isError() && !tables.contains(u"MMAisSet"_s, Qt::CaseInsensitive);
+}
+
+bool holdsNoSet(const QString& source)
+{
+    db::Connection probe(db::nativeSqlite());
+    if (probe.open(session::connectionStringFor(u"ACCESS"_s, source)).isError())
+        return false;
+    const bool none = holdsNoSet(probe);
+    (void)probe.close(); // it only read: a close that fails loses nothing
+    return none;
+}
+
 } // namespace
 
-db::DbError readHoldsAccountSet(const QString& source, bool& holds)
+LoginSetOpening openLoginSet(db::Connection& connection, const QString& source, bool onServer)
 {
-    holds = false;
-    db::Connection probe(db::nativeSqlite());
-    if (db::DbError error = probe.open(session::connectionStringFor(u"ACCESS"_s, source)); error.isError())
-        return error;
-    QStringList tables;
-    const db::DbError error = db::readTableNames(probe, tables);
-    holds = tables.contains(u"MMAisSet"_s, Qt::CaseInsensitive);
-    (void)probe.close(); // it only read: a close that fails loses nothing
-    return error;
+    LoginSetOpening opening;
+    opening.outcome = LoginSetOpening::Outcome::HoldsNoSet;
+    if (onServer && holdsNoSet(source))
+        return opening;
+    opening.openError = session::OpenDB(u"ACCESS"_s, connection, source);
+    if (!onServer && (opening.openError.isEmpty() ? holdsNoSet(connection) : holdsNoSet(source))) {
+        opening.openError.clear();
+        return opening;
+    }
+    opening.outcome =
+        opening.openError.isEmpty() ? LoginSetOpening::Outcome::Opened : LoginSetOpening::Outcome::OpenFailed;
+    return opening;
 }
 
 bool isAdministratorNumber(const QString& number)

@@ -35,11 +35,20 @@ struct LoginAttempt {
     db::DbError error;
 };
 
-// Whether the database the workstation names (session::Session::aisSource)
-// holds an account set at all (its settings table), looked at through a
+// The database the workstation names (session::Session::aisSource) opened on
+// the connection for the login, once it is known to hold an account set at all
+// (its settings table). A server database is looked at first, through a
 // connection that installs nothing, since the Access dialect's functions go
-// into a server database as it opens: an empty server database holds none.
-db::DbError readHoldsAccountSet(const QString& source, bool& holds);
+// into a server database as it opens: an empty one holds none. A file is
+// looked at through the connection that opened it, or apart where it does not
+// open. A database that cannot be looked at is told by the open, in its own
+// words.
+struct LoginSetOpening {
+    enum class Outcome { Opened, HoldsNoSet, OpenFailed };
+    Outcome outcome = Outcome::OpenFailed;
+    QString openError; // OpenFailed: the open's own words
+};
+LoginSetOpening openLoginSet(db::Connection& connection, const QString& source, bool onServer);
 
 // True for the number that selects the built-in administrator, in any letter case.
 bool isAdministratorNumber(const QString& number);

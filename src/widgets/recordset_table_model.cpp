@@ -157,6 +157,13 @@ std::size_t RecordsetTableModel::stretchOf(int row) const
 
 void RecordsetTableModel::showRowsCameAt(int at, int before)
 {
+    // Counted meanwhile (a pass on this thread counts the list without a
+    // word), the rows came between every stretch shown, not at one row: they
+    // are placed as the count places them.
+    if (countPending() && !recordset_->recordCountPending()) {
+        settleCount();
+        return;
+    }
     awaitCount();
     if (const int added = rowsBeforeTrailing() - before; added != 0)
         followRows(at, added);
@@ -316,9 +323,6 @@ std::optional<int> RecordsetTableModel::showFoundAround(db::Recordset::Around ar
         return std::nullopt;
     if (around == db::Recordset::Around::Missing)
         return -1;
-    // Counted meanwhile, the rows between are placed as the count places them.
-    if (countPending() && !recordset_->recordCountPending())
-        settleCount();
     // A new stretch comes after those before it: its rows are at its first.
     const long long at = recordset_->positionOf(found);
     const std::vector<db::Recordset::KnownStretch> known = recordset_->knownStretches();

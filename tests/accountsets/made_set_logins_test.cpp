@@ -1,6 +1,6 @@
 // A set made on a server by this version gets its operators' own logins as
 // it is made, whichever way it came there (the database tool's new set, a
-// set moved from a file, older books brought over): each operator who may
+// set moved from a file, older books brought over, wuye --copy-set): each operator who may
 // log in a one-time password, ADMIN the password given, the list's login
 // reading the list alone, the maker still the set's owner. A maker that may
 // make no roles leaves the set as it was made, on its own login. Such a set
@@ -13,8 +13,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/set_logins.h"
+#include "scripted_copy.h"
 #include "session/database_connections.h"
 #include "session/server_location.h"
+#include "startup/password_check.h"
 #include "support/demo_set_on_server.h"
 #include "support/first_value.h"
 #include "support/older_books.h"
@@ -24,10 +26,12 @@
 #include "support/template_account_set.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace wy::accountsets {
 namespace {
@@ -146,33 +150,200 @@ TEST_F(MadeSetLogins, EveryWayASetIsMadeOnAServerEndsWithEachOperatorALoginOfIts
     }
 }
 
+// wuye --copy-set onto a server ends as the database tool's move: the
+// passwords it needs given as a script gives them, each operator's one-time
+// password printed once beside the operator, with which the operator logs in
+// as himself; the workstations are told to keep the list's login, which
+// reads the list alone, and never the typed passwords.
+TEST_F(MadeSetLogins, TheCommandsCopyOntoAServerEndsWithEachOperatorALoginOfItsOwn)
+{
+    const struct {
+        const char* what;
+        bool olderBooks;
+        startup::UsageLanguage language;
+        QString handedOver; // how an operator's line is printed
+    } cases[] = {
+        {"a set of this version", false, startup::UsageLanguage::English, u"^(\\d{4}) (\\S+): (\\S+)$"_s},
+        {"older books", true, startup::UsageLanguage::Chinese, u"^(\\d{4}) (\\S+)：(\\S+)$"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wy::test::PgTestDatabase database;
+        const QString server = database.connectionString();
+        const QString source = QDir(folder.path()).filePath(u"SOURCE.ZQ"_s);
+        QFile::remove(source);
+        ASSERT_NO_FATAL_FAILURE(wy::test::makeDemoSet(source));
+        if (c.olderBooks) {
+            ASSERT_EQ(wy::test::makeOlderBooks(source), QString());
+        }
+        QString printed;
+        ASSERT_EQ(runSetCopyCommand(source, server, c.language,
+                                    test::scriptedCopy({{CopyPassword::Lobby, MadeLobbyPassword},
+                                                        {CopyPassword::ServerAdministrator, MadeAdministratorPassword}},
+                                                       printed)),
+                  0)
+            << printed.toStdString();
+
+        std::map<QString, QString> handed; // number: one-time password
+        const QRegularExpression line(c.handedOver);
+        for (const QString& text : printed.split(u'\n'))
+            if (const QRegularExpressionMatch match = line.match(text); match.hasMatch()) {
+                EXPECT_TRUE(handed.emplace(match.captured(1), match.captured(3)).second) << "printed once";
+                EXPECT_NE(match.captured(2), QString());
+            }
+        QStringList states;
+        for (const db::SetLogin& login : logins(database)) {
+            states << login.number + u' ' + login.state;
+            if (login.number != u"ADMIN") {
+                EXPECT_TRUE(handed.contains(login.number)) << login.number.toStdString();
+            }
+        }
+        EXPECT_EQ(states, (QStringList{u"ADMIN 已启用"_s, u"0001 一次性密码"_s, u"0002 一次性密码"_s}));
+        EXPECT_EQ(handed.size(), 2U) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(MadeLobbyPassword) || printed.contains(MadeAdministratorPassword));
+        const QString lobbyLogin = database.name() + u"_lobby"_s;
+        EXPECT_TRUE(printed.trimmed().endsWith(
+            copiedSetNextStep(server, false, c.olderBooks, c.language == startup::UsageLanguage::Chinese, lobbyLogin)))
+            << printed.toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(askPasswords(database));
+        for (const auto& [number, password] : handed) {
+            const QString login = database.name() + u"_op_"_s + number;
+            wy::test::LoginSession own(server, login, password);
+            ASSERT_FALSE(own.login().refused()) << number.toStdString() << own.login().message.toStdString();
+            EXPECT_TRUE(wy::test::LoginSession(server, login, password + u'x').login().refused());
+        }
+        EXPECT_FALSE(
+            wy::test::LoginSession(server, database.name() + u"_admin"_s, MadeAdministratorPassword).login().refused());
+        wy::test::LoginSession lobby(server, lobbyLogin, MadeLobbyPassword);
+        ASSERT_FALSE(lobby.login().refused()) << lobby.login().message.toStdString();
+        EXPECT_TRUE(lobby.run(u"SELECT * FROM \"MM用户\""_s).refused());
+        if (c.olderBooks) { // ADMIN's password in the set is the one typed for the server
+            db::Connection reader(db::nativeSqlite());
+            ASSERT_FALSE(reader.openServer(server).isError());
+            EXPECT_TRUE(startup::passwordMatches(
+                MadeAdministratorPassword,
+                wy::test::firstValue(reader,
+                                     u"SELECT \"FUserPassword\" FROM \"DBUser\" WHERE \"FUserName\" = 'ADMIN'"_s)));
+        }
+    }
+}
+
+// What the command refuses is said before its logins are made: a password
+// the script does not give, or a target that already holds a set, leaves the
+// server as it was (no table, no login; the set there with its own logins).
+TEST_F(MadeSetLogins, TheCommandsCopyRefusedLeavesNoLoginBehind)
+{
+    const QString source = QDir(folder.path()).filePath(u"DEMO.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeDemoSet(source));
+    const struct {
+        const char* what;
+        std::map<CopyPassword, QString> typed;
+        bool setThere;
+    } cases[] = {
+        {"no password of the list", {{CopyPassword::ServerAdministrator, MadeAdministratorPassword}}, false},
+        {"an empty ADMIN's password",
+         {{CopyPassword::Lobby, MadeLobbyPassword}, {CopyPassword::ServerAdministrator, {}}},
+         false},
+        {"a target holding a set",
+         {{CopyPassword::Lobby, u"another-list-9"_s}, {CopyPassword::ServerAdministrator, u"another-admin-9"_s}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wy::test::PgTestDatabase database;
+        const QString server = database.connectionString();
+        if (c.setThere) {
+            ASSERT_TRUE(createServerAccountSet(server, NewSetKind::Demo).copied());
+            ASSERT_FALSE(moveMadeSetToOwnLogins(server, MadeLobbyPassword, MadeAdministratorPassword).error.isError());
+        }
+        db::Connection reader(db::nativeSqlite());
+        ASSERT_FALSE(reader.openServer(server).isError());
+        const auto held = [&] {
+            return wy::test::firstValue(reader,
+                                        u"SELECT count(*) FROM pg_class WHERE relkind = 'r' AND "
+                                        "relnamespace = 'public'::regnamespace"_s)
+                + u' '
+                + wy::test::firstValue(reader,
+                                       u"SELECT string_agg(rolname || md5(coalesce(rolpassword, '')), ',' ORDER BY "
+                                       "rolname) FROM pg_authid WHERE rolname LIKE '"_s
+                                           + database.name() + u"\\_%'"_s);
+        };
+        const QString before = held();
+        QString printed;
+        EXPECT_EQ(
+            runSetCopyCommand(source, server, startup::UsageLanguage::English, test::scriptedCopy(c.typed, printed)),
+            1);
+        EXPECT_EQ(held(), before);
+        if (c.setThere) {
+            ASSERT_NO_FATAL_FAILURE(askPasswords(database));
+            EXPECT_FALSE(wy::test::LoginSession(server, database.name() + u"_admin"_s, MadeAdministratorPassword)
+                             .login()
+                             .refused());
+        }
+    }
+}
+
 // A maker the server lets make no roles: the set stays as made, readable by
-// its maker, and nothing of the logins is left.
+// its maker, and nothing of the logins is left, whether the database tool
+// made it or wuye --copy-set, which says so and fails, its next step naming
+// no login list.
 TEST_F(MadeSetLogins, AMakerThatMayMakeNoRolesLeavesTheSetOnItsOwnLogin)
 {
-    const wy::test::PgTestDatabase database;
-    db::Connection superuser(db::nativeSqlite());
-    ASSERT_FALSE(superuser.openServer(database.connectionString()).isError());
-    // A maker of its own, which the test server lets in without a password: none is held for the run.
-    const QString makerRole = database.name() + u"_maker"_s;
-    for (const QString& statement :
-         {u"CREATE ROLE \""_s + makerRole + u"\" LOGIN"_s,
-          u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO \""_s + makerRole + u"\""_s})
-        ASSERT_FALSE(superuser.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{})).isError());
-    const QString maker = session::serverLoginAs(database.connectionString(), makerRole);
-    const SetCopyResult made = createServerAccountSet(maker, NewSetKind::Demo);
-    ASSERT_TRUE(made.copied()) << made.failure.english.toStdString();
+    const QString source = QDir(folder.path()).filePath(u"DEMO.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(wy::test::makeDemoSet(source));
+    const struct {
+        const char* what;
+        std::function<void(const QString& maker)> make;
+    } cases[] = {
+        {"the database tool",
+         [](const QString& maker) {
+             const SetCopyResult made = createServerAccountSet(maker, NewSetKind::Demo);
+             ASSERT_TRUE(made.copied()) << made.failure.english.toStdString();
+             const OwnLoginsMove moved = moveMadeSetToOwnLogins(maker, MadeLobbyPassword, MadeAdministratorPassword);
+             EXPECT_TRUE(moved.error.isError());
+             EXPECT_TRUE(moved.given.empty());
+         }},
+        {"wuye --copy-set",
+         [&source](const QString& maker) {
+             QString printed;
+             EXPECT_EQ(runSetCopyCommand(source, maker, startup::UsageLanguage::English,
+                                         test::scriptedCopy({{CopyPassword::Lobby, MadeLobbyPassword},
+                                                             {CopyPassword::ServerAdministrator,
+                                                              MadeAdministratorPassword}},
+                                                            printed)),
+                       1);
+             EXPECT_TRUE(printed.trimmed().endsWith(copiedSetNextStep(maker, false, false, false)))
+                 << printed.toStdString();
+             EXPECT_FALSE(printed.contains(u"one-time"_s)) << printed.toStdString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wy::test::PgTestDatabase database;
+        db::Connection superuser(db::nativeSqlite());
+        ASSERT_FALSE(superuser.openServer(database.connectionString()).isError());
+        // A maker of its own, which the test server lets in without a password: none is held for the run.
+        const QString makerRole = database.name() + u"_maker"_s;
+        for (const QString& statement :
+             {u"CREATE ROLE \""_s + makerRole + u"\" LOGIN"_s,
+              u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO \""_s + makerRole + u"\""_s})
+            ASSERT_FALSE(superuser.execute(db::Sql::asWritten(statement, db::Sql::Written::TestPlant{})).isError());
+        const QString maker = session::serverLoginAs(database.connectionString(), makerRole);
+        ASSERT_NO_FATAL_FAILURE(c.make(maker));
 
-    const OwnLoginsMove moved = moveMadeSetToOwnLogins(maker, MadeLobbyPassword, MadeAdministratorPassword);
-    EXPECT_TRUE(moved.error.isError());
-    EXPECT_TRUE(moved.given.empty());
-    db::Connection set(db::nativeSqlite());
-    ASSERT_FALSE(set.openServer(maker).isError());
-    bool holds = true;
-    ASSERT_FALSE(db::readHoldsSetLogins(set, holds).isError());
-    EXPECT_FALSE(holds);
-    EXPECT_GT(wy::test::firstValue(set, u"SELECT count(*) FROM \"MM用户\""_s).toInt(), 0);
-    EXPECT_FALSE(set.close().isError());
+        db::Connection set(db::nativeSqlite());
+        ASSERT_FALSE(set.openServer(maker).isError());
+        bool holds = true;
+        ASSERT_FALSE(db::readHoldsSetLogins(set, holds).isError());
+        EXPECT_FALSE(holds);
+        EXPECT_GT(wy::test::firstValue(set, u"SELECT count(*) FROM \"MM用户\""_s).toInt(), 0);
+        EXPECT_FALSE(set.close().isError());
+        EXPECT_EQ(wy::test::firstValue(superuser, u"SELECT count(*) FROM pg_roles WHERE rolname LIKE '"_s
+                                                      + database.name() + u"\\_%' AND rolname <> '"_s + makerRole
+                                                      + u"'"_s),
+                  u"0"_s);
+    }
 }
 
 // No operator's login owns anything, so none may make the fee views again:

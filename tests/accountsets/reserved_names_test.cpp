@@ -8,6 +8,7 @@
 #include "demo_and_server.h"
 #include "platform/db/database_catalogue.h"
 #include "schema/account_set_template.h"
+#include "scripted_copy.h"
 #include "support/qstring_printer.h"
 #include "support/written_test_plant.h"
 
@@ -130,8 +131,12 @@ TEST_F(ReservedNamesCopy, AStashOfStatementsUnderAReservedNameIsRefusedAndNothin
         EXPECT_EQ(serverTables(), QStringList()) << "the server was written";
     }
     // wuye --copy-set evil.ZQ <server>
-    EXPECT_NE(
-        runSetCopyCommand(dir.filePath(u"EVIL0.ZQ"_s), server.connectionString(), startup::UsageLanguage::English), 0);
+    QString printed;
+    EXPECT_NE(runSetCopyCommand(
+                  dir.filePath(u"EVIL0.ZQ"_s), server.connectionString(), startup::UsageLanguage::English,
+                  scriptedCopy({{CopyPassword::Lobby, u"名单-7"_s}, {CopyPassword::ServerAdministrator, u"admin-8"_s}},
+                               printed)),
+              0);
     EXPECT_EQ(serverTables(), QStringList());
 }
 

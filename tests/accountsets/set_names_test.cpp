@@ -13,6 +13,7 @@
 #include "platform/db/database_catalogue.h"
 #include "platform/db/forward_reader.h"
 #include "platform/db/server_databases.h"
+#include "scripted_copy.h"
 #include "support/qstring_printer.h"
 #include "support/written_test_plant.h"
 
@@ -154,7 +155,12 @@ TEST_F(SetNames, AServersOwnDatabaseOrANameItWouldCutIsNoTarget)
         ASSERT_FALSE(db::serverConnectionTo(server.connectionString(), c.database, target).isError());
         const SetCopyResult copied = copyAccountSet(SetPlace::file(demo), SetPlace::server(target));
         EXPECT_TRUE(copied.failure.chinese.contains(c.says)) << copied.failure.chinese.toStdString();
-        EXPECT_NE(runSetCopyCommand(demo, target, startup::UsageLanguage::English), 0);
+        QString printed;
+        EXPECT_NE(runSetCopyCommand(demo, target, startup::UsageLanguage::English,
+                                    scriptedCopy({{CopyPassword::Lobby, u"名单-7"_s},
+                                                  {CopyPassword::ServerAdministrator, u"admin-8"_s}},
+                                                 printed)),
+                  0);
     }
     QString template1;
     ASSERT_FALSE(db::serverConnectionTo(server.connectionString(), u"template1"_s, template1).isError());

@@ -1,13 +1,17 @@
 // The program itself answers or refuses its command line before it needs a
 // display: no DISPLAY, no platform plugin named. Its copy of older books in a
 // Jet file takes ADMIN's new password from standard input, never from the
-// command line.
+// command line, as its copy onto a server takes the passwords of the logins
+// it makes.
 #include "accountsets/older_books.h"
+#include "platform/db/database_catalogue.h"
 #include "platform/db/recordset.h"
 #include "schema/account_set_template.h"
 #include "startup/password_check.h"
 #include "support/jet_copy.h"
 #include "support/older_books.h"
+#include "support/pg_test_database.h"
+#include "support/template_account_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +197,35 @@ TEST(ProgramCommandLine, OlderBooksInAJetFileTakeADMINsPasswordFromStandardInput
         EXPECT_TRUE(damaged.err.contains(c.damage)) << damaged.err.toStdString();
         EXPECT_TRUE(damaged.err.trimmed().endsWith(c.advice)) << damaged.err.toStdString();
     }
+}
+
+// A script feeds the copy onto a server the passwords of the logins it makes,
+// a line each; the one-time passwords come out once, the fed ones never. A
+// script that feeds none has nothing copied.
+TEST(ProgramCommandLine, ACopyOntoAServerTakesTheLoginsPasswordsFromStandardInput)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath(u"DEMO.ZQ"_s);
+    ASSERT_NO_FATAL_FAILURE(test::makeDemoSet(demo));
+    const test::PgTestDatabase database;
+    const QString server = database.connectionString();
+
+    const ProgramRun none = runProgram({u"--copy-set"_s, demo, server}, u"zh_CN.UTF-8"_s);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains(u"没有给出“登录名单”登录的密码，未复制"_s)) << none.err.toStdString();
+    db::Connection reader(db::nativeSqlite());
+    ASSERT_FALSE(reader.openServer(server).isError());
+    QStringList tables;
+    ASSERT_FALSE(db::readTableNames(reader, tables).isError());
+    EXPECT_EQ(tables, QStringList());
+
+    const ProgramRun copied = runProgram({u"--copy-set"_s, demo, server}, u"C.UTF-8"_s, "list-Pass-1\nadmin-Pass-2\n");
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_TRUE(copied.out.contains(u"one-time password"_s)) << copied.out.toStdString();
+    for (const QString& number : {u"\n0001 "_s, u"\n0002 "_s})
+        EXPECT_EQ(copied.out.count(number), 1) << copied.out.toStdString();
+    EXPECT_FALSE(copied.out.contains(u"list-Pass-1"_s) || copied.out.contains(u"admin-Pass-2"_s));
+    EXPECT_TRUE(copied.out.contains(u"the user "_s + database.name() + u"_lobby"_s)) << copied.out.toStdString();
 }
 
 // The backup a timer runs: the set's generation written into the folder,

@@ -499,6 +499,11 @@ const Sequence Sequences[] = {
     // scrolled to the bottom where it shows in part, stays there with the rows in view.
     {"MarkUnpaidWithTheCurrentRowPartlyShown",
      {CtrlEnd, Step{Act::Press, Key::PageUp}, Step{Act::Press, Key::WheelUp}, MarkUnpaid, Step{Act::AwaitTheMarking}}},
+    // 反向选择 counts the list itself, without a word to the grid: keys a
+    // server read on meanwhile, taken in after it, find rows come between
+    // every stretch shown, not after the first rows alone.
+    {"SeekThenInvertBeforeTheCount",
+     {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 991}, Step{Act::Invert}}},
 };
 
 using PaymentListSequence = test::OnEnginesWith<PaymentListCases, Sequence>;

@@ -281,6 +281,25 @@ TEST_F(StartUp, MissingAccountSetGoesToTheDatabaseTool)
     EXPECT_FALSE(text.contains(u"连接数据库设置"_s)) << "no advice for a tool this program lacks";
 }
 
+// A file that opens yet holds no account set (here the workstation's own settings) is told as such, and left as it
+// was.
+TEST_F(StartUp, AFileWithoutASetSaysItHoldsNone)
+{
+    const QString file = posConfigPath();
+    makePosConfig(QFileInfo(file).fileName());
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    dialogs.answerMessage(ui::vbOK);
+    EXPECT_EQ(Main(), StartupEnd::Failed);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, u"文件“%1”中没有帐套。"_s.arg(QDir::toNativeSeparators(file)));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}
+
 // A database tool that saves the account set's name and is closed by the operator.
 class SavingDbTool : public QDialog, public ui::LoadableWindow {
 public:

@@ -229,6 +229,32 @@ TEST_F(PagedListCount, ARowFoundBeforeTheCountShowsAtOnceAndStaysInViewOnceCount
         ASSERT_EQ(model.text(row, 0), QString::number(row + 1));
 }
 
+// A window's own pass over the list (a command reading every row) counts it
+// without a word to the grid: the rows the grid reads on next from its first
+// rows came between every stretch it shows, and stand where the count places
+// them, the rows in view staying.
+TEST_F(PagedListCount, RowsReadOnAfterACountNotToldStandWhereTheCountPlacesThem)
+{
+    QObject::disconnect(&view, &GridView::framePainted, &model, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
+    wy::db::SqlFragment finding(wy::db::Sql(u"SELECT n, s FROM t WHERE n = "));
+    finding.bind(wy::text::Value(800));
+    finding += wy::db::Sql(u" ORDER BY n");
+    const std::optional<int> found = model.showRowsAround(finding, view.visibleRowCount());
+    ASSERT_TRUE(found.has_value() && *found >= 0);
+    view.setCurrentRow(*found);
+    const int firstRows = int(rs.knownStretches().at(0).end);
+    const QString top = model.text(view.topRow(), 0);
+    ASSERT_EQ(rs.recordCount(), ListRows);
+    ASSERT_TRUE(model.countPending()) << "the grid was not told";
+    model.showRowsThrough(firstRows + 1);
+    ASSERT_FALSE(model.countPending());
+    EXPECT_EQ(model.text(view.currentRow(), 0), u"800"_s);
+    EXPECT_EQ(model.text(view.topRow(), 0), top);
+    EXPECT_EQ(view.currentRow(), 799);
+}
+
 TEST_F(PagedListCount, CtrlHomeFromTheLastRowsNeedsNoCount)
 {
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);

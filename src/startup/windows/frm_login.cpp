@@ -129,16 +129,16 @@ void frmLogin::load()
         para[slot].clear();
 
     const bool toolThere = ui::isWindowRegistered(u"dlgDBMan"_s);
-    // A database that cannot be looked at is told by the open below, in its own words.
-    if (bool holdsSet = true; !readHoldsAccountSet(session::current().aisSource(), holdsSet).isError() && !holdsSet) {
-        fail(noAccountSetText(toolThere));
+    const LoginSetOpening opening =
+        openLoginSet(connection_, session::current().aisSource(), !session::current().server.isEmpty());
+    switch (opening.outcome) {
+    case LoginSetOpening::Outcome::HoldsNoSet: fail(noAccountSetText(toolThere)); return;
+    case LoginSetOpening::Outcome::OpenFailed: {
+        const QString advice = toolThere ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
+        fail(u"打开帐套数据库失败。"_s + advice + CrLf + CrLf + u"错误原因："_s + opening.openError + CrLf);
         return;
     }
-    const QString openError = session::OpenDB(u"ACCESS"_s, connection_, session::current().aisSource());
-    if (!openError.isEmpty()) {
-        const QString advice = toolThere ? u"请使用［连接数据库设置］程序重新配置！"_s : QString();
-        fail(u"打开帐套数据库失败。"_s + advice + CrLf + CrLf + u"错误原因："_s + openError + CrLf);
-        return;
+    case LoginSetOpening::Outcome::Opened: break;
     }
 
     // The back-office login has no amount box; the two rows move down into its room.
