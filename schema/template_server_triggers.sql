@@ -77,8 +77,13 @@ CREATE CONSTRAINT TRIGGER "IC交费_记下戳" AFTER INSERT OR UPDATE ON "IC交�
 -- from their JSON form, in statements planned once a session; one of more
 -- rows (the calculation) a statement made for the table's columns, planned
 -- once a statement and cheaper a row. Both write the same trail.
+-- An update's rows before and after are joined through a hash of one side,
+-- which the work memory holds for a calculation's rows: sorting both sides
+-- cost more. Each column is compared once, and the comparisons tell both the
+-- values written and whether a row changed.
 CREATE FUNCTION "MM审计记录_记下"() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public SET enable_nestloop = off AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public SET enable_nestloop = off
+  SET enable_mergejoin = off SET work_mem = '64MB' AS $$
 DECLARE
     at_time timestamp(0) := (clock_timestamp() AT TIME ZONE 'UTC')::timestamp(0);
     address text := host(inet_client_addr());
@@ -91,6 +96,7 @@ DECLARE
     row_key text;
     householder text := 'NULL';
     rows_read text;
+    compared text;
 BEGIN
     -- The statements planned once name the set's own trail, the one of the tables in public.
     IF TG_TABLE_SCHEMA <> 'public' THEN
@@ -119,7 +125,7 @@ BEGIN
                          FROM json_each(o.j) WITH ORDINALITY oe(key, value, i)
                          FULL JOIN json_each(n.j) WITH ORDINALITY ne(key, value, i) ON oe.key = ne.key) c
                 WHERE c.key NOT IN ('wy_rowid', 'FStamp') AND c.before IS DISTINCT FROM c.after) d
-         WHERE o.j::text IS DISTINCT FROM n.j::text;
+         WHERE d.before_values IS NOT NULL;
         RETURN NULL;
     ELSIF few AND TG_OP = 'INSERT' THEN
         INSERT INTO public."MM审计记录" ("时间", "登录角色", "工作站地址", "表名", "操作", "键", "用户编号", "修改前", "修改后")
@@ -149,20 +155,28 @@ BEGIN
     SELECT array_agg(attname::text ORDER BY attnum) INTO columns FROM pg_attribute
      WHERE attrelid = TG_RELID AND attnum > 0 AND NOT attisdropped AND attname NOT IN ('wy_rowid', 'FStamp');
     IF TG_OP = 'UPDATE' THEN
-        SELECT '''{'' || concat_ws('','', ' || string_agg(format(
-                   'CASE WHEN o.%1$I IS DISTINCT FROM n.%1$I THEN %2$L || coalesce(to_json(o.%1$I)::text, ''null'') END',
-                   c, to_json(c)::text || ':'), ', ') || ') || ''}''',
+        -- Below the values written, each column's two sides and whether they differ (d1, d2, …).
+        SELECT string_agg(format('o.%1$I AS o%2$s, n.%1$I AS n%2$s, o.%1$I IS DISTINCT FROM n.%1$I AS d%2$s', c, i),
+                          ', ' ORDER BY i),
                '''{'' || concat_ws('','', ' || string_agg(format(
-                   'CASE WHEN o.%1$I IS DISTINCT FROM n.%1$I THEN %2$L || coalesce(to_json(n.%1$I)::text, ''null'') END',
-                   c, to_json(c)::text || ':'), ', ') || ') || ''}'''
-          INTO before_values, after_values FROM unnest(columns) c;
-        SELECT 'old_rows o FULL JOIN new_rows n ON ' || string_agg(format('o.%1$I = n.%1$I', k), ' AND ')
-               || ' WHERE o IS DISTINCT FROM n',
-               'concat_ws('' '', ' || string_agg(format('coalesce(n.%1$I, o.%1$I)', k), ', ') || ')'
-          INTO rows_read, row_key FROM unnest(TG_ARGV) k;
+                   'CASE WHEN d%1$s THEN %2$L || coalesce(to_json(o%1$s)::text, ''null'') END',
+                   i, to_json(c)::text || ':'), ', ' ORDER BY i) || ') || ''}''',
+               '''{'' || concat_ws('','', ' || string_agg(format(
+                   'CASE WHEN d%1$s THEN %2$L || coalesce(to_json(n%1$s)::text, ''null'') END',
+                   i, to_json(c)::text || ':'), ', ' ORDER BY i) || ') || ''}''',
+               string_agg(format('d%s', i), ' OR ' ORDER BY i)
+          INTO compared, before_values, after_values, rows_read FROM unnest(columns) WITH ORDINALITY a(c, i);
         IF '用户编号' = ANY (columns) THEN
             householder := 'coalesce(n."用户编号", o."用户编号")';
         END IF;
+        -- OFFSET 0 keeps the comparisons below: merged into the statement above, each would be made again.
+        SELECT format('(SELECT %s AS row_key, %s AS householder, %s FROM old_rows o FULL JOIN new_rows n ON %s OFFSET 0) s '
+                      'WHERE %s',
+                      'concat_ws('' '', ' || string_agg(format('coalesce(n.%1$I, o.%1$I)', k), ', ') || ')',
+                      householder, compared, string_agg(format('o.%1$I = n.%1$I', k), ' AND '), rows_read)
+          INTO rows_read FROM unnest(TG_ARGV) k;
+        row_key := 's.row_key';
+        householder := 's.householder';
     ELSE
         SELECT '''{'' || concat_ws('','', ' || string_agg(format(
                    'CASE WHEN %1$s.%2$I IS NOT NULL THEN %3$L || to_json(%1$s.%2$I)::text END',

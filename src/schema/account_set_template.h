@@ -22,14 +22,15 @@ namespace wy::schema {
 // stamped values as they were gives it no new stamp; 8 added the index of the
 // fee rows by payment state; 9 added the set's backup settings and the record
 // of its backups (MM备份设置, MM备份记录); 10 added the trail of changes (MM审计记录),
-// which a set on a server keeps through triggers of its own.
+// which a set on a server keeps through triggers of its own; 11 made the
+// server's function that writes the trail again, cheaper a row.
 // A view's row fact (which columns name one row, which joins keep the rows) is
 // proven from the SELECT kept in its notes while that SELECT still translates
 // to the body SQLite keeps. So a change to how the translator prints SQL
 // un-proves every stored view's fact, and turns off every shortcut over views,
 // until both versions below are raised: a set opened then has its views made
 // again.
-inline constexpr int kTemplateSchemaVersion = 10;
+inline constexpr int kTemplateSchemaVersion = 11;
 inline constexpr int kViewsKeepTheirSelectVersion = 3;
 inline constexpr int kMarksCalculatedRowsVersion = 5;
 inline constexpr int kStampsFeeRowsVersion = 6;
@@ -39,6 +40,7 @@ inline constexpr int kStampsOnlyChangesVersion = 7;
 inline constexpr int kFirstServerVersion = 8;
 inline constexpr int kKeepsItsBackupsVersion = 9;
 inline constexpr int kKeepsTrailVersion = 10;
+inline constexpr int kTrailWrittenCheaperVersion = 11;
 
 // Marks the set as of that version, in the caller's write; empty on
 // success, else the failure.

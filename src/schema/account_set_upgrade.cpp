@@ -332,7 +332,8 @@ UpgradeResult upgradeAccountSet(const QString& path, int busyTimeoutMs)
             if (QString failure = addMissingTables(connection, db::ConnectionString::namesServer(path));
                 !failure.isEmpty())
                 return failure;
-        if (version < kKeepsTrailVersion)
+        // A set keeping the trail gets the current function that writes it.
+        if (version < kTrailWrittenCheaperVersion)
             if (QString failure = runStatements(connection, missingTrailStatements(path)); !failure.isEmpty())
                 return failure;
         if (QString failure = runStatements(connection, missingIndexStatements(path)); !failure.isEmpty())

@@ -162,6 +162,7 @@ protected:
         unpaid_ = {unpaid.begin(), unpaid.end()};
         marks_.clear();
         written_.clear();
+        deleted_.clear();
         marking_.reset();
         ListShown before = shown();
         ASSERT_NO_FATAL_FAILURE(expectWhole(before, "at open"));
@@ -199,11 +200,14 @@ protected:
         case Act::Press: press(step.key); break;
         case Act::Seek: {
             const std::vector<QString> keys(all_.begin(), all_.end());
-            const QString code = keys[size_t(step.pick) % keys.size()].section(u'/', 0, 0);
+            const QString& key = keys[size_t(step.pick) % keys.size()];
+            const QString code = key.section(u'/', 0, 0);
             // 查找 lets a marking being read end first, in a wait of its own;
             // where the row's place is left to the count, it waits for the count.
             const test::ReleasedWhileWaiting released(hold);
-            EXPECT_TRUE(w.seekRecord(code, u"用户编号"_s)) << code.toStdString();
+            const bool found = w.seekRecord(code, u"用户编号"_s);
+            // A row the other workstation deleted is found or not, as the read that seeks it falls.
+            EXPECT_TRUE(found || deleted_.count(key)) << code.toStdString();
             settle();
             break;
         }
@@ -304,6 +308,7 @@ protected:
         case Write::Delete:
             desk.run(u"DELETE FROM IC交费"_s + where);
             written_.insert(key);
+            deleted_.insert(key);
             break;
         case Write::Pay:
             desk.run(u"UPDATE IC交费 SET FFlag='Y', 缴纳期间=FPeriod, 实缴金额=0"_s + where);
@@ -386,13 +391,20 @@ protected:
         if (moves)
             return;
         // Nothing the clerk moved: the current row stays on its row, and the
-        // rows in view stay in view, where they still are.
+        // rows in view stay in view, where they still are, unless rows the
+        // list gained, read again, came above them in view and pushed them off its bottom.
         if (!before.currentKey.isEmpty() && after.placeOf(before.currentKey) >= 0) {
             ASSERT_EQ(after.currentKey, before.currentKey) << where << ": the current row moved";
         }
+        const auto gainedInViewAbove = [&](int place) {
+            int gained = 0;
+            for (int p = std::max(after.top, 0); p < place; ++p)
+                gained += before.placeOf(after.keys[size_t(p)]) < 0 ? 1 : 0;
+            return gained;
+        };
         for (int row = before.top; row >= 0 && row <= before.bottom; ++row) {
             const int now = after.placeOf(before.keys[size_t(row)]);
-            ASSERT_TRUE(now < 0 || (now >= after.top && now <= after.bottom))
+            ASSERT_TRUE(now < 0 || (now >= after.top && now <= after.bottom + gainedInViewAbove(now)))
                 << where << ": row " << row << " in view went out of view (rows " << before.top << "-" << before.bottom
                 << " in view became " << after.top << "-" << after.bottom << ")";
         }
@@ -455,6 +467,7 @@ protected:
     std::set<QString> marks_;                  // the marks the clerk gave
     std::optional<std::set<QString>> marking_; // a marking by condition being read: the rows it marks
     std::set<QString> written_;                // rows the other workstation wrote: their marks depend on when
+    std::set<QString> deleted_;                // among them those it deleted
 };
 
 // The sequences that found the faults.
@@ -504,6 +517,14 @@ const Sequence Sequences[] = {
     // every stretch shown, not after the first rows alone.
     {"SeekThenInvertBeforeTheCount",
      {Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 991}, Step{Act::Invert}}},
+    // A row added among those in view, once the list is read again, pushes the last row in view off its bottom.
+    {"ARowAddedInViewThenMarkUnpaid",
+     {Step{Act::Write, Key::PageDown, Write::Insert, Place::FirstRows, false, 12}, MarkUnpaid,
+      Step{Act::AwaitTheMarking}}},
+    // 查找 of a row another workstation deleted finds it or not.
+    {"SeekARowAnotherWorkstationDeleted",
+     {Step{Act::Write, Key::PageDown, Write::Delete, Place::FirstRows, false, 255},
+      Step{Act::Seek, Key::PageDown, Write::Insert, Place::Between, false, 255}}},
 };
 
 using PaymentListSequence = test::OnEnginesWith<PaymentListCases, Sequence>;
