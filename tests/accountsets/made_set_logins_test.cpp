@@ -307,12 +307,12 @@ TEST_F(MadeSetLogins, AMakerThatMayMakeNoRolesLeavesTheSetOnItsOwnLogin)
         {"wuye --copy-set",
          [&source](const QString& maker) {
              QString printed;
-             EXPECT_EQ(runSetCopyCommand(source, maker, startup::UsageLanguage::English,
-                                         test::scriptedCopy({{CopyPassword::Lobby, MadeLobbyPassword},
-                                                             {CopyPassword::ServerAdministrator,
-                                                              MadeAdministratorPassword}},
-                                                            printed)),
-                       1);
+             EXPECT_EQ(
+                 runSetCopyCommand(source, maker, startup::UsageLanguage::English,
+                                   test::scriptedCopy({{CopyPassword::Lobby, MadeLobbyPassword},
+                                                       {CopyPassword::ServerAdministrator, MadeAdministratorPassword}},
+                                                      printed)),
+                 1);
              EXPECT_TRUE(printed.trimmed().endsWith(copiedSetNextStep(maker, false, false, false)))
                  << printed.toStdString();
              EXPECT_FALSE(printed.contains(u"one-time"_s)) << printed.toStdString();
@@ -323,7 +323,7 @@ TEST_F(MadeSetLogins, AMakerThatMayMakeNoRolesLeavesTheSetOnItsOwnLogin)
         const wy::test::PgTestDatabase database;
         db::Connection superuser(db::nativeSqlite());
         ASSERT_FALSE(superuser.openServer(database.connectionString()).isError());
-        // A maker of its own, which the test server lets in without a password: none is kept for the run.
+        // A maker of its own, which the test server lets in without a password: none is held for the run.
         const QString makerRole = database.name() + u"_maker"_s;
         for (const QString& statement :
              {u"CREATE ROLE \""_s + makerRole + u"\" LOGIN"_s,
@@ -339,9 +339,9 @@ TEST_F(MadeSetLogins, AMakerThatMayMakeNoRolesLeavesTheSetOnItsOwnLogin)
         EXPECT_FALSE(holds);
         EXPECT_GT(wy::test::firstValue(set, u"SELECT count(*) FROM \"MM用户\""_s).toInt(), 0);
         EXPECT_FALSE(set.close().isError());
-        EXPECT_EQ(wy::test::firstValue(superuser, u"SELECT count(*) FROM pg_roles WHERE rolname LIKE '"_s
-                                                      + database.name() + u"\\_%' AND rolname <> '"_s + makerRole
-                                                      + u"'"_s),
+        EXPECT_EQ(wy::test::firstValue(superuser,
+                                       u"SELECT count(*) FROM pg_roles WHERE rolname LIKE '"_s + database.name()
+                                           + u"\\_%' AND rolname <> '"_s + makerRole + u"'"_s),
                   u"0"_s);
     }
 }

@@ -183,7 +183,7 @@ bool FrmJFMan::markAll(const QString& key)
     // again: the marks given meanwhile stay on their rows.
     if (list_.requeryApart(
             findings, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread)); },
-            counted ? db::Recordset::ApartKeys::Kept : db::Recordset::ApartKeys::Again)) {
+            counted ? db::Recordset::ApartKeys::Held : db::Recordset::ApartKeys::Again)) {
         marking_ = paid ? u"选择全部已缴纳记录"_s : u"选择全部未缴纳记录"_s;
         showMarks();
         return false; // the end steps follow the marks

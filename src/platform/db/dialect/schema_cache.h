@@ -51,7 +51,7 @@ struct ColumnInfo {
 // INNER one may drop rows. Any other join may repeat rows, and its table's
 // key (every column NOT NULL) joins the view's key; an inner join's equality
 // lets a key column be shown by the column it equals in the same text order.
-// A RIGHT JOIN, a group kept in brackets, or a key column the view does not
+// A RIGHT JOIN, a group left in brackets, or a key column the view does not
 // show leaves the key unproven.
 struct ViewRows {
     // The view's Access SELECT, while it still translates to the body SQLite
@@ -109,7 +109,7 @@ struct SchemaObject {
     bool isView = false;
     bool isTemp = false;
     bool broken = false; // a view SQLite cannot compile any more
-    // A server's view set aside while a view it reads is gone (kept in the
+    // A server's view set aside while a view it reads is gone (held in the
     // server's view stash, not in its catalogue); broken too.
     bool setAside = false;
     // A server's view: the digest of the SELECT it holds now (acc_view_digest),
