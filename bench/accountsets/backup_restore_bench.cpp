@@ -86,10 +86,10 @@ public:
     virtual QString place() const = 0;
     virtual db::DbError open(db::Connection& connection) const = 0;
     virtual void backUpByHand(const QString& backup) = 0;
-    // Gives what the restore kept of the set it replaced.
+    // Gives where the restore set aside the set it replaced.
     virtual QString restoreByHand(const QString& backup) = 0;
-    // Takes away what a restore kept, and leaves the set as settled as a set in use.
-    virtual void afterRestore(const QString& kept) = 0;
+    // Takes away what a restore set aside, and leaves the set as settled as a set in use.
+    virtual void afterRestore(const QString& replaced) = 0;
     virtual const char* handBackup() const = 0;
     virtual const char* handRestore() const = 0;
 };
@@ -159,10 +159,10 @@ public:
         return {};
     }
     // The set as it was made, whichever side restored it last (the hand side makes no triggers nor views).
-    void afterRestore(const QString& kept) override
+    void afterRestore(const QString& replaced) override
     {
-        if (!kept.isEmpty())
-            QFile::remove(kept);
+        if (!replaced.isEmpty())
+            QFile::remove(replaced);
         fresh();
     }
     const char* handBackup() const override { return "copy_file of the set"; }
@@ -221,7 +221,7 @@ public:
     QString restoreByHand(const QString& backup) override
     {
         const QString made = database_->name() + u"_hand"_s;
-        const QString kept = database_->name() + u"_hand_before"_s;
+        const QString replaced = database_->name() + u"_hand_before"_s;
         const bench::PgConnection server = bench::pgConnect(maintenance_);
         run(server.get(), {"CREATE DATABASE \"" + made.toStdString() + "\" TEMPLATE template0"});
         runTool(u"pg_restore"_s,
@@ -229,15 +229,15 @@ public:
                  u"--single-transaction"_s, u"--exit-on-error"_s, u"--no-owner"_s, backup});
         run(server.get(),
             {"BEGIN",
-             "ALTER DATABASE \"" + database_->name().toStdString() + "\" RENAME TO \"" + kept.toStdString() + '"',
+             "ALTER DATABASE \"" + database_->name().toStdString() + "\" RENAME TO \"" + replaced.toStdString() + '"',
              "ALTER DATABASE \"" + made.toStdString() + "\" RENAME TO \"" + database_->name().toStdString() + '"',
              "COMMIT"});
-        return kept;
+        return replaced;
     }
-    void afterRestore(const QString& kept) override
+    void afterRestore(const QString& replaced) override
     {
-        if (!kept.isEmpty())
-            bench::exitOnError(db::dropServerDatabase(maintenance_, kept), kept);
+        if (!replaced.isEmpty())
+            bench::exitOnError(db::dropServerDatabase(maintenance_, replaced), replaced);
         settle();
     }
     const char* handBackup() const override { return "pg_dump -Fc"; }
@@ -370,14 +370,15 @@ int main(int argc, char** argv)
         };
         const auto restoreBoth = [&](bool programFirst) {
             for (const bool program : {programFirst, !programFirst}) {
-                QString kept;
+                QString replaced;
                 if (program)
-                    programRestores.push_back(
-                        bench::timedOnSyncedDisk([&] { kept = restoreInProgram(sides->place(), programBackup).kept; }));
+                    programRestores.push_back(bench::timedOnSyncedDisk(
+                        [&] { replaced = restoreInProgram(sides->place(), programBackup).replaced; }));
                 else
-                    handRestores.push_back(bench::timedOnSyncedDisk([&] { kept = sides->restoreByHand(handBackup); }));
+                    handRestores.push_back(
+                        bench::timedOnSyncedDisk([&] { replaced = sides->restoreByHand(handBackup); }));
                 check(program ? "the program" : "the hand side", pair);
-                sides->afterRestore(kept);
+                sides->afterRestore(replaced);
             }
         };
         backUpBoth(pair % 2 == 0);

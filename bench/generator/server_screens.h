@@ -24,7 +24,7 @@ namespace wy::bench {
 // statement at a time, the keys read at open and the pages kept.
 constexpr int LayerPageRows = 64;
 constexpr long long LayerFirstKeys = 4 * LayerPageRows + 1; // the first screens' and one telling there are more
-constexpr std::size_t LayerKeptPages = 32;
+constexpr std::size_t LayerHeldPages = 32;
 
 // The server's types of the values a list shows, by their numbers (pg_type).
 namespace server_type {
@@ -134,7 +134,7 @@ public:
             if (const auto named = asked_.find(given); named != asked_.end())
                 placed_[std::size_t(named->second)] = row;
         }
-        if (pages_.size() == LayerKeptPages)
+        if (pages_.size() == LayerHeldPages)
             pages_.pop_front();
         pages_.push_back(std::move(page));
         return pages_.back().get();

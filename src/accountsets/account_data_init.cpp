@@ -37,7 +37,7 @@ void resetSettingsRow(db::WriteSteps& steps, db::Connection& connection, const D
         return;
     }
     // FDBVersion stays as it is; the other columns of the row not named here
-    // (decimals, charge-to item, payment days) are kept too. The one row must
+    // (decimals, charge-to item, payment days) stay too. The one row must
     // still be started: another workstation may have initialised it first.
     steps.run(step,
               u"UPDATE MMAisSet SET FPrjName = '管理帐套', FFileName = ?, FAisNo = 1, FProgramVersion = ?, "
@@ -61,7 +61,7 @@ QString clearAccountData(db::Connection& connection, const DataInitRequest& requ
         {true, u"清除数据［分摊费用］失败！", u"DELETE FROM IC分摊费用"},
         {true, u"清除数据［单据编号］失败！", u"UPDATE MM单据编号 SET FBillLastNo=0"},
         {!request.keepAreas, u"清理基础资料［MM区域］失败！", u"DELETE FROM MM区域"},
-        // Buildings go with their areas even when they were to be kept.
+        // Buildings go with their areas even when they were to stay.
         {!request.keepBuildings, u"清理基础资料［MM楼座］失败！", u"DELETE FROM MM楼座"},
         {request.keepBuildings && !request.keepAreas, u"清理基础资料［楼座］失败！", u"DELETE FROM MM楼座"},
         {!request.keepHouseholders, u"清理基础资料［MM用户］失败！", u"DELETE FROM MM用户"},

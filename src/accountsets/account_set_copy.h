@@ -24,7 +24,7 @@ CopyOutcome BackupAccessDb(const QString& dbFile, const QString& backupFile, con
 // Replaces dbFile by the rows of backupFile in a set the program builds
 // (backup_rows.h), once the backup's seal (backup_seal.h) and the set are
 // checked, keeping the replaced file beside it first. Refused while another
-// workstation holds dbFile. The outcome's notes tell what it kept.
+// workstation holds dbFile. The outcome's notes tell where it set that aside.
 CopyOutcome RestoreAccessDb(const QString& dbFile, const QString& backupFile, const CopyAnswers& answers,
                             const CopyStop& stop = {});
 

@@ -130,12 +130,12 @@ QString copyToSecondFolder(const QString& generation, const QString& second, dou
 }
 
 // The generations of the set in folder that the settings do not keep, removed.
-QStringList prune(const QString& folder, const QString& setName, const KeptCounts& kept, int period,
+QStringList prune(const QString& folder, const QString& setName, const RetentionCounts& retained, int period,
                   const QString& newest)
 {
     QStringList pruned;
     for (const QString& name :
-         generationsToPrune(generationsIn(folder, setName), text::Clock::today(), kept, period, newest)) {
+         generationsToPrune(generationsIn(folder, setName), text::Clock::today(), retained, period, newest)) {
         const QString path = QDir(folder).filePath(name);
         if (QFile::remove(path))
             pruned << path;
@@ -284,7 +284,7 @@ private:
             return ended(BackupState::Cancelled, backup::cancelled(false).text);
         }
         if (!made.check.failure.isEmpty())
-            return keptApart(checking, made.check.failure);
+            return heldApart(checking, made.check.failure);
         if (!made.unnamed.isEmpty())
             return ended(BackupState::Failed, made.unnamed);
         record_.bytes = double(QFileInfo(generationPath()).size());
@@ -296,9 +296,9 @@ private:
         outcome.file = generationPath();
         if (outcome.end != GenerationOutcome::End::Written)
             return outcome;
-        outcome.pruned = prune(folder_, setName_, settings_.kept, record_.period, record_.file);
+        outcome.pruned = prune(folder_, setName_, settings_.retained, record_.period, record_.file);
         if (!record_.secondFolder.isEmpty())
-            outcome.pruned << prune(second, setName_, settings_.kept, record_.period, record_.file);
+            outcome.pruned << prune(second, setName_, settings_.retained, record_.period, record_.file);
         return outcome;
     }
 
@@ -322,8 +322,8 @@ private:
         return {};
     }
 
-    // A backup whose check failed is kept where no generation is looked for, and named in its record.
-    GenerationOutcome keptApart(const QString& checking, const QString& failure)
+    // A backup whose check failed is held apart where no generation is looked for, and named in its record.
+    GenerationOutcome heldApart(const QString& checking, const QString& failure)
     {
         const QString apart = failedPath();
         if (!QDir().mkpath(QFileInfo(apart).absolutePath()) || !QFile::rename(checking, apart)) {

@@ -58,7 +58,7 @@ struct GenerationRequest {
 struct GenerationOutcome {
     enum class End { Written, NotDue, Busy, Failed, CheckFailed, Cancelled };
     End end = End::Failed;
-    QString file;          // the generation written (its whole path), or where one that failed its check is kept
+    QString file;          // the generation written (its whole path), or where one that failed its check is held apart
     QString text;          // why it failed or stopped, in the person's words
     BackupRecord record;   // as recorded: its state tells how it ended
     bool recorded = false; // false for a set that holds no records yet (an upgrade brings it there)

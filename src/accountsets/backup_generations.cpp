@@ -24,13 +24,13 @@ QString fileNamePart(const QString& setName)
 
 // Keeps the newest generation of each bucket (generations newest first; a bucket of -1 keeps none).
 template <class BucketOf>
-void keepNewestOfEach(const QList<Generation>& generations, std::set<QString>& kept, BucketOf bucketOf)
+void keepNewestOfEach(const QList<Generation>& generations, std::set<QString>& retained, BucketOf bucketOf)
 {
     std::set<long long> seen;
     for (const Generation& generation : generations) {
         const long long bucket = bucketOf(generation);
         if (bucket >= 0 && seen.insert(bucket).second)
-            kept.insert(generation.file);
+            retained.insert(generation.file);
     }
 }
 
@@ -70,25 +70,25 @@ QString failedChecksFolder()
     return u"未通过检查"_s;
 }
 
-QStringList generationsToPrune(const QList<Generation>& generations, const QDate& today, const KeptCounts& counts,
+QStringList generationsToPrune(const QList<Generation>& generations, const QDate& today, const RetentionCounts& counts,
                                int currentPeriod, const QString& newestChecked)
 {
     QList<Generation> newestFirst = generations;
     std::sort(newestFirst.begin(), newestFirst.end(),
               [](const Generation& a, const Generation& b) { return a.moment > b.moment; });
-    std::set<QString> kept{newestChecked};
+    std::set<QString> retained{newestChecked};
     const QDate daysFrom = today.addDays(1 - std::max(counts.days, 0));
     const QDate weeksFrom = daysFrom.addDays(-7 * std::max(counts.weeks, 0));
     for (const Generation& generation : newestFirst)
         if (generation.moment.date() >= daysFrom)
-            kept.insert(generation.file);
-    keepNewestOfEach(newestFirst, kept, [&](const Generation& generation) -> long long {
+            retained.insert(generation.file);
+    keepNewestOfEach(newestFirst, retained, [&](const Generation& generation) -> long long {
         const QDate day = generation.moment.date();
         return day >= weeksFrom && day < daysFrom ? (day.daysTo(daysFrom) - 1) / 7 : -1;
     });
     // Months counted back from the one the weeks end in, its days before them only.
     const QDate lastMonthDay = weeksFrom.addDays(-1);
-    keepNewestOfEach(newestFirst, kept, [&](const Generation& generation) -> long long {
+    keepNewestOfEach(newestFirst, retained, [&](const Generation& generation) -> long long {
         const QDate day = generation.moment.date();
         if (day >= weeksFrom)
             return -1;
@@ -101,12 +101,12 @@ QStringList generationsToPrune(const QList<Generation>& generations, const QDate
     for (const Generation& generation : newestFirst)
         if (currentPeriod <= 0)
             current = std::max(current, generation.period);
-    keepNewestOfEach(newestFirst, kept, [&](const Generation& generation) -> long long {
+    keepNewestOfEach(newestFirst, retained, [&](const Generation& generation) -> long long {
         return generation.period < current ? generation.period : -1;
     });
     QStringList pruned;
     for (const Generation& generation : newestFirst)
-        if (!kept.count(generation.file))
+        if (!retained.count(generation.file))
             pruned << generation.file;
     return pruned;
 }

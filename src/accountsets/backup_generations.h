@@ -31,20 +31,20 @@ QList<Generation> generationsIn(const QString& folder, const QString& setName);
 // generations whose check failed.
 QString failedChecksFolder();
 
-// How many generations are kept beside those of each closing.
-struct KeptCounts {
+// How many generations are retained beside those of each closing.
+struct RetentionCounts {
     int days = 7;
     int weeks = 5;
     int months = 12;
 };
 
-// The generations pruning removes of those given, on the day today: kept are
+// The generations pruning removes of those given, on the day today: retained are
 // every one of the last days days (today and the days before), before those
 // the last of each of weeks weeks of seven days counted back, before those
 // the last of each of months calendar months (the part of a month after the
 // weeks left to them), the last of each period before currentPeriod (the last
 // before its closing) forever, and the one named newestChecked.
-QStringList generationsToPrune(const QList<Generation>& generations, const QDate& today, const KeptCounts& counts,
+QStringList generationsToPrune(const QList<Generation>& generations, const QDate& today, const RetentionCounts& counts,
                                int currentPeriod, const QString& newestChecked);
 
 } // namespace wy::accountsets

@@ -123,7 +123,7 @@ db::DbError readBackupSettings(db::Connection& connection, BackupSettings& setti
         return row.error();
     settings.folder = row.value(0).toText();
     settings.secondFolder = row.value(1).toText();
-    settings.kept = {countOr(row.value(2), 7), countOr(row.value(3), 5), countOr(row.value(4), 12)};
+    settings.retained = {countOr(row.value(2), 7), countOr(row.value(3), 5), countOr(row.value(4), 12)};
     settings.ageLimitDays = countOr(row.value(5), 7);
     settings.warnedOn = row.value(6).asDate().date();
     return {};
@@ -135,9 +135,9 @@ QString refusalOfBackupSettings(const BackupSettings& settings)
         int value;
         int least;
         QString name;
-    } counts[] = {{settings.kept.days, 1, u"保留每天的备份的天数"_s},
-                  {settings.kept.weeks, 0, u"保留每周最后一个备份的周数"_s},
-                  {settings.kept.months, 0, u"保留每月最后一个备份的月数"_s},
+    } counts[] = {{settings.retained.days, 1, u"保留每天的备份的天数"_s},
+                  {settings.retained.weeks, 0, u"保留每周最后一个备份的周数"_s},
+                  {settings.retained.months, 0, u"保留每月最后一个备份的月数"_s},
                   {settings.ageLimitDays, 1, u"备份过期提醒的天数"_s}};
     for (const auto& count : counts)
         if (count.value < count.least || count.value > 999)
@@ -220,9 +220,9 @@ void writeSettings(db::WriteSteps& steps, const QString& step, const BackupSetti
 {
     const std::vector<text::Value> values = {settings.folder.trimmed(),
                                              settings.secondFolder.trimmed(),
-                                             settings.kept.days,
-                                             settings.kept.weeks,
-                                             settings.kept.months,
+                                             settings.retained.days,
+                                             settings.retained.weeks,
+                                             settings.retained.months,
                                              settings.ageLimitDays,
                                              settings.warnedOn.isValid() ? text::Value(settings.warnedOn.startOfDay())
                                                                          : text::Value::null()};

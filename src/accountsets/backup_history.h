@@ -1,6 +1,6 @@
 #pragma once
 // What an account set holds about its own backups: where they go and how
-// many are kept (MM备份设置, one row, which ADMIN sets), and every backup the
+// many are retained (MM备份设置, one row, which ADMIN sets), and every backup the
 // program made of it on its own, whatever became of it (MM备份记录): every
 // workstation reads 上次备份 there, and ADMIN the history. A set not brought
 // to this version yet holds neither: its settings read as the defaults.
@@ -19,7 +19,7 @@ namespace wy::accountsets {
 struct BackupSettings {
     QString folder;       // as ADMIN gave it; empty for the default (defaultBackupFolder)
     QString secondFolder; // on another disk; empty for none
-    KeptCounts kept;
+    RetentionCounts retained;
     int ageLimitDays = 7; // ADMIN is told once the last checked backup is older
     QDate warnedOn;       // the day ADMIN was last told what needs seeing to
 };
@@ -34,13 +34,13 @@ QString backupFolderOf(const BackupSettings& settings, const QString& connection
 db::DbError readBackupSettings(db::Connection& connection, BackupSettings& settings);
 // In one write of its own: empty on success, else why not.
 QString saveBackupSettings(db::Connection& connection, const BackupSettings& settings);
-// Why settings cannot be kept (a count or a limit out of range); empty when they can.
+// Why settings cannot be saved (a count or a limit out of range); empty when they can.
 QString refusalOfBackupSettings(const BackupSettings& settings);
 
 enum class BackupState {
     Writing,     // 进行中: being written; one left so was broken off
     Checked,     // 已检查: written and read back with the restore's checks
-    CheckFailed, // 未通过: written, but its check failed; kept apart
+    CheckFailed, // 未通过: written, but its check failed; held apart
     Failed,      // 失败: nothing written under a generation's name
     Broken,      // 中断: the program ended while it was written
     Cancelled,   // 取消: stopped as asked

@@ -15,7 +15,7 @@ namespace wy::accountsets {
 
 // What a restore that replaced the set has to tell besides.
 struct RestoreNotes {
-    QString kept;         // where the replaced set was kept (empty when there was none)
+    QString replaced;     // where the replaced set was set aside (empty when there was none)
     bool verified = true; // false for a backup without a seal (an earlier version's), checked but not verified
 };
 
@@ -45,7 +45,7 @@ struct CopyAnswers {
 
 // How a backup or a restore ended: done (file names the backup), a question
 // to answer (text asks it, titled questionTitle; nothing was written) or a
-// failure (text tells it in the operator's words; nothing was kept), which
+// failure (text tells it in the operator's words; nothing was left behind), which
 // may be a stop its caller asked for (cancelled).
 struct CopyOutcome {
     CopyQuestion question = CopyQuestion::None;

@@ -2,7 +2,7 @@
 // How a backup declares the program's own tables, compared with how the
 // program's template declares them before any row of it is read. A backup
 // comes from outside and anyone can seal one: a template table declared
-// otherwise (its rows kept by the key alone, its types held strictly, a
+// otherwise (its rows stored by the key alone, its types held strictly, a
 // column of another type, one computed when read or one that takes Null
 // where the program's does not, another key) would have its rows read as
 // something they are not. The office's own columns beside the template's,

@@ -24,7 +24,7 @@ struct ConnectionSettings {
 QString readConnectionSettings(const QString& posConfigPath, ConnectionSettings& settings);
 
 // Saves the data folder and the file name, with no server, and empties the
-// password column so that no password is kept in clear.
+// password column so that no password is saved in clear.
 QString saveConnection(const QString& posConfigPath, const QString& dataPath, const QString& database);
 
 // Saves the server, the role and the database, and empties the password

@@ -62,8 +62,8 @@ ValueFault realFault(const text::Value& value, double largest)
 {
     if (!isNumber(value))
         return ValueFault::NotNumber;
-    if (const ValueFault kept = faultAcrossEngines(value); kept != ValueFault::None)
-        return kept;
+    if (const ValueFault fault = faultAcrossEngines(value); fault != ValueFault::None)
+        return fault;
     return std::fabs(value.asDouble()) <= largest ? ValueFault::None : ValueFault::OutOfRange;
 }
 
@@ -102,8 +102,8 @@ ValueFault textFault(const text::Value& value, const db::ColumnType& column, boo
 {
     if (value.kind() != Kind::Text)
         return ValueFault::NotText;
-    if (const ValueFault kept = faultAcrossEngines(value); kept != ValueFault::None)
-        return kept;
+    if (const ValueFault fault = faultAcrossEngines(value); fault != ValueFault::None)
+        return fault;
     if (!sized || column.type != db::AdoType::VarWChar)
         return ValueFault::None;
     const QString text = value.toText();

@@ -59,7 +59,7 @@ struct CalculationTrial {
 using CalculationProgress = std::function<bool(int done, int total)>;
 
 // The period's calculation tried inside the caller's write transaction, on
-// the fee items as they stand in it, and undone, the transaction kept open.
+// the fee items as they stand in it, and undone, the transaction left open.
 // An account set not started yet has nothing to calculate: it runs.
 // changedItem, when given, narrows the trial to what a change of that item
 // can reach (calculation_reach.h): the items reached and the totals, the

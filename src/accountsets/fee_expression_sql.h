@@ -27,7 +27,7 @@ db::Sql feeValueSql(const FeeExpressionSql& translated);
 // calculation and the save of one row in fee data entry.
 // "'0.00'": the format mask of a count of decimals, in quotes.
 db::Sql decimalsMaskSql(int decimals);
-// "IIF(ISNULL(v), Null, Format(v, '0.00'))": the value rounded to the mask, Null kept.
+// "IIF(ISNULL(v), Null, Format(v, '0.00'))": the value rounded to the mask, Null as Null.
 db::Sql roundedFeeValueSql(const db::Sql& value, const db::Sql& mask);
 // " Where 期间=N AND (缴纳否<>'Y' or 缴纳否 Is Null)": the rows the period's
 // calculation writes.

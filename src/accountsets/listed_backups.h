@@ -18,7 +18,7 @@ struct ListedBackup {
     Generation generation;
     double bytes = 0;
     std::optional<BackupRecord> record; // what the set records of it; none when nothing
-    bool failedCheck = false;           // kept apart after its check failed
+    bool failedCheck = false;           // held apart after its check failed
 
     // How its check went, in the list's words: 已检查, 未通过, 未检查.
     QString checkShown() const;

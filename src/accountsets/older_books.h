@@ -1,5 +1,5 @@
 #pragma once
-// Books an office kept before this program: an account set of the older form
+// Books an office had before this program: an account set of the older form
 // (a Jet file, or any database without this program's version mark), which a
 // copy brings into a set of the current version. What the older form lacks
 // (the fee rows' change stamps and their counter, the calculation's mark, the

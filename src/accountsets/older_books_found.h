@@ -1,5 +1,5 @@
 #pragma once
-// What a folder copied from the machine that kept older books holds (or the
+// What a folder copied from the machine that held older books holds (or the
 // .ZQ files chosen one by one): each account set with its periods,
 // householders and rows, and the workstation's POS_CONFIG.ZQ with the
 // settings it held. Every file is opened read-only and only read.

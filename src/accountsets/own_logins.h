@@ -23,7 +23,7 @@ namespace wy::accountsets {
 struct GivenLogin {
     QString number;
     QString name;
-    QString oneTimePassword; // shown to ADMIN once, never kept
+    QString oneTimePassword; // shown to ADMIN once, never saved
 };
 
 struct OwnLoginsMove {

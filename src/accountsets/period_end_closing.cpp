@@ -203,9 +203,9 @@ ClosingResult PeriodEndClosing::close(const ClosingRequest& request)
     services::reachWorkPoint("closing committed");
     // Killed before this, the next closing keeps the copy (the set is closed).
     if (!result.yearEndCopy.isEmpty()) {
-        if (const QString failure = store->keepYearEndCopy(result.yearEndCopy); !failure.isEmpty())
+        if (const QString failure = store->nameYearEndCopy(result.yearEndCopy); !failure.isEmpty())
             result.settled += (result.settled.isEmpty() ? QString() : CrLf) + failure;
-        result.yearEndCopyNote = store->keptCopyNote(result.yearEndCopy);
+        result.yearEndCopyNote = store->yearEndCopyNote(result.yearEndCopy);
     }
     return result;
 }

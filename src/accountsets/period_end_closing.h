@@ -6,7 +6,7 @@
 // settings row advanced with the next period's dates and payment deadline;
 // the bill counter back to 0. At the end of a year a copy of the set as it
 // stood is made first (set_store.h: beside the file, or a database of its
-// own on the server), kept under its name once the closing is committed.
+// own on the server), named for its year once the closing is committed.
 // Nothing of a failed closing stays. The work points (services/work_points.h)
 // "closing copied", "closing carried", "closing advanced" lie inside its
 // transaction, "closing committed" after it. A
@@ -34,7 +34,7 @@ struct ClosingRequest {
     int periodsPerYear = 12;
     QDate firstDate; // of the next period, as the operator confirmed it
     QDate lastDate;
-    // What the year-end copy is made, kept and dropped through: the owner's
+    // What the year-end copy is made, named and dropped through: the owner's
     // login on a server whose operators log in as themselves
     // (startup/owner_login.h); empty: the closing's own connection.
     QString copyConnectionString{};
@@ -54,7 +54,7 @@ struct ClosingResult {
 QString yearEndCopyPath(const QString& accountSetPath, int closedYear);
 
 // Where a closing makes its year-end copy of the file set until it is
-// committed: a closing killed before leaves no copy under a kept name.
+// committed: a closing killed before leaves no copy under its year's name.
 QString closingCopyPath(const QString& accountSetPath);
 
 // "第N期有 n 条记录的费用尚未计算，不能结帐。", CR LF, what to do first.

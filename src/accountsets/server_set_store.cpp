@@ -17,7 +17,7 @@ namespace wy::accountsets {
 // A backup of a set on a server is a set file, as a file set's backup is,
 // written by the program's own copy of one moment of the set: the rows, not
 // the office's own views and triggers over them, which it names. Its money
-// is kept exactly over the server's whole range (backup_money.h).
+// is held exactly over the server's whole range (backup_money.h).
 CopyOutcome ServerSetStore::backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop,
                                    const CopyTaken& copied)
 {
@@ -58,7 +58,7 @@ CopyOutcome ServerSetStore::restore(const QString& backupFile, const CopyAnswers
 
 namespace {
 
-// The copy a closing makes is not kept yet under this name.
+// The copy a closing makes, not named for its year yet.
 const QString ClosingSuffix = u"_结帐中"_s;
 
 QString yearSuffix(int year)
@@ -99,18 +99,18 @@ db::DbError ServerSetStore::besideTheSet(const QString& suffix, std::unique_ptr<
 }
 
 // Never over an existing database: a copy of that name is an earlier year's
-// or someone's own, and either is kept as it is.
+// or someone's own, and either is left as it is.
 QString ServerSetStore::makeYearEndCopy(int closedYear, QString& copy)
 {
-    std::unique_ptr<db::DatabaseStore> kept;
+    std::unique_ptr<db::DatabaseStore> yearCopy;
     std::unique_ptr<db::DatabaseStore> pending;
-    if (const db::DbError error = besideTheSet(yearSuffix(closedYear), kept); error.isError())
+    if (const db::DbError error = besideTheSet(yearSuffix(closedYear), yearCopy); error.isError())
         return error.description;
     bool exists = false;
-    if (const db::DbError error = kept->exists(exists); error.isError())
+    if (const db::DbError error = yearCopy->exists(exists); error.isError())
         return error.description;
     if (exists)
-        return u"数据库服务器上已有数据库“%1”，不能覆盖。请先把它改名或删除，再进行年末结帐。"_s.arg(nameOf(*kept));
+        return u"数据库服务器上已有数据库“%1”，不能覆盖。请先把它改名或删除，再进行年末结帐。"_s.arg(nameOf(*yearCopy));
     if (const db::DbError error = besideTheSet(ClosingSuffix, pending); error.isError())
         return error.description;
     // The program's own copy of one moment of the set: the closing's writes,
@@ -136,22 +136,22 @@ QString ServerSetStore::settleYearEndCopy(const PeriodCode& closing)
             return error.description;
         return u"上次中断的结帐留下的副本已删除。"_s;
     }
-    QString kept = nameOf(*pending);
-    if (const QString failure = keepYearEndCopy(kept); !failure.isEmpty())
+    QString yearCopy = nameOf(*pending);
+    if (const QString failure = nameYearEndCopy(yearCopy); !failure.isEmpty())
         return failure;
-    return u"上次结帐的副本已保存为：%1"_s.arg(kept);
+    return u"上次结帐的副本已保存为：%1"_s.arg(yearCopy);
 }
 
 // The copy is always the closing's, beside the set.
-QString ServerSetStore::keepYearEndCopy(QString& copy)
+QString ServerSetStore::nameYearEndCopy(QString& copy)
 {
     std::unique_ptr<db::DatabaseStore> pending;
-    std::unique_ptr<db::DatabaseStore> kept;
+    std::unique_ptr<db::DatabaseStore> yearCopy;
     if (const db::DbError error = besideTheSet(ClosingSuffix, pending); error.isError())
         return error.description;
-    if (const db::DbError error = besideTheSet(yearSuffix(periodOf(*pending).year), kept); error.isError())
+    if (const db::DbError error = besideTheSet(yearSuffix(periodOf(*pending).year), yearCopy); error.isError())
         return error.description;
-    const QString name = nameOf(*kept);
+    const QString name = nameOf(*yearCopy);
     if (const db::DbError error = pending->renameTo(name); error.isError())
         return u"无法把副本“%1”改名为“%2”："_s.arg(copy, name) + error.description;
     copy = name;

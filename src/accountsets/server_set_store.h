@@ -17,17 +17,17 @@ public:
 
     CopyOutcome backup(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {},
                        const CopyTaken& copied = {}) override;
-    // Asks nothing: the set it replaces is kept on the server under a name of its own.
+    // Asks nothing: the set it replaces is set aside on the server under a name of its own.
     CopyOutcome restore(const QString& backupFile, const CopyAnswers& answers, const CopyStop& stop = {}) override;
     QString makeYearEndCopy(int closedYear, QString& copy) override;
     QString settleYearEndCopy(const PeriodCode& closing) override;
-    QString keepYearEndCopy(QString& copy) override;
+    QString nameYearEndCopy(QString& copy) override;
     void dropYearEndCopy(const QString& copy) override;
     QString yearEndCopyPlace() const override
     {
         return u"在年末结帐后，系统将在帐套所在的数据库服务器上生成原帐套的副本：一个以帐套的数据库名加年份命名的新数据库。"_s;
     }
-    QString keptCopyNote(const QString& copy) const override
+    QString yearEndCopyNote(const QString& copy) const override
     {
         return u"原帐套的副本已保存为数据库服务器上的数据库“%1”。"_s.arg(copy);
     }

@@ -147,7 +147,7 @@ SetPlace SetPlace::of(const QString& connectionString)
 SetPlace SetPlace::read(const QString& argument)
 {
     const QString text = argument.trimmed();
-    // A file there is a file whatever its name: books kept before this
+    // A file there is a file whatever its name: books from before this
     // program may be called anything (the layer knows a Jet file by its header).
     if (text.endsWith(u".ZQ"_s, Qt::CaseInsensitive) || QFileInfo(argument).isFile())
         return file(argument);

@@ -68,13 +68,13 @@ Said SetCopyRun::copyAsStored(int index, const Declared& declared, const CopiedR
     Said judged;
     std::future<void> judging =
         std::async(std::launch::async, [&] { judged = rowsToJudge(table, declared, rules, kinds, tally); });
-    const auto kept = [&] {
+    const auto rowsStay = [&] {
         judging.get();
         return judged.isEmpty() && !kinds.isEmpty();
     };
     long long rows = 0;
     const db::DbError error =
-        attached_->copyRows(table, declared.columns, targetNames, made == targetNames, rows, kept);
+        attached_->copyRows(table, declared.columns, targetNames, made == targetNames, rows, rowsStay);
     if (judging.valid())
         judging.get();
     if (!judged.isEmpty())

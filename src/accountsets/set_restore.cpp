@@ -74,15 +74,15 @@ SetRestore restoreSet(const SetPlace& set, const QString& backupPath, const QDat
             return db::DbError::make(db::ErrorCategory::Other, differs, differs);
         return stopped() ? db::DbError::make(db::ErrorCategory::Interrupted, backup::stopReason()) : db::DbError{};
     };
-    QString kept;
-    if (const db::DbError error = replacement->takePlace(kept, readBackSame, stop); error.isError())
+    QString replaced;
+    if (const db::DbError error = replacement->takePlace(replaced, readBackSame, stop); error.isError())
         return refused(refusalOf(error));
     if (ownLogins)
         if (const db::DbError error = installOwnLoginsAgain(set.connectionString()); error.isError())
             return {u"帐套已恢复，但各操作员的服务器登录还不能用："_s + error.description
                         + u"请由帐套所有者在［维护 → 服务器登录］中再迁移一次。"_s,
-                    kept, backup.verified()};
-    return {{}, kept, backup.verified()};
+                    replaced, backup.verified()};
+    return {{}, replaced, backup.verified()};
 }
 
 CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile, const CopyStop& stop)
@@ -95,7 +95,7 @@ CopyOutcome restoreSetFrom(const SetPlace& set, const QString& backupFile, const
         return backup::stopAsked(stop) ? backup::cancelled(true) : backup::failure(failed + restored.error);
     CopyOutcome done;
     done.file = backupFile;
-    done.notes = {restored.kept, restored.verified};
+    done.notes = {restored.replaced, restored.verified};
     return done;
 }
 

@@ -3,7 +3,7 @@
 // and checked (backup_content.h), then copied by the program into a place
 // its store makes beside the set (db::DatabaseReplacement: a new file, or a
 // new database of the server), which then takes the set's place, the set it
-// replaces kept beside it. One restore of a set runs at a time; a failure at
+// replaces set aside beside it. One restore of a set runs at a time; a failure at
 // any step leaves the set as it was and nothing of the restore behind.
 #include "accountsets/account_set_copy.h"
 #include "accountsets/backup_steps.h"
@@ -16,7 +16,7 @@ namespace wy::accountsets {
 
 struct SetRestore {
     QString error;         // why nothing changed, or what is left to do once it was; empty when replaced whole
-    QString kept;          // where the replaced set was kept, when there was one
+    QString replaced;      // where the replaced set was set aside, when there was one
     bool verified = false; // the backup's seal was checked (false for an earlier version's backup)
 };
 

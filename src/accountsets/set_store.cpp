@@ -51,17 +51,18 @@ public:
             QFile::remove(pending);
             return u"上次中断的结帐留下的副本已删除。"_s;
         }
-        QString kept = pending;
-        if (const QString failure = keepYearEndCopy(kept); !failure.isEmpty())
+        QString yearCopy = pending;
+        if (const QString failure = nameYearEndCopy(yearCopy); !failure.isEmpty())
             return failure;
-        return u"上次结帐的副本已保存为：%1"_s.arg(QDir::toNativeSeparators(kept));
+        return u"上次结帐的副本已保存为：%1"_s.arg(QDir::toNativeSeparators(yearCopy));
     }
-    QString keepYearEndCopy(QString& copy) override
+    QString nameYearEndCopy(QString& copy) override
     {
-        const QString kept = yearEndCopyPath(path_, periodOf(copy).year);
-        if (!QFile::rename(copy, kept)) // never over a file of that name
-            return u"无法把副本“%1”改名为“%2”。"_s.arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(kept));
-        copy = kept;
+        const QString yearCopy = yearEndCopyPath(path_, periodOf(copy).year);
+        if (!QFile::rename(copy, yearCopy)) // never over a file of that name
+            return u"无法把副本“%1”改名为“%2”。"_s.arg(QDir::toNativeSeparators(copy),
+                                                       QDir::toNativeSeparators(yearCopy));
+        copy = yearCopy;
         return {};
     }
     void dropYearEndCopy(const QString& copy) override { QFile::remove(copy); }
@@ -69,7 +70,7 @@ public:
     {
         return u"在年末结帐后，系统将在当前帐套所在目录下生成原帐套的副本。"_s;
     }
-    QString keptCopyNote(const QString& copy) const override
+    QString yearEndCopyNote(const QString& copy) const override
     {
         return u"原帐套的副本已保存为：%1"_s.arg(QDir::toNativeSeparators(copy));
     }

@@ -5,7 +5,7 @@
 // settlement reads), each handful inside the short transaction that writes
 // it: a command over thousands of rows never holds more than a handful, and
 // every marked row is counted by what became of it; the marks of the rows a
-// failure or a stop kept it from are handed back with their fences.
+// failure or a stop left unreached are handed back with their fences.
 #include "payments/list_settlement.h"
 
 namespace wy::db {

@@ -40,9 +40,10 @@ OwnPasswordChange changeOwnServerPassword(const QString& source, const QString& 
     (void)own.close(); // its one statement is committed or failed
     if (error.isError())
         return ended(OwnPasswordChange::Outcome::Failed, error);
-    // The layer keeps the new password from this login on.
-    if (const db::ServerReach kept = loginWith(source, newPassword); kept.outcome != db::ServerReach::Outcome::Reached)
-        return ended(OwnPasswordChange::Outcome::Failed, kept.error);
+    // The layer holds the new password from this login on.
+    if (const db::ServerReach reach = loginWith(source, newPassword);
+        reach.outcome != db::ServerReach::Outcome::Reached)
+        return ended(OwnPasswordChange::Outcome::Failed, reach.error);
     return ended(OwnPasswordChange::Outcome::Changed);
 }
 

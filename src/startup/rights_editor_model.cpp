@@ -68,15 +68,15 @@ QString RightsEditorModel::rightsToSave() const
     for (int box = 0; box < RightsBoxCount; ++box)
         if (ticked(box))
             entries << keyOf(box) + u"=T"_s;
-    const QString kept = rightsWithoutBox(operatorRights_);
-    if (!kept.isEmpty())
-        entries << kept;
+    const QString unboxed = rightsWithoutBox(operatorRights_);
+    if (!unboxed.isEmpty())
+        entries << unboxed;
     return entries.join(Separator);
 }
 
 QString rightsWithoutBox(const QString& rights)
 {
-    QStringList kept;
+    QStringList granted;
     QStringList seen;
     for (const QString& entry : rights.split(Separator)) {
         const QString key = entry.section(u'=', 0, 0);
@@ -86,9 +86,9 @@ QString rightsWithoutBox(const QString& rights)
         // The value the lookup finds, so that a later entry of the same key
         // decides as it did in the stored string.
         if (services::GetItemValueSep(rights, key, u"F"_s, Separator) == u"T")
-            kept << key + u"=T"_s;
+            granted << key + u"=T"_s;
     }
-    return kept.join(Separator);
+    return granted.join(Separator);
 }
 
 } // namespace wy::startup

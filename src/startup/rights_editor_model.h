@@ -39,7 +39,7 @@ public:
     void saved(const QString& rights);
 
     // The string to store: KEY=T for each ticked box in box order, then the
-    // granted entries of keys that have no box, kept from the stored string.
+    // granted entries of keys that have no box, carried over from the stored string.
     QString rightsToSave() const;
 
 private:

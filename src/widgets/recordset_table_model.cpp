@@ -686,7 +686,7 @@ std::uint64_t RecordsetTableModel::naming() const
 
 int RecordsetTableModel::rowInView() const
 {
-    return recordset_ && recordset_->isOpen() ? int(recordset_->positionOf(recordset_->keptInView())) : -1;
+    return recordset_ && recordset_->isOpen() ? int(recordset_->positionOf(recordset_->rowInView())) : -1;
 }
 
 void RecordsetTableModel::setCurrentRow(int row)

@@ -133,7 +133,7 @@ TEST_F(AccountSetCopy, RestoreAsksBeforeReplacingTheFileAndReadsAWriteProtectedB
 
     const CopyOutcome restored = RestoreAccessDb(live(), backup, {.replaceFile = true});
     ASSERT_EQ(restored.file, backup);
-    EXPECT_EQ(restored.notes.kept, path(u"wy_恢复前_20261212193005.bk"_s));
+    EXPECT_EQ(restored.notes.replaced, path(u"wy_恢复前_20261212193005.bk"_s));
     EXPECT_TRUE(restored.notes.verified);
     EXPECT_EQ(valueIn(u"wy.ZQ"_s, Marker), u"2"_s);
     EXPECT_EQ(valueIn(u"wy_恢复前_20261212193005.bk"_s, Marker), u"1"_s);

@@ -249,9 +249,9 @@ TEST_F(AccountSetWindows, ClosingDialogAdvancesThePeriodAndAtYearEndCopiesTheSet
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM IC交费 WHERE FPeriod = %1"_s.arg(next.code())), active);
         EXPECT_EQ(session::current().settings.find(u"FCurrPeriod"_s)->value.asInteger(), next.code())
             << "the settings are read again";
-        // The set as it stood before the closing is kept first, a generation of its own, kept for ever.
-        const QStringList kept = QDir(programFolder.path() + u"/备份"_s).entryList({u"DEMO_*_%1.bk"_s.arg(closed)});
-        EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        // The set as it stood before the closing is saved first, a generation of its own, retained for ever.
+        const QStringList saved = QDir(programFolder.path() + u"/备份"_s).entryList({u"DEMO_*_%1.bk"_s.arg(closed)});
+        EXPECT_EQ(saved.size(), 1) << saved.join(u' ').toStdString();
     }
 }
 

@@ -69,7 +69,7 @@ TEST(BackupGenerations, AFolderListsTheSetsGenerationsNewestFirstAndNothingElse)
 struct PruneCase {
     const char* name;
     QList<Generation> generations;
-    KeptCounts counts;
+    RetentionCounts counts;
     int currentPeriod;
     Generation newestChecked;
     QList<Generation> pruned;

@@ -15,7 +15,7 @@ TEST_F(ConnectionSettingsTest, SavedSettingsAreReadBackAndThePasswordIsEmptied)
     execute(u"UPDATE MMPosSet SET FSQL_Server='srv', FSQL_User='sa', FSQL_Password='secret', "
             "FBackupPath='/b/20060101.BK'");
     ASSERT_EQ(saveConnection(startup::posConfigPath(), u"/data/o'hara\\"_s, u"it's.ZQ"_s), QString());
-    EXPECT_EQ(posSet(u"FSQL_Password"_s), QString()) << "no password is kept in clear";
+    EXPECT_EQ(posSet(u"FSQL_Password"_s), QString()) << "no password is saved in clear";
 
     ConnectionSettings settings;
     ASSERT_EQ(readConnectionSettings(startup::posConfigPath(), settings), QString());

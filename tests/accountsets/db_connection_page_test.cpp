@@ -47,7 +47,7 @@ TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
     const session::ServerLocation location{u"db1:5433 sslmode=require"_s, u"物业"_s, u"office"_s};
     const ServerSaving saved = saveServerSettings(startup::posConfigPath(), location, u"secret"_s, true, store);
     ASSERT_EQ(saved.failure, QString());
-    EXPECT_EQ(saved.passwordNotKept, QString());
+    EXPECT_EQ(saved.passwordNotRemembered, QString());
     EXPECT_EQ(posSet(u"FSQL_Password"_s), QString());
     EXPECT_EQ(store.secrets[u"office@db1:5433"_s], u"secret"_s);
     ConnectionSettings read;
@@ -59,10 +59,10 @@ TEST_F(ServerConnectionTest, TheServerIsSavedWithoutPasswordAndReadBack)
 
     // A password to be remembered that no store takes: said, the settings saved all the same.
     store.failure = u"no secret service"_s;
-    const ServerSaving unkept =
+    const ServerSaving unremembered =
         saveServerSettings(startup::posConfigPath(), {u"db2"_s, u"wy"_s, u"office"_s}, u"pw"_s, true, store);
-    EXPECT_EQ(unkept.failure, QString());
-    EXPECT_EQ(unkept.passwordNotKept, u"no secret service"_s);
+    EXPECT_EQ(unremembered.failure, QString());
+    EXPECT_EQ(unremembered.passwordNotRemembered, u"no secret service"_s);
     EXPECT_EQ(posSet(u"FSQL_Server"_s), u"db2"_s);
     store.failure.clear();
 
@@ -162,7 +162,7 @@ TEST_F(ServerConnectionTest, TheTestSaysWhatTheServerSaid)
 
     // The same words whatever language libpq and the system speak to the program: in the process's
     // locale the server named by its socket's folder and port, as a workstation on its machine names it,
-    // in Chinese by TCP, so that no password kept from the first pass opens a login of the second.
+    // in Chinese by TCP, so that no password remembered from the first pass opens a login of the second.
     for (const bool chinese : {false, true}) {
         const QString address =
             chinese ? u"127.0.0.1:"_s + port : server.section(u"host="_s, 1).section(u' ', 0, 0) + u':' + port;
@@ -214,7 +214,7 @@ TEST_F(ServerConnectionPage, AServerWorkstationIsShownEditedAndSaved)
 {
     execute(u"UPDATE MMPosSet SET FSQL_Server='service=office sslmode=verify-full sslrootcert=/etc/ca.pem', "
             "FSQL_User='office', FSQL_Database='物业'");
-    store.secrets[u"office@service=office"_s] = u"kept"_s;
+    store.secrets[u"office@service=office"_s] = u"remembered"_s;
     open();
     DbConnectionPage* page = window->connectionPage();
     EXPECT_TRUE(page->serverChoice()->isChecked());

@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(made.isValid());
         ASSERT_NO_FATAL_FAILURE(test::makeClosingSet(books()));
         ASSERT_EQ(wy::test::makeOlderBooks(books()), QString());
-        // As the office kept them: a Jet file.
+        // As the office had them: a Jet file.
         ASSERT_EQ(wy::test::writeJetCopy(books(), old.filePath(u"WY2019.ZQ"_s)), QString());
         ASSERT_EQ(schema::createPosConfig(old.filePath(u"POS_CONFIG.ZQ"_s), u"WY2019.ZQ"_s), QString());
         wy::test::jet::writeFile(old.filePath(u"杂项.ZQ"_s).toStdString(),
@@ -60,10 +60,10 @@ protected:
         other.write("not a database");
     }
 
-    // The books made by this program, before they are written as the office kept them.
+    // The books made by this program, before they are written as the office had them.
     QString books() const { return made.filePath(u"WY2019.ZQ"_s); }
 
-    QTemporaryDir old; // as copied from the machine that kept the books
+    QTemporaryDir old; // as copied from the machine that held the books
     QTemporaryDir made;
 };
 
@@ -265,7 +265,7 @@ TEST_F(DbImportWindow, TheTargetsNameIsOfferedFreeAndCanBeTypedInTheList)
 
 // Books whose money a set in a file cannot keep: refused into the program
 // folder with advice the window can follow (its server choice, or where to
-// name a server first), the password typed kept for the next try.
+// name a server first), the password typed held for the next try.
 TEST_F(DbImportWindow, BooksBeyondAFilesMoneyAreAdvisedOntoAServerAndThePasswordStays)
 {
     using wy::test::jet::Type;
@@ -306,7 +306,7 @@ TEST_F(DbImportWindow, BooksBeyondAFilesMoneyAreAdvisedOntoAServerAndThePassword
         EXPECT_TRUE(window.stateLine()->text().startsWith(u"有帐套的金额超出帐套文件能精确保存的范围"_s))
             << window.stateLine()->text().toStdString();
         EXPECT_TRUE(window.stateLine()->text().endsWith(c.advice)) << window.stateLine()->text().toStdString();
-        EXPECT_EQ(window.passwordBox()->text(), u"Adm1n"_s) << "kept for the next try";
+        EXPECT_EQ(window.passwordBox()->text(), u"Adm1n"_s) << "held for the next try";
         EXPECT_EQ(window.againBox()->text(), u"Adm1n"_s);
         EXPECT_FALSE(QFile::exists(path(u"BIG.ZQ"_s)));
     }

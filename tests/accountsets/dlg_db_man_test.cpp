@@ -303,8 +303,8 @@ protected:
     {
         return db::ConnectionString::forDatabase(onServer() ? set.server() : path(u"wy.ZQ"_s)).toString();
     }
-    // The kept sets a server's restores leave, dropped.
-    void dropKeptDatabases() const
+    // The sets a server's restores set aside, dropped.
+    void dropReplacedDatabases() const
     {
         if (!onServer())
             return;
@@ -389,12 +389,12 @@ TEST_P(DbToolOnEngines, BackupAndRestoreWorkOnTheSetTheSettingsOpen)
     EXPECT_FALSE(window->isVisible()) << "a restore done closes the tool";
     EXPECT_EQ(wy::session::argArray(u"DBManPara").value(1), u"OPEN"_s);
     EXPECT_EQ(areas(), u"1"_s);
-    dropKeptDatabases();
+    dropReplacedDatabases();
 }
 
 // 恢复 lists the generations of the set, newest first, with what the set
 // records of each; one whose check failed is refused with its reason; one
-// chosen is restored as any backup, after the set is kept as a generation of
+// chosen is restored as any backup, after the set is saved as a generation of
 // its own, and the set restored keeps the record of its backups.
 TEST_P(DbToolOnEngines, TheRestoreListsTheSetsBackupsAndRestoresOneChosen)
 {
@@ -466,7 +466,7 @@ TEST_P(DbToolOnEngines, TheRestoreListsTheSetsBackupsAndRestoresOneChosen)
     EXPECT_EQ(records[0].reason, u"恢复前"_s);
     EXPECT_EQ(records[0].state, BackupState::Checked);
     EXPECT_TRUE(QFileInfo::exists(QDir(programFolder.path() + u"/备份"_s).filePath(records[0].file)));
-    dropKeptDatabases();
+    dropReplacedDatabases();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbToolOnEngines,

@@ -46,7 +46,7 @@ TEST(ServerFieldsText, EachFieldQuotedAsLibpqReadsItAndTheTargetNamedAsAPersonRe
         {{u"service=office"_s, u"帐套 2024"_s, {}, {}},
          u"service='office' dbname='帐套 2024'"_s,
          u"服务 office，数据库 帐套 2024"_s},
-        // As the connection page gives the server: its settings after the address, kept for libpq, not shown.
+        // As the connection page gives the server: its settings after the address, held for libpq, not shown.
         {{u"db.office:5433 sslmode=require"_s, u"wuye"_s, u"clerk"_s, {}},
          u"host='db.office' port='5433' sslmode=require user='clerk' dbname='wuye'"_s,
          u"服务器 db.office，端口 5433，数据库 wuye，用户 clerk"_s},

@@ -323,7 +323,7 @@ TEST_F(MadeSetLogins, AMakerThatMayMakeNoRolesLeavesTheSetOnItsOwnLogin)
         const wy::test::PgTestDatabase database;
         db::Connection superuser(db::nativeSqlite());
         ASSERT_FALSE(superuser.openServer(database.connectionString()).isError());
-        // A maker of its own, which the test server lets in without a password: none is kept for the run.
+        // A maker of its own, which the test server lets in without a password: none is held for the run.
         const QString makerRole = database.name() + u"_maker"_s;
         for (const QString& statement :
              {u"CREATE ROLE \""_s + makerRole + u"\" LOGIN"_s,

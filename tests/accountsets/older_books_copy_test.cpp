@@ -256,7 +256,7 @@ class OlderBooksInJet : public OlderBooksCopy, public ::testing::WithParamInterf
 
 TEST_P(OlderBooksInJet, GiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
 {
-    // The books as an office kept them: a Jet file (Jet 3's texts in GBK), under a name of its own.
+    // The books as an office had them: a Jet file (Jet 3's texts in GBK), under a name of its own.
     const QString jet = dir.filePath(u"WY2019.DAT"_s);
     wy::test::jet::Options options;
     options.version = GetParam();
@@ -302,7 +302,7 @@ TEST_P(OlderBooksInJet, GiveASetOfTheCurrentVersionEqualToTheSetTheyCameFrom)
         EXPECT_EQ(own.indexes, (QList<db::TableIndex>{{u"导入用户名称"_s, {u"名称"_s, u"登记"_s}, false, false}}));
         EXPECT_EQ(olderBooksValue(target, u"SELECT COUNT(车位号) FROM MM用户"_s),
                   nativeValue(demo, u"SELECT COUNT(*) FROM MM用户 WHERE rowid % 7 = 0"_s));
-        // No old password is kept: ADMIN's is the one given, every other operator waits for it.
+        // No old password is carried over: ADMIN's is the one given, every other operator waits for it.
         EXPECT_TRUE(startup::passwordMatches(
             NewAdministratorPassword,
             olderBooksValue(target, u"SELECT FUserPassword FROM DBUser WHERE FUserName = 'ADMIN'"_s)));

@@ -91,7 +91,7 @@ TEST_F(OwnerTasks, AnOperatorsLoginFindsTheOwnerAndAsksItsPasswordUntilTheServer
     EXPECT_TRUE(prompts.isEmpty());
 
     // An owner the server asks a password of: none gives up, a wrong one is asked again, and the one the
-    // server took is kept for the run.
+    // server took is held for the run.
     ASSERT_FALSE(
         owner
             .execute(db::Sql::asWritten(u"ALTER DATABASE \""_s + database.name() + u"\" OWNER TO wy_password"_s,

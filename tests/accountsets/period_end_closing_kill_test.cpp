@@ -72,10 +72,10 @@ ClosingResult closeFile(const QString& path, const ClosingRequest& request)
 }
 
 // A closing killed at each named point of its work: inside its transaction
-// the set stays wholly before it and no copy is kept under the year's name;
+// the set stays wholly before it and no copy is left under the year's name;
 // after its commit the set is wholly after it. The next closing settles the
 // copy a killed one left, and says how: taken back where the set was not
-// closed (its own copy then takes the year's first name), kept where it was.
+// closed (its own copy then takes the year's first name), named for its year where it was.
 TEST_F(LargeClosing, KilledAtEachPointLeavesTheSetWhollyBeforeOrAfterAndAClosingThatDidNotHappenNoCopy)
 {
     const int current = request.current.code();
@@ -119,7 +119,7 @@ TEST_F(LargeClosing, KilledAtEachPointLeavesTheSetWhollyBeforeOrAfterAndAClosing
         ASSERT_FALSE(db::databaseStoreAt(path)->checkIntegrity().isError());
         const QString period = nativeValue(path, u"SELECT FCurrPeriod FROM MMAisSet"_s);
         const QString rows = nativeValue(path, u"SELECT COUNT(*) FROM IC交费"_s);
-        EXPECT_FALSE(QFile::exists(yearCopy)) << "a copy under the year's name before the closing was kept";
+        EXPECT_FALSE(QFile::exists(yearCopy)) << "a copy under the year's name before the closing was left";
         EXPECT_TRUE(QFile::exists(closingCopyPath(path)));
         if (p.closed) {
             ++after;

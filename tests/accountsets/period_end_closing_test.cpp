@@ -197,7 +197,7 @@ TEST_F(YearEnd, TheCopyNeverOverwritesAndGoesWhenTheClosingFails)
     EXPECT_EQ(earlier.readAll(), QByteArray("an office's own file"));
 }
 
-// The set's own name is kept as it stands, placeholders and all.
+// The set's own name stays as it stands, placeholders and all.
 TEST(YearEndCopyName, KeepsTheSetsNameAndTakesTheNextFreeNumber)
 {
     QTemporaryDir folder;

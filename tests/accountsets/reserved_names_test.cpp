@@ -78,7 +78,7 @@ TEST(ReservedNames, EveryFormOfANameTheProgramReservesIsRefusedNamingIt)
         << alike.chinese.toStdString();
 }
 
-// The table an earlier version kept the views it set aside in, carried as
+// The table an earlier version held the views it set aside in, carried as
 // the office's own with statements for rows: a server that ran them would
 // make the marker, or sleep.
 QStringList stashCalled(const QString& table)

@@ -1,7 +1,7 @@
 #pragma once
 // wuye --copy-set as a script runs it: each password it asks for given as
 // typed (none where the script gives none), what it prints to standard
-// output kept.
+// output captured.
 #include "accountsets/set_copy_command.h"
 
 #include <QString>

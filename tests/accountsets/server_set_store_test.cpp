@@ -1,7 +1,7 @@
 // An account set on a server: a restore of a backup damaged inside changes
 // nothing; an earlier version's archive of the server's dump tool is refused
 // before anything of it reaches the server; a restore reaches every database it works in with the password the session
-// was given, and is not kept from the set by the server's autovacuum; the
+// was given, and is not shut out of the set by the server's autovacuum; the
 // year-end copy is a new database that never replaces one.
 // (Backup and restore on either engine: set_backup_test.cpp.)
 #include "accountsets/period_end_closing.h"
@@ -106,7 +106,7 @@ TEST_F(ServerSetStoreTest, ADamagedBackupChangesNothing)
     const TableDigests before = tableDigests(server());
     const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
     EXPECT_TRUE(restored.error.contains(u"已损坏"_s)) << restored.error.toStdString();
-    EXPECT_EQ(restored.kept, QString());
+    EXPECT_EQ(restored.replaced, QString());
     // No set was put aside, and no restore left behind.
     EXPECT_FALSE(exists(named(u"_恢复中_20261214093005"_s)));
     EXPECT_FALSE(exists(named(u"_恢复前_20261214093005"_s)));
@@ -160,7 +160,7 @@ TEST_F(ServerSetStoreTest, AnEarlierVersionsServerArchiveIsRefusedUnread)
     const SetRestore restored = restoreSet(SetPlace::server(server()), archive, Moment);
     EXPECT_TRUE(restored.error.contains(u"pg_dump"_s) && restored.error.contains(u"wuye --copy-set"_s))
         << restored.error.toStdString();
-    EXPECT_EQ(restored.kept, QString());
+    EXPECT_EQ(restored.replaced, QString());
     EXPECT_EQ(tableDigests(server()), before);
     db::Connection connection(db::nativeSqlite());
     ASSERT_FALSE(connection.openServer(server()).isError());
@@ -219,7 +219,7 @@ TEST(ServerSetPassword, ARestoreUsesThePasswordTheSessionWasGiven)
 
     const SetRestore restored = restoreSet(SetPlace::server(office.set), office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
-    EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
+    EXPECT_EQ(restored.replaced, u"office_恢复前_20261214093005"_s);
     EXPECT_TRUE(restored.verified);
 }
 
@@ -256,7 +256,7 @@ TEST(ServerSetAutovacuum, AWorkerOnTheSetIsNoWorkstation)
 
     const SetRestore restored = restoreSet(SetPlace::server(office.typed), office.backup, Moment);
     EXPECT_EQ(restored.error, QString());
-    EXPECT_EQ(restored.kept, u"office_恢复前_20261214093005"_s);
+    EXPECT_EQ(restored.replaced, u"office_恢复前_20261214093005"_s);
 }
 
 // The closing of a year's last period on a server copies the set as it stood,
@@ -314,7 +314,7 @@ TEST_F(ServerSetStoreTest, YearEndClosingCopiesTheSetAsClosedIntoADatabaseOfItsO
     ASSERT_NO_FATAL_FAILURE(runNative({u"DROP TABLE 自己的"_s}));
     EXPECT_EQ(tableDigests(server()), before);
 
-    // A closing killed after its copy left it under the name of a copy not kept yet: the next takes it back.
+    // A closing killed after its copy left it under its working name: the next takes it back.
     QString leftPlace;
     ASSERT_FALSE(db::serverConnectionTo(server(), left, leftPlace).isError());
     ASSERT_TRUE(copyAccountSet(SetPlace::server(server()), SetPlace::server(leftPlace)).copied());

@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& copy : kept) {
+        for (const QString& copy : replaced) {
             if (onServer() && !copy.isEmpty()) {
                 EXPECT_FALSE(db::dropServerDatabase(set.server(), copy).isError()) << copy.toStdString();
             }
@@ -121,7 +121,7 @@ protected:
             rows += table + u' ' + digest + u'\n';
         return rows;
     }
-    // Of a set a restore kept: a file, or a database of the server.
+    // Of a set a restore set aside: a file, or a database of the server.
     QString stateOf(const QString& copy) const
     {
         db::Connection connection;
@@ -170,12 +170,12 @@ protected:
         }
     }
     // A file is replaced once the operator says so (a server's set goes aside
-    // unasked): the backup file restored, else "ERROR" with the failure kept.
+    // unasked): the backup file restored, else "ERROR" with the failure noted.
     QString restore(const QString& backup, const CopyStop& stop = {})
     {
         const CopyOutcome restored =
             store->restore(backup, onServer() ? CopyAnswers{} : CopyAnswers{.replaceFile = true}, stop);
-        kept << restored.notes.kept;
+        replaced << restored.notes.replaced;
         verified = restored.notes.verified;
         failure = restored.text;
         cancelled = restored.cancelled;
@@ -193,7 +193,7 @@ protected:
 
     wy::test::EngineAccountSet set{GetParam()};
     std::unique_ptr<SetStore> store;
-    QStringList kept;       // sets the restores put aside
+    QStringList replaced;   // sets the restores put aside
     bool verified = false;  // the last restore's backup by its seal
     QString failure;        // the last restore's, in the operator's words
     bool cancelled = false; // the last restore was stopped as asked
@@ -238,11 +238,11 @@ TEST_P(SetBackupTest, BackupRestoresTheSetAsItWasKeepingEachSetItReplaces)
     ASSERT_EQ(restore(backup), backup);
     EXPECT_FALSE(verified);
     EXPECT_EQ(state(), backedUp);
-    ASSERT_EQ(kept.size(), 2);
-    EXPECT_TRUE(kept[0].contains(u"_恢复前_20261214093005"_s)) << kept[0].toStdString();
-    EXPECT_TRUE(kept[1].contains(u"_恢复前_20261214093005_2"_s)) << kept[1].toStdString();
-    EXPECT_EQ(stateOf(kept[0]), changed);
-    EXPECT_EQ(stateOf(kept[1]), backedUp);
+    ASSERT_EQ(replaced.size(), 2);
+    EXPECT_TRUE(replaced[0].contains(u"_恢复前_20261214093005"_s)) << replaced[0].toStdString();
+    EXPECT_TRUE(replaced[1].contains(u"_恢复前_20261214093005_2"_s)) << replaced[1].toStdString();
+    EXPECT_EQ(stateOf(replaced[0]), changed);
+    EXPECT_EQ(stateOf(replaced[1]), backedUp);
     EXPECT_EQ(besideTheSet().size(), 2) << besideTheSet().join(u' ').toStdString();
     if (!onServer()) {
         EXPECT_EQ(store->restore(backup, {}).question, CopyQuestion::ReplaceFile)
@@ -288,7 +288,7 @@ TEST_P(SetBackupTest, ABackupCarryingObjectsOfItsOwnIsRefusedNamingThem)
 }
 
 // A table under a name the program keeps, whose rows are statements as the
-// stash of views an earlier version kept on a server: a set holding one is
+// stash of views an earlier version held on a server: a set holding one is
 // not backed up, and a backup carrying one in any form of the name (planted
 // and sealed again) is not restored, each naming it; nothing of it runs, on
 // either engine, and the set stays as it was.
@@ -409,7 +409,7 @@ TEST_P(SetBackupTest, ABackupIsPackedAndOneOfThePreviousFormStillRestores)
 
 // A restore whose program is killed once the backup's rows are in the place
 // it fills, before that place takes the set's, leaves the set as it was; the
-// next restore is not kept out by the claim of the one killed, removes what
+// next restore is not shut out by the claim of the one killed, removes what
 // it left first (beside the set, and the folder of the backup's content
 // under the temporary folder), and takes the names a first restore takes.
 TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
@@ -442,7 +442,7 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
     waitpid(child, &status, 0);
     ASSERT_TRUE(copied);
     EXPECT_TRUE(WIFSIGNALED(status));
-    // The place being filled (and of a file the set as it stood, kept beside it meanwhile), nothing kept.
+    // The place being filled (and of a file the set as it stood, copied beside it meanwhile), nothing set aside.
     const QStringList left = besideTheSet();
     EXPECT_FALSE(left.isEmpty());
     EXPECT_EQ(left.filter(u"_恢复中_20261214093005"_s), left) << left.join(u' ').toStdString();
@@ -450,10 +450,10 @@ TEST_P(SetBackupTest, ARestoreKilledMidwayIsClearedByTheNext)
     EXPECT_EQ(workFolders().size(), 1);
 
     const SetRestore restored = restoreSet(place, backup, BackupMoment);
-    kept << restored.kept;
+    replaced << restored.replaced;
     ASSERT_EQ(restored.error, QString());
-    EXPECT_TRUE(restored.kept.endsWith(onServer() ? u"_恢复前_20261214093005"_s : u"_恢复前_20261214093005.bk"_s))
-        << restored.kept.toStdString();
+    EXPECT_TRUE(restored.replaced.endsWith(onServer() ? u"_恢复前_20261214093005"_s : u"_恢复前_20261214093005.bk"_s))
+        << restored.replaced.toStdString();
     EXPECT_EQ(state(), backedUp);
     EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
     EXPECT_EQ(workFolders(), QStringList());
@@ -507,7 +507,7 @@ TEST_P(SetBackupTest, ABackupRestoresOntoASetOfTheOtherEngine)
     ASSERT_FALSE(other.open(connection).isError());
     EXPECT_EQ(stateOn(connection), backedUp);
     if (!onServer()) {
-        EXPECT_FALSE(db::dropServerDatabase(other.server(), restored.notes.kept).isError());
+        EXPECT_FALSE(db::dropServerDatabase(other.server(), restored.notes.replaced).isError());
     }
 }
 
@@ -732,7 +732,7 @@ TEST_P(SetBackupTest, RefusedRestoresChangeNothing)
         otherRestore.reset();
         const QString said = failure;
         EXPECT_TRUE(said.startsWith(u"恢复数据库失败！\r\n"_s) && said.contains(c.says)) << said.toStdString();
-        EXPECT_EQ(kept.back(), QString());
+        EXPECT_EQ(replaced.back(), QString());
         EXPECT_EQ(state(), before);
         EXPECT_EQ(everyRow(), rows);
         EXPECT_EQ(besideTheSet(), QStringList());
@@ -979,7 +979,7 @@ TEST_P(SetBackupTest, OfTwoRestoresStartedTogetherOneRunsAndTheOtherNamesIt)
         EXPECT_TRUE(WIFEXITED(status[1 - ran]) && WEXITSTATUS(status[1 - ran]) == 1) << said(1 - ran).toStdString();
     }
     if (onServer())
-        kept << besideTheSet();
+        replaced << besideTheSet();
 }
 
 // A backup's rows go through the set copy (copied_rows_test.cpp has its cases on both engines): a value the
@@ -1252,14 +1252,14 @@ TEST_P(FileRestoreTest, ARestoreKilledWhileThePagesGoInLeavesTheSetAsItWas)
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_NE(everyRow(), rows) << "the new pages are in the set's file";
     EXPECT_TRUE(QFileInfo::exists(path(u"wy.ZQ-journal"_s)));
-    EXPECT_EQ(besideTheSet().filter(u"_恢复中_20261214093005"_s), besideTheSet()) << "nothing kept yet";
+    EXPECT_EQ(besideTheSet().filter(u"_恢复中_20261214093005"_s), besideTheSet()) << "nothing set aside yet";
 
     EXPECT_EQ(state(), changed);
     EXPECT_EQ(everyRow(), rows);
     EXPECT_FALSE(QFileInfo::exists(path(u"wy.ZQ-journal"_s)));
     const SetRestore restored = restoreSet(SetPlace::file(path(u"wy.ZQ"_s)), backup, BackupMoment);
     ASSERT_EQ(restored.error, QString());
-    EXPECT_TRUE(restored.kept.endsWith(u"_恢复前_20261214093005.bk"_s)) << restored.kept.toStdString();
+    EXPECT_TRUE(restored.replaced.endsWith(u"_恢复前_20261214093005.bk"_s)) << restored.replaced.toStdString();
     EXPECT_EQ(state(), backedUp);
     EXPECT_EQ(besideTheSet().size(), 1) << besideTheSet().join(u' ').toStdString();
 }
@@ -1359,9 +1359,9 @@ TEST_P(FileRestoreTest, ARowBreakingACheckOrNotNullOfTheTemplateRefusesTheRestor
     expectEachForgeryRefused(backup, whole, cases, [](const auto& c) { return c.says; });
 }
 
-// The set a file's restore replaces is kept as it stood while the new file was filled; a commit another workstation
-// made to the set meanwhile is in what is kept, whenever it came.
-TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsKeptAsItWasLast)
+// The set a file's restore replaces is set aside as it stood while the new file was filled; a commit another
+// workstation made to the set meanwhile is in what is set aside, whenever it came.
+TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsSetAsideAsItWasLast)
 {
     const QString backup = path(u"set.bk"_s);
     ASSERT_EQ(store->backup(backup, {}).file, backup);
@@ -1381,8 +1381,8 @@ TEST_P(FileRestoreTest, ASetWrittenWhileTheRestoreFillsItsPlaceIsKeptAsItWasLast
     services::setWorkPointHook({});
     ASSERT_TRUE(written);
     EXPECT_EQ(state(), backedUp);
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(stateOf(kept[0]), u"1 | 202612"_s);
+    ASSERT_EQ(replaced.size(), 1);
+    EXPECT_EQ(stateOf(replaced[0]), u"1 | 202612"_s);
 }
 
 class ServerBackupTest : public SetBackupTest {};

@@ -156,13 +156,13 @@ TEST(SetCopyCommand, PasswordOnTheCommandLineIsRefusedBeforeAnythingIsOpened)
 QString commandOutput(const QString& source, const QString& target, const QString& log, int& exitCode)
 {
     std::fflush(stdout);
-    const int kept = ::dup(fileno(stdout));
+    const int savedStdout = ::dup(fileno(stdout));
     std::FILE* file = std::fopen(QFile::encodeName(log).constData(), "w");
     ::dup2(fileno(file), fileno(stdout));
     exitCode = runSetCopyCommand(source, target, startup::UsageLanguage::English);
     std::fflush(stdout);
-    ::dup2(kept, fileno(stdout));
-    ::close(kept);
+    ::dup2(savedStdout, fileno(stdout));
+    ::close(savedStdout);
     std::fclose(file);
     QFile written(log);
     return written.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(written.readAll()) : QString();
@@ -274,7 +274,7 @@ TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
     {
         QFile there(file);
         ASSERT_TRUE(there.open(QIODevice::WriteOnly));
-        there.write("kept");
+        there.write("savedStdout");
     }
     wy::test::PgTestDatabase foreign;
     {
@@ -312,7 +312,7 @@ TEST_F(SetCopy, TargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
     EXPECT_EQ(functions.value(0).toText(), u"0"_s);
     QFile there(file);
     ASSERT_TRUE(there.open(QIODevice::ReadOnly));
-    EXPECT_EQ(there.readAll(), "kept");
+    EXPECT_EQ(there.readAll(), "savedStdout");
 }
 
 TEST_F(SetCopy, ValueTheServerRefusesLeavesItsDatabaseEmpty)

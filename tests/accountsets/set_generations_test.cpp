@@ -305,7 +305,7 @@ TEST_P(SetGenerationsTest, AKilledBackupLeavesNoGenerationNoClaimAndIsToldAtTheN
 
 // Each fault leaves no file under a generation's name and no file of a
 // generation's form half made, prunes nothing, is recorded, and the next
-// login tells it once. A backup that fails its check is kept apart, named in
+// login tells it once. A backup that fails its check is held apart, named in
 // its record; a pulled stick leaves the generation in the first folder, not
 // copied, and prunes only there.
 TEST_P(SetGenerationsTest, FaultsLeaveNoHalfGenerationPruneNothingAndAreToldAtTheNextLogin)
@@ -527,7 +527,7 @@ TEST_P(SetGenerationsTest, OnceTheSetIsCopiedTheBackupHoldsNothingOfIt)
     EXPECT_EQ(written, QString());
 }
 
-// A set from before the backups kept their records holds neither their settings
+// A set from before the backups had their records holds neither their settings
 // nor their records: its backup before the upgrade is written and checked as
 // it stands (on a server too, whose copy takes such a set), not recorded, and
 // the upgrade then gives it both, empty but for the settings' row.
@@ -555,7 +555,7 @@ TEST_P(SetGenerationsTest, ASetOfTheVersionBeforeIsBackedUpAsItStandsAndTheUpgra
     int version = 0;
     ASSERT_FALSE(db::readSetVersion(native, version).isError());
     EXPECT_EQ(version, schema::kTemplateSchemaVersion);
-    EXPECT_EQ(settings().kept.days, 7);
+    EXPECT_EQ(settings().retained.days, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetGenerationsTest, ::testing::ValuesIn(wy::test::BothEngines),

@@ -1,6 +1,6 @@
 // A view others read, dropped, leaves them until it is made again, on either
 // engine. A server keeps them aside only where no row of a set reaches: a
-// table of the set standing for the stash an earlier version kept, its rows
+// table of the set standing for the stash an earlier version held, its rows
 // statements, is never run.
 #include "fee_set_fixture.h"
 #include "support/written_test_plant.h"

@@ -42,7 +42,7 @@ TEST_F(PickerTest, ANamePatternNarrowsTheListAndAPickHandsBackTheCode)
     ASSERT_EQ(window->resultSlot(), u"获取编码"_s);
     EXPECT_EQ(window->windowTitle(), u"交费用户基本信息"_s);
     EXPECT_EQ(window->gridModel()->recordCount(), count.toInt());
-    EXPECT_EQ(window->gridModel()->rowCount(), std::max(count.toInt(), dlgWY::RowsKept + 1));
+    EXPECT_EQ(window->gridModel()->rowCount(), std::max(count.toInt(), dlgWY::RowsShown + 1));
     EXPECT_TRUE(window->grid()->isColumnHidden(HiddenCodeColumn) || window->grid()->columnWidth(HiddenCodeColumn) == 0);
 
     window->grid()->setCurrentRow(count.toInt() - 1);

@@ -233,7 +233,7 @@ TEST_F(OptionsDialog, OnlyAdminSetsWhereTheBackupsGoAndHowManyAreKept)
     ASSERT_FALSE(wy::accountsets::readBackupSettings(connection, kept).isError());
     EXPECT_EQ(kept.folder, path(u"甲"_s));
     EXPECT_EQ(kept.secondFolder, u"/media/stick"_s);
-    EXPECT_EQ(kept.kept.days, 10);
+    EXPECT_EQ(kept.retained.days, 10);
 }
 
 } // namespace

@@ -59,48 +59,36 @@ protected:
     db::Connection owner{db::nativeSqlite()};
 };
 
+// A write that changes no value, the change stamp aside, leaves no row either way.
 TEST_F(ServerTrail, AHouseholdersRowLeavesTheSameTrailAloneAndAmongManyRows)
 {
     struct Case {
         const char* what;
         const char16_t* sql; // %1: the rows it writes
+        bool leavesRows;
     };
     const Case cases[] = {
         {"values changed, one to Null, texts to quote",
          u"UPDATE \"IC交费\" SET \"实缴金额\" = \"实缴金额\" + 1, \"实收大写\" = NULL, "
-         "\"备注信息\" = '说明\"\\' WHERE %1"},
-        {"the key changed", u"UPDATE \"IC交费\" SET \"FPeriod\" = 209901 WHERE %1"},
-        {"rows deleted", u"DELETE FROM \"IC交费\" WHERE %1"},
+         "\"备注信息\" = '说明\"\\' WHERE %1",
+         true},
+        {"the key changed", u"UPDATE \"IC交费\" SET \"FPeriod\" = 209901 WHERE %1", true},
+        {"rows deleted", u"DELETE FROM \"IC交费\" WHERE %1", true},
         {"rows inserted",
          u"INSERT INTO \"IC交费\" (\"FPeriod\", \"用户编号\", \"期初结余\", \"备注信息\") "
-         "SELECT 209901, \"用户编号\", 1.5, NULL FROM \"IC交费\" WHERE %1"},
+         "SELECT 209901, \"用户编号\", 1.5, NULL FROM \"IC交费\" WHERE %1",
+         true},
+        {"values set to themselves",
+         u"UPDATE \"IC交费\" SET \"实缴金额\" = \"实缴金额\", \"备注信息\" = \"备注信息\" WHERE %1", false},
+        {"the change stamp alone", u"UPDATE \"IC交费\" SET \"FStamp\" = \"FStamp\" + 1 WHERE %1", false},
     };
     const QString alone = u"\"用户编号\" = '%1'"_s.arg(Householder);
     const QString amongMany = u"\"FPeriod\" = (SELECT \"FCurrPeriod\" FROM \"MMAisSet\")"_s;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList written = trailOf(QString::fromUtf16(c.sql).arg(alone));
-        ASSERT_FALSE(written.isEmpty());
+        EXPECT_EQ(!written.isEmpty(), c.leavesRows);
         EXPECT_EQ(trailOf(QString::fromUtf16(c.sql).arg(amongMany)), written);
-    }
-}
-
-TEST_F(ServerTrail, AWriteThatChangesNoValueLeavesNoRowAloneOrAmongManyRows)
-{
-    struct Case {
-        const char* what;
-        const char16_t* sql; // %1: the rows it writes
-    };
-    const Case cases[] = {
-        {"a value set to itself",
-         u"UPDATE \"IC交费\" SET \"实缴金额\" = \"实缴金额\", \"备注信息\" = \"备注信息\" WHERE %1"},
-        {"the change stamp alone", u"UPDATE \"IC交费\" SET \"FStamp\" = \"FStamp\" + 1 WHERE %1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const QString& rows :
-             {u"\"用户编号\" = '%1'"_s.arg(Householder), u"\"FPeriod\" = (SELECT \"FCurrPeriod\" FROM \"MMAisSet\")"_s})
-            EXPECT_EQ(trailOf(QString::fromUtf16(c.sql).arg(rows)), QStringList());
     }
 }
 

@@ -94,7 +94,7 @@ QString BackupSettingsPage::load(db::Connection& set, const QString& connectionS
         return error.description;
     folder_->setText(QDir::toNativeSeparators(shown_.folder));
     secondFolder_->setText(QDir::toNativeSeparators(shown_.secondFolder));
-    const int counts[] = {shown_.kept.days, shown_.kept.weeks, shown_.kept.months, shown_.ageLimitDays};
+    const int counts[] = {shown_.retained.days, shown_.retained.weeks, shown_.retained.months, shown_.ageLimitDays};
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i]->setText(QString::number(counts[i]));
     defaultFolder_->setText(u"备份文件夹空白时，备份写在“%1”。第二备份文件夹请设在另一个磁盘上（如U盘或网络共享），"
@@ -121,7 +121,7 @@ QString BackupSettingsPage::save(db::Connection& set)
     BackupSettings typed = shown_;
     typed.folder = folder_->text().trimmed();
     typed.secondFolder = secondFolder_->text().trimmed();
-    int* counts[] = {&typed.kept.days, &typed.kept.weeks, &typed.kept.months, &typed.ageLimitDays};
+    int* counts[] = {&typed.retained.days, &typed.retained.weeks, &typed.retained.months, &typed.ageLimitDays};
     for (std::size_t i = 0; i < counts_.size(); ++i)
         *counts[i] = counts_[i]->text().trimmed().toInt();
     if (QString refusal = refusalOfBackupSettings(typed); !refusal.isEmpty())

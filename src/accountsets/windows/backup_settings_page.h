@@ -1,7 +1,7 @@
 #pragma once
 // The page "备份" of the options, which ADMIN alone sees: where the set's own
 // backups go (its backup folder, empty for the default, and a second folder on
-// another disk), how many are kept, after how many days without a checked
+// another disk), how many are retained, after how many days without a checked
 // backup ADMIN is told, and the record of the set's backups, newest first.
 #include "accountsets/backup_history.h"
 
@@ -35,7 +35,7 @@ public:
     // (connectionString names it, for the default folder): empty on success,
     // else why not.
     QString load(db::Connection& set, const QString& connectionString, const QString& programFolder);
-    // The settings as typed, kept in the set: empty on success, else why not
+    // The settings as typed, saved in the set: empty on success, else why not
     // (a count out of range names it).
     QString save(db::Connection& set);
 
@@ -56,7 +56,7 @@ private:
     QLabel* defaultFolder_ = nullptr;
     widgets::FlexGridModel* recordsModel_ = nullptr;
     widgets::GridView* records_ = nullptr;
-    BackupSettings shown_; // as loaded: what the page does not show (the day ADMIN was told) is kept
+    BackupSettings shown_; // as loaded: what the page does not show (the day ADMIN was told) stays
 };
 
 } // namespace wy::accountsets

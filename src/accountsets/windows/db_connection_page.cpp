@@ -206,9 +206,9 @@ SavedSet tellServerSaved(const ServerSaving& saving, const QString& loginHint)
         ui::criticalMessage(saving.failure);
         return SavedSet::NotSaved;
     }
-    return offerToOpenSaved(saving.passwordNotKept.isEmpty()
+    return offerToOpenSaved(saving.passwordNotRemembered.isEmpty()
                                 ? QString()
-                                : u"密码没有记住，打开帐套时将询问密码："_s + saving.passwordNotKept,
+                                : u"密码没有记住，打开帐套时将询问密码："_s + saving.passwordNotRemembered,
                             loginHint);
 }
 

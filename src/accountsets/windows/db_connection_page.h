@@ -34,13 +34,13 @@ ServerTest testServerConnection(const session::ServerLocation& location, const Q
 // "保存连接" of a server: MMPosSet, and the password in the secret store when
 // it is to be remembered (else any remembered one is forgotten).
 struct ServerSaving {
-    QString failure;         // the settings were not saved: why
-    QString passwordNotKept; // saved, but no store took the password to be remembered: why
+    QString failure;               // the settings were not saved: why
+    QString passwordNotRemembered; // saved, but no store took the password to be remembered: why
 };
 ServerSaving saveServerSettings(const QString& posConfigPath, const session::ServerLocation& location,
                                 const QString& password, bool remember, registry::SecretStore& store);
 // Tells the person how a save of the server's settings went: a failure, or
-// saved (with a password not kept) and the offer to open the set now.
+// saved (with a password not remembered) and the offer to open the set now.
 SavedSet tellServerSaved(const ServerSaving& saving, const QString& loginHint = {});
 
 class DbConnectionPage : public QWidget {
@@ -93,7 +93,7 @@ private:
     QLineEdit* passwordBox_ = nullptr;
     QCheckBox* rememberBox_ = nullptr;
     QComboBox* sslModeBox_ = nullptr;
-    QString otherSettings_; // FSQL_Server's settings besides sslmode, kept as they are
+    QString otherSettings_; // FSQL_Server's settings besides sslmode, left as they are
 };
 
 } // namespace wy::accountsets

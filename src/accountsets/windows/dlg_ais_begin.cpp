@@ -147,7 +147,7 @@ int dlgAisBegin::number(int index) const
     return txtCnt_[index]->text().toInt();
 }
 
-// Natural months are twelve whatever the box kept from a fixed scheme.
+// Natural months are twelve whatever the box held from a fixed scheme.
 int dlgAisBegin::periodsPerYear() const
 {
     return opt2_[0]->isChecked() ? 12 : number(PeriodsBox);

@@ -1,6 +1,6 @@
 #pragma once
-// "导入旧帐套": the database tool's window that brings books kept before this
-// program in. The operator chooses a folder copied from the machine that kept
+// "导入旧帐套": the database tool's window that brings books from before this
+// program in. The operator chooses a folder copied from the machine that held
 // them, or single .ZQ files; the window lists each account set found (its
 // periods, householders and rows) and the workstation settings of its
 // POS_CONFIG.ZQ, and copies the sets ticked into the program folder or onto

@@ -152,7 +152,7 @@ QString keepHistoryOf(const QString& connectionString, const QList<BackupRecord>
     return keepBackupHistory(set, history, settings);
 }
 
-// What a backup or a restore tells once done: where the backup went, where the set restored over was kept
+// What a backup or a restore tells once done: where the backup went, where the set restored over was set aside
 // and backed up, what of the set's own the backup did not carry.
 QString copyDoneText(bool restore, const QString& backupFile, const CopyOutcome& copied,
                      const std::optional<GenerationOutcome>& before, const QString& historyFailure)
@@ -162,8 +162,8 @@ QString copyDoneText(bool restore, const QString& backupFile, const CopyOutcome&
     QString done = restore ? u"恢复数据库成功！"_s
                            : u"备份数据库成功！"_s + CrLf + u"备份文件：“"_s
             + QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()) + u"”。"_s;
-    if (!notes.kept.isEmpty())
-        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.kept) + u"”。"_s;
+    if (!notes.replaced.isEmpty())
+        done += CrLf + u"恢复前的帐套数据库已保存为“"_s + QDir::toNativeSeparators(notes.replaced) + u"”。"_s;
     if (before && before->end == GenerationOutcome::End::Written)
         done += CrLf + u"恢复前的帐套数据库已备份为“"_s + QDir::toNativeSeparators(before->file) + u"”。"_s;
     if (!historyFailure.isEmpty())
@@ -236,7 +236,7 @@ dlgDBMan::dlgDBMan()
     ui::placeTwips(cmdMove_, 5280, 2400, 1395, 405);
     connect(cmdMove_, &QPushButton::clicked, this, [this] { moveToServer(); });
 
-    // Books kept before this program, brought in as sets of its own.
+    // Books from before this program, brought in as sets of its own.
     cmdImport_ = new QPushButton(u"导入旧帐套…"_s, this);
     ui::placeTwips(cmdImport_, 5280, 2940, 1395, 405);
     connect(cmdImport_, &QPushButton::clicked, this, [this] { importOlderBooks(); });
@@ -585,7 +585,7 @@ void dlgDBMan::copyFile(bool restore)
     const std::unique_ptr<SetStore> store = setStoreOf(connectionString);
     if (restore && refusedAsListed(backupFile))
         return;
-    // Before a restore the set is kept as a generation of its own, and its record of backups read: the set
+    // Before a restore the set is saved as a generation of its own, and its record of backups read: the set
     // restored keeps that record and its settings whatever the backup held.
     std::optional<GenerationOutcome> before;
     QList<BackupRecord> history;

@@ -78,7 +78,7 @@ private:
     void testConnection();
     // 迁移到服务器…: the workstation's set, a file's or a server's, copied into a database of a server.
     void moveToServer();
-    // 导入旧帐套…: books kept before this program, brought in as sets of its own.
+    // 导入旧帐套…: books from before this program, brought in as sets of its own.
     void importOlderBooks();
     void copyFile(bool restore);
     // A backup whose check failed, as listed, is refused with its reason: told, true.

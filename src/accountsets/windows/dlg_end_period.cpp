@@ -201,7 +201,7 @@ void dlgEndPeriod::closePeriod()
         if (yearEnd)
             copyConnectionString = session::connectionStringFor(u"ACCESS"_s, *owner);
     }
-    // The set as it stands before the closing is kept as a generation of its own, kept forever.
+    // The set as it stands before the closing is saved as a generation of its own, retained forever.
     if (!backUpBefore(BackupReason::BeforeClosing, u"结帐"_s, session::connectionStringFor(u"ACCESS"_s, backupSource),
                       this))
         return;

@@ -26,7 +26,7 @@ struct MadeSet {
     QString fileName;               // a file in the program folder; empty for a database on a server
     session::ServerLocation server; // the database on a server
     QString password;               // the server's, in memory only
-    bool rememberPassword = false;  // kept in the secret store, as the connection page says
+    bool rememberPassword = false;  // saved in the secret store, as the connection page says
 };
 
 // Makes it the set this workstation opens, saved as 保存连接 saves it (a

@@ -249,10 +249,10 @@ void dlgWY::formatGrid()
     }
     columns[HiddenCodeColumn].widthTwips = 0;
     model_->setColumns(std::move(columns));
-    model_->setMinimumRows(RowsKept + 1);
-    // The heading and the rows kept fill the grid, as far as the font lets a row be that low.
+    model_->setMinimumRows(RowsShown + 1);
+    // The heading and the rows shown fill the grid, as far as the font lets a row be that low.
     const ui::TwipsScale scale = ui::TwipsScale::of(this);
-    const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsKept + 1)));
+    const int rowTwips = int(std::lround(scale.toTwips(grid_->height()) / (RowsShown + 1)));
     const int textTwips = int(scale.toTwips(grid_->fontMetrics().height() + 4));
     grid_->setMinimumRowHeightTwips(std::max(rowTwips, textTwips));
     fitColumnsToRowsInView();

@@ -33,7 +33,7 @@ namespace wy::householders {
 class dlgWY : public ui::DialogBase, public ui::LoadableWindow {
     Q_OBJECT
 public:
-    static constexpr int RowsKept = 18; // list rows the grid shows at a time
+    static constexpr int RowsShown = 18; // list rows the grid shows at a time
 
     dlgWY();
     ~dlgWY() override;

@@ -177,7 +177,7 @@ void FrmHouseHolder::buildPanel()
     panel_->place(BoxCancelledOrMaker, panel_, 9060, 120 + RegisterRowStep, 600, 1200);
     panel_->place(BoxPhone, panel_, 6960, 120 + 2 * RegisterRowStep, 900, 2700);
     panel_->place(BoxRemark, panel_, 6960, 120 + 3 * RegisterRowStep, 900, 3900);
-    panel_->box(BoxLayout)->hide(); // 房型 is kept as loaded and not shown here
+    panel_->box(BoxLayout)->hide(); // 房型 stays as loaded and not shown here
     panel_->label(BoxLayout)->hide();
 
     cmd_[0] = new QPushButton(u"Esc"_s, panel_);

@@ -279,7 +279,7 @@ void HouseholderPanel::fillBuildings()
                    window()->windowTitle());
         return;
     }
-    const QString kept = text(BoxBuilding);
+    const QString chosenBuilding = text(BoxBuilding);
     setText(BoxBuilding, {});
     QComboBox* list = lists_[ListBuilding];
     list->clear();
@@ -287,7 +287,7 @@ void HouseholderPanel::fillBuildings()
         list->addItem(codeListItem(buildings[i].code, buildings[i].name, ListCodeWidth[ListBuilding]));
     list->setCurrentIndex(-1);
     for (int i = 0; i < list->count(); ++i)
-        if (list->itemText(i).left(ListCodeWidth[ListBuilding]).trimmed() == kept) {
+        if (list->itemText(i).left(ListCodeWidth[ListBuilding]).trimmed() == chosenBuilding) {
             list->setCurrentIndex(i);
             chosen(ListBuilding, i);
             break;

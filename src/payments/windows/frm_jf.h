@@ -100,10 +100,10 @@ private:
     void buildToolBar();
     void buildPanel();
     bool initGrids();
-    // kept: a box the cashier is typing in, left as it is.
-    bool loadRows(int grid, const QString& code, QWidget* kept = nullptr);
-    void showUserInfo(const QWidget* kept);
-    void emptyBill(QWidget* kept);
+    // typedIn: a box the cashier is typing in, left as it is.
+    bool loadRows(int grid, const QString& code, QWidget* typedIn = nullptr);
+    void showUserInfo(const QWidget* typedIn);
+    void emptyBill(QWidget* typedIn);
     void dropBillNamedOtherwise(int box);
     void showNote(const QString& note);
     void setPayButton();

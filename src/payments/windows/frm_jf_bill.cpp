@@ -99,7 +99,7 @@ void FrmJF::showGridRows(int grid, db::Recordset& rows)
     model->resumeRedraw();
 }
 
-bool FrmJF::loadRows(int grid, const QString& code, QWidget* kept)
+bool FrmJF::loadRows(int grid, const QString& code, QWidget* typedIn)
 {
     db::DbError error;
     if (grid == 0) {
@@ -108,7 +108,7 @@ bool FrmJF::loadRows(int grid, const QString& code, QWidget* kept)
             showGridRows(0, bill_.rows());
             for (int i = 0; i < bill_.count(); ++i)
                 showRowMarks(i);
-            showUserInfo(kept);
+            showUserInfo(typedIn);
         }
     } else {
         const db::SqlFragment past = CashierBill::pastRowsQuery(code, settings_.currPeriod);
@@ -139,13 +139,13 @@ void FrmJF::showRowMarks(int i)
     model_[0]->setText(i + 1, 1, bill_.payFlag(i) ? Yes : QString());
 }
 
-void FrmJF::showUserInfo(const QWidget* kept)
+void FrmJF::showUserInfo(const QWidget* typedIn)
 {
     db::Recordset& rows = bill_.rows();
     const bool onRow = rows.isOpen() && !rows.eof() && !rows.bof();
     for (size_t i = 0; i < txtField_.size(); ++i) {
         const QString field = widgets::DataField(txtField_[i]);
-        if (field.isEmpty() || txtField_[i] == kept)
+        if (field.isEmpty() || txtField_[i] == typedIn)
             continue;
         widgets::setEntryText(txtField_[i], onRow ? rows.value(field).toText() : QString());
         if (QLineEdit* line = lineBoxes_[i]; line && line->isReadOnly())
@@ -174,9 +174,9 @@ void FrmJF::resetBill()
     txtField(Code)->setFocus();
 }
 
-// No householder: empty grids, particulars and totals; the kept box keeps
+// No householder: empty grids, particulars and totals; the box typed in keeps
 // what the cashier typed, to be loaded by Enter.
-void FrmJF::emptyBill(QWidget* kept)
+void FrmJF::emptyBill(QWidget* typedIn)
 {
     {
         const QSignalBlocker quiet(chkZNJ_);
@@ -184,10 +184,10 @@ void FrmJF::emptyBill(QWidget* kept)
     }
     chkZNJ_->setEnabled(false);
     householderCode_.clear();
-    loadRows(0, QString(), kept);
+    loadRows(0, QString(), typedIn);
     setPayButton();
-    if (kept)
-        widgets::setDataChanged(kept, true);
+    if (typedIn)
+        widgets::setDataChanged(typedIn, true);
 }
 
 // The code or the name box was changed away from the householder shown

@@ -146,7 +146,7 @@ bool FrmJFMan::markAll(const QString& key)
         if (list_.recordCountPending()
             && list_.requeryApart(
                 {}, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread), true); },
-                db::Recordset::ApartKeys::Kept)) {
+                db::Recordset::ApartKeys::Held)) {
             marking_ = u"反向选择全部记录"_s;
             showMarks();
             return false;
@@ -195,7 +195,7 @@ bool FrmJFMan::markAll(const QString& key)
     // again: the marks given meanwhile stay on their rows.
     if (list_.requeryApart(
             findings, {}, [this](db::Recordset::Reread reread) { takeMarking(std::move(reread), false); },
-            counted ? db::Recordset::ApartKeys::Kept : db::Recordset::ApartKeys::Again)) {
+            counted ? db::Recordset::ApartKeys::Held : db::Recordset::ApartKeys::Again)) {
         marking_ = paid ? u"选择全部已缴纳记录"_s : u"选择全部未缴纳记录"_s;
         showMarks();
         return false; // the end steps follow the marks

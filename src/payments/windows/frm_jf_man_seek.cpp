@@ -114,7 +114,7 @@ std::optional<FrmJFMan::Sought> FrmJFMan::seekApart(const QString& value, const 
                 if (rereadWait_)
                     rereadWait_->quit();
             },
-            db::Recordset::ApartKeys::Kept))
+            db::Recordset::ApartKeys::Held))
         return std::nullopt;
     if (!waitForReread(u"正在查找指定的用户，请稍等......"_s, true) || *failed)
         return Sought::Stopped;

@@ -211,7 +211,7 @@ bool FrmJFMan::settleCurrentWhileEditing()
 
 // Rows a command left stay marked: the list is read again carrying them, and
 // they are marked as the operator now sees them; the rows a failure or a stop
-// kept it from keep their marks as they were. Where the list cannot be read
+// left unreached keep their marks as they were. Where the list cannot be read
 // apart it is opened again, their marks lost.
 void FrmJFMan::refreshKeeping(const SettleResult& result)
 {
@@ -219,15 +219,15 @@ void FrmJFMan::refreshKeeping(const SettleResult& result)
     rows.reserve(result.left.size());
     for (const LeftRow& row : result.left)
         rows.push_back(row.mark);
-    std::vector<db::BookmarkSet> kept{db::BookmarkSet::of(std::move(rows))};
+    std::vector<db::BookmarkSet> carried{db::BookmarkSet::of(std::move(rows))};
     std::vector<long long> ceilings; // of the unreached marks, carried after the rows left
     for (const auto& [ceiling, marks] : result.unreachedMarks) {
         ceilings.push_back(ceiling);
-        kept.push_back(marks);
+        carried.push_back(marks);
     }
-    const bool apart = (!kept.front().empty() || !ceilings.empty())
+    const bool apart = (!carried.front().empty() || !ceilings.empty())
         && list_.requeryApart(
-            {}, [kept] { return kept; },
+            {}, [carried] { return carried; },
             [this, ceilings, seen = marks_.seenRows()](db::Recordset::Reread reread) {
                 if (!reread.error.isError() && reread.carried.size() == ceilings.size() + 1) {
                     marks_.clear(); // those carried over the list read again: the command's own stand below

@@ -85,13 +85,13 @@ void BookmarkSet::erase(Bookmark first, Bookmark last)
     if (from == to)
         return;
     // What stands out of the erased rows at either end stays.
-    std::vector<Span> kept;
+    std::vector<Span> remaining;
     if (from->first < low)
-        kept.push_back({from->first, low - 1});
+        remaining.push_back({from->first, low - 1});
     if (std::prev(to)->second > high)
-        kept.push_back({high + 1, std::prev(to)->second});
+        remaining.push_back({high + 1, std::prev(to)->second});
     const auto at = own.erase(from, to);
-    own.insert(at, kept.begin(), kept.end());
+    own.insert(at, remaining.begin(), remaining.end());
 }
 
 BookmarkSet& BookmarkSet::operator|=(const BookmarkSet& other)

@@ -1,5 +1,5 @@
 #pragma once
-// Rows of one recordset named by their bookmarks, kept as runs of bookmarks
+// Rows of one recordset named by their bookmarks, held as runs of bookmarks
 // that follow each other: every row of a list of any length marked is one
 // run (Recordset::bookmarksBetween), a lookup is a binary search over the
 // runs, and the rows a set names are read by position

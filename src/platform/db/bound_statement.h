@@ -21,7 +21,7 @@ DbError executeBound(Connection& connection, const Sql& sql, const std::vector<t
 
 // Statements run again and again with other values, as a write over many
 // rows runs its statement once a row: each text is translated and prepared
-// once, at its first run, and kept until the end.
+// once, at its first run, and held until the end.
 class ReusedStatements {
 public:
     explicit ReusedStatements(Connection& connection) : connection_(connection) {}

@@ -123,7 +123,7 @@ public:
     // a savepoint each. SQLite's statements fail alone for free.
     void letFailureEndTransaction();
     // Inside the open transaction: runs trial, then undoes every write it
-    // made, the transaction kept open as it was before: a write tried for
+    // made, the transaction left open as it was before: a write tried for
     // whether it can run, inside the write it checks. An error when the
     // writes cannot be undone; the transaction is then fit only for
     // rollbackTrans().
@@ -134,7 +134,7 @@ public:
     // Asked every so often while a statement of this connection runs, on the
     // statement's thread (a wait window may handle its events in it); true
     // stops the statement with ErrorCategory::Interrupted. An empty function
-    // removes the check. Kept across close and open.
+    // removes the check. It lasts across close and open.
     void setInterruptCheck(std::function<bool()> check);
     // Stops the statement running on this open connection; safe from any thread.
     void interrupt();

@@ -57,7 +57,7 @@ DbError restoreDatabaseFile(const QString& sourcePath, const QString& targetPath
 // Keeps the file at path as it stands, at copyPath, before it is replaced,
 // byte for byte and synced, with the file's permissions: a database under its
 // read lock, which keeps its writers out until the copy is whole, as one
-// snapshot but unchecked (a damaged database is kept as it is).
+// snapshot but unchecked (a damaged database is copied as it is).
 DbError keepDatabaseFile(const QString& path, const QString& copyPath, int busyTimeoutMs = 10000);
 
 // Removes the partial copies ("…-copying") in folder that a copy broken off
@@ -77,7 +77,7 @@ bool isDatabaseFile(const QString& path);
 std::uint32_t applicationIdOf(const QString& path);
 
 // SQLite's count of the commits made to the file (its header's change
-// counter), read from the header's bytes alone: a file kept as it stood is
+// counter), read from the header's bytes alone: a file copied as it stood is
 // still the file while the count is what it was before the keeping began.
 // 0 for no database.
 std::uint32_t changeCountOf(const QString& path);
@@ -106,7 +106,7 @@ DbError readSchemaObjects(const QString& path, std::vector<SchemaObject>& object
 // rests on: its columns in their order, each with its declared type, whether
 // it refuses Null, its place in the table's key (0 for none) and whether it
 // is computed from others when read (a generated column), and whether
-// its rows are kept by the key alone (WITHOUT ROWID) and its types held
+// its rows are stored by the key alone (WITHOUT ROWID) and its types held
 // strictly (STRICT). found is false for a table the file lacks.
 struct DeclaredColumn {
     QString name;

@@ -31,15 +31,15 @@ public:
     // empty database of the same server.
     virtual const DatabaseStore& place() const = 0;
     // The place filled takes the database's place, the database it replaces
-    // kept beside it under a name of its own, which kept receives (a file's
-    // path, a database's name). Refused as Locked while another workstation
-    // uses the database, with nothing changed. confirm is asked before the
-    // database changes for good, once as much of the place is in it as can
-    // be taken back (a file's pages, under its journal): an error it gives
-    // is returned, the database as it was. interrupted, where given, is asked
-    // as the pages go in: true stops them, the database as it was, with
-    // ErrorCategory::Interrupted.
-    virtual DbError takePlace(QString& kept, const std::function<DbError()>& confirm,
+    // set aside beside it under a name of its own, which replaced receives (a
+    // file's path, a database's name). Refused as Locked while another
+    // workstation uses the database, with nothing changed. confirm is asked
+    // before the database changes for good, once as much of the place is in
+    // it as can be taken back (a file's pages, under its journal): an error
+    // it gives is returned, the database as it was. interrupted, where given,
+    // is asked as the pages go in: true stops them, the database as it was,
+    // with ErrorCategory::Interrupted.
+    virtual DbError takePlace(QString& replaced, const std::function<DbError()>& confirm,
                               const std::function<bool()>& interrupted = {}) = 0;
 };
 
@@ -47,8 +47,8 @@ public:
 // own name and followed by the moment ("_恢复中_20261214093005"), "_2", "_3" …
 // after that where a place of the name is there already.
 struct ReplacementNames {
-    QString working; // the place filled
-    QString kept;    // the database replaced
+    QString working;  // the place filled
+    QString replaced; // the database replaced
     QDateTime moment;
 
     // The suffix of the number-th place of a word (1 for the first).

@@ -1,6 +1,6 @@
 #pragma once
 // Rows of one SELECT read forward only, straight from the statement: no
-// snapshot is kept, only the current row, so memory stays flat however many
+// snapshot is held, only the current row, so memory stays flat however many
 // rows pass. For work that visits each row once: a report run, a print, an
 // export, a calculation. A list the operator scrolls opens a Recordset
 // instead (CursorType::Keyset fetches its rows by page).

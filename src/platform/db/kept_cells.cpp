@@ -12,7 +12,7 @@ bool keptCellImplies(KeptCell kind, const QString& column, const QString& condit
         return condition
             == column + u" IS NULL OR "_s + column + u" GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' OR "_s + column
             + u" GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"_s;
-    // A kept yes/no cell is Null (which a CHECK keeps), or the whole number -1 or 0.
+    // A kept yes/no cell is Null (which a CHECK lets pass), or the whole number -1 or 0.
     case KeptCell::YesNo: return condition == column + u" IN (-1, 0)"_s;
     default: return false;
     }

@@ -33,7 +33,7 @@ constexpr char KeptCellRequired = '!';
 
 constexpr int KeptCellsACall = 100;
 
-// Whether every row whose cell of the column is as kind asks keeps the
+// Whether every row whose cell of the column is as kind asks meets the
 // condition (a CHECK as the template writes it: a date's one form, a yes/no
 // cell's two values), so that the pass need not judge it apart.
 bool keptCellImplies(KeptCell kind, const QString& column, const QString& condition);

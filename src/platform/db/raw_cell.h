@@ -1,6 +1,6 @@
 #pragma once
 // One stored value as SQLite hands it over, the unit a recordset's rows are
-// kept, compared and written back in.
+// held, compared and written back in.
 #include "platform/db/ado_types.h"
 #include "platform/text/value.h"
 

@@ -308,7 +308,7 @@ void Recordset::keepInView(Bookmark row)
         inView_.reset();
 }
 
-Bookmark Recordset::keptInView() const
+Bookmark Recordset::rowInView() const
 {
     return snapshot_ && inView_ && snapshot_->contains(*inView_) ? Bookmark(*inView_) : Bookmark();
 }

@@ -78,7 +78,7 @@ public:
     // itself (readAgain()) keeps it on its row, as it keeps the current row;
     // invalid once the row is gone, or the list opened, requeried or closed.
     void keepInView(Bookmark row);
-    Bookmark keptInView() const;
+    Bookmark rowInView() const;
     // Changes whenever the bookmarks stop naming the rows they named: the
     // recordset opened, requeried or closed. A list read again by itself
     // keeps it (rowsReadAgain() tells where its rows stand).
@@ -242,14 +242,14 @@ public:
     // rows carry gives (bookmarks of the rows before, asked when the
     // rows arrive, so that marks made meanwhile go too) as the same rows' new
     // bookmarks, with the fence of the keys' read: a row found that changed
-    // since is newer than it. With ApartKeys::Kept and every key read, the
+    // since is newer than it. With ApartKeys::Held and every key read, the
     // keys are not read again: the rows stay (no rowsReset), the findings are
     // read among them, and the fence is keysetFence(); while the keys are
     // still being read apart, the findings wait for that read (once) rather
     // than read every key beside it. False (done not called) when it cannot be read
     // apart: not a keyset cursor, or another connection would not see what
     // this one sees. A requery, a close or another reading apart cancels it.
-    enum class ApartKeys { Again, Kept };
+    enum class ApartKeys { Again, Held };
     struct Reread {
         DbError error; // the rows stayed as they were
         BookmarkSet found;

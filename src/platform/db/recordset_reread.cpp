@@ -69,9 +69,9 @@ bool Recordset::requeryApart(const std::vector<Finding>& findings, std::function
                                            this, [this] { takeReread(); }, Qt::QueuedConnection);
                                    },
                                    nullptr});
-    // Findings among the keys kept, while those keys are still being read
+    // Findings among the keys held, while those keys are still being read
     // apart, wait for that read rather than read them a second time beside it.
-    if (keys == ApartKeys::Kept && snapshot_->countPending() && countRecordsApart())
+    if (keys == ApartKeys::Held && snapshot_->countPending() && countRecordsApart())
         return true;
     startReread();
     return true;
@@ -123,7 +123,7 @@ void Recordset::takeReread()
     }
     const std::vector<BookmarkSet> carried = rereading->carry ? rereading->carry() : std::vector<BookmarkSet>();
     if (!read.rows) {
-        // Others' commits kept the keys from being read: the list stays as it
+        // Others' commits stopped the keys being read: the list stays as it
         // is, the rows found among its rows, of the state it was shown from on.
         told.carried = carried;
         rereading->done(std::move(told));
@@ -141,7 +141,7 @@ void Recordset::takeReread()
         inView_ = static_cast<std::uint32_t>(inView.row_);
     {
         // The cursor stands on its row before the views are reset: a view
-        // told of it after would scroll to it again, off the rows kept in view.
+        // told of it after would scroll to it again, off the rows held in view.
         const QSignalBlocker quiet(this);
         goTo(here.isValid() ? snapshot_->positionOf(static_cast<Snapshot::RowId>(here.row_))
                             : (snapshot_->knownCount() > 0 ? 0 : -1));

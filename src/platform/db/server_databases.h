@@ -55,11 +55,11 @@ DbError serverDatabaseSessions(const QString& serverConnection, QString& databas
 // An empty database of the encoding and locale of the database like.
 DbError createServerDatabase(const QString& serverConnection, const QString& database, const QString& like);
 
-// database renamed to kept and replacement to database, in one transaction:
+// database renamed to replaced and replacement to database, in one transaction:
 // both or neither, whenever the program stops. Refused while a client is
 // connected to either; autovacuum's workers on them the server ends.
 DbError replaceServerDatabase(const QString& serverConnection, const QString& database, const QString& replacement,
-                              const QString& kept);
+                              const QString& replaced);
 
 // database renamed to name; refused by the server while anyone is connected
 // to it, or when a database of that name exists.

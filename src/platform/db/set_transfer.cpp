@@ -288,13 +288,13 @@ void RowBatchWriter::Rows::clear()
 
 void RowBatchWriter::put(const RawCell& cell)
 {
-    RawCell kept = cell;
+    RawCell queued = cell;
     if (cell.kind == RawCell::Kind::Text || cell.kind == RawCell::Kind::Blob) {
-        kept.bytes = nullptr;
-        kept.integer = std::int64_t(pending_.bytes.size());
+        queued.bytes = nullptr;
+        queued.integer = std::int64_t(pending_.bytes.size());
         pending_.bytes.append(cell.bytes, std::size_t(cell.size));
     }
-    pending_.cells.push_back(kept);
+    pending_.cells.push_back(queued);
 }
 
 void RowBatchWriter::put(const text::Value& value)
@@ -313,7 +313,7 @@ DbError RowBatchWriter::add(const std::vector<text::Value>& row)
 DbError RowBatchWriter::endRow()
 {
     if (const std::size_t given = pending_.cells.size() - rowStart_; given != std::size_t(columns_)) {
-        pending_.cells.resize(rowStart_); // its bytes, past every kept cell's, are never read
+        pending_.cells.resize(rowStart_); // its bytes, past every queued cell's, are never read
         return DbError::make(ErrorCategory::Parameter,
                              u"The table has %1 columns; %2 values were given."_s.arg(columns_).arg(given));
     }

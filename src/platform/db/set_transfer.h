@@ -63,7 +63,7 @@ struct KeptRows {
 // once by the engine, in the table's own order, its rows counted and
 // digested, and those counted that
 // break any of conditions (the program's own SQL of the engine over the
-// table's columns, each kept where it is true or unknown, as a CHECK is).
+// table's columns, each met where it is true or unknown, as a CHECK is).
 DbError readKeptRows(Connection& connection, const QString& table, const QStringList& columns, const QString& kinds,
                      KeptRows& read, const std::vector<Sql>& conditions = {});
 

@@ -1,4 +1,4 @@
-// Marks kept as runs of bookmarks must name exactly the rows a plain set of
+// Marks held as runs of bookmarks must name exactly the rows a plain set of
 // bookmarks names, whatever the operations, and the rows another
 // workstation added among those a list read from its end
 // had not read yet (which stand out of the order of their bookmarks).

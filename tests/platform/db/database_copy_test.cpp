@@ -64,7 +64,7 @@ protected:
     QString path;
 };
 
-TEST_F(DatabaseCopy, BackupsAndKeptCopiesTakenWhileAnotherProcessWritesAreConsistentSnapshots)
+TEST_F(DatabaseCopy, BackupsAndSetAsideCopiesTakenWhileAnotherProcessWritesAreConsistentSnapshots)
 {
     // Each copy starts as one of the writer's turns does, and the writer
     // commits again after it, however slow the machine.
@@ -78,14 +78,14 @@ TEST_F(DatabaseCopy, BackupsAndKeptCopiesTakenWhileAnotherProcessWritesAreConsis
         EXPECT_FALSE(QFile::exists(backup + u"-copying"_s));
         wy::test::giveTurn(*writer);
         ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, backup)) << "the writer made no commit after backup " << i;
-        const QString kept = file(u"k%1.bk"_s.arg(i));
+        const QString copy = file(u"k%1.bk"_s.arg(i));
         wy::test::giveTurn(*writer);
-        ASSERT_OK(keepDatabaseFile(path, kept));
-        EXPECT_OK(checkDatabaseIntegrity(kept));
-        EXPECT_EQ(ledgerSum(kept), QString::number(LedgerTotal)) << "kept " << i;
-        EXPECT_FALSE(QFile::exists(kept + u"-journal"_s));
+        ASSERT_OK(keepDatabaseFile(path, copy));
+        EXPECT_OK(checkDatabaseIntegrity(copy));
+        EXPECT_EQ(ledgerSum(copy), QString::number(LedgerTotal)) << "copy " << i;
+        EXPECT_FALSE(QFile::exists(copy + u"-journal"_s));
         wy::test::giveTurn(*writer);
-        ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, kept)) << "the writer made no commit after keeping " << i;
+        ASSERT_TRUE(wy::test::ledgerMovesAwayFrom(path, copy)) << "the writer made no commit after keeping " << i;
     }
     // Restored as the writer moves: the live file becomes the snapshot, and
     // the writer commits on it after.
@@ -303,7 +303,7 @@ TEST_F(DatabaseCopy, ReadingAFileThisProcessHoldsLeavesItsLockHeld)
         const char* name;
         std::function<void()> read;
     } cases[] = {
-        {"kept", [&] { EXPECT_OK(keepDatabaseFile(path, file(u"kept.bk"_s))); }},
+        {"set aside", [&] { EXPECT_OK(keepDatabaseFile(path, file(u"copy.bk"_s))); }},
         {"copied", [&] { EXPECT_OK(backupDatabaseFile(path, file(u"copy.bk"_s))); }},
         {"its header",
          [&] {

@@ -127,25 +127,25 @@ TEST_P(DatabaseStoreTest, NamesADatabaseBesideItAndRenamesIt)
     const std::unique_ptr<DatabaseStore> store = databaseStoreOf(places->connectionOf(places->nameOf(u"set"_s)));
     ASSERT_FALSE(store->create().isError());
     std::unique_ptr<DatabaseStore> copy;
-    std::unique_ptr<DatabaseStore> kept;
+    std::unique_ptr<DatabaseStore> named;
     ASSERT_FALSE(store->beside(u"_copy"_s, copy).isError());
-    ASSERT_FALSE(store->beside(u"_kept"_s, kept).isError());
+    ASSERT_FALSE(store->beside(u"_named"_s, named).isError());
     QString copyName;
-    QString keptName;
+    QString namedName;
     ASSERT_FALSE(copy->name(copyName).isError());
-    ASSERT_FALSE(kept->name(keptName).isError());
+    ASSERT_FALSE(named->name(namedName).isError());
     // Named as the test's places name them, which take them away after it.
     EXPECT_EQ(copyName, places->nameOf(u"set_copy"_s));
-    EXPECT_EQ(keptName, places->nameOf(u"set_kept"_s));
+    EXPECT_EQ(namedName, places->nameOf(u"set_named"_s));
 
     ASSERT_FALSE(copy->create().isError());
-    ASSERT_FALSE(kept->create().isError());
-    EXPECT_TRUE(copy->renameTo(keptName).isError()) << "never over a database that is there";
-    ASSERT_FALSE(kept->drop().isError());
-    ASSERT_FALSE(copy->renameTo(keptName).isError());
+    ASSERT_FALSE(named->create().isError());
+    EXPECT_TRUE(copy->renameTo(namedName).isError()) << "never over a database that is there";
+    ASSERT_FALSE(named->drop().isError());
+    ASSERT_FALSE(copy->renameTo(namedName).isError());
     QString renamed;
     ASSERT_FALSE(copy->name(renamed).isError());
-    EXPECT_EQ(renamed, keptName);
+    EXPECT_EQ(renamed, namedName);
     EXPECT_TRUE(copy->holdsDatabase());
     EXPECT_TRUE(databaseStoreOf(copy->connectionString())->holdsDatabase());
     bool there = true;

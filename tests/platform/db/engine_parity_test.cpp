@@ -410,8 +410,8 @@ TEST_P(EngineParity, AnInterruptCheckReplacedIsNeverAskedAgain)
     run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
     run("INSERT INTO t VALUES (1), (2), (3)");
     const auto readAll = [this] {
-        Recordset kept;
-        ASSERT_OK(kept.open(u"SELECT * FROM t ORDER BY id", conn));
+        Recordset listed;
+        ASSERT_OK(listed.open(u"SELECT * FROM t ORDER BY id", conn));
         ForwardReader reader;
         ASSERT_OK(reader.open(u"SELECT * FROM t ORDER BY id", conn));
         while (reader.next()) {

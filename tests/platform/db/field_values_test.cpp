@@ -40,7 +40,7 @@ RawCell textCell(const std::string& text)
 
 // The short ways of reading stored values must give what the general
 // conversion gives, for every storage class and type, read once and again
-// (recent dates are kept).
+// (recent dates are held).
 TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
 {
     const std::string texts[] = {"2024-03-15",
@@ -79,8 +79,8 @@ TEST(FieldValues, ReadingAStoredValueIsTheGeneralConversion)
     }
 }
 
-// More dates than are kept, read over and over in turn: each reads as the
-// general conversion reads it, whichever were kept and whichever let go of.
+// More dates than are held, read over and over in turn: each reads as the
+// general conversion reads it, whichever were held and whichever let go of.
 TEST(FieldValues, ManyDatesReadAgainAreTheirOwn)
 {
     std::vector<std::string> texts;

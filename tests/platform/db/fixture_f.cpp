@@ -86,7 +86,7 @@ std::vector<std::string> fixtureFStatements()
 namespace {
 
 // Runs the statement to its end and adds it to the script in the server's words.
-std::string runKept(EngineConnection& engine, const std::string& sql, std::string& script)
+std::string runScripted(EngineConnection& engine, const std::string& sql, std::string& script)
 {
     StatementHandle statement;
     DbError error = engine.prepare(sql, statement);
@@ -106,7 +106,7 @@ std::string runKept(EngineConnection& engine, const std::string& sql, std::strin
 std::string translateServerFixtureF(EngineConnection& engine, std::string& script)
 {
     for (const QString& statement : schemaStatements(TestEngine::Postgres, schema::SchemaScript::TemplateTables))
-        if (std::string failed = runKept(engine, statement.toStdString(), script); !failed.empty())
+        if (std::string failed = runScripted(engine, statement.toStdString(), script); !failed.empty())
             return failed;
     const std::unique_ptr<SqlDialect> access = makeAccessDialect();
     if (const DbError error = access->attach(engine); error.isError())
@@ -119,7 +119,7 @@ std::string translateServerFixtureF(EngineConnection& engine, std::string& scrip
         if (!translated.main.empty())
             translated.setup.push_back(translated.main);
         for (const std::string& step : translated.setup)
-            if (std::string failed = runKept(engine, step, script); !failed.empty())
+            if (std::string failed = runScripted(engine, step, script); !failed.empty())
                 return statement + ": " + failed;
     }
     return {};

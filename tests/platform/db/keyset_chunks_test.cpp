@@ -276,7 +276,7 @@ TEST(KeysetChunks, CommitsBetweenChunksLeaveEachRowOnceWhereAChunkMetIt)
         Keyset keys;
         ASSERT_OK(readKeyset(core, query, keys));
         EXPECT_EQ(chunks > 1, !c.among);
-        EXPECT_EQ(keys.keptBefore, c.among);
+        EXPECT_EQ(keys.heldBefore, c.among);
         const Keyset& list = c.among ? *query.before : keys;
         std::vector<long long> ids;
         std::vector<RawCell> cells;

@@ -92,7 +92,7 @@ public:
                 told_ = std::move(reread);
                 waiting_.quit();
             },
-            Recordset::ApartKeys::Kept);
+            Recordset::ApartKeys::Held);
     }
     bool asked() const { return asked_; }
     // What the list told of them, waited for, the events handled meanwhile; none if it never told.
@@ -321,7 +321,7 @@ TEST_F(KeysetCountApart, ACountNeededAtOnceDoesNotWaitForTheReadItStops)
     }
 }
 
-// A finding among the keys kept, asked for while they are still being read
+// A finding among the keys held, asked for while they are still being read
 // apart, waits for that read instead of reading them again beside it: the
 // list stays the one shown (no reset), the rows found are its own, and the
 // keys come in once, whether the count was started by the list or by the
@@ -561,7 +561,7 @@ TEST_P(KeysetCountApartWhileWritten, AListReadWhileAnotherWorkstationWritesShows
 }
 
 // Each reread after the count reads on the reader the read before it used,
-// kept idle between: it sees every commit made since that read.
+// held idle between: it sees every commit made since that read.
 TEST_P(KeysetCountApartWhileWritten, FindingsAfterTheCountSeeWhatWasCommittedSinceTheReadBefore)
 {
     Recordset rs;

@@ -377,7 +377,7 @@ TEST_P(KeysFromTheEnd, AReadAgainApartFindsItsRowsHoweverTheRowsKnownChangedMean
             carried.emplace_back(run.begin, run.end);
         EXPECT_EQ(carried, (std::vector<std::pair<long long, long long>>{{1, 4}, {ListRows - 5, ListRows}}));
         EXPECT_EQ(rs.currentPosition(), ListRows - 3);
-        EXPECT_EQ(rs.positionOf(rs.keptInView()), ListRows - 11);
+        EXPECT_EQ(rs.positionOf(rs.rowInView()), ListRows - 11);
     }
 }
 
@@ -413,7 +413,7 @@ TEST_P(KeysFromTheEnd, ACountThatReadsTheListAgainKeepsItsRowsOnTheirRows)
     ASSERT_TRUE(readAgain) << "told as a list read again";
     EXPECT_EQ(rs.recordCount(), ListRows - 1);
     EXPECT_EQ(line(rs, rs.currentPosition()), currentRow);
-    EXPECT_EQ(line(rs, rs.positionOf(rs.keptInView())), rowInView);
+    EXPECT_EQ(line(rs, rs.positionOf(rs.rowInView())), rowInView);
     QStringList marked;
     for (const Recordset::PositionRun& run : rs.positionsOf(carried))
         for (long long p = run.begin; p < run.end; ++p)

@@ -112,7 +112,7 @@ TEST(LocalTimeZone, AZoneWithSummerTimeReadsAlikeByNameAndByFile)
     ASSERT_TRUE(showsSummerTime(byName));
     expectReadAsMade(byName);
     EXPECT_EQ(mustRun(withTz(u":"_s + BerlinFile)), byName);
-    // A zone the operator chose is kept.
+    // A zone the operator chose stays.
     EXPECT_EQ(mustRun(withTz(u"Europe/Berlin"_s, true)), byName);
 }
 

@@ -427,7 +427,7 @@ TEST(RecordsetDialect, TakesHiddenKeysAndTypesFromTheTranslation)
     EXPECT_EQ(logged.value(0), Value(2.0)) << "requery runs the setup again";
 }
 
-TEST(RecordsetDialect, TranslationsAreKeptWhileTheSchemaStays)
+TEST(RecordsetDialect, TranslationsAreHeldWhileTheSchemaStays)
 {
     Connection conn(ConnectionOptions{&makeScriptedDialect});
     ASSERT_OK(conn.openInMemory());

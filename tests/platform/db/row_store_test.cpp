@@ -59,7 +59,7 @@ TEST(RowStore, GivesBackEveryValueAsEncoded)
 
 TEST(RowStore, GivesBackEveryRealExactly)
 {
-    // Money with four decimals is kept shorter; every real must read back bit
+    // Money with four decimals is held shorter; every real must read back bit
     // for bit, and as the money read from the real itself.
     const double reals[] = {
         0.0,         -0.0,  1.25,         -12345.6789,   0.1,     0.0001,   1e-5,   -0.0001,         214748.3647,

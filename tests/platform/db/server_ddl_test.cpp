@@ -45,7 +45,7 @@ TEST(ServerColumnType, MapsTheTemplateVocabulary)
         {"YESNO", false, "acc_yesno"},
         {"DATETIME", false, "timestamp(0) without time zone"},
         {"DECIMAL(18,4)", false, "numeric(18,4)"},
-        {"DECIMAL BLOB(28,28)", false, "numeric(28,28)"}, // a file's every digit kept
+        {"DECIMAL BLOB(28,28)", false, "numeric(28,28)"}, // a file's every digit stored
         {"BYTE", false, "smallint"},
         {"LONGBINARY BLOB", false, "bytea"},
         {"LONGBINARY", false, "bytea"},

@@ -13,7 +13,7 @@ namespace {
 
 const QString Markers = u"SELECT count(*) FROM pg_class WHERE relname IN ('wy_view_stash', 'wy_marker', 'wy_other')"_s;
 
-// An earlier version kept the views it set aside in wy_view_stash of the
+// An earlier version held the views it set aside in wy_view_stash of the
 // working schema, where a table copied in under that name could stand: this
 // version's install drops it unread, and no view made since runs a row of it.
 TEST(StoredTextOnServer, AnEarlierVersionsViewStashIsDroppedUnread)

@@ -1,4 +1,4 @@
-// A list's reader kept between its reads apart is lent again only when idle,
+// A list's reader held between its reads apart is lent again only when idle,
 // to one holder at a time, and closes with the list.
 #include "db_test_support.h"
 #include "platform/db/connection.h"
@@ -80,7 +80,7 @@ TEST_F(SpareReaderTest, AReaderLeftInATransactionIsNotLentAgain)
 }
 
 // The list gone before its reader's work ends: the reader closes with its
-// work, nothing kept, whichever goes first.
+// work, nothing held, whichever goes first.
 TEST_F(SpareReaderTest, AReaderBackAfterTheListIsGoneIsClosed)
 {
     std::shared_ptr<ConnectionCore> reader = lend();

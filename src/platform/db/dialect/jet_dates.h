@@ -1,5 +1,5 @@
 #pragma once
-// Dates as Jet holds them: OLE serial numbers (kept with the date texts in
+// Dates as Jet holds them: OLE serial numbers (held with the date texts in
 // platform/text) and the canonical texts they are stored as.
 #include "platform/text/dates.h"
 #include <QDateTime>

@@ -133,7 +133,7 @@ namespace {
 // matches one key at most; a text key (or one of no declared type) is matched
 // by several texts that read as the same number, or that differ in letter
 // case unless the key itself ignores it.
-bool comparedAsKept(const ColumnInfo& key, const ColumnInfo& other)
+bool comparedToOneKey(const ColumnInfo& key, const ColumnInfo& other)
 {
     if (key.type.isText() || key.type.isUnknown())
         return other.type.isText() && key.nocase;
@@ -164,7 +164,7 @@ bool joinedByItsKey(const Expr* on, const std::string& name, const SchemaObject&
                 continue;
             const auto column = table.columnIndex(own.text);
             const ColumnInfo* other = earlierColumn(*term->args[1 - side]);
-            if (column && other && comparedAsKept(table.columns[*column], *other))
+            if (column && other && comparedToOneKey(table.columns[*column], *other))
                 pinned[*column] = true;
         }
     }

@@ -17,7 +17,7 @@ namespace wy::db::dialect {
 
 struct JoinStep {
     TableRef::JoinKind kind = TableRef::JoinKind::Inner; // unused for the first step
-    const TableRef* table = nullptr;                     // a named table, or a join kept in brackets
+    const TableRef* table = nullptr;                     // a named table, or a join left in brackets
     const Expr* on = nullptr;                            // null for the first step
 };
 

@@ -5,7 +5,7 @@
 // SQLite leaves out such a join by itself only when the statement is not
 // grouped; in a grouped one it looks up every row of the table for nothing.
 // The lean SELECT has the view's rows (each left-out join added at most one
-// row to each, and kept them all), and SQLite flattens it into the statement.
+// row to each, and lost none), and SQLite flattens it into the statement.
 // The count of a list's rows leaves out such joins of its own FROM clause the
 // same way: counted over its first table alone, SQLite reads the smallest
 // index of it instead of every row.
@@ -108,7 +108,7 @@ void conditionsOf(const TableRef& ref, std::vector<const Expr*>& conditions)
 
 // The tables of the LEFT JOINs that keep the rows (keeps, by join step) and
 // that nothing needed reads, from the last join back, as a later condition
-// may read an earlier table; need is given the conditions of the joins kept.
+// may read an earlier table; need is given the conditions of the joins left in.
 std::vector<const TableRef*> omittableJoins(const std::vector<JoinStep>& steps, const std::vector<bool>& keeps,
                                             const Names& needed, const std::function<void(const Expr&)>& need)
 {
@@ -190,14 +190,14 @@ bool listEachColumn(Select& body, const Scope& scope, const SchemaObject& view)
     });
 }
 
-// The kept items, named as the view names its columns (an unnamed expression
+// The items used, named as the view names its columns (an unnamed expression
 // or a repeated name included), then the extra ones.
-void keepItems(Select& body, const std::vector<bool>& kept, const SchemaObject& view,
+void keepItems(Select& body, const std::vector<bool>& used, const SchemaObject& view,
                std::vector<SelectItem> extraItems)
 {
     std::vector<SelectItem> items;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (!kept[i])
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (!used[i])
             continue;
         body.items[i].alias = view.columns[i].name;
         items.push_back(std::move(body.items[i]));
@@ -242,11 +242,11 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
 
         // The items the statement names, with the items they reuse by alias (a
         // name no source column has).
-        std::vector<bool> kept(body->items.size());
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            kept[i] = holds(namesRead, view.columns[i].name);
-        if (std::none_of(kept.begin(), kept.end(), [](bool k) { return k; }))
-            kept[0] = true; // the rows are read, if no column
+        std::vector<bool> used(body->items.size());
+        for (std::size_t i = 0; i < used.size(); ++i)
+            used[i] = holds(namesRead, view.columns[i].name);
+        if (std::none_of(used.begin(), used.end(), [](bool k) { return k; }))
+            used[0] = true; // the rows are read, if no column
         Names needed;
         bool known = true;
         const auto need = [&](const Expr& e) {
@@ -254,10 +254,10 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
                 if (const auto at = localSource(column, scope))
                     return add(needed, scope.sources[*at].name);
                 bool aliased = false;
-                for (std::size_t j = 0; j < kept.size(); ++j) {
+                for (std::size_t j = 0; j < used.size(); ++j) {
                     if (column.qualifier.empty() && sameName(body->items[j].alias, column.text)) {
                         aliased = true;
-                        kept[j] = true;
+                        used[j] = true;
                     }
                 }
                 known = known && aliased;
@@ -273,10 +273,10 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             need(*body->where);
         for (std::size_t done = 0, count = 1; done != count;) {
             done = count;
-            for (std::size_t i = 0; i < kept.size(); ++i)
-                if (kept[i])
+            for (std::size_t i = 0; i < used.size(); ++i)
+                if (used[i])
                     need(*body->items[i].expr);
-            count = std::size_t(std::count(kept.begin(), kept.end(), true));
+            count = std::size_t(std::count(used.begin(), used.end(), true));
         }
 
         // From the last join back, as a later condition may read an earlier table.
@@ -295,7 +295,7 @@ std::optional<std::string> Translator::leanView(const SchemaObject& view, const 
             return std::nullopt;
         }
 
-        keepItems(*body, kept, view, std::move(extraItems));
+        keepItems(*body, used, view, std::move(extraItems));
         return select(*body, nullptr, options).sql;
     } catch (const DialectError&) {
         return std::nullopt; // the view as SQLite keeps it still serves
@@ -407,7 +407,7 @@ std::string Translator::rowCount(Select s)
         if (!known)
             options.omittedTables.clear();
     }
-    // Read as a subquery of its own (kept from being flattened into the
+    // Read as a subquery of its own (never flattened into the
     // count), SQLite also leaves out the LEFT JOINs none of it reads inside
     // the views it names, as it does not in a Count(*).
     return "SELECT count(*) FROM " + target_.countedRows(select(s, nullptr, options).sql);

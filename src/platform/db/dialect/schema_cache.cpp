@@ -57,33 +57,55 @@ const SchemaObject* SchemaCache::findIn(bool temp, std::string_view name) const
     return it == byName_.end() ? nullptr : &objects_[it->second];
 }
 
-const SchemaObject* SchemaCache::find(std::string_view name) const
+const SchemaObject* SchemaCache::stored(std::string_view name) const
 {
     if (const SchemaObject* temp = findIn(true, name))
         return temp;
     return findIn(false, name);
 }
 
+const SchemaObject* SchemaCache::find(std::string_view name) const
+{
+    const SchemaObject* object = stored(name);
+    if (object && object->isView)
+        describe(std::size_t(object - objects_.data()));
+    return object;
+}
+
 void SchemaCache::load(EngineConnection& engine)
 {
+    engine_ = &engine;
     objects_.clear();
     byName_.clear();
     accessEngineOf(engine).readAccessObjects(objects_);
     for (std::size_t i = 0; i < objects_.size(); ++i)
         byName_[key(objects_[i].isTemp, objects_[i].name)] = i;
-    for (SchemaObject& object : objects_)
-        if (object.isView)
-            describeView(engine, object);
-    std::vector<int> state(objects_.size(), 0);
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        if (objects_[i].isView)
-            proveRows(engine, i, state);
+    state_.assign(objects_.size(), 0);
+}
+
+// A view read through itself is left unproven.
+void SchemaCache::describe(std::size_t index) const
+{
+    if (state_[index] != 0)
+        return;
+    state_[index] = 1;
+    const SchemaObject asStored = objects_[index];
+    try {
+        describeView(objects_[index]);
+        proveRows(index);
+    } catch (...) {
+        objects_[index] = asStored;
+        state_[index] = 0;
+        throw;
+    }
+    state_[index] = 2;
 }
 
 // A view's columns as the engine reports them; a column that shows a table's
 // column unchanged has that column's type and compares its values as it does.
-void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) const
+void SchemaCache::describeView(SchemaObject& view) const
 {
+    EngineConnection& engine = *engine_;
     StatementHandle statement;
     if (const DbError error = engine.prepare("SELECT * FROM " + view.qualifiedName(), statement); error.isError()) {
         if (error.category == ErrorCategory::Locked)
@@ -106,7 +128,7 @@ void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) con
         ColumnInfo column;
         column.name = statement->columnName(i);
         const ColumnOrigin& origin = origins[std::size_t(i)];
-        const SchemaObject* base = origin.known() ? find(origin.table) : nullptr;
+        const SchemaObject* base = origin.known() ? stored(origin.table) : nullptr;
         const ColumnInfo* shown = base && !base->isView ? base->column(origin.column) : nullptr;
         if (const std::string declared = statement->declaredType(i); told && !declared.empty()) {
             column.declared = true;
@@ -126,11 +148,9 @@ void SchemaCache::describeView(EngineConnection& engine, SchemaObject& view) con
     }
 }
 
-void SchemaCache::proveRows(EngineConnection& engine, std::size_t index, std::vector<int>& state)
+// The view's rows, after those of the views it reads (found, so described).
+void SchemaCache::proveRows(std::size_t index) const
 {
-    if (state[index] != 0)
-        return; // proven, or a view read through itself: left unproven
-    state[index] = 1;
     const std::string source = decodeViewNotes(objects_[index].sql).source;
     try {
         const Statement parsed = parseStatement(source);
@@ -138,8 +158,8 @@ void SchemaCache::proveRows(EngineConnection& engine, std::size_t index, std::ve
             if (ref.kind == TableRef::Kind::Join) {
                 visit(*ref.left);
                 visit(*ref.right);
-            } else if (const SchemaObject* read = find(ref.name); read && read->isView) {
-                proveRows(engine, std::size_t(read - objects_.data()), state);
+            } else {
+                (void)find(ref.name);
             }
         };
         if (const Select* body = std::get_if<Select>(&parsed); body && body->from)
@@ -147,9 +167,8 @@ void SchemaCache::proveRows(EngineConnection& engine, std::size_t index, std::ve
     } catch (const DialectError&) {
         // No SELECT of its own to read: nothing is proven of it.
     }
-    objects_[index].rows = Translator(*this, engine).viewRows(objects_[index]);
+    objects_[index].rows = Translator(*this, *engine_).viewRows(objects_[index]);
     deriveWrites(objects_[index]);
-    state[index] = 2;
 }
 
 std::optional<std::size_t> ViewWrites::baseColumn(std::size_t viewColumn) const
@@ -168,7 +187,7 @@ void SchemaCache::deriveWrites(SchemaObject& view) const
             && std::find(candidates.begin(), candidates.end(), column.originTable) == candidates.end())
             candidates.push_back(column.originTable);
     for (const std::string& candidate : candidates) {
-        const SchemaObject* base = find(candidate);
+        const SchemaObject* base = stored(candidate);
         if (!base || base->isView)
             continue;
         ViewWrites writes;

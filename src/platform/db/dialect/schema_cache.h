@@ -30,16 +30,17 @@ struct ColumnInfo {
 };
 
 // Which columns name one row of a view, and how its rows stand to the rows of
-// the first source of its FROM clause: proven once, when the schema is read,
-// from the view's own SELECT and the keys of the tables it joins
-// (view_rows.cpp). Everything that reads a view by its keys or leaves out one
-// of its joins reads this, and nothing else: a paged read over a view hides the
-// view's key (none proven: it is read whole); its keys come from the base
-// table alone only where the view shows each base row once (keysFromBase) or,
-// sorted by a column an inner join equates to an earlier table's, by that
-// column (keysInSameOrder); a grouped statement and a list's count leave out
-// only the joins this says keep the rows (lean_view.cpp); a write through a
-// view goes straight to its table only where every base row shows.
+// the first source of its FROM clause: proven once, when the view is first
+// found after the schema was read, from the view's own SELECT and the keys of
+// the tables it joins (view_rows.cpp). Everything that reads a view by its
+// keys or leaves out one of its joins reads this, and nothing else: a paged
+// read over a view hides the view's key (none proven: it is read whole); its
+// keys come from the base table alone only where the view shows each base row
+// once (keysFromBase) or, sorted by a column an inner join equates to an
+// earlier table's, by that column (keysInSameOrder); a grouped statement and a
+// list's count leave out only the joins this says keep the rows
+// (lean_view.cpp); a write through a view goes straight to its table only
+// where every base row shows.
 // A join is on a unique key only where every column of the table's primary
 // key, or of the key proven for a joined view, is compared in an AND-term
 // with a column of an earlier source, and the comparison keeps the key
@@ -50,7 +51,7 @@ struct ColumnInfo {
 // INNER one may drop rows. Any other join may repeat rows, and its table's
 // key (every column NOT NULL) joins the view's key; an inner join's equality
 // lets a key column be shown by the column it equals in the same text order.
-// A RIGHT JOIN, a group kept in brackets, or a key column the view does not
+// A RIGHT JOIN, a group left in brackets, or a key column the view does not
 // show leaves the key unproven.
 struct ViewRows {
     // The view's Access SELECT, while it still translates to the body SQLite
@@ -108,7 +109,7 @@ struct SchemaObject {
     bool isView = false;
     bool isTemp = false;
     bool broken = false; // a view SQLite cannot compile any more
-    // A server's view set aside while a view it reads is gone (kept in the
+    // A server's view set aside while a view it reads is gone (held in the
     // server's view stash, not in its catalogue); broken too.
     bool setAside = false;
     // A server's view: the digest of the SELECT it holds now (acc_view_digest),
@@ -146,21 +147,31 @@ public:
     bool refresh(EngineConnection& engine);
 
     SchemaVersion version() const { return version_; }
-    // Temp objects hide main objects of the same name, as in SQLite.
+    // Temp objects hide main objects of the same name, as in SQLite. A view's
+    // columns and rows are read when it is first found, after those of the
+    // views it reads: a connection reads few of a set's many views, and the
+    // login none. A failed read throws DialectError, and the view is read
+    // again when it is next found.
     const SchemaObject* find(std::string_view name) const;
+    // Every object as stored: a view's columns and rows only once it was found.
     const std::vector<SchemaObject>& objects() const { return objects_; }
 
 private:
     void load(EngineConnection& engine);
-    void describeView(EngineConnection& engine, SchemaObject& view) const;
-    // The view's rows, after those of the views it reads (state by object:
-    // 0 unread, 1 being read, 2 read).
-    void proveRows(EngineConnection& engine, std::size_t index, std::vector<int>& state);
+    // The object as read with the schema, a view not yet described.
+    const SchemaObject* stored(std::string_view name) const;
+    void describe(std::size_t index) const;
+    void describeView(SchemaObject& view) const;
+    void proveRows(std::size_t index) const;
     void deriveWrites(SchemaObject& view) const;
     const SchemaObject* findIn(bool temp, std::string_view name) const;
 
     SchemaVersion version_;
-    std::vector<SchemaObject> objects_;
+    EngineConnection* engine_ = nullptr; // the connection's own, which the schema was read from
+    // A view is described in place when found: what the cache tells of the
+    // schema stays the same.
+    mutable std::vector<SchemaObject> objects_;
+    mutable std::vector<int> state_;                      // by object: 0 unread, 1 being read, 2 read
     std::unordered_map<std::string, std::size_t> byName_; // "t:" / "m:" + folded name
 };
 

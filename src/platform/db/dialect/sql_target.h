@@ -26,7 +26,7 @@ public:
     virtual std::string realLiteral(const std::string& digits) const = 0;
     virtual std::string dateLiteral(std::string_view canonical) const = 0;
 
-    // A truth value (a predicate) as Jet's -1 / 0, Null kept.
+    // A truth value (a predicate) as Jet's -1 / 0, Null as Null.
     virtual std::string truthValue(const std::string& predicate) const = 0;
     // A value of the type as a condition: a number (or a text read as one)
     // is true unless 0, a date unless it is the day of serial 0.
@@ -104,7 +104,7 @@ public:
     virtual std::optional<std::string> wholePart(const std::string& number, bool wholeBelow) const = 0;
     // A value compared with a date, as a date.
     virtual std::string asDate(const std::string& value) const = 0;
-    // A SELECT counted as the table of "SELECT count(*) FROM …", kept apart
+    // A SELECT counted as the table of "SELECT count(*) FROM …", held apart
     // from the count.
     virtual std::string countedRows(const std::string& select) const = 0;
 

@@ -43,7 +43,7 @@ int gbkKeyOf(char32_t c)
 }
 
 // Sorts and groups compare the same few thousand characters millions of
-// times: the keys of the basic plane are kept in a table filled as met.
+// times: the keys of the basic plane are held in a table filled as met.
 int gbkKey(char32_t c)
 {
     if (c < 0x80)

@@ -37,7 +37,7 @@ std::vector<Token> tokenize(std::string_view sql);
 
 // ASCII case-insensitive equality, as Jet compares names.
 bool sameName(std::string_view a, std::string_view b);
-// The name folded for look-ups: ASCII letters lowered, other bytes kept.
+// The name folded for look-ups: ASCII letters lowered, other bytes as they are.
 std::string foldName(std::string_view name);
 
 } // namespace wy::db::dialect

@@ -227,7 +227,7 @@ private:
     std::string fromClause(const TableRef& from, const Scope& scope, const SelectOptions& options);
     // By join step of from: a named table joined on its whole unique key
     // (joinedByItsKey), which adds no row; false for the first step, a RIGHT
-    // JOIN and a group kept in brackets.
+    // JOIN and a group left in brackets.
     std::vector<bool> joinsOnTheirKey(const TableRef& from, const Scope& scope,
                                       const std::vector<JoinStep>& steps) const;
     // ... those of them that are LEFT JOINs, which drop no row either

@@ -1,7 +1,7 @@
 #pragma once
 // What the dialect knows of a view beyond what SQLite reports: the Jet types of
 // its expression columns, whether it selects from one table, and the Access
-// SELECT it was made from. Kept as a comment inside the stored view text, so
+// SELECT it was made from. Stored as a comment inside the stored view text, so
 // that it travels with the view.
 #include "platform/db/dialect/jet_type.h"
 #include <optional>

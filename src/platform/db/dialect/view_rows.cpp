@@ -186,7 +186,7 @@ void proveEveryRow(const Select& body, const FromSources& sources, const std::ve
 // The columns that name one row of the FROM clause: the first source's key,
 // and the key of each source joined on anything but its own key, which may
 // repeat the rows before it. None when a source's key is unproven, or a RIGHT
-// JOIN or a group kept in brackets follows.
+// JOIN or a group left in brackets follows.
 std::optional<Parts> joinedKey(const FromSources& sources, const std::vector<JoinStep>& steps,
                                const std::vector<bool>& onTheirKey)
 {

@@ -31,7 +31,7 @@ public:
     bool isOpen() const { return engine_->isOpen(); }
     DbError close();
 
-    // The statement as the engine runs it; translations are kept by text while the
+    // The statement as the engine runs it; translations are held by text while the
     // schema version stays the same.
     DbError translate(const QString& sql, const TranslateOptions& options, TranslatedStatement& out);
     // Runs the setup steps of a translation and prepares its main statement

@@ -52,7 +52,7 @@ public:
     // Why the last step failed, a lock met counted as the statement's kind
     // (a read for a query, an update otherwise).
     virtual DbError failure() const = 0;
-    // Back before the first row, the bindings kept; no lock is held after it.
+    // Back before the first row, the bindings stay; no lock is held after it.
     virtual void reset() = 0;
 
     virtual int columnCount() const = 0;
@@ -191,7 +191,7 @@ public:
     virtual bool writing() const = 0;
     // Inside the open write transaction: marks the point to which
     // undoToMark() takes every write made after it back, the transaction
-    // kept open. One mark at a time.
+    // held open. One mark at a time.
     virtual DbError markUndoPoint() = 0;
     virtual DbError undoToMark() = 0;
 

@@ -89,7 +89,7 @@ std::optional<std::uint64_t> canonicalDateKey(const char* p, int size)
 
 // A stored date text as a date. Dates repeat (a period's deadline, a day's
 // payments) and making a local date-time is slow (the time zone is looked up
-// each time), so the dates met last are kept by their canonical fields, in
+// each time), so the dates met last are held by their canonical fields, in
 // sets of a few slots, so that a column whose dates alternate or a row of
 // several date columns does not push out its own.
 std::optional<QDateTime> dateFromStoredText(const char* p, int size)

@@ -350,14 +350,14 @@ private:
 DbError readKeyset(ConnectionCore& core, const KeysetQuery& query, Keyset& out)
 {
     out.keyCount = query.keyCount;
-    out.keptBefore = query.findAmongBefore && query.before;
-    if (!out.keptBefore) {
+    out.heldBefore = query.findAmongBefore && query.before;
+    if (!out.heldBefore) {
         if (DbError error = readKeys(core, query, out); error.isError())
             return error;
         out.size = static_cast<Keyset::RowId>(out.keys.size());
         out.index.settle();
     }
-    const Keyset& rowsFound = out.keptBefore ? *query.before : out;
+    const Keyset& rowsFound = out.heldBefore ? *query.before : out;
     // Each finding is read after the keys, in chunks or in one statement: a
     // row found met its condition at the keys' fence or later.
     RowEncoder encoder;

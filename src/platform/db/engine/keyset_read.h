@@ -68,7 +68,7 @@ struct KeysetQuery {
     std::vector<FindingStatements> findings; // each gives some of the rows, its statements bound to their own values
     // The list's keys, every one of them by place, where they stay the
     // list's without being read again: the findings are read among them
-    // (Keyset::keptBefore).
+    // (Keyset::heldBefore).
     std::shared_ptr<const struct Keyset> before;
     bool findAmongBefore = false;
     // The fence the list was shown from (-1: none): the findings give their
@@ -94,7 +94,7 @@ struct Keyset {
     // the reading thread, so that the interface thread only takes them over.
     RowOrder::Runs found;
     int keyCount = 0;
-    bool keptBefore = false; // the keys not read: found numbers the rows before
+    bool heldBefore = false; // the keys not read: found numbers the rows before
 
     std::string keyOf(RowId row) const;
     // Adds the key of a row of another keyset (of as many key cells) as the

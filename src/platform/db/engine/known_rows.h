@@ -15,7 +15,7 @@
 //
 // KnownKeys is the keys and their order alone, a value whose copies cost a
 // few pointers: a list read again finds the rows it held before by their keys
-// in a copy kept of them (RowsCarried).
+// in a copy held of them (RowsCarried).
 #include "platform/db/engine/keyset_read.h"
 #include "platform/db/engine/list_rows.h"
 #include "platform/db/engine/row_order.h"

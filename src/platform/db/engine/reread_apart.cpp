@@ -19,8 +19,8 @@ RereadApart::Read RereadApart::take(const Snapshot& list)
         return read;
     }
     read.fence = keyset->fence;
-    if (keyset->keptBefore) {
-        // Others' commits kept the keys from being read: the list stays as it
+    if (keyset->heldBefore) {
+        // Others' commits stopped the keys being read: the list stays as it
         // is, the rows found among its rows, of the state it was shown from on.
         read.found = list.rowsAtPositions(keyset->found);
         read.fence = list.fence();

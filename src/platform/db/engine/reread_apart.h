@@ -1,7 +1,7 @@
 #pragma once
 // A keyed list read again on a thread of its own with the rows some findings
 // give among its rows (Recordset::requeryApart): its keys read again and the
-// findings after them, or, where every key is in and they are kept, the
+// findings after them, or, where every key is in and they are held, the
 // findings read among them. Once read, the list finds the rows it holds
 // among the rows read again by their keys, however its rows stand by then
 // (counted, read on, read again meanwhile). Internal to the layer.
@@ -26,10 +26,10 @@ public:
 
     struct Read {
         DbError error;                  // the rows stay as they were
-        std::shared_ptr<Snapshot> rows; // the rows read again; null where the keys were kept
+        std::shared_ptr<Snapshot> rows; // the rows read again; null where the keys were held
         // With rows: the list's rows as they stand among them.
         std::shared_ptr<const RowsCarried> carried;
-        RowOrder::Runs found; // the rows the findings gave: of rows, or of the list where kept
+        RowOrder::Runs found; // the rows the findings gave: of rows, or of the list where held
         long long fence = -1; // of the read the rows found were read at
     };
     // Once ended, taken once: the list as it stands now.

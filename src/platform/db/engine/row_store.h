@@ -55,7 +55,7 @@ public:
     void addReal(double value)
     {
         // Money is stored as a real number with at most four decimals: such a
-        // value is kept in four bytes as ten-thousandths when it reads back exactly.
+        // value is held in four bytes as ten-thousandths when it reads back exactly.
         const double scaled = value * TicksPerUnit;
         if (scaled >= INT32_MIN && scaled <= INT32_MAX) {
             const auto ticks = static_cast<std::int32_t>(scaled);
@@ -66,7 +66,7 @@ public:
         }
         put(TagReal, value);
     }
-    // Money an engine gives exactly, in ten-thousandths: kept exactly, however
+    // Money an engine gives exactly, in ten-thousandths: held exactly, however
     // large (a Double holds only about fifteen digits of it).
     void addTicks(std::int64_t ticks)
     {

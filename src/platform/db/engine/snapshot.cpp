@@ -277,7 +277,7 @@ KeysetQuery Snapshot::keysetQuery(std::vector<FindingStatements> findings, bool 
 {
     KeysetQuery query = pages_->whole;
     query.findings = std::move(findings);
-    // Every key in and kept, the findings are read among them, by place.
+    // Every key in and held, the findings are read among them, by place.
     query.findAmongBefore = !keysAgain && !countPending();
     if (query.findAmongBefore)
         query.before = known_.keys().first();

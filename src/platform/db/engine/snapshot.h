@@ -180,7 +180,7 @@ public:
     // cancelled when the cursor detaches.
     bool keysApart(const void* cursor, std::function<void()> arrived);
     // Opens readers for work apart on the list's rows (a reread of its keys):
-    // the reader a count or a reread used before, where one is kept (SpareReader).
+    // the reader a count or a reread used before, where one is held (SpareReader).
     ConnectionCore::ReaderOpener readers() const;
     // Takes in the keys read apart, once they have arrived, as settleCount()
     // does (reading here when the read apart failed); the cursors are told.
@@ -270,7 +270,7 @@ public:
 
     // Gives the first position from start on whose row visit returns true
     // for, -1 when none does. Visits the rows with their positions: in order
-    // where the rows are kept; a keyed snapshot reads them in one pass of its
+    // where the rows are held; a keyed snapshot reads them in one pass of its
     // statement and keeps none of them (the rows fetched are visited as
     // fetched, the others as the statement gives them now; a row no longer
     // among the statement's rows is not visited, and visit is not called
@@ -381,7 +381,7 @@ private:
     DbError stepByKeys(EngineStatement& st, const std::vector<RowId>& rows,
                        const std::function<void(std::size_t, const EngineStatement&)>& found,
                        const std::function<void(std::size_t, std::size_t)>& batchDone) const;
-    // Lets go of the oldest fetched pages beyond those kept, except rows a cursor holds.
+    // Lets go of the oldest fetched pages beyond those held, except rows a cursor holds.
     void letGoOfOldPages() const;
     // Lets go of the pages read while the list's connection wrote in a
     // transaction that has since been rolled back, or whose writes were

@@ -196,15 +196,15 @@ bool Snapshot::takeRowsAround(Found& found, RowId& row)
     placeAround(*read, found, row);
     // The rows read with them, where they are now among the rows.
     RowsByKeyApart::Read& shown = read->shown;
-    std::size_t kept = 0;
+    std::size_t remaining = 0;
     for (std::size_t at = 0; at < shown.rows.size() && at < read->shownKeys.size(); ++at) {
         if (const std::optional<RowId> held = rowOfKey(read->shownKeys[at])) {
-            shown.rows[kept] = *held;
-            shown.cells[kept++] = shown.cells[at];
+            shown.rows[remaining] = *held;
+            shown.cells[remaining++] = shown.cells[at];
         }
     }
-    shown.rows.resize(kept);
-    shown.cells.resize(kept);
+    shown.rows.resize(remaining);
+    shown.cells.resize(remaining);
     keepReadAhead(shown);
     return true;
 }

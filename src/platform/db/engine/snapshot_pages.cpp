@@ -1,5 +1,5 @@
 // The rows of a keyed list fetched by their keys, a page at a time on the
-// list's own connection, and the pages kept: the latest few, and the rows a
+// list's own connection, and the pages held: the latest few, and the rows a
 // cursor stands on. A row deleted since, or no longer among the statement's
 // rows, shows as deleted; rows read while the list's connection wrote in a
 // transaction since undone are read again.
@@ -158,14 +158,14 @@ DbError Snapshot::stepByKeys(EngineStatement& st, const std::vector<RowId>& rows
 void Snapshot::letGoOfOldPages() const
 {
     Pages& p = *pages_;
-    if (p.fetched.size() <= KeptPages)
+    if (p.fetched.size() <= HeldPages)
         return;
     std::vector<RowId> held;
     for (const auto& cursor : cursors_)
         cursor.held(held);
     std::sort(held.begin(), held.end());
     // A page holding a row a cursor holds stays, as the newest.
-    for (std::size_t tries = p.fetched.size(); p.fetched.size() > KeptPages && tries > 0; --tries) {
+    for (std::size_t tries = p.fetched.size(); p.fetched.size() > HeldPages && tries > 0; --tries) {
         FetchedPage oldest = std::move(p.fetched.front());
         p.fetched.pop_front();
         const std::uint8_t* first = oldest.bytes.data();

@@ -198,7 +198,7 @@ DbError Snapshot::readByKey(const std::vector<RowId>& rows, const TranslatedStat
         if (contains(row))
             wanted.push_back(row);
     std::vector<RawCell> cells;
-    // A batch's rows come in the statement's order: each is kept until the
+    // A batch's rows come in the statement's order: each is held until the
     // batch is in, and visited in the order asked for. One at a time, at once.
     std::vector<std::vector<std::uint8_t>> given(static_cast<std::size_t>(p.batch));
     std::vector<bool> came(static_cast<std::size_t>(p.batch), false);

@@ -26,7 +26,7 @@ constexpr int PageRows = 64;
 // Fetched pages a keyed snapshot keeps: many screens, so that scrolling back
 // and forth reads nothing again, while a pass over every row (to the end, a
 // print, an export) keeps no more than these.
-constexpr std::size_t KeptPages = 32;
+constexpr std::size_t HeldPages = 32;
 
 // Keys read at open, a few screens' worth.
 constexpr long long FirstKeys = 4 * PageRows;
@@ -106,7 +106,7 @@ struct Snapshot::Pages {
     KeysetQuery fromEndQuery;                      // the keys in the order turned
     std::shared_ptr<LastKeysRead> lastKeysReading; // the last rows' keys being read ahead apart
     std::shared_ptr<Keyset> lastKeys;              // ... once taken, until Ctrl+End takes them or the count
-    // The last page's rows read ahead by lastKeys, numbered as they will be once taken, kept till then.
+    // The last page's rows read ahead by lastKeys, numbered as they will be once taken, held till then.
     std::vector<RowsByKeyApart::Read> lastRows;
     long long shownFence = -1;          // the fence of the read the rows were first shown from
     int batch = 1;                      // the rows a statement reads by their keys
@@ -123,12 +123,12 @@ struct Snapshot::Pages {
     std::shared_ptr<KeysReadOn> keysReadOn;         // keys being read on apart
     std::shared_ptr<RowsAround> around;             // a row found and the rows around it, being read apart
     bool aheadLate = false;            // a read waited for did not come in time: none is waited for until one comes
-    std::deque<FetchedPage> fetched;   // the pages whose rows are kept, the oldest first
-    bool writesShown = false;          // a page kept was read while the list's connection wrote
+    std::deque<FetchedPage> fetched;   // the pages whose rows are held, the oldest first
+    bool writesShown = false;          // a page held was read while the list's connection wrote
     std::vector<std::uint8_t> nullRow; // every cell Null: a row that cannot be fetched now
     RowEncoder encoder;
     std::vector<RawCell> cells;
-    // The reader of the whole read apart, kept for the rereads after it.
+    // The reader of the whole read apart, held for the rereads after it.
     std::shared_ptr<SpareReader> spare = std::make_shared<SpareReader>();
 
     RowsByKeyShape rowsByKeyShape() const

@@ -12,12 +12,12 @@ ConnectionCore::ReaderOpener SpareReader::lending(const std::shared_ptr<SpareRea
     return [home = std::weak_ptr<SpareReader>(spare), open = std::move(open)](std::function<bool()> stop,
                                                                               std::shared_ptr<ConnectionCore>& reader) {
         const std::shared_ptr<SpareReader> there = home.lock();
-        std::shared_ptr<ConnectionCore> kept = there ? there->take() : nullptr;
-        if (kept)
-            kept->setInterruptCheck(std::move(stop));
-        else if (DbError error = open(std::move(stop), kept); error.isError())
+        std::shared_ptr<ConnectionCore> idle = there ? there->take() : nullptr;
+        if (idle)
+            idle->setInterruptCheck(std::move(stop));
+        else if (DbError error = open(std::move(stop), idle); error.isError())
             return error;
-        reader = lent(std::move(kept), home);
+        reader = lent(std::move(idle), home);
         return DbError{};
     };
 }
@@ -39,14 +39,14 @@ std::shared_ptr<ConnectionCore> SpareReader::lent(std::shared_ptr<ConnectionCore
 std::shared_ptr<ConnectionCore> SpareReader::take()
 {
     const std::lock_guard lock(mutex_);
-    return std::move(kept_);
+    return std::move(spare_);
 }
 
 void SpareReader::keep(std::shared_ptr<ConnectionCore> reader)
 {
     std::shared_ptr<ConnectionCore> before; // closed once the lock is let go of
     const std::lock_guard lock(mutex_);
-    before = std::exchange(kept_, std::move(reader));
+    before = std::exchange(spare_, std::move(reader));
 }
 
 } // namespace wy::db

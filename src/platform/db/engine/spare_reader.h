@@ -1,7 +1,7 @@
 #pragma once
-// A list's reader whose work is done, kept for the list's next read apart
+// A list's reader whose work is done, held for the list's next read apart
 // (a count, a 查找's reread): opening one costs a server a new session,
-// which a key would wait for. One is kept; a reader comes back when its last
+// which a key would wait for. One is held; a reader comes back when its last
 // holder lets go of it, idle (no transaction open), and only while the
 // list that lent it is there.
 #include "platform/db/engine/connection_core.h"
@@ -13,7 +13,7 @@ namespace wy::db {
 
 class SpareReader {
 public:
-    // Opens as open does, or lends the reader kept.
+    // Opens as open does, or lends the reader held.
     static ConnectionCore::ReaderOpener lending(const std::shared_ptr<SpareReader>& spare,
                                                 ConnectionCore::ReaderOpener open);
 
@@ -25,7 +25,7 @@ private:
     void keep(std::shared_ptr<ConnectionCore> reader);
 
     std::mutex mutex_;
-    std::shared_ptr<ConnectionCore> kept_;
+    std::shared_ptr<ConnectionCore> spare_;
 };
 
 } // namespace wy::db

@@ -172,7 +172,7 @@ DbError JetFile::Impl::readIndexes(const std::string& table, const std::vector<s
         at += realSize;
     }
     std::vector<DeclaredIndex> logical;
-    std::vector<bool> kept;
+    std::vector<bool> notRelationship;
     for (std::uint64_t i = 0; i < logicalCount; ++i) {
         const std::uint8_t* entry = &stream[static_cast<std::size_t>(at)];
         const std::uint32_t real = u32(entry + (jet4 ? 8 : 4));
@@ -182,7 +182,7 @@ DbError JetFile::Impl::readIndexes(const std::string& table, const std::vector<s
         DeclaredIndex index = reals[real];
         index.primaryKey = kind == PrimaryKind;
         logical.push_back(std::move(index));
-        kept.push_back(kind != RelationshipKind);
+        notRelationship.push_back(kind != RelationshipKind);
         at += logicalSize;
     }
     const std::uint64_t lengthSize = jet4 ? 2 : 1;
@@ -204,7 +204,7 @@ DbError JetFile::Impl::readIndexes(const std::string& table, const std::vector<s
             return damaged(path, table, "an index's name is not of the file's code page",
                            u"有索引的名称不是文件所用的代码页"_s);
         }
-        if (kept[i])
+        if (notRelationship[i])
             out.indexes.push_back(std::move(logical[i]));
     }
     return {};

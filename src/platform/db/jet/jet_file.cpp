@@ -73,7 +73,7 @@ DbError JetFile::open(const std::string& path, std::unique_ptr<JetFile>& out)
     impl->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!impl->mdb)
         return damaged(path, {}, "libmdb cannot open it", u"文件无法打开"_s);
-    // The password is not needed to read, and is not kept.
+    // The password is not needed to read, and is not held.
     std::memset(impl->mdb->f->db_passwd, 0, sizeof impl->mdb->f->db_passwd);
     impl->codePage = impl->mdb->f->code_page;
     // The catalogue is a table libmdb reads whole: its rows are checked first.

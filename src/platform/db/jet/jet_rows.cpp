@@ -440,7 +440,7 @@ private:
     }
 
     // The Double nearest the value's every digit; one of four decimals or
-    // fewer is kept exact in ten-thousandths too, where they are a Double
+    // fewer is held exact in ten-thousandths too, where they are a Double
     // exactly: the Double a recordset's store makes of them is then that
     // nearest one. One of more digits than a Double keeps comes as its exact
     // decimal text.

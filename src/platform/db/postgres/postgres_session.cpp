@@ -137,16 +137,16 @@ PgResult PostgresSession::finish()
     bool cancelled = false;
     while (PQisBusy(connection_) && awaitInput(cancelled)) {
     }
-    PgResult kept;
+    PgResult chosen;
     while (PGresult* result = PQgetResult(connection_)) {
-        if (!kept || !failed(kept.get()))
-            kept.reset(result);
+        if (!chosen || !failed(chosen.get()))
+            chosen.reset(result);
         else
             PQclear(result);
     }
     takeNotifications();
     noteWhetherLost();
-    return kept;
+    return chosen;
 }
 
 DbError PostgresSession::beginMoment()
@@ -189,9 +189,9 @@ DbError PostgresSession::borrowReader(std::shared_ptr<PostgresSession>& reader, 
     }
     {
         std::lock_guard lock(cancelGuard_);
-        for (const std::shared_ptr<PostgresSession>& kept : readers_)
-            if (kept.use_count() == 1)
-                reader = kept;
+        for (const std::shared_ptr<PostgresSession>& idle : readers_)
+            if (idle.use_count() == 1)
+                reader = idle;
     }
     if (!reader) {
         auto made = std::make_shared<PostgresSession>(login_, true, everyRow_);

@@ -14,12 +14,12 @@ namespace {
 // The session's own table of the views set aside (acc_drop_view), filled by
 // the server from views that stood: no copy writes a temp table.
 constexpr std::string_view ViewStashTable = "wy_temp_view_stash";
-// Where an earlier version kept the lasting ones, in the working schema: a
+// Where an earlier version held the lasting ones, in the working schema: a
 // table copied in under that name could stand there, so it is never read.
 constexpr std::string_view EarlierViewStashTable = "wy_view_stash";
 
 // Relations of the working schema and of this connection's temp schema; a
-// view's text is rebuilt from the server's definition, its notes kept as
+// view's text is rebuilt from the server's definition, its notes carried as
 // the view's comment.
 constexpr const char* ObjectsSql =
     "SELECT c.oid::bigint, c.relname, c.relkind::text, (c.relnamespace = pg_my_temp_schema())::int, "

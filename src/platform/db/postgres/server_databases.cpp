@@ -225,13 +225,13 @@ DbError createServerDatabase(const QString& serverConnection, const QString& dat
 }
 
 DbError replaceServerDatabase(const QString& serverConnection, const QString& database, const QString& replacement,
-                              const QString& kept)
+                              const QString& replaced)
 {
     ServerConnection server;
     if (DbError error = server.open(serverConnection, MaintenanceDatabase); error.isError())
         return error;
     const std::string sql = "BEGIN; ALTER DATABASE " + server.quotedName(database) + " RENAME TO "
-        + server.quotedName(kept) + "; ALTER DATABASE " + server.quotedName(replacement) + " RENAME TO "
+        + server.quotedName(replaced) + "; ALTER DATABASE " + server.quotedName(replacement) + " RENAME TO "
         + server.quotedName(database) + "; COMMIT";
     // The server ends autovacuum's workers on a database it renames, but waits
     // only a few seconds for them, and one may start on the other database

@@ -177,7 +177,7 @@ DeclaredType readType(TokenReader& in)
         return {DeclaredKind::Text, "varchar(" + std::to_string(length[0]) + ")"};
     }
     if (sameName(word, "DECIMAL")) {
-        in.acceptWord("BLOB"); // the file's form: its values kept as given, every digit
+        in.acceptWord("BLOB"); // the file's form: its values stored as given, every digit
         const std::vector<long long> size = typeArguments(in);
         if (size.size() != 2 || size[0] < 1 || size[0] > 28 || size[1] < 0 || size[1] > size[0])
             in.fail("a precision and scale");

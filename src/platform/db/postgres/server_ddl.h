@@ -14,7 +14,7 @@
 //   BYTE                       smallint with a 0 to 255 CHECK
 //   LONGBINARY [BLOB]          bytea
 // A table without a primary key gets wy_rowid (ServerRowidColumn), an
-// identity, as its last column and key. A key or UNIQUE over NOCASE columns is kept and gains a unique index
+// identity, as its last column and key. A key or UNIQUE over NOCASE columns stays and gains a unique index
 // over them folded (acc_fold), which makes it case-blind; an index column
 // COLLATE acc_text becomes acc_text_key(column), a NOCASE one acc_fold(column).
 #include <optional>

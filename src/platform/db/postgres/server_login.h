@@ -1,6 +1,6 @@
 #pragma once
 // How a connection reaches its server: a libpq connection string (key=value
-// pairs or a postgresql:// URI) read by libpq itself, the password kept apart
+// pairs or a postgresql:// URI) read by libpq itself, the password held apart
 // from what may be shown. Internal to the layer.
 #include "platform/db/db_error.h"
 
@@ -23,17 +23,17 @@ struct ServerLogin {
     QString shown;
 };
 
-// Reads a connection string. A string without a password takes the one kept
+// Reads a connection string. A string without a password takes the one held
 // for its server and login (keepServerPassword), whichever database it names. A string libpq cannot read is an
 // error that quotes none of it.
 DbError readServerLogin(const QString& connectionString, ServerLogin& login);
 
-// Once a connection made with the login is in: its password is kept for this
+// Once a connection made with the login is in: its password is held for this
 // run of the program under the string shown less its database, so that the
 // string shown opens the database again, and a string naming another
 // database of the server with the same login (a restore's new database, the
 // server's maintenance database) opens it too, as the password typed at
-// start-up. A password the server refused is never kept.
+// start-up. A password the server refused is never held.
 void keepServerPassword(const ServerLogin& login);
 
 // How long a connection waits for its server at a time where the
@@ -63,7 +63,7 @@ struct LoginArrays {
     std::vector<const char*> values;
 };
 
-// A new connection of the login (connectServer), its password kept once in;
+// A new connection of the login (connectServer), its password held once in;
 // null on failure, with error saying why.
 PGconn* connectWithLogin(const ServerLogin& login, DbError& error);
 

@@ -83,21 +83,21 @@ public:
     const DatabaseStore& place() const override { return *place_; }
 
     // Someone may have connected while the place was filled.
-    DbError takePlace(QString& kept, const std::function<DbError()>& confirm, const std::function<bool()>&) override
+    DbError takePlace(QString& replaced, const std::function<DbError()>& confirm, const std::function<bool()>&) override
     {
         if (DbError refused = confirm(); refused.isError())
             return refused;
         QString database;
         if (DbError error = refusedWhileInUse(server_, database); error.isError())
             return error;
-        QString keptName;
-        if (DbError error = freeName(server_, database_, names_, names_.kept, keptName); error.isError())
+        QString replacedName;
+        if (DbError error = freeName(server_, database_, names_, names_.replaced, replacedName); error.isError())
             return error;
         // The server refuses the swap while anyone is on either database.
-        if (DbError error = replaceServerDatabase(server_, database_, working_, keptName); error.isError())
+        if (DbError error = replaceServerDatabase(server_, database_, working_, replacedName); error.isError())
             return DbError::make(ErrorCategory::Locked, error.jetText, error.description);
         working_.clear();
-        kept = keptName;
+        replaced = replacedName;
         return {};
     }
 

@@ -38,17 +38,17 @@ const QString PartialSuffix = u"-copying"_s;
 // 500 MB set's pages went in in 11-12 s through 256 MiB, 4.0-5.3 s through 8-32 MiB, 6 s through 2 MiB.
 constexpr int ReplacedPagesCacheKiB = 32 * 1024;
 
-// A file of the database and its journal, removed unless kept.
+// A file of the database and its journal, removed unless completed.
 class PartialFile {
 public:
     explicit PartialFile(QString path) : path_(std::move(path)) { remove(); }
     ~PartialFile()
     {
-        if (!kept_)
+        if (!completed_)
             remove();
     }
     const QString& path() const { return path_; }
-    void keep() { kept_ = true; }
+    void complete() { completed_ = true; }
 
 private:
     void remove()
@@ -58,7 +58,7 @@ private:
     }
 
     QString path_;
-    bool kept_ = false;
+    bool completed_ = false;
 };
 
 // One step of the online backup of up to pages pages (all that are left for -1), a lock held elsewhere waited
@@ -316,7 +316,7 @@ DbError copyIntoNewFile(const QString& sourcePath, const QString& targetPath, in
             ErrorCategory::Other,
             u"Could not write file '%1': %2"_s.arg(targetPath, QString::fromLocal8Bit(failure.message())));
     }
-    partial.keep();
+    partial.complete();
     return {};
 }
 

@@ -18,7 +18,7 @@ namespace wy::db {
 namespace {
 
 // The first of the word's places beside the file that is not there; the
-// kept file has the backup extension, so that it can be restored itself.
+// file set aside has the backup extension, so that it can be restored itself.
 QString freePlace(const QString& path, const ReplacementNames& names, const QString& word, const QString& extension)
 {
     for (int number = 1;; ++number) {
@@ -49,9 +49,9 @@ class FileReplacement final : public DatabaseReplacement {
 public:
     FileReplacement(QString path, ReplacementNames names, std::unique_ptr<QLockFile> claim, QString working)
         : path_(std::move(path)), names_(std::move(names)), claim_(std::move(claim)), working_(std::move(working)),
-          snapshot_(working_ + u"-kept"_s), place_(fileStore(working_))
+          snapshot_(working_ + u"-before"_s), place_(fileStore(working_))
     {
-        // The set is kept as it stands while the place is filled, which takes the processor while the keeping
+        // The set is copied as it stands while the place is filled, which takes the processor while the copy
         // takes the disk; named as the working place, so that a replacement stopped midway leaves it to be removed.
         if (QFileInfo::exists(path_)) {
             changes_ = changeCountOf(path_);
@@ -71,46 +71,46 @@ public:
 
     const DatabaseStore& place() const override { return *place_; }
 
-    DbError takePlace(QString& kept, const std::function<DbError()>& confirm,
+    DbError takePlace(QString& replaced, const std::function<DbError()>& confirm,
                       const std::function<bool()>& interrupted) override
     {
-        QString keptPlace;
+        QString replacedPlace;
         if (QFileInfo::exists(path_)) {
-            keptPlace = freePlace(path_, names_, names_.kept, u".bk"_s);
-            if (const DbError error = keptAsItStands(); error.isError())
+            replacedPlace = freePlace(path_, names_, names_.replaced, u".bk"_s);
+            if (const DbError error = snapshotAsItStands(); error.isError())
                 return DbError::make(error.category, u"Could not keep the database replaced: "_s + error.jetText,
                                      u"无法保留被替换的数据库："_s + error.description);
         }
-        // The snapshot takes its kept name only as the set is about to change for good: a replacement stopped
+        // The snapshot takes its set-aside name only as the set is about to change for good: a replacement stopped
         // before leaves it named as the working place.
-        const auto keptOnceConfirmed = [&] {
+        const auto setAsideOnceConfirmed = [&] {
             if (DbError refused = confirm(); refused.isError())
                 return refused;
-            if (keptPlace.isEmpty())
+            if (replacedPlace.isEmpty())
                 return DbError{};
-            if (!QFile::rename(snapshot_, keptPlace))
-                return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(keptPlace),
-                                     u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(keptPlace)));
-            // The kept name outlasts a power cut before the set changes.
-            return syncFolderOf(keptPlace);
+            if (!QFile::rename(snapshot_, replacedPlace))
+                return DbError::make(ErrorCategory::Other, u"Could not write file '%1'."_s.arg(replacedPlace),
+                                     u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(replacedPlace)));
+            // The set-aside name outlasts a power cut before the set changes.
+            return syncFolderOf(replacedPlace);
         };
         if (const DbError error =
-                restoreDatabaseFile(working_, path_, ReplacedFileWaitMs, keptOnceConfirmed, interrupted);
+                restoreDatabaseFile(working_, path_, ReplacedFileWaitMs, setAsideOnceConfirmed, interrupted);
             error.isError()) {
-            if (!keptPlace.isEmpty())
-                QFile::remove(keptPlace);
+            if (!replacedPlace.isEmpty())
+                QFile::remove(replacedPlace);
             return error;
         }
         removeWorking();
         working_.clear();
-        kept = keptPlace;
+        replaced = replacedPlace;
         return {};
     }
 
 private:
     // The snapshot taken while the place was filled, taken again where the set was written since (or could not
-    // be kept then).
-    DbError keptAsItStands()
+    // be copied then).
+    DbError snapshotAsItStands()
     {
         if (keeping_.valid() && !keeping_.get().isError() && changeCountOf(path_) == changes_)
             return {};
@@ -127,7 +127,7 @@ private:
     ReplacementNames names_;
     std::unique_ptr<QLockFile> claim_;
     QString working_;  // to fill, not yet in the place
-    QString snapshot_; // the set as it stood, until it is kept under its own name
+    QString snapshot_; // the set as it stood, until it is set aside under its own name
     std::uint32_t changes_ = 0;
     std::future<DbError> keeping_;
     std::unique_ptr<DatabaseStore> place_;

@@ -1,7 +1,7 @@
 #pragma once
 // A database file replaced whole: filled in a new file beside it, whose
-// pages then replace its own under its write lock, the file it was kept
-// beside it first. Internal to the layer.
+// pages then replace its own under its write lock, the file as it was set
+// aside beside it first. Internal to the layer.
 #include "platform/db/database_store.h"
 
 namespace wy::db {

@@ -17,7 +17,7 @@ bool withinCurrencyRange(double value);
 double toCurrency(double value);
 // The same of a stored value. A decimal text is in the range by its own
 // digits (one just beyond is "Overflow", the ends are in); its money is its
-// Double's, kept in the range.
+// Double's, held in the range.
 double toCurrency(sqlite3_value* value);
 // Single precision, range-checked.
 double toSingle(double value);

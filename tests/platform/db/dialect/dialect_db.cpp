@@ -73,7 +73,7 @@ DialectDb::DialectDb(TestEngine engine) : kind_(engine), dialect_(makeAccessDial
 DialectDb::~DialectDb()
 {
     if (engine_ && engine_->isOpen() && engine_->inTransaction())
-        (void)engine_->rollback(); // a test's own transaction left open: nothing is kept
+        (void)engine_->rollback(); // a test's own transaction left open: nothing stays
 }
 
 void DialectDb::limitSteps(long long instructions)
@@ -121,7 +121,7 @@ Outcome DialectDb::runNative(const std::string& sql)
     return execute(kind_ == TestEngine::Sqlite ? sql : withServerNames(sql), Outcome{});
 }
 
-// The tables' names and their columns' are kept as written on a server, where
+// The tables' names and their columns' stay as written on a server, where
 // an unquoted name is lowered: the native statements of the tables, written
 // for both engines, name them bare.
 std::string DialectDb::withServerNames(const std::string& sql)

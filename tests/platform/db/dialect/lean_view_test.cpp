@@ -1,7 +1,7 @@
 // A grouped statement over a view leaves out the view's LEFT JOINs of tables
 // joined on their whole key that it does not read, and gets the rows the view
 // as SQLite keeps it gives. Each case runs over the view and over a copy of
-// it made without the dialect's notes (as a view made before them is kept),
+// it made without the dialect's notes (as a view made before them is stored),
 // which the engine reads with all its joins. On both engines.
 #include "dialect_db.h"
 #include "join_shapes.h"
@@ -25,7 +25,7 @@ const char* const AwkwardRows[] = {
     "Update MM楼座 Set 层数 = 1, 建筑面积 = 100",
 };
 
-// Views of the shapes a join must be kept in: on part of the key, inner, read
+// Views of the shapes a join must stay in: on part of the key, inner, read
 // by the view's own condition, joined to a constant, on a text key compared
 // with a number, on a key that keeps letter case.
 const char* const TestViews[] = {
@@ -102,7 +102,7 @@ TEST_P(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
     const struct {
         const char* statement; // {v} stands for the view
         const char* view;
-        std::vector<const char*> left, kept; // tables a lean view leaves out / keeps; none: the view is read whole
+        std::vector<const char*> left, read; // tables a lean view leaves out / keeps; none: the view is read whole
     } cases[] = {
         {"SELECT 区域名称, Sum(本期金额), Count(用户编号) FROM {v} GROUP BY 区域名称 ORDER BY 区域名称",
          "交费",
@@ -155,10 +155,10 @@ TEST_P(LeanView, AGroupedStatementJoinsOnlyTheTablesItReadsAndGetsTheViewsRows)
         for (const char* table : c.left)
             EXPECT_EQ(lean.translated.find('"' + std::string(table) + '"'), std::string::npos) << statement << "\n"
                                                                                                << lean.translated;
-        for (const char* table : c.kept)
+        for (const char* table : c.read)
             EXPECT_NE(lean.translated.find('"' + std::string(table) + '"'), std::string::npos) << statement << "\n"
                                                                                                << lean.translated;
-        // A view kept without its notes is read as the engine keeps it.
+        // A view stored without its notes is read as the engine keeps it.
         EXPECT_EQ(whole.translated.find(") AS \"" + view + "_旧\""), std::string::npos) << whole.translated;
     }
 }

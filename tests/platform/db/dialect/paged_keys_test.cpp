@@ -63,7 +63,7 @@ TEST_P(PagedKeys, AJoinCarriesTheRowidsOfTheTablesNotJoinedOnTheirKey)
         // The key equals something other than a column of an earlier table.
         {"SELECT 用户编号 FROM MM用户 LEFT JOIN MMHouseType ON MMHouseType.FHouseTypeNo = '01'", 2, 2},
         {"SELECT 用户编号 FROM MMHouseType LEFT JOIN MM用户 ON MMHouseType.FHouseTypeNo = MM用户.FHouseTypeNo", 2, 2},
-        // The right side of a right join is kept whole, with or without a row on the left.
+        // The right side of a right join stays whole, with or without a row on the left.
         {"SELECT 用户编号 FROM MM用户 RIGHT JOIN MMHouseType ON MM用户.FHouseTypeNo=MMHouseType.FHouseTypeNo", 2, 2},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // An amount rounded by Format to a count of decimals and stored in a number
 // column at once (or read by Val) is rounded as a number, without its text.
 // Each statement is run twice on the same row: as written, and with the
-// rounding kept on its text ("+ ''" after Format, which no shortcut reads and
+// rounding held on its text ("+ ''" after Format, which no shortcut reads and
 // which keeps Null).
 // Every stored value, and every error, must come out the same, bit for bit.
 #include "dialect_db.h"

@@ -1,6 +1,6 @@
 // While another workstation holds the file's write lock past the busy
 // timeout, a statement that must read the schema reports the lock, not a
-// missing table, and nothing it failed to read is kept: once the lock is gone
+// missing table, and nothing it failed to read is held: once the lock is gone
 // the same statement runs.
 #include "platform/db/connection.h"
 #include "platform/db/fixture_f.h"

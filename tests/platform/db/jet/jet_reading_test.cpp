@@ -112,16 +112,17 @@ Readings readTable(const QString& path, const QString& table)
     }
     EXPECT_FALSE(rows.error().isError()) << rows.error().jetText.toStdString();
     rows.close();
-    db::Recordset kept;
-    if (const db::DbError error = kept.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
+    db::Recordset listed;
+    if (const db::DbError error =
+            listed.open(wy::db::Sql::asWritten(sql, wy::db::Sql::Written::TestPlant{}), connection);
         error.isError()) {
         ADD_FAILURE() << error.jetText.toStdString();
         return read;
     }
-    for (; !kept.eof(); (void)kept.moveNext()) {
+    for (; !listed.eof(); (void)listed.moveNext()) {
         std::vector<std::string> row;
-        for (int i = 0; i < kept.fieldCount(); ++i)
-            row.push_back(shown(kept.value(i), kept.field(i).type()));
+        for (int i = 0; i < listed.fieldCount(); ++i)
+            row.push_back(shown(listed.value(i), listed.field(i).type()));
         read.recordset.push_back(std::move(row));
     }
     return read;
@@ -343,11 +344,11 @@ TEST_F(JetReading, DecimalsOfEveryScaleReadDigitForDigit)
     ASSERT_FALSE(rows.open(u"SELECT * FROM [小数位]", connection).isError());
     const auto libmdb = libmdbRows(path.toStdString(), "小数位");
     ASSERT_EQ(libmdb.size(), unscaled.size());
-    db::Recordset kept;
-    ASSERT_FALSE(kept.open(u"SELECT * FROM [小数位]", connection).isError());
-    for (std::size_t r = 0; r < unscaled.size(); ++r, (void)kept.moveNext()) {
+    db::Recordset listed;
+    ASSERT_FALSE(listed.open(u"SELECT * FROM [小数位]", connection).isError());
+    for (std::size_t r = 0; r < unscaled.size(); ++r, (void)listed.moveNext()) {
         ASSERT_TRUE(rows.next()) << rows.error().jetText.toStdString();
-        ASSERT_FALSE(kept.eof());
+        ASSERT_FALSE(listed.eof());
         for (int scale = 0; scale <= 28; ++scale) {
             SCOPED_TRACE("scale " + std::to_string(scale) + ", digits " + unscaled[r]);
             const int column = scale + 1;
@@ -360,13 +361,13 @@ TEST_F(JetReading, DecimalsOfEveryScaleReadDigitForDigit)
             if (significant > 15) {
                 // More digits than a Double keeps: the exact text, every digit.
                 EXPECT_EQ(value.toText().toStdString(), exact);
-                EXPECT_EQ(kept.value(column).toText().toStdString(), exact);
+                EXPECT_EQ(listed.value(column).toText().toStdString(), exact);
                 continue;
             }
             // Else the Double nearest the digits, by its every bit.
             const double nearest = std::strtod(exact.c_str(), nullptr);
             EXPECT_EQ(bitsOf(value.asDouble()), bitsOf(nearest));
-            EXPECT_EQ(bitsOf(kept.value(column).asDouble()), bitsOf(nearest));
+            EXPECT_EQ(bitsOf(listed.value(column).asDouble()), bitsOf(nearest));
             // Of four decimals or fewer, the cell holds the value in ten-thousandths too (a recordset keeps
             // those), where they are a Double exactly: none is read through the Double.
             const db::RawCell cell = rows.cell(column);

@@ -83,7 +83,7 @@ jet::Table editedTable()
 
 jet::Table movedOnTable()
 {
-    // Texts kept two bytes a character, so that a row fills half a page.
+    // Texts stored two bytes a character, so that a row fills half a page.
     jet::Table table{"移动", {{"N", Type::Long}}, {}, {}};
     for (const char* name : {"A", "B", "C", "D", "E"})
         table.columns.push_back({name, Type::Text, 255, false, 18, 0, false});
