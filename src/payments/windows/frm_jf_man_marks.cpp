@@ -141,7 +141,7 @@ bool FrmJFMan::markAll(const QString& key)
     if (key == u"SLT-FX"_s) {
         services::ShowStatus(u"正在进行反向选择全部记录，请等候....."_s, this, 11);
         // Every row is known only once counted: before the count the
-        // inversion waits for the count being read apart, among the keys kept
+        // inversion waits for the count being read apart, among the keys held
         // at the list's own fence, as it would invert them after it.
         if (list_.recordCountPending()
             && list_.requeryApart(
