@@ -16,7 +16,6 @@
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::accountsets {
@@ -26,13 +25,11 @@ using namespace Qt::StringLiterals;
 
 const QString OperatorPassword = u"结帐-0001-pass"_s;
 
-class ServerClosing : public ::testing::Test {
+class ServerClosing : public wy::test::DemoSetOnServerTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(wy::test::copyDemoSetToServer(folder.path(), database.connectionString()));
-        ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
+        ASSERT_NO_FATAL_FAILURE(wy::test::DemoSetOnServerTest::SetUp());
         ASSERT_FALSE(office.openServer(database.connectionString()).isError());
         // The middle of a year: no year-end copy, which the operator's login may not make.
         current = {QDate::currentDate().year(), 6};
@@ -68,9 +65,6 @@ protected:
     QString count(const QString& sql) { return wy::test::firstValue(office, sql); }
     QString period() { return count(u"SELECT FCurrPeriod FROM MMAisSet"_s); }
 
-    QTemporaryDir folder;
-    wy::test::PgTestDatabase database;
-    db::Connection owner{db::nativeSqlite()};
     db::Connection office; // the owner's too, in the program's dialect, as the cores speak it
     wy::test::DemoOperatorLogin wang{owner, database.name(), OperatorPassword};
     PeriodCode current;

@@ -20,7 +20,6 @@
 #include "support/first_value.h"
 #include "support/pg_test_database.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::payments {
@@ -30,13 +29,11 @@ using namespace Qt::StringLiterals;
 
 const QString Householder = u"010110101"_s;
 
-class OperatorsOwnLogins : public ::testing::Test {
+class OperatorsOwnLogins : public test::DemoSetOnServerTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
-        ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
+        ASSERT_NO_FATAL_FAILURE(test::DemoSetOnServerTest::SetUp());
         const accountsets::OwnLoginsMove moved = accountsets::moveToOwnLogins(owner, u"lobby-pw"_s, u"admin-pw"_s);
         ASSERT_FALSE(moved.error.isError()) << moved.error.description.toStdString();
         ASSERT_NO_FATAL_FAILURE(test::askPasswordsOfSetLogins(owner, database.name()));
@@ -101,10 +98,6 @@ protected:
                                 "table_name = 'IC交费' AND column_name = '98'), (SELECT count(*) FROM "
                                 "\"MMFieldInfo\" WHERE \"Field_Name\" = '98'))"_s);
     }
-
-    QTemporaryDir folder;
-    test::PgTestDatabase database;
-    db::Connection owner{db::nativeSqlite()};
 };
 
 TEST_F(OperatorsOwnLogins, WithTheRightTheCoresWorkAndWithoutItTheServerRefuses)

@@ -17,7 +17,6 @@
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::startup {
@@ -28,13 +27,11 @@ using namespace Qt::StringLiterals;
 const QString LobbyPassword = u"名单-lobby-1"_s;
 const QString AdministratorPassword = u"admin-服务器-2"_s;
 
-class ServerLogin : public ::testing::Test {
+class ServerLogin : public test::DemoSetOnServerTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
-        ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
+        ASSERT_NO_FATAL_FAILURE(test::DemoSetOnServerTest::SetUp());
         moved = accountsets::moveToOwnLogins(owner, LobbyPassword, AdministratorPassword);
         ASSERT_FALSE(moved.error.isError()) << moved.error.description.toStdString();
         ASSERT_NO_FATAL_FAILURE(test::askPasswordsOfSetLogins(owner, database.name()));
@@ -51,9 +48,6 @@ protected:
         return {};
     }
 
-    QTemporaryDir folder;
-    test::PgTestDatabase database;
-    db::Connection owner{db::nativeSqlite()};
     accountsets::OwnLoginsMove moved;
     QString lobbySource;
 };

@@ -12,7 +12,6 @@
 #include "support/pg_test_database.h"
 #include "support/server_database.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::startup {
@@ -23,13 +22,11 @@ using namespace Qt::StringLiterals;
 // A throwaway operator's password: the server keeps only its verifier.
 const QString OperatorPassword = u"柜台-0001-pass"_s;
 
-class ServerRights : public ::testing::Test {
+class ServerRights : public test::DemoSetOnServerTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
-        ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
+        ASSERT_NO_FATAL_FAILURE(test::DemoSetOnServerTest::SetUp());
         // The period's rows as a calculation leaves them, so that a closing may close it.
         ASSERT_FALSE(owner.execute(u"UPDATE \"IC交费\" SET \"FCalculated\" = -1").isError());
         ASSERT_NO_FATAL_FAILURE(wang.install(rightGrants()));
@@ -38,9 +35,6 @@ protected:
     void giveRights(const QString& rights) { wang.giveRights(rights); }
     QString login() const { return wang.login(); }
 
-    QTemporaryDir folder;
-    test::PgTestDatabase database;
-    db::Connection owner{db::nativeSqlite()};
     test::DemoOperatorLogin wang{owner, database.name(), OperatorPassword};
 };
 

@@ -13,7 +13,6 @@
 #include "support/qstring_printer.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace wy::startup {
@@ -23,15 +22,8 @@ using namespace Qt::StringLiterals;
 
 const QString Householder = u"010110101"_s;
 
-class ServerTrail : public ::testing::Test {
+class ServerTrail : public test::DemoSetOnServerTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(test::copyDemoSetToServer(folder.path(), database.connectionString()));
-        ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
-    }
-
     // The householder's rows of the trail that the statement writes, undone after.
     QStringList trailOf(const QString& statement)
     {
@@ -53,10 +45,6 @@ protected:
         rows.sort();
         return rows;
     }
-
-    QTemporaryDir folder;
-    test::PgTestDatabase database;
-    db::Connection owner{db::nativeSqlite()};
 };
 
 // A write that changes no value, the change stamp aside, leaves no row either way.

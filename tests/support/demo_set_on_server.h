@@ -7,11 +7,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/set_logins.h"
+#include "support/pg_test_database.h"
 #include "support/template_account_set.h"
 #include "support/written_test_plant.h"
 
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -27,6 +29,22 @@ inline void copyDemoSetToServer(const QString& folder, const QString& server)
         accountsets::copyAccountSet(accountsets::SetPlace::file(file), accountsets::SetPlace::server(server));
     ASSERT_TRUE(copied.copied()) << copied.failure.english.toStdString();
 }
+
+// A test's own database holding the demo set, and the owner's connection to
+// it in the server's own SQL.
+class DemoSetOnServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_NO_FATAL_FAILURE(copyDemoSetToServer(folder.path(), database.connectionString()));
+        ASSERT_FALSE(owner.openServer(database.connectionString()).isError());
+    }
+
+    QTemporaryDir folder;
+    PgTestDatabase database;
+    db::Connection owner{db::nativeSqlite()};
+};
 
 // Once the set's logins are installed (its group made).
 inline void askPasswordsOfSetLogins(db::Connection& owner, const QString& database)
