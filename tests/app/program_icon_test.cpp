@@ -16,6 +16,8 @@ namespace {
 TEST(ProgramIcon, IsThePackagesIconAtItsSizes)
 {
     const QIcon icon = programIcon();
+    // A window system that sends a window its icon asks for every size offered.
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(48, 48), QSize(256, 256)}));
     for (const int size : {48, 256}) {
         const QImage installed = QImage(QStringLiteral(WY_PACKAGING_DIR) + u"/wuye-%1.png"_s.arg(size))
                                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);

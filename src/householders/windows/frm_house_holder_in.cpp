@@ -6,6 +6,7 @@
 #include "platform/db/write_steps.h"
 #include "platform/text/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
@@ -63,8 +64,7 @@ FrmHouseHolderIn::FrmHouseHolderIn()
     });
 
     auto* heading = new QLabel(u"用 户 立 户"_s, this);
-    QFont headingFont(u"黑体"_s);
-    headingFont.setPointSize(18);
+    QFont headingFont = ui::heiTi(18);
     headingFont.setBold(true);
     heading->setFont(headingFont);
     placeTwips(heading, 240, 600, 3000, 480);

@@ -7,6 +7,7 @@
 #include "platform/db/row_pass.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/twips.h"
 #include "widgets/bound_fields.h"
 #include "widgets/control_properties.h"
@@ -85,10 +86,7 @@ HouseholderPanel::HouseholderPanel(PanelKind kind, QWidget* parent) : QFrame(par
         }
     }
     widgets::setTag(boxes_[BoxBuilding], u"10"_s);
-    QFont numberFont(u"宋体"_s);
-    numberFont.setPointSizeF(10.5);
-    numberFont.setBold(true);
-    boxes_[BoxNumber]->setFont(numberFont);
+    boxes_[BoxNumber]->setFont(ui::songTi(10.5, true));
     for (int i : {BoxFloor, BoxFloorArea, BoxUnit})
         boxes_[i]->setAlignment(Qt::AlignRight);
     boxes_[BoxOpened]->setReadOnly(true);

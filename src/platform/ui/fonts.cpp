@@ -25,9 +25,14 @@ QString installFontSubstitutions()
     return {};
 }
 
+QFont windowsFont(const QString& family)
+{
+    return QFont(QFont::substitute(family));
+}
+
 QFont songTi(double points, bool bold)
 {
-    QFont font(u"宋体"_s);
+    QFont font = windowsFont(u"宋体"_s);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -35,7 +40,7 @@ QFont songTi(double points, bool bold)
 
 QFont heiTi(double points)
 {
-    QFont font(u"黑体"_s);
+    QFont font = windowsFont(u"黑体"_s);
     font.setPointSizeF(points);
     return font;
 }

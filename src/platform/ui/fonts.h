@@ -10,6 +10,10 @@ namespace wy::ui {
 // no CJK font is installed (Qt then falls back on its own).
 QString installFontSubstitutions();
 
+// A Windows font by its name, asked for by the installed family it stands for:
+// Qt then finds it at once, without first matching the Windows name against
+// every installed font.
+QFont windowsFont(const QString& family);
 // 宋体, the font of the program's windows, at a size in points.
 QFont songTi(double points, bool bold = false);
 // 黑体, the font of headings, at a size in points.

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/screen_centre.h"
 #include "platform/ui/twips.h"
 #include "services/program_info.h"
@@ -99,13 +100,13 @@ void frmSplash::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, QColor(90, 150, 215));
     painter.fillRect(band, gradient);
 
-    QFont title(u"黑体"_s);
+    QFont title = ui::windowsFont(u"黑体"_s);
     title.setPixelSize(band.height() * 2 / 5);
     painter.setFont(title);
     painter.setPen(Qt::white);
     painter.drawText(band, Qt::AlignCenter, services::AppTitle());
 
-    QFont small(u"宋体"_s);
+    QFont small = ui::windowsFont(u"宋体"_s);
     small.setPixelSize(14);
     painter.setFont(small);
     painter.setPen(QColor(64, 64, 64));

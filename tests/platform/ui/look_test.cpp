@@ -33,8 +33,14 @@ TEST(Fonts, WindowsChineseFontsResolveToTheInstalledCjkFont)
 {
     const QString family = installFontSubstitutions();
     ASSERT_FALSE(family.isEmpty()) << "no CJK font installed";
-    for (const char* windowsFamily : {"宋体", "SimSun", "黑体", "SimHei", "楷体_GB2312", "隶书"})
+    for (const char* windowsFamily : {"宋体", "SimSun", "黑体", "SimHei", "楷体_GB2312", "隶书"}) {
         EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(windowsFamily), 9)).family(), family) << windowsFamily;
+        // Asked for by the family it stands for, the font is the one the Windows name finds.
+        EXPECT_EQ(QFontInfo(windowsFont(QString::fromUtf8(windowsFamily))).family(), family) << windowsFamily;
+    }
+    EXPECT_EQ(QFontInfo(songTi(9)).family(), family);
+    EXPECT_EQ(QFontInfo(heiTi(12)).family(), family);
+    EXPECT_EQ(windowsFont(u"Arial"_s).family(), u"Arial"_s) << "a family without a substitute is asked for as named";
 }
 
 TEST(MousePointer, HourglassAndBack)
