@@ -13,7 +13,7 @@ packages=(
   qtkeychain-qt6-dev  # the desktop's secret store, for a remembered server password
   libcups2-dev  # a print queue's state and a job's answer, which Qt does not tell
   cups-daemon cups-client  # the throwaway print scheduler the print tests run against
-  fonts-wqy-microhei adwaita-icon-theme
+  fonts-wqy-microhei adwaita-icon-theme libfontconfig-dev
   qt6-translations-l10n
   poppler-utils unzip xvfb
   lintian desktop-file-utils appstream xdotool  # the Debian package's checks and its installed start

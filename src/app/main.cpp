@@ -16,27 +16,28 @@
 
 int main(int argc, char** argv)
 {
+    wy::ui::FontsReadAhead fonts;
     wy::text::pinLocalTimeZone();
     QCoreApplication::setApplicationVersion(wy::services::DefaultAppVersion);
-    // The command line is read before the display opens: --help, --version and a refused option need none.
-    wy::startup::ProgramFolderChoice folder;
-    {
+    // The command line is read before the display opens: --help, --version and a refused option need none, nor do
+    // the commands, which run on an application without windows.
+    const wy::startup::CommandLine line =
+        wy::startup::readCommandLine(wy::startup::commandLineArguments(argc, argv), wy::startup::usageLanguage());
+    if (line.outcome != wy::startup::CommandLine::Outcome::Start) {
         const QCoreApplication commandLine(argc, argv);
-        const wy::startup::CommandLine line =
-            wy::startup::readCommandLine(QCoreApplication::arguments(), wy::startup::usageLanguage());
         if (line.outcome == wy::startup::CommandLine::Outcome::CopySet)
             return wy::accountsets::runSetCopyCommand(line.copySource, line.copyTarget, wy::startup::usageLanguage());
         if (line.outcome == wy::startup::CommandLine::Outcome::Backup)
             return wy::accountsets::runBackupCommand(line.backupSet, line.backupFolder, wy::startup::usageLanguage());
-        if (line.outcome != wy::startup::CommandLine::Outcome::Start)
-            return wy::startup::answerCommandLine(line);
-        folder = wy::startup::chooseProgramFolder(wy::startup::namedProgramFolder(line.folder),
-                                                  QCoreApplication::applicationDirPath());
+        return wy::startup::answerCommandLine(line);
     }
     QApplication app(argc, argv);
+    const wy::startup::ProgramFolderChoice folder = wy::startup::chooseProgramFolder(
+        wy::startup::namedProgramFolder(line.folder), QCoreApplication::applicationDirPath());
     wy::print::CupsPrintSystem cups;
     const wy::print::ScopedPrintSystem printing(cups);
     QApplication::setWindowIcon(wy::app::programIcon());
+    fonts.finish();
     wy::ui::installFontSubstitutions();
     wy::ui::installQtTranslations(&app);
     wy::app::registerProgramWindows();

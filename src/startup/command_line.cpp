@@ -225,6 +225,14 @@ CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language
     return line;
 }
 
+QStringList commandLineArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 int answerCommandLine(const CommandLine& line)
 {
     // A refusal is said through the log, which writes to standard error; what was asked for goes to standard output.

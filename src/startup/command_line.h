@@ -33,6 +33,9 @@ struct CommandLine {
 
 // arguments as QCoreApplication::arguments() gives them, the program first.
 CommandLine readCommandLine(const QStringList& arguments, UsageLanguage language);
+// The process's arguments as QCoreApplication::arguments() gives them, read
+// before any application object exists.
+QStringList commandLineArguments(int argc, const char* const* argv);
 
 // Prints what an ending command line says (a refusal on standard error) and
 // gives the process's exit code.

@@ -1,7 +1,11 @@
 #include "widgets/theme_picture.h"
 
+#include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +51,34 @@ QPixmap themePicture(const QString& iconName, int pixels)
     chooseThemeFor(iconName);
     const QIcon icon = QIcon::fromTheme(iconName);
     return icon.isNull() ? QPixmap() : icon.pixmap(pixels, pixels);
+}
+
+void showThemePictureAfterFirstPaint(QLabel* label, const QString& iconName)
+{
+    // Watches the label until it is first painted, then reads the picture once the window has been drawn.
+    class AfterFirstPaint final : public QObject {
+    public:
+        AfterFirstPaint(QLabel* label, const QString& iconName) : QObject(label), label_(label), iconName_(iconName)
+        {
+            label->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, this, [this] {
+                    label_->setPixmap(themePicture(iconName_, std::min(label_->width(), label_->height())));
+                    deleteLater();
+                });
+            }
+            return false;
+        }
+
+    private:
+        QLabel* const label_;
+        const QString iconName_;
+    };
+    new AfterFirstPaint(label, iconName);
 }
 
 } // namespace wy::widgets

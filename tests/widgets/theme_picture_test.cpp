@@ -1,6 +1,8 @@
 #include "widgets/theme_picture.h"
 
 #include <QIcon>
+#include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +24,21 @@ TEST(ThemePicture, FoundUnderAThemeWithoutThePictures)
     }
     EXPECT_TRUE(themePicture(u"no-such-picture-anywhere"_s, 32).isNull());
     EXPECT_TRUE(themePicture(QString(), 32).isNull());
+}
+
+// The login's picture waits for the window's first paint, then comes.
+TEST(ThemePicture, ComesOnceItsLabelHasBeenPainted)
+{
+    QWidget window;
+    auto* label = new QLabel(&window);
+    label->setGeometry(0, 0, 32, 32);
+    showThemePictureAfterFirstPaint(label, u"dialog-password"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(label->pixmap().isNull()) << "read before the label was painted";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !label->pixmap().isNull(); }, 60000));
+    EXPECT_EQ(label->pixmap().toImage(), themePicture(u"dialog-password"_s, 32).toImage());
 }
 
 } // namespace

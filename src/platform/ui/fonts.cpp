@@ -3,10 +3,22 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 
 using namespace Qt::StringLiterals;
 
 namespace wy::ui {
+
+// What Qt's font database calls first; done once, the later call returns at once.
+FontsReadAhead::FontsReadAhead() : reading_([] { FcInit(); })
+{
+}
+
+void FontsReadAhead::finish()
+{
+    if (reading_.joinable())
+        reading_.join();
+}
 
 QString installFontSubstitutions()
 {

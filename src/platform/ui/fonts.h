@@ -3,8 +3,27 @@
 // the installed CJK font. Call once at start, after the application exists.
 #include <QFont>
 #include <QString>
+#include <thread>
 
 namespace wy::ui {
+
+// The first font asked for makes fontconfig read its configuration and every
+// font folder's cache, about as long as the rest of a start before its first
+// window. Made first thing in main, this has them read on a thread of its own
+// while the start goes on; finish() waits for them, before any font is asked
+// for.
+class FontsReadAhead {
+public:
+    FontsReadAhead();
+    ~FontsReadAhead() { finish(); }
+    FontsReadAhead(const FontsReadAhead&) = delete;
+    FontsReadAhead& operator=(const FontsReadAhead&) = delete;
+
+    void finish();
+
+private:
+    std::thread reading_;
+};
 
 // Returns the family the Windows fonts now stand for, or an empty text when
 // no CJK font is installed (Qt then falls back on its own).

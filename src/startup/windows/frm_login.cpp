@@ -68,7 +68,7 @@ frmLogin::frmLogin()
 
     auto* image1 = new QLabel(this);
     ui::placeTwips(image1, 375, 255, 480, 480);
-    image1->setPixmap(widgets::themePicture(u"dialog-password"_s, image1->width()));
+    widgets::showThemePictureAfterFirstPaint(image1, u"dialog-password"_s);
 
     const char16_t* captions[] = {u"操作员号：", u"密    码：", u"备用金额："};
     const int labelTops[] = {255, 690, 1110};

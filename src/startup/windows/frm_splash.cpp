@@ -106,9 +106,8 @@ void frmSplash::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.drawText(band, Qt::AlignCenter, services::AppTitle());
 
-    QFont small = ui::windowsFont(u"宋体"_s);
-    small.setPixelSize(14);
-    painter.setFont(small);
+    // The small print in the windows' own font, which the login window then finds ready.
+    painter.setFont(ui::songTi(9));
     painter.setPen(QColor(64, 64, 64));
     const QRect below(0, band.bottom() + 12, width() - 24, 24);
     painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, u"V"_s + services::programLook().appVersion);
