@@ -57,7 +57,7 @@ DbError readViewNames(Connection& connection, QStringList& names)
         return ConnectionCore::closedError();
     try {
         std::vector<dialect::SchemaObject> objects;
-        dialect::accessEngineOf(*engine).readAccessObjects(objects);
+        dialect::accessEngineOf(*engine).readAccessObjects(objects, dialect::ColumnsRead::WhenFound);
         for (const dialect::SchemaObject& object : objects)
             if (object.isView && !object.isTemp)
                 names << QString::fromStdString(object.name);
@@ -88,7 +88,7 @@ DbError readColumnDescriptions(Connection& connection, const QString& table, QLi
     // What each engine tells the Access dialect of its tables.
     std::vector<dialect::SchemaObject> objects;
     try {
-        dialect::accessEngineOf(*engine).readAccessObjects(objects);
+        dialect::accessEngineOf(*engine).readAccessObjects(objects, dialect::ColumnsRead::Now);
     } catch (const dialect::DialectError& e) {
         return DbError::make(e.category, QString::fromStdString(e.message));
     }

@@ -11,6 +11,8 @@ namespace wy::db::dialect {
 
 class SqlTarget;
 
+enum class ColumnsRead { Now, WhenFound };
+
 class AccessEngine {
 public:
     virtual ~AccessEngine() = default;
@@ -21,7 +23,11 @@ public:
     // A version that changes whenever the tables or views change.
     virtual SchemaVersion accessSchemaVersion() = 0;
     // The tables and views with their columns; views get theirs when described.
-    virtual void readAccessObjects(std::vector<SchemaObject>& objects) = 0;
+    // Asked to, an engine that reads a table's columns with a statement of
+    // their own (a file's) leaves them to readAccessColumns, columnsRead false.
+    virtual void readAccessObjects(std::vector<SchemaObject>& objects, ColumnsRead when) = 0;
+    // An engine that reads every column with the objects is never asked.
+    virtual void readAccessColumns(SchemaObject&) {}
     // The forms of the SQL the translator writes for this engine.
     virtual const SqlTarget& sqlTarget() const = 0;
 };

@@ -59,9 +59,15 @@ const SchemaObject* SchemaCache::findIn(bool temp, std::string_view name) const
 
 const SchemaObject* SchemaCache::stored(std::string_view name) const
 {
-    if (const SchemaObject* temp = findIn(true, name))
-        return temp;
-    return findIn(false, name);
+    const SchemaObject* found = findIn(true, name);
+    if (!found)
+        found = findIn(false, name);
+    if (found && !found->columnsRead) {
+        SchemaObject& table = objects_[std::size_t(found - objects_.data())];
+        accessEngineOf(*engine_).readAccessColumns(table);
+        table.columnsRead = true;
+    }
+    return found;
 }
 
 const SchemaObject* SchemaCache::find(std::string_view name) const
@@ -77,7 +83,7 @@ void SchemaCache::load(EngineConnection& engine)
     engine_ = &engine;
     objects_.clear();
     byName_.clear();
-    accessEngineOf(engine).readAccessObjects(objects_);
+    accessEngineOf(engine).readAccessObjects(objects_, ColumnsRead::WhenFound);
     for (std::size_t i = 0; i < objects_.size(); ++i)
         byName_[key(objects_[i].isTemp, objects_[i].name)] = i;
     state_.assign(objects_.size(), 0);

@@ -125,6 +125,9 @@ struct SchemaObject {
     // Whether that column is a real one, which * gives (a server's stand-in).
     bool rowidInStar = false;
     std::vector<ColumnInfo> columns;
+    // A table's columns are in columns; false while an engine that reads them a
+    // table at a time has still to (AccessEngine::readAccessColumns).
+    bool columnsRead = true;
     ViewRows rows; // views
     std::optional<ViewWrites> writes;
 
@@ -150,15 +153,19 @@ public:
     // Temp objects hide main objects of the same name, as in SQLite. A view's
     // columns and rows are read when it is first found, after those of the
     // views it reads: a connection reads few of a set's many views, and the
-    // login none. A failed read throws DialectError, and the view is read
-    // again when it is next found.
+    // login none. So are a table's columns where the engine reads them a
+    // table at a time (a file's): a connection's first statement reads those
+    // of the tables it names, not of all. A failed read throws DialectError,
+    // and the object is read again when it is next found.
     const SchemaObject* find(std::string_view name) const;
-    // Every object as stored: a view's columns and rows only once it was found.
+    // Every object as stored: a view's columns and rows, and a table's columns
+    // read a table at a time, only once it was found.
     const std::vector<SchemaObject>& objects() const { return objects_; }
 
 private:
     void load(EngineConnection& engine);
-    // The object as read with the schema, a view not yet described.
+    // The object as read with the schema, a view not yet described, a table
+    // with its columns.
     const SchemaObject* stored(std::string_view name) const;
     void describe(std::size_t index) const;
     void describeView(SchemaObject& view) const;

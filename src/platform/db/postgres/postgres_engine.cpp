@@ -270,7 +270,8 @@ public:
 
     DbError attachAccess() override { return postgres::installAccessFunctions(*this); }
     dialect::SchemaVersion accessSchemaVersion() override { return {schemaVersion(), 0}; }
-    void readAccessObjects(std::vector<dialect::SchemaObject>& objects) override
+    // Every column comes in the catalogue's one read: a table's columns are never left for later.
+    void readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead) override
     {
         dialect::readServerObjects(*this, objects);
     }

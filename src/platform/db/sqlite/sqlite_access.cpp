@@ -70,9 +70,14 @@ dialect::SchemaVersion SqliteEngine::accessSchemaVersion()
     return dialect::readSqliteSchemaVersion(db_);
 }
 
-void SqliteEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects)
+void SqliteEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead when)
 {
-    dialect::readSqliteObjects(db_, objects);
+    dialect::readSqliteObjects(db_, objects, when);
+}
+
+void SqliteEngine::readAccessColumns(dialect::SchemaObject& table)
+{
+    dialect::readSqliteColumns(db_, table);
 }
 
 const dialect::SqlTarget& SqliteEngine::sqlTarget() const

@@ -27,13 +27,17 @@ int readVersion(sqlite3* db, const char* sql)
     return version;
 }
 
-void readColumns(sqlite3* db, SchemaObject& object)
+} // namespace
+
+void readSqliteColumns(sqlite3* db, SchemaObject& object)
 {
     const char* const schemaName = object.isTemp ? "temp" : "main";
     SqliteStatementHandle info =
         prepare(db,
                 std::string("SELECT name, type, pk, hidden, \"notnull\" FROM pragma_table_xinfo(")
                     + quoteText(object.name) + ", '" + schemaName + "')");
+    // Kept apart until whole: a read that fails leaves the table as it was, to be read again.
+    std::vector<ColumnInfo> columns;
     int keyColumns = 0;
     bool integerKey = false;
     eachRow(db, info.get(), [&] {
@@ -54,22 +58,21 @@ void readColumns(sqlite3* db, SchemaObject& object)
             failFromSqlite(db, rc);
         column.nocase = collation && sameName(collation, "NOCASE");
         keyColumns += column.primaryKey > 0;
-        object.columns.push_back(std::move(column));
+        columns.push_back(std::move(column));
     });
     // INTEGER PRIMARY KEY names the rowid, never Null.
     if (keyColumns == 1 && integerKey)
-        for (ColumnInfo& column : object.columns)
+        for (ColumnInfo& column : columns)
             column.notNull = column.notNull || column.primaryKey > 0;
+    object.columns = std::move(columns);
 }
-
-} // namespace
 
 SchemaVersion readSqliteSchemaVersion(sqlite3* db)
 {
     return {readVersion(db, "PRAGMA main.schema_version"), readVersion(db, "PRAGMA temp.schema_version")};
 }
 
-void readSqliteObjects(sqlite3* db, std::vector<SchemaObject>& objects)
+void readSqliteObjects(sqlite3* db, std::vector<SchemaObject>& objects, ColumnsRead when)
 {
     for (const bool temp : {false, true}) {
         SqliteStatementHandle list =
@@ -92,8 +95,12 @@ void readSqliteObjects(sqlite3* db, std::vector<SchemaObject>& objects)
         });
     }
     for (SchemaObject& object : objects)
-        if (!object.isView)
-            readColumns(db, object);
+        if (!object.isView) {
+            if (when == ColumnsRead::Now)
+                readSqliteColumns(db, object);
+            else
+                object.columnsRead = false;
+        }
 }
 
 } // namespace wy::db::dialect
