@@ -8,10 +8,9 @@
 namespace wy::ui {
 
 // The first font asked for makes fontconfig read its configuration and every
-// font folder's cache, about as long as the rest of a start before its first
-// window. Made first thing in main, this has them read on a thread of its own
-// while the start goes on; finish() waits for them, before any font is asked
-// for.
+// font folder's cache, the costliest step of a start before its first window.
+// Made first thing in main, this has them read on a thread of its own while
+// the start goes on; finish() waits for them, before any font is asked for.
 class FontsReadAhead {
 public:
     FontsReadAhead();
