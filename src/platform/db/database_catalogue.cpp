@@ -57,7 +57,7 @@ DbError readViewNames(Connection& connection, QStringList& names)
         return ConnectionCore::closedError();
     try {
         std::vector<dialect::SchemaObject> objects;
-        dialect::accessEngineOf(*engine).readAccessObjects(objects, dialect::ColumnsRead::WhenFound);
+        dialect::accessEngineOf(*engine).readAccessObjects(objects);
         for (const dialect::SchemaObject& object : objects)
             if (object.isView && !object.isTemp)
                 names << QString::fromStdString(object.name);
@@ -85,22 +85,28 @@ DbError readColumnDescriptions(Connection& connection, const QString& table, QLi
     EngineConnection* engine = engineOf(connection);
     if (!engine)
         return ConnectionCore::closedError();
-    // What each engine tells the Access dialect of its tables.
+    // What each engine tells the Access dialect of its tables: the table as the engine takes its name, the one
+    // named exactly, else one equal but for ASCII case.
+    dialect::AccessEngine& access = dialect::accessEngineOf(*engine);
     std::vector<dialect::SchemaObject> objects;
     try {
-        dialect::accessEngineOf(*engine).readAccessObjects(objects, dialect::ColumnsRead::Now);
-    } catch (const dialect::DialectError& e) {
-        return DbError::make(e.category, QString::fromStdString(e.message));
-    }
-    // The table as the engine takes its name: the one named exactly, else one equal but for ASCII case.
-    QStringList tables;
-    for (const dialect::SchemaObject& object : objects)
-        tables << (object.isView ? QString() : QString::fromStdString(object.name));
-    if (const qsizetype at = text::indexOfName(tables, table); at >= 0)
-        for (const dialect::ColumnInfo& column : objects[std::size_t(at)].columns)
+        access.readAccessObjects(objects);
+        QStringList tables;
+        for (const dialect::SchemaObject& object : objects)
+            tables << (object.isView ? QString() : QString::fromStdString(object.name));
+        const qsizetype at = text::indexOfName(tables, table);
+        if (at < 0)
+            return {};
+        dialect::SchemaObject& found = objects[std::size_t(at)];
+        if (!found.columnsRead)
+            access.readAccessColumns(found);
+        for (const dialect::ColumnInfo& column : found.columns)
             if (!isHiddenRowKey(*engine, column.name))
                 columns.append(
                     {QString::fromStdString(column.name), dialect::columnTypeOf(column.type), !column.notNull});
+    } catch (const dialect::DialectError& e) {
+        return DbError::make(e.category, QString::fromStdString(e.message));
+    }
     return {};
 }
 

@@ -11,8 +11,6 @@ namespace wy::db::dialect {
 
 class SqlTarget;
 
-enum class ColumnsRead { Now, WhenFound };
-
 class AccessEngine {
 public:
     virtual ~AccessEngine() = default;
@@ -22,10 +20,11 @@ public:
     virtual DbError attachAccess() = 0;
     // A version that changes whenever the tables or views change.
     virtual SchemaVersion accessSchemaVersion() = 0;
-    // The tables and views with their columns; views get theirs when described.
-    // Asked to, an engine that reads a table's columns with a statement of
-    // their own (a file's) leaves them to readAccessColumns, columnsRead false.
-    virtual void readAccessObjects(std::vector<SchemaObject>& objects, ColumnsRead when) = 0;
+    // The tables and views. A table's columns come with them where the engine
+    // reads every column at once (a server's catalogue); where it reads them a
+    // table at a time (a file's) they are left to readAccessColumns,
+    // columnsRead false. Views get theirs when described.
+    virtual void readAccessObjects(std::vector<SchemaObject>& objects) = 0;
     // An engine that reads every column with the objects is never asked.
     virtual void readAccessColumns(SchemaObject&) {}
     // The forms of the SQL the translator writes for this engine.

@@ -83,7 +83,7 @@ void SchemaCache::load(EngineConnection& engine)
     engine_ = &engine;
     objects_.clear();
     byName_.clear();
-    accessEngineOf(engine).readAccessObjects(objects_, ColumnsRead::WhenFound);
+    accessEngineOf(engine).readAccessObjects(objects_);
     for (std::size_t i = 0; i < objects_.size(); ++i)
         byName_[key(objects_[i].isTemp, objects_[i].name)] = i;
     state_.assign(objects_.size(), 0);

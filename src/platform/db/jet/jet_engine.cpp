@@ -317,8 +317,8 @@ bool JetEngine::stopRequested()
     return interrupted_.exchange(false) || (interruptCheck_ && interruptCheck_());
 }
 
-// The file is read whole when opened: a table's columns are never left for later.
-void JetEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead)
+// The file is read whole when opened: every column comes with its table.
+void JetEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects)
 {
     objects.clear();
     for (const std::string& name : file_->tableNames()) {

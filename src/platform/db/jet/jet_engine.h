@@ -88,7 +88,7 @@ public:
     // Nothing to attach: the engine evaluates no expression.
     DbError attachAccess() override { return {}; }
     dialect::SchemaVersion accessSchemaVersion() override { return {1, 0}; }
-    void readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead) override;
+    void readAccessObjects(std::vector<dialect::SchemaObject>& objects) override;
     const dialect::SqlTarget& sqlTarget() const override;
 
     // Whether the statement is to be stopped: asked between rows.

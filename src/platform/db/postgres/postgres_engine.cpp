@@ -270,8 +270,8 @@ public:
 
     DbError attachAccess() override { return postgres::installAccessFunctions(*this); }
     dialect::SchemaVersion accessSchemaVersion() override { return {schemaVersion(), 0}; }
-    // Every column comes in the catalogue's one read: a table's columns are never left for later.
-    void readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead) override
+    // Every column comes in the catalogue's one read.
+    void readAccessObjects(std::vector<dialect::SchemaObject>& objects) override
     {
         dialect::readServerObjects(*this, objects);
     }

@@ -70,9 +70,9 @@ dialect::SchemaVersion SqliteEngine::accessSchemaVersion()
     return dialect::readSqliteSchemaVersion(db_);
 }
 
-void SqliteEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead when)
+void SqliteEngine::readAccessObjects(std::vector<dialect::SchemaObject>& objects)
 {
-    dialect::readSqliteObjects(db_, objects, when);
+    dialect::readSqliteObjects(db_, objects);
 }
 
 void SqliteEngine::readAccessColumns(dialect::SchemaObject& table)

@@ -72,7 +72,7 @@ SchemaVersion readSqliteSchemaVersion(sqlite3* db)
     return {readVersion(db, "PRAGMA main.schema_version"), readVersion(db, "PRAGMA temp.schema_version")};
 }
 
-void readSqliteObjects(sqlite3* db, std::vector<SchemaObject>& objects, ColumnsRead when)
+void readSqliteObjects(sqlite3* db, std::vector<SchemaObject>& objects)
 {
     for (const bool temp : {false, true}) {
         SqliteStatementHandle list =
@@ -91,16 +91,10 @@ void readSqliteObjects(sqlite3* db, std::vector<SchemaObject>& objects, ColumnsR
             object.qualifier = temp ? "\"temp\"." : "\"main\".";
             object.rowid = object.isView ? "" : "rowid";
             object.sql = columnText(list.get(), 2);
+            object.columnsRead = object.isView;
             objects.push_back(std::move(object));
         });
     }
-    for (SchemaObject& object : objects)
-        if (!object.isView) {
-            if (when == ColumnsRead::Now)
-                readSqliteColumns(db, object);
-            else
-                object.columnsRead = false;
-        }
 }
 
 } // namespace wy::db::dialect

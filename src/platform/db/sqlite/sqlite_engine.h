@@ -77,7 +77,7 @@ public:
 
     DbError attachAccess() override;
     dialect::SchemaVersion accessSchemaVersion() override;
-    void readAccessObjects(std::vector<dialect::SchemaObject>& objects, dialect::ColumnsRead when) override;
+    void readAccessObjects(std::vector<dialect::SchemaObject>& objects) override;
     void readAccessColumns(dialect::SchemaObject& table) override;
     const dialect::SqlTarget& sqlTarget() const override;
 
